@@ -1,0 +1,125 @@
+// The calls that the rules make into their neighbours: the 3D chess game, the main window
+// (application shell), the widget library and the promotion dialog. Those live in layers
+// built on top of the rules, so the rules see them only through these narrow interfaces;
+// the shell plugs the real ones in at start-up. Every operation has a do-nothing default,
+// which is what the rules get while no neighbour is plugged in (tests, the 2D-only game).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "board.h"
+
+namespace rules {
+
+// The 3D chess game. Pieces (TFigur) are addressed by their index in the game's list of 32.
+class IGameView {
+public:
+    virtual ~IGameView() = default;
+
+    // Moves the 3D piece From -> To; with Wait returns only when it has arrived.
+    virtual void AnimateMove3D(const TBoardMove& /*Move*/, bool /*Wait*/) {}
+    virtual void ApplyBoardAndPieceLook(int16_t /*BoardTheme*/, int16_t /*PieceTexture*/, int32_t /*WhiteSet*/,
+                                        bool /*NewGame*/, uint8_t /*BlackSet*/) {}
+    virtual void ApplySoundVolume() {}
+    // Board piece code of either colour to the 3D piece type (0 pawn .. 5 king), else 6.
+    virtual uint8_t BoardCodeToFigurType(int32_t /*Code*/) { return 6; }
+    virtual void CaptureFigur(int16_t /*Index*/) {}
+    virtual void EndTurn() {}
+    // List index of the 3D piece on Square, -1 when none.
+    virtual int32_t FindFigurAt(TPos /*Square*/) { return -1; }
+    virtual int32_t FigurCount() { return 0; }
+    virtual uint8_t FigurType(int32_t /*Index*/) { return 6; }
+    virtual int8_t FigurColour(int32_t /*Index*/) { return 0; }
+    virtual void PlayFigurAnimation(int32_t /*Index*/, uint8_t /*Anim*/, float /*Speed*/) {}
+    virtual void ResetFigurToStart(int32_t /*Index*/) {}
+    // Empties the captured slots and the pick and move-animation state of a new game.
+    virtual void ResetCapturedSlots() {}
+    virtual void ResetPickAndMoveState() {}
+    virtual void EmptyContactGroup() {}
+    virtual bool IsMeshPieceSet(uint8_t /*PieceSet*/) { return true; }
+    virtual void PlayDeathEffect(int32_t /*FigurIndex*/) {}
+    virtual void PlayGameSound(int32_t /*Sound*/, int32_t /*Mode*/, int32_t /*Loop*/) {}
+    virtual void PlayMoveSound() {}
+    virtual void RefreshBoard3D() {}
+    virtual void SetFigurTypeAt(TPos /*Square*/, int32_t /*FigurType*/) {}
+    virtual void SetPickMode(uint8_t /*Mode*/) {}
+    // Busy: clears the move info, disables the boards and the notation, shows Text with
+    // the glyph of the given bitmap-list item (-1 none). Not busy: the reverse.
+    virtual void SetThinkingState(bool /*Busy*/, const std::string& /*Text*/, int32_t /*Colour*/,
+                                  int32_t /*GlyphIndex*/) {}
+    // A heads-up text; returns its id, which becomes the current message id.
+    virtual int32_t ShowHudMessage(const std::string& /*Text*/, int32_t /*Size*/, int32_t /*Y*/,
+                                   int32_t /*GlyphIndex*/, int32_t /*Duration*/, int32_t /*EffectColour*/,
+                                   int32_t /*Colour*/) {
+        return -1;
+    }
+    virtual void ShowMove2D(const TBoardMove& /*Move*/, bool /*Animate*/) {}
+    virtual void ShowMoveInfo(const std::string& /*Text*/, int32_t /*Colour*/, int32_t /*ShadowColour*/,
+                              bool /*Show*/, int32_t /*GlyphIndex*/) {}
+    // Takes move-stack entry MoveIndex back on the 3D board (and the 2D board with Also2D).
+    virtual void UndoMove3D(int32_t /*MoveIndex*/, bool /*Also2D*/) {}
+    // Handles window messages and renders frames until Milliseconds have passed.
+    virtual void WaitRendering(int32_t /*Milliseconds*/) {}
+};
+
+// The main window: its flags, its controls' states and the operations the rules call.
+class IShell {
+public:
+    virtual ~IShell() = default;
+
+    virtual bool IsClosing() { return false; }
+    virtual bool IsNetworkGame() { return false; }
+    virtual bool BookOption() { return false; }
+    virtual bool JumpAnimation() { return false; }
+    virtual bool Is3DView() { return false; }
+    virtual bool DebugSwitch() { return false; }
+    virtual bool AnimMD2ButtonDown() { return false; }
+    virtual bool ShadowButtonDown() { return false; }
+    virtual void SetGameSaved(bool /*Saved*/) {}
+    virtual bool IsComputerMatch() { return false; }
+    virtual void StopComputerMatch() {}
+    virtual void SyncBoardViews(bool /*Update2D*/, bool /*Rebuild3D*/) {}
+    // The stop button's click: stops the computer match or the thinking.
+    virtual void StopClick() {}
+    virtual void SetStopButtonVisible(bool /*Visible*/) {}
+    virtual void SetSetupPanelVisible(bool /*Visible*/) {}
+    virtual void SetNotationEnabled(bool /*Enabled*/) {}
+    // Shows the clock label of a side (1 White, -1 Black) in the shell's time format.
+    virtual void ShowClock(int32_t /*Side*/, double /*Seconds*/) {}
+};
+
+// The buttons and bitmap lists of the widget library that the rules touch.
+enum class TShellButton { SetPosition, Suggest };
+
+class IWidgetHooks {
+public:
+    virtual ~IWidgetHooks() = default;
+    // TVeskBaseGraphicButton.SetPressed of one of the main window's buttons.
+    virtual void SetPressed(TShellButton /*Button*/, bool /*Pressed*/) {}
+};
+
+// The promotion dialog: asks the player for the piece a pawn of Side becomes.
+// Returns a signed piece code (2..5 times Side), or 0 when closed without a choice.
+class IPromotionChooser {
+public:
+    virtual ~IPromotionChooser() = default;
+    virtual int32_t WandleUm(int32_t /*Side*/) { return 0; }
+};
+
+// The neighbours currently plugged in; never null.
+struct TNeighbours {
+    IGameView* GameView;
+    IShell* Shell;
+    IWidgetHooks* Widgets;
+    IPromotionChooser* Promotion;
+};
+
+TNeighbours& Neighbours();
+// Plugs a neighbour in; nullptr restores the do-nothing default.
+void SetGameView(IGameView* view);
+void SetShell(IShell* shell);
+void SetWidgetHooks(IWidgetHooks* hooks);
+void SetPromotionChooser(IPromotionChooser* chooser);
+
+} // namespace rules

@@ -1,0 +1,86 @@
+// Recording fakes of the rules' neighbours: each call is kept as a line of text
+// ("CaptureFigur 7") so tests can check what the rules asked of the 3D game, the shell
+// and the widgets, and in which order.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "neighbours.h"
+
+namespace rules::testing {
+
+class RecordingGameView : public IGameView {
+public:
+    std::vector<std::string> Calls;
+    int32_t NextHudMessageId = 1;
+
+    void AnimateMove3D(const TBoardMove& Move, bool Wait) override;
+    void ApplyBoardAndPieceLook(int16_t BoardTheme, int16_t PieceTexture, int32_t WhiteSet, bool NewGame,
+                                uint8_t BlackSet) override;
+    void ApplySoundVolume() override;
+    void CaptureFigur(int16_t Index) override;
+    void EndTurn() override;
+    void ResetFigurToStart(int32_t Index) override;
+    void ResetCapturedSlots() override;
+    void ResetPickAndMoveState() override;
+    void EmptyContactGroup() override;
+    void PlayDeathEffect(int32_t FigurIndex) override;
+    void PlayGameSound(int32_t Sound, int32_t Mode, int32_t Loop) override;
+    void PlayMoveSound() override;
+    void RefreshBoard3D() override;
+    void SetFigurTypeAt(TPos Square, int32_t FigurType) override;
+    void SetPickMode(uint8_t Mode) override;
+    void SetThinkingState(bool Busy, const std::string& Text, int32_t Colour, int32_t GlyphIndex) override;
+    int32_t ShowHudMessage(const std::string& Text, int32_t Size, int32_t Y, int32_t GlyphIndex, int32_t Duration,
+                           int32_t EffectColour, int32_t Colour) override;
+    void ShowMove2D(const TBoardMove& Move, bool Animate) override;
+    void ShowMoveInfo(const std::string& Text, int32_t Colour, int32_t ShadowColour, bool Show,
+                      int32_t GlyphIndex) override;
+    void UndoMove3D(int32_t MoveIndex, bool Also2D) override;
+    void WaitRendering(int32_t Milliseconds) override;
+};
+
+class RecordingShell : public IShell {
+public:
+    std::vector<std::string> Calls;
+    bool Closing = false;
+    bool NetworkGame = false;
+    bool Book = false;
+    bool ComputerMatch = false;
+
+    bool IsClosing() override { return Closing; }
+    bool IsNetworkGame() override { return NetworkGame; }
+    bool BookOption() override { return Book; }
+    bool IsComputerMatch() override { return ComputerMatch; }
+    void SetGameSaved(bool Saved) override;
+    void StopComputerMatch() override;
+    void SyncBoardViews(bool Update2D, bool Rebuild3D) override;
+    void StopClick() override;
+    void SetStopButtonVisible(bool Visible) override;
+    void SetSetupPanelVisible(bool Visible) override;
+    void SetNotationEnabled(bool Enabled) override;
+    void ShowClock(int32_t Side, double Seconds) override;
+};
+
+class RecordingWidgetHooks : public IWidgetHooks {
+public:
+    std::vector<std::string> Calls;
+    void SetPressed(TShellButton Button, bool Pressed) override;
+};
+
+// Answers the promotion dialog with a fixed piece and remembers who asked.
+class ScriptedPromotionChooser : public IPromotionChooser {
+public:
+    explicit ScriptedPromotionChooser(int32_t Answer) : answer(Answer) {}
+    std::vector<int32_t> Asked;
+    int32_t WandleUm(int32_t Side) override {
+        Asked.push_back(Side);
+        return answer;
+    }
+
+private:
+    int32_t answer;
+};
+
+} // namespace rules::testing
