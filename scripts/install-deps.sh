@@ -8,6 +8,19 @@ PACKAGES=(
     build-essential cmake ninja-build pkg-config clang-format
     # tests and benchmarks
     googletest libgtest-dev libgmock-dev libbenchmark-dev
+    # platform/vcl: Qt 6 Widgets; fonts that stand in for the ones the forms name
+    qt6-base-dev qt6-base-dev-tools fonts-liberation fonts-dejavu-core
+    # platform/d3d: OpenGL 3.3 core through libepoxy, headless EGL on Mesa's software renderer
+    libepoxy-dev libegl-dev libgl-dev libgles-dev libgl1-mesa-dri libjpeg-dev
+    # platform/media: sound, MIDI with a General MIDI sound font, MP3, video
+    libopenal-dev libfluidsynth-dev fluid-soundfont-gm libmpg123-dev
+    libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
+    # platform/os: HTTP
+    libcurl4-openssl-dev
+    # physics
+    libode-dev
+    # smoke tests of the whole program under a virtual display
+    xvfb xauth
 )
 
 missing=()
