@@ -1,0 +1,28 @@
+// Waiting on one descriptor with a time-out, the building block of every timed read and
+// write of the layer (pipes, sockets, ICMP).
+#pragma once
+
+#include <poll.h>
+
+#include <chrono>
+
+namespace os {
+
+// A point in time by which a timed call must return; a negative time-out never expires.
+class Deadline {
+public:
+    explicit Deadline(int timeoutMs);
+    // Milliseconds left for poll(): -1 for no limit, 0 when expired.
+    int RemainingMs() const;
+    bool Expired() const { return RemainingMs() == 0; }
+
+private:
+    bool unlimited_;
+    std::chrono::steady_clock::time_point end_;
+};
+
+// Waits until `fd` reports one of `events` (POLLIN, POLLOUT) or an error or hang-up, or
+// the deadline passes. Returns the reported events, 0 on time-out, -1 on a poll failure.
+int WaitForFd(int fd, short events, const Deadline& deadline);
+
+} // namespace os

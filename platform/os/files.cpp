@@ -1,0 +1,214 @@
+#include "files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <set>
+#include <utility>
+
+#include "os_error.h"
+#include "paths.h"
+#include "unique_fd.h"
+
+namespace os {
+namespace {
+
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+bool LessNoCase(const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return LowerAscii(x) < LowerAscii(y); });
+}
+
+bool StatFollowing(const std::string& path, struct stat& info) {
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+std::chrono::system_clock::time_point ToTimePoint(const timespec& time) {
+    return std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec)));
+}
+
+// Writes all of `data`, going on after short writes and interruptions.
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        ssize_t written = ::write(fd, data.data(), data.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void CollectRecursive(const std::string& root, const std::string& relative, std::string_view mask,
+                      std::set<std::pair<dev_t, ino_t>>& visited, std::vector<std::string>& result) {
+    std::string folder = relative.empty() ? root : JoinPath(root, relative);
+    struct stat info {};
+    if (!StatFollowing(folder, info) || !visited.insert({info.st_dev, info.st_ino}).second)
+        return;
+    for (const FolderEntry& entry : ListFolder(folder, "*", ListFolders))
+        CollectRecursive(root, JoinPath(relative, entry.name), mask, visited, result);
+    for (const FolderEntry& entry : ListFolder(folder, mask, ListFiles))
+        result.push_back(JoinPath(relative, entry.name));
+}
+
+} // namespace
+
+bool FileExists(const std::string& path) {
+    struct stat info {};
+    return StatFollowing(path, info) && S_ISREG(info.st_mode);
+}
+
+bool DirectoryExists(const std::string& path) {
+    struct stat info {};
+    return StatFollowing(path, info) && S_ISDIR(info.st_mode);
+}
+
+bool DeleteFile(const std::string& path) {
+    return FileExists(path) && ::unlink(path.c_str()) == 0;
+}
+
+void CreateFolder(const std::string& path) {
+    std::string normal = NormalizeSeparators(path);
+    for (size_t slash = normal.find('/', 1);; slash = normal.find('/', slash + 1)) {
+        std::string prefix = normal.substr(0, slash);
+        if (!prefix.empty() && ::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST)
+            throw OsError("Cannot create folder " + prefix, errno);
+        if (slash == std::string::npos)
+            break;
+    }
+    if (!DirectoryExists(normal))
+        throw OsError("Cannot create folder " + normal, ENOTDIR);
+}
+
+bool MatchesMask(std::string_view name, std::string_view mask) {
+    if (mask == "*.*")
+        return true;
+    // Greedy match with one back-tracking point: the last "*" seen.
+    size_t n = 0, m = 0, starMask = std::string_view::npos, starName = 0;
+    while (n < name.size()) {
+        if (m < mask.size() && (mask[m] == '?' || LowerAscii(mask[m]) == LowerAscii(name[n]))) {
+            ++n;
+            ++m;
+        } else if (m < mask.size() && mask[m] == '*') {
+            starMask = m++;
+            starName = n;
+        } else if (starMask != std::string_view::npos) {
+            m = starMask + 1;
+            n = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (m < mask.size() && mask[m] == '*')
+        ++m;
+    return m == mask.size();
+}
+
+std::vector<FolderEntry> ListFolder(const std::string& folder, std::string_view mask, uint32_t flags) {
+    std::vector<FolderEntry> result;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return result;
+    while (const dirent* raw = ::readdir(dir)) {
+        std::string name = raw->d_name;
+        if (name == "." || name == ".." || !MatchesMask(name, mask))
+            continue;
+        FolderEntry entry;
+        entry.name = name;
+        entry.isHidden = name.starts_with('.');
+        struct stat info {};
+        std::string path = JoinPath(folder, name);
+        if (!StatFollowing(path, info))
+            continue; // a dangling link or an entry removed meanwhile
+        entry.isFolder = S_ISDIR(info.st_mode);
+        if (!entry.isFolder && !S_ISREG(info.st_mode))
+            continue; // devices, sockets and pipes are not files to the game
+        if (entry.isHidden && !(flags & ListHidden))
+            continue;
+        if (!(flags & (entry.isFolder ? ListFolders : ListFiles)))
+            continue;
+        entry.isExecutable = !entry.isFolder && ::access(path.c_str(), X_OK) == 0;
+        entry.size = static_cast<uint64_t>(info.st_size);
+        entry.writeTime = ToTimePoint(info.st_mtim);
+        result.push_back(std::move(entry));
+    }
+    ::closedir(dir);
+    std::sort(result.begin(), result.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return LessNoCase(a.name, b.name); });
+    return result;
+}
+
+std::vector<std::string> ListFilesRecursive(const std::string& folder, std::string_view mask) {
+    std::vector<std::string> result;
+    std::set<std::pair<dev_t, ino_t>> visited;
+    CollectRecursive(folder, "", mask, visited, result);
+    return result;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.IsOpen())
+        return std::nullopt;
+    std::string contents;
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            return contents;
+        contents.append(buffer, static_cast<size_t>(got));
+    }
+}
+
+void WriteFileAtomically(const std::string& path, std::string_view contents) {
+    std::string temporary = path + ".tmp-XXXXXX";
+    UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (!fd.IsOpen())
+        throw OsError("Cannot write " + path, errno);
+    struct stat old {};
+    mode_t mode = StatFollowing(path, old) ? (old.st_mode & 07777) : 0644;
+    ::fchmod(fd.Get(), mode);
+    if (!WriteAll(fd.Get(), contents) || ::fsync(fd.Get()) != 0) {
+        int error = errno;
+        ::unlink(temporary.c_str());
+        throw OsError("Cannot write " + path, error);
+    }
+    fd.Reset();
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        int error = errno;
+        ::unlink(temporary.c_str());
+        throw OsError("Cannot replace " + path, error);
+    }
+    // Make the rename itself durable.
+    if (UniqueFd folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); folder.IsOpen())
+        ::fsync(folder.Get());
+}
+
+void AppendToFile(const std::string& path, std::string_view text) {
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+    if (!fd.IsOpen() || !WriteAll(fd.Get(), text))
+        throw OsError("Cannot append to " + path, errno);
+}
+
+} // namespace os

@@ -1,0 +1,64 @@
+// File services: existence, deletion, folder creation, listings by mask, whole-file
+// reading and safe writing. Paths here are real paths (see paths.h to resolve the game's).
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace os {
+
+// What a listing returns; may be combined.
+enum ListFlags : uint32_t {
+    ListFiles = 1,   // plain files
+    ListFolders = 2, // folders ("." and ".." never)
+    ListHidden = 4,  // also names beginning with "."
+};
+
+struct FolderEntry {
+    std::string name; // without folder
+    bool isFolder = false;
+    bool isHidden = false;
+    bool isExecutable = false; // a plain file that the user may run
+    uint64_t size = 0;
+    std::chrono::system_clock::time_point writeTime;
+};
+
+bool FileExists(const std::string& path);      // a plain file (links followed)
+bool DirectoryExists(const std::string& path); // a folder (links followed)
+
+// Deletes a plain file; false when it was not there or could not be removed.
+bool DeleteFile(const std::string& path);
+
+// Creates the folder and every missing parent. Throws OsError when it cannot.
+void CreateFolder(const std::string& path);
+
+// True when `name` matches `mask` without regard to ASCII case: "*" any run, "?" any one
+// character; "*.*" and "*" match every name, also names without a dot.
+bool MatchesMask(std::string_view name, std::string_view mask);
+
+// The entries of `folder` whose names match `mask`, in name order without regard to case.
+// A missing or unreadable folder gives an empty list.
+std::vector<FolderEntry> ListFolder(const std::string& folder, std::string_view mask = "*",
+                                    uint32_t flags = ListFiles);
+
+// The plain files matching `mask` in `folder` and below, as paths relative to `folder`
+// ("sub/engine"). A folder's sub-folders come first (depth first, in name order), then its
+// own files. Hidden entries are skipped; a folder reached twice through links is read once.
+std::vector<std::string> ListFilesRecursive(const std::string& folder, std::string_view mask = "*");
+
+// The whole file, or nothing when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// Replaces the file's contents so that a crash leaves either the old or the new file:
+// writes a temporary file beside it, flushes it and renames it over the old one.
+// Throws OsError when it cannot.
+void WriteFileAtomically(const std::string& path, std::string_view contents);
+
+// Appends to the file, creating it when missing. Throws OsError when it cannot.
+void AppendToFile(const std::string& path, std::string_view text);
+
+} // namespace os
