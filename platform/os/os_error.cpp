@@ -13,4 +13,6 @@ std::string SystemErrorText(int code) {
 OsError::OsError(const std::string& what, int code)
     : std::runtime_error(what + ": " + SystemErrorText(code)), code_(code) {}
 
+OsError::OsError(const std::string& message) : std::runtime_error(message), code_(0) {}
+
 } // namespace os

@@ -11,6 +11,8 @@ class OsError : public std::runtime_error {
 public:
     // `what` names the operation and its object; the system's text for `code` follows it.
     OsError(const std::string& what, int code);
+    // A failure that has no system error code (a host name that does not resolve).
+    explicit OsError(const std::string& message);
     int Code() const { return code_; }
 
 private:
