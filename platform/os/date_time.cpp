@@ -4,6 +4,8 @@
 #include <ctime>
 #include <mutex>
 
+#include "ascii.h"
+
 namespace os {
 namespace {
 
@@ -60,22 +62,18 @@ std::string Padded(int value, int width) {
     return text.size() < static_cast<size_t>(width) ? std::string(width - text.size(), '0') + text : text;
 }
 
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
-
 bool StartsWithNoCase(std::string_view text, size_t at, std::string_view prefix) {
     if (text.size() - at < prefix.size())
         return false;
     for (size_t i = 0; i < prefix.size(); ++i)
-        if (Lower(text[at + i]) != prefix[i])
+        if (LowerAscii(text[at + i]) != prefix[i])
             return false;
     return true;
 }
 
 size_t RunLength(std::string_view text, size_t at) {
     size_t end = at;
-    while (end < text.size() && Lower(text[end]) == Lower(text[at]))
+    while (end < text.size() && LowerAscii(text[end]) == LowerAscii(text[at]))
         ++end;
     return end - at;
 }
@@ -83,7 +81,7 @@ size_t RunLength(std::string_view text, size_t at) {
 // True when the next letter after `at` that is not inside quotes begins a seconds token.
 bool SecondsFollow(std::string_view format, size_t at) {
     for (size_t i = at; i < format.size(); ++i) {
-        char c = Lower(format[i]);
+        char c = LowerAscii(format[i]);
         if (c >= 'a' && c <= 'z')
             return c == 's';
         if (c == '\'' || c == '"')
@@ -115,7 +113,7 @@ public:
         bool afterHour = false;
         size_t i = 0;
         while (i < format.size()) {
-            char c = Lower(format[i]);
+            char c = LowerAscii(format[i]);
             size_t run = RunLength(format, i);
             bool wasHour = false;
             if (c == '\'' || c == '"') {
@@ -362,7 +360,7 @@ std::optional<TDateTime> ParseTime(std::string_view text) {
     if (!marker.empty()) {
         bool pm = StartsWithNoCase(marker, 0, "p");
         bool am = StartsWithNoCase(marker, 0, "a");
-        if (!(am || pm) || (marker.size() != 1 && !(marker.size() == 2 && Lower(marker[1]) == 'm')) ||
+        if (!(am || pm) || (marker.size() != 1 && !(marker.size() == 2 && LowerAscii(marker[1]) == 'm')) ||
             *hour < 1 || *hour > 12)
             return std::nullopt;
         *hour = *hour % 12 + (pm ? 12 : 0);

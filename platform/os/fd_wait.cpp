@@ -18,11 +18,15 @@ int Deadline::RemainingMs() const {
 }
 
 int WaitForFd(int fd, short events, const Deadline& deadline) {
+    return WaitForFdOrCancel(fd, events, -1, deadline);
+}
+
+int WaitForFdOrCancel(int fd, short events, int cancelFd, const Deadline& deadline) {
     for (;;) {
-        pollfd entry{fd, events, 0};
-        int ready = ::poll(&entry, 1, deadline.RemainingMs());
+        pollfd entries[2] = {{fd, events, 0}, {cancelFd, POLLIN, 0}}; // poll skips a negative fd
+        int ready = ::poll(entries, 2, deadline.RemainingMs());
         if (ready > 0)
-            return entry.revents;
+            return entries[1].revents ? -1 : entries[0].revents;
         if (ready == 0)
             return 0;
         if (errno != EINTR)

@@ -25,4 +25,8 @@ private:
 // the deadline passes. Returns the reported events, 0 on time-out, -1 on a poll failure.
 int WaitForFd(int fd, short events, const Deadline& deadline);
 
+// The same, but also ends when `cancelFd` (an event descriptor; -1 for none) becomes
+// readable: then the result is -1, as for a failure.
+int WaitForFdOrCancel(int fd, short events, int cancelFd, const Deadline& deadline);
+
 } // namespace os

@@ -10,21 +10,13 @@
 #include <set>
 #include <utility>
 
+#include "ascii.h"
 #include "os_error.h"
 #include "paths.h"
 #include "unique_fd.h"
 
 namespace os {
 namespace {
-
-char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-}
-
-bool LessNoCase(const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) { return LowerAscii(x) < LowerAscii(y); });
-}
 
 bool StatFollowing(const std::string& path, struct stat& info) {
     return ::stat(path.c_str(), &info) == 0;

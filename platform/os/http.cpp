@@ -5,6 +5,8 @@
 #include <memory>
 #include <mutex>
 
+#include "broken_pipe.h"
+
 namespace os {
 namespace {
 
@@ -31,6 +33,7 @@ size_t AppendBody(char* data, size_t size, size_t count, void* target) {
 
 HttpResponse HttpGet(const std::string& url, int timeoutMs, const std::vector<std::string>& headers) {
     InitialiseCurlOnce();
+    IgnoreBrokenPipeSignal(); // the TLS library may write to a socket the server closed
     HttpResponse response;
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl) {

@@ -21,7 +21,7 @@ constexpr int DefaultHttpTimeoutMs = 30000;
 constexpr size_t MaxHttpBody = 16 * 1024 * 1024;
 
 // Fetches `url` (http or https only), following up to 10 redirects, giving up after
-// `timeoutMs` for the whole request. `headers` are extra request lines ("Name: value").
+// `timeoutMs` for the whole request (0: no limit). `headers` are extra request lines ("Name: value").
 HttpResponse HttpGet(const std::string& url, int timeoutMs = DefaultHttpTimeoutMs,
                      const std::vector<std::string>& headers = {});
 

@@ -4,12 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <vector>
 
+#include "ascii.h"
 #include "log.h"
 
 namespace os {
@@ -44,12 +44,6 @@ std::string FallbackDataFolder() {
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::string(home) + "/.local/share/Brastel";
     return {};
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 std::vector<std::string> Components(std::string_view path) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -125,7 +126,8 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(const ProcessOptions& options)
         throw OsError("Cannot start " + options.program + where, failed);
     }
     UniqueFd pidFd(OpenPidFd(pid));
-    if (!pidFd.IsOpen()) {
+    UniqueFd cancel(pidFd.IsOpen() ? ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK) : -1);
+    if (!cancel.IsOpen()) {
         int reason = errno;
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
@@ -133,13 +135,15 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(const ProcessOptions& options)
     }
     // The child's ends close here, so that the parent sees the end of the pipes once the
     // child is gone.
-    return std::unique_ptr<ChildProcess>(new ChildProcess(pid, std::move(pidFd), std::move(input.write),
-                                                          std::move(output.read), std::move(error.read)));
+    return std::unique_ptr<ChildProcess>(new ChildProcess(pid, std::move(pidFd), std::move(cancel),
+                                                          std::move(input.write), std::move(output.read),
+                                                          std::move(error.read)));
 }
 
-ChildProcess::ChildProcess(pid_t pid, UniqueFd pidFd, UniqueFd input, UniqueFd output, UniqueFd error)
-    : pid_(pid), pidFd_(std::move(pidFd)), input_(std::move(input)), output_(std::move(output)),
-      error_(std::move(error)) {}
+ChildProcess::ChildProcess(pid_t pid, UniqueFd pidFd, UniqueFd cancel, UniqueFd input, UniqueFd output,
+                           UniqueFd error)
+    : pid_(pid), pidFd_(std::move(pidFd)), cancel_(std::move(cancel)), input_(std::move(input)),
+      output_(std::move(output)), error_(std::move(error)) {}
 
 ChildProcess::~ChildProcess() {
     if (Reap())
@@ -150,10 +154,10 @@ ChildProcess::~ChildProcess() {
 
 PipeTransfer ChildProcess::Read(ProcessStream stream, std::span<char> buffer, int timeoutMs) {
     const UniqueFd& fd = stream == ProcessStream::Output ? output_ : error_;
-    if (!fd.IsOpen())
-        return {PipeStatus::EndOfPipe, 0};
     Deadline deadline(timeoutMs);
     for (;;) {
+        if (!fd.IsOpen() || cancelled_)
+            return {PipeStatus::EndOfPipe, 0};
         ssize_t got = ::read(fd.Get(), buffer.data(), buffer.size());
         if (got > 0)
             return {PipeStatus::Data, static_cast<size_t>(got)};
@@ -163,7 +167,7 @@ PipeTransfer ChildProcess::Read(ProcessStream stream, std::span<char> buffer, in
             continue;
         if (errno != EAGAIN)
             return {PipeStatus::EndOfPipe, 0};
-        int events = WaitForFd(fd.Get(), POLLIN, deadline);
+        int events = WaitForFdOrCancel(fd.Get(), POLLIN, cancel_.Get(), deadline);
         if (events == 0)
             return {PipeStatus::NoData, 0};
         if (events < 0)
@@ -178,6 +182,8 @@ PipeTransfer ChildProcess::Write(std::string_view data, int timeoutMs) {
         return {PipeStatus::EndOfPipe, 0};
     Deadline deadline(timeoutMs);
     while (result.count < data.size()) {
+        if (cancelled_)
+            return {PipeStatus::EndOfPipe, result.count};
         ssize_t written = ::write(input_.Get(), data.data() + result.count, data.size() - result.count);
         if (written > 0) {
             result.count += static_cast<size_t>(written);
@@ -190,7 +196,7 @@ PipeTransfer ChildProcess::Write(std::string_view data, int timeoutMs) {
             result.status = PipeStatus::EndOfPipe;
             return result;
         }
-        int events = WaitForFd(input_.Get(), POLLOUT, deadline);
+        int events = WaitForFdOrCancel(input_.Get(), POLLOUT, cancel_.Get(), deadline);
         if (events == 0) {
             result.status = result.count > 0 ? PipeStatus::Data : PipeStatus::NoData;
             return result;
@@ -204,6 +210,12 @@ PipeTransfer ChildProcess::Write(std::string_view data, int timeoutMs) {
 void ChildProcess::CloseInput() {
     std::lock_guard guard(inputLock_);
     input_.Reset();
+}
+
+void ChildProcess::Cancel() {
+    cancelled_ = true;
+    uint64_t one = 1;
+    [[maybe_unused]] ssize_t ignored = ::write(cancel_.Get(), &one, sizeof one);
 }
 
 std::optional<uint32_t> ChildProcess::Reap() {

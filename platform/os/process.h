@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -64,8 +65,14 @@ public:
     // EndOfPipe (with the bytes written so far) when the child closed its input or ended.
     PipeTransfer Write(std::string_view data, int timeoutMs = -1);
 
-    // Closes the child's standard input: it reads end of file.
+    // Closes the child's standard input: it reads end of file. Waits for a Write in
+    // progress to return.
     void CloseInput();
+
+    // Ends every Read and Write that waits, at once and for good: they and all later ones
+    // return EndOfPipe, so that reader and writer threads can be stopped while the child
+    // keeps running.
+    void Cancel();
 
     // Waits up to `timeoutMs` (-1: no limit) for the end. Returns its exit code, or nothing
     // while the child still runs. Exit codes: the child's own; 0 after Terminate (the
@@ -78,11 +85,13 @@ public:
     bool Terminate();
 
 private:
-    ChildProcess(pid_t pid, UniqueFd pidFd, UniqueFd input, UniqueFd output, UniqueFd error);
+    ChildProcess(pid_t pid, UniqueFd pidFd, UniqueFd cancel, UniqueFd input, UniqueFd output, UniqueFd error);
     std::optional<uint32_t> Reap();
 
     pid_t pid_;
-    UniqueFd pidFd_; // refers to the child even after its id is reused
+    UniqueFd pidFd_;  // refers to the child even after its id is reused
+    UniqueFd cancel_; // an event that Cancel() sets
+    std::atomic<bool> cancelled_{false};
     std::mutex inputLock_;
     UniqueFd input_;
     UniqueFd output_;

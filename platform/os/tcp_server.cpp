@@ -78,13 +78,23 @@ void TcpServer::AcceptLoop() {
 void TcpServer::Guarded(const Handler& handler, TcpConnection& connection) {
     if (!handler)
         return;
+    std::string message;
     try {
         handler(connection);
+        return;
     } catch (const std::exception& error) {
-        if (handlers_.onException)
-            handlers_.onException(connection, error.what());
-        connection.Close();
+        message = error.what();
+    } catch (...) {
+        message = "Unknown error";
     }
+    // Nothing may leave a connection thread: it would end the whole game.
+    try {
+        if (handlers_.onException)
+            handlers_.onException(connection, message);
+    } catch (...) {
+        Log("TCP server: the exception handler failed on " + message);
+    }
+    connection.Close();
 }
 
 void TcpServer::Serve(std::shared_ptr<TcpConnection> connection, Worker& worker) {

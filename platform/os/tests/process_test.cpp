@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 
 #include "os_error.h"
 #include "process.h"
@@ -86,6 +87,21 @@ TEST(ChildProcessTest, TerminateEndsTheChildWithCodeZero) {
     EXPECT_EQ(child->Wait(-1), 0u);
     EXPECT_FALSE(child->Terminate());
     EXPECT_EQ(ReadToEnd(*child), "");
+}
+
+TEST(ChildProcessTest, CancelEndsWaitingReadsButNotTheChild) {
+    auto child = Shell("read line");
+    auto reader = std::async(std::launch::async, [&] {
+        char buffer[8];
+        return child->Read(ProcessStream::Output, buffer, -1).status;
+    });
+    EXPECT_EQ(reader.wait_for(std::chrono::milliseconds(20)), std::future_status::timeout);
+    child->Cancel();
+    EXPECT_EQ(reader.get(), PipeStatus::EndOfPipe);
+    EXPECT_EQ(child->Write("x\n").status, PipeStatus::EndOfPipe);
+    EXPECT_TRUE(child->IsRunning());
+    child->Terminate();
+    EXPECT_EQ(child->Wait(-1), 0u);
 }
 
 TEST(ChildProcessTest, ErrorStreamMergedOrSeparate) {

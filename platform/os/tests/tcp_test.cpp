@@ -63,6 +63,8 @@ protected:
                     return;
                 if (read.line == "throw")
                     throw std::runtime_error("bad line");
+                if (read.line == "throw int")
+                    throw 42;
                 events.Push("line:" + read.line);
                 connection.WriteLine("echo:" + read.line);
             },
@@ -148,6 +150,12 @@ TEST_F(EchoServerTest, HandlerExceptionEndsOnlyThatConnection) {
     EXPECT_EQ(events.Pop(), "disconnect");
     EXPECT_EQ(client.ReadLine(Patience).status, LineStatus::Closed);
     EXPECT_TRUE(server.IsActive());
+
+    client.Connect("127.0.0.1", server.Port(), Patience);
+    EXPECT_EQ(events.Pop(), "connect");
+    client.WriteLine("throw int");
+    EXPECT_EQ(events.Pop(), "exception:Unknown error");
+    EXPECT_EQ(events.Pop(), "disconnect");
 }
 
 TEST_F(EchoServerTest, StopClosesConnectionsAndFreesThePort) {
