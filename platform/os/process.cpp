@@ -154,6 +154,8 @@ ChildProcess::~ChildProcess() {
 
 PipeTransfer ChildProcess::Read(ProcessStream stream, std::span<char> buffer, int timeoutMs) {
     const UniqueFd& fd = stream == ProcessStream::Output ? output_ : error_;
+    if (buffer.empty())
+        return {PipeStatus::NoData, 0}; // a read of 0 bytes would look like the end
     Deadline deadline(timeoutMs);
     for (;;) {
         if (!fd.IsOpen() || cancelled_)

@@ -41,6 +41,7 @@ public:
     // Listens on `port` (0: any free port, see Port()) of every local address, or of
     // `bindAddress` when given. Throws OsError when it cannot (port in use) and
     // std::invalid_argument without an OnExecute handler. Does nothing when active.
+    // Start, Stop and the destructor belong to one thread, the owner's.
     void Start(uint16_t port, const std::string& bindAddress = {});
 
     // Stops listening, closes every connection and waits for their threads. Refused

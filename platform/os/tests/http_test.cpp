@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 
 #include "http.h"
@@ -18,6 +19,7 @@ struct Reply {
 class HttpTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ::setenv("no_proxy", "127.0.0.1", 1); // a proxy of the machine must not see these requests
         server.Start(0, "127.0.0.1");
         base = "http://127.0.0.1:" + std::to_string(server.Port());
         replies["/queryusr.php?game=Brastel"] = {"200 OK", "", "Anna|10.0.0.7|2010-05-01 18:30:00#"};
