@@ -57,6 +57,36 @@ TEST(ChildProcessTest, EchoesLinesAndEndsWhenInputCloses) {
     EXPECT_EQ(child->Write("late\n").status, PipeStatus::EndOfPipe);
 }
 
+TEST(ChildProcessTest, MoreThanAPipeHoldsGoesThroughWhole) {
+    ProcessOptions options;
+    options.program = "cat";
+    auto child = ChildProcess::Start(options);
+    std::string sent;
+    for (int i = 0; sent.size() < (1 << 20); ++i)
+        sent += std::to_string(i) + "\n";
+    auto writer = std::async(std::launch::async, [&] {
+        PipeTransfer written = child->Write(sent, -1);
+        child->CloseInput();
+        return written.count;
+    });
+    EXPECT_EQ(ReadToEnd(*child), sent);
+    EXPECT_EQ(writer.get(), sent.size());
+    EXPECT_EQ(child->Wait(-1), 0u);
+}
+
+TEST(ChildProcessTest, WriteToAChildThatDoesNotReadTimesOut) {
+    ProcessOptions options;
+    options.program = "sleep"; // never reads its input; ended by Terminate below
+    options.arguments = {"600"};
+    auto child = ChildProcess::Start(options);
+    std::string big(1 << 20, 'x');
+    PipeTransfer written = child->Write(big, 30);
+    EXPECT_NE(written.status, PipeStatus::EndOfPipe);
+    EXPECT_LT(written.count, big.size());
+    EXPECT_TRUE(child->Terminate());
+    EXPECT_EQ(child->Wait(-1), 0u);
+}
+
 TEST(ChildProcessTest, ReportsExitCodes) {
     struct Case {
         const char* name;
