@@ -1,0 +1,162 @@
+#include "vcl/application.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+
+#include <atomic>
+#include <iostream>
+#include <unistd.h>
+
+namespace vcl {
+
+namespace {
+
+const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+// Receives the wake-up events that other threads post when they queue a message.
+class WakeTarget : public QObject {
+public:
+    explicit WakeTarget(TApplication& app) : app_(app) {}
+    std::atomic<bool> pending{false};
+
+    bool event(QEvent* e) override {
+        if (e->type() != kWakeEvent)
+            return QObject::event(e);
+        pending = false;
+        app_.DispatchQueued();
+        return true;
+    }
+
+private:
+    TApplication& app_;
+};
+
+} // namespace
+
+struct TApplication::QtBridge {
+    QApplication* ownApp = nullptr;
+    WakeTarget* wake = nullptr;
+    QTimer* timerWake = nullptr;
+};
+
+TApplication::TApplication() : TComponent(nullptr), qt_(new QtBridge) {
+    if (QCoreApplication::instance() == nullptr) {
+        static int argc = 1;
+        static char name[] = "brastel";
+        static char* argv[] = {name, nullptr};
+        qt_->ownApp = new QApplication(argc, argv);
+    }
+    qt_->wake = new WakeTarget(*this);
+    qt_->timerWake = new QTimer;
+    qt_->timerWake->setSingleShot(true);
+    QObject::connect(qt_->timerWake, &QTimer::timeout, [this] { DispatchQueued(); });
+    WakeTarget* wake = qt_->wake;
+    SetQueueWakeHandler([wake] {
+        if (!wake->pending.exchange(true))
+            QCoreApplication::postEvent(wake, new QEvent(kWakeEvent));
+    });
+    SetExceptionHandler([this](const std::exception& e) { HandleException(nullptr, e); });
+}
+
+TApplication::~TApplication() {
+    SetQueueWakeHandler(nullptr);
+    SetExceptionHandler(nullptr);
+    delete qt_->timerWake;
+    delete qt_->wake;
+    delete qt_->ownApp;
+    delete qt_;
+}
+
+void TApplication::ProcessMessage(TMsg& Msg) {
+    if (!IsHookedMessage(Msg))
+        DispatchMessage(Msg);
+}
+
+bool TApplication::IsHookedMessage(TMsg& Msg) {
+    if (!OnMessage)
+        return false;
+    bool handled = false;
+    try {
+        OnMessage(Msg, handled);
+    } catch (const std::exception& e) {
+        HandleException(this, e);
+    }
+    return handled;
+}
+
+void TApplication::DispatchQueued() {
+    TMsg msg;
+    while (PeekMessage(msg))
+        ProcessMessage(msg);
+    ArmTimerWake();
+}
+
+void TApplication::ArmTimerWake() {
+    const int64_t wait = MillisecondsToNextTimer();
+    if (wait < 0)
+        qt_->timerWake->stop();
+    else
+        qt_->timerWake->start(static_cast<int>(std::min<int64_t>(wait, INT32_MAX)));
+}
+
+void TApplication::ProcessMessages() {
+    for (;;) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        bool any = false;
+        TMsg msg;
+        while (PeekMessage(msg)) {
+            any = true;
+            ProcessMessage(msg);
+        }
+        if (!any)
+            break;
+    }
+    ArmTimerWake();
+}
+
+void TApplication::HandleMessage() {
+    TMsg msg;
+    if (PeekMessage(msg)) {
+        ProcessMessage(msg);
+        return;
+    }
+    ArmTimerWake();
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void TApplication::Run() {
+    while (!terminated_)
+        HandleMessage();
+}
+
+void TApplication::Terminate() {
+    terminated_ = true;
+    QCoreApplication::postEvent(qt_->wake, new QEvent(kWakeEvent));
+}
+
+void TApplication::HandleException(TObject* Sender, const std::exception& E) {
+    if (OnException)
+        OnException(Sender, E);
+    else
+        ShowException(E);
+}
+
+void TApplication::ShowException(const std::exception& E) {
+    std::cerr << Title << ": " << E.what() << '\n';
+}
+
+std::string TApplication::ExeName() const {
+    char path[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
+}
+
+TApplication* TApplicationRef::operator->() const {
+    // Never freed: windows and timers of static objects may outlive any destruction order.
+    static TApplication* app = new TApplication;
+    return app;
+}
+
+} // namespace vcl

@@ -1,0 +1,66 @@
+// TApplication: the main thread's message loop over Qt's event loop, the application's
+// message hook and its exception reporting. The one instance is `Application`.
+#pragma once
+
+#include "vcl/classes.h"
+#include "vcl/messages.h"
+
+#include <functional>
+#include <string>
+
+namespace vcl {
+
+class TApplication : public TComponent {
+public:
+    // Makes the Qt application object when the program has not made one.
+    TApplication();
+    ~TApplication() override;
+
+    // Handles every waiting Qt event, sent and posted message and due timer; returns when
+    // none is left.
+    void ProcessMessages();
+    // Handles one queued message, or waits until something arrives and handles that.
+    void HandleMessage();
+    // Runs the message loop until Terminate.
+    void Run();
+    // Ends Run; the loop stops after the message being handled.
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+
+    // Offers Msg to OnMessage; true when the hook handled it. Input messages pass here
+    // before they reach their control.
+    bool IsHookedMessage(TMsg& Msg);
+    // Reports an exception that a handler let out: OnException, else ShowException.
+    void HandleException(TObject* Sender, const std::exception& E);
+    // Tells the user about E (written to the error output here).
+    virtual void ShowException(const std::exception& E);
+
+    std::string Title = "Brastel";
+    // Full path of the running program.
+    std::string ExeName() const;
+
+    // The application's message hook: sees each queued and each input message first.
+    std::function<void(TMsg& Msg, bool& Handled)> OnMessage;
+    std::function<void(TObject* Sender, const std::exception& E)> OnException;
+
+    // Handles what is queued for the main thread right now (the loop's wake-up calls it).
+    void DispatchQueued();
+
+private:
+    void ProcessMessage(TMsg& Msg);
+    void ArmTimerWake();
+
+    struct QtBridge;
+    QtBridge* qt_ = nullptr;
+    bool terminated_ = false;
+};
+
+// `Application->X()` reaches the one application object, made on first use on the main
+// thread and kept to the end of the program.
+struct TApplicationRef {
+    TApplication* operator->() const;
+    TApplication& operator*() const { return *operator->(); }
+};
+inline constexpr TApplicationRef Application{};
+
+} // namespace vcl

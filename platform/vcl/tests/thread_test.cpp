@@ -1,0 +1,145 @@
+#include "vcl/application.h"
+#include "vcl/messages.h"
+#include "vcl/threads.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+using namespace vcl;
+
+namespace {
+
+// Runs a function as its Execute.
+class Worker : public TThread {
+public:
+    explicit Worker(std::function<void(Worker&)> body) : body_(std::move(body)) {}
+    ~Worker() override { TerminateAndWait(); }
+    using TThread::Terminated;
+    void SetReturn(int v) { ReturnValue = v; }
+
+protected:
+    void Execute() override { body_(*this); }
+
+private:
+    std::function<void(Worker&)> body_;
+};
+
+TEST(Thread, RunsOnlyAfterStartAndEndsOnTerminate) {
+    TEvent running;
+    std::atomic<int> rounds{0};
+    Worker worker([&](Worker& self) {
+        running.SetEvent();
+        while (!self.Terminated())
+            ++rounds;
+        self.SetReturn(42);
+    });
+    EXPECT_TRUE(worker.Suspended());
+    EXPECT_EQ(running.WaitFor(0), TWaitResult::wrTimeout);
+    worker.Start();
+    EXPECT_EQ(running.WaitFor(), TWaitResult::wrSignaled);
+    worker.Terminate();
+    EXPECT_EQ(worker.WaitFor(), 42);
+    EXPECT_TRUE(worker.Finished());
+    EXPECT_THROW(worker.Start(), EThread);
+}
+
+TEST(Thread, ExceptionEndsExecuteAndOnTerminateStillRunsOnTheMainThread) {
+    bool terminateOnMain = false;
+    Worker worker([](Worker&) { throw Exception("search failed"); });
+    worker.OnTerminate = [&](TObject*) { terminateOnMain = IsMainThread(); };
+    worker.Start();
+    worker.WaitFor();
+    EXPECT_TRUE(terminateOnMain);
+    ASSERT_TRUE(worker.FatalException());
+    EXPECT_THROW(std::rethrow_exception(worker.FatalException()), Exception);
+}
+
+TEST(Thread, FreeOnTerminateFreesTheThreadAfterOnTerminate) {
+    TEvent gone;
+    class SelfFreeing : public TThread {
+    public:
+        explicit SelfFreeing(TEvent& e) : gone_(e) {}
+        ~SelfFreeing() override { gone_.SetEvent(); }
+
+    protected:
+        void Execute() override {}
+
+    private:
+        TEvent& gone_;
+    };
+    auto* t = new SelfFreeing(gone);
+    t->FreeOnTerminate = true;
+    bool terminated = false;
+    t->OnTerminate = [&](TObject*) { terminated = true; };
+    t->Start();
+    // OnTerminate needs the main thread; the freeing that follows does not.
+    WaitHandlingSends([&] { return terminated; });
+    EXPECT_EQ(gone.WaitFor(), TWaitResult::wrSignaled);
+}
+
+// The shut-down case of the think thread and the network readers: the worker's last act
+// is a blocking send to a main-thread window while the main thread waits for the worker.
+TEST(Thread, MainThreadWaitingForAWorkerHandlesTheWorkersBlockingSend) {
+    std::vector<std::string> log;
+    const HWND window = AllocateHWnd([&](TMessage& m) {
+        if (m.Msg == WM_APP + 1500) {
+            log.push_back(IsMainThread() ? "handled on main" : "handled elsewhere");
+            m.Result = 7;
+        }
+    });
+    LRESULT answer = 0;
+    Worker worker([&](Worker&) { answer = SendMessage(window, WM_APP + 1500, 0, 0); });
+    worker.Start();
+    worker.WaitFor(); // would hang if the wait did not handle the send
+    EXPECT_EQ(log, (std::vector<std::string>{"handled on main"}));
+    EXPECT_EQ(answer, 7);
+    DeallocateHWnd(window);
+}
+
+TEST(Thread, FreeingARunningThreadTerminatesAndWaitsEvenWhileItSends) {
+    std::atomic<int> sends{0};
+    const HWND window = AllocateHWnd([&](TMessage&) { ++sends; });
+    TEvent started;
+    auto* worker = new Worker([&](Worker& self) {
+        started.SetEvent();
+        while (!self.Terminated())
+            SendMessage(window, WM_USER, 0, 0);
+    });
+    worker->Start();
+    started.WaitFor();
+    delete worker;
+    EXPECT_GE(sends.load(), 0);
+    DeallocateHWnd(window);
+}
+
+TEST(Thread, SynchronizeRunsOnTheMainThreadAndPassesExceptionsBack) {
+    bool onMain = false;
+    bool caught = false;
+    Worker worker([&](Worker&) {
+        TThread::Synchronize([&] { onMain = IsMainThread(); });
+        try {
+            TThread::Synchronize([] { throw EInvalidOperation("no"); });
+        } catch (const EInvalidOperation&) {
+            caught = true;
+        }
+    });
+    worker.Start();
+    worker.WaitFor();
+    EXPECT_TRUE(onMain);
+    EXPECT_TRUE(caught);
+}
+
+TEST(Event, AutoResetLetsOneWaiterThroughManualResetStaysSet) {
+    TEvent automatic(false, true);
+    EXPECT_EQ(automatic.WaitFor(0), TWaitResult::wrSignaled);
+    EXPECT_EQ(automatic.WaitFor(0), TWaitResult::wrTimeout);
+    TEvent manual(true, false);
+    manual.SetEvent();
+    EXPECT_EQ(manual.WaitFor(0), TWaitResult::wrSignaled);
+    EXPECT_EQ(manual.WaitFor(0), TWaitResult::wrSignaled);
+    manual.ResetEvent();
+    EXPECT_EQ(manual.WaitFor(0), TWaitResult::wrTimeout);
+}
+
+} // namespace
