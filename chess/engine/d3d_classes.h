@@ -1,0 +1,34 @@
+// Named objects and named, use-counted shared resources (textures, materials, cube maps,
+// mesh files, model data). The engine finds them by name, counts their users and frees them
+// when the count reaches zero; these classes never free anything themselves.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+class TSingleObject {
+public:
+    // Keeps the first 100 characters of Name.
+    explicit TSingleObject(const std::string& Name);
+    virtual ~TSingleObject() = default;
+
+    std::string GetName() const { return Name; }
+
+    std::string Name;
+};
+
+class TRefObject : public TSingleObject {
+public:
+    // UseCount starts at 0.
+    explicit TRefObject(const std::string& Name);
+
+    void IncUse();
+    // Going below zero is allowed; freeing is the owner's decision.
+    void DecUse();
+
+    int32_t UseCount = 0;
+};
+
+} // namespace engine
