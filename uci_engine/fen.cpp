@@ -103,6 +103,7 @@ bool parse_state(const char*& p, TSetup* s, std::string* error) {
         p = skip_blanks(p);
         while (std::isdigit(static_cast<unsigned char>(*p)))
             ++p;
+        p = skip_blanks(p);
     }
     return true;
 }

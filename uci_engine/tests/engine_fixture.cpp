@@ -6,7 +6,10 @@
 
 #include "fen.h"
 #include "init.h"
+#include "makemove.h"
+#include "movegen.h"
 #include "output.h"
+#include "position.h"
 
 namespace quendel::testing {
 namespace {
@@ -31,6 +34,28 @@ int32_t setup(const std::string& fen) {
     OutputCapture quiet;
     const char* end = set_position(fen.c_str(), &side);
     EXPECT_NE(end, nullptr) << fen << ": " << quiet.text();
+    return side;
+}
+
+Move find_move(const char* text, int32_t side) {
+    static const char promotions[] = " nbrq";
+    const int32_t n = genmoves(side, 0);
+    for (int32_t i = 0; i < n; ++i) {
+        const Move m = M[0][i].move;
+        const char promotion = text[4] ? text[4] : ' ';
+        if (move_from(m) == sq(text) && move_to(m) == sq(text + 2) &&
+            promotions[move_promotion(m) ? move_promotion(m) - 1 : 0] == promotion)
+            return m;
+    }
+    return 0;
+}
+
+int32_t play(int32_t side, std::initializer_list<const char*> moves) {
+    for (const char* text : moves) {
+        const Move m = find_move(text, side);
+        EXPECT_TRUE(m != 0 && domove(m, side)) << text;
+        side ^= 1;
+    }
     return side;
 }
 

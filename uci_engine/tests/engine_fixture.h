@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 #include "defs.h"
@@ -14,6 +15,13 @@ int32_t sq(const char* name);
 
 // Sets up a FEN position that the test knows to be sound; returns the side to move.
 int32_t setup(const std::string& fen);
+
+// The generated move of `side` named by a text such as "e2e4" or "b7a8n"; 0 when none.
+Move find_move(const char* text, int32_t side);
+
+// Makes the named moves one after another (each must be generated and legal); returns the
+// side to move afterwards.
+int32_t play(int32_t side, std::initializer_list<const char*> moves);
 
 // Everything the engine prints while the object lives.
 class OutputCapture {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_fixture.h"
+#include "makemove.h"
 #include "movetext.h"
 
 namespace quendel {
@@ -52,6 +53,28 @@ TEST(BoardPrintouts, BitboardMembers) {
     EXPECT_NE(text.find("\n8  _ _ _ _ _ _ _ 1 "), std::string::npos);
     EXPECT_NE(text.find("\n1  1 _ _ _ _ _ _ _ "), std::string::npos);
     EXPECT_NE(text.find("\n5  _ _ _ _ _ _ _ _ "), std::string::npos);
+}
+
+// The status line after the board: move number, last move, side to move.
+std::string status_line(int32_t side) {
+    testing::OutputCapture out;
+    displaybs(side);
+    const std::string text = out.text();
+    const std::string files = "   a b c d e f g h \n\n";
+    const size_t at = text.find(files);
+    return at == std::string::npos ? text : text.substr(at + files.size());
+}
+
+TEST(BoardPrintouts, StatusLineNumbersTheMoves) {
+    testing::setup("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    const Move e4 = make_move(sq("e2"), sq("e4"), Pawn);
+    ASSERT_EQ(domove(e4, White), 1);
+    EXPECT_EQ(status_line(Black).rfind("1. e2e4  BLACK  incheck: 0  castle: 15  epsq: -1  eval: ", 0), 0u)
+        << status_line(Black);
+    ASSERT_EQ(domove(make_move(sq("e7"), sq("e5"), Pawn), Black), 1);
+    const std::string line = status_line(White);
+    EXPECT_EQ(line.rfind("1. ..e7e5  WHITE  incheck: 0", 0), 0u) << line;
+    EXPECT_NE(line.find("fifty: 0  SEE: 0\n\n"), std::string::npos) << line;
 }
 
 } // namespace
