@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -214,10 +215,13 @@ int32_t uci_loop(FILE* in, int32_t* side) {
 }
 
 int32_t run_engine() {
-    emit("%s %s by %s\n", EngineName, EngineVersion, EngineAuthor);
-    use_own_book = 0;
+    // Unbuffered before the first line, so that a host reading a pipe sees each line at
+    // once; a host that has gone away makes writes fail instead of ending the program.
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::setvbuf(stdin, nullptr, _IONBF, 0);
+    std::signal(SIGPIPE, SIG_IGN);
+    emit("%s %s by %s\n", EngineName, EngineVersion, EngineAuthor);
+    use_own_book = 0;
     if (!initarr()) {
         emit("NOT ENOUGH MEMORY AVAILABLE\n");
         return 1;
