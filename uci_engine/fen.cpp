@@ -183,8 +183,6 @@ void put_boards(const TSetup& s) {
 
 bool parse_fen(const char* text, TSetup* setup, const char** end, std::string* error) {
     TSetup s{};
-    std::memset(s.side_of, 0, sizeof s.side_of);
-    std::memset(s.kind_of, 0, sizeof s.kind_of);
     const char* p = skip_spaces(text);
     if (!parse_placement(p, &s, error) || !parse_state(p, &s, error) || !check_material(s, error))
         return false;
