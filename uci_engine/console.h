@@ -24,6 +24,21 @@ int32_t fold_strcmp(const char* a, const char* b);
 // line begins with "go" in any letter case.
 int32_t fold_strncmp(const char* a, const char* b, int32_t n);
 
+// White space between the words of a command or a FEN text.
+constexpr bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+// The end of a word: white space or the end of the text.
+constexpr bool ends_word(char c) {
+    return is_space(c) || c == '\0';
+}
+
+inline const char* skip_spaces(const char* p) {
+    while (is_space(*p))
+        ++p;
+    return p;
+}
+
 namespace detail {
 constexpr std::array<uint8_t, 256> make_fold_table() {
     std::array<uint8_t, 256> table{};

@@ -6,22 +6,13 @@
 
 #include "attacks.h"
 #include "bits.h"
+#include "console.h"
 #include "output.h"
 #include "pst.h"
 
 namespace quendel {
 
 namespace {
-
-const char* skip_blanks(const char* p) {
-    while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')
-        ++p;
-    return p;
-}
-
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0';
-}
 
 int32_t kind_of_letter(char c) {
     const char* letters = "pnbrqk";
@@ -32,7 +23,7 @@ int32_t kind_of_letter(char c) {
 bool parse_placement(const char*& p, TSetup* s, std::string* error) {
     for (int32_t rank = Rank8; rank >= Rank1; --rank) {
         int32_t file = 0;
-        for (; !is_blank(*p) && *p != '/'; ++p) {
+        for (; !ends_word(*p) && *p != '/'; ++p) {
             if (*p >= '1' && *p <= '8') {
                 file += *p - '0';
             } else if (const int32_t kind = kind_of_letter(*p)) {
@@ -71,25 +62,25 @@ bool parse_placement(const char*& p, TSetup* s, std::string* error) {
 }
 
 bool parse_state(const char*& p, TSetup* s, std::string* error) {
-    p = skip_blanks(p);
+    p = skip_spaces(p);
     const char side = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
-    if ((side != 'w' && side != 'b') || !is_blank(p[1])) {
+    if ((side != 'w' && side != 'b') || !ends_word(p[1])) {
         *error = "the side to move must be w or b";
         return false;
     }
     s->side = side == 'w' ? White : Black;
-    p = skip_blanks(p + 1);
+    p = skip_spaces(p + 1);
     static const char rights[] = "KQkq"; // bits 1, 2, 4, 8
-    for (; !is_blank(*p); ++p) {
+    for (; !ends_word(*p); ++p) {
         if (const char* found = std::strchr(rights, *p); found && *p)
             s->castle |= 1 << (found - rights);
     }
-    p = skip_blanks(p);
+    p = skip_spaces(p);
     if (*p >= 'a' && *p <= 'h' && p[1] >= '1' && p[1] <= '8')
         s->epsq = square_at(*p - 'a', p[1] - '1');
-    while (!is_blank(*p))
+    while (!ends_word(*p))
         ++p;
-    p = skip_blanks(p);
+    p = skip_spaces(p);
     if (std::isdigit(static_cast<unsigned char>(*p))) {
         const char* digits = p;
         while (std::isdigit(static_cast<unsigned char>(*p)))
@@ -100,10 +91,10 @@ bool parse_state(const char*& p, TSetup* s, std::string* error) {
         }
         s->fifty = std::atoi(digits);
         // The full-move number is not needed.
-        p = skip_blanks(p);
+        p = skip_spaces(p);
         while (std::isdigit(static_cast<unsigned char>(*p)))
             ++p;
-        p = skip_blanks(p);
+        p = skip_spaces(p);
     }
     return true;
 }
@@ -192,9 +183,7 @@ void put_boards(const TSetup& s) {
 
 bool parse_fen(const char* text, TSetup* setup, const char** end, std::string* error) {
     TSetup s{};
-    std::memset(s.side_of, 0, sizeof s.side_of);
-    std::memset(s.kind_of, 0, sizeof s.kind_of);
-    const char* p = skip_blanks(text);
+    const char* p = skip_spaces(text);
     if (!parse_placement(p, &s, error) || !parse_state(p, &s, error) || !check_material(s, error))
         return false;
     if (!castling_consistent(s)) {

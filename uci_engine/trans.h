@@ -41,4 +41,37 @@ bool allocate_trans(TTransTable& table, size_t entries);
 // Empties every entry and sets age, used and the statistics to 0.
 void clear_trans(TTransTable& table);
 
+struct THistory;
+
+// What a probe reports; the caller sets the values that stand for "nothing known" (move
+// 0, bounds -32767 and 32767, depths 0, flag 0) and a miss leaves them.
+struct TTransProbe {
+    uint32_t move = 0;
+    int32_t lowerdepth = 0;
+    int32_t upperdepth = 0;
+    int32_t lower = -32767;
+    int32_t upper = 32767;
+    int32_t flag = 0;
+};
+
+// Looks up the position of `record` and, on a hit, fills `out` and stamps the current age.
+void trans_probe(TTransTable& table, const THistory* record, TTransProbe* out);
+
+// Stores a result for the position of `record`: into its entry when the bucket has one,
+// else over the bucket's lightest entry (age x 64 + depth). Bounds of 32767 and -32767
+// mean none; depths are kept in a byte.
+void trans_store(TTransTable& table, const THistory* record, uint32_t move, int32_t depth, int32_t lower,
+                 int32_t upper, int32_t flag);
+
+// Table size in bytes for the Hash option: below 4 MiB counts as 16 MiB, above 1024 MiB as
+// 1024; otherwise the largest power of two not above the request.
+uint64_t trans_size_bytes(int32_t megabytes);
+
+// Replaces tt by a table of the size trans_size_bytes gives. When the memory cannot be
+// had, the old table stays and false is returned.
+bool init_trans(int32_t megabytes);
+
+// How full the table is, in permill: used x 1000 / count.
+int32_t hashfull(const TTransTable& table);
+
 } // namespace quendel
