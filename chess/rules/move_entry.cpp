@@ -94,47 +94,10 @@ int32_t FindGeneratedEntry(int32_t from, int32_t to, char promotionLetter) {
 uint8_t CastlingRightsAfter(const TSearchMove& m) {
     INotationLink& notation = *Neighbours().Notation;
     TZug current;
-    uint8_t rights = notation.GetCurrentMove(current) ? current.Castling : notation.StartState().Castling;
-    switch (GameBoard[m.To]) {
-    case -King:
-        rights &= ~(CastleBlackShort | CastleBlackLong);
-        break;
-    case King:
-        rights &= ~(CastleWhiteShort | CastleWhiteLong);
-        break;
-    case -Rook:
-        if (m.From == 98)
-            rights &= ~CastleBlackShort;
-        if (m.From == 91)
-            rights &= ~CastleBlackLong;
-        break;
-    case Rook:
-        if (m.From == 28)
-            rights &= ~CastleWhiteShort;
-        if (m.From == 21)
-            rights &= ~CastleWhiteLong;
-        break;
-    default:
-        break;
-    }
-    // A rook taken in its corner.
-    switch (m.To) {
-    case 21:
-        rights &= ~CastleWhiteLong;
-        break;
-    case 28:
-        rights &= ~CastleWhiteShort;
-        break;
-    case 91:
-        rights &= ~CastleBlackLong;
-        break;
-    case 98:
-        rights &= ~CastleBlackShort;
-        break;
-    default:
-        break;
-    }
-    return rights;
+    const uint8_t rights =
+        notation.GetCurrentMove(current) ? current.Castling : notation.StartState().Castling;
+    // The move is made: the piece that moved stands on To.
+    return RightsAfterMove(rights, GameBoard[m.To], m.From, m.To);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "pgn_text.h"
+
 namespace rules {
 
 namespace {
@@ -17,13 +19,6 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
             std::toupper(static_cast<unsigned char>(prefix[i])))
             return false;
     return true;
-}
-
-std::string Trim(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return "";
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 // The whole text as a decimal number, 0 when it is none.
@@ -107,8 +102,8 @@ void ParseTagLine(TEventData& Data, const std::string& Line) {
     else if (is("[TIMECONTROL ")) {
         const size_t plus = value.find('+');
         if (plus != std::string::npos) {
-            Data.TimeBase = NumberOrZero(Trim(value.substr(0, plus)));
-            Data.TimeIncrement = NumberOrZero(Trim(value.substr(plus + 1)));
+            Data.TimeBase = NumberOrZero(TrimSpaces(value.substr(0, plus)));
+            Data.TimeIncrement = NumberOrZero(TrimSpaces(value.substr(plus + 1)));
         }
     } else
         Data.OtherTags.push_back(Line);
@@ -123,7 +118,7 @@ bool IsPGNFile(const std::string& FileName) {
     for (int32_t read = 0; read < 1000 && std::getline(file, line); ++read) {
         if (line.find("[Event ") != std::string::npos)
             return true;
-        anyText = anyText || !Trim(line).empty();
+        anyText = anyText || !TrimSpaces(line).empty();
     }
     if (file.bad())
         return false;
