@@ -1,5 +1,6 @@
 #include "notation_record.h"
 
+#include <array>
 #include <cstdlib>
 
 namespace rules {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,23 @@ TEST(BuildNotation, ShowsTheHeadlineWithoutUnknownEventAndSite) {
     record.BuildNotation();
     EXPECT_EQ(record.NotationText.substr(0, record.HeadlineLength), "Anna - Bert  ");
     EXPECT_EQ(record.Lines.begin()->second, TNotationFont::HeadLine);
+}
+
+TEST(BuildNotation, WritesVariationsOnLinesOfTheirOwnFont) {
+    TNotationRecord record;
+    record.English = true;
+    ASSERT_EQ(
+        record.LoadPGN("[Event \"x\"]\n\n1.e4 e5 2.Nf3 (2.f4) (2.Nc3 (2.d4)) 2...Nc6 {} 3.Bb5 { x } *\n"), 0);
+    EXPECT_EQ(record.NotationText, "1.e4 e5 2.Nf3 [2.f4] [2.Nc3 (2.d4)] 2...Nc6 3.Bb5 {x}   *");
+    using F = TNotationFont;
+    const std::map<int32_t, F> expected = {{1, F::MainBold},  {15, F::Var1}, {22, F::Var1},    {29, F::Var2},
+                                           {37, F::MainBold}, {56, F::Var0}, {57, F::HeadLine}};
+    EXPECT_EQ(record.Lines, expected);
+    TBaum* nc6 = record.RootLine->First->Next->Next->Next;
+    EXPECT_EQ(nc6->Comment, "{}");        // stored, not shown
+    EXPECT_EQ(nc6->Next->Comment, "{x}"); // shown, and stored without the inner spaces
+    ASSERT_EQ(record.Comments.size(), 1u);
+    EXPECT_EQ(record.Comments[0].Start, 51);
 }
 
 // Every character 10 pixels wide in every font.

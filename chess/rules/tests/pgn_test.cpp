@@ -84,6 +84,21 @@ TEST_F(PgnTest, ReadsVariationsCommentsAndGlyphsIntoTheTree) {
     EXPECT_EQ(moveChanges, 1);
 }
 
+TEST_F(PgnTest, ReadsRepeatedCommentsGlyphsAndVariationsAsTheRecordKeepsThem) {
+    ASSERT_EQ(record.LoadPGN("[Event \"x\"]\n\n1.e4 {one} {two} $2 e5 $7 2.Nf3 (2.f4) (2.d4) *\n"), 0);
+    TBaum* e4 = record.RootLine->First;
+    EXPECT_EQ(e4->Comment, "{two}");
+    EXPECT_EQ(e4->Zug.Glyph, 3); // $2 is "?"
+    EXPECT_EQ(e4->Next->Zug.Glyph, 0);
+    TVariante* first = e4->Next->Next->Variations;
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->NextLine, nullptr);
+    EXPECT_EQ(first->NextLine->PrevLine, first);
+    EXPECT_EQ(first->First->Zug.To, 56);
+    EXPECT_EQ(first->NextLine->First->Zug.To, 54);
+    EXPECT_EQ(first->NextLine->First->Prev, e4->Next->Next);
+}
+
 TEST_F(PgnTest, ReadsTheTextVariantsOfOneGameAlike) {
     const char* texts[] = {
         "[Event \"x\"]\n\n1. e4 e5 2. Nf3 Nc6 *\n",
