@@ -49,6 +49,30 @@ TPos SquareToPos(int32_t square) {
 
 namespace {
 
+uint8_t CornerRight(int32_t square) {
+    switch (square) {
+    case 21: return CastleWhiteLong;
+    case 28: return CastleWhiteShort;
+    case 91: return CastleBlackLong;
+    case 98: return CastleBlackShort;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+uint8_t RightsAfterMove(uint8_t rights, int32_t piece, int32_t from, int32_t to) {
+    if (piece == King)
+        rights &= ~(CastleWhiteShort | CastleWhiteLong);
+    else if (piece == -King)
+        rights &= ~(CastleBlackShort | CastleBlackLong);
+    else if ((piece == Rook && from / 10 == 2) || (piece == -Rook && from / 10 == 9))
+        rights &= ~CornerRight(from);
+    return rights & ~CornerRight(to);
+}
+
+namespace {
+
 // Book numbering adds a two-square border: rank r (1..8) shifts by 2r + 3.
 int32_t ToBookSquare(int32_t square) {
     return IsOnBoard(square) ? square + 2 * (square / 10 - 1) + 3 : square;

@@ -147,6 +147,10 @@ int32_t SquareIndex(const std::string& text);
 // The 3D board position of a 10x12 square.
 TPos SquareToPos(int32_t square);
 
+// Castling rights left after Piece (signed code) moved From -> To: a king gives up both of
+// its side's rights, a rook leaving its corner and any move onto a corner that corner's.
+uint8_t RightsAfterMove(uint8_t Rights, int32_t Piece, int32_t From, int32_t To);
+
 // Convert From and To in place between 10x12 and the book's 12x12 numbering
 // (a1 = 26, h8 = 117). Values outside the source numbering's ranges stay as they are.
 void MoveToBookSquares(TSearchMove& move);

@@ -12,6 +12,14 @@
 
 namespace rules {
 
+// The board theme, piece texture and piece sets the player chose for the 3D game.
+struct TPieceLook {
+    int16_t BoardTheme = 0;
+    int16_t PieceTexture = 0;
+    int32_t WhiteSet = 0;
+    uint8_t BlackSet = 0;
+};
+
 // The 3D chess game. Pieces (TFigur) are addressed by their index in the game's list of 32.
 class IGameView {
 public:
@@ -19,8 +27,8 @@ public:
 
     // Moves the 3D piece From -> To; with Wait returns only when it has arrived.
     virtual void AnimateMove3D(const TBoardMove& /*Move*/, bool /*Wait*/) {}
-    virtual void ApplyBoardAndPieceLook(int16_t /*BoardTheme*/, int16_t /*PieceTexture*/, int32_t /*WhiteSet*/,
-                                        bool /*NewGame*/, uint8_t /*BlackSet*/) {}
+    virtual void ApplyBoardAndPieceLook(int16_t /*BoardTheme*/, int16_t /*PieceTexture*/,
+                                        int32_t /*WhiteSet*/, bool /*NewGame*/, uint8_t /*BlackSet*/) {}
     virtual void ApplySoundVolume() {}
     // Board piece code of either colour to the 3D piece type (0 pawn .. 5 king), else 6.
     virtual uint8_t BoardCodeToFigurType(int32_t /*Code*/) { return 6; }
@@ -41,6 +49,12 @@ public:
     virtual void PlayDeathEffect(int32_t /*FigurIndex*/) {}
     virtual void PlayGameSound(int32_t /*Sound*/, int32_t /*Mode*/, int32_t /*Loop*/) {}
     virtual void PlayMoveSound() {}
+    virtual void PlayPromotionSound() {}
+    // The current heads-up message id and the game's second object id back to -1.
+    virtual void ClearMessageIds() {}
+    virtual TPieceLook ChosenLook() { return {}; }
+    // TEngine.SetShadows of the engine object.
+    virtual void SetShadows(bool /*On*/) {}
     virtual void RefreshBoard3D() {}
     virtual void SetFigurTypeAt(TPos /*Square*/, int32_t /*FigurType*/) {}
     virtual void SetPickMode(uint8_t /*Mode*/) {}
@@ -87,6 +101,12 @@ public:
     virtual void SetNotationEnabled(bool /*Enabled*/) {}
     // Shows the clock label of a side (1 White, -1 Black) in the shell's time format.
     virtual void ShowClock(int32_t /*Side*/, double /*Seconds*/) {}
+    // A plain message box.
+    virtual void ShowMessage(const std::string& /*Text*/) {}
+    // A warning dialog with an OK button.
+    virtual void ShowWarning(const std::string& /*Text*/) {}
+    // The 2D board: no piece dragged, both drag flags off, set-up mode off.
+    virtual void ResetBoard2D() {}
 };
 
 // The buttons and bitmap lists of the widget library that the rules touch.
@@ -107,12 +127,57 @@ public:
     virtual int32_t WandleUm(int32_t /*Side*/) { return 0; }
 };
 
+// The engine host: the external UCI engines of the engine table.
+class IEngineHost {
+public:
+    virtual ~IEngineHost() = default;
+    // TChessEngine.NewGame of the engine at Index.
+    virtual void NewGame(int32_t /*EngineIndex*/) {}
+    // Empties the engine log window's text when the window exists.
+    virtual void ClearLog() {}
+};
+
+// The game record of the notation, as the move entry sees it.
+class INotationLink {
+public:
+    virtual ~INotationLink() = default;
+    virtual void NewGame() {}
+    // False at the start position; else the current move's record.
+    virtual bool GetCurrentMove(TZug& /*Zug*/) { return false; }
+    // The state of the start position (castling rights in byte 0).
+    virtual TZug StartState() {
+        TZug state;
+        state.Castling = CastleAll;
+        state.Side = White;
+        return state;
+    }
+    virtual bool AddMove(const TZug& /*Zug*/) { return true; }
+};
+
+// The opening book, opened at every new game.
+class IBookLink {
+public:
+    virtual ~IBookLink() = default;
+    virtual void BookOpen() {}
+};
+
+// The wall clock, in seconds; the game seeds its random numbers from it.
+class IClock {
+public:
+    virtual ~IClock() = default;
+    virtual double Now();
+};
+
 // The neighbours currently plugged in; never null.
 struct TNeighbours {
     IGameView* GameView;
     IShell* Shell;
     IWidgetHooks* Widgets;
     IPromotionChooser* Promotion;
+    IEngineHost* Engines;
+    INotationLink* Notation;
+    IBookLink* Book;
+    IClock* Clock;
 };
 
 TNeighbours& Neighbours();
@@ -121,5 +186,9 @@ void SetGameView(IGameView* view);
 void SetShell(IShell* shell);
 void SetWidgetHooks(IWidgetHooks* hooks);
 void SetPromotionChooser(IPromotionChooser* chooser);
+void SetEngineHost(IEngineHost* host);
+void SetNotationLink(INotationLink* notation);
+void SetBookLink(IBookLink* book);
+void SetClock(IClock* clock);
 
 } // namespace rules

@@ -4,7 +4,10 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "evaluate.h"
 #include "game_state.h"
+#include "move_stack.h"
+#include "new_game.h"
 
 namespace rules::testing {
 
@@ -30,11 +33,44 @@ TSchachbrett BoardFromPlacement(const std::string& placement) {
 }
 
 void ResetGameState() {
-    GameBoard = StartPosition();
-    SideToMove = White;
-    SquareMoveCount.fill(0);
-    SearchPly = 0;
-    EnPassantSquare.fill(0);
+    InitNewGameData();
+}
+
+void SetUpGame(const std::string& placement, int32_t side, int32_t enPassant) {
+    InitNewGameData();
+    GameBoard = BoardFromPlacement(placement);
+    SideToMove = static_cast<int16_t>(side);
+    EnPassantSquare[0] = enPassant;
+    int32_t balance = 0;
+    int32_t material = 0;
+    for (int32_t s = FirstSquare; s <= LastSquare; ++s) {
+        const int32_t piece = GameBoard[s];
+        if (piece == Border || piece == Empty)
+            continue;
+        const int32_t value = PieceValues[piece > 0 ? piece : -piece];
+        balance += piece > 0 ? value : -value;
+        if (piece != Pawn && piece != -Pawn)
+            material += value;
+        if (piece == King)
+            WhiteKingSquare = s;
+        if (piece == -King)
+            BlackKingSquare = s;
+    }
+    MaterialBalance[0] = balance * side;
+    PieceMaterial[0] = material;
+}
+
+TGameSnapshot Snapshot() {
+    return {GameBoard,        SideToMove,      HalfMoveCount,      WhiteKingSquare,
+            BlackKingSquare,  SearchPly,       EnPassantSquare[0], MaterialBalance[0],
+            PieceMaterial[0], SquareMoveCount, HasCastled};
+}
+
+int32_t GeneratedEntry(int32_t from, int32_t to, int32_t promotion) {
+    for (int32_t i = StackStart[SearchPly]; i < StackStart[SearchPly + 1]; ++i)
+        if (Zugstapel[i].From == from && Zugstapel[i].To == to && Zugstapel[i].Promotion == promotion)
+            return i;
+    return -1;
 }
 
 } // namespace rules::testing

@@ -2,6 +2,7 @@
 // resetting the game state between tests.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "board.h"
@@ -14,5 +15,24 @@ TSchachbrett BoardFromPlacement(const std::string& placement);
 
 // Puts the game variables back to the start of a game.
 void ResetGameState();
+
+// Puts the position of a FEN placement field on the game board at ply 0, with the side to
+// move, the en-passant square, king squares and the material of the search's ply 0. Kings
+// and rooks count as never moved.
+void SetUpGame(const std::string& placement, int32_t side, int32_t enPassant = 0);
+
+// Every game variable and the ply-0 state, for comparing before and after.
+struct TGameSnapshot {
+    TSchachbrett Board;
+    int32_t Side, HalfMoves, WhiteKing, BlackKing, Ply, EnPassant, Balance, Material;
+    std::array<int32_t, 120> MoveCounts;
+    std::array<bool, 2> Castled;
+    bool operator==(const TGameSnapshot&) const = default;
+};
+TGameSnapshot Snapshot();
+
+// Index of the generated entry From -> To (with the promotion type, 0 none) at the current
+// ply after GenerateMoves(1); -1 when there is none.
+int32_t GeneratedEntry(int32_t from, int32_t to, int32_t promotion = 0);
 
 } // namespace rules::testing

@@ -51,6 +51,9 @@ void RecordingGameView::PlayGameSound(int32_t Sound, int32_t Mode, int32_t Loop)
     Record(Calls, "PlayGameSound", Sound, Mode, Loop);
 }
 void RecordingGameView::PlayMoveSound() { Record(Calls, "PlayMoveSound"); }
+void RecordingGameView::PlayPromotionSound() { Record(Calls, "PlayPromotionSound"); }
+void RecordingGameView::ClearMessageIds() { Record(Calls, "ClearMessageIds"); }
+void RecordingGameView::SetShadows(bool On) { Record(Calls, "SetShadows", On); }
 void RecordingGameView::RefreshBoard3D() { Record(Calls, "RefreshBoard3D"); }
 void RecordingGameView::SetFigurTypeAt(TPos Square, int32_t FigurType) {
     Record(Calls, "SetFigurTypeAt", Square, FigurType);
@@ -82,6 +85,13 @@ void RecordingShell::SetStopButtonVisible(bool Visible) { Record(Calls, "SetStop
 void RecordingShell::SetSetupPanelVisible(bool Visible) { Record(Calls, "SetSetupPanelVisible", Visible); }
 void RecordingShell::SetNotationEnabled(bool Enabled) { Record(Calls, "SetNotationEnabled", Enabled); }
 void RecordingShell::ShowClock(int32_t Side, double Seconds) { Record(Calls, "ShowClock", Side, Seconds); }
+
+void RecordingShell::ShowMessage(const std::string& Text) { Record(Calls, "ShowMessage", Text); }
+void RecordingShell::ShowWarning(const std::string& Text) { Record(Calls, "ShowWarning", Text); }
+void RecordingShell::ResetBoard2D() { Record(Calls, "ResetBoard2D"); }
+
+void RecordingEngineHost::NewGame(int32_t EngineIndex) { Record(Calls, "NewGame", EngineIndex); }
+void RecordingEngineHost::ClearLog() { Record(Calls, "ClearLog"); }
 
 void RecordingWidgetHooks::SetPressed(TShellButton Button, bool Pressed) {
     Record(Calls, "SetPressed", Button == TShellButton::SetPosition ? "bSetPos" : "btSuggest", Pressed);

@@ -28,12 +28,17 @@ public:
     void PlayDeathEffect(int32_t FigurIndex) override;
     void PlayGameSound(int32_t Sound, int32_t Mode, int32_t Loop) override;
     void PlayMoveSound() override;
+    void PlayPromotionSound() override;
+    void ClearMessageIds() override;
+    void SetShadows(bool On) override;
+    int32_t FigurCount() override { return Figures; }
+    int32_t Figures = 0;
     void RefreshBoard3D() override;
     void SetFigurTypeAt(TPos Square, int32_t FigurType) override;
     void SetPickMode(uint8_t Mode) override;
     void SetThinkingState(bool Busy, const std::string& Text, int32_t Colour, int32_t GlyphIndex) override;
-    int32_t ShowHudMessage(const std::string& Text, int32_t Size, int32_t Y, int32_t GlyphIndex, int32_t Duration,
-                           int32_t EffectColour, int32_t Colour) override;
+    int32_t ShowHudMessage(const std::string& Text, int32_t Size, int32_t Y, int32_t GlyphIndex,
+                           int32_t Duration, int32_t EffectColour, int32_t Colour) override;
     void ShowMove2D(const TBoardMove& Move, bool Animate) override;
     void ShowMoveInfo(const std::string& Text, int32_t Colour, int32_t ShadowColour, bool Show,
                       int32_t GlyphIndex) override;
@@ -61,6 +66,51 @@ public:
     void SetSetupPanelVisible(bool Visible) override;
     void SetNotationEnabled(bool Enabled) override;
     void ShowClock(int32_t Side, double Seconds) override;
+    void ShowMessage(const std::string& Text) override;
+    void ShowWarning(const std::string& Text) override;
+    void ResetBoard2D() override;
+};
+
+class RecordingEngineHost : public IEngineHost {
+public:
+    std::vector<std::string> Calls;
+    void NewGame(int32_t EngineIndex) override;
+    void ClearLog() override;
+};
+
+// Keeps the moves handed to the notation; its current move is the last one added.
+class RecordingNotation : public INotationLink {
+public:
+    std::vector<TZug> Moves;
+    int32_t NewGames = 0;
+    TZug Start = INotationLink().StartState();
+    void NewGame() override {
+        ++NewGames;
+        Moves.clear();
+    }
+    bool GetCurrentMove(TZug& Zug) override {
+        if (Moves.empty())
+            return false;
+        Zug = Moves.back();
+        return true;
+    }
+    TZug StartState() override { return Start; }
+    bool AddMove(const TZug& Zug) override {
+        Moves.push_back(Zug);
+        return true;
+    }
+};
+
+class RecordingBook : public IBookLink {
+public:
+    int32_t Opened = 0;
+    void BookOpen() override { ++Opened; }
+};
+
+class FixedClock : public IClock {
+public:
+    double Seconds = 1000.0;
+    double Now() override { return Seconds; }
 };
 
 class RecordingWidgetHooks : public IWidgetHooks {

@@ -1,0 +1,15 @@
+// Starting a new game: the game variables, the per-ply state of the own search and the
+// neighbours' new-game state.
+#pragma once
+
+namespace rules {
+
+// The new-game command: InitNewGameData, then the engines, the 3D pieces, the notation and
+// the opening book start over.
+void NewGame();
+
+// Resets the game variables, the per-ply state and the neighbours' board state to the start
+// of a game; also called when the 3D scene is created.
+void InitNewGameData();
+
+} // namespace rules

@@ -1,0 +1,527 @@
+// Reading one game of PGN text into the record. The text is read into a scratch record
+// and taken over only when it was read completely, so a malformed game never changes the
+// game that is shown.
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+
+#include "notation_record.h"
+#include "pgn_text.h"
+
+namespace rules {
+
+namespace {
+
+constexpr size_t MaxVariationDepth = 64;
+
+bool IsLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool IsUpper(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+bool IsLower(char c) {
+    return c >= 'a' && c <= 'z';
+}
+
+int32_t PieceOfLetter(char c) {
+    switch (c) {
+    case 'B':
+        return Bishop;
+    case 'K':
+        return King;
+    case 'N':
+        return Knight;
+    case 'Q':
+        return Queen;
+    case 'R':
+        return Rook;
+    default:
+        return Pawn;
+    }
+}
+
+// A comment keeps its braces; a space just inside either brace goes.
+void TrimCommentSpaces(std::string& comment) {
+    if (comment.size() > 1 && comment[1] == ' ')
+        comment.erase(1, 1);
+    if (comment.size() > 1 && comment[comment.size() - 2] == ' ')
+        comment.erase(comment.size() - 2, 1);
+}
+
+uint8_t GlyphOfNumber(const std::string& digits) {
+    int32_t number = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (error != std::errc() || end != digits.data() + digits.size())
+        return 0;
+    static constexpr uint8_t glyphs[] = {0, 1, 3, 2, 4, 5, 6};
+    return number >= 1 && number <= 6 ? glyphs[number] : 0;
+}
+
+bool IsResult(const std::string& text) {
+    return text == "*" || text == "1-0" || text == "0-1" || text == "1/2-1/2";
+}
+
+} // namespace
+
+// Reads the movetext of one game into a record whose game data are already set.
+class TPgnReader {
+public:
+    TPgnReader(TNotationRecord& record, std::string movetext) : r(record), s(std::move(movetext)) {}
+
+    // False with Error set when the movetext is malformed.
+    bool Read(std::string& Error);
+
+private:
+    struct TVariationRecord {
+        TSchachbrett Board;
+        TZug State;
+        TVariante* Line;
+        TBaum* Node;
+    };
+
+    bool Fail(const std::string& reason) {
+        failure = reason;
+        return false;
+    }
+    bool ReadLeadingComments(size_t& dot);
+    bool ReadComment();
+    void ReadGlyph();
+    bool OpenVariation();
+    bool CloseVariation();
+    bool ReadMove();
+    bool ReadCastling(const std::string& token);
+    bool ReadPieceMove(const std::string& token);
+    bool ReadPawnMove(const std::string& part, int32_t to);
+    bool ChooseCandidate(const std::string& part, int32_t piece);
+    void PlayMove();
+    std::string SquareText(int32_t square) const {
+        const uint8_t index = SquareTo64(static_cast<uint8_t>(square));
+        return {static_cast<char>('a' + index % 8), static_cast<char>('1' + index / 8)};
+    }
+
+    TNotationRecord& r;
+    std::string s;
+    size_t i = 0;
+    std::vector<TVariationRecord> stack;
+    TSchachbrett boardBefore{};
+    TZug stateBefore;
+    std::string failure;
+    std::string token;
+};
+
+bool TPgnReader::Read(std::string& Error) {
+    r.FreeTree();
+    r.RootLine = new TVariante;
+    r.CurrentLine = r.RootLine;
+    r.CurrentBoard = r.Data.StartBoard;
+    size_t dot = 0;
+    bool ok = ReadLeadingComments(dot);
+    if (ok && dot != std::string::npos) {
+        r.CurrentState = r.Data.StartState;
+        boardBefore = r.CurrentBoard;
+        stateBefore = r.CurrentState;
+        i = dot;
+        while (ok) {
+            ++i;
+            if (i >= s.size())
+                break;
+            if (s[i] == ' ' && s[i - 1] == '.') {
+                s.erase(i, 1); // a space after a move number's point
+                if (i >= s.size())
+                    break;
+            }
+            const char c = s[i];
+            if (c == '{')
+                ok = ReadComment();
+            else if (c == '$')
+                ReadGlyph();
+            else if (c == '(')
+                ok = OpenVariation();
+            else if (c == ')')
+                ok = CloseVariation();
+            else if (IsLetter(c) || (c == '0' && s.compare(i, 3, "0-0") == 0 &&
+                                     !std::isdigit(static_cast<unsigned char>(s[i - 1])))) {
+                ok = ReadMove();
+                if (ok && i < s.size() && s[i] == ')')
+                    --i;
+            }
+            if (i + 1 >= s.size() || s[i] == '*' || s[i] == '-')
+                break;
+        }
+    }
+    if (!ok) {
+        Error = failure + (token.empty() ? "" : " (\"" + token + "\")") + " at character " +
+                std::to_string(i + 1) + " of the moves";
+        return false;
+    }
+    if (!r.RootLine->First)
+        r.FreeTree();
+    r.CurrentNode = nullptr;
+    r.CurrentLine = nullptr;
+    return true;
+}
+
+bool TPgnReader::ReadLeadingComments(size_t& dot) {
+    std::string scratch;
+    std::string outside;
+    bool inBraces = false;
+    dot = std::string::npos;
+    for (size_t k = 0; k < s.size(); ++k) {
+        const char c = s[k];
+        if (inBraces || c == '{') {
+            scratch += c;
+            inBraces = c != '}';
+        } else if (c == '.') {
+            dot = k;
+            break;
+        } else if (c != ' ') {
+            outside += c;
+        }
+    }
+    if (dot == std::string::npos) {
+        i = s.size() - 1;
+        if (inBraces)
+            return Fail("a comment is not closed");
+        if (!outside.empty() && !IsResult(outside))
+            return Fail("no numbered moves found");
+        if (!scratch.empty())
+            r.Data.GameComment += scratch + " ";
+        return true;
+    }
+    if (scratch.size() > 1)
+        TrimCommentSpaces(scratch);
+    if (!scratch.empty())
+        r.Data.GameComment += scratch + " ";
+    return true;
+}
+
+bool TPgnReader::ReadComment() {
+    std::string scratch = "{";
+    do {
+        ++i;
+        if (i + 1 >= s.size())
+            return Fail("a comment runs into the end of the text");
+        scratch += s[i];
+    } while (s[i] != '}');
+    TrimCommentSpaces(scratch);
+    if (r.CurrentNode)
+        r.CurrentNode->Comment = scratch;
+    else
+        r.Data.GameComment += scratch + " "; // before the first move
+    return true;
+}
+
+void TPgnReader::ReadGlyph() {
+    std::string digits;
+    size_t end = i + 1;
+    while (end < s.size() && s[end] != ' ' && s[end] != ')') {
+        if (std::isdigit(static_cast<unsigned char>(s[end])))
+            digits += s[end];
+        ++end;
+    }
+    s.erase(i, end - i);
+    if (r.CurrentNode)
+        r.CurrentNode->Zug.Glyph = GlyphOfNumber(digits);
+    if (i < s.size() && s[i] == ')')
+        --i; // let the main loop close the variation
+}
+
+bool TPgnReader::OpenVariation() {
+    if (!r.CurrentNode)
+        return Fail("a variation stands before the first move");
+    if (stack.size() >= MaxVariationDepth)
+        return Fail("variations are nested too deeply");
+    stack.push_back({boardBefore, stateBefore, r.CurrentLine, r.CurrentNode});
+    r.CurrentBoard = boardBefore;
+    r.CurrentState = stateBefore;
+    TVariante* line = new TVariante;
+    if (TVariante* last = r.CurrentNode->Variations) {
+        while (last->NextLine)
+            last = last->NextLine;
+        last->NextLine = line;
+        line->PrevLine = last;
+    } else {
+        r.CurrentNode->Variations = line;
+    }
+    r.CurrentLine = line;
+    return true;
+}
+
+bool TPgnReader::CloseVariation() {
+    if (stack.empty())
+        return Fail("\")\" closes no variation");
+    const TVariationRecord record = stack.back();
+    stack.pop_back();
+    r.CurrentLine = record.Line;
+    r.CurrentNode = record.Node;
+    boardBefore = record.Board;
+    stateBefore = record.State;
+    r.CurrentBoard = record.Board;
+    r.CurrentState = record.Node->Zug;
+    r.DoMove();
+    return true;
+}
+
+bool TPgnReader::ReadMove() {
+    TZug& state = r.CurrentState;
+    state.EnPassant = 0;
+    state.EnPassantVictim = 0;
+    state.CastlingKind = 0;
+    state.Promotion = 0;
+    state.Captured = 0;
+    state.Marks = 0;
+    state.Glyph = 0;
+    token.clear();
+    do {
+        if (i + 1 >= s.size())
+            return Fail("a move runs into the end of the text");
+        const char c = s[i];
+        if (c == '+')
+            state.Marks |= ZugMarkCheck;
+        else if (c == '#')
+            state.Marks |= ZugMarkMate;
+        else if (c != '=')
+            token += c;
+        ++i;
+    } while (i < s.size() && s[i] != ' ' && s[i] != ')' && s[i] != '*');
+    const bool ok =
+        token[0] == 'O' || token[0] == 'o' || token[0] == '0' ? ReadCastling(token) : ReadPieceMove(token);
+    if (!ok)
+        return false;
+    PlayMove();
+    return true;
+}
+
+bool TPgnReader::ReadCastling(const std::string& text) {
+    TZug& state = r.CurrentState;
+    const int32_t side = state.Side;
+    const bool longSide = text.size() >= 4;
+    int32_t from = side == White ? 25 : 95;
+    if (text[0] == 'o') {
+        if (r.Chess960Squares.size() < 7)
+            return Fail("chess960 castling in a game without its castling squares");
+        from = static_cast<uint8_t>(r.Chess960Squares[side == White ? 5 : 6]);
+        state.CastlingKind = longSide ? 4 : 3;
+    } else {
+        state.CastlingKind = longSide ? 2 : 1;
+    }
+    if (from < 0 || from >= 120 || r.CurrentBoard[from] != King * side)
+        return Fail("castling without the king on its square");
+    state.From = static_cast<uint8_t>(from);
+    state.To = static_cast<uint8_t>((side == White ? 20 : 90) + (longSide ? 3 : 7));
+    return true;
+}
+
+bool TPgnReader::ReadPieceMove(const std::string& text) {
+    TZug& state = r.CurrentState;
+    const int32_t side = state.Side;
+    if (text.size() < 2)
+        return Fail("a move is shorter than 2 characters");
+    const int32_t piece = text.size() == 2 ? Pawn : PieceOfLetter(text[0]);
+    if (IsUpper(text.back())) {
+        if (PieceOfLetter(text.back()) == Pawn || PieceOfLetter(text.back()) == King)
+            return Fail("a pawn cannot become that piece");
+        state.Promotion = static_cast<int8_t>(PieceOfLetter(text.back()) * side);
+    }
+    std::string part;
+    for (size_t k = IsUpper(text[0]) ? 1 : 0; k < text.size(); ++k) {
+        const char c = text[k];
+        if (c == 'x')
+            continue;
+        part += c;
+        const bool afterUpper = k > 0 && IsUpper(text[k - 1]);
+        const bool beforeLower = k + 1 < text.size() && IsLower(text[k + 1]);
+        if (c >= '1' && c <= '9' && !afterUpper && !beforeLower)
+            break;
+    }
+    if (part.size() < 2)
+        return Fail("a move names no square");
+    const int32_t file = part[part.size() - 2] - 'a';
+    const char rankLetter = part.back();
+    if (!std::isdigit(static_cast<unsigned char>(rankLetter)))
+        return Fail("a rank is not a number");
+    const int32_t rank = rankLetter - '0';
+    if (file < 0 || file > 7 || rank < 1 || rank > 8)
+        return Fail("a square lies off the board");
+    const int32_t to = SquareTo120(static_cast<uint8_t>((rank - 1) * 8 + file));
+    if (r.CurrentBoard[to] * side > 0)
+        return Fail("a move goes to a square of its own side");
+    state.To = static_cast<uint8_t>(to);
+    state.Captured = static_cast<int8_t>(r.CurrentBoard[to]);
+    if (piece == Pawn)
+        return ReadPawnMove(part, to);
+    r.Candidates.clear();
+    r.FindPieces(piece, to, true);
+    if (r.Candidates.empty())
+        return Fail("no such piece reaches " + SquareText(to));
+    if (r.Candidates.size() == 1) {
+        state.From = static_cast<uint8_t>(r.Candidates[0]);
+        return true;
+    }
+    return ChooseCandidate(part, piece);
+}
+
+bool TPgnReader::ReadPawnMove(const std::string& part, int32_t to) {
+    TZug& state = r.CurrentState;
+    const int32_t side = state.Side;
+    int32_t from = 0;
+    if (part.size() == 3) {
+        const int32_t file = part[0] - 'a';
+        const int32_t rank = SquareTo64(static_cast<uint8_t>(to)) / 8 - side;
+        if (file < 0 || file > 7 || rank < 0 || rank > 7)
+            return Fail("a pawn capture comes from off the board");
+        from = SquareTo120(static_cast<uint8_t>(rank * 8 + file));
+        if (r.CurrentBoard[to] == Empty) {
+            if (r.CurrentBoard[to - 10 * side] != -Pawn * side)
+                return Fail("no pawn to take en passant on " + SquareText(to));
+            state.EnPassantVictim = static_cast<uint8_t>(to - 10 * side);
+            state.Captured = static_cast<int8_t>(-side);
+        }
+    } else if (r.CurrentBoard[to - 10 * side] != Empty) {
+        from = to - 10 * side;
+    } else {
+        from = to - 20 * side;
+        state.EnPassant = static_cast<int8_t>(to - 10 * side);
+    }
+    if (from < 0 || from >= 120 || r.CurrentBoard[from] != Pawn * side)
+        return Fail("no pawn reaches " + SquareText(to));
+    if (state.Promotion != 0 && (side == White ? to < 91 : to > 28))
+        return Fail("a pawn promotes before the last rank");
+    state.From = static_cast<uint8_t>(from);
+    return true;
+}
+
+bool TPgnReader::ChooseCandidate(const std::string& part, int32_t piece) {
+    TZug& state = r.CurrentState;
+    const int32_t side = state.Side;
+    int32_t from = 0;
+    if (part.size() < 3) {
+        // Without a written file or rank, the piece that is not pinned moves.
+        int32_t king = 25;
+        for (int32_t index = 0; index < 64; ++index)
+            if (r.CurrentBoard[SquareTo120(static_cast<uint8_t>(index))] == King * side)
+                king = SquareTo120(static_cast<uint8_t>(index));
+        const std::vector<int32_t> candidates = r.Candidates;
+        for (int32_t candidate : candidates) {
+            const int32_t saved = r.CurrentBoard[candidate];
+            r.CurrentBoard[candidate] = Empty;
+            const bool pinned = r.FindPieces(Queen, king, false) || r.FindPieces(Rook, king, false) ||
+                                r.FindPieces(Bishop, king, false);
+            r.CurrentBoard[candidate] = saved;
+            if (!pinned)
+                from = candidate;
+        }
+    } else if (part.size() == 3) {
+        const char hint = part[0];
+        for (int32_t candidate : r.Candidates) {
+            const uint8_t index = SquareTo64(static_cast<uint8_t>(candidate));
+            if (hint == 'a' + index % 8) {
+                state.Marks |= ZugMarkFile;
+                from = candidate;
+            } else if (hint == '1' + index / 8) {
+                state.Marks |= ZugMarkRank;
+                from = candidate;
+            }
+        }
+    } else {
+        const int32_t file = part[0] - 'a';
+        const int32_t rank = part[1] - '1';
+        if (file >= 0 && file < 8 && rank >= 0 && rank < 8)
+            from = SquareTo120(static_cast<uint8_t>(rank * 8 + file));
+        if (from != 0 && r.CurrentBoard[from] != piece * side)
+            from = 0;
+        state.Marks |= ZugMarkFile | ZugMarkRank;
+    }
+    if (from == 0)
+        return Fail("no single piece can be found for the move");
+    state.From = static_cast<uint8_t>(from);
+    return true;
+}
+
+void TPgnReader::PlayMove() {
+    TZug& state = r.CurrentState;
+    boardBefore = r.CurrentBoard;
+    stateBefore = state;
+    state.Castling = RightsAfterMove(state.Castling, r.CurrentBoard[state.From], state.From, state.To);
+    state.Side = static_cast<int8_t>(-state.Side);
+    TBaum* node = new TBaum;
+    node->Zug = state;
+    if (!r.CurrentLine->First) {
+        r.CurrentLine->First = node;
+        node->Prev = r.CurrentNode;
+    } else {
+        r.CurrentNode->Next = node;
+        node->Prev = r.CurrentNode;
+    }
+    r.CurrentNode = node;
+    r.DoMove();
+}
+
+int32_t TNotationRecord::LoadPGN(const std::string& Text) {
+    const std::vector<std::string> lines = SplitLines(ToUtf8(Text));
+    size_t k = 0;
+    while (k < lines.size() && TrimSpaces(lines[k]).rfind('[', 0) != 0)
+        ++k;
+    if (k == lines.size()) {
+        ReportError("the text holds no PGN tag line, so it is no game");
+        return -1;
+    }
+    TNotationRecord scratch;
+    scratch.English = English;
+    scratch.Chess960Squares = Chess960Squares;
+    for (; k < lines.size(); ++k) {
+        const std::string line = TrimSpaces(lines[k]);
+        if (line.empty() || line[0] != '[')
+            break;
+        ParseTagLine(scratch.Data.Header, line);
+    }
+    std::string movetext;
+    for (; k < lines.size(); ++k)
+        movetext += lines[k] + " ";
+    const std::string game =
+        "game \"" + scratch.Data.Header.White + " - " + scratch.Data.Header.Black + "\": ";
+    if (!scratch.Data.Header.FEN.empty()) {
+        std::string error;
+        uint16_t moveNumber = 1;
+        if (!FENToPosition(scratch.Data.Header.FEN, scratch.Data.StartBoard, scratch.Data.StartState, nullptr,
+                           moveNumber, &error)) {
+            ReportError(game + error);
+            return -1;
+        }
+        scratch.Data.FirstMoveNo = moveNumber;
+    }
+    movetext = TrimSpaces(movetext);
+    if (!movetext.empty()) {
+        std::string error;
+        TPgnReader reader(scratch, movetext);
+        if (!reader.Read(error)) {
+            ReportError(game + error);
+            return -1;
+        }
+    }
+    FreeTree();
+    Data = std::move(scratch.Data);
+    RootLine = scratch.RootLine;
+    scratch.RootLine = nullptr;
+    CurrentNode = nullptr;
+    CurrentLine = nullptr;
+    GameChanged = false;
+    ErrorFlag = false;
+    if (OnFischerInfo)
+        OnFischerInfo(TFischerInfo{});
+    BuildNotation();
+    if (OnMoveChange)
+        OnMoveChange(Data.StartState, Data.StartBoard, false);
+    return 0;
+}
+
+void TNotationRecord::ReportError(const std::string& detail) {
+    ErrorFlag = true;
+    if (OnError)
+        OnError(std::string(English ? "Error reading moves."
+                                    : "Beim Einlesen der Züge ist ein Fehler aufgetreten.") +
+                " (" + detail + ")");
+}
+
+} // namespace rules

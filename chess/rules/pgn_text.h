@@ -1,0 +1,16 @@
+// Text helpers of the PGN reader and writer.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace rules {
+
+// Text as UTF-8: valid UTF-8 stays as it is; anything else is taken as Latin-1.
+std::string ToUtf8(const std::string& Text);
+// Lines split at CR LF, LF or a lone CR.
+std::vector<std::string> SplitLines(const std::string& Text);
+// Without spaces, tabs and line ends at either end.
+std::string TrimSpaces(const std::string& Text);
+
+} // namespace rules

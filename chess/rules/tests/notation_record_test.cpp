@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game_state.h"
+#include "move_entry.h"
+#include "notation_record.h"
+#include "rules_fixture.h"
+
+namespace rules {
+namespace {
+
+// The record plugged into the game, so moves reach it exactly as the game hands them on.
+class NotationRecordTest : public testing::RulesTest {
+protected:
+    TNotationRecord record;
+    int32_t repetitions = 0;
+    int32_t fiftyMoves = 0;
+
+    void SetUp() override {
+        RulesTest::SetUp();
+        SetNotationLink(&record);
+        record.On3Repetition = [this] { ++repetitions; };
+        record.On50MovesRule = [this] { ++fiftyMoves; };
+    }
+    void Play(std::initializer_list<std::pair<int32_t, int32_t>> moves) {
+        for (const auto& [from, to] : moves)
+            ASSERT_TRUE(EnterMove(from, to, false)) << from << "-" << to;
+    }
+    std::vector<int32_t> MainLineTargets() const {
+        std::vector<int32_t> targets;
+        for (TBaum* n = record.RootLine ? record.RootLine->First : nullptr; n; n = n->Next)
+            targets.push_back(n->Zug.To);
+        return targets;
+    }
+};
+
+TEST_F(NotationRecordTest, AddMoveGrowsTheMainLineAndCutsWhatFollowsTheCurrentMove) {
+    TZug zug;
+    EXPECT_FALSE(record.GetCurrentMove(zug));
+    Play({{35, 55}});
+    ASSERT_NE(record.RootLine, nullptr);
+    EXPECT_EQ(record.RootLine->First->Prev, nullptr);
+    EXPECT_EQ(record.CurrentNode, record.RootLine->First);
+    Play({{85, 65}, {27, 46}});
+    EXPECT_EQ(MainLineTargets(), (std::vector<int32_t>{55, 65, 46}));
+
+    // Back to the move 1...e5 and a different move from there.
+    record.CurrentNode = record.RootLine->First->Next;
+    record.AddMove(record.RootLine->First->Next->Next->Zug);
+    EXPECT_EQ(MainLineTargets(), (std::vector<int32_t>{55, 65, 46}));
+    EXPECT_EQ(record.CurrentNode->Next, nullptr);
+
+    // At the start position a new move replaces the whole game.
+    record.CurrentNode = nullptr;
+    record.CurrentBoard = StartPosition();
+    TZug d4;
+    d4.Castling = CastleAll;
+    d4.Side = Black;
+    d4.From = 34;
+    d4.To = 54;
+    record.AddMove(d4);
+    EXPECT_EQ(MainLineTargets(), std::vector<int32_t>{54});
+    ASSERT_TRUE(record.GetCurrentMove(zug));
+    EXPECT_EQ(zug.To, 54);
+}
+
+TEST_F(NotationRecordTest, MarksDisambiguationAndCheck) {
+    struct {
+        const char* name;
+        const char* placement;
+        int32_t from, to;
+        uint8_t marks;
+    } cases[] = {
+        {"KnightsOnB1AndF3", "4k3/8/8/8/8/5N2/8/1N2K3", 22, 34, ZugMarkFile},
+        {"RooksOnA1AndA5", "4k3/8/8/R7/8/8/8/R3K3", 21, 41, ZugMarkRank},
+        {"ThreeQueens", "4k3/8/8/8/Q2Q4/8/8/Q3K3", 51, 24, ZugMarkFile | ZugMarkRank},
+        {"CheckWithoutMate", "4k3/8/8/8/8/8/8/R3K3", 21, 91, ZugMarkCheck},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::SetUpGame(c.placement, White);
+        TZug start;
+        start.Side = White;
+        record.SetStartPosition(GameBoard, start, 1);
+        ASSERT_TRUE(EnterMove(c.from, c.to, false));
+        ASSERT_NE(record.CurrentNode, nullptr);
+        EXPECT_EQ(record.CurrentNode->Zug.Marks, c.marks);
+    }
+}
+
+TEST_F(NotationRecordTest, ThreefoldRepetitionCountsTheStartPosition) {
+    Play({{27, 46}, {97, 76}, {46, 27}, {76, 97}, {27, 46}, {97, 76}, {46, 27}});
+    EXPECT_EQ(repetitions, 0);
+    Play({{76, 97}});
+    EXPECT_EQ(repetitions, 1);
+}
+
+TEST_F(NotationRecordTest, APawnMoveEndsTheRepetitionLookBack) {
+    Play({{27, 46},
+          {97, 76},
+          {46, 27},
+          {76, 97},
+          {35, 45},
+          {97, 76},
+          {27, 46},
+          {76, 97},
+          {46, 27},
+          {97, 76},
+          {27, 46},
+          {76, 97}});
+    EXPECT_EQ(repetitions, 0);
+}
+
+TEST_F(NotationRecordTest, FiftyMoveRuleFiresOnTheHundredthQuietPly) {
+    // A rook walks a snake over the first ranks, never twice on one square, while the
+    // black king steps between h8 and g8: 100 quiet plies without a repeated position.
+    TZug start;
+    start.Side = White;
+    record.SetStartPosition(testing::BoardFromPlacement("7k/8/8/8/8/8/8/R7"), start, 1);
+    std::vector<int32_t> path;
+    for (int32_t rank = 1; rank <= 7; ++rank)
+        for (int32_t k = 1; k <= 8; ++k)
+            path.push_back(10 * (rank + 1) + (rank % 2 == 1 ? k : 9 - k));
+    for (int32_t ply = 0; ply < 100; ++ply) {
+        EXPECT_EQ(fiftyMoves, 0) << ply;
+        TZug zug;
+        zug.Side = ply % 2 == 0 ? Black : White;
+        const bool rookMoves = ply % 2 == 0;
+        zug.From = static_cast<uint8_t>(rookMoves ? path[ply / 2] : (ply / 2) % 2 == 0 ? 98 : 97);
+        zug.To = static_cast<uint8_t>(rookMoves ? path[ply / 2 + 1] : (ply / 2) % 2 == 0 ? 97 : 98);
+        record.AddMove(zug);
+    }
+    EXPECT_EQ(fiftyMoves, 1);
+    EXPECT_EQ(repetitions, 0);
+}
+
+TEST_F(NotationRecordTest, RepetitionLooksBackFromAVariationIntoItsParentLine) {
+    ASSERT_EQ(record.LoadPGN("[Event \"x\"]\n\n1.Nf3 Nf6 2.e4 (2.Ng1 Ng8 3.Nf3 Nf6 4.Ng1) *\n"), 0);
+    TBaum* node = record.RootLine->First->Next->Next->Variations->First;
+    while (node->Next)
+        node = node->Next;
+    record.CurrentNode = node;
+    record.BuildNotation();
+    TZug back;
+    back.Castling = CastleAll;
+    back.Side = White;
+    back.From = 76;
+    back.To = 97;
+    record.AddMove(back);
+    EXPECT_EQ(repetitions, 1);
+}
+
+TEST_F(NotationRecordTest, DoMoveAndUndoMoveRestoreTheBoard) {
+    struct {
+        const char* name;
+        const char* placement;
+        TZug zug;
+    } cases[] = {
+        {"ShortCastling", "r3k2r/8/8/8/8/8/8/R3K2R",
+         [] {
+             TZug z;
+             z.Side = Black, z.From = 25, z.To = 27, z.CastlingKind = 1;
+             return z;
+         }()},
+        {"LongCastlingBlack", "r3k2r/8/8/8/8/8/8/R3K2R",
+         [] {
+             TZug z;
+             z.Side = White, z.From = 95, z.To = 93, z.CastlingKind = 2;
+             return z;
+         }()},
+        {"EnPassant", "4k3/8/8/3pP3/8/8/8/4K3",
+         [] {
+             TZug z;
+             z.Side = Black, z.From = 65, z.To = 74, z.EnPassantVictim = 64, z.Captured = -Pawn;
+             return z;
+         }()},
+        {"CapturingPromotion", "1r2k3/P7/8/8/8/8/8/4K3",
+         [] {
+             TZug z;
+             z.Side = Black, z.From = 81, z.To = 92, z.Promotion = Queen, z.Captured = -Rook;
+             return z;
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TSchachbrett before = testing::BoardFromPlacement(c.placement);
+        record.CurrentBoard = before;
+        record.CurrentState = c.zug;
+        record.DoMove();
+        EXPECT_NE(record.CurrentBoard, before);
+        record.UndoMove(c.zug);
+        EXPECT_EQ(record.CurrentBoard, before);
+    }
+}
+
+TEST_F(NotationRecordTest, SetStartPositionKeepsTheMoveNumberForMinusOne) {
+    TZug state;
+    state.Side = Black;
+    record.SetStartPosition(StartPosition(), state, 12);
+    record.SetStartPosition(StartPosition(), state, -1);
+    EXPECT_EQ(record.Data.FirstMoveNo, 12);
+    EXPECT_TRUE(record.GameChanged);
+}
+
+} // namespace
+} // namespace rules

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board_fixtures.h"
+#include "notation_record.h"
+
+namespace rules {
+namespace {
+
+class RecordingClipboard : public IClipboard {
+public:
+    std::string Text;
+    bool Works = true;
+    bool SetText(const std::string& text) override {
+        Text = text;
+        return Works;
+    }
+};
+
+class PgnTest : public ::testing::Test {
+protected:
+    TNotationRecord record;
+    std::vector<std::string> errors;
+    int32_t moveChanges = 0;
+
+    void SetUp() override {
+        record.English = true;
+        record.OnError = [this](const std::string& message) { errors.push_back(message); };
+        record.OnMoveChange = [this](const TZug&, const TSchachbrett&, bool) { ++moveChanges; };
+    }
+    std::string Written() {
+        std::string text;
+        EXPECT_EQ(record.BuildPGN(false, text), 0);
+        return text;
+    }
+};
+
+// A game with a comment before the first move, variations two deep, comments and glyphs,
+// as this writer lays it out: lines break at the first space after column 80, and the
+// result stands apart as it does in the notation text.
+const std::string RichGame =
+    "[Event \"Club\"]\r\n"
+    "[Site \"?\"]\r\n"
+    "[Date \"2007.05.??\"]\r\n"
+    "[Round \"2\"]\r\n"
+    "[White \"Anna\"]\r\n"
+    "[Black \"Bert\"]\r\n"
+    "[Result \"1-0\"]\r\n"
+    "[ECO \"C42\"]\r\n"
+    "[Opening \"Petrov\"]\r\n"
+    "\r\n"
+    "{Start}  1.e4 e5 2.Nf3 {Main} (2.f4 exf4 (2...d5) 3.Nf3) 2...Nc6 $1 3.Bb5 $5 a6 $3 4.Ba4\r\n"
+    "Nf6 5.O-O Be7 6.Qe2 b5 7.Bb3 d6 8.c3 O-O 9.h3 Nb8 10.d4 Nbd7 11.Nbd2 Bb7 12.Bc2 Re8\r\n"
+    "13.a4   1-0\r\n";
+
+TEST_F(PgnTest, RoundTripIsByteExact) {
+    ASSERT_EQ(record.LoadPGN(RichGame), 0) << (errors.empty() ? "" : errors[0]);
+    EXPECT_EQ(Written(), RichGame);
+    TNotationRecord again;
+    again.English = true;
+    ASSERT_EQ(again.LoadPGN(Written()), 0);
+    std::string text;
+    again.BuildPGN(false, text);
+    EXPECT_EQ(text, RichGame);
+}
+
+TEST_F(PgnTest, ReadsVariationsCommentsAndGlyphsIntoTheTree) {
+    ASSERT_EQ(record.LoadPGN(RichGame), 0);
+    EXPECT_EQ(record.CurrentNode, nullptr);
+    EXPECT_EQ(record.Data.GameComment, "{Start} ");
+    TBaum* nf3 = record.RootLine->First->Next->Next;
+    EXPECT_EQ(nf3->Comment, "{Main}");
+    ASSERT_NE(nf3->Variations, nullptr);
+    TBaum* f4 = nf3->Variations->First;
+    EXPECT_EQ(f4->Prev, nf3);
+    EXPECT_EQ(f4->Zug.To, 56);
+    ASSERT_NE(f4->Next->Variations, nullptr); // 2...d5 replaces 2...exf4
+    EXPECT_EQ(f4->Next->Variations->First->Zug.To, 64);
+    EXPECT_EQ(nf3->Next->Zug.Glyph, 1);             // $1 after 2...Nc6
+    EXPECT_EQ(nf3->Next->Next->Next->Zug.Glyph, 2); // $3 is "!!"
+    EXPECT_EQ(record.Data.Header.OtherTags, std::vector<std::string>{"[Opening \"Petrov\"]"});
+    EXPECT_EQ(moveChanges, 1);
+}
+
+TEST_F(PgnTest, ReadsRepeatedCommentsGlyphsAndVariationsAsTheRecordKeepsThem) {
+    ASSERT_EQ(record.LoadPGN("[Event \"x\"]\n\n1.e4 {one} {two} $2 e5 $7 2.Nf3 (2.f4) (2.d4) *\n"), 0);
+    TBaum* e4 = record.RootLine->First;
+    EXPECT_EQ(e4->Comment, "{two}");
+    EXPECT_EQ(e4->Zug.Glyph, 3); // $2 is "?"
+    EXPECT_EQ(e4->Next->Zug.Glyph, 0);
+    TVariante* first = e4->Next->Next->Variations;
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->NextLine, nullptr);
+    EXPECT_EQ(first->NextLine->PrevLine, first);
+    EXPECT_EQ(first->First->Zug.To, 56);
+    EXPECT_EQ(first->NextLine->First->Zug.To, 54);
+    EXPECT_EQ(first->NextLine->First->Prev, e4->Next->Next);
+}
+
+TEST_F(PgnTest, ReadsTheTextVariantsOfOneGameAlike) {
+    const char* texts[] = {
+        "[Event \"x\"]\n\n1. e4 e5 2. Nf3 Nc6 *\n",
+        "[Event \"x\"]\r\r1.e4 e5 2.Nf3 Nc6 *\r",
+        "[Event \"x\"]\n\n1.e4 e5! 2.Nf3 Nc6 *",
+    };
+    std::string first;
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        ASSERT_EQ(record.LoadPGN(text), 0) << (errors.empty() ? "" : errors.back());
+        std::string written = Written();
+        if (first.empty())
+            first = written;
+        EXPECT_EQ(written, first);
+    }
+}
+
+TEST_F(PgnTest, ReadsCastlingWrittenWithZerosAndPromotionWithCheck) {
+    ASSERT_EQ(record.LoadPGN("[FEN \"4k3/P7/8/8/8/8/8/4K2R w K - 0 30\"]\n\n30.0-0 Kd7 31.a8=Q+ Kc7 *\n"), 0)
+        << errors[0];
+    TBaum* castling = record.RootLine->First;
+    EXPECT_EQ(castling->Zug.CastlingKind, 1);
+    TBaum* promotion = castling->Next->Next;
+    EXPECT_EQ(promotion->Zug.Promotion, Queen);
+    EXPECT_EQ(promotion->Zug.Marks & ZugMarkCheck, ZugMarkCheck);
+    EXPECT_EQ(record.Data.FirstMoveNo, 30);
+    const std::string written = Written();
+    EXPECT_NE(written.find("[SetUp \"1\"]\r\n[FEN \"4k3/P7/8/8/8/8/8/4K2R w K - 0 30\"]"), std::string::npos);
+    EXPECT_NE(written.find("30.O-O Kd7 31.a8=Q+ Kc7"), std::string::npos) << written;
+}
+
+TEST_F(PgnTest, ThePinnedKnightStaysWhereItIs) {
+    // Both knights reach d2; the one on e4 is pinned against the king on e1.
+    ASSERT_EQ(record.LoadPGN("[FEN \"4r1k1/8/8/8/4N3/8/8/1N2K3 w - - 0 1\"]\n\n1.Nd2 *\n"), 0) << errors[0];
+    EXPECT_EQ(record.RootLine->First->Zug.From, 22);
+}
+
+TEST_F(PgnTest, ReadsLatin1TextAsLatin1) {
+    ASSERT_EQ(record.LoadPGN("[White \"M\xfcller\"]\n\n1.e4 {sch\xf6n} *\n"), 0);
+    EXPECT_EQ(record.Data.Header.White, "M\xc3\xbcller");
+    EXPECT_EQ(record.RootLine->First->Comment, "{sch\xc3\xb6n}");
+}
+
+TEST_F(PgnTest, RefusesMalformedTextsAndKeepsTheGame) {
+    const char* malformed[] = {
+        "",
+        "1.e4 e5 *",                                // no tags: not a game
+        "just some words",                          // not a game
+        "[Event \"x\"]\n\nhello world",             // no numbered moves
+        "[Event \"x\"]\n\n1.e4 e5",                 // no result after the last move
+        "[Event \"x\"]\n\n1.e4 {never closed *",    // comment to the end
+        "[Event \"x\"]\n\n1.e4 e5 2.Nf6 *",         // no knight reaches f6
+        "[Event \"x\"]\n\n1.e9 *",                  // off the board
+        "[Event \"x\"]\n\n1.ex *",                  // rank not a number
+        "[Event \"x\"]\n\n1.e5 *",                  // no pawn reaches e5
+        "[Event \"x\"]\n\n1.e4 ) e5 *",             // closes no variation
+        "[Event \"x\"]\n\n1. (1.d4) e4 *",          // variation before any move
+        "[Event \"x\"]\n\n1.o-o *",                 // chess960 castling without squares
+        "[FEN \"8/8/8/8/8/8/8/8 w - - 0 1\"]\n\n*", // no kings
+        "[Event \"x\"]\n\n1.e4 e5 2.Ke2 Ke7 3.O-O *",
+    };
+    ASSERT_EQ(record.LoadPGN(RichGame), 0);
+    const std::string before = Written();
+    const std::string notation = record.NotationText;
+    for (const char* text : malformed) {
+        SCOPED_TRACE(text);
+        errors.clear();
+        EXPECT_EQ(record.LoadPGN(text), -1);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].rfind("Error reading moves. (", 0), 0u) << errors[0];
+        EXPECT_EQ(Written(), before);
+        EXPECT_EQ(record.NotationText, notation);
+    }
+}
+
+TEST_F(PgnTest, ErrorsNameTheGameAndThePlace) {
+    EXPECT_EQ(record.LoadPGN("[White \"Anna\"]\n[Black \"Bert\"]\n\n1.e4 e5 2.Nf6 *\n"), -1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Anna - Bert"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("\"Nf6\""), std::string::npos) << errors[0];
+}
+
+TEST_F(PgnTest, WritesTagsByTheirRules) {
+    record.Data.Header.Year = 2007;
+    record.Data.Header.Month = 5;
+    record.Data.Header.MetaKeywords = std::string(150, 'a') + std::string(150, 'b') + std::string(20, 'c');
+    const std::string written = Written();
+    EXPECT_NE(written.find("[Date \"2007.05.??\"]"), std::string::npos);
+    EXPECT_EQ(written.find("[SetUp"), std::string::npos);
+    EXPECT_EQ(written.find("[Round"), std::string::npos);
+    EXPECT_NE(written.find("[MetaKeywords \"" + std::string(150, 'a') + "\"]\r\n[MetaKeywords \"" +
+                           std::string(150, 'b') + "\"]\r\n[MetaKeywords \"" + std::string(20, 'c') + "\"]"),
+              std::string::npos);
+}
+
+TEST_F(PgnTest, GermanNotationIsWrittenWithEnglishLetters) {
+    record.English = false;
+    ASSERT_EQ(record.LoadPGN("[Event \"x\"]\n\n1.e4 e5 2.Nf3 Nc6 3.Bb5 *\n"), 0);
+    EXPECT_NE(record.NotationText.find("2.Sf3 Sc6 3.Lb5"), std::string::npos);
+    EXPECT_NE(Written().find("2.Nf3 Nc6 3.Bb5"), std::string::npos);
+}
+
+TEST_F(PgnTest, CopiesToTheClipboardAndReportsAFailure) {
+    RecordingClipboard clipboard;
+    record.Clipboard = &clipboard;
+    std::string unused;
+    EXPECT_EQ(record.BuildPGN(true, unused), 0);
+    EXPECT_EQ(clipboard.Text, Written());
+    clipboard.Works = false;
+    EXPECT_EQ(record.BuildPGN(true, unused), -1);
+    record.Clipboard = nullptr;
+    EXPECT_EQ(record.BuildPGN(true, unused), -1);
+}
+
+} // namespace
+} // namespace rules
