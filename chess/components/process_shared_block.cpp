@@ -9,6 +9,8 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 namespace components {
 
@@ -26,16 +28,14 @@ struct Region {
 
 Region QueryRegion(uintptr_t address) {
     Region region;
-    FILE* maps = std::fopen("/proc/self/maps", "re");
-    if (!maps)
-        return region;
-    char line[512];
-    while (std::fgets(line, sizeof(line), maps)) {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
         uintptr_t start = 0;
         uintptr_t end = 0;
         char permissions[5] = {};
         unsigned long long inode = 0;
-        if (std::sscanf(line, "%" SCNxPTR "-%" SCNxPTR " %4s %*s %*s %llu", &start, &end, permissions,
+        if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR " %4s %*s %*s %llu", &start, &end, permissions,
                         &inode) != 4)
             continue;
         if (address < start || address >= end)
@@ -46,7 +46,6 @@ Region QueryRegion(uintptr_t address) {
         region.fileBacked = inode != 0;
         break;
     }
-    std::fclose(maps);
     return region;
 }
 

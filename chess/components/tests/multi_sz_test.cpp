@@ -1,5 +1,6 @@
 #include "component_errors.h"
 #include "multi_sz.h"
+#include "process.h"
 
 #include <gtest/gtest.h>
 
@@ -67,4 +68,27 @@ TEST(MultiSz, ReleasingNothingLeavesNothingAndBlocksReadBackAsEnvironmentLines) 
     StringsToMultiSz(block, *list);
     EXPECT_EQ(MultiSzToStrings(block), (std::vector<std::string>{"HOME=/tmp", "LANG=C"}));
     ReleaseMultiSz(block);
+}
+
+TEST(MultiSz, ABlockIsTheEnvironmentAChildProcessSees) {
+    std::unique_ptr<vcl::TStringList> list(ListOf({"BRASTEL_ENGINE=Quendel", "PATH=/usr/bin:/bin"}));
+    char* block = nullptr;
+    StringsToMultiSz(block, *list);
+    os::ProcessOptions options;
+    options.program = "/bin/sh";
+    options.arguments = {"-c", "printf %s \"$BRASTEL_ENGINE\""};
+    options.environment = MultiSzToStrings(block);
+    ReleaseMultiSz(block);
+
+    const auto child = os::ChildProcess::Start(options);
+    std::string output;
+    char buffer[64];
+    for (;;) {
+        const os::PipeTransfer got = child->Read(os::ProcessStream::Output, buffer, -1);
+        if (got.status != os::PipeStatus::Data)
+            break;
+        output.append(buffer, got.count);
+    }
+    EXPECT_EQ(output, "Quendel");
+    EXPECT_EQ(child->Wait(-1), 0u);
 }
