@@ -33,13 +33,4 @@ uint32_t RegisterClipboardFormat(const std::string& Name) {
     return FirstRegisteredClipboardFormat + static_cast<uint32_t>(table.names.size() - 1);
 }
 
-std::string GetClipboardFormatName(uint32_t Format) {
-    FormatTable& table = Formats();
-    std::lock_guard lock(table.mutex);
-    if (Format < FirstRegisteredClipboardFormat ||
-        Format - FirstRegisteredClipboardFormat >= table.names.size())
-        return {};
-    return table.names[Format - FirstRegisteredClipboardFormat];
-}
-
 } // namespace vcl

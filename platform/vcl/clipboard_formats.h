@@ -13,7 +13,4 @@ constexpr uint32_t FirstRegisteredClipboardFormat = 0xC000;
 // Thread-safe.
 uint32_t RegisterClipboardFormat(const std::string& Name);
 
-// The name a registered format number was registered with; empty for any other number.
-std::string GetClipboardFormatName(uint32_t Format);
-
 } // namespace vcl

@@ -10,11 +10,8 @@ TEST(ClipboardFormats, ANameKeepsItsNumberWhateverItsCase) {
     EXPECT_GE(first, FirstRegisteredClipboardFormat);
     EXPECT_NE(first, second);
     EXPECT_EQ(RegisterClipboardFormat("BRASTEL test format a"), first);
-    EXPECT_EQ(GetClipboardFormatName(second), "Brastel Test Format B");
 }
 
-TEST(ClipboardFormats, EmptyNamesAndUnknownNumbersAreRefused) {
+TEST(ClipboardFormats, AnEmptyNameIsRefused) {
     EXPECT_EQ(RegisterClipboardFormat(""), 0u);
-    EXPECT_EQ(GetClipboardFormatName(1), "");
-    EXPECT_EQ(GetClipboardFormatName(0xFFFF), "");
 }
