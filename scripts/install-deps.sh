@@ -9,7 +9,7 @@ PACKAGES=(
     # tests and benchmarks
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     # platform/vcl: Qt 6 Widgets; fonts that stand in for the ones the forms name
-    qt6-base-dev qt6-base-dev-tools fonts-liberation fonts-dejavu-core
+    qt6-base-dev qt6-base-dev-tools fonts-liberation fonts-liberation2 fonts-dejavu-core fonts-dejavu
     # platform/d3d: OpenGL 3.3 core through libepoxy, headless EGL on Mesa's software renderer
     libepoxy-dev libegl-dev libgl-dev libgles-dev libgl1-mesa-dri libjpeg-dev
     # platform/media: sound, MIDI with a General MIDI sound font, MP3, video
