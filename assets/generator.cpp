@@ -101,6 +101,8 @@ Image AssetPicture(const Asset& a) {
         return EngineLogo(w);
     case Kind::Glyphs:
         return GlyphStrip(a.variant, w, h);
+    case Kind::ListPicture:
+        return ListPicture(a.variant, w, h);
     case Kind::Cursor: {
         int x = 0, y = 0;
         return CursorPicture(a.variant, x, y);

@@ -76,11 +76,12 @@ Image BoardFrame(int variant, int width, int height) {
     const bool whiteBelow = variant < 2;
     const Recipe wood{Look::Wood, 0x5A3418, 0x2A160A, 9};
     Image image(width, height);
-    // The grain runs along the frame.
+    // The grain runs along the frame, at the scale of a 256-pixel tile of the wood.
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            float u = (x + 0.5f) / width, v = (y + 0.5f) / height;
-            image.Set(x, y, Surface(wood, ranks ? v : u, ranks ? u : v, 0x51).colour);
+            float along = (ranks ? y : x) + 0.5f, across = (ranks ? x : y) + 0.5f;
+            float u = along / 256 - std::floor(along / 256), v = across / 256;
+            image.Set(x, y, Surface(wood, u, v, 0x51).colour);
         }
     const float frame = ranks ? static_cast<float>(width) : static_cast<float>(height);
     const float square = ranks ? (height - 2 * frame) / 8 : width / 8.0f;
@@ -267,6 +268,55 @@ Image GlyphStrip(int variant, int width, int height) {
             }
     }
     return strip;
+}
+
+Image ListPicture(int item, int width, int height) {
+    if (item == 2)
+        return SurfaceTexture({Look::Leather, 0x3A2416, 0x1A0E08, 40}, width, height, 0xB2);
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    Image glyph(width, height, Pixel{0, 0, 0, 0});
+    auto lines = [&](const std::vector<Polyline>& l, float lineWidth, uint32_t colour) {
+        glyph.BlendOver(Line(width, l, lineWidth, Hex(colour)), 0, 0);
+    };
+    switch (item) {
+    case 0:
+    case 1: {
+        // A monitor on its stand, the king of the side on its screen.
+        Shape screen;
+        screen.polygons = {Rect(2, 4, 30, 24), Rect(13, 24, 19, 28), Rect(8, 27.5f, 24, 30)};
+        glyph.BlendOver(RenderShape(screen, 32, width, Hex(0x3A4A5A), Hex(0x101418), 1.5f), 0, 0);
+        glyph.BlendOver(Icon(width, Hex(0x9AC8E8),
+                             [&](float x, float y) {
+                                 return static_cast<float>(x > w * 0.16f && x < w * 0.84f && y > h * 0.2f &&
+                                                           y < h * 0.68f);
+                             }),
+                        0, 0);
+        const int king = static_cast<int>(h * 0.5f);
+        glyph.BlendOver(DrawPiece(PieceType::King, item == 0, king), (width - king) / 2,
+                        static_cast<int>(h * 0.18f));
+        break;
+    }
+    case 4: { // an open book
+        Shape pages;
+        pages.polygons = {{{2, 8}, {15.5f, 10}, {15.5f, 28}, {2, 26}},
+                          {{16.5f, 10}, {30, 8}, {30, 26}, {16.5f, 28}}};
+        glyph.BlendOver(RenderShape(pages, 32, width, Hex(0xF4ECD8), Hex(0x5A3A1A), 1.4f), 0, 0);
+        std::vector<Polyline> text;
+        for (float y = 13; y < 25; y += 3) {
+            text.push_back({{w * 5 / 32, h * y / 32}, {w * 13 / 32, h * (y + 0.3f) / 32}});
+            text.push_back({{w * 19 / 32, h * (y + 0.3f) / 32}, {w * 27 / 32, h * y / 32}});
+        }
+        lines(text, 0.9f, 0x6A6A6A);
+        break;
+    }
+    default: // a magnifying glass
+        lines({{{w * 0.62f, h * 0.62f}, {w * 0.88f, h * 0.88f}}}, w * 0.14f, 0x5A3A1A);
+        glyph.BlendOver(Disc(width, w * 0.42f, h * 0.42f, w * 0.3f, Hex(0x303438)), 0, 0);
+        glyph.BlendOver(Disc(width, w * 0.42f, h * 0.42f, w * 0.24f, Hex(0xBFE0F4)), 0, 0);
+        lines({Smooth({{w * 0.28f, h * 0.4f}, {w * 0.32f, h * 0.3f}, {w * 0.4f, h * 0.26f}})}, 1.5f,
+              0xFFFFFF);
+    }
+    return FlattenOnKey(glyph);
 }
 
 namespace {

@@ -24,6 +24,11 @@ Image EngineLogo(int size);
 // the framework's button face colour), 2 the ten image-button glyphs on olive.
 Image GlyphStrip(int variant, int width, int height);
 
+// Items of the data module's bitmap list: 0 and 1 a screen with a white or black king
+// (the computer of that side thinks), 4 an open book, 5 a magnifying glass (the own
+// search), all on the key colour pure blue; 2 a dark leather panel of width x height.
+Image ListPicture(int item, int width, int height);
+
 // A cursor as a Windows .cur file: variant 1..3 hands (pointing, grabbing, waiting),
 // 4 the move cross. 32 x 32 with alpha.
 Bytes CursorFile(int variant);

@@ -144,6 +144,8 @@ const char* KindName(Kind kind) {
         return "cursor";
     case Kind::Glyphs:
         return "glyphs";
+    case Kind::ListPicture:
+        return "bitmap list item";
     case Kind::Sound:
         return "sound";
     case Kind::Music:

@@ -27,6 +27,7 @@ enum class Kind : uint8_t {
     Logo,           // engine logo shown beside the thinking text
     Cursor,         // mouse cursor (Windows .cur)
     Glyphs,         // small interface glyphs
+    ListPicture,    // item of the data module's bitmap list (thinking glyphs, message panel)
     Sound,          // WAV
     Music,          // standard MIDI file
     Mesh,           // DirectX .x mesh

@@ -86,6 +86,18 @@ void AddInterfacePictures(std::vector<Asset>& list) {
     list.push_back(
         Picture("Data/Resources", "OxCustomImageButtonDEFAULT.bmp", Kind::Glyphs, 10 * 18, 18, Key::None, 2,
                 "resource \"OxCustomImageButtonDEFAULT\": ten 18 x 18 glyphs, olive is transparent"));
+    // Items of the data module's bitmap list: the glyphs beside the thinking text (drawn
+    // transparent, keyed on their corner colour) and the fill of the message panel.
+    const std::pair<int, const char*> items[] = {{0, "glyph while White's computer thinks"},
+                                                 {1, "glyph while Black's computer thinks"},
+                                                 {4, "glyph of a move from the opening book"},
+                                                 {5, "glyph while the own search thinks"}};
+    for (const auto& [item, use] : items)
+        list.push_back(Picture("Data/Resources", "BmpList" + std::to_string(item) + ".bmp", Kind::ListPicture,
+                               32, 32, Key::Blue, item,
+                               std::string("bitmap list item ") + std::to_string(item) + ": " + use));
+    list.push_back(Picture("Data/Resources", "BmpList2.bmp", Kind::ListPicture, 256, 128, Key::None, 2,
+                           "bitmap list item 2: the message panel's picture, stretched over it"));
 }
 
 } // namespace assets

@@ -43,26 +43,14 @@ TEST(ManifestShape, AliasesNameAnEntryOfTheSameFolderAndDifferOnlyInCase) {
 TEST(ManifestShape, FoldersAndExtensionsFitTheKind) {
     const std::set<std::string> folders = {"Textures", "Data",   "Data/Figuren", "Data/Resources", "Sound",
                                            "Music",    "Shader", "Help/eng",     "Engines"};
-    const std::map<Kind, std::set<std::string>> extensions = {{Kind::Texture, {"jpg", "bmp"}},
-                                                              {Kind::NormalMap, {"jpg"}},
-                                                              {Kind::HeightMap, {"jpg", "bmp"}},
-                                                              {Kind::Sprite, {"jpg", "tga"}},
-                                                              {Kind::CubeMap, {"dds"}},
-                                                              {Kind::PieceStrip, {"bmp"}},
-                                                              {Kind::PieceStripMask, {"bmp"}},
-                                                              {Kind::Letter, {"jpg"}},
-                                                              {Kind::BoardFrame, {"jpg"}},
-                                                              {Kind::CheckPicture, {"bmp"}},
-                                                              {Kind::Logo, {"bmp"}},
-                                                              {Kind::Cursor, {"cur"}},
-                                                              {Kind::Glyphs, {"bmp"}},
-                                                              {Kind::Sound, {"wav"}},
-                                                              {Kind::Music, {"mid"}},
-                                                              {Kind::Mesh, {"x"}},
-                                                              {Kind::Model, {"md2"}},
-                                                              {Kind::Effect, {"fx"}},
-                                                              {Kind::HelpPage, {"html"}},
-                                                              {Kind::Package, {"pak"}}};
+    const std::map<Kind, std::set<std::string>> extensions = {
+        {Kind::Texture, {"jpg", "bmp"}}, {Kind::NormalMap, {"jpg"}},   {Kind::HeightMap, {"jpg", "bmp"}},
+        {Kind::Sprite, {"jpg", "tga"}},  {Kind::CubeMap, {"dds"}},     {Kind::PieceStrip, {"bmp"}},
+        {Kind::PieceStripMask, {"bmp"}}, {Kind::Letter, {"jpg"}},      {Kind::BoardFrame, {"jpg"}},
+        {Kind::CheckPicture, {"bmp"}},   {Kind::Logo, {"bmp"}},        {Kind::Cursor, {"cur"}},
+        {Kind::Glyphs, {"bmp"}},         {Kind::ListPicture, {"bmp"}}, {Kind::Sound, {"wav"}},
+        {Kind::Music, {"mid"}},          {Kind::Mesh, {"x"}},          {Kind::Model, {"md2"}},
+        {Kind::Effect, {"fx"}},          {Kind::HelpPage, {"html"}},   {Kind::Package, {"pak"}}};
     for (const Asset& a : Manifest()) {
         SCOPED_TRACE(RelativePath(a));
         EXPECT_TRUE(folders.count(a.folder));
