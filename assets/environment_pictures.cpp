@@ -119,6 +119,13 @@ std::array<Image, 6> EnvironmentCube(const Recipe& sky, int size, uint32_t seed)
                     Colour air = Mix(horizon, zenith, std::pow(up, 0.6f));
                     c = Mix(air, clouds.colour, 0.35f * clouds.height);
                     c = c + Colour{1, 1, 1} * (0.25f * std::exp(-up * 18)); // bright band at the horizon
+                    // Three soft lights high up, so that shiny surfaces catch highlights.
+                    for (int k = 0; k < 3; ++k) {
+                        float da = std::fabs(azimuth - (0.12f + k / 3.0f));
+                        da = std::min(da, 1 - da) * 2 * Pi;
+                        float de = std::asin(std::clamp(up, -1.0f, 1.0f)) - 0.55f;
+                        c = c + Colour{1, 0.97f, 0.9f} * (0.9f * std::exp(-(da * da + de * de) / 0.02f));
+                    }
                 } else {
                     c = Mix(horizon * 0.5f, ground, std::pow(-up, 0.5f)) * (0.85f + 0.15f * clouds.height);
                 }
