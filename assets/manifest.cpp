@@ -91,6 +91,10 @@ const std::vector<Asset>& Manifest() {
         AddInterfacePictures(all);
         AddSounds(all);
         AddModelsAndPendingFiles(all);
+        // Pictures, meshes and models are also searched for in the package; sounds, music,
+        // effects, help pages and program resources only in their folders.
+        for (Asset& a : all)
+            a.inPackage = a.folder == "Textures" || (a.folder == "Data" && a.kind != Kind::Package);
         // An alias takes the kind of the entry it names.
         for (Asset& a : all)
             if (!a.aliasOf.empty())

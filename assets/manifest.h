@@ -68,8 +68,9 @@ struct Asset {
     std::string aliasOf; // another entry's name that is the same file, when not empty
     PictureNeeds picture;
     SoundNeeds sound;
-    int md2Frames = 0; // frames an MD2 model must hold (its highest frame used + 1)
-    std::string use;   // where the game uses it
+    int md2Frames = 0;      // frames an MD2 model must hold (its highest frame used + 1)
+    bool inPackage = false; // the game also looks for it in "Data/data.pak" (after the folders)
+    std::string use;        // where the game uses it
 
     // How the generator makes it (only the fields of its kind are used).
     Recipe surface;
