@@ -103,6 +103,8 @@ Image AssetPicture(const Asset& a) {
         return GlyphStrip(a.variant, w, h);
     case Kind::ListPicture:
         return ListPicture(a.variant, w, h);
+    case Kind::Splash:
+        return SplashPicture(w, h);
     case Kind::Cursor: {
         int x = 0, y = 0;
         return CursorPicture(a.variant, x, y);

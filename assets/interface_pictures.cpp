@@ -319,6 +319,50 @@ Image ListPicture(int item, int width, int height) {
     return FlattenOnKey(glyph);
 }
 
+Image SplashPicture(int width, int height) {
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const float horizon = h * 0.42f;
+    const Recipe maple{Look::Wood, 0xE6C898, 0xC49E6C, 5}, walnut{Look::Wood, 0x5A3822, 0x2A180C, 5};
+    Image image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const float fx = x + 0.5f, fy = y + 0.5f;
+            Colour c = Mix(Hex(0x1A2438), Hex(0x05070C), Clamp01((horizon - fy) / horizon)); // night sky
+            if (fy > horizon) {
+                // The board in perspective: depth grows towards the horizon.
+                const float depth = h * 0.5f / (fy - horizon);
+                const float bx = (fx - w / 2) * depth / (w * 0.35f) + 4, bz = depth * 2.2f;
+                if (bx >= 0 && bx < 8 && bz < 8) {
+                    const int file = static_cast<int>(bx), rank = static_cast<int>(bz);
+                    const bool light = ((file + rank) & 1) == 1;
+                    c = Surface(light ? maple : walnut, bx / 8, bz / 8, 0x5A).colour;
+                } else {
+                    c = Hex(0x0C0C10);
+                }
+                c = Mix(c, Hex(0x05070C), Clamp01((bz - 1) / 7)); // fading into the dark
+            }
+            image.Set(x, y, c);
+        }
+    // Three pieces on the front rank and the name above them, with a soft shadow.
+    const int big = static_cast<int>(h * 0.5f);
+    image.BlendOver(DrawPiece(PieceType::Knight, false, big), static_cast<int>(w * 0.16f),
+                    static_cast<int>(h * 0.44f));
+    image.BlendOver(DrawPiece(PieceType::King, true, static_cast<int>(big * 1.15f)),
+                    static_cast<int>(w * 0.5f - big * 0.575f), static_cast<int>(h * 0.38f));
+    image.BlendOver(DrawPiece(PieceType::Queen, false, big), static_cast<int>(w * 0.84f - big),
+                    static_cast<int>(h * 0.44f));
+    const std::string name = "BRASTEL";
+    const float letter = h * 0.16f, advance = letter * 0.78f;
+    const float left = w / 2 - advance * (name.size() - 1) / 2;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const float cx = left + advance * i;
+        DrawCharacter(image, name[i], cx + 2, h * 0.17f + 2, letter, letter * 0.13f, Colour{0, 0, 0});
+        DrawCharacter(image, name[i], cx, h * 0.17f, letter, letter * 0.13f, Hex(0xF0C860));
+    }
+    image.MakeOpaque();
+    return image;
+}
+
 namespace {
 
 Shape CursorShape(int variant) {

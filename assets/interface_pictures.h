@@ -29,6 +29,10 @@ Image GlyphStrip(int variant, int width, int height);
 // search), all on the key colour pure blue; 2 a dark leather panel of width x height.
 Image ListPicture(int item, int width, int height);
 
+// The splash window's picture: the program's name over pieces on a board that runs into
+// the dark.
+Image SplashPicture(int width, int height);
+
 // A cursor as a Windows .cur file: variant 1..3 hands (pointing, grabbing, waiting),
 // 4 the move cross. 32 x 32 with alpha.
 Bytes CursorFile(int variant);

@@ -150,6 +150,8 @@ const char* KindName(Kind kind) {
         return "glyphs";
     case Kind::ListPicture:
         return "bitmap list item";
+    case Kind::Splash:
+        return "splash picture";
     case Kind::Sound:
         return "sound";
     case Kind::Music:

@@ -28,6 +28,7 @@ enum class Kind : uint8_t {
     Cursor,         // mouse cursor (Windows .cur)
     Glyphs,         // small interface glyphs
     ListPicture,    // item of the data module's bitmap list (thinking glyphs, message panel)
+    Splash,         // picture of the splash window
     Sound,          // WAV
     Music,          // standard MIDI file
     Mesh,           // DirectX .x mesh

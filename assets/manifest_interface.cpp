@@ -96,6 +96,8 @@ void AddInterfacePictures(std::vector<Asset>& list) {
         list.push_back(Picture("Data/Resources", "BmpList" + std::to_string(item) + ".bmp", Kind::ListPicture,
                                32, 32, Key::Blue, item,
                                std::string("bitmap list item ") + std::to_string(item) + ": " + use));
+    list.push_back(Picture("Data/Resources", "splash.jpg", Kind::Splash, 512, 320, Key::None, 0,
+                           "picture of the splash window while the game starts"));
     list.push_back(Picture("Data/Resources", "BmpList2.bmp", Kind::ListPicture, 256, 128, Key::None, 2,
                            "bitmap list item 2: the message panel's picture, stretched over it"));
 }

@@ -1,5 +1,5 @@
-// A small stroke font for the board coordinates (digits 1-8 and letters A-H), drawn as
-// round-capped lines so it renders cleanly at any size.
+// A small stroke font for the board coordinates (digits 1-8 and letters A-H) and the
+// program's name, drawn as round-capped lines so it renders cleanly at any size.
 #pragma once
 
 #include "vector_shapes.h"

@@ -48,9 +48,10 @@ TEST(ManifestShape, FoldersAndExtensionsFitTheKind) {
         {Kind::Sprite, {"jpg", "tga"}},  {Kind::CubeMap, {"dds"}},     {Kind::PieceStrip, {"bmp"}},
         {Kind::PieceStripMask, {"bmp"}}, {Kind::Letter, {"jpg"}},      {Kind::BoardFrame, {"jpg"}},
         {Kind::CheckPicture, {"bmp"}},   {Kind::Logo, {"bmp"}},        {Kind::Cursor, {"cur"}},
-        {Kind::Glyphs, {"bmp"}},         {Kind::ListPicture, {"bmp"}}, {Kind::Sound, {"wav"}},
-        {Kind::Music, {"mid"}},          {Kind::Mesh, {"x"}},          {Kind::Model, {"md2"}},
-        {Kind::Effect, {"fx"}},          {Kind::HelpPage, {"html"}},   {Kind::Package, {"pak"}}};
+        {Kind::Glyphs, {"bmp"}},         {Kind::ListPicture, {"bmp"}}, {Kind::Splash, {"jpg"}},
+        {Kind::Sound, {"wav"}},          {Kind::Music, {"mid"}},       {Kind::Mesh, {"x"}},
+        {Kind::Model, {"md2"}},          {Kind::Effect, {"fx"}},       {Kind::HelpPage, {"html"}},
+        {Kind::Package, {"pak"}}};
     for (const Asset& a : Manifest()) {
         SCOPED_TRACE(RelativePath(a));
         EXPECT_TRUE(folders.count(a.folder));

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
 
 namespace assets {
 namespace {
@@ -142,6 +144,28 @@ TEST(WavFiles, BrokenFilesGetAnError) {
         WavInfo info = DecodeWav(bad);
         EXPECT_FALSE(info.Ok());
     }
+}
+
+} // namespace
+} // namespace assets
+
+namespace assets {
+namespace {
+
+TEST(Files, WritingWhereAFileStandsNamesThePath) {
+    const auto blocker = std::filesystem::temp_directory_path() / "brastel-assets-test-blocker";
+    WriteFile(blocker, {1, 2, 3});
+    try {
+        WriteFile(blocker / "Textures" / "x.bmp", {1});
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("x.bmp"), std::string::npos) << e.what();
+    }
+    std::filesystem::remove(blocker);
+}
+
+TEST(Files, ReadingAMissingFileGivesNothing) {
+    EXPECT_FALSE(ReadFile(std::filesystem::temp_directory_path() / "brastel-no-such-file.bmp"));
 }
 
 } // namespace
