@@ -241,8 +241,8 @@ SurfacePoint VegetationAt(const Recipe& r, float u, float v, uint32_t seed) {
     float pick = (blades.id & 0xFF) / 255.0f;
     Colour c = Mix(Hex(r.accent), Hex(r.base), Clamp01(0.5f + patches));
     c = Shade(c, 0.35f * (blade - 0.5f) + 0.15f * (pick - 0.5f));
-    if (pick > 0.97f)
-        c = Mix(c, Colour{0.9f, 0.85f, 0.4f}, 0.6f); // a few dry or flowering tufts
+    if (pick > 0.99f)
+        c = Mix(c, Colour{0.85f, 0.8f, 0.4f}, 0.35f * blade); // a few dry or flowering tufts
     return {c, 0.5f * blade + 0.3f * patches};
 }
 
