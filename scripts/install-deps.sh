@@ -19,6 +19,8 @@ PACKAGES=(
     libcurl4-openssl-dev
     # physics
     libode-dev
+    # assets: PNG contact sheets of the generated pictures
+    zlib1g-dev
     # smoke tests of the whole program under a virtual display
     xvfb xauth
 )
