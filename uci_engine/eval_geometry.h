@@ -30,6 +30,19 @@ constexpr int32_t square_ahead(int32_t sq, int32_t side) {
     return side == White ? sq + 8 : sq - 8;
 }
 
+// The square df files and dr ranks away from sq as seen by `side` (dr > 0 is ahead);
+// -1 when it is off the board.
+constexpr int32_t relative_square(int32_t sq, int32_t side, int32_t df, int32_t dr) {
+    const int32_t f = file_of(sq) + df, r = rank_of(sq) + (side == White ? dr : -dr);
+    return f < FileA || f > FileH || r < Rank1 || r > Rank8 ? -1 : square_at(f, r);
+}
+
+// The one-bit board of relative_square; empty off the board.
+inline Bitboard relative_bit(int32_t sq, int32_t side, int32_t df, int32_t dr) {
+    const int32_t target = relative_square(sq, side, df, dr);
+    return target < 0 ? 0 : bitmask000[target];
+}
+
 // Squares of the neighbouring files of the square's file, all ranks.
 inline Bitboard neighbour_files(int32_t sq) {
     Bitboard files = 0;

@@ -12,18 +12,6 @@ namespace quendel {
 
 namespace {
 
-// The square df files and dr ranks away from sq as seen by `side` (dr > 0 is ahead);
-// -1 when it is off the board.
-int32_t relative_square(int32_t sq, int32_t side, int32_t df, int32_t dr) {
-    const int32_t f = file_of(sq) + df, r = rank_of(sq) + (side == White ? dr : -dr);
-    return f < FileA || f > FileH || r < Rank1 || r > Rank8 ? -1 : square_at(f, r);
-}
-
-Bitboard relative_bit(int32_t sq, int32_t side, int32_t df, int32_t dr) {
-    const int32_t target = relative_square(sq, side, df, dr);
-    return target < 0 ? 0 : bitmask000[target];
-}
-
 // The squares of the pawn's file ahead of it.
 Bitboard file_ahead(int32_t sq, int32_t side) {
     return passedpawnmask[side][sq] & filemask[sq];

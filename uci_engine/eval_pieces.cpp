@@ -60,14 +60,14 @@ int32_t outpost(int32_t sq, int32_t side) {
     if (pieces[other][Pawn] & passedpawnmask[side][sq] & ~filemask[sq])
         return 0;
     const int32_t half = pst[side][Knight][sq].mg / 2;
-    const int32_t behind = side == White ? -8 : 8;
+    const Bitboard own = pieces[side][Pawn];
     int32_t bonus = 0;
-    if (file_of(sq) > FileA && (pieces[side][Pawn] & bitmask000[sq + behind - 1]))
+    if (own & relative_bit(sq, side, -1, -1))
         bonus += half;
-    if (file_of(sq) < FileH && (pieces[side][Pawn] & bitmask000[sq + behind + 1]))
+    if (own & relative_bit(sq, side, 1, -1))
         bonus += half;
     const bool has_front = side == White ? rank_of(sq) < Rank7 : rank_of(sq) > Rank2;
-    if (has_front && (pieces[other][Pawn] & bitmask000[square_ahead(sq, side)]))
+    if (has_front && (pieces[other][Pawn] & relative_bit(sq, side, 0, 1)))
         bonus += half;
     return bonus;
 }

@@ -64,6 +64,7 @@ TEST(EvalPieces, MobilityFilesOutpostsAndTropism) {
         {"knight outpost", "4k3/8/4p3/4N3/3P4/8/8/4K3 w - - 0 1", 36, 16, 0, 0},
         {"knight an enemy pawn can chase", "4k3/5p2/8/4N3/3P4/8/8/4K3 w - - 0 1", 16, 16, 0, 0},
         {"black knight outpost", "4k3/8/8/3p4/4n3/4P3/8/4K3 w - - 0 1", 0, 0, 36, 16},
+        {"knights on their first ranks", "3nk3/8/8/8/8/8/8/4KN2 w - - 0 1", 0, 0, 0, 0},
         {"bishop", "4k3/8/8/8/8/8/8/2B1K3 w - - 0 1", 5, 5, 0, 0},
         {"queen far from the king", "4k3/8/8/8/8/8/8/3QK3 w - - 0 1", 3, 6, 0, 0},
     };
