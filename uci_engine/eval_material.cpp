@@ -19,7 +19,7 @@ struct TCount {
     int32_t pawns, knights, bishops, rooks, queens;
 
     int32_t total() const { return pawns + knights + bishops + rooks + queens; }
-    int32_t pieces() const { return knights + bishops + rooks + queens; }
+    int32_t non_pawns() const { return knights + bishops + rooks + queens; }
     int32_t majors() const { return rooks + 2 * queens; }
     int32_t minors() const { return knights + bishops; }
     // Material without pawns, a major counting twice.
@@ -186,7 +186,7 @@ void black_rook_pawns(const TCount& b, int32_t* mul) {
 
 // Pawns on one file, at most one bishop, and the enemy king in front of them.
 void blocked_file(int32_t side, const TCount& s, const TCount& o, int32_t* mul) {
-    if (!only_bishops_and_pawns(s) || s.bishops > 1 || o.pieces() == 0 || !pawns_on_one_file(side))
+    if (!only_bishops_and_pawns(s) || s.bishops > 1 || o.non_pawns() == 0 || !pawns_on_one_file(side))
         return;
     const int32_t defender = side ^ 1;
     if (king_in_front(defender, fastlsb(pieces[side][Pawn])) &&
@@ -196,7 +196,7 @@ void blocked_file(int32_t side, const TCount& s, const TCount& o, int32_t* mul) 
 
 // Knight and pawn with the enemy king in front; the rank limits of the two sides differ.
 void knight_and_pawn(int32_t side, const TCount& s, const TCount& o, int32_t* mul) {
-    if (s.knights != 1 || s.pawns != 1 || s.total() != 2 || o.pieces() == 0)
+    if (s.knights != 1 || s.pawns != 1 || s.total() != 2 || o.non_pawns() == 0)
         return;
     const int32_t pawn = fastlsb(pieces[side][Pawn]);
     const bool within_limit = side == White ? rank_of(pawn) <= Rank6 : rank_of(pawn) <= Rank3;

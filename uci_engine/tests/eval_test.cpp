@@ -2,6 +2,8 @@
 // and scaling, the two caches, and a table of whole evaluations that shows any change.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine_fixture.h"
 #include "eval.h"
 #include "eval_cache.h"
@@ -120,6 +122,22 @@ TEST(Eval, DrawnMaterialScoresZero) {
         EXPECT_EQ(cache_probe(ct, status, &cached), 1);
         EXPECT_EQ(cached, 0);
     }
+}
+
+TEST(Eval, LeavesTheBoardAsItWas) {
+    uci_newgame();
+    const int32_t side = setup("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    Bitboard before_pieces[2][8], before_empty[4];
+    std::memcpy(before_pieces, pieces, sizeof pieces);
+    std::memcpy(before_empty, empty, sizeof empty);
+    const THistory* before_status = status;
+    const THistory before_record = *status;
+
+    eval(side);
+    EXPECT_EQ(std::memcmp(before_pieces, pieces, sizeof pieces), 0);
+    EXPECT_EQ(std::memcmp(before_empty, empty, sizeof empty), 0);
+    EXPECT_EQ(status, before_status);
+    EXPECT_EQ(std::memcmp(&before_record, status, sizeof before_record), 0);
 }
 
 TEST(EvalCache, ReturnsTheStoredScoreUntilCleared) {
