@@ -250,7 +250,7 @@ TEST_F(NullDeviceTest, LightsTransformsAndClipPlanes) {
 }
 
 TEST(NullDirect3D, AnswersItsConfiguredAdapter) {
-    TNullAdapterConfig config;
+    TAdapterConfig config;
     config.Caps.PixelShaderVersion = D3DPS_VERSION(1, 4);
     config.SupportsFormat = [](D3DFORMAT format, DWORD usage, D3DRESOURCETYPE) {
         return !(format == D3DFMT_D24S8 && (usage & D3DUSAGE_DEPTHSTENCIL));
