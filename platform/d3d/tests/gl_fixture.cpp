@@ -79,6 +79,15 @@ void GLDeviceTest::ClearTo(D3DCOLOR colour) {
         S_OK);
 }
 
+void GLDeviceTest::SetCamera() {
+    D3DXMATRIX identity, projection;
+    D3DXMatrixIdentity(&identity);
+    D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 2, 1, 1, 100);
+    device->SetTransform(D3DTS_WORLD, &identity);
+    device->SetTransform(D3DTS_VIEW, &identity);
+    device->SetTransform(D3DTS_PROJECTION, &projection);
+}
+
 DWORD FloatState(float value) {
     DWORD bits;
     std::memcpy(&bits, &value, sizeof bits);

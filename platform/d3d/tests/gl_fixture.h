@@ -45,6 +45,9 @@ protected:
     // A managed texture of the size filled with one ARGB colour (A8R8G8B8 unless given).
     IDirect3DTexture9* SolidTexture(UINT size, D3DCOLOR colour, D3DFORMAT format = D3DFMT_A8R8G8B8);
     void ClearTo(D3DCOLOR colour);
+    // Camera at the origin looking down +z, 90 degree field, square: at z = 10 the view
+    // spans -10..10 on both axes.
+    void SetCamera();
 
     TGLDirect3D* direct3D = nullptr;
     TGLDevice* device = nullptr;

@@ -15,16 +15,6 @@ constexpr UINT kCentre = kSize / 2;
 
 class GLPipelineTest : public GLDeviceTest {
 protected:
-    // Camera at the origin looking down +z, 90 degree field: at z = 10 the view spans -10..10.
-    void SetCamera() {
-        D3DXMATRIX identity, projection;
-        D3DXMatrixIdentity(&identity);
-        D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 2, 1, 1, 100);
-        device->SetTransform(D3DTS_WORLD, &identity);
-        device->SetTransform(D3DTS_VIEW, &identity);
-        device->SetTransform(D3DTS_PROJECTION, &projection);
-    }
-
     // A square facing the camera at depth z, half-width 20 unless given; clockwise on screen
     // (front-facing) unless told otherwise. All vertices carry the given normal.
     void DrawFacingQuad(float z, const D3DXVECTOR3& normal = {0, 0, -1}, bool clockwise = true,
