@@ -207,6 +207,45 @@ TEST_F(GLPipelineTest, AlphaBlendingFactors) {
     }
 }
 
+// A red quad at depth 0.3 first, then a blue one at 0.6 over it.
+TEST_F(GLPipelineTest, DepthTestAndDepthWrite) {
+    struct Case {
+        const char* name;
+        DWORD zEnable, zWriteForFirst, zFunc;
+        D3DCOLOR expected;
+    };
+    const Case cases[] = {
+        {"nearer stays in front", D3DZB_TRUE, TRUE, D3DCMP_LESSEQUAL, 0xFFFF0000},
+        {"depth test off: last drawn wins", D3DZB_FALSE, TRUE, D3DCMP_LESSEQUAL, 0xFF0000FF},
+        {"first not written: the far one passes", D3DZB_TRUE, FALSE, D3DCMP_LESSEQUAL, 0xFF0000FF},
+        {"GREATER keeps the far one", D3DZB_TRUE, TRUE, D3DCMP_GREATER, 0xFF0000FF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device->SetRenderState(D3DRS_ZENABLE, c.zEnable);
+        device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+        device->SetRenderState(D3DRS_ZWRITEENABLE, c.zWriteForFirst);
+        ClearTo(0xFF000000);
+        device->BeginScene();
+        DrawScreenRect(0, 0, kSize, kSize, 0xFFFF0000, 0.3f);
+        device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+        device->SetRenderState(D3DRS_ZFUNC, c.zFunc);
+        DrawScreenRect(0, 0, kSize, kSize, 0xFF0000FF, 0.6f);
+        device->EndScene();
+        EXPECT_TRUE(SameColour(Pixel(kCentre, kCentre), c.expected));
+    }
+}
+
+TEST_F(GLPipelineTest, WireframeFillDrawsOnlyTheEdges) {
+    device->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
+    ClearTo(0xFF000000);
+    device->BeginScene();
+    DrawScreenRect(8, 8, 56, 56, 0xFFFFFFFF);
+    device->EndScene();
+    EXPECT_TRUE(SameColour(Pixel(30, 8), 0xFFFFFFFF)) << "top edge";
+    EXPECT_TRUE(SameColour(Pixel(20, 30), 0xFF000000)) << "inside, off the diagonal x + y = 64";
+}
+
 TEST_F(GLPipelineTest, CullingKeepsClockwiseFacesAndClipPlanesCutInWorldSpace) {
     SetCamera();
     device->SetRenderState(D3DRS_LIGHTING, FALSE);
