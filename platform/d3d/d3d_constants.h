@@ -491,5 +491,8 @@ constexpr DWORD kMaxClipPlanes = 6;
 constexpr DWORD kMaxWorldMatrices = 4;
 constexpr DWORD kMaxActiveLights = 8;
 constexpr DWORD kMaxRenderTargets = 1;
+// Larger requests are refused rather than allowed to exhaust memory.
+constexpr UINT kMaxSurfaceEdge = 16384;
+constexpr UINT kMaxBufferBytes = 256u << 20;
 
 } // namespace d3d

@@ -151,6 +151,13 @@ protected:
     ~TDeviceBase() override;
 
     void SetCondition(TDeviceCondition condition) { condition_ = condition; }
+    void SetWindowSize(UINT width, UINT height) {
+        windowWidth_ = width;
+        windowHeight_ = height;
+    }
+    // The device window's client size now, for back buffers sized 0 (a Reset after the
+    // window changed size). Leaves the arguments, the size known so far, when it cannot tell.
+    virtual void WindowClientSize(UINT&, UINT&) const {}
 
     // Backend work; called only on an operational device, after validation.
     virtual HRESULT DoClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,

@@ -104,9 +104,7 @@ HRESULT TDirect3DBase::CheckCreateDevice(UINT adapter, const D3DPRESENT_PARAMETE
         return D3DERR_INVALIDCALL;
     if (FAILED(config_.CreateDeviceResult))
         return config_.CreateDeviceResult;
-    if (pp->EnableAutoDepthStencil && !IsDepthFormat(pp->AutoDepthStencilFormat))
-        return D3DERR_INVALIDCALL;
-    return S_OK;
+    return ValidPresentParameters(*pp) ? S_OK : D3DERR_INVALIDCALL;
 }
 
 } // namespace d3d

@@ -72,6 +72,15 @@ UINT FormatRows(D3DFORMAT format, UINT height) {
     return (height + layout.BlockSize - 1) / layout.BlockSize;
 }
 
+bool ValidPresentParameters(const D3DPRESENT_PARAMETERS& p) {
+    if (p.BackBufferWidth > kMaxSurfaceEdge || p.BackBufferHeight > kMaxSurfaceEdge)
+        return false;
+    if (p.BackBufferFormat != D3DFMT_UNKNOWN &&
+        (FormatLayout(p.BackBufferFormat).BytesPerBlock == 0 || IsDepthFormat(p.BackBufferFormat)))
+        return false;
+    return !p.EnableAutoDepthStencil || IsDepthFormat(p.AutoDepthStencilFormat);
+}
+
 UINT D3DXGetFVFVertexSize(DWORD fvf) {
     UINT size = 0;
     switch (fvf & D3DFVF_POSITION_MASK) {

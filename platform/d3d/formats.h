@@ -1,7 +1,7 @@
 // Sizes of pixel formats, vertex formats and primitives.
 #pragma once
 
-#include "d3d_constants.h"
+#include "d3d_records.h"
 
 namespace d3d {
 
@@ -16,6 +16,11 @@ bool IsDepthFormat(D3DFORMAT format);
 // Bytes of one row of blocks, and the number of block rows, of an image of the format.
 UINT FormatPitch(D3DFORMAT format, UINT width);
 UINT FormatRows(D3DFORMAT format, UINT height);
+
+// Present parameters a device can be made with: sizes within kMaxSurfaceEdge (0 means the
+// window's), a colour back-buffer format or none (the desktop's), a depth format when an
+// automatic depth buffer is asked for.
+bool ValidPresentParameters(const D3DPRESENT_PARAMETERS& parameters);
 
 // Size in bytes of one vertex of the flexible vertex format; 0 for an invalid code.
 UINT D3DXGetFVFVertexSize(DWORD fvf);

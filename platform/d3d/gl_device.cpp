@@ -40,6 +40,17 @@ void TGLDevice::OnChildDestroyed(TDeviceChild* child) {
     resources_.Forget(child);
 }
 
+void TGLDevice::WindowClientSize(UINT& width, UINT& height) const {
+    if (!context_) // still being built: the size given at creation holds
+        return;
+    UINT w = 0, h = 0;
+    context_->WindowSize(w, h);
+    if (w > 0 && h > 0) {
+        width = w;
+        height = h;
+    }
+}
+
 void TGLDevice::AttachColor(GLuint framebuffer, IDirect3DSurface9* surface) {
     const TGLAttachment color = resources_.ColorAttachment(static_cast<TMemorySurface*>(surface));
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);

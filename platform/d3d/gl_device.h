@@ -35,6 +35,7 @@ protected:
     HRESULT DoDraw(const TDrawCall& call) override;
     HRESULT DoPresent() override;
     void OnChildDestroyed(TDeviceChild* child) override;
+    void WindowClientSize(UINT& width, UINT& height) const override;
 
 private:
     void BindTargets();

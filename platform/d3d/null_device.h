@@ -38,6 +38,8 @@ public:
     // resettable (as when the window gets its display back).
     void SimulateLoss() { SetCondition(TDeviceCondition::Lost); }
     void SimulateRegain();
+    // The device window's new client size, which the next Reset with size 0 takes.
+    void SimulateWindowResize(UINT width, UINT height) { SetWindowSize(width, height); }
 
     std::vector<TClearRecord> Clears;
     std::vector<TDrawRecord> Draws;

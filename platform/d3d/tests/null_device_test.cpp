@@ -169,11 +169,13 @@ TEST_F(NullDeviceTest, LostDeviceIgnoresRenderingAndResetsOnlyWhenDefaultPoolObj
     EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
 
     target->Release();
+    device->SimulateWindowResize(100, 50);
     presentParameters.BackBufferWidth = 0;
     presentParameters.BackBufferHeight = 0;
     ASSERT_EQ(device->Reset(&presentParameters), S_OK);
     EXPECT_EQ(device->TestCooperativeLevel(), S_OK);
-    EXPECT_EQ(presentParameters.BackBufferWidth, 64u);
+    EXPECT_EQ(presentParameters.BackBufferWidth, 100u) << "size 0 takes the window's client size";
+    EXPECT_EQ(presentParameters.BackBufferHeight, 50u);
     DWORD lighting = FALSE;
     device->GetRenderState(D3DRS_LIGHTING, &lighting);
     EXPECT_EQ(lighting, DWORD(TRUE)) << "states return to their defaults";
@@ -269,9 +271,29 @@ TEST(NullDirect3D, AnswersItsConfiguredAdapter) {
     D3DDISPLAYMODE mode;
     EXPECT_EQ(direct3D->EnumAdapterModes(0, D3DFMT_X8R8G8B8, 3, &mode), D3DERR_INVALIDCALL);
 
-    direct3D->Config().CreateDeviceResult = D3DERR_NOTAVAILABLE;
     D3DPRESENT_PARAMETERS pp;
     IDirect3DDevice9* device = nullptr;
+    struct Case {
+        const char* name;
+        void (*spoil)(D3DPRESENT_PARAMETERS&);
+    };
+    const Case refused[] = {
+        {"depth format as back buffer", [](D3DPRESENT_PARAMETERS& p) { p.BackBufferFormat = D3DFMT_D16; }},
+        {"colour format as depth buffer",
+         [](D3DPRESENT_PARAMETERS& p) {
+             p.EnableAutoDepthStencil = TRUE;
+             p.AutoDepthStencilFormat = D3DFMT_X8R8G8B8;
+         }},
+        {"back buffer wider than any surface", [](D3DPRESENT_PARAMETERS& p) { p.BackBufferWidth = 100000; }},
+    };
+    for (const Case& c : refused) {
+        D3DPRESENT_PARAMETERS spoilt;
+        c.spoil(spoilt);
+        EXPECT_EQ(direct3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &spoilt, &device), D3DERR_INVALIDCALL)
+            << c.name;
+    }
+
+    direct3D->Config().CreateDeviceResult = D3DERR_NOTAVAILABLE;
     EXPECT_EQ(direct3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &pp, &device), D3DERR_NOTAVAILABLE);
     EXPECT_EQ(device, nullptr);
     direct3D->Release();

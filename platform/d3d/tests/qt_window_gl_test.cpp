@@ -94,6 +94,13 @@ TEST(QtWindowHost, PresentShowsTheFrameUprightInTheWindow) {
         << std::hex << shown.pixel(width / 2, height / 4);
     EXPECT_TRUE(Near(shown.pixel(width / 2, height * 3 / 4), qRgb(0, 0, 255)));
 
+    // A reset with size 0 takes the window's size at that moment.
+    window.resize(80, 40);
+    parameters.BackBufferWidth = parameters.BackBufferHeight = 0;
+    ASSERT_EQ(device->Reset(&parameters), S_OK);
+    EXPECT_EQ(parameters.BackBufferWidth, UINT(80 * window.devicePixelRatio()));
+    EXPECT_EQ(parameters.BackBufferHeight, UINT(40 * window.devicePixelRatio()));
+
     device->Release();
     direct3D->Release();
 }
