@@ -177,7 +177,7 @@ private:
     TSink Sink();
     void CreateImplicitSurfaces();
     void ReleaseImplicitSurfaces();
-    HRESULT CheckVertexInput(UINT& vertexLimit) const;
+    HRESULT CheckVertexInput(UINT userStride, UINT& vertexLimit) const;
     HRESULT CheckIndices(const void* indices, D3DFORMAT format, UINT count, INT baseVertex, UINT limit) const;
     HRESULT Draw(const TDrawCall& call);
 

@@ -120,6 +120,34 @@ UINT D3DXGetFVFVertexSize(DWORD fvf) {
     return size;
 }
 
+UINT DeclTypeSize(BYTE type) {
+    switch (type) {
+    case D3DDECLTYPE_FLOAT2:
+    case D3DDECLTYPE_SHORT4:
+    case D3DDECLTYPE_SHORT4N:
+    case D3DDECLTYPE_USHORT4N:
+    case D3DDECLTYPE_FLOAT16_4:
+        return 8;
+    case D3DDECLTYPE_FLOAT3:
+        return 12;
+    case D3DDECLTYPE_FLOAT4:
+        return 16;
+    case D3DDECLTYPE_FLOAT1:
+    case D3DDECLTYPE_D3DCOLOR:
+    case D3DDECLTYPE_UBYTE4:
+    case D3DDECLTYPE_SHORT2:
+    case D3DDECLTYPE_UBYTE4N:
+    case D3DDECLTYPE_SHORT2N:
+    case D3DDECLTYPE_USHORT2N:
+    case D3DDECLTYPE_UDEC3:
+    case D3DDECLTYPE_DEC3N:
+    case D3DDECLTYPE_FLOAT16_2:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
 UINT VertexCountOf(D3DPRIMITIVETYPE type, UINT primitiveCount) {
     switch (type) {
     case D3DPT_POINTLIST:

@@ -24,6 +24,8 @@ bool ValidPresentParameters(const D3DPRESENT_PARAMETERS& parameters);
 
 // Size in bytes of one vertex of the flexible vertex format; 0 for an invalid code.
 UINT D3DXGetFVFVertexSize(DWORD fvf);
+// Bytes of one vertex-declaration element of the type; 0 for an unknown type.
+UINT DeclTypeSize(BYTE type);
 // Number of vertices (or indices) that PrimitiveCount primitives of the type consume.
 UINT VertexCountOf(D3DPRIMITIVETYPE type, UINT primitiveCount);
 // Number of mip levels of a complete chain for the given largest edge.

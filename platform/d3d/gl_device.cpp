@@ -130,6 +130,22 @@ TGLAttributeFormat AttributeFormat(BYTE type) {
         return {2, GL_SHORT, GL_FALSE};
     case D3DDECLTYPE_SHORT4:
         return {4, GL_SHORT, GL_FALSE};
+    case D3DDECLTYPE_SHORT2N:
+        return {2, GL_SHORT, GL_TRUE};
+    case D3DDECLTYPE_SHORT4N:
+        return {4, GL_SHORT, GL_TRUE};
+    case D3DDECLTYPE_USHORT2N:
+        return {2, GL_UNSIGNED_SHORT, GL_TRUE};
+    case D3DDECLTYPE_USHORT4N:
+        return {4, GL_UNSIGNED_SHORT, GL_TRUE};
+    case D3DDECLTYPE_UDEC3:
+        return {4, GL_UNSIGNED_INT_2_10_10_10_REV, GL_FALSE};
+    case D3DDECLTYPE_DEC3N:
+        return {4, GL_INT_2_10_10_10_REV, GL_TRUE};
+    case D3DDECLTYPE_FLOAT16_2:
+        return {2, GL_HALF_FLOAT, GL_FALSE};
+    case D3DDECLTYPE_FLOAT16_4:
+        return {4, GL_HALF_FLOAT, GL_FALSE};
     default:
         return {4, GL_FLOAT, GL_FALSE};
     }

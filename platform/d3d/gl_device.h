@@ -8,6 +8,7 @@
 #include "gl_context.h"
 #include "gl_program.h"
 #include "gl_resources.h"
+#include "gl_vertex_layout.h"
 
 #include <memory>
 #include <string>
@@ -40,7 +41,7 @@ protected:
 private:
     void BindTargets();
     void AttachColor(GLuint framebuffer, IDirect3DSurface9* surface);
-    void BindVertexInput(const struct TVertexLayout& layout, const TDrawCall& call);
+    void BindVertexInput(const TVertexLayout& layout, const TDrawCall& call);
     void SetUniforms(TGLProgram& program, int stageCount);
 
     std::unique_ptr<IGLContext> context_; // destroyed last: the GL objects below need it

@@ -67,6 +67,11 @@ GLenum GLBlend(DWORD blend) {
         return GL_CONSTANT_COLOR;
     case D3DBLEND_INVBLENDFACTOR:
         return GL_ONE_MINUS_CONSTANT_COLOR;
+    // As a destination factor the "both" factors mean what their names say.
+    case D3DBLEND_BOTHSRCALPHA:
+        return GL_SRC_ALPHA;
+    case D3DBLEND_BOTHINVSRCALPHA:
+        return GL_ONE_MINUS_SRC_ALPHA;
     default:
         return GL_ONE;
     }

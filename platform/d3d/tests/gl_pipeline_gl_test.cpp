@@ -192,6 +192,10 @@ TEST_F(GLPipelineTest, AlphaBlendingFactors) {
         {"SRCALPHA, INVSRCALPHA", D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 0xFF0000FF, 0xFF80007F},
         {"ONE, ONE (additive)", D3DBLEND_ONE, D3DBLEND_ONE, 0xFF0000FF, 0xFFFF00FF},
         {"INVDESTCOLOR, ZERO", D3DBLEND_INVDESTCOLOR, D3DBLEND_ZERO, 0xFF0000FF, 0xFFFF0000},
+        {"INVDESTCOLOR, BOTHINVSRCALPHA (the mirror's)", D3DBLEND_INVDESTCOLOR, D3DBLEND_BOTHINVSRCALPHA,
+         0xFF0000FF, 0xFFFF0080},
+        {"BOTHSRCALPHA overrides the destination factor", D3DBLEND_BOTHSRCALPHA, D3DBLEND_ONE, 0xFF0000FF,
+         0xFF80007F},
         // The back buffer has no alpha channel: its alpha reads as one whatever was cleared.
         {"DESTALPHA on a buffer without alpha", D3DBLEND_DESTALPHA, D3DBLEND_ZERO, 0x00000000, 0xFFFF0000},
     };

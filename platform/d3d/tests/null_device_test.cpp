@@ -130,6 +130,20 @@ TEST_F(NullDeviceTest, RefusesDrawsAndClearsThatWouldReadOrWriteOutOfBounds) {
     EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_LINELIST, 0, 0, 2, 2, 1), D3DERR_INVALIDCALL)
         << "indices past the index buffer";
     EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 0), S_OK) << "nothing to draw";
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
+    EXPECT_EQ(device->DrawPrimitive(D3DPT_POINTLIST, 0, 1), D3DERR_INVALIDCALL)
+        << "stride shorter than a vertex";
+    const XyzVertex user[1] = {{0, 0, 0}};
+    EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_POINTLIST, 1, user, sizeof(XyzVertex)), D3DERR_INVALIDCALL);
+    const D3DVERTEXELEMENT9 pastTheStride[] = {
+        {0, 4, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0}, D3DDECL_END()};
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    device->CreateVertexDeclaration(pastTheStride, &declaration);
+    device->SetVertexDeclaration(declaration);
+    device->SetStreamSource(0, buffer, 0, sizeof(XyzVertex));
+    EXPECT_EQ(device->DrawPrimitive(D3DPT_POINTLIST, 0, 1), D3DERR_INVALIDCALL) << "element past the stride";
+    device->SetFVF(D3DFVF_XYZ);
+    declaration->Release();
     device->EndScene();
     EXPECT_EQ(device->Draws.size(), 2u);
 
