@@ -101,6 +101,7 @@ void TDeviceBase::CreateImplicitSurfaces() {
         Rebind(depthStencil_, autoDepthStencil_);
     }
     state_ = DefaultStateValues(WholeSurface(backBuffer_), pp.EnableAutoDepthStencil != FALSE);
+    ++stateSerial_;
 }
 
 void TDeviceBase::ReleaseImplicitSurfaces() {
@@ -195,6 +196,7 @@ HRESULT TDeviceBase::SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9*
         return D3DERR_INVALIDCALL;
     Rebind(renderTarget_, pRenderTarget);
     state_.Viewport = WholeSurface(pRenderTarget);
+    ++stateSerial_;
     return S_OK;
 }
 

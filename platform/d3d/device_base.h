@@ -132,6 +132,9 @@ public:
     IDirect3DSurface9* CurrentRenderTarget() const { return renderTarget_; }
     IDirect3DSurface9* CurrentDepthStencil() const { return depthStencil_; }
     bool InScene() const { return inScene_; }
+    // Changes whenever the device's current state may have changed: a backend that finds
+    // the same serial as at its last draw need not set its state again.
+    uint64_t StateSerial() const { return stateSerial_; }
     // Children alive that keep Reset from succeeding.
     size_t ChildrenBlockingReset() const;
 
@@ -193,6 +196,7 @@ private:
     IDirect3DSurface9* renderTarget_ = nullptr;
     IDirect3DSurface9* depthStencil_ = nullptr;
     bool inScene_ = false;
+    uint64_t stateSerial_ = 1;
     TDeviceCondition condition_ = TDeviceCondition::Operational;
     std::unordered_set<TDeviceChild*> children_;
 };

@@ -102,6 +102,7 @@ HRESULT TGLDevice::DoClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCO
         glClear(mask);
     }
     glDisable(GL_SCISSOR_TEST);
+    rasterSerial_ = 0;
     return S_OK;
 }
 
@@ -309,9 +310,18 @@ HRESULT TGLDevice::DoDraw(const TDrawCall& call) {
     if (!program)
         return E_FAIL;
     glUseProgram(program->Name());
-    SetUniforms(*program, key.StageCount);
+    // Only what changed since the last draw is set again.
+    const uint64_t serial = StateSerial();
+    if (program->UploadedSerial != serial) {
+        SetUniforms(*program, key.StageCount);
+        program->UploadedSerial = serial;
+    }
     BindVertexInput(layout, call);
-    ApplyRasterState(state, layout.Pretransformed);
+    if (rasterSerial_ != serial || rasterPretransformed_ != layout.Pretransformed) {
+        ApplyRasterState(state, layout.Pretransformed);
+        rasterSerial_ = serial;
+        rasterPretransformed_ = layout.Pretransformed;
+    }
 
     const GLenum mode = GLPrimitive(call.Type);
     const GLsizei count = GLsizei(VertexCountOf(call.Type, call.PrimitiveCount));

@@ -50,6 +50,10 @@ private:
     GLuint framebuffer_ = 0, readFramebuffer_ = 0, vertexArray_ = 0;
     GLuint scratchVertices_ = 0, scratchIndices_ = 0;
     GLuint samplers_[kMaxTextureStages] = {};
+    // The state serial the GL raster state was last set from; 0 after anything else
+    // (a clear) changed it.
+    uint64_t rasterSerial_ = 0;
+    bool rasterPretransformed_ = false;
 };
 
 } // namespace d3d

@@ -5,6 +5,7 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -19,6 +20,8 @@ public:
     TGLProgram& operator=(const TGLProgram&) = delete;
 
     GLuint Name() const { return program_; }
+    // The device state serial its uniforms were last set from (0: never).
+    uint64_t UploadedSerial = 0;
     // -1 for a uniform the program does not use.
     GLint Location(const std::string& name);
 

@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include <cstring>
 #include <filesystem>
 
 namespace d3d {
@@ -71,6 +72,39 @@ TEST_F(GLDeviceTest, ProgramsAreCachedPerState) {
     device->EndScene();
     EXPECT_EQ(programs, 1u);
     EXPECT_EQ(device->ProgramCount(), 2u);
+}
+
+// Draws from a vertex buffer change no state, so the second draw finds the state it last
+// set; the clear in between must not leave its own write masks behind.
+TEST_F(GLDeviceTest, StateSetOnceStillHoldsAfterAClear) {
+    const TScreenVertexRecord quad[4] = {
+        {0, 0, 0.5f, 1, 0xFFFF0000, 0, 0},
+        {kSize, 0, 0.5f, 1, 0xFFFF0000, 1, 0},
+        {0, kSize, 0.5f, 1, 0xFFFF0000, 0, 1},
+        {kSize, kSize, 0.5f, 1, 0xFFFF0000, 1, 1},
+    };
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(sizeof quad, 0, kScreenFVF, D3DPOOL_MANAGED, &buffer), S_OK);
+    void* bytes = nullptr;
+    buffer->Lock(0, 0, &bytes, 0);
+    std::memcpy(bytes, quad, sizeof quad);
+    buffer->Unlock();
+    device->SetFVF(kScreenFVF);
+    device->SetStreamSource(0, buffer, 0, sizeof(TScreenVertexRecord));
+    device->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+
+    ClearTo(0xFF000000);
+    device->BeginScene();
+    device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
+    device->EndScene();
+    ClearTo(0xFF000000);
+    device->BeginScene();
+    device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
+    device->EndScene();
+    EXPECT_TRUE(SameColour(Pixel(kSize / 2, kSize / 2), 0xFF000000)) << "colour writes stay off";
+
+    device->SetStreamSource(0, nullptr, 0, 0);
+    buffer->Release();
 }
 
 } // namespace
