@@ -74,6 +74,23 @@ TEST_F(GLDeviceTest, ProgramsAreCachedPerState) {
     EXPECT_EQ(device->ProgramCount(), 2u);
 }
 
+TEST_F(GLDeviceTest, ClearTouchesOnlyItsRectanglesInsideTheViewport) {
+    ClearTo(0xFF000000);
+    D3DVIEWPORT9 viewport;
+    viewport.X = 0;
+    viewport.Y = 0;
+    viewport.Width = 48;
+    viewport.Height = kSize;
+    device->SetViewport(&viewport);
+    const D3DRECT rects[2] = {{8, 8, 24, 24}, {40, 40, 64, 64}}; // the second reaches past the viewport
+    ASSERT_EQ(device->Clear(2, rects, D3DCLEAR_TARGET, 0xFF0000FF, 1, 0), S_OK);
+    EXPECT_TRUE(SameColour(Pixel(8, 8), 0xFF0000FF));
+    EXPECT_TRUE(SameColour(Pixel(23, 23), 0xFF0000FF));
+    EXPECT_TRUE(SameColour(Pixel(24, 8), 0xFF000000));
+    EXPECT_TRUE(SameColour(Pixel(44, 44), 0xFF0000FF));
+    EXPECT_TRUE(SameColour(Pixel(50, 44), 0xFF000000)) << "outside the viewport";
+}
+
 // Draws from a vertex buffer change no state, so the second draw finds the state it last
 // set; the clear in between must not leave its own write masks behind.
 TEST_F(GLDeviceTest, StateSetOnceStillHoldsAfterAClear) {
