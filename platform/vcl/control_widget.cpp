@@ -4,9 +4,11 @@
 #include "vcl/virtual_keys.h"
 #include "vcl/win_control.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QVBoxLayout>
 #include <QVariant>
 #include <QWheelEvent>
 
@@ -45,18 +47,18 @@ UINT ButtonMessage(QEvent::Type type, Qt::MouseButton button) {
     }
 }
 
-// Runs a message through the application's hook, then the control; false when the hook
-// swallowed it.
-bool Deliver(TWinControl* control, UINT msg, WPARAM wParam, LPARAM lParam, TPoint screen) {
+// Runs a message through the application's hook, then the control; answers the
+// control's result (0 when the hook swallowed it).
+LRESULT Deliver(TWinControl* control, UINT msg, WPARAM wParam, LPARAM lParam, TPoint screen) {
     TMsg queued{control->Handle(), msg, wParam, lParam, GetTickCount(), screen};
     if (Application->IsHookedMessage(queued))
-        return false;
+        return 0;
     try {
-        control->Perform(queued.message, queued.wParam, queued.lParam);
+        return control->Perform(queued.message, queued.wParam, queued.lParam);
     } catch (const std::exception& e) {
         Application->HandleException(control, e);
     }
-    return true;
+    return 0;
 }
 
 } // namespace
@@ -69,6 +71,20 @@ TWinControl* ControlOfWidget(const QWidget* Widget) {
 
 void SetControlOfWidget(QWidget* Widget, TWinControl* Control) {
     Widget->setProperty(kControlProperty, QVariant::fromValue<void*>(Control));
+}
+
+QWidget* HostWidget(QWidget* Parent, QWidget* Child) {
+    auto* frame = new QWidget(Parent);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Child);
+    Child->show();
+    return frame;
+}
+
+void ReleaseHosted(QWidget* Child) {
+    Child->hide();
+    Child->setParent(nullptr);
 }
 
 ControlWidget::ControlWidget(TWinControl* Control, QWidget* Parent) : QWidget(Parent), control_(Control) {
@@ -114,14 +130,16 @@ bool MessageTranslator::Key(QEvent* Event) {
     const bool alt = key->modifiers() & Qt::AltModifier;
     const bool down = Event->type() == QEvent::KeyPress;
     const LPARAM flags = (down ? 0 : (LPARAM{1} << 31) | (LPARAM{1} << 30)) | (alt ? LPARAM{1} << 29 : 0) | 1;
+    bool handled = false;
     if (vk != 0)
-        Deliver(control_, alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP), vk,
-                flags, {});
+        handled =
+            Deliver(control_, alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP), vk,
+                    flags, {}) != 0;
     if (down)
         for (QChar c : key->text())
             if (!c.isNull())
                 Deliver(control_, alt ? WM_SYSCHAR : WM_CHAR, c.unicode(), flags, {});
-    return dynamic_cast<ControlWidget*>(control_->Widget()) != nullptr;
+    return handled || dynamic_cast<ControlWidget*>(control_->Widget()) != nullptr;
 }
 
 bool MessageTranslator::eventFilter(QObject* Watched, QEvent* Event) {
@@ -135,8 +153,14 @@ bool MessageTranslator::eventFilter(QObject* Watched, QEvent* Event) {
     case QEvent::Wheel:
         return Mouse(Event);
     case QEvent::KeyPress:
-    case QEvent::KeyRelease:
+    case QEvent::KeyRelease: {
+        // A key the focused child ignored travels on to its parents; the framework gives
+        // keys to the focused control only.
+        QWidget* focus = QApplication::focusWidget();
+        if (focus != nullptr && focus != Watched && control_->Widget()->isAncestorOf(focus))
+            return false;
         return Key(Event);
+    }
     case QEvent::Enter:
         control_->Perform(CM_MOUSEENTER, 0, 0);
         return false;

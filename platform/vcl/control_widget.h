@@ -33,6 +33,12 @@ private:
     TWinControl* control_;
 };
 
+// A window for a Qt widget that outlives its control's window (so its content survives
+// RecreateWnd): the frame holds Child filling it. ReleaseHosted takes Child out again
+// before the frame is destroyed.
+QWidget* HostWidget(QWidget* Parent, QWidget* Child);
+void ReleaseHosted(QWidget* Child);
+
 // The control a widget belongs to, or nullptr.
 TWinControl* ControlOfWidget(const QWidget* Widget);
 void SetControlOfWidget(QWidget* Widget, TWinControl* Control);
