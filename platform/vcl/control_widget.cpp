@@ -111,6 +111,8 @@ bool MessageTranslator::Mouse(QEvent* Event) {
         return true;
     }
     auto* mouse = static_cast<QMouseEvent*>(Event);
+    if (NonClient(mouse))
+        return true;
     const QPoint local = mouse->position().toPoint();
     const QPoint global = mouse->globalPosition().toPoint();
     const UINT msg = ButtonMessage(Event->type(), mouse->button());
@@ -121,6 +123,84 @@ bool MessageTranslator::Mouse(QEvent* Event) {
             {global.x(), global.y()});
     // Wrapped Qt widgets still get their input; the framework's own widget is done.
     return widget != nullptr && dynamic_cast<ControlWidget*>(widget) != nullptr;
+}
+
+namespace {
+
+constexpr LRESULT HTCAPTION = 2;
+constexpr LRESULT HTLEFT = 10;
+constexpr LRESULT HTBOTTOMRIGHT = 17;
+
+bool IsBorder(LRESULT code) {
+    return code >= HTLEFT && code <= HTBOTTOMRIGHT;
+}
+
+Qt::CursorShape BorderCursor(LRESULT code) {
+    switch (code) {
+    case 10: // left
+    case 11: // right
+        return Qt::SizeHorCursor;
+    case 12: // top
+    case 15: // bottom
+        return Qt::SizeVerCursor;
+    case 13: // top left
+    case 17: // bottom right
+        return Qt::SizeFDiagCursor;
+    default: // top right, bottom left
+        return Qt::SizeBDiagCursor;
+    }
+}
+
+} // namespace
+
+bool MessageTranslator::NonClient(QMouseEvent* Event) {
+    const QPoint global = Event->globalPosition().toPoint();
+    if (drag_.code != 0) {
+        const QPoint d = global - drag_.start;
+        if (Event->type() == QEvent::MouseButtonRelease) {
+            drag_.code = 0;
+            return true;
+        }
+        if (Event->type() != QEvent::MouseMove)
+            return true;
+        int l = drag_.left, t = drag_.top, w = drag_.width, h = drag_.height;
+        if (drag_.code == HTCAPTION) {
+            l += d.x();
+            t += d.y();
+        } else {
+            const int c = static_cast<int>(drag_.code);
+            if (c == 10 || c == 13 || c == 16) { // the left edge moves
+                l += d.x();
+                w -= d.x();
+            }
+            if (c == 11 || c == 14 || c == 17)
+                w += d.x();
+            if (c == 12 || c == 13 || c == 14) { // the top edge moves
+                t += d.y();
+                h -= d.y();
+            }
+            if (c == 15 || c == 16 || c == 17)
+                h += d.y();
+        }
+        control_->SetBounds(l, t, std::max(w, 0), std::max(h, 0));
+        return true;
+    }
+    const LRESULT hit = control_->Perform(WM_NCHITTEST, 0, MakeLParam(global.x(), global.y()));
+    const bool special = hit == HTCAPTION || IsBorder(hit);
+    QWidget* widget = control_->Widget();
+    if (!special) {
+        if (widget->testAttribute(Qt::WA_SetCursor) && widget->cursor().shape() != Qt::ArrowCursor &&
+            control_->Cursor() == crDefault)
+            widget->unsetCursor();
+        return false;
+    }
+    if (IsBorder(hit))
+        widget->setCursor(BorderCursor(hit));
+    if (Event->type() == QEvent::MouseButtonPress && Event->button() == Qt::LeftButton) {
+        drag_ = {hit, global, control_->Left(), control_->Top(), control_->Width(), control_->Height()};
+        widget->raise();
+    }
+    return true;
 }
 
 bool MessageTranslator::Key(QEvent* Event) {

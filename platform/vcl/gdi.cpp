@@ -3,6 +3,7 @@
 #include "vcl/blit.h"
 #include "vcl/raster.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPolygon>
 

@@ -526,6 +526,17 @@ void TWinControl::KeyPress(char16_t& Key) {
         OnKeyPress(this, Key);
 }
 
+bool TWinControl::WantsKey(uint16_t Key) {
+    const LRESULT code = Perform(WM_GETDLGCODE);
+    if (code & DLGC_WANTALLKEYS)
+        return true;
+    if (Key == VK_TAB)
+        return (code & DLGC_WANTTAB) != 0;
+    if (Key == VK_LEFT || Key == VK_RIGHT || Key == VK_UP || Key == VK_DOWN)
+        return (code & DLGC_WANTARROWS) != 0;
+    return false;
+}
+
 void TWinControl::HandleKey(TMessage& Message) {
     TCustomForm* form = ParentForm();
     TWinControl* preview = form != nullptr && form != this && form->KeyPreview ? form : nullptr;
@@ -538,7 +549,7 @@ void TWinControl::HandleKey(TMessage& Message) {
             preview->KeyDown(key, shift);
         if (key != 0)
             KeyDown(key, shift);
-        if (key != 0 && form != nullptr)
+        if (key != 0 && form != nullptr && !WantsKey(key))
             Message.Result = form->Perform(CM_DIALOGKEY, key, Message.LParam);
         break;
     }
@@ -630,6 +641,9 @@ void TWinControl::WndProc(TMessage& Message) {
         return;
     case WM_SIZE:
         Realign();
+        return;
+    case WM_NCHITTEST:
+        Message.Result = HTCLIENT;
         return;
     case CM_RECREATEWND: {
         const bool focused = Focused();
