@@ -77,6 +77,10 @@ void SetMessageBoxHook(std::function<int(const TMessageRequest&)> Hook) {
     messageHook = std::move(Hook);
 }
 
+bool MessageBoxHookSet() {
+    return static_cast<bool>(messageHook);
+}
+
 void ShowMessage(const std::string& Msg) {
     MessageDlg(Msg, TMsgDlgType::mtCustom, {TMsgDlgBtn::mbOK});
 }

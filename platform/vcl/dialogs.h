@@ -39,6 +39,7 @@ struct TMessageRequest {
 // Replaces the user for every message box while set (an empty function restores the real
 // boxes). The hook answers with the modal result of the button it "pressed".
 void SetMessageBoxHook(std::function<int(const TMessageRequest&)> Hook);
+bool MessageBoxHookSet();
 
 // Shows Msg with an OK button.
 void ShowMessage(const std::string& Msg);

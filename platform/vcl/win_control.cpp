@@ -639,8 +639,20 @@ void TWinControl::WndProc(TMessage& Message) {
         }
         TControl::WndProc(Message);
         return;
-    case WM_SIZE:
+    case WM_SIZE: {
+        // A size the window system gave (a user resizing the form) becomes the bounds.
+        const int w = LoWordSigned(Message.LParam);
+        const int h = HiWordSigned(Message.LParam);
+        if (Parent() == nullptr && (w != Width() || h != Height()))
+            SetBounds(Left(), Top(), w, h);
         Realign();
+        return;
+    }
+    case WM_MOVE:
+        // Where the window system put a form (its client area) becomes its position.
+        if (Parent() == nullptr && widget_ != nullptr &&
+            (widget_->geometry().x() != Left() || widget_->geometry().y() != Top()))
+            SetBounds(widget_->geometry().x(), widget_->geometry().y(), Width(), Height());
         return;
     case WM_NCHITTEST:
         Message.Result = HTCLIENT;

@@ -1,3 +1,4 @@
+#include "vcl/application.h"
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
 
@@ -104,6 +105,28 @@ TEST_F(DialogHooks, ShellOpenFindsFilesAndPassesUrls) {
     EXPECT_GT(ShellExecute(0, "open", "https://example.org/brastel", "", "", 1), 32);
     EXPECT_EQ(ShellExecute(0, "open", "missing.html", "", dir.path().toStdString(), 1), 2);
     EXPECT_EQ(opened, (std::vector<std::string>{file, "https://example.org/brastel"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DialogHooks, UnhandledExceptionsAreShownInAnErrorBoxWithTheApplicationTitle) {
+    std::vector<TMessageRequest> shown;
+    SetMessageBoxHook([&](const TMessageRequest& r) {
+        shown.push_back(r);
+        return mrOk;
+    });
+    const HWND window = AllocateHWnd([](TMessage&) { throw EInvalidOperation("Engine not responding"); });
+    PostMessage(window, WM_USER, 0, 0);
+    Application->ProcessMessages();
+    DeallocateHWnd(window);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Text, "Engine not responding");
+    EXPECT_EQ(shown[0].Caption, Application->Title);
+    EXPECT_EQ(shown[0].Type, TMsgDlgType::mtError);
+    EXPECT_EQ(Application->MessageBox("Quit?", "", MB_YESNO), IDOK) << "the hook's answer";
+    EXPECT_EQ(shown[1].Caption, Application->Title);
 }
 
 } // namespace
