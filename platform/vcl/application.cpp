@@ -1,5 +1,7 @@
 #include "vcl/application.h"
 
+#include "vcl/dialogs.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
@@ -145,6 +147,14 @@ void TApplication::HandleException(TObject* Sender, const std::exception& E) {
 
 void TApplication::ShowException(const std::exception& E) {
     std::cerr << Title << ": " << E.what() << '\n';
+    // Without a display nobody could answer a box: the error output is the report there.
+    const QString platform = QGuiApplication::platformName();
+    if (MessageBoxHookSet() || (platform != "offscreen" && platform != "minimal"))
+        MessageBox(E.what(), Title, MB_OK | MB_ICONERROR);
+}
+
+int TApplication::MessageBox(const std::string& Text, const std::string& Caption, uint32_t Flags) {
+    return vcl::MessageBox(Text, Caption.empty() ? Title : Caption, Flags);
 }
 
 std::string TApplication::ExeName() const {

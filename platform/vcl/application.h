@@ -32,8 +32,11 @@ public:
     bool IsHookedMessage(TMsg& Msg);
     // Reports an exception that a handler let out: OnException, else ShowException.
     void HandleException(TObject* Sender, const std::exception& E);
-    // Tells the user about E (written to the error output here).
+    // Tells the user about E: an error message box (on a display or with a message-box
+    // hook), and always a line on the error output.
     virtual void ShowException(const std::exception& E);
+    // The message box of dialogs.h with this application's title as the default caption.
+    int MessageBox(const std::string& Text, const std::string& Caption, uint32_t Flags);
 
     std::string Title = "Brastel";
     // Full path of the running program.

@@ -1,6 +1,7 @@
 #include "vcl/control.h"
 
 #include "vcl/forms.h"
+#include "vcl/menus.h"
 #include "vcl/win_control.h"
 
 #include <QGuiApplication>
@@ -202,6 +203,18 @@ void TControl::SetCursor(TCursor Value) {
     Perform(CM_CURSORCHANGED);
 }
 
+void TControl::SetPopupMenu(TComponent* Value) {
+    popupMenu_ = Value;
+    if (Value != nullptr)
+        Value->FreeNotification(this);
+}
+
+void TControl::Notification(TComponent* AComponent, TOperation Operation) {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && AComponent == popupMenu_)
+        popupMenu_ = nullptr;
+}
+
 void TControl::SetAlign(TAlign Value) {
     if (align_ == Value)
         return;
@@ -294,9 +307,17 @@ void TControl::HandleMouse(TMessage& Message) {
     case WM_LBUTTONUP:
         up(TMouseButton::mbLeft);
         break;
-    case WM_RBUTTONUP:
+    case WM_RBUTTONUP: {
         up(TMouseButton::mbRight);
+        // The control's popup menu opens where the button came up.
+        auto* menu = dynamic_cast<TPopupMenu*>(popupMenu_);
+        if (menu != nullptr && menu->AutoPopup) {
+            const TPoint at = ClientToScreen({x, y});
+            menu->PopupComponent = this;
+            menu->Popup(at.X, at.Y);
+        }
         break;
+    }
     case WM_MBUTTONUP:
         up(TMouseButton::mbMiddle);
         break;

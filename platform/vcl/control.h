@@ -169,7 +169,10 @@ public:
     bool ShowHint = false;
     TCursor Cursor() const { return cursor_; }
     void SetCursor(TCursor Value);
-    TComponent* PopupMenu = nullptr;
+    TComponent* PopupMenu() const { return popupMenu_; }
+    // The menu that opens on a right click; the control forgets it when it is freed.
+    void SetPopupMenu(TComponent* Value);
+    void Notification(TComponent* AComponent, TOperation Operation) override;
 
     TAlign Align() const { return align_; }
     void SetAlign(TAlign Value);
@@ -252,6 +255,7 @@ private:
     TCursor cursor_ = crDefault;
     TAlign align_ = TAlign::alNone;
     bool mouseInControl_ = false;
+    TComponent* popupMenu_ = nullptr;
 };
 
 // The control that receives the mouse until the buttons are released, or nullptr.

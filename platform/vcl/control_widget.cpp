@@ -4,9 +4,11 @@
 #include "vcl/virtual_keys.h"
 #include "vcl/win_control.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QVBoxLayout>
 #include <QVariant>
 #include <QWheelEvent>
 
@@ -45,18 +47,18 @@ UINT ButtonMessage(QEvent::Type type, Qt::MouseButton button) {
     }
 }
 
-// Runs a message through the application's hook, then the control; false when the hook
-// swallowed it.
-bool Deliver(TWinControl* control, UINT msg, WPARAM wParam, LPARAM lParam, TPoint screen) {
+// Runs a message through the application's hook, then the control; answers the
+// control's result (0 when the hook swallowed it).
+LRESULT Deliver(TWinControl* control, UINT msg, WPARAM wParam, LPARAM lParam, TPoint screen) {
     TMsg queued{control->Handle(), msg, wParam, lParam, GetTickCount(), screen};
     if (Application->IsHookedMessage(queued))
-        return false;
+        return 0;
     try {
-        control->Perform(queued.message, queued.wParam, queued.lParam);
+        return control->Perform(queued.message, queued.wParam, queued.lParam);
     } catch (const std::exception& e) {
         Application->HandleException(control, e);
     }
-    return true;
+    return 0;
 }
 
 } // namespace
@@ -69,6 +71,20 @@ TWinControl* ControlOfWidget(const QWidget* Widget) {
 
 void SetControlOfWidget(QWidget* Widget, TWinControl* Control) {
     Widget->setProperty(kControlProperty, QVariant::fromValue<void*>(Control));
+}
+
+QWidget* HostWidget(QWidget* Parent, QWidget* Child) {
+    auto* frame = new QWidget(Parent);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Child);
+    Child->show();
+    return frame;
+}
+
+void ReleaseHosted(QWidget* Child) {
+    Child->hide();
+    Child->setParent(nullptr);
 }
 
 ControlWidget::ControlWidget(TWinControl* Control, QWidget* Parent) : QWidget(Parent), control_(Control) {
@@ -95,6 +111,8 @@ bool MessageTranslator::Mouse(QEvent* Event) {
         return true;
     }
     auto* mouse = static_cast<QMouseEvent*>(Event);
+    if (NonClient(mouse))
+        return true;
     const QPoint local = mouse->position().toPoint();
     const QPoint global = mouse->globalPosition().toPoint();
     const UINT msg = ButtonMessage(Event->type(), mouse->button());
@@ -107,6 +125,84 @@ bool MessageTranslator::Mouse(QEvent* Event) {
     return widget != nullptr && dynamic_cast<ControlWidget*>(widget) != nullptr;
 }
 
+namespace {
+
+constexpr LRESULT HTCAPTION = 2;
+constexpr LRESULT HTLEFT = 10;
+constexpr LRESULT HTBOTTOMRIGHT = 17;
+
+bool IsBorder(LRESULT code) {
+    return code >= HTLEFT && code <= HTBOTTOMRIGHT;
+}
+
+Qt::CursorShape BorderCursor(LRESULT code) {
+    switch (code) {
+    case 10: // left
+    case 11: // right
+        return Qt::SizeHorCursor;
+    case 12: // top
+    case 15: // bottom
+        return Qt::SizeVerCursor;
+    case 13: // top left
+    case 17: // bottom right
+        return Qt::SizeFDiagCursor;
+    default: // top right, bottom left
+        return Qt::SizeBDiagCursor;
+    }
+}
+
+} // namespace
+
+bool MessageTranslator::NonClient(QMouseEvent* Event) {
+    const QPoint global = Event->globalPosition().toPoint();
+    if (drag_.code != 0) {
+        const QPoint d = global - drag_.start;
+        if (Event->type() == QEvent::MouseButtonRelease) {
+            drag_.code = 0;
+            return true;
+        }
+        if (Event->type() != QEvent::MouseMove)
+            return true;
+        int l = drag_.left, t = drag_.top, w = drag_.width, h = drag_.height;
+        if (drag_.code == HTCAPTION) {
+            l += d.x();
+            t += d.y();
+        } else {
+            const int c = static_cast<int>(drag_.code);
+            if (c == 10 || c == 13 || c == 16) { // the left edge moves
+                l += d.x();
+                w -= d.x();
+            }
+            if (c == 11 || c == 14 || c == 17)
+                w += d.x();
+            if (c == 12 || c == 13 || c == 14) { // the top edge moves
+                t += d.y();
+                h -= d.y();
+            }
+            if (c == 15 || c == 16 || c == 17)
+                h += d.y();
+        }
+        control_->SetBounds(l, t, std::max(w, 0), std::max(h, 0));
+        return true;
+    }
+    const LRESULT hit = control_->Perform(WM_NCHITTEST, 0, MakeLParam(global.x(), global.y()));
+    const bool special = hit == HTCAPTION || IsBorder(hit);
+    QWidget* widget = control_->Widget();
+    if (!special) {
+        if (widget->testAttribute(Qt::WA_SetCursor) && widget->cursor().shape() != Qt::ArrowCursor &&
+            control_->Cursor() == crDefault)
+            widget->unsetCursor();
+        return false;
+    }
+    if (IsBorder(hit))
+        widget->setCursor(BorderCursor(hit));
+    if (Event->type() == QEvent::MouseButtonPress && Event->button() == Qt::LeftButton) {
+        drag_ = {hit, global, control_->Left(), control_->Top(), control_->Width(), control_->Height()};
+        widget->raise();
+    }
+    return true;
+}
+
 bool MessageTranslator::Key(QEvent* Event) {
     auto* key = static_cast<QKeyEvent*>(Event);
     const bool keypad = key->modifiers() & Qt::KeypadModifier;
@@ -114,14 +210,16 @@ bool MessageTranslator::Key(QEvent* Event) {
     const bool alt = key->modifiers() & Qt::AltModifier;
     const bool down = Event->type() == QEvent::KeyPress;
     const LPARAM flags = (down ? 0 : (LPARAM{1} << 31) | (LPARAM{1} << 30)) | (alt ? LPARAM{1} << 29 : 0) | 1;
+    bool handled = false;
     if (vk != 0)
-        Deliver(control_, alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP), vk,
-                flags, {});
+        handled =
+            Deliver(control_, alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP), vk,
+                    flags, {}) != 0;
     if (down)
         for (QChar c : key->text())
             if (!c.isNull())
                 Deliver(control_, alt ? WM_SYSCHAR : WM_CHAR, c.unicode(), flags, {});
-    return dynamic_cast<ControlWidget*>(control_->Widget()) != nullptr;
+    return handled || dynamic_cast<ControlWidget*>(control_->Widget()) != nullptr;
 }
 
 bool MessageTranslator::eventFilter(QObject* Watched, QEvent* Event) {
@@ -135,8 +233,14 @@ bool MessageTranslator::eventFilter(QObject* Watched, QEvent* Event) {
     case QEvent::Wheel:
         return Mouse(Event);
     case QEvent::KeyPress:
-    case QEvent::KeyRelease:
+    case QEvent::KeyRelease: {
+        // A key the focused child ignored travels on to its parents; the framework gives
+        // keys to the focused control only.
+        QWidget* focus = QApplication::focusWidget();
+        if (focus != nullptr && focus != Watched && control_->Widget()->isAncestorOf(focus))
+            return false;
         return Key(Event);
+    }
     case QEvent::Enter:
         control_->Perform(CM_MOUSEENTER, 0, 0);
         return false;

@@ -30,8 +30,24 @@ public:
 private:
     bool Mouse(QEvent* Event);
     bool Key(QEvent* Event);
+    // WM_NCHITTEST answers other than HTCLIENT: HTCAPTION drags the control, the border
+    // codes size it, as the window system does for such answers. True when it took the event.
+    bool NonClient(QMouseEvent* Event);
+
+    struct Drag {
+        intptr_t code = 0;
+        QPoint start;
+        int left = 0, top = 0, width = 0, height = 0;
+    };
     TWinControl* control_;
+    Drag drag_;
 };
+
+// A window for a Qt widget that outlives its control's window (so its content survives
+// RecreateWnd): the frame holds Child filling it. ReleaseHosted takes Child out again
+// before the frame is destroyed.
+QWidget* HostWidget(QWidget* Parent, QWidget* Child);
+void ReleaseHosted(QWidget* Child);
 
 // The control a widget belongs to, or nullptr.
 TWinControl* ControlOfWidget(const QWidget* Widget);

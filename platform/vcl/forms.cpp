@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFile>
 #include <QFontDatabase>
 #include <QPixmap>
 #include <QScreen>
@@ -25,9 +26,16 @@ TCustomForm::TCustomForm(TComponent* AOwner)
 }
 
 TCustomForm::~TCustomForm() {
+    DoDestroy();
+    std::erase(Screen->forms_, this);
+}
+
+void TCustomForm::DoDestroy() {
+    if (destroyEventDone_)
+        return;
+    destroyEventDone_ = true;
     if (OnDestroy)
         OnDestroy(this);
-    std::erase(Screen->forms_, this);
 }
 
 void TCustomForm::DoCreate() {
@@ -321,6 +329,13 @@ TCustomForm* GetParentForm(TControl* Control) {
 // ---- TDataModule ----
 
 TDataModule::~TDataModule() {
+    DoDestroy();
+}
+
+void TDataModule::DoDestroy() {
+    if (destroyEventDone_)
+        return;
+    destroyEventDone_ = true;
     if (OnDestroy)
         OnDestroy(this);
 }
@@ -414,6 +429,25 @@ QCursor TScreen::Cursors(TCursor Id) const {
 
 void TScreen::SetCursors(TCursor Id, const QImage& Picture, int HotX, int HotY) {
     custom_[Id] = {Picture, {HotX, HotY}};
+}
+
+bool TScreen::LoadCursorFromFile(TCursor Id, const std::string& FileName) {
+    QImage picture;
+    if (!picture.load(QString::fromStdString(FileName)))
+        return false;
+    // A .cur file keeps its hot spot in the entry's header (bytes 10..13 of the file).
+    int hotX = 0;
+    int hotY = 0;
+    QFile file(QString::fromStdString(FileName));
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray head = file.read(14);
+        if (head.size() == 14 && head[2] == 2) {
+            hotX = static_cast<uint8_t>(head[10]) | (static_cast<uint8_t>(head[11]) << 8);
+            hotY = static_cast<uint8_t>(head[12]) | (static_cast<uint8_t>(head[13]) << 8);
+        }
+    }
+    SetCursors(Id, picture, hotX, hotY);
+    return true;
 }
 
 std::vector<std::string> TScreen::Fonts() const {

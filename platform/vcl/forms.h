@@ -49,8 +49,12 @@ public:
     explicit TCustomForm(TComponent* AOwner);
     ~TCustomForm() override;
 
-    // Runs OnCreate; Application->CreateForm calls it once the form is built.
+    // Runs OnCreate; CreateForm calls it once the form is built.
     void DoCreate();
+    // Runs OnDestroy once. The destructor calls it too, but by then a derived form's own
+    // members are gone: a derived form whose OnDestroy uses them calls it first thing in
+    // its destructor.
+    void DoDestroy();
 
     // Shows the form and runs a message loop until ModalResult is set (by code, a button
     // with a modal result, or Close); answers it and hides the form.
@@ -117,6 +121,7 @@ private:
     TWindowState windowState_ = TWindowState::wsNormal;
     bool modal_ = false;
     bool shown_ = false;
+    bool destroyEventDone_ = false;
     TWinControl* activeControl_ = nullptr;
     std::unique_ptr<TControlCanvas> canvas_;
 };
@@ -132,8 +137,13 @@ public:
     using TComponent::TComponent;
     ~TDataModule() override;
     void DoCreate();
+    // As TCustomForm::DoDestroy.
+    void DoDestroy();
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
+
+private:
+    bool destroyEventDone_ = false;
 };
 
 // Makes a form or data module owned by the application and runs its OnCreate.
@@ -163,6 +173,8 @@ public:
     QCursor Cursors(TCursor Id) const;
     // Registers a program cursor from a picture (hot spot at X, Y).
     void SetCursors(TCursor Id, const QImage& Picture, int HotX, int HotY);
+    // Registers a program cursor from a .cur (or .ico, .png) file; false when it cannot be read.
+    bool LoadCursorFromFile(TCursor Id, const std::string& FileName);
     std::vector<std::string> Fonts() const;
 
 private:

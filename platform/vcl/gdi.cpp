@@ -3,6 +3,7 @@
 #include "vcl/blit.h"
 #include "vcl/raster.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPolygon>
 
@@ -310,6 +311,23 @@ int SetTextCharacterExtra(HDC DC, int Extra) {
 
 COLORREF GetPixel(HDC DC, int X, int Y) {
     return static_cast<COLORREF>(DC->Pixels(X, Y));
+}
+
+bool GetTextMetrics(HDC DC, TTextMetric& Metric) {
+    if (DC == nullptr)
+        return false;
+    const QFont font = DC->CurrentQFont();
+    const QFontMetrics m(font);
+    Metric.tmHeight = m.height();
+    Metric.tmAscent = m.ascent();
+    Metric.tmDescent = m.descent();
+    Metric.tmInternalLeading = std::max(0, m.height() - font.pixelSize());
+    Metric.tmExternalLeading = std::max(0, m.leading());
+    Metric.tmAveCharWidth = m.averageCharWidth();
+    Metric.tmMaxCharWidth = m.maxWidth();
+    Metric.tmWeight = font.bold() ? 700 : 400;
+    Metric.tmItalic = font.italic() ? 1 : 0;
+    return true;
 }
 
 HDC GetDC(uintptr_t) {

@@ -143,6 +143,20 @@ int SetBkMode(HDC DC, int Mode);
 // Extra pixels between characters of TextOut and DrawText; answers the previous value.
 int SetTextCharacterExtra(HDC DC, int Extra);
 COLORREF GetPixel(HDC DC, int X, int Y);
+
+// Measures of the canvas font, in pixels.
+struct TTextMetric {
+    int32_t tmHeight = 0;
+    int32_t tmAscent = 0;
+    int32_t tmDescent = 0;
+    int32_t tmInternalLeading = 0;
+    int32_t tmExternalLeading = 0;
+    int32_t tmAveCharWidth = 0;
+    int32_t tmMaxCharWidth = 0;
+    int32_t tmWeight = 400;
+    uint8_t tmItalic = 0;
+};
+bool GetTextMetrics(HDC DC, TTextMetric& Metric);
 // The screen's device context: a canvas for measuring text.
 HDC GetDC(uintptr_t Window);
 int ReleaseDC(uintptr_t Window, HDC DC);

@@ -441,9 +441,9 @@ void TStringList::CustomSort(const std::function<int(TStringList&, int, int)>& C
 void TStringList::SetSorted(bool Value) {
     if (sorted_ == Value)
         return;
+    sorted_ = Value;
     if (Value)
         Sort();
-    sorted_ = Value;
 }
 
 void TStringList::SetCaseSensitive(bool Value) {

@@ -526,6 +526,17 @@ void TWinControl::KeyPress(char16_t& Key) {
         OnKeyPress(this, Key);
 }
 
+bool TWinControl::WantsKey(uint16_t Key) {
+    const LRESULT code = Perform(WM_GETDLGCODE);
+    if (code & DLGC_WANTALLKEYS)
+        return true;
+    if (Key == VK_TAB)
+        return (code & DLGC_WANTTAB) != 0;
+    if (Key == VK_LEFT || Key == VK_RIGHT || Key == VK_UP || Key == VK_DOWN)
+        return (code & DLGC_WANTARROWS) != 0;
+    return false;
+}
+
 void TWinControl::HandleKey(TMessage& Message) {
     TCustomForm* form = ParentForm();
     TWinControl* preview = form != nullptr && form != this && form->KeyPreview ? form : nullptr;
@@ -538,7 +549,7 @@ void TWinControl::HandleKey(TMessage& Message) {
             preview->KeyDown(key, shift);
         if (key != 0)
             KeyDown(key, shift);
-        if (key != 0 && form != nullptr)
+        if (key != 0 && form != nullptr && !WantsKey(key))
             Message.Result = form->Perform(CM_DIALOGKEY, key, Message.LParam);
         break;
     }
@@ -628,8 +639,23 @@ void TWinControl::WndProc(TMessage& Message) {
         }
         TControl::WndProc(Message);
         return;
-    case WM_SIZE:
+    case WM_SIZE: {
+        // A size the window system gave (a user resizing the form) becomes the bounds.
+        const int w = LoWordSigned(Message.LParam);
+        const int h = HiWordSigned(Message.LParam);
+        if (Parent() == nullptr && (w != Width() || h != Height()))
+            SetBounds(Left(), Top(), w, h);
         Realign();
+        return;
+    }
+    case WM_MOVE:
+        // Where the window system put a form (its client area) becomes its position.
+        if (Parent() == nullptr && widget_ != nullptr &&
+            (widget_->geometry().x() != Left() || widget_->geometry().y() != Top()))
+            SetBounds(widget_->geometry().x(), widget_->geometry().y(), Width(), Height());
+        return;
+    case WM_NCHITTEST:
+        Message.Result = HTCLIENT;
         return;
     case CM_RECREATEWND: {
         const bool focused = Focused();

@@ -39,6 +39,16 @@ struct TCreateParams {
     std::string WinClassName;
 };
 
+// WM_GETDLGCODE answers: the keys a control handles itself rather than the form.
+enum : LRESULT {
+    DLGC_WANTARROWS = 0x1,
+    DLGC_WANTTAB = 0x2,
+    DLGC_WANTALLKEYS = 0x4,
+    DLGC_HASSETSEL = 0x8,
+    DLGC_WANTCHARS = 0x80,
+    DLGC_BUTTON = 0x2000,
+};
+
 enum : uint32_t {
     WS_POPUP = 0x80000000u,
     WS_CHILD = 0x40000000u,
@@ -161,6 +171,8 @@ private:
     void UpdateShowing();
     void PaintNow();
     void HandleKey(TMessage& Message);
+    // The control asks for the key itself (WM_GETDLGCODE) instead of the dialog keys.
+    bool WantsKey(uint16_t Key);
     void ResizeSurface();
     void ApplyWidgetState();
     void InsertChildWidgets();

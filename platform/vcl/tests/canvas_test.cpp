@@ -38,6 +38,23 @@ TEST(Fonts, SizeAndHeightAgreeAndFacesMapToInstalledOnes) {
     EXPECT_TRUE(IsTrueTypeFace("Arial"));
 }
 
+TEST(Fonts, TextMetricsDescribeTheCanvasFont) {
+    TImageCanvas canvas;
+    canvas.Font()->SetName("Arial");
+    canvas.Font()->SetHeight(-20);
+    TTextMetric small;
+    ASSERT_TRUE(GetTextMetrics(&canvas, small));
+    EXPECT_EQ(small.tmAscent + small.tmDescent, small.tmHeight);
+    EXPECT_GE(small.tmHeight, 20);
+    EXPECT_GT(small.tmAveCharWidth, 0);
+    canvas.Font()->SetStyle({TFontStyle::fsBold});
+    canvas.Font()->SetHeight(-40);
+    TTextMetric large;
+    GetTextMetrics(&canvas, large);
+    EXPECT_GT(large.tmHeight, small.tmHeight);
+    EXPECT_EQ(large.tmWeight, 700);
+}
+
 TEST(Fonts, StreamAsPropertiesAndSignalChanges) {
     TFont f;
     int changes = 0;

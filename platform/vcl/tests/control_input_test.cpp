@@ -182,3 +182,74 @@ TEST(Recreate, RecreatingTheWindowKeepsTheControlsState) {
 }
 
 } // namespace
+
+namespace {
+
+// Answers the border and caption codes of the hit test, as a movable, sizable control does.
+class Movable : public TCustomControl {
+public:
+    explicit Movable(TComponent* owner) : TCustomControl(owner) {}
+    int clientDowns = 0;
+    bool wantsTab = false;
+
+protected:
+    void WndProc(TMessage& Message) override {
+        if (Message.Msg == WM_NCHITTEST) {
+            const TPoint p = ScreenToClient({LoWordSigned(Message.LParam), HiWordSigned(Message.LParam)});
+            if (p.X >= Width() - 5 && p.Y >= Height() - 5)
+                Message.Result = 17; // bottom-right corner: size
+            else
+                Message.Result = p.Y < 10 ? 2 : HTCLIENT; // the top strip drags
+            return;
+        }
+        if (Message.Msg == WM_GETDLGCODE) {
+            Message.Result = wantsTab ? LRESULT{DLGC_WANTTAB} : 0;
+            return;
+        }
+        if (Message.Msg == WM_LBUTTONDOWN)
+            ++clientDowns;
+        TCustomControl::WndProc(Message);
+    }
+};
+
+TEST(NonClient, CaptionAndBorderAnswersMoveAndSizeTheControl) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto* m = new Movable(&form);
+    m->SetParent(&form);
+    m->SetBounds(50, 50, 100, 60);
+    form.Show();
+    QWidget* w = m->Widget();
+    SendMouse(w, QEvent::MouseButtonPress, {20, 5}, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(w, QEvent::MouseMove, {30, 12}, Qt::NoButton, Qt::LeftButton);
+    SendMouse(w, QEvent::MouseButtonRelease, {30, 12}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(m->BoundsRect(), (TRect{60, 57, 160, 117}));
+    EXPECT_EQ(m->clientDowns, 0) << "a caption press is not a client click";
+
+    SendMouse(w, QEvent::MouseButtonPress, {98, 58}, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(w, QEvent::MouseMove, {118, 68}, Qt::NoButton, Qt::LeftButton);
+    SendMouse(w, QEvent::MouseButtonRelease, {118, 68}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(m->BoundsRect(), (TRect{60, 57, 180, 127}));
+
+    SendMouse(w, QEvent::MouseButtonPress, {50, 30}, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(w, QEvent::MouseButtonRelease, {50, 30}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(m->clientDowns, 1);
+}
+
+TEST_F(KeyInput, AControlThatWantsTabKeepsIt) {
+    auto* m = new Movable(&form);
+    m->SetParent(&form);
+    m->SetBounds(0, 50, 40, 40);
+    m->SetTabStop(true);
+    m->wantsTab = true;
+    int tabs = 0;
+    m->OnKeyDown = [&](TObject*, uint16_t& key, TShiftState) { tabs += key == VK_TAB; };
+    m->SetFocus();
+    Application->ProcessMessages();
+    Key(m, Qt::Key_Tab);
+    Application->ProcessMessages();
+    EXPECT_TRUE(m->Focused());
+    EXPECT_EQ(tabs, 1);
+}
+
+} // namespace

@@ -2,6 +2,9 @@
 
 #include "vcl/application.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace vcl;
@@ -102,6 +105,60 @@ TEST(Screen, KnowsItsFormsAndTheDesktop) {
     arrow.fill(Qt::black);
     Screen->SetCursors(101, arrow, 3, 4);
     EXPECT_EQ(Screen->Cursors(101).hotSpot(), QPoint(3, 4));
+}
+
+} // namespace
+
+namespace {
+
+TEST(Form, ASizeFromTheWindowSystemBecomesTheBounds) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 200, 100);
+    int resizes = 0;
+    form.OnResize = [&](TObject*) { ++resizes; };
+    form.Show();
+    form.Widget()->resize(260, 140); // as a user dragging the frame
+    EXPECT_EQ(form.Width(), 260);
+    EXPECT_EQ(form.Height(), 140);
+    EXPECT_EQ(resizes, 1);
+}
+
+TEST(Form, ADerivedFormRunsOnDestroyWhileItsMembersLive) {
+    struct Derived : TForm {
+        explicit Derived(std::vector<std::string>& log) : TForm(nullptr), log_(log) {
+            OnDestroy = [this](TObject*) { log_.push_back("destroy sees " + name_); };
+        }
+        ~Derived() override { DoDestroy(); }
+        std::vector<std::string>& log_;
+        std::string name_ = "FMain";
+    };
+    std::vector<std::string> log;
+    delete new Derived(log);
+    EXPECT_EQ(log, (std::vector<std::string>{"destroy sees FMain"}));
+}
+
+TEST(Screen, LoadsTheProgramsCursorFilesWithTheirHotSpot) {
+    QTemporaryDir dir;
+    QImage arrow(32, 32, QImage::Format_ARGB32);
+    arrow.fill(Qt::black);
+    const QString ico = dir.path() + "/hand.ico";
+    ASSERT_TRUE(arrow.save(ico, "ICO"));
+    QFile file(ico);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    bytes[2] = 2;  // a cursor file
+    bytes[10] = 5; // hot spot 5, 7
+    bytes[11] = 0;
+    bytes[12] = 7;
+    bytes[13] = 0;
+    const QString cur = dir.path() + "/hand.cur";
+    QFile out(cur);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    ASSERT_TRUE(Screen->LoadCursorFromFile(102, cur.toStdString()));
+    EXPECT_EQ(Screen->Cursors(102).hotSpot(), QPoint(5, 7));
+    EXPECT_FALSE(Screen->LoadCursorFromFile(103, (dir.path() + "/missing.cur").toStdString()));
 }
 
 } // namespace

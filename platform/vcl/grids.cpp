@@ -1,0 +1,354 @@
+#include "vcl/grids.h"
+
+#include "vcl/gdi.h"
+#include "vcl/virtual_keys.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace vcl {
+
+TCustomGrid::TCustomGrid(TComponent* AOwner) : TCustomControl(AOwner) {
+    SetBounds(0, 0, 320, 120);
+    SetTabStop(true);
+    SetColor(clWindow);
+}
+
+TCustomGrid::~TCustomGrid() {
+    CloseEditor(false);
+}
+
+void TCustomGrid::SetColCount(int Value) {
+    colCount_ = std::max(Value, 1);
+    fixedCols_ = std::min(fixedCols_, colCount_ - 1);
+    col_ = std::clamp(col_, fixedCols_, colCount_ - 1);
+    leftCol_ = std::clamp(leftCol_, fixedCols_, colCount_ - 1);
+    Invalidate();
+}
+
+void TCustomGrid::SetRowCount(int Value) {
+    rowCount_ = std::max(Value, 1);
+    fixedRows_ = std::min(fixedRows_, rowCount_ - 1);
+    row_ = std::clamp(row_, fixedRows_, rowCount_ - 1);
+    topRow_ = std::clamp(topRow_, fixedRows_, rowCount_ - 1);
+    Invalidate();
+}
+
+void TCustomGrid::SetFixedCols(int Value) {
+    if (Value < 0 || Value >= colCount_)
+        throw EInvalidOperation("Fixed column count must be less than column count");
+    fixedCols_ = Value;
+    col_ = std::max(col_, Value);
+    leftCol_ = std::max(leftCol_, Value);
+    Invalidate();
+}
+
+void TCustomGrid::SetFixedRows(int Value) {
+    if (Value < 0 || Value >= rowCount_)
+        throw EInvalidOperation("Fixed row count must be less than row count");
+    fixedRows_ = Value;
+    row_ = std::max(row_, Value);
+    topRow_ = std::max(topRow_, Value);
+    Invalidate();
+}
+
+void TCustomGrid::SetDefaultColWidth(int Value) {
+    defaultColWidth_ = Value;
+    colWidths_.clear();
+    Invalidate();
+}
+
+void TCustomGrid::SetDefaultRowHeight(int Value) {
+    defaultRowHeight_ = Value;
+    rowHeights_.clear();
+    Invalidate();
+}
+
+int TCustomGrid::ColWidths(int Col) const {
+    const auto it = colWidths_.find(Col);
+    return it == colWidths_.end() ? defaultColWidth_ : it->second;
+}
+
+void TCustomGrid::SetColWidths(int Col, int Value) {
+    colWidths_[Col] = Value;
+    Invalidate();
+}
+
+int TCustomGrid::RowHeights(int Row) const {
+    const auto it = rowHeights_.find(Row);
+    return it == rowHeights_.end() ? defaultRowHeight_ : it->second;
+}
+
+void TCustomGrid::SetRowHeights(int Row, int Value) {
+    rowHeights_[Row] = Value;
+    Invalidate();
+}
+
+void TCustomGrid::SetTopRow(int Value) {
+    topRow_ = std::clamp(Value, fixedRows_, rowCount_ - 1);
+    Invalidate();
+}
+
+void TCustomGrid::SetLeftCol(int Value) {
+    leftCol_ = std::clamp(Value, fixedCols_, colCount_ - 1);
+    Invalidate();
+}
+
+// Fixed columns come first; scrolled-away columns have no place (INT32_MIN).
+int TCustomGrid::ColLeft(int Col) const {
+    if (Col >= fixedCols_ && Col < leftCol_)
+        return INT32_MIN;
+    int x = 0;
+    for (int c = 0; c < Col; ++c)
+        if (c < fixedCols_ || c >= leftCol_)
+            x += ColWidths(c) + GridLineWidth;
+    return x;
+}
+
+int TCustomGrid::RowTop(int Row) const {
+    if (Row >= fixedRows_ && Row < topRow_)
+        return INT32_MIN;
+    int y = 0;
+    for (int r = 0; r < Row; ++r)
+        if (r < fixedRows_ || r >= topRow_)
+            y += RowHeights(r) + GridLineWidth;
+    return y;
+}
+
+TRect TCustomGrid::CellRect(int ACol, int ARow) const {
+    if (ACol < 0 || ACol >= colCount_ || ARow < 0 || ARow >= rowCount_)
+        return {};
+    const int x = ColLeft(ACol);
+    const int y = RowTop(ARow);
+    if (x == INT32_MIN || y == INT32_MIN)
+        return {};
+    return {x, y, x + ColWidths(ACol), y + RowHeights(ARow)};
+}
+
+bool TCustomGrid::MouseToCell(int X, int Y, int& ACol, int& ARow) const {
+    for (int r = 0; r < rowCount_; ++r)
+        for (int c = 0; c < colCount_; ++c) {
+            const TRect cell = CellRect(c, r);
+            TRect withLines = cell;
+            withLines.Right += GridLineWidth;
+            withLines.Bottom += GridLineWidth;
+            if (!cell.IsEmpty() && withLines.Contains({X, Y})) {
+                ACol = c;
+                ARow = r;
+                return true;
+            }
+        }
+    ACol = ARow = -1;
+    return false;
+}
+
+void TCustomGrid::Paint() {
+    TCanvas& c = *Canvas();
+    c.Brush()->SetColor(Color());
+    c.Brush()->SetStyle(TBrushStyle::bsSolid);
+    c.FillRect(ClientRect());
+    for (int r = 0; r < rowCount_; ++r) {
+        for (int col = 0; col < colCount_; ++col) {
+            const TRect rect = CellRect(col, r);
+            if (rect.IsEmpty() || rect.Left >= Width() || rect.Top >= Height())
+                continue;
+            TGridDrawState state;
+            const bool fixed = col < fixedCols_ || r < fixedRows_;
+            if (fixed)
+                state.Include(TGridDrawFlag::gdFixed);
+            const bool selected =
+                !fixed && r == row_ && (col == col_ || Options.Contains(TGridOption::goRowSelect));
+            if (selected)
+                state.Include(TGridDrawFlag::gdSelected);
+            if (selected && col == col_ && Focused())
+                state.Include(TGridDrawFlag::gdFocused);
+            const bool lines = fixed ? Options.Contains(TGridOption::goFixedVertLine)
+                                     : Options.Contains(TGridOption::goVertLine);
+            if (lines && GridLineWidth > 0) {
+                c.Brush()->SetColor(clBtnShadow);
+                c.FillRect({rect.Right, rect.Top, rect.Right + GridLineWidth, rect.Bottom + GridLineWidth});
+                c.FillRect({rect.Left, rect.Bottom, rect.Right + GridLineWidth, rect.Bottom + GridLineWidth});
+            }
+            if (DefaultDrawing) {
+                c.Brush()->SetColor(fixed ? FixedColor : selected ? clHighlight : Color());
+                c.FillRect(rect);
+                if (fixed) {
+                    TRect edge = rect;
+                    DrawEdge(&c, edge, BDR_RAISEDINNER, BF_RECT);
+                }
+            }
+            c.Font()->Assign(Font());
+            if (selected && DefaultDrawing)
+                c.Font()->SetColor(clHighlightText);
+            DrawCell(col, r, rect, state);
+        }
+    }
+}
+
+void TCustomGrid::DrawCell(int ACol, int ARow, const TRect& Rect, TGridDrawState State) {
+    if (OnDrawCell)
+        OnDrawCell(this, ACol, ARow, Rect, State);
+}
+
+bool TCustomGrid::SelectCell(int ACol, int ARow) {
+    bool can = true;
+    if (OnSelectCell)
+        OnSelectCell(this, ACol, ARow, can);
+    return can;
+}
+
+std::string TCustomGrid::GetEditText(int ACol, int ARow) {
+    std::string value;
+    if (OnGetEditText)
+        OnGetEditText(this, ACol, ARow, value);
+    return value;
+}
+
+void TCustomGrid::SetEditText(int ACol, int ARow, const std::string& Value) {
+    if (OnSetEditText)
+        OnSetEditText(this, ACol, ARow, Value);
+}
+
+void TCustomGrid::MoveTo(int ACol, int ARow) {
+    if (ACol < fixedCols_ || ACol >= colCount_ || ARow < fixedRows_ || ARow >= rowCount_)
+        return;
+    if ((ACol == col_ && ARow == row_) || !SelectCell(ACol, ARow))
+        return;
+    CloseEditor(true);
+    col_ = ACol;
+    row_ = ARow;
+    Invalidate();
+}
+
+void TCustomGrid::SetEditorMode(bool Value) {
+    if (!Value) {
+        CloseEditor(true);
+        return;
+    }
+    if (editor_ != nullptr || !Options.Contains(TGridOption::goEditing))
+        return;
+    HandleNeeded();
+    const TRect r = CellRect(col_, row_);
+    editor_ = new QLineEdit(Widget());
+    editor_->setFrame(false);
+    editor_->setGeometry(r.Left, r.Top, r.Width(), r.Height());
+    editor_->setText(QString::fromStdString(GetEditText(col_, row_)));
+    editor_->selectAll();
+    editor_->show();
+    editor_->setFocus();
+    QObject::connect(editor_, &QLineEdit::returnPressed, [this] { CloseEditor(true); });
+    QObject::connect(editor_, &QLineEdit::editingFinished, [this] { CloseEditor(true); });
+    editor_->installEventFilter(new EscapeFilter(this, editor_));
+}
+
+// Esc in the in-place editor throws the edit away.
+bool TCustomGrid::EscapeFilter::eventFilter(QObject*, QEvent* Event) {
+    if (Event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape) {
+        grid_->CloseEditor(false);
+        return true;
+    }
+    return false;
+}
+
+void TCustomGrid::CloseEditor(bool Store) {
+    QLineEdit* editor = editor_;
+    if (editor == nullptr)
+        return;
+    editor_ = nullptr;
+    if (Store)
+        SetEditText(col_, row_, editor->text().toStdString());
+    editor->hide();
+    editor->deleteLater();
+    Invalidate();
+}
+
+void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    int c = 0;
+    int r = 0;
+    if (Button == TMouseButton::mbLeft && MouseToCell(X, Y, c, r))
+        MoveTo(c, r);
+    TCustomControl::MouseDown(Button, Shift, X, Y);
+}
+
+void TCustomGrid::DblClick() {
+    TCustomControl::DblClick();
+    SetEditorMode(true);
+}
+
+void TCustomGrid::KeyDown(uint16_t& Key, TShiftState Shift) {
+    TCustomControl::KeyDown(Key, Shift);
+    switch (Key) {
+    case VK_LEFT:
+        MoveTo(col_ - 1, row_);
+        break;
+    case VK_RIGHT:
+        MoveTo(col_ + 1, row_);
+        break;
+    case VK_UP:
+        MoveTo(col_, row_ - 1);
+        break;
+    case VK_DOWN:
+        MoveTo(col_, row_ + 1);
+        break;
+    case VK_RETURN:
+    case VK_F1 + 1: // F2 opens the editor
+        SetEditorMode(true);
+        break;
+    default:
+        return;
+    }
+    Key = 0;
+}
+
+void TCustomGrid::KeyPress(char16_t& Key) {
+    TCustomControl::KeyPress(Key);
+    if (Key >= 32 && Options.Contains(TGridOption::goEditing) && editor_ == nullptr) {
+        SetEditorMode(true);
+        if (editor_ != nullptr)
+            editor_->setText(QString(QChar(Key)));
+        Key = 0;
+    }
+}
+
+std::string TStringGrid::Cells(int ACol, int ARow) const {
+    const auto it = cells_.find({ACol, ARow});
+    return it == cells_.end() ? std::string() : it->second;
+}
+
+void TStringGrid::SetCells(int ACol, int ARow, const std::string& Value) {
+    cells_[{ACol, ARow}] = Value;
+    Invalidate();
+}
+
+TObject* TStringGrid::Objects(int ACol, int ARow) const {
+    const auto it = objects_.find({ACol, ARow});
+    return it == objects_.end() ? nullptr : it->second;
+}
+
+void TStringGrid::SetObjects(int ACol, int ARow, TObject* Value) {
+    objects_[{ACol, ARow}] = Value;
+}
+
+void TStringGrid::DrawCell(int ACol, int ARow, const TRect& Rect, TGridDrawState State) {
+    if (DefaultDrawing) {
+        TCanvas& c = *Canvas();
+        c.Brush()->SetStyle(TBrushStyle::bsClear);
+        c.TextRect(Rect, Rect.Left + 2, Rect.Top + 2, Cells(ACol, ARow));
+        c.Brush()->SetStyle(TBrushStyle::bsSolid);
+    }
+    TDrawGrid::DrawCell(ACol, ARow, Rect, State);
+}
+
+std::string TStringGrid::GetEditText(int ACol, int ARow) {
+    std::string value = Cells(ACol, ARow);
+    if (OnGetEditText)
+        OnGetEditText(this, ACol, ARow, value);
+    return value;
+}
+
+void TStringGrid::SetEditText(int ACol, int ARow, const std::string& Value) {
+    SetCells(ACol, ARow, Value);
+    TDrawGrid::SetEditText(ACol, ARow, Value);
+}
+
+} // namespace vcl

@@ -1,0 +1,149 @@
+// Grids the framework paints: TDrawGrid (cells drawn by OnDrawCell) and TStringGrid
+// (cells holding text), with fixed rows and columns, selection and an in-place editor.
+#pragma once
+
+#include "vcl/std_ctrls.h"
+
+#include <QObject>
+
+#include <map>
+#include <vector>
+
+class QLineEdit;
+
+namespace vcl {
+
+enum class TGridOption : uint32_t {
+    goFixedVertLine = 1 << 0,
+    goFixedHorzLine = 1 << 1,
+    goVertLine = 1 << 2,
+    goHorzLine = 1 << 3,
+    goRangeSelect = 1 << 4,
+    goDrawFocusSelected = 1 << 5,
+    goRowSizing = 1 << 6,
+    goColSizing = 1 << 7,
+    goEditing = 1 << 8,
+    goTabs = 1 << 9,
+    goRowSelect = 1 << 10,
+    goAlwaysShowEditor = 1 << 11,
+    goThumbTracking = 1 << 12,
+};
+using TGridOptions = TFlagSet<TGridOption>;
+
+enum class TGridDrawFlag : uint32_t { gdSelected = 1, gdFocused = 2, gdFixed = 4 };
+using TGridDrawState = TFlagSet<TGridDrawFlag>;
+
+class TCustomGrid;
+using TDrawCellEvent =
+    std::function<void(TObject* Sender, int ACol, int ARow, const TRect& Rect, TGridDrawState State)>;
+using TSelectCellEvent = std::function<void(TObject* Sender, int ACol, int ARow, bool& CanSelect)>;
+using TGetEditEvent = std::function<void(TObject* Sender, int ACol, int ARow, std::string& Value)>;
+using TSetEditEvent = std::function<void(TObject* Sender, int ACol, int ARow, const std::string& Value)>;
+
+class TCustomGrid : public TCustomControl {
+public:
+    explicit TCustomGrid(TComponent* AOwner);
+    ~TCustomGrid() override;
+
+    int ColCount() const { return colCount_; }
+    void SetColCount(int Value);
+    int RowCount() const { return rowCount_; }
+    void SetRowCount(int Value);
+    int FixedCols() const { return fixedCols_; }
+    void SetFixedCols(int Value);
+    int FixedRows() const { return fixedRows_; }
+    void SetFixedRows(int Value);
+    int DefaultColWidth() const { return defaultColWidth_; }
+    void SetDefaultColWidth(int Value);
+    int DefaultRowHeight() const { return defaultRowHeight_; }
+    void SetDefaultRowHeight(int Value);
+    int ColWidths(int Col) const;
+    void SetColWidths(int Col, int Value);
+    int RowHeights(int Row) const;
+    void SetRowHeights(int Row, int Value);
+    int GridLineWidth = 1;
+    TGridOptions Options{TGridOption::goFixedVertLine, TGridOption::goFixedHorzLine, TGridOption::goVertLine,
+                         TGridOption::goHorzLine};
+    TColor FixedColor = clBtnFace;
+    bool DefaultDrawing = true;
+
+    int Col() const { return col_; }
+    int Row() const { return row_; }
+    // Moves the selection (asking OnSelectCell); fixed cells cannot be selected.
+    void SetCol(int Value) { MoveTo(Value, row_); }
+    void SetRow(int Value) { MoveTo(col_, Value); }
+    int TopRow() const { return topRow_; }
+    void SetTopRow(int Value);
+    int LeftCol() const { return leftCol_; }
+    void SetLeftCol(int Value);
+
+    // Client rectangle of a cell (empty when it is scrolled out of view).
+    TRect CellRect(int ACol, int ARow) const;
+    // The cell at a client point; false outside the cells.
+    bool MouseToCell(int X, int Y, int& ACol, int& ARow) const;
+
+    bool EditorMode() const { return editor_ != nullptr; }
+    // Opens (with goEditing) or closes the in-place editor; closing stores its text.
+    void SetEditorMode(bool Value);
+
+    TDrawCellEvent OnDrawCell;
+    TSelectCellEvent OnSelectCell;
+    TGetEditEvent OnGetEditText;
+    TSetEditEvent OnSetEditText;
+
+protected:
+    void Paint() override;
+    virtual void DrawCell(int ACol, int ARow, const TRect& Rect, TGridDrawState State);
+    virtual bool SelectCell(int ACol, int ARow);
+    virtual std::string GetEditText(int ACol, int ARow);
+    virtual void SetEditText(int ACol, int ARow, const std::string& Value);
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void KeyDown(uint16_t& Key, TShiftState Shift) override;
+    void KeyPress(char16_t& Key) override;
+    void DblClick() override;
+    void MoveTo(int ACol, int ARow);
+
+private:
+    class EscapeFilter : public QObject {
+    public:
+        EscapeFilter(TCustomGrid* grid, QObject* parent) : QObject(parent), grid_(grid) {}
+        bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+    private:
+        TCustomGrid* grid_;
+    };
+    void CloseEditor(bool Store);
+    int ColLeft(int Col) const;
+    int RowTop(int Row) const;
+
+    int colCount_ = 5, rowCount_ = 5, fixedCols_ = 1, fixedRows_ = 1;
+    int defaultColWidth_ = 64, defaultRowHeight_ = 24;
+    std::map<int, int> colWidths_, rowHeights_;
+    int col_ = 1, row_ = 1, topRow_ = 1, leftCol_ = 1;
+    QLineEdit* editor_ = nullptr;
+};
+
+class TDrawGrid : public TCustomGrid {
+public:
+    using TCustomGrid::TCustomGrid;
+};
+
+class TStringGrid : public TDrawGrid {
+public:
+    using TDrawGrid::TDrawGrid;
+    std::string Cells(int ACol, int ARow) const;
+    void SetCells(int ACol, int ARow, const std::string& Value);
+    TObject* Objects(int ACol, int ARow) const;
+    void SetObjects(int ACol, int ARow, TObject* Value);
+
+protected:
+    void DrawCell(int ACol, int ARow, const TRect& Rect, TGridDrawState State) override;
+    std::string GetEditText(int ACol, int ARow) override;
+    void SetEditText(int ACol, int ARow, const std::string& Value) override;
+
+private:
+    std::map<std::pair<int, int>, std::string> cells_;
+    std::map<std::pair<int, int>, TObject*> objects_;
+};
+
+} // namespace vcl

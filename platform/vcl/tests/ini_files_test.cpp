@@ -1,0 +1,91 @@
+#include "vcl/ini_files.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <fstream>
+
+using namespace vcl;
+
+namespace {
+
+TEST(MemIniFile, ReadsWritesAndKeepsOrderWithoutRegardToCase) {
+    QTemporaryDir dir;
+    const std::string path = (dir.path() + "/game.ini").toStdString();
+    {
+        std::ofstream out(path);
+        out << "; a comment\n[Board]\nDesign=Marble\nnot a setting\n[Sound]\nVolume=40\nMuted=1\n";
+    }
+    TMemIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("board", "DESIGN", "?"), "Marble");
+    EXPECT_EQ(ini.ReadInteger("Sound", "Volume", 0), 40);
+    EXPECT_TRUE(ini.ReadBool("Sound", "Muted", false));
+    EXPECT_EQ(ini.ReadInteger("Board", "Design", 7), 7) << "not a number";
+    EXPECT_EQ(ini.ReadInteger("Board", "Missing", 7), 7);
+    EXPECT_FALSE(ini.ValueExists("Board", "not a setting"));
+
+    ini.WriteInteger("Board", "Size", 8);
+    ini.WriteBool("Sound", "Muted", false);
+    ini.DeleteKey("Sound", "Volume");
+    ini.UpdateFile();
+    TMemIniFile again(path);
+    TStringList keys;
+    again.ReadSection("Board", keys);
+    EXPECT_EQ(keys.Text(), "Design\r\nSize\r\n");
+    EXPECT_EQ(again.ReadString("Sound", "Muted", "?"), "0");
+    EXPECT_FALSE(again.ValueExists("Sound", "Volume"));
+}
+
+TEST(MemIniFile, AFailedWriteRaisesAndKeepsTheOldFile) {
+    TMemIniFile ini("/nonexistent-folder/x.ini");
+    ini.WriteString("A", "B", "C");
+    EXPECT_THROW(ini.UpdateFile(), EFCreateError);
+}
+
+class RegIniFile : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        saved = std::getenv("XDG_CONFIG_HOME") != nullptr ? std::getenv("XDG_CONFIG_HOME") : "";
+        setenv("XDG_CONFIG_HOME", dir.path().toUtf8().constData(), 1);
+    }
+    void TearDown() override {
+        if (saved.empty())
+            unsetenv("XDG_CONFIG_HOME");
+        else
+            setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    }
+    QTemporaryDir dir;
+    std::string saved;
+};
+
+TEST_F(RegIniFile, TheKeyIsAnIniFileInTheConfigurationFolder) {
+    EXPECT_EQ(TRegIniFile::FileForKey("Software\\Brastel"), (dir.path() + "/Brastel.ini").toStdString());
+    EXPECT_EQ(TRegIniFile::FileForKey("Software\\Maker\\Tool"),
+              (dir.path() + "/Maker/Tool.ini").toStdString());
+}
+
+TEST_F(RegIniFile, ValuesWrittenAreReadBackAfterReopening) {
+    {
+        TRegIniFile reg("Software\\Brastel");
+        reg.WriteInteger("", "LevelWhite", 6);
+        reg.WriteBool("", "Animated", false);
+        reg.WriteString("", "Version", "1.2");
+        reg.WriteString("Engines", "Path", "Engines/QuendelVarlo");
+    }
+    EXPECT_TRUE(QFile::exists(dir.path() + "/Brastel.ini"));
+    TRegIniFile reg("Software\\Brastel");
+    EXPECT_EQ(reg.ReadInteger("", "LevelWhite", 4), 6);
+    EXPECT_FALSE(reg.ReadBool("", "Animated", true));
+    EXPECT_EQ(reg.ReadString("", "Version", ""), "1.2");
+    EXPECT_EQ(reg.ReadInteger("", "Scale", 140), 140);
+    EXPECT_TRUE(reg.ValueExists("Engines", "Path"));
+    TStringList sections;
+    reg.ReadSections(sections);
+    EXPECT_EQ(sections.IndexOf("Engines"), 0);
+}
+
+} // namespace

@@ -1,0 +1,128 @@
+#include "control_fixtures.h"
+
+#include "vcl/application.h"
+#include "vcl/list_ctrls.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPainter>
+#include <QStyleOptionViewItem>
+
+#include <gtest/gtest.h>
+
+using namespace vcl;
+using namespace vcl::testing_helpers;
+
+namespace {
+
+class Lists : public testing::Test {
+protected:
+    void SetUp() override {
+        form.SetBounds(0, 0, 200, 200);
+        form.Show();
+    }
+    TForm form{nullptr};
+};
+
+const TColor kItemColours[] = {clRed, clLime, clBlue};
+
+TEST_F(Lists, ListBoxItemsSelectionAndSorting) {
+    auto* list = new TListBox(&form);
+    list->SetParent(&form);
+    list->Items()->Add("Rook");
+    list->Items()->Add("Bishop");
+    int clicks = 0;
+    list->OnClick = [&](TObject*) { ++clicks; };
+    auto* view = static_cast<QListWidget*>(list->Widget());
+    EXPECT_EQ(view->count(), 2);
+    view->setCurrentRow(1); // the user picks "Bishop"
+    EXPECT_EQ(list->ItemIndex(), 1);
+    EXPECT_EQ(clicks, 1);
+    list->SetItemIndex(0);
+    EXPECT_EQ(view->currentRow(), 0);
+    EXPECT_EQ(clicks, 1) << "setting ItemIndex in code does not click";
+    list->Sorted = true;
+    list->Items()->Add("King");
+    EXPECT_EQ(view->item(0)->text(), "Bishop");
+    EXPECT_EQ(view->item(2)->text(), "Rook");
+    list->Items()->Clear();
+    EXPECT_EQ(list->ItemIndex(), -1);
+}
+
+TEST_F(Lists, OwnerDrawnListBoxDrawsItsItemsAndTakesTheirHeights) {
+    auto* list = new TListBox(&form);
+    list->SetParent(&form);
+    list->SetBounds(0, 0, 150, 150);
+    list->SetStyle(TListBoxStyle::lbOwnerDrawVariable);
+    for (const char* s : {"a", "b", "c"})
+        list->Items()->Add(s);
+    list->OnMeasureItem = [](TWinControl*, int index, int& height) { height = 10 + 10 * index; };
+    list->OnDrawItem = [list](TWinControl*, int index, const TRect& rect, TOwnerDrawState) {
+        list->Canvas()->Brush()->SetColor(kItemColours[index]);
+        list->Canvas()->FillRect(rect);
+    };
+    Application->ProcessMessages();
+    EXPECT_EQ(list->ItemRect(0).Height(), 10);
+    EXPECT_EQ(list->ItemRect(2).Height(), 30);
+    const QImage shot = list->Grab();
+    for (int i = 0; i < 3; ++i) {
+        const TRect r = list->ItemRect(i);
+        EXPECT_EQ(PixelAt(shot, r.Left + 5, (r.Top + r.Bottom) / 2), kItemColours[i]) << i;
+    }
+}
+
+TEST_F(Lists, ComboBoxSelectionTextAndUserPicks) {
+    auto* combo = new TComboBox(&form);
+    combo->SetParent(&form);
+    combo->SetStyle(TComboBoxStyle::csDropDownList);
+    for (const char* s : {"Easy", "Normal", "Hard"})
+        combo->Items()->Add(s);
+    int changes = 0;
+    combo->OnChange = [&](TObject*) { ++changes; };
+    combo->SetItemIndex(1);
+    EXPECT_EQ(combo->GetText(), "Normal");
+    EXPECT_EQ(changes, 0);
+    auto* view = static_cast<QComboBox*>(combo->Widget());
+    view->setCurrentIndex(2);
+    QMetaObject::invokeMethod(view, "activated", Q_ARG(int, 2)); // as the user's pick reports it
+    EXPECT_EQ(combo->ItemIndex(), 2);
+    EXPECT_EQ(changes, 1);
+    combo->SetText("Easy");
+    EXPECT_EQ(combo->ItemIndex(), 0);
+    combo->SetText("Impossible"); // not an item of a drop-down list
+    EXPECT_EQ(combo->ItemIndex(), -1);
+}
+
+TEST_F(Lists, OwnerDrawnComboBoxDrawsTheItemsOfItsList) {
+    auto* combo = new TComboBox(&form);
+    combo->SetParent(&form);
+    combo->SetStyle(TComboBoxStyle::csOwnerDrawFixed);
+    combo->SetItemHeight(20);
+    for (const char* s : {"a", "b", "c"})
+        combo->Items()->Add(s);
+    std::vector<int> drawn;
+    combo->OnDrawItem = [&](TWinControl*, int index, const TRect& rect, TOwnerDrawState) {
+        drawn.push_back(index);
+        combo->Canvas()->Brush()->SetColor(kItemColours[index]);
+        combo->Canvas()->FillRect(rect);
+    };
+    // Paint the list's second item as the drop-down list would.
+    auto* view = static_cast<QComboBox*>(combo->Widget())->view();
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.rect = QRect(0, 20, 100, 20);
+    const QModelIndex second = view->model()->index(1, 0);
+    EXPECT_EQ(view->itemDelegate()->sizeHint(option, second).height(), 20);
+    QImage shot(100, 60, QImage::Format_RGB32);
+    shot.fill(Qt::white);
+    {
+        QPainter painter(&shot);
+        view->itemDelegate()->paint(&painter, option, second);
+    }
+    EXPECT_EQ(drawn, (std::vector<int>{1}));
+    EXPECT_EQ(PixelAt(shot, 5, 30), clLime);
+    EXPECT_EQ(PixelAt(shot, 5, 10), clWhite);
+}
+
+} // namespace

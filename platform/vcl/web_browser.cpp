@@ -1,0 +1,82 @@
+#include "vcl/web_browser.h"
+
+#include "vcl/control_widget.h"
+
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTextBrowser>
+#include <QUrl>
+
+namespace vcl {
+
+TWebBrowser::TWebBrowser(TComponent* AOwner) : TWinControl(AOwner), browser_(new QTextBrowser) {
+    SetBounds(0, 0, 300, 150);
+    browser_->setOpenLinks(true);
+    QObject::connect(browser_, &QTextBrowser::sourceChanged, [this](const QUrl&) {
+        if (OnDocumentComplete)
+            OnDocumentComplete(this);
+    });
+}
+
+TWebBrowser::~TWebBrowser() {
+    DestroyHandle();
+    delete browser_;
+}
+
+QWidget* TWebBrowser::CreateWidget(QWidget* Parent, const TCreateParams&) {
+    return HostWidget(Parent, browser_); // the page and history survive a recreated window
+}
+
+void TWebBrowser::DestroyWnd() {
+    ReleaseHosted(browser_);
+    TWinControl::DestroyWnd();
+}
+
+void TWebBrowser::Navigate(const std::string& Url) {
+    QUrl url(QString::fromStdString(Url));
+    if (url.scheme().size() <= 1) // a plain path (or a drive letter)
+        url = QUrl::fromLocalFile(QFileInfo(QString::fromStdString(Url)).absoluteFilePath());
+    if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile()))
+        throw EInvalidOperation("The page \"" + Url + "\" does not exist");
+    browser_->setSource(url);
+}
+
+void TWebBrowser::GoBack() {
+    browser_->backward();
+}
+
+void TWebBrowser::GoForward() {
+    browser_->forward();
+}
+
+void TWebBrowser::Refresh() {
+    browser_->reload();
+}
+
+bool TWebBrowser::CanGoBack() const {
+    return browser_->isBackwardAvailable();
+}
+
+bool TWebBrowser::CanGoForward() const {
+    return browser_->isForwardAvailable();
+}
+
+std::string TWebBrowser::LocationURL() const {
+    return browser_->source().toString().toStdString();
+}
+
+std::string TWebBrowser::DocumentText() const {
+    return browser_->toPlainText().toStdString();
+}
+
+bool TWebBrowser::Print() {
+    QPrinter printer;
+    QPrintDialog dialog(&printer, Widget());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    browser_->document()->print(&printer);
+    return true;
+}
+
+} // namespace vcl
