@@ -394,12 +394,10 @@ HRESULT TCpuMesh::DrawSubset(DWORD AttribId) {
     return S_OK;
 }
 
-// Without a table each run of consecutive faces of the attribute is drawn on its own.
+// Without a table each run of consecutive faces of the attribute is drawn on its own; only
+// a run that is not the whole mesh needs the indices to find its vertex range.
 HRESULT TCpuMesh::DrawAttributeRuns(DWORD attribId) {
-    TMeshData data;
-    HRESULT hr = ReadMeshData(this, data);
-    if (FAILED(hr))
-        return hr;
+    std::vector<D3DXATTRIBUTERANGE> runs;
     for (DWORD face = 0; face < numFaces_;) {
         if (attributes_[face] != attribId) {
             ++face;
@@ -408,8 +406,28 @@ HRESULT TCpuMesh::DrawAttributeRuns(DWORD attribId) {
         const DWORD start = face;
         while (face < numFaces_ && attributes_[face] == attribId)
             ++face;
-        const TVertexRange range = FaceVertexRange(data, start, face - start);
-        hr = DrawRange(start, face - start, range.Start, range.Count);
+        runs.push_back({attribId, start, face - start, 0, numVertices_});
+    }
+    if (runs.size() == 1 && runs[0].FaceCount == numFaces_)
+        return DrawRange(0, numFaces_, 0, numVertices_);
+    void* indices = nullptr;
+    if (!runs.empty() && FAILED(indexBuffer_->Lock(0, 0, &indices, D3DLOCK_READONLY)))
+        return D3DERR_INVALIDCALL;
+    for (auto& run : runs) {
+        DWORD low = UNUSED32, high = 0;
+        for (size_t i = size_t(run.FaceStart) * 3; i < size_t(run.FaceStart + run.FaceCount) * 3; ++i) {
+            const DWORD index = (options_ & D3DXMESH_32BIT) ? static_cast<const DWORD*>(indices)[i]
+                                                            : static_cast<const WORD*>(indices)[i];
+            low = std::min(low, index);
+            high = std::max(high, index);
+        }
+        run.VertexStart = low;
+        run.VertexCount = high - low + 1;
+    }
+    if (indices)
+        indexBuffer_->Unlock();
+    for (const auto& run : runs) {
+        const HRESULT hr = DrawRange(run.FaceStart, run.FaceCount, run.VertexStart, run.VertexCount);
         if (FAILED(hr))
             return hr;
     }

@@ -19,7 +19,8 @@ void OrderForCache(const TMeshData& data, std::vector<DWORD>& order, size_t begi
     for (size_t i = begin; i < end; ++i)
         for (int k = 0; k < 3; ++k)
             facesOfVertex[data.Indices[size_t(order[i]) * 3 + k]].push_back(i);
-    std::vector<bool> emitted(end - begin, false);
+    auto corner = [&](size_t i, int k) { return data.Indices[size_t(order[i]) * 3 + k]; };
+    std::vector<bool> emitted(end - begin, false), inCache(data.VertexCount(), false);
     std::deque<DWORD> cache;
     std::vector<DWORD> result;
     result.reserve(end - begin);
@@ -31,10 +32,7 @@ void OrderForCache(const TMeshData& data, std::vector<DWORD>& order, size_t begi
             for (size_t i : facesOfVertex[v]) {
                 if (emitted[i - begin])
                     continue;
-                int score = 0;
-                for (int k = 0; k < 3; ++k)
-                    score += std::find(cache.begin(), cache.end(), data.Indices[size_t(order[i]) * 3 + k]) !=
-                             cache.end();
+                const int score = inCache[corner(i, 0)] + inCache[corner(i, 1)] + inCache[corner(i, 2)];
                 if (score > bestScore) {
                     bestScore = score;
                     best = i;
@@ -48,12 +46,16 @@ void OrderForCache(const TMeshData& data, std::vector<DWORD>& order, size_t begi
         emitted[best - begin] = true;
         result.push_back(order[best]);
         for (int k = 2; k >= 0; --k) {
-            const DWORD v = data.Indices[size_t(order[best]) * 3 + k];
-            cache.erase(std::remove(cache.begin(), cache.end(), v), cache.end());
+            const DWORD v = corner(best, k);
+            if (inCache[v])
+                cache.erase(std::find(cache.begin(), cache.end(), v));
             cache.push_front(v);
+            inCache[v] = true;
         }
-        while (cache.size() > kCacheSize)
+        while (cache.size() > kCacheSize) {
+            inCache[cache.back()] = false;
             cache.pop_back();
+        }
     }
     std::copy(result.begin(), result.end(), order.begin() + begin);
 }

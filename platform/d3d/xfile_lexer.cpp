@@ -1,5 +1,6 @@
 #include "xfile_lexer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
@@ -185,16 +186,22 @@ void TXLexer::SkipSpaceAndComments() {
 
 TXToken TXLexer::TextNumber(size_t start) {
     size_t end = position_;
-    while (end < bytes_.size() && (std::isalnum(static_cast<unsigned char>(bytes_[end])) ||
-                                   bytes_[end] == '.' || bytes_[end] == '-' || bytes_[end] == '+'))
+    while (end < bytes_.size() && (IsNameChar(bytes_[end]) || bytes_[end] == '+'))
         ++end;
     const std::string text(bytes_.substr(position_, end - position_));
     char* parsed = nullptr;
     const double value = std::strtod(text.c_str(), &parsed);
-    if (text.empty() || parsed != text.c_str() + text.size())
-        Fail(start, "\"" + text + "\" is not a number");
     position_ = end;
     TXToken token;
+    if (parsed != text.c_str() + text.size() || text.find_first_of("xX") != std::string::npos) {
+        // Exporters give objects names such as "1_Body"; anything else is no number.
+        if (!std::isdigit(static_cast<unsigned char>(text[0])) ||
+            !std::all_of(text.begin(), text.end(), IsNameChar))
+            Fail(start, "\"" + text + "\" is not a number");
+        token.Kind = TXTokenKind::Name;
+        token.Text = text;
+        return token;
+    }
     token.Kind = TXTokenKind::Number;
     token.Floats = {value};
     token.NumberIsInteger = text.find_first_of(".eE") == std::string::npos;

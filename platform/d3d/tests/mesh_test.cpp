@@ -125,6 +125,13 @@ TEST_F(MeshTest, DrawSubsetDrawsTheFacesOfOneAttribute) {
     EXPECT_EQ(device->Draws[0].Call.MinVertexIndex, table[1].VertexStart);
     EXPECT_EQ(mesh->DrawSubset(7), S_OK); // no such subset: nothing drawn
     EXPECT_EQ(device->Draws.size(), 1u);
+
+    device->ClearRecords();
+    auto single = MakeMesh(quadCorners, {0, 1, 2, 3, 2, 5});
+    ASSERT_EQ(single->DrawSubset(0), S_OK);
+    ASSERT_EQ(device->Draws.size(), 1u);
+    EXPECT_EQ(device->Draws[0].Call.PrimitiveCount, 2u);
+    EXPECT_EQ(device->Draws[0].Call.NumVertices, 6u);
     device->EndScene();
 }
 
@@ -448,6 +455,41 @@ TEST_F(MeshTest, OptimizeCompactsAndReportsItsRemaps) {
     for (UINT v = 0; v < 4; ++v)
         EXPECT_NE(remap[v], 3u);
     ExpectNear(data.Position(data.Indices[1]), {1, 1, 0}); // face 2's second corner
+}
+
+TEST_F(MeshTest, CacheOrderKeepsEveryFaceOnceWithinItsSubset) {
+    TRef<ID3DXMesh> sphere;
+    ASSERT_EQ(D3DXCreateSphere(device, 1, 10, 7, sphere.Out(), nullptr), S_OK);
+    DWORD* attributes = nullptr;
+    sphere->LockAttributeBuffer(0, &attributes);
+    for (DWORD f = 0; f < sphere->GetNumFaces(); ++f)
+        attributes[f] = (f / 7) % 3;
+    sphere->UnlockAttributeBuffer();
+    const TMeshData before = Read(sphere.Get());
+    std::vector<DWORD> remap(before.FaceCount());
+    ASSERT_EQ(sphere->OptimizeInplace(D3DXMESHOPT_ATTRSORT | D3DXMESHOPT_VERTEXCACHE, nullptr, nullptr,
+                                      remap.data(), nullptr),
+              S_OK);
+    const TMeshData after = Read(sphere.Get());
+    ASSERT_EQ(after.FaceCount(), before.FaceCount());
+    std::vector<bool> seen(before.FaceCount(), false);
+    for (UINT f = 0; f < after.FaceCount(); ++f) {
+        ASSERT_LT(remap[f], before.FaceCount());
+        EXPECT_FALSE(seen[remap[f]]) << "face " << remap[f] << " twice";
+        seen[remap[f]] = true;
+        EXPECT_EQ(after.Attributes[f], before.Attributes[remap[f]]);
+        if (f > 0) {
+            EXPECT_LE(after.Attributes[f - 1], after.Attributes[f]);
+        }
+        D3DXVECTOR3 a[3], b[3];
+        FaceCorners(after, f, a);
+        FaceCorners(before, remap[f], b);
+        for (int k = 0; k < 3; ++k)
+            ExpectNear(a[k], b[k]);
+    }
+    DWORD count = 0;
+    sphere->GetAttributeTable(nullptr, &count);
+    EXPECT_EQ(count, 3u);
 }
 
 TEST_F(MeshTest, ComputeNormalsRestoresTheBoxNormals) {

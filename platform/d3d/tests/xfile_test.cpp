@@ -125,6 +125,12 @@ TEST(XFileTest, TemplatesMustBeRegisteredOrInTheFile) {
     EXPECT_EQ(size, 12u);
 }
 
+TEST(XFileTest, ObjectNamesMayBeginWithADigit) {
+    const TXDocument document = Parse("xof 0303txt 0032\nFrame 1_Body { Frame 2nd { } }\n");
+    EXPECT_EQ(document.Objects[0]->Name, "1_Body");
+    EXPECT_EQ(document.Objects[0]->Children[0].Object->Name, "2nd");
+}
+
 // Text, then binary, then text again: the document must survive both forms unchanged.
 TEST(XFileTest, BinaryAndTextFormsRoundTrip) {
     const TXDocument first = Parse(kFrames);
@@ -180,6 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"TooFewValues", kTextHeader + "Header { 1; }", "a number for 'minor'"},
         MalformedCase{"TooManyValues", kTextHeader + "Header { 1; 0; 1; 4; }", "more values"},
         MalformedCase{"OutOfRange", kTextHeader + "Header { 70000; 0; 1; }", "whole number in range"},
+        MalformedCase{"NameForNumber", kTextHeader + "Header { 1x; 0; 1; }", "a number for 'major'"},
         MalformedCase{"Fraction", kTextHeader + "Header { 1.5; 0; 1; }", "whole number in range"},
         MalformedCase{"HugeArray", kTextHeader + "Mesh { 4000000000; }", "longer than the rest of the file"},
         MalformedCase{"UnknownReference", kTextHeader + "Frame A { { B } }", "unknown object 'B'"},
