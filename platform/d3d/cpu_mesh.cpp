@@ -325,11 +325,14 @@ HRESULT TCpuMesh::Replace(const TMeshData& data) {
         options |= D3DXMESH_32BIT;
     const bool sameShape = data.Stride == stride_ && vertices == numVertices_ && faces == numFaces_ &&
                            options == options_ && vertexBuffer_;
+    std::vector<D3DVERTEXELEMENT9> previous = elements_;
     SetElements(data.Elements);
     if (!sameShape) {
         const HRESULT hr = MakeBuffers(faces, vertices, options);
-        if (FAILED(hr))
+        if (FAILED(hr)) {
+            SetElements(std::move(previous)); // the old buffers stay, so does their layout
             return hr;
+        }
     }
     void* bytes = nullptr;
     HRESULT hr = vertexBuffer_->Lock(0, 0, &bytes, 0);
