@@ -307,8 +307,9 @@ TXToken TXLexer::NextBinary() {
         break;
     case TXTokenKind::String: {
         token.Text = ReadChars(start);
-        const DWORD terminator = Read<DWORD>(start);
-        if (terminator != DWORD(TXTokenKind::Semicolon) && terminator != DWORD(TXTokenKind::Comma))
+        // The text is ended by a separator token of its own.
+        const WORD terminator = Read<WORD>(start);
+        if (terminator != WORD(TXTokenKind::Semicolon) && terminator != WORD(TXTokenKind::Comma))
             Fail(start, "a string not ended by ';' or ','");
         break;
     }

@@ -217,7 +217,7 @@ public:
     void String(const std::string& text) {
         Token(TXTokenKind::String);
         Chars(text);
-        Put(DWORD(TXTokenKind::Semicolon));
+        Token(TXTokenKind::Semicolon);
     }
     void Integer(DWORD value) {
         Token(TXTokenKind::Integer);

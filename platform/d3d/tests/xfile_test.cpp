@@ -210,6 +210,10 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"BinaryShortList",
                       Binary({1, 6, 0}) + "Header" + Binary({10, 6, 1000, 0, 1}).substr(16),
                       "runs past the end"},
+        MalformedCase{"BinaryStringWithoutSeparator",
+                      Binary({1, 15, 0}) + "TextureFilename" + Binary({10, 2, 1, 0}).substr(16) + "a" +
+                          Binary({99}).substr(16),
+                      "not ended by ';' or ','"},
         MalformedCase{"BinaryUnknownToken", Binary({99}), "unknown token 99"},
         MalformedCase{"BinaryLongName", Binary({1, 0xFFFF, 0xFFFF}), "runs past the end"},
         MalformedCase{"BinaryCutToken", Binary({3, 7}), "ends inside a token"}),

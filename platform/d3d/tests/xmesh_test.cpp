@@ -144,6 +144,26 @@ Mesh Loose { 3; 0;0;5;, 0;1;5;, 1;0;5;; 1; 3;0,1,2;; }
     ExpectNear(data.Position(data.Indices[5]), {1, 0, 5});
 }
 
+TEST_F(XMeshTest, JoinedMeshesNumberTheirMaterialsInTurn) {
+    // The first mesh has no material list: it gets a white one so that the second mesh's
+    // materials keep their own numbers.
+    Loaded joined = FromMemory(R"(xof 0303txt 0032
+Mesh Plain { 3; 0;0;0;, 0;1;0;, 1;0;0;; 1; 3;0,1,2;; }
+Mesh Painted { 3; 0;0;1;, 0;1;1;, 1;0;1;; 1; 3;0,1,2;;
+ MeshMaterialList { 1; 1; 0; Material { 0.0;0.0;1.0;1.0;; 5.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; } }
+}
+)");
+    ASSERT_EQ(joined.Result, S_OK);
+    ASSERT_EQ(joined.MaterialCount, 2u);
+    const auto* materials = static_cast<const D3DXMATERIAL*>(joined.Materials->GetBufferPointer());
+    EXPECT_EQ(materials[0].MatD3D.Diffuse.r, 1.0f);
+    EXPECT_EQ(materials[1].MatD3D.Diffuse.b, 1.0f);
+    EXPECT_EQ(materials[1].MatD3D.Diffuse.r, 0.0f);
+    const TMeshData data = Read(joined.Mesh.Get());
+    EXPECT_EQ(data.Attributes, (std::vector<DWORD>{0, 1}));
+    ExpectNear(data.Position(data.Indices[3]), {0, 0, 1});
+}
+
 TEST_F(XMeshTest, MeshOfAFrameLoadsThroughTheFileInterface) {
     const std::string text =
         std::string("xof 0303txt 0032\nFrame F {\n FrameTransformMatrix { 1,0,0,0, 0,1,0,0, "
