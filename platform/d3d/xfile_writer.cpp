@@ -363,7 +363,8 @@ void CollectUsed(const TXDataObject& object, const TXTemplateSet& templates, std
         throw TXFormatError("object '" + object.Name + "' has a template that is not in the set");
     CollectTemplate(*object.Template, templates, seen, order);
     for (const auto& child : object.Children)
-        CollectUsed(*child.Object, templates, seen, order);
+        if (!child.Reference) // a referenced object is written, and collected, where it stands
+            CollectUsed(*child.Object, templates, seen, order);
 }
 
 } // namespace

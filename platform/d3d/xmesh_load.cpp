@@ -11,6 +11,7 @@
 #include "log.h"
 
 #include <cstring>
+#include <set>
 
 namespace d3d {
 
@@ -147,9 +148,10 @@ HRESULT Load(const std::vector<std::shared_ptr<TXDataObject>>& objects, bool wit
         std::vector<TXMeshPart> parts;
         D3DXMATRIX identity;
         D3DXMatrixIdentity(&identity);
+        std::set<const TXDataObject*> visited;
         for (const auto& object : objects) {
             if (withFrames)
-                CollectMeshes(*object, identity, parts);
+                CollectMeshes(*object, identity, parts, visited);
             else if (object->Template->Id == TID_D3DRMMesh)
                 parts.push_back(ReadMeshPart(*object));
         }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace d3d {
 
@@ -283,7 +284,10 @@ TXMeshPart ReadMeshPart(const TXDataObject& mesh) {
 }
 
 // Every mesh under Object, with the frame transforms around it applied.
-void CollectMeshes(const TXDataObject& object, const D3DXMATRIX& parent, std::vector<TXMeshPart>& parts) {
+void CollectMeshes(const TXDataObject& object, const D3DXMATRIX& parent, std::vector<TXMeshPart>& parts,
+                   std::set<const TXDataObject*>& visited) {
+    if (!visited.insert(&object).second)
+        return;
     if (object.Template->Id == TID_D3DRMMesh) {
         parts.push_back(ReadMeshPart(object));
         TransformPart(parts.back(), parent);
@@ -300,7 +304,7 @@ void CollectMeshes(const TXDataObject& object, const D3DXMATRIX& parent, std::ve
         D3DXMatrixMultiply(&world, &local, &parent);
     }
     for (const auto& child : object.Children)
-        CollectMeshes(*child.Object, world, parts);
+        CollectMeshes(*child.Object, world, parts, visited);
 }
 
 } // namespace d3d

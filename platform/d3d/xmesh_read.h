@@ -5,6 +5,7 @@
 #include "d3dx_math.h"
 #include "d3dx_xfile.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,10 @@ struct TXMeshPart {
 // One mesh object; throws TXFormatError naming what is wrong with it.
 TXMeshPart ReadMeshPart(const TXDataObject& mesh);
 // Every mesh of Object (a mesh, or a frame with meshes below it), moved by the frame
-// transforms around it from Parent on. Other objects hold no mesh.
-void CollectMeshes(const TXDataObject& object, const D3DXMATRIX& parent, std::vector<TXMeshPart>& parts);
+// transforms around it from Parent on. Other objects hold no mesh. Objects in Visited are
+// skipped and every object reached is added: an object that references make appear in
+// several places is taken once, so a small file cannot multiply into a huge mesh.
+void CollectMeshes(const TXDataObject& object, const D3DXMATRIX& parent, std::vector<TXMeshPart>& parts,
+                   std::set<const TXDataObject*>& visited);
 
 } // namespace d3d

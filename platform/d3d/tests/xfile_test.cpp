@@ -219,6 +219,17 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"BinaryCutToken", Binary({3, 7}), "ends inside a token"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+TEST(XFileTest, ReferencesAreWrittenOnceWhateverTheirFanOut) {
+    std::string text = "xof 0303txt 0032\nFrame F0 { }\n";
+    for (int i = 1; i <= 24; ++i)
+        text += "Frame F" + std::to_string(i) + " { { F" + std::to_string(i - 1) + " } { F" +
+                std::to_string(i - 1) + " } }\n";
+    const TXDocument document = Parse(text);
+    const std::string binary = WriteXFile(document.Objects, *document.Templates, TXEncoding::Binary);
+    EXPECT_LT(binary.size(), 4096u);
+    EXPECT_EQ(Parse(binary).Objects.size(), 25u);
+}
+
 // Every cut and many damaged copies of a valid file are read or refused, never more.
 TEST(XFileTest, DamagedFilesAreRefusedCleanly) {
     const TXDocument document = Parse(kFrames);

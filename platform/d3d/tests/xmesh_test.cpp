@@ -164,6 +164,17 @@ Mesh Painted { 3; 0;0;1;, 0;1;1;, 1;0;1;; 1; 3;0,1,2;;
     ExpectNear(data.Position(data.Indices[3]), {0, 0, 1});
 }
 
+TEST_F(XMeshTest, ReferencesDoNotMultiplyTheMesh) {
+    // Twenty frames, each naming the one before twice: followed blindly, a million copies.
+    std::string text = "xof 0303txt 0032\nFrame F0 { Mesh { 3; 0;0;0;, 0;1;0;, 1;0;0;; 1; 3;0,1,2;; } }\n";
+    for (int i = 1; i <= 20; ++i)
+        text += "Frame F" + std::to_string(i) + " { { F" + std::to_string(i - 1) + " } { F" +
+                std::to_string(i - 1) + " } }\n";
+    Loaded loaded = FromMemory(text);
+    ASSERT_EQ(loaded.Result, S_OK);
+    EXPECT_EQ(loaded.Mesh->GetNumFaces(), 1u);
+}
+
 TEST_F(XMeshTest, MeshOfAFrameLoadsThroughTheFileInterface) {
     const std::string text =
         std::string("xof 0303txt 0032\nFrame F {\n FrameTransformMatrix { 1,0,0,0, 0,1,0,0, "
