@@ -19,7 +19,8 @@ namespace d3d {
 // *ppEffectInstances is always nullptr. Every output but ppMesh may be nullptr.
 //
 // From a file: every mesh of the file, each moved by the transforms of the frames around
-// it, joined into one; material numbers follow the meshes' order.
+// it, joined into one; material numbers follow the meshes' order. An object that
+// references bring up again is joined once, where it is first reached.
 HRESULT D3DXLoadMeshFromX(const char* pFilename, DWORD Options, IDirect3DDevice9* pD3DDevice,
                           ID3DXBuffer** ppAdjacency, ID3DXBuffer** ppMaterials,
                           ID3DXBuffer** ppEffectInstances, DWORD* pNumMaterials, ID3DXMesh** ppMesh);
