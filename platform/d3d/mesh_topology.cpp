@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
+#include <optional>
 #include <unordered_map>
 
 namespace d3d {
@@ -12,6 +14,39 @@ namespace {
 bool Within(const D3DXVECTOR3& a, const D3DXVECTOR3& b, float epsilon) {
     return std::fabs(a.x - b.x) <= epsilon && std::fabs(a.y - b.y) <= epsilon &&
            std::fabs(a.z - b.z) <= epsilon;
+}
+
+struct TCell {
+    int64_t X, Y, Z;
+    bool operator==(const TCell&) const = default;
+};
+
+struct TCellHash {
+    size_t operator()(const TCell& c) const {
+        return size_t(uint64_t(c.X) * 73856093u ^ uint64_t(c.Y) * 19349663u ^ uint64_t(c.Z) * 83492791u);
+    }
+};
+
+// The cell of a position: cells of CellSize, or (for 0) the exact bits, -0 counting as 0.
+std::optional<TCell> CellOf(const D3DXVECTOR3& p, double cellSize) {
+    const float axes[3] = {p.x, p.y, p.z};
+    int64_t key[3];
+    for (int i = 0; i < 3; ++i) {
+        if (!std::isfinite(axes[i]))
+            return std::nullopt;
+        if (cellSize == 0) {
+            const float value = axes[i] + 0.0f;
+            int32_t bits;
+            std::memcpy(&bits, &value, sizeof(bits));
+            key[i] = bits;
+        } else {
+            const double scaled = std::floor(axes[i] / cellSize);
+            if (std::fabs(scaled) > 4e18)
+                return std::nullopt;
+            key[i] = int64_t(scaled);
+        }
+    }
+    return TCell{key[0], key[1], key[2]};
 }
 
 struct TEdgeUse {
@@ -24,30 +59,30 @@ struct TEdgeUse {
 
 std::vector<DWORD> PointReps(const TMeshData& data, float epsilon) {
     const UINT count = data.VertexCount();
-    std::vector<D3DXVECTOR3> positions(count);
-    for (UINT v = 0; v < count; ++v)
-        positions[v] = data.Position(v);
-    std::vector<DWORD> order(count);
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](DWORD a, DWORD b) { return positions[a].x < positions[b].x; });
-
     std::vector<DWORD> reps(count);
     std::iota(reps.begin(), reps.end(), 0);
-    // Sweep along x: only vertices within epsilon in x can be the same point.
-    for (size_t i = 0; i < count; ++i) {
-        const DWORD v = order[i];
-        for (size_t j = i; j-- > 0;) {
-            const DWORD w = order[j];
-            if (positions[v].x - positions[w].x > epsilon)
-                break;
-            if (Within(positions[v], positions[w], epsilon))
-                reps[v] = std::min(reps[v], reps[w]);
-        }
+    // Vertices go into cells of the epsilon's size (of one exact position for 0): a partner
+    // can only lie in the same cell or a neighbouring one.
+    const double cellSize = epsilon > 0 ? double(epsilon) : 0;
+    std::unordered_map<TCell, std::vector<DWORD>, TCellHash> cells;
+    for (DWORD v = 0; v < count; ++v) {
+        const D3DXVECTOR3 p = data.Position(v);
+        const auto cell = CellOf(p, cellSize);
+        if (!cell)
+            continue; // a position that is not a finite number is a point of its own
+        const int reach = cellSize > 0 ? 1 : 0;
+        for (int dx = -reach; dx <= reach; ++dx)
+            for (int dy = -reach; dy <= reach; ++dy)
+                for (int dz = -reach; dz <= reach; ++dz) {
+                    const auto it = cells.find({cell->X + dx, cell->Y + dy, cell->Z + dz});
+                    if (it == cells.end())
+                        continue;
+                    for (DWORD w : it->second)
+                        if (Within(p, data.Position(w), epsilon))
+                            reps[v] = std::min(reps[v], reps[w]);
+                }
+        cells[*cell].push_back(v);
     }
-    // A vertex may have met its lowest partner only through another one.
-    for (UINT v = 0; v < count; ++v)
-        reps[v] = reps[reps[v]];
     return reps;
 }
 

@@ -7,8 +7,9 @@
 
 namespace d3d {
 
-// Per vertex the lowest-numbered vertex whose position lies within Epsilon on every axis
-// (itself when there is none); Epsilon 0 joins equal positions only.
+// Per vertex the point it belongs to: the lowest-numbered vertex within Epsilon on every
+// axis, taken through chains of such vertices (itself when there is none). Epsilon 0 joins
+// equal positions only; a position that is not finite is a point of its own. Linear time.
 std::vector<DWORD> PointReps(const TMeshData& data, float epsilon);
 
 // Three neighbours per face, one per edge (edge k runs from corner k to corner k + 1), or

@@ -406,6 +406,31 @@ TEST_F(MeshTest, AdjacencyJoinsFacesAtSharedPoints) {
     EXPECT_EQ(none, std::vector<DWORD>(3, UNUSED32));
 }
 
+TEST_F(MeshTest, AdjacencyTreatsSignedZerosAsOneAndOddPositionsApart) {
+    const float nan = std::nanf("");
+    // Faces 0 and 1 share the edge (0,0,0)-(0,1,0), written once with -0; face 2 has a
+    // corner that is no number and shares nothing through it.
+    auto mesh = MakeMesh({{0, 0, 0},
+                          {0, 1, 0},
+                          {1, 0, 0},
+                          {-0.0f, 0, 0},
+                          {0, 1, 0},
+                          {-1, 0, 0},
+                          {nan, 0, 0},
+                          {nan, 0, 0},
+                          {5, 5, 5}},
+                         {0, 1, 2, 4, 3, 5, 6, 7, 8});
+    std::vector<DWORD> adjacency(9);
+    ASSERT_EQ(mesh->GenerateAdjacency(0, adjacency.data()), S_OK);
+    EXPECT_EQ(adjacency[0], 1u);
+    EXPECT_EQ(adjacency[3], 0u);
+    EXPECT_EQ(std::vector<DWORD>(adjacency.begin() + 6, adjacency.end()), std::vector<DWORD>(3, UNUSED32));
+    ASSERT_EQ(
+        D3DXWeldVertices(mesh.Get(), D3DXWELDEPSILONS_WELDALL, nullptr, nullptr, nullptr, nullptr, nullptr),
+        S_OK);
+    EXPECT_EQ(mesh->GetNumVertices(), 7u); // the shared corners joined, the odd ones kept
+}
+
 TEST_F(MeshTest, CleanGivesBackFacesTheirOwnCorners) {
     // A triangle, its back face, and a neighbour along one edge.
     auto mesh = MakeMesh({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}}, {0, 1, 2, 0, 2, 1, 1, 3, 2});
