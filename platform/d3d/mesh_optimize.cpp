@@ -11,6 +11,7 @@ namespace d3d {
 namespace {
 
 constexpr size_t kCacheSize = 16;
+constexpr int kCandidatesPerVertex = 8;
 
 // Greedy cache order of the faces [begin, end) of Order: the next face is the one with the
 // most corners among the recently used vertices.
@@ -21,6 +22,7 @@ void OrderForCache(const TMeshData& data, std::vector<DWORD>& order, size_t begi
             facesOfVertex[data.Indices[size_t(order[i]) * 3 + k]].push_back(i);
     auto corner = [&](size_t i, int k) { return data.Indices[size_t(order[i]) * 3 + k]; };
     std::vector<bool> emitted(end - begin, false), inCache(data.VertexCount(), false);
+    std::vector<size_t> firstLive(data.VertexCount(), 0);
     std::deque<DWORD> cache;
     std::vector<DWORD> result;
     result.reserve(end - begin);
@@ -28,16 +30,26 @@ void OrderForCache(const TMeshData& data, std::vector<DWORD>& order, size_t begi
     while (result.size() < end - begin) {
         size_t best = end;
         int bestScore = -1;
-        for (DWORD v : cache)
-            for (size_t i : facesOfVertex[v]) {
+        for (DWORD v : cache) {
+            // Faces already emitted at the front of a list are skipped for good, and only the
+            // first few waiting faces are weighed, so a vertex of huge valence stays cheap.
+            const auto& faces = facesOfVertex[v];
+            size_t& live = firstLive[v];
+            while (live < faces.size() && emitted[faces[live] - begin])
+                ++live;
+            int weighed = 0;
+            for (size_t n = live; n < faces.size() && weighed < kCandidatesPerVertex; ++n) {
+                const size_t i = faces[n];
                 if (emitted[i - begin])
                     continue;
+                ++weighed;
                 const int score = inCache[corner(i, 0)] + inCache[corner(i, 1)] + inCache[corner(i, 2)];
                 if (score > bestScore) {
                     bestScore = score;
                     best = i;
                 }
             }
+        }
         if (best == end) {
             while (emitted[cursor - begin])
                 ++cursor;
