@@ -8,8 +8,10 @@
 
 #include "board.h"
 #include "d3d.h"
+#include "d3dx_mesh.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,22 @@ struct TSMAnimSet {
     double Period = 0;
     std::vector<TSMAnimation> Animations;
 };
+
+// The description of one engine object: its list kind and slot, its handle (Kind x 100000 +
+// Index), a serial that tells a reused slot from its former occupant, placement, world box
+// and name. The physics keeps pointers to these records as user data.
+struct TObjectInfo {
+    uint8_t Kind = 0;
+    uint8_t Group = 5;
+    int32_t Index = 0;
+    int32_t Id = 0;
+    int32_t Serial = 0;
+    D3DXVECTOR3 Position;
+    D3DXVECTOR3 Rotation;
+    TBoundBox WorldBox;
+    std::string Name;
+};
+using TObjectInfoArray = std::vector<TObjectInfo>;
 
 // Hardware vertex formats: field order and sizes are fixed.
 struct TVertexNormTex {
@@ -230,5 +248,99 @@ bool BoxInFrontOfPlane(const TBoundBox& Box, const D3DXPLANE& Plane);
 bool IntersectRectF(const TFloatRect& A, const TFloatRect& B, TFloatRect& R);
 bool BoxesOverlap(const TBoundBox& A, const TBoundBox& B);
 bool BoxIntersectsSphere(const TBoundBox& Box, const TBoundSphere& S);
+
+// ---- mesh routines
+// Tangent vertices (the terrain's and the models'): position at byte 0, normal at 12, colour
+// at 24, texture coordinates at 28 and 32, tangent X, Y, Z and handedness W at 36.
+constexpr uint32_t TangentVertexTangentOffset = 36;
+
+// Writes into every vertex a triangle uses the tangent of that triangle (the last triangle
+// wins; tangents are not averaged), reading the indices in threes (16- or 32-bit). When all
+// three arrays are given they are resized to VertexCount and filled with each corner's
+// normal, tangent and binormal. The pass stops at an index beyond VertexCount; nothing is
+// written when a vertex (Stride) is too short to hold a tangent. Always true.
+bool ComputeTangents(void* VertexData, const void* IndexData, uint32_t VertexCount, uint32_t IndexCount,
+                     uint32_t Stride, TVectorarray* Tangents, TVectorarray* Normals, TVectorarray* Binormals,
+                     bool Indices16);
+// ComputeTangents over the mesh's locked buffers; false when a buffer cannot be locked.
+bool ComputeMeshTangents(d3d::ID3DXMesh* Mesh, TVectorarray& Tangents, TVectorarray& Normals,
+                         TVectorarray& Binormals);
+// The tangent frame of one triangle: Tangent = X, Y, Z and the handedness W (+1 or -1).
+void TriangleTangent(const D3DXVECTOR3& P0, const D3DXVECTOR3& P1, const D3DXVECTOR3& P2, float U0, float V0,
+                     float U1, float V1, float U2, float V2, const D3DXVECTOR3& Normal, float Tangent[4]);
+// Cleans, optimises, welds (Flags bit 4: every vertex at one place; else bit 2: partial
+// matches) and optimises again for the vertex cache; with Ratio below 1 (clamped to
+// 0.1..1) also simplifies. Mesh may be replaced: the caller owns what it holds afterwards.
+// A step that fails leaves the mesh as the step before left it.
+void OptimizeMesh(d3d::ID3DXMesh*& Mesh, uint16_t Flags, float Ratio);
+// The vertex count OptimizeMesh simplifies towards: the count times the clamped ratio,
+// rounded half to even.
+uint32_t SimplifyTarget(uint32_t VertexCount, float Ratio);
+// 0 when the ray hits the mesh, -1 otherwise or when the test fails. Hit is cleared first;
+// U, V (barycentric) and Distance (in units of RayDirection) describe the nearest hit.
+int32_t MeshRayIntersect(d3d::ID3DXMesh* Mesh, const D3DXVECTOR3& RayPosition,
+                         const D3DXVECTOR3& RayDirection, int32_t& Hit, float& U, float& V, float& Distance);
+// Scales every vertex position, and with a normal in the vertex format every normal by the
+// inverse transpose (not renormalised; left as they are for a scale with a zero component).
+// False when Mesh is nullptr or its vertices cannot be locked.
+bool ScaleMesh(d3d::ID3DXMesh* Mesh, const D3DXVECTOR3& Scale);
+
+// ---- materials and colours
+
+D3DCOLORVALUE MakeColorValue(float R, float G, float B, float A);
+// Diffuse = Ambient = (R, G, B, A), Specular white, Emissive black, Power 20.
+D3DMATERIAL9 MakeMaterial(float R, float G, float B, float A);
+// MakeMaterial of the colour 0xAARRGGBB, each byte times 1/255.
+D3DMATERIAL9 MaterialFromColor(D3DCOLOR Colour);
+D3DMATERIAL9 MakeMaterialEx(const D3DCOLORVALUE& Diffuse, const D3DCOLORVALUE& Ambient,
+                            const D3DCOLORVALUE& Specular, const D3DCOLORVALUE& Emissive, float Power);
+// Equal byte for byte: +0.0 and -0.0 differ.
+bool SameMaterial(const D3DMATERIAL9& A, const D3DMATERIAL9& B);
+
+// ---- sorting (in place between Lo and Hi inclusive)
+
+// OnSwap(I, J) follows every exchange of Keys[I] and Keys[J], also of an entry with itself.
+// Throws std::out_of_range when Lo or Hi lies outside Keys.
+void QuickSortSingles(TSingleArray& Keys, int32_t Lo, int32_t Hi,
+                      const std::function<void(int32_t, int32_t)>& OnSwap, bool Ascending);
+// Exchanges the records of Infos alongside. With CheckLengths nothing happens when Keys is
+// empty or its length differs from that of Infos; bad bounds are ignored.
+void QuickSortObjectInfos(TSingleArray& Keys, TObjectInfoArray& Infos, int32_t Lo, int32_t Hi, bool Ascending,
+                          bool CheckLengths);
+// Ordinal, case-sensitive order; Index is exchanged alongside (with InitIndex first set to
+// 0, 1, 2 ... for every string). Nothing happens when Strings is empty. Throws
+// std::out_of_range when Lo or Hi lies outside Strings or Index.
+void QuickSortShortStrings(TShortStringArray& Strings, TIntArray& Index, int32_t Lo, int32_t Hi,
+                           bool Ascending, bool InitIndex);
+
+// ---- system and text routines
+
+// The parts of Text between occurrences of Separator; after each occurrence only one
+// character is skipped, whatever the separator's length. No part (and an empty array) when
+// the separator does not occur or is empty; otherwise the rest is the last part.
+int32_t SplitString(const std::string& Text, const std::string& Separator, TStringArray& Parts);
+// The one-line transfer form: CR becomes "&", LF "%" (and back).
+void EncodeLineBreaks(const std::string& Text, std::string& Result);
+void DecodeLineBreaks(const std::string& Text, std::string& Result);
+// The plain files (no folders, no hidden files) matching the mask's name part in its
+// folder, as names without folder, in name order; Names is resized to the number found and
+// kept as it was when nothing matches.
+int32_t ListFiles(const std::string& Mask, TStringArray& Names);
+// This computer's IPv4 addresses, outward ones first, separated by CR LF; empty when none.
+void GetLocalIPList(std::string& Text);
+// The major version in a version value such as "4.09.00.0904" (its fourth character); 0 for
+// an empty value. Throws std::invalid_argument when the fourth character is not a digit.
+int32_t DirectXVersionFromValue(const std::string& Value);
+// The installed graphics runtime's major version.
+int32_t GetDirectXVersion();
+// Asks the firewall helper library beside the program to let ExePath through; false at once
+// when the library or ExePath is missing or DisplayName is empty, and on every failure.
+bool AddFirewallException(const std::string& ExePath, const std::string& DisplayName);
+// The desktop's own window; this platform has none, so 0.
+uintptr_t FindDesktopWindow();
+// Shows Text in the application's message box and returns when it is closed. Until the
+// application sets a handler the text goes to the log.
+void ShowMsg(const std::string& Text);
+void SetShowMsgHandler(std::function<void(const std::string&)> Handler);
 
 } // namespace engine
