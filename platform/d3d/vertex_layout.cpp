@@ -99,26 +99,6 @@ bool AddPositionElements(DWORD fvf, TDeclBuilder& builder) {
 
 } // namespace
 
-UINT DeclTypeSize(BYTE type) {
-    switch (type) {
-    case D3DDECLTYPE_FLOAT1:
-    case D3DDECLTYPE_D3DCOLOR:
-    case D3DDECLTYPE_UBYTE4:
-    case D3DDECLTYPE_SHORT2:
-    case D3DDECLTYPE_UBYTE4N:
-        return 4;
-    case D3DDECLTYPE_FLOAT2:
-    case D3DDECLTYPE_SHORT4:
-        return 8;
-    case D3DDECLTYPE_FLOAT3:
-        return 12;
-    case D3DDECLTYPE_FLOAT4:
-        return 16;
-    default:
-        return 0;
-    }
-}
-
 HRESULT D3DXDeclaratorFromFVF(DWORD FVF, D3DVERTEXELEMENT9 pDeclaration[MAX_FVF_DECL_SIZE]) {
     if (!pDeclaration)
         return D3DERR_INVALIDCALL;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "d3d_records.h"
+#include "formats.h"
 
 #include <optional>
 #include <vector>
@@ -11,9 +12,6 @@ namespace d3d {
 
 // Room for the longest declaration, end marker included.
 constexpr UINT MAX_FVF_DECL_SIZE = 65;
-
-// Bytes of one element of the type; 0 for D3DDECLTYPE_UNUSED or an unknown type.
-UINT DeclTypeSize(BYTE type);
 
 // The declaration of the vertex format, end marker included in Declaration.
 // D3DERR_INVALIDCALL for a code this layer cannot express.
