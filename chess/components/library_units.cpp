@@ -1,6 +1,7 @@
 #include "library_units.h"
 
 #include "char_tables.h"
+#include "drag_cursors.h"
 #include "mapped_file_list.h"
 #include "property_engine_list.h"
 #include "rich_edit_library.h"
@@ -22,9 +23,8 @@ TLibraryUnit Unit(const std::string& name, const char* folder, void (*startUp)()
 }
 
 std::vector<TLibraryUnit> MakeUnits() {
-    // OxOXCLUtils sets the drag cursors when the framework's screen object exists; the
-    // framework has none yet, so it only registers. OxCtrls and OxDataProvider bring their
-    // own work with the image button and the data providers.
+    // OxCtrls and OxDataProvider bring their own work with the image button and the data
+    // providers.
     return {
         Unit("OxuUnitVersioning", UtilityFolder, nullptr, FinalizeUnitVersionRegistry),
         Unit("OXCLVer", ControlFolder),
@@ -57,7 +57,7 @@ std::vector<TLibraryUnit> MakeUnits() {
         Unit("OxPropertyStore", ControlFolder),
         Unit("OxAppStorage", ControlFolder, nullptr, ShutDownAppStorage),
         Unit("OxOXUUtils", ControlFolder),
-        Unit("OxOXCLUtils", ControlFolder),
+        Unit("OxOXCLUtils", ControlFolder, StartUpDragCursors),
         Unit("OxProgressUtils", ControlFolder),
         Unit("OxTranslateString", ControlFolder),
         Unit("OxThemes", ControlFolder),

@@ -21,7 +21,8 @@ struct TLibraryUnit {
 const std::vector<TLibraryUnit>& LibraryUnits();
 
 // The first call runs each unit's start-up in order: it adds the unit's record under
-// HInstance() and does the unit's own work. Later calls only count.
+// HInstance() and does the unit's own work. Later calls only count. A GUI program calls it
+// after its application object is made, so that the drag cursors reach the screen.
 void InitializeComponentLibrary();
 
 // The call that balances the first InitializeComponentLibrary runs each unit's shut-down

@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 namespace vcl {
@@ -90,9 +92,10 @@ private:
     int tabWidth_ = 64;
 };
 
-} // namespace
-
-int DrawText(HDC DC, const std::string& Text, int Count, TRect& Rect, uint32_t Format) {
+// Lays out and draws Text; when a line had to be cut short by an ellipsis and Shown is
+// given, Shown receives the lines as drawn, joined by CR LF.
+int DrawLines(HDC DC, const std::string& Text, int Count, TRect& Rect, uint32_t Format,
+              std::optional<QString>* Shown) {
     if (DC == nullptr)
         return 0;
     const QString all = QString::fromStdString(Count < 0 ? Text : Text.substr(0, static_cast<size_t>(Count)));
@@ -128,12 +131,20 @@ int DrawText(HDC DC, const std::string& Text, int Count, TRect& Rect, uint32_t F
             lines.push_back(stripped);
         }
     }
+    bool cut = false;
     if ((Format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) && !(Format & DT_CALCRECT))
         for (Line& line : lines)
             if (layout.Width(line.text) > width) {
                 line.text = metrics.elidedText(line.text, Qt::ElideRight, width);
                 line.underline = -1;
+                cut = true;
             }
+    if (cut && Shown != nullptr) {
+        QStringList drawn;
+        for (const Line& line : lines)
+            drawn << line.text;
+        *Shown = drawn.join("\r\n");
+    }
 
     int widest = 0;
     for (const Line& line : lines)
@@ -195,6 +206,32 @@ int DrawText(HDC DC, const std::string& Text, int Count, TRect& Rect, uint32_t F
     DC->SetPenPos(savedPen);
     DC->Changed();
     return y - Rect.Top;
+}
+
+} // namespace
+
+int DrawText(HDC DC, const std::string& Text, int Count, TRect& Rect, uint32_t Format) {
+    return DrawLines(DC, Text, Count, Rect, Format, nullptr);
+}
+
+int DrawText(HDC DC, char* Text, int Count, TRect& Rect, uint32_t Format) {
+    if (Text == nullptr)
+        return 0;
+    const size_t length = Count < 0 ? std::strlen(Text) : static_cast<size_t>(Count);
+    std::optional<QString> shown;
+    const int height = DrawLines(DC, std::string(Text, length), -1, Rect, Format,
+                                 (Format & DT_MODIFYSTRING) ? &shown : nullptr);
+    if (shown) {
+        // The caller's buffer holds the text and four bytes more: never write past that, and
+        // never end inside a character.
+        QByteArray bytes = shown->toUtf8();
+        size_t n = std::min(static_cast<size_t>(bytes.size()), length + 3);
+        while (n > 0 && n < static_cast<size_t>(bytes.size()) && (bytes[n] & 0xC0) == 0x80)
+            --n;
+        std::memcpy(Text, bytes.constData(), n);
+        Text[n] = '\0';
+    }
+    return height;
 }
 
 } // namespace vcl

@@ -385,8 +385,7 @@ void TScreen::SetCursor(TCursor Value) {
 
 QCursor TScreen::Cursors(TCursor Id) const {
     if (const auto it = custom_.find(Id); it != custom_.end())
-        return QCursor(QPixmap::fromImage(it->second.first), it->second.second.first,
-                       it->second.second.second);
+        return it->second;
     switch (Id) {
     case crNone:
         return QCursor(Qt::BlankCursor);
@@ -428,7 +427,11 @@ QCursor TScreen::Cursors(TCursor Id) const {
 }
 
 void TScreen::SetCursors(TCursor Id, const QImage& Picture, int HotX, int HotY) {
-    custom_[Id] = {Picture, {HotX, HotY}};
+    SetCursors(Id, QCursor(QPixmap::fromImage(Picture), HotX, HotY));
+}
+
+void TScreen::SetCursors(TCursor Id, const QCursor& Cursor) {
+    custom_[Id] = Cursor;
 }
 
 bool TScreen::LoadCursorFromFile(TCursor Id, const std::string& FileName) {
@@ -455,6 +458,10 @@ std::vector<std::string> TScreen::Fonts() const {
     for (const QString& family : QFontDatabase::families())
         names.push_back(family.toStdString());
     return names;
+}
+
+bool ScreenAvailable() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
 TScreen* TScreenRef::operator->() const {

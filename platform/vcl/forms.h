@@ -4,11 +4,11 @@
 
 #include "vcl/win_control.h"
 
+#include <QCursor>
+
 #include <map>
 #include <string>
 #include <vector>
-
-class QCursor;
 
 namespace vcl {
 
@@ -175,13 +175,16 @@ public:
     void SetCursors(TCursor Id, const QImage& Picture, int HotX, int HotY);
     // Registers a program cursor from a .cur (or .ico, .png) file; false when it cannot be read.
     bool LoadCursorFromFile(TCursor Id, const std::string& FileName);
+    // Registers a cursor under an id: a program cursor, or another id's cursor under a new
+    // id (SetCursors(100, Cursors(crDrag))).
+    void SetCursors(TCursor Id, const QCursor& Cursor);
     std::vector<std::string> Fonts() const;
 
 private:
     friend class TCustomForm;
     std::vector<TCustomForm*> forms_;
     TCursor cursor_ = crDefault;
-    std::map<TCursor, std::pair<QImage, std::pair<int, int>>> custom_;
+    std::map<TCursor, QCursor> custom_;
 };
 
 struct TScreenRef {
@@ -189,6 +192,9 @@ struct TScreenRef {
     TScreen& operator*() const { return *operator->(); }
 };
 inline constexpr TScreenRef Screen{};
+// Whether the screen object can be used: only a program with a GUI application has one (it
+// is made on first use); a console program has none, and asking for it there would fail.
+bool ScreenAvailable();
 
 TCustomForm* GetParentForm(TControl* Control);
 

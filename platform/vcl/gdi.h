@@ -44,6 +44,15 @@ enum : uint32_t {
 // and bottom are set to the text's extent. Answers the height of the text. Count is the
 // number of bytes to use, -1 for all.
 int DrawText(HDC DC, const std::string& Text, int Count, TRect& Rect, uint32_t Format);
+// Read-only text (a literal) never takes the writable-buffer overload below.
+inline int DrawText(HDC DC, const char* Text, int Count, TRect& Rect, uint32_t Format) {
+    return Text ? DrawText(DC, std::string(Text), Count, Rect, Format) : 0;
+}
+// The same on a writable NUL-terminated buffer. With DT_MODIFYSTRING and an ellipsis flag,
+// a text that had to be cut short is replaced in the buffer by the lines as drawn (CR LF
+// between them); the buffer must hold Count + 4 bytes, and no more than that is written.
+// nullptr draws nothing and answers 0.
+int DrawText(HDC DC, char* Text, int Count, TRect& Rect, uint32_t Format);
 
 // ---- Edges and frame controls ----
 enum : uint32_t {

@@ -105,6 +105,11 @@ TEST(Screen, KnowsItsFormsAndTheDesktop) {
     arrow.fill(Qt::black);
     Screen->SetCursors(101, arrow, 3, 4);
     EXPECT_EQ(Screen->Cursors(101).hotSpot(), QPoint(3, 4));
+    Screen->SetCursors(102, Screen->Cursors(101));
+    EXPECT_EQ(Screen->Cursors(102).hotSpot(), QPoint(3, 4)) << "one id's cursor under another id";
+    Screen->SetCursors(103, Screen->Cursors(crHandPoint));
+    EXPECT_EQ(Screen->Cursors(103).shape(), Qt::PointingHandCursor);
+    EXPECT_TRUE(ScreenAvailable());
 }
 
 } // namespace

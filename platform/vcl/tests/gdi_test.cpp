@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace vcl;
 using namespace vcl::testing_helpers;
 
@@ -220,6 +222,39 @@ TEST_F(DrawTextTest, EllipsisAndClippingKeepTextInsideTheRectangle) {
     const TRect ink = InkBounds(b);
     EXPECT_GE(ink.Left, 10);
     EXPECT_LE(ink.Right, 60);
+}
+
+TEST_F(DrawTextTest, ModifyStringWritesTheCutTextBackIntoTheBuffer) {
+    struct Case {
+        const char* name;
+        uint32_t format;
+        int right;
+        bool changed;
+    };
+    const char* const caption = "a rather long caption";
+    for (const Case& k : {Case{"cut and asked to modify", DT_MODIFYSTRING | DT_END_ELLIPSIS, 60, true},
+                          Case{"cut, not asked", DT_END_ELLIPSIS, 60, false},
+                          Case{"asked, but no ellipsis", DT_MODIFYSTRING, 60, false},
+                          Case{"asked, but it fits", DT_MODIFYSTRING | DT_END_ELLIPSIS, 500, false}}) {
+        SCOPED_TRACE(k.name);
+        char buffer[64] = {};
+        std::strcpy(buffer, caption);
+        std::memset(buffer + std::strlen(caption) + 4, 'z', sizeof buffer - std::strlen(caption) - 5);
+        TRect r{0, 0, k.right, 20};
+        DrawText(&c(), buffer, -1, r, k.format | DT_SINGLELINE);
+        if (!k.changed) {
+            EXPECT_STREQ(buffer, caption);
+            continue;
+        }
+        const std::string shown = buffer;
+        EXPECT_LT(shown.size(), std::strlen(caption) + 4);
+        EXPECT_EQ(shown.substr(0, 2), "a ");
+        EXPECT_EQ(shown.substr(shown.size() - 3), "\u2026") << shown;
+        EXPECT_LE(c().TextWidth(shown), 60);
+        EXPECT_EQ(buffer[std::strlen(caption) + 4], 'z') << "nothing written past the allowance";
+    }
+    TRect r{0, 0, 60, 20};
+    EXPECT_EQ(DrawText(&c(), static_cast<char*>(nullptr), -1, r, DT_MODIFYSTRING), 0);
 }
 
 TEST(DrawFocusRect, DrawingTwiceRestoresThePixels) {

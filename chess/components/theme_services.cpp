@@ -1,0 +1,9 @@
+#include "theme_services.h"
+
+namespace components {
+
+vcl::TThemeServices* CurrentThemeServices() {
+    return vcl::ThemeServices();
+}
+
+} // namespace components
