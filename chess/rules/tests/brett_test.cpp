@@ -478,19 +478,29 @@ TEST(Board2DAnimation, AnimatesOnlyMovesItIsToldToWithAPause) {
 }
 
 TEST_F(Board2D, ASuggestionCompletesAClickIntoAMove) {
-    board.ZugVorschlagen = true;
-    board.OnMovePart = [](vcl::TObject*, uint8_t square, uint8_t& suggestion) {
-        suggestion = square == E2 ? E4 : 0;
+    struct Case {
+        const char* name;
+        uint8_t pressed, suggested;
     };
-    std::vector<std::pair<int, int>> tried;
-    board.OnMoveTry = [&](vcl::TObject*, bool& legal) {
-        tried.emplace_back(board.MoveRef().From, board.MoveRef().To);
-        legal = true;
-    };
-    Press(Centre(E2));
-    Release(Centre(E2));
-    EXPECT_EQ(tried, (std::vector<std::pair<int, int>>{{E2, E4}}));
-    EXPECT_EQ(board.PositionRef()[E4], Pawn);
+    // The owner suggests a target for a piece, or the piece for an empty target.
+    for (const Case c : {Case{"target for the pawn", E2, E4}, Case{"pawn for the square", E4, E2}}) {
+        SCOPED_TRACE(c.name);
+        board.SetGrundstellung(true);
+        board.ZugVorschlagen = true;
+        board.OnMovePart = [&](vcl::TObject*, uint8_t square, uint8_t& suggestion) {
+            suggestion = square == c.pressed ? c.suggested : 0;
+        };
+        std::vector<std::pair<int, int>> tried;
+        board.OnMoveTry = [&](vcl::TObject*, bool& legal) {
+            tried.emplace_back(board.MoveRef().From, board.MoveRef().To);
+            legal = true;
+        };
+        Click(Centre(c.pressed));
+        EXPECT_EQ(tried, (std::vector<std::pair<int, int>>{{E2, E4}}));
+        EXPECT_EQ(board.PositionRef()[E4], Pawn);
+        EXPECT_EQ(At(Centre(E4)), PieceColourOfCode(Pawn));
+        EXPECT_EQ(At(Centre(E2)), Light);
+    }
 }
 
 TEST_F(Board2D, MarkedSquaresShowTheMarkerUntilCleared) {
