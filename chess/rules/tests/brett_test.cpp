@@ -271,6 +271,50 @@ TEST_F(Board2D, ThePiecePickedUpFloatsWithTheMouse) {
     EXPECT_EQ(board.PositionRef()[D5], Empty);
 }
 
+TEST_F(Board2D, ShowsThePositionTheOwnerCopiesInWhileAnsweringTheMove) {
+    // As the game does: it plays the move and copies its board and move record in.
+    board.OnMoveTry = [&](vcl::TObject*, bool& legal) {
+        TSchachbrett after;
+        board.GetPosition(after);
+        after[E1] = Empty;
+        after[H1] = Empty;
+        after[G1] = King;
+        after[F1] = Rook;
+        board.SetPosition(after);
+        TZug played;
+        played.Castling = CastleBlackShort | CastleBlackLong;
+        played.Side = Black;
+        played.CastlingKind = 1;
+        board.SetMove(played);
+        legal = true;
+    };
+    board.SetSquare(Empty, F1);
+    board.SetSquare(Empty, G1);
+    board.Redraw();
+    Drag(E1, G1);
+    EXPECT_EQ(At(Centre(G1)), PieceColourOfCode(King));
+    EXPECT_EQ(At(Centre(F1)), PieceColourOfCode(Rook));
+    EXPECT_EQ(At(Centre(H1)), Light);
+    EXPECT_EQ(At(Centre(E1)), Dark);
+    TZug zug;
+    board.GetMove(zug);
+    EXPECT_EQ(zug.Side, Black);
+    EXPECT_EQ(zug.Castling, CastleBlackShort | CastleBlackLong);
+    EXPECT_EQ(zug.From, E1);
+    EXPECT_EQ(zug.To, G1);
+}
+
+TEST_F(Board2D, SquarePatternsReplaceTheSquareColours) {
+    vcl::TBitmap* pattern = board.WhiteSquarePattern();
+    pattern->SetSize(2, 2);
+    pattern->Canvas()->Brush()->SetColor(vcl::clGreen);
+    pattern->Canvas()->FillRect({0, 0, 2, 2});
+    board.Redraw();
+    EXPECT_EQ(At(Corner(B1)), vcl::clGreen);
+    EXPECT_EQ(At(Corner(A1)), Dark);
+    EXPECT_EQ(At(Centre(B1)), PieceColourOfCode(Knight));
+}
+
 TEST_F(Board2D, ADropOnAPieceOfItsOwnSideIsRefusedAlsoInEditMode) {
     int asked = 0;
     board.OnMoveTry = [&](vcl::TObject*, bool& legal) { legal = ++asked > 0; };
