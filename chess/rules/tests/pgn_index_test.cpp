@@ -1,0 +1,56 @@
+#include "pgn_index.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace rules;
+
+namespace {
+
+// The game starts found in Text when it arrives in blocks of BlockSize bytes.
+std::vector<int64_t> Starts(const std::string& Text, size_t BlockSize) {
+    std::vector<int64_t> starts;
+    TGameStartScanner scanner([&](int64_t offset) { starts.push_back(offset); });
+    for (size_t at = 0; at < Text.size(); at += BlockSize)
+        scanner.Feed(std::string_view(Text).substr(at, BlockSize), static_cast<int64_t>(at));
+    return starts;
+}
+
+struct ScanCase {
+    const char* name;
+    std::string text;
+    std::vector<int64_t> starts;
+};
+
+} // namespace
+
+TEST(GameStartScanner, FindsGameStartsInEveryBlockSize) {
+    const std::vector<ScanCase> cases = {
+        {"at offset 0", "[Event \"a\"]\n1. e4 *\n\n[Event \"b\"]\n", {0, 21}},
+        {"preamble", "Exported games\n\n[Event \"a\"]\n", {16}},
+        {"first tag mid-line", "xx [Event \"a\"]\n", {3}},
+        {"CR LF", "[Event \"a\"]\r\n\r\n[Event \"b\"]\r\n", {0, 15}},
+        {"CR only", "[Event \"a\"]\r*\r\r[Event \"b\"]\r\r[Event \"c\"]", {0, 15, 28}},
+        {"later tags only at a line start", "[Event \"a\"] {[Event \"x\"]}\n[Eve[Event \"b\"]", {0}},
+        {"a tag after a broken one mid-line", "[Event \"a\"]\n[Even[Event \"b\"]\n[Event \"c\"]", {0, 29}},
+        {"no games", "just text\n", {}},
+    };
+    for (const ScanCase& c : cases)
+        for (size_t block : {size_t{1}, size_t{3}, size_t{7}, size_t{8}, size_t{16384}}) {
+            SCOPED_TRACE(std::string(c.name) + ", blocks of " + std::to_string(block));
+            EXPECT_EQ(Starts(c.text, block), c.starts);
+        }
+}
+
+TEST(GameStartScanner, GivesOffsetsBeyondFourGibibytes) {
+    std::vector<int64_t> starts;
+    TGameStartScanner scanner([&](int64_t offset) { starts.push_back(offset); });
+    const int64_t far = int64_t{5} << 30;
+    scanner.Feed("[Event \"a\"]\n", 0);
+    // The tag straddles two blocks far into a large file.
+    scanner.Feed("xxxx\n[Ev", far - 8);
+    scanner.Feed("ent \"b\"]", far);
+    EXPECT_EQ(starts, (std::vector<int64_t>{0, far - 3}));
+}
