@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,12 +21,12 @@
 
 #include "book.h"
 #include "fen.h"
+#include "gameend.h"
 #include "init.h"
 #include "makemove.h"
 #include "movegen.h"
 #include "output.h"
 #include "position.h"
-#include "gameend.h"
 
 using namespace quendel;
 
@@ -86,7 +87,8 @@ public:
                 if (line->compare(0, prefix.size(), prefix) == 0)
                     return true;
             }
-            const int64_t left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+            const int64_t left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
             pollfd p{out_, POLLIN, 0};
             if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0)
                 return false;
@@ -140,7 +142,8 @@ std::string game_end_claim(int32_t side) {
 }
 
 // Plays one game; `white` is the index of the engine with the white pieces.
-void play_game(Engine* engines[2], int white, const char* opening, int64_t base, int64_t increment, Tally& tally) {
+void play_game(Engine* engines[2], int white, const char* opening, int64_t base, int64_t increment,
+               Tally& tally) {
     int32_t side = White;
     set_position(StartFen, &side);
     std::string moves = opening;
@@ -153,7 +156,8 @@ void play_game(Engine* engines[2], int white, const char* opening, int64_t base,
             side ^= 1;
         }
     }
-    for (Engine* e : engines) {
+    for (int i = 0; i < 2; ++i) {
+        Engine* e = engines[i];
         e->send("ucinewgame");
         e->send("isready");
         std::string line;
@@ -211,8 +215,8 @@ void play_game(Engine* engines[2], int white, const char* opening, int64_t base,
     const double white_points = result == "1-0" ? 1 : result == "0-1" ? 0 : 0.5;
     tally.points[white] += white_points;
     tally.points[1 - white] += 1 - white_points;
-    std::printf("%s (white) - %s: %s %s\n", engines[white]->command().c_str(), engines[1 - white]->command().c_str(),
-                result.c_str(), reason.c_str());
+    std::printf("%s (white) - %s: %s %s\n", engines[white]->command().c_str(),
+                engines[1 - white]->command().c_str(), result.c_str(), reason.c_str());
     std::fflush(stdout);
 }
 
