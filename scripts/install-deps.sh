@@ -9,7 +9,7 @@ PACKAGES=(
     # tests and benchmarks
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     # platform/vcl: Qt 6 Widgets; fonts that stand in for the ones the forms name
-    qt6-base-dev qt6-base-dev-tools fonts-liberation fonts-dejavu-core
+    qt6-base-dev qt6-base-dev-tools fonts-liberation fonts-liberation2 fonts-dejavu-core fonts-dejavu
     # platform/d3d: OpenGL 3.3 core through libepoxy, headless EGL on Mesa's software renderer
     libepoxy-dev libegl-dev libgl-dev libgles-dev libgl1-mesa-dri libjpeg-dev
     # platform/media: sound, MIDI with a General MIDI sound font, MP3, video
@@ -19,6 +19,8 @@ PACKAGES=(
     libcurl4-openssl-dev
     # physics
     libode-dev
+    # assets: PNG contact sheets of the generated pictures
+    zlib1g-dev
     # smoke tests of the whole program under a virtual display
     xvfb xauth
 )

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "defs.h"
+#include "position.h"
+
 namespace quendel {
 
 struct TEvalCacheEntry {
@@ -33,5 +36,17 @@ extern TCache<TPawnEntry> pt;
 
 constexpr uint32_t EvalCacheEntries = 0x40000;
 constexpr uint32_t PawnTableEntries = 0x20000;
+
+// Returns 1 and sets *score when the entry of the record's position holds its key, else 0.
+// A cleared entry has key 0, so a position whose key is 0 finds the score 0 there.
+int32_t cache_probe(const TCache<TEvalCacheEntry>& cache, const THistory* record, int32_t* score);
+// Writes the record's key and `score` into its entry, over whatever was there.
+void cache_store(TCache<TEvalCacheEntry>& cache, const THistory* record, int32_t score);
+
+// The pawn-table entry of the record's pawn key when it holds that key; otherwise nullptr.
+const TPawnEntry* pawn_probe(const TCache<TPawnEntry>& cache, const THistory* record);
+// Writes the pawn-structure results of the record's pawns into their entry. The scores are
+// White minus Black and fit in 16 bits.
+void pawn_store(TCache<TPawnEntry>& cache, const THistory* record, Bitboard passed, int32_t mg, int32_t eg);
 
 } // namespace quendel

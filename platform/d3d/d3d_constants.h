@@ -466,6 +466,14 @@ enum D3DDECLTYPE : BYTE {
     D3DDECLTYPE_SHORT2 = 6,
     D3DDECLTYPE_SHORT4 = 7,
     D3DDECLTYPE_UBYTE4N = 8,
+    D3DDECLTYPE_SHORT2N = 9,
+    D3DDECLTYPE_SHORT4N = 10,
+    D3DDECLTYPE_USHORT2N = 11,
+    D3DDECLTYPE_USHORT4N = 12,
+    D3DDECLTYPE_UDEC3 = 13,
+    D3DDECLTYPE_DEC3N = 14,
+    D3DDECLTYPE_FLOAT16_2 = 15,
+    D3DDECLTYPE_FLOAT16_4 = 16,
     D3DDECLTYPE_UNUSED = 17,
 };
 enum D3DDECLMETHOD : BYTE { D3DDECLMETHOD_DEFAULT = 0 };
@@ -491,5 +499,8 @@ constexpr DWORD kMaxClipPlanes = 6;
 constexpr DWORD kMaxWorldMatrices = 4;
 constexpr DWORD kMaxActiveLights = 8;
 constexpr DWORD kMaxRenderTargets = 1;
+// Larger requests are refused rather than allowed to exhaust memory.
+constexpr UINT kMaxSurfaceEdge = 16384;
+constexpr UINT kMaxBufferBytes = 256u << 20;
 
 } // namespace d3d

@@ -18,8 +18,13 @@ using HRESULT = int32_t;
 using D3DCOLOR = uint32_t; // 0xAARRGGBB
 using HWND = void*;        // the window a device presents to; opaque to this layer
 
+// Some C headers (libjpeg's) define these as macros; then theirs serve.
+#ifndef TRUE
 constexpr BOOL TRUE = 1;
+#endif
+#ifndef FALSE
 constexpr BOOL FALSE = 0;
+#endif
 
 constexpr HRESULT MakeD3DResult(uint32_t code) {
     return static_cast<HRESULT>(0x88760000u | code);

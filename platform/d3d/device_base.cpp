@@ -77,10 +77,12 @@ TDeviceBase::~TDeviceBase() {
 
 void TDeviceBase::CreateImplicitSurfaces() {
     D3DPRESENT_PARAMETERS& pp = presentParameters_;
+    UINT windowWidth = windowWidth_, windowHeight = windowHeight_;
+    WindowClientSize(windowWidth, windowHeight);
     if (pp.BackBufferWidth == 0)
-        pp.BackBufferWidth = windowWidth_;
+        pp.BackBufferWidth = windowWidth;
     if (pp.BackBufferHeight == 0)
-        pp.BackBufferHeight = windowHeight_;
+        pp.BackBufferHeight = windowHeight;
     if (pp.BackBufferFormat == D3DFMT_UNKNOWN)
         pp.BackBufferFormat = desktopMode_.Format;
     if (pp.BackBufferCount == 0)
@@ -99,6 +101,7 @@ void TDeviceBase::CreateImplicitSurfaces() {
         Rebind(depthStencil_, autoDepthStencil_);
     }
     state_ = DefaultStateValues(WholeSurface(backBuffer_), pp.EnableAutoDepthStencil != FALSE);
+    ++stateSerial_;
 }
 
 void TDeviceBase::ReleaseImplicitSurfaces() {
@@ -152,9 +155,7 @@ HRESULT TDeviceBase::GetDisplayMode(UINT iSwapChain, D3DDISPLAYMODE* pMode) {
 }
 
 HRESULT TDeviceBase::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters) {
-    if (!pPresentationParameters || recording_ ||
-        (pPresentationParameters->EnableAutoDepthStencil &&
-         !IsDepthFormat(pPresentationParameters->AutoDepthStencilFormat)))
+    if (!pPresentationParameters || recording_ || !ValidPresentParameters(*pPresentationParameters))
         return D3DERR_INVALIDCALL;
     if (condition_ == TDeviceCondition::Lost)
         return D3DERR_DEVICELOST;
@@ -195,6 +196,7 @@ HRESULT TDeviceBase::SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9*
         return D3DERR_INVALIDCALL;
     Rebind(renderTarget_, pRenderTarget);
     state_.Viewport = WholeSurface(pRenderTarget);
+    ++stateSerial_;
     return S_OK;
 }
 
@@ -249,6 +251,8 @@ HRESULT TDeviceBase::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3D
                                         IDirect3DVertexBuffer9** ppVertexBuffer, void**) {
     if (!ppVertexBuffer || Length == 0 || !ValidPool(Pool))
         return D3DERR_INVALIDCALL;
+    if (Length > kMaxBufferBytes)
+        return D3DERR_OUTOFVIDEOMEMORY;
     D3DVERTEXBUFFER_DESC desc;
     desc.Usage = Usage;
     desc.Pool = Pool;
@@ -263,6 +267,8 @@ HRESULT TDeviceBase::CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Forma
     if (!ppIndexBuffer || Length == 0 || !ValidPool(Pool) ||
         (Format != D3DFMT_INDEX16 && Format != D3DFMT_INDEX32))
         return D3DERR_INVALIDCALL;
+    if (Length > kMaxBufferBytes)
+        return D3DERR_OUTOFVIDEOMEMORY;
     D3DINDEXBUFFER_DESC desc;
     desc.Format = Format;
     desc.Usage = Usage;
@@ -274,8 +280,8 @@ HRESULT TDeviceBase::CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Forma
 
 HRESULT TDeviceBase::CreateRenderTarget(UINT Width, UINT Height, D3DFORMAT Format, D3DMULTISAMPLE_TYPE, DWORD,
                                         BOOL Lockable, IDirect3DSurface9** ppSurface, void**) {
-    if (!ppSurface || Width == 0 || Height == 0 || FormatLayout(Format).BytesPerBlock == 0 ||
-        IsDepthFormat(Format))
+    if (!ppSurface || Width == 0 || Height == 0 || Width > kMaxSurfaceEdge || Height > kMaxSurfaceEdge ||
+        FormatLayout(Format).BytesPerBlock == 0 || IsDepthFormat(Format))
         return D3DERR_INVALIDCALL;
     *ppSurface = new TMemorySurface(this, SurfaceDesc(Format, D3DUSAGE_RENDERTARGET, Width, Height),
                                     Lockable != FALSE, true);
@@ -284,7 +290,8 @@ HRESULT TDeviceBase::CreateRenderTarget(UINT Width, UINT Height, D3DFORMAT Forma
 
 HRESULT TDeviceBase::CreateDepthStencilSurface(UINT Width, UINT Height, D3DFORMAT Format, D3DMULTISAMPLE_TYPE,
                                                DWORD, BOOL, IDirect3DSurface9** ppSurface, void**) {
-    if (!ppSurface || Width == 0 || Height == 0 || !IsDepthFormat(Format))
+    if (!ppSurface || Width == 0 || Height == 0 || Width > kMaxSurfaceEdge || Height > kMaxSurfaceEdge ||
+        !IsDepthFormat(Format))
         return D3DERR_INVALIDCALL;
     *ppSurface =
         new TMemorySurface(this, SurfaceDesc(Format, D3DUSAGE_DEPTHSTENCIL, Width, Height), false, true);

@@ -132,6 +132,9 @@ public:
     IDirect3DSurface9* CurrentRenderTarget() const { return renderTarget_; }
     IDirect3DSurface9* CurrentDepthStencil() const { return depthStencil_; }
     bool InScene() const { return inScene_; }
+    // Changes whenever the device's current state may have changed: a backend that finds
+    // the same serial as at its last draw need not set its state again.
+    uint64_t StateSerial() const { return stateSerial_; }
     // Children alive that keep Reset from succeeding.
     size_t ChildrenBlockingReset() const;
 
@@ -151,6 +154,13 @@ protected:
     ~TDeviceBase() override;
 
     void SetCondition(TDeviceCondition condition) { condition_ = condition; }
+    void SetWindowSize(UINT width, UINT height) {
+        windowWidth_ = width;
+        windowHeight_ = height;
+    }
+    // The device window's client size now, for back buffers sized 0 (a Reset after the
+    // window changed size). Leaves the arguments, the size known so far, when it cannot tell.
+    virtual void WindowClientSize(UINT&, UINT&) const {}
 
     // Backend work; called only on an operational device, after validation.
     virtual HRESULT DoClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
@@ -170,7 +180,7 @@ private:
     TSink Sink();
     void CreateImplicitSurfaces();
     void ReleaseImplicitSurfaces();
-    HRESULT CheckVertexInput(UINT& vertexLimit) const;
+    HRESULT CheckVertexInput(UINT userStride, UINT& vertexLimit) const;
     HRESULT CheckIndices(const void* indices, D3DFORMAT format, UINT count, INT baseVertex, UINT limit) const;
     HRESULT Draw(const TDrawCall& call);
 
@@ -186,6 +196,7 @@ private:
     IDirect3DSurface9* renderTarget_ = nullptr;
     IDirect3DSurface9* depthStencil_ = nullptr;
     bool inScene_ = false;
+    uint64_t stateSerial_ = 1;
     TDeviceCondition condition_ = TDeviceCondition::Operational;
     std::unordered_set<TDeviceChild*> children_;
 };

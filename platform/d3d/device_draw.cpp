@@ -63,19 +63,36 @@ HRESULT TDeviceBase::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DC
     return DoClear(pRects ? Count : 0, pRects, Flags, Color, std::clamp(Z, 0.0f, 1.0f), Stencil);
 }
 
-// The number of vertices every stream the vertex input reads can supply.
-HRESULT TDeviceBase::CheckVertexInput(UINT& vertexLimit) const {
-    vertexLimit = std::numeric_limits<UINT>::max();
+// Every element the vertex input reads must lie inside a vertex of its stream, so that no
+// backend reads past a buffer. vertexLimit receives how many vertices the streams can
+// supply. userStride is set for draws from caller memory, which feed stream 0 alone.
+HRESULT TDeviceBase::CheckVertexInput(UINT userStride, UINT& vertexLimit) const {
+    constexpr UINT kUnlimited = std::numeric_limits<UINT>::max();
+    const auto stride = [&](UINT stream) -> UINT {
+        if (userStride)
+            return stream == 0 ? userStride : 0;
+        return state_.Streams[stream].Stride;
+    };
+    const auto limit = [&](UINT stream) {
+        return userStride ? kUnlimited : StreamVertexCount(state_.Streams[stream]);
+    };
+    vertexLimit = kUnlimited;
     if (state_.FVF != 0) {
-        if (D3DXGetFVFVertexSize(state_.FVF) == 0)
+        const UINT size = D3DXGetFVFVertexSize(state_.FVF);
+        if (size == 0 || stride(0) < size)
             return D3DERR_INVALIDCALL;
-        vertexLimit = StreamVertexCount(state_.Streams[0]);
+        vertexLimit = limit(0);
         return S_OK;
     }
     if (!state_.Declaration)
         return D3DERR_INVALIDCALL;
-    for (const D3DVERTEXELEMENT9& element : static_cast<TVertexDeclaration*>(state_.Declaration)->Elements())
-        vertexLimit = std::min(vertexLimit, StreamVertexCount(state_.Streams[element.Stream]));
+    for (const D3DVERTEXELEMENT9& element :
+         static_cast<TVertexDeclaration*>(state_.Declaration)->Elements()) {
+        const UINT size = DeclTypeSize(element.Type);
+        if (size == 0 || UINT(element.Offset) + size > stride(element.Stream))
+            return D3DERR_INVALIDCALL;
+        vertexLimit = std::min(vertexLimit, limit(element.Stream));
+    }
     return S_OK;
 }
 
@@ -112,7 +129,7 @@ HRESULT TDeviceBase::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVer
     if (PrimitiveCount == 0)
         return S_OK;
     UINT limit = 0;
-    if (FAILED(CheckVertexInput(limit)))
+    if (FAILED(CheckVertexInput(0, limit)))
         return D3DERR_INVALIDCALL;
     const uint64_t end = uint64_t(StartVertex) + VertexCountOf(PrimitiveType, PrimitiveCount);
     if (end > limit)
@@ -133,7 +150,7 @@ HRESULT TDeviceBase::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT Ba
     if (PrimitiveCount == 0)
         return S_OK;
     UINT limit = 0;
-    if (FAILED(CheckVertexInput(limit)))
+    if (FAILED(CheckVertexInput(0, limit)))
         return D3DERR_INVALIDCALL;
     const auto* indices = static_cast<TMemoryIndexBuffer*>(state_.Indices);
     const D3DFORMAT format = indices->Description().Format;
@@ -157,8 +174,9 @@ HRESULT TDeviceBase::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT Ba
 
 HRESULT TDeviceBase::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT PrimitiveCount,
                                      const void* pVertexStreamZeroData, UINT VertexStreamZeroStride) {
+    UINT unlimited = 0;
     if (!inScene_ || !ValidPrimitiveType(PrimitiveType) || !pVertexStreamZeroData ||
-        VertexStreamZeroStride == 0 || (state_.FVF == 0 && !state_.Declaration))
+        VertexStreamZeroStride == 0 || FAILED(CheckVertexInput(VertexStreamZeroStride, unlimited)))
         return D3DERR_INVALIDCALL;
     HRESULT result = S_OK;
     if (PrimitiveCount > 0) {
@@ -181,8 +199,10 @@ HRESULT TDeviceBase::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT
                                             UINT VertexStreamZeroStride) {
     if (!inScene_ || !ValidPrimitiveType(PrimitiveType) || !pIndexData || !pVertexStreamZeroData ||
         VertexStreamZeroStride == 0 ||
-        (IndexDataFormat != D3DFMT_INDEX16 && IndexDataFormat != D3DFMT_INDEX32) ||
-        (state_.FVF == 0 && !state_.Declaration))
+        (IndexDataFormat != D3DFMT_INDEX16 && IndexDataFormat != D3DFMT_INDEX32))
+        return D3DERR_INVALIDCALL;
+    UINT unlimited = 0;
+    if (FAILED(CheckVertexInput(VertexStreamZeroStride, unlimited)))
         return D3DERR_INVALIDCALL;
     const UINT indexCount = VertexCountOf(PrimitiveType, PrimitiveCount);
     if (FAILED(CheckIndices(pIndexData, IndexDataFormat, indexCount, 0, MinVertexIndex + NumVertices)))

@@ -24,6 +24,7 @@ bool ValidLight(const D3DLIGHT9& light) {
 TDeviceBase::TSink TDeviceBase::Sink() {
     if (recording_)
         return {recording_->Values(), &recording_->Selection()};
+    ++stateSerial_;
     return {state_, nullptr};
 }
 

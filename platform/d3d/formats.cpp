@@ -72,6 +72,15 @@ UINT FormatRows(D3DFORMAT format, UINT height) {
     return (height + layout.BlockSize - 1) / layout.BlockSize;
 }
 
+bool ValidPresentParameters(const D3DPRESENT_PARAMETERS& p) {
+    if (p.BackBufferWidth > kMaxSurfaceEdge || p.BackBufferHeight > kMaxSurfaceEdge)
+        return false;
+    if (p.BackBufferFormat != D3DFMT_UNKNOWN &&
+        (FormatLayout(p.BackBufferFormat).BytesPerBlock == 0 || IsDepthFormat(p.BackBufferFormat)))
+        return false;
+    return !p.EnableAutoDepthStencil || IsDepthFormat(p.AutoDepthStencilFormat);
+}
+
 UINT D3DXGetFVFVertexSize(DWORD fvf) {
     UINT size = 0;
     switch (fvf & D3DFVF_POSITION_MASK) {
@@ -109,6 +118,34 @@ UINT D3DXGetFVFVertexSize(DWORD fvf) {
     for (DWORD i = 0; i < texCount; ++i)
         size += 4 * kFloatsBySizeCode[(fvf >> (16 + 2 * i)) & 3];
     return size;
+}
+
+UINT DeclTypeSize(BYTE type) {
+    switch (type) {
+    case D3DDECLTYPE_FLOAT2:
+    case D3DDECLTYPE_SHORT4:
+    case D3DDECLTYPE_SHORT4N:
+    case D3DDECLTYPE_USHORT4N:
+    case D3DDECLTYPE_FLOAT16_4:
+        return 8;
+    case D3DDECLTYPE_FLOAT3:
+        return 12;
+    case D3DDECLTYPE_FLOAT4:
+        return 16;
+    case D3DDECLTYPE_FLOAT1:
+    case D3DDECLTYPE_D3DCOLOR:
+    case D3DDECLTYPE_UBYTE4:
+    case D3DDECLTYPE_SHORT2:
+    case D3DDECLTYPE_UBYTE4N:
+    case D3DDECLTYPE_SHORT2N:
+    case D3DDECLTYPE_USHORT2N:
+    case D3DDECLTYPE_UDEC3:
+    case D3DDECLTYPE_DEC3N:
+    case D3DDECLTYPE_FLOAT16_2:
+        return 4;
+    default:
+        return 0;
+    }
 }
 
 UINT VertexCountOf(D3DPRIMITIVETYPE type, UINT primitiveCount) {

@@ -15,8 +15,12 @@ namespace vcl {
 
 namespace {
 
-// The program's main thread is the one that runs static initialisation.
-const std::thread::id kMainThread = std::this_thread::get_id();
+// The program's main thread: the one that runs static initialisation, which asks first.
+std::thread::id MainThreadId() {
+    static const std::thread::id id = std::this_thread::get_id();
+    return id;
+}
+[[maybe_unused]] const std::thread::id kMainThreadAtStart = MainThreadId();
 
 struct Window {
     TWndMethod method;
@@ -138,7 +142,7 @@ void QueueDueTimers(Queue& q) {
 } // namespace
 
 bool IsMainThread() {
-    return std::this_thread::get_id() == kMainThread;
+    return std::this_thread::get_id() == MainThreadId();
 }
 
 HWND AllocateHWnd(TWndMethod Method) {

@@ -36,7 +36,14 @@ VCL_DECLARE_EXCEPTION(EReadError, EFilerError)
 VCL_DECLARE_EXCEPTION(EWriteError, EFilerError)
 VCL_DECLARE_EXCEPTION(EFCreateError, EStreamError)
 VCL_DECLARE_EXCEPTION(EFOpenError, EStreamError)
-VCL_DECLARE_EXCEPTION(EOSError, Exception)
+
+// A failed operating-system call; ErrorCode is the system's error number (0: none known).
+class EOSError : public Exception {
+public:
+    explicit EOSError(const std::string& message, int32_t errorCode = 0)
+        : Exception(message), ErrorCode(errorCode) {}
+    int32_t ErrorCode;
+};
 
 // printf-style formatting into a std::string; used for the framework's message texts.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));

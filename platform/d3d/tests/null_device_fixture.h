@@ -12,7 +12,7 @@ namespace d3d {
 class NullDeviceTest : public testing::Test {
 protected:
     NullDeviceTest() {
-        TNullAdapterConfig config;
+        TAdapterConfig config;
         config.WindowWidth = 64;
         config.WindowHeight = 32;
         direct3D = new TNullDirect3D(config);

@@ -130,6 +130,20 @@ TEST_F(NullDeviceTest, RefusesDrawsAndClearsThatWouldReadOrWriteOutOfBounds) {
     EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_LINELIST, 0, 0, 2, 2, 1), D3DERR_INVALIDCALL)
         << "indices past the index buffer";
     EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 0), S_OK) << "nothing to draw";
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
+    EXPECT_EQ(device->DrawPrimitive(D3DPT_POINTLIST, 0, 1), D3DERR_INVALIDCALL)
+        << "stride shorter than a vertex";
+    const XyzVertex user[1] = {{0, 0, 0}};
+    EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_POINTLIST, 1, user, sizeof(XyzVertex)), D3DERR_INVALIDCALL);
+    const D3DVERTEXELEMENT9 pastTheStride[] = {
+        {0, 4, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0}, D3DDECL_END()};
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    device->CreateVertexDeclaration(pastTheStride, &declaration);
+    device->SetVertexDeclaration(declaration);
+    device->SetStreamSource(0, buffer, 0, sizeof(XyzVertex));
+    EXPECT_EQ(device->DrawPrimitive(D3DPT_POINTLIST, 0, 1), D3DERR_INVALIDCALL) << "element past the stride";
+    device->SetFVF(D3DFVF_XYZ);
+    declaration->Release();
     device->EndScene();
     EXPECT_EQ(device->Draws.size(), 2u);
 
@@ -169,11 +183,13 @@ TEST_F(NullDeviceTest, LostDeviceIgnoresRenderingAndResetsOnlyWhenDefaultPoolObj
     EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
 
     target->Release();
+    device->SimulateWindowResize(100, 50);
     presentParameters.BackBufferWidth = 0;
     presentParameters.BackBufferHeight = 0;
     ASSERT_EQ(device->Reset(&presentParameters), S_OK);
     EXPECT_EQ(device->TestCooperativeLevel(), S_OK);
-    EXPECT_EQ(presentParameters.BackBufferWidth, 64u);
+    EXPECT_EQ(presentParameters.BackBufferWidth, 100u) << "size 0 takes the window's client size";
+    EXPECT_EQ(presentParameters.BackBufferHeight, 50u);
     DWORD lighting = FALSE;
     device->GetRenderState(D3DRS_LIGHTING, &lighting);
     EXPECT_EQ(lighting, DWORD(TRUE)) << "states return to their defaults";
@@ -250,7 +266,7 @@ TEST_F(NullDeviceTest, LightsTransformsAndClipPlanes) {
 }
 
 TEST(NullDirect3D, AnswersItsConfiguredAdapter) {
-    TNullAdapterConfig config;
+    TAdapterConfig config;
     config.Caps.PixelShaderVersion = D3DPS_VERSION(1, 4);
     config.SupportsFormat = [](D3DFORMAT format, DWORD usage, D3DRESOURCETYPE) {
         return !(format == D3DFMT_D24S8 && (usage & D3DUSAGE_DEPTHSTENCIL));
@@ -269,9 +285,29 @@ TEST(NullDirect3D, AnswersItsConfiguredAdapter) {
     D3DDISPLAYMODE mode;
     EXPECT_EQ(direct3D->EnumAdapterModes(0, D3DFMT_X8R8G8B8, 3, &mode), D3DERR_INVALIDCALL);
 
-    direct3D->Config().CreateDeviceResult = D3DERR_NOTAVAILABLE;
     D3DPRESENT_PARAMETERS pp;
     IDirect3DDevice9* device = nullptr;
+    struct Case {
+        const char* name;
+        void (*spoil)(D3DPRESENT_PARAMETERS&);
+    };
+    const Case refused[] = {
+        {"depth format as back buffer", [](D3DPRESENT_PARAMETERS& p) { p.BackBufferFormat = D3DFMT_D16; }},
+        {"colour format as depth buffer",
+         [](D3DPRESENT_PARAMETERS& p) {
+             p.EnableAutoDepthStencil = TRUE;
+             p.AutoDepthStencilFormat = D3DFMT_X8R8G8B8;
+         }},
+        {"back buffer wider than any surface", [](D3DPRESENT_PARAMETERS& p) { p.BackBufferWidth = 100000; }},
+    };
+    for (const Case& c : refused) {
+        D3DPRESENT_PARAMETERS spoilt;
+        c.spoil(spoilt);
+        EXPECT_EQ(direct3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &spoilt, &device), D3DERR_INVALIDCALL)
+            << c.name;
+    }
+
+    direct3D->Config().CreateDeviceResult = D3DERR_NOTAVAILABLE;
     EXPECT_EQ(direct3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &pp, &device), D3DERR_NOTAVAILABLE);
     EXPECT_EQ(device, nullptr);
     direct3D->Release();

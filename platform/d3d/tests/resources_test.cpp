@@ -47,7 +47,7 @@ TEST_F(NullDeviceTest, LevelSurfacesShareTheTexturesMemoryAndLifetime) {
     EXPECT_EQ(surface->Release(), 0u);
 }
 
-TEST_F(NullDeviceTest, RefusesTexturesItCannotMakeOrLock) {
+TEST_F(NullDeviceTest, RefusesResourcesItCannotMakeOrLock) {
     struct Case {
         const char* name;
         UINT width, levels;
@@ -71,6 +71,17 @@ TEST_F(NullDeviceTest, RefusesTexturesItCannotMakeOrLock) {
             << c.name;
         EXPECT_EQ(texture, nullptr) << c.name;
     }
+
+    IDirect3DSurface9* surface = nullptr;
+    EXPECT_EQ(device->CreateRenderTarget(kMaxSurfaceEdge + 1, 8, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0,
+                                         FALSE, &surface),
+              D3DERR_INVALIDCALL);
+    EXPECT_EQ(
+        device->CreateDepthStencilSurface(8, 8, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &surface),
+        D3DERR_INVALIDCALL);
+    IDirect3DVertexBuffer9* huge = nullptr;
+    EXPECT_EQ(device->CreateVertexBuffer(kMaxBufferBytes + 1, 0, 0, D3DPOOL_MANAGED, &huge),
+              D3DERR_OUTOFVIDEOMEMORY);
 
     IDirect3DTexture9* target = nullptr;
     device->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &target);

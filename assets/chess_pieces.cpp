@@ -1,0 +1,247 @@
+#include "chess_pieces.h"
+
+#include "vector_shapes.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace assets {
+
+namespace {
+
+constexpr float Box = 100.0f; // design units across a piece
+constexpr int MasterResolution = 400;
+
+struct Design {
+    Shape silhouette;
+    std::vector<Polyline> details; // inner lines
+    std::vector<Point> dots;       // eyes and nostrils, drawn as filled dots
+};
+
+// A base shared by the round pieces: a plinth with a rounded upper edge.
+std::vector<Point> BaseProfile(float halfWidth) {
+    return {{0, 93}, {halfWidth, 93}, {halfWidth, 88}, {halfWidth - 2, 85.5f}, {halfWidth - 7, 83.5f}};
+}
+
+std::vector<Point> Join(std::vector<Point> a, const std::vector<Point>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Polyline Across(float y, float halfWidth) {
+    return {{50 - halfWidth, y}, {50 + halfWidth, y}};
+}
+
+Design Pawn() {
+    Design d;
+    d.silhouette.polygons.push_back(Lathe(
+        50, Join(BaseProfile(30),
+                 {{17, 80}, {13, 73}, {10.5f, 64}, {9.5f, 58}, {16, 56}, {16, 52.5f}, {9, 51}, {0, 51}})));
+    d.silhouette.polygons.push_back(Ellipse(50, 38.5f, 13, 13));
+    d.details = {Across(83.5f, 23), Across(54.5f, 14.5f)};
+    return d;
+}
+
+Design Rook() {
+    Design d;
+    d.silhouette.polygons.push_back(Lathe(50, Join(BaseProfile(32), {{21, 80},
+                                                                     {19, 74},
+                                                                     {18.5f, 42},
+                                                                     {23, 39},
+                                                                     {24.5f, 33},
+                                                                     {24.5f, 15},
+                                                                     {17, 15},
+                                                                     {17, 22},
+                                                                     {7.5f, 22},
+                                                                     {7.5f, 15},
+                                                                     {0, 15}})));
+    d.details = {Across(83.5f, 25), Across(74, 19), Across(40.5f, 19), Across(33, 24)};
+    return d;
+}
+
+Design Bishop() {
+    Design d;
+    d.silhouette.polygons.push_back(Lathe(50, Join(BaseProfile(29), {{15, 80},
+                                                                     {12, 74},
+                                                                     {11, 71},
+                                                                     {17, 69},
+                                                                     {17, 64.5f},
+                                                                     {11, 62.5f},
+                                                                     {14, 58},
+                                                                     {18.5f, 49},
+                                                                     {18.5f, 41},
+                                                                     {15, 32},
+                                                                     {9, 24},
+                                                                     {3, 19.5f},
+                                                                     {0, 19}})));
+    d.silhouette.polygons.push_back(Ellipse(50, 14.5f, 5.5f, 5.5f));
+    d.details = {Across(83.5f, 22), Across(66.5f, 16), {{56.5f, 30}, {46, 42}}};
+    return d;
+}
+
+Design Queen() {
+    Design d;
+    d.silhouette.polygons.push_back(Lathe(50, Join(BaseProfile(31), {{17, 80},
+                                                                     {13.5f, 72},
+                                                                     {12, 62},
+                                                                     {13.5f, 52},
+                                                                     {19, 42},
+                                                                     {30, 22},
+                                                                     {21, 34},
+                                                                     {15, 18},
+                                                                     {7.5f, 33},
+                                                                     {0, 16}})));
+    for (Point tip : {Point{20, 20}, Point{35, 16}, Point{50, 14}, Point{65, 16}, Point{80, 20}})
+        d.silhouette.polygons.push_back(Ellipse(tip.x, tip.y, 4, 4));
+    d.details = {Across(83.5f, 24), Smooth({{31, 44}, {50, 47}, {69, 44}}),
+                 Smooth({{34, 38}, {50, 41}, {66, 38}})};
+    return d;
+}
+
+Design King() {
+    Design d;
+    d.silhouette.polygons.push_back(Lathe(50, Join(BaseProfile(31), {{17, 80},
+                                                                     {13.5f, 72},
+                                                                     {12.5f, 62},
+                                                                     {15, 52},
+                                                                     {22, 42},
+                                                                     {25, 36},
+                                                                     {23, 31},
+                                                                     {14, 28},
+                                                                     {5, 27},
+                                                                     {0, 27}})));
+    d.silhouette.polygons.push_back(Rect(46.5f, 5, 53.5f, 29));
+    d.silhouette.polygons.push_back(Rect(41, 10.5f, 59, 16.5f));
+    d.details = {Across(83.5f, 24), Smooth({{29, 42}, {50, 45}, {71, 42}}),
+                 Smooth({{27, 34}, {50, 37.5f}, {73, 34}})};
+    return d;
+}
+
+Design Knight() {
+    Design d;
+    Polyline outline = {{19, 93},    {81, 93}, {81, 88},    {78, 85},    {74, 83.5f}, {76, 74},
+                        {78.5f, 61}, {77, 47}, {71, 33},    {63, 23},    {56, 17.5f}, {54, 9},
+                        {48.5f, 15}, {43, 17}, {36, 22},    {29, 30},    {22, 39},    {16, 47},
+                        {11.5f, 53}, {12, 59}, {17, 62.5f}, {24, 61.5f}, {31, 58},    {38, 55.5f},
+                        {43, 57},    {40, 66}, {33, 75},    {27, 83.5f}, {22, 85},    {19, 88}};
+    d.silhouette.polygons.push_back(outline);
+    d.details = {Across(88, 28),
+                 Smooth({{72, 36}, {66, 27}, {58, 21}}),
+                 Smooth({{75, 50}, {73, 41}, {68, 33}}),
+                 {{13.5f, 57}, {21, 58.5f}}};
+    d.dots = {{38, 31}, {18.5f, 52}};
+    return d;
+}
+
+const Design& DesignOf(PieceType type) {
+    static const std::array<Design, 6> designs = {Pawn(), Rook(), Bishop(), Knight(), Queen(), King()};
+    return designs[static_cast<size_t>(type)];
+}
+
+const DistanceField& FieldOf(PieceType type) {
+    static const std::array<DistanceField, 6> fields = {
+        DistanceField(DesignOf(PieceType::Pawn).silhouette, Box, MasterResolution),
+        DistanceField(DesignOf(PieceType::Rook).silhouette, Box, MasterResolution),
+        DistanceField(DesignOf(PieceType::Bishop).silhouette, Box, MasterResolution),
+        DistanceField(DesignOf(PieceType::Knight).silhouette, Box, MasterResolution),
+        DistanceField(DesignOf(PieceType::Queen).silhouette, Box, MasterResolution),
+        DistanceField(DesignOf(PieceType::King).silhouette, Box, MasterResolution)};
+    return fields[static_cast<size_t>(type)];
+}
+
+// Shades one point of a piece in design units.
+Sample ShadePoint(const Design& design, const DistanceField& field, bool white, const PieceStyle& style,
+                  float outline, bool details, float x, float y) {
+    float sd = field.At(x, y);
+    if (sd > 0)
+        return {};
+    Colour line = Hex(white ? style.whiteLine : style.blackLine);
+    if (sd > -outline)
+        return {line, 1};
+    // A soft light from the upper left rounds the body a little.
+    Colour fill = Hex(white ? style.whiteFill : style.blackFill);
+    float light = std::clamp((60 - x) / 80.0f + (60 - y) / 200.0f, -0.3f, 0.4f);
+    fill = white ? fill * (0.93f + 0.12f * light) : fill * (1.0f + 0.9f * light);
+    if (!details)
+        return {fill, 1};
+    float detailWidth = outline * 0.75f;
+    float toDetail = DistanceToLines(design.details, x, y);
+    for (const Point& dot : design.dots)
+        toDetail = std::min(toDetail, std::max(0.0f, std::hypot(x - dot.x, y - dot.y) - outline * 0.6f));
+    if (toDetail < detailWidth / 2)
+        return {Hex(white ? style.whiteLine : style.blackDetail), 1};
+    return {fill, 1};
+}
+
+// Outline width in design units: thick enough to read at small sizes, finer when large.
+float OutlineFor(int size) {
+    return std::max(3.2f, 120.0f / size);
+}
+
+} // namespace
+
+Image DrawPiece(PieceType type, bool white, int size, const PieceStyle& style) {
+    const Design& design = DesignOf(type);
+    const DistanceField& field = FieldOf(type);
+    const float outline = OutlineFor(size);
+    // Small pieces keep only their silhouettes: inner lines would fill them up.
+    const bool details = size >= 28;
+    return Supersample(size, Box, [&](float x, float y) {
+        return ShadePoint(design, field, white, style, outline, details, x, y);
+    });
+}
+
+namespace {
+
+void PasteKeyed(Image& strip, const Image& piece, int left, int top) {
+    strip.Paste(FlattenOnKey(piece), left, top);
+}
+
+constexpr std::array<PieceType, 6> StripOrder = {PieceType::Pawn,   PieceType::Rook,  PieceType::Bishop,
+                                                 PieceType::Knight, PieceType::Queen, PieceType::King};
+
+} // namespace
+
+Image FlattenOnKey(const Image& picture) {
+    // A mid grey sits well on light and dark squares and on white and black pieces.
+    const Colour edge = Hex(0x9A9A9A);
+    Image out(picture.Width(), picture.Height(), StripKey);
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x) {
+            float a = picture.At(x, y).a / 255.0f;
+            if (a >= 0.25f)
+                out.Set(x, y, Mix(edge, picture.Get(x, y), std::min(1.0f, a * 1.15f)));
+        }
+    return out;
+}
+
+Image HalfPieceStrip(int cell, bool white, const PieceStyle& style) {
+    Image strip(6 * cell, cell, StripKey);
+    for (int i = 0; i < 6; ++i)
+        PasteKeyed(strip, DrawPiece(StripOrder[i], white, cell, style), i * cell, 0);
+    return strip;
+}
+
+Image PieceStrip(int cell, const PieceStyle& style) {
+    Image strip(12 * cell, cell, StripKey);
+    for (int i = 0; i < 12; ++i)
+        PasteKeyed(strip, DrawPiece(StripOrder[i % 6], i < 6, cell, style), i * cell, 0);
+    return strip;
+}
+
+Image PieceStripWithMask(int cell, const PieceStyle& style) {
+    Image strip(12 * cell, 2 * cell, StripKey);
+    for (int i = 0; i < 12; ++i) {
+        Image piece = DrawPiece(StripOrder[i % 6], i < 6, cell, style);
+        PasteKeyed(strip, piece, i * cell, 0);
+        for (int y = 0; y < cell; ++y)
+            for (int x = 0; x < cell; ++x) {
+                uint8_t a = piece.At(x, y).a;
+                strip.At(i * cell + x, cell + y) = {a, a, a, 255};
+            }
+    }
+    return strip;
+}
+
+} // namespace assets

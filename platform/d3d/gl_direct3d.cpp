@@ -1,0 +1,34 @@
+#include "gl_direct3d.h"
+
+#include "gl_device.h"
+
+namespace d3d {
+
+HRESULT TGLDirect3D::CreateDevice(UINT Adapter, D3DDEVTYPE, HWND hFocusWindow, DWORD,
+                                  D3DPRESENT_PARAMETERS* pPresentationParameters,
+                                  IDirect3DDevice9** ppReturnedDeviceInterface) {
+    const HRESULT check = CheckCreateDevice(Adapter, pPresentationParameters, ppReturnedDeviceInterface);
+    if (FAILED(check))
+        return check;
+    const HWND window =
+        pPresentationParameters->hDeviceWindow ? pPresentationParameters->hDeviceWindow : hFocusWindow;
+    std::unique_ptr<IGLContext> context = factory_(window, lastError_);
+    if (!context)
+        return D3DERR_NOTAVAILABLE;
+    UINT width = 0, height = 0;
+    context->WindowSize(width, height);
+    if (width == 0 || height == 0) {
+        width = Config().WindowWidth;
+        height = Config().WindowHeight;
+    }
+    *ppReturnedDeviceInterface = new TGLDevice(this, Config().Caps, Config().DesktopMode,
+                                               *pPresentationParameters, width, height, std::move(context));
+    return S_OK;
+}
+
+TGLDirect3D* CreateHeadlessGLDirect3D(TAdapterConfig config) {
+    return new TGLDirect3D(std::move(config),
+                           [](HWND, std::string& error) { return CreateHeadlessGLContext(error); });
+}
+
+} // namespace d3d

@@ -1,0 +1,78 @@
+#include "gl_program.h"
+
+#include "gl_ffp_shaders.h"
+
+namespace d3d {
+
+TGLProgram::~TGLProgram() {
+    glDeleteProgram(program_);
+}
+
+GLint TGLProgram::Location(const std::string& name) {
+    const auto found = locations_.find(name);
+    if (found != locations_.end())
+        return found->second;
+    const GLint location = glGetUniformLocation(program_, name.c_str());
+    locations_.emplace(name, location);
+    return location;
+}
+
+namespace {
+std::string ShaderLog(GLuint shader) {
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::string log(size_t(std::max(length, 1)), '\0');
+    glGetShaderInfoLog(shader, length, nullptr, log.data());
+    return log;
+}
+
+GLuint Compile(GLenum type, const std::string& source, std::string& error) {
+    const GLuint shader = glCreateShader(type);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        error = ShaderLog(shader) + "\n" + source;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+} // namespace
+
+TGLProgram* TGLProgramCache::Get(const TFFPKey& key) {
+    const std::string bytes = key.Bytes();
+    const auto found = programs_.find(bytes);
+    if (found != programs_.end())
+        return found->second.get();
+
+    const GLuint vertex = Compile(GL_VERTEX_SHADER, FFPVertexShader(key), lastError_);
+    const GLuint fragment = vertex ? Compile(GL_FRAGMENT_SHADER, FFPFragmentShader(key), lastError_) : 0;
+    if (!fragment) {
+        glDeleteShader(vertex);
+        return nullptr;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        GLint length = 0;
+        glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+        lastError_.assign(size_t(std::max(length, 1)), '\0');
+        glGetProgramInfoLog(program, length, nullptr, lastError_.data());
+        glDeleteProgram(program);
+        return nullptr;
+    }
+    auto& slot = programs_[bytes];
+    slot = std::make_unique<TGLProgram>(program);
+    return slot.get();
+}
+
+} // namespace d3d

@@ -1,0 +1,83 @@
+#include "qt_window_context.h"
+
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
+#include <QWindow>
+
+namespace d3d {
+
+namespace {
+
+class TQtWindowContext : public IGLContext {
+public:
+    TQtWindowContext(QWindow* window, std::unique_ptr<QOpenGLContext> context)
+        : window_(window), context_(std::move(context)) {}
+    ~TQtWindowContext() override { context_->doneCurrent(); }
+
+    bool MakeCurrent() override {
+        if (QOpenGLContext::currentContext() == context_.get())
+            return true;
+        return context_->makeCurrent(window_);
+    }
+
+    // The frame is stored top row first; the window's rows count from the bottom. A Present
+    // while the window is hidden, or in the middle of drawing the next frame, only shows
+    // what the back buffer holds.
+    void Present(GLuint framebuffer, UINT width, UINT height) override {
+        if (!window_->isExposed())
+            return;
+        UINT windowWidth = 0, windowHeight = 0;
+        WindowSize(windowWidth, windowHeight);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, context_->defaultFramebufferObject());
+        glBlitFramebuffer(0, 0, GLint(width), GLint(height), 0, GLint(windowHeight), GLint(windowWidth), 0,
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        context_->swapBuffers(window_);
+    }
+
+    void WindowSize(UINT& width, UINT& height) override {
+        const qreal ratio = window_->devicePixelRatio();
+        width = UINT(window_->width() * ratio);
+        height = UINT(window_->height() * ratio);
+    }
+
+private:
+    QWindow* window_;
+    std::unique_ptr<QOpenGLContext> context_;
+};
+
+} // namespace
+
+std::unique_ptr<IGLContext> CreateQtWindowContext(QWindow* window, std::string& error) {
+    if (!window) {
+        error = "no device window";
+        return nullptr;
+    }
+    QSurfaceFormat format;
+    format.setVersion(3, 3);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setDepthBufferSize(0); // the device draws into its own buffers
+    window->setSurfaceType(QSurface::OpenGLSurface);
+    window->setFormat(format);
+    window->create();
+    auto context = std::make_unique<QOpenGLContext>();
+    context->setFormat(format);
+    if (!context->create() || context->format().version() < qMakePair(3, 3)) {
+        error = "Qt cannot create an OpenGL 3.3 core context";
+        return nullptr;
+    }
+    auto result = std::make_unique<TQtWindowContext>(window, std::move(context));
+    if (!result->MakeCurrent()) {
+        error = "the OpenGL context cannot draw into the window";
+        return nullptr;
+    }
+    return result;
+}
+
+TGLDirect3D* CreateQtWindowDirect3D(TAdapterConfig config) {
+    return new TGLDirect3D(std::move(config), [](HWND window, std::string& error) {
+        return CreateQtWindowContext(static_cast<QWindow*>(window), error);
+    });
+}
+
+} // namespace d3d

@@ -1,0 +1,128 @@
+// The GL device beyond the pipeline: reset, presenting, screenshots, programs.
+#include "gl_fixture.h"
+#include "screenshot.h"
+
+#include <QImage>
+
+#include <cstring>
+#include <filesystem>
+
+namespace d3d {
+namespace {
+
+TEST_F(GLDeviceTest, ResetResizesTheBackBufferAndDrawingGoesOn) {
+    ClearTo(0xFF0000FF);
+    presentParameters.BackBufferWidth = 32;
+    presentParameters.BackBufferHeight = 16;
+    ASSERT_EQ(device->Reset(&presentParameters), S_OK);
+    ClearTo(0xFF00FF00);
+    device->BeginScene();
+    DrawScreenRect(0, 0, 16, 16, 0xFFFF0000);
+    device->EndScene();
+    EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
+    std::vector<uint32_t> pixels;
+    UINT width = 0, height = 0;
+    ASSERT_EQ(device->ReadPixels(nullptr, pixels, width, height), S_OK);
+    EXPECT_EQ(width, 32u);
+    EXPECT_EQ(height, 16u);
+    EXPECT_TRUE(SameColour(Pixel(4, 8), 0xFFFF0000));
+    EXPECT_TRUE(SameColour(Pixel(28, 8), 0xFF00FF00));
+}
+
+TEST_F(GLDeviceTest, PresentInTheMiddleOfAFrameDoesNoHarm) {
+    ClearTo(0xFF000000);
+    device->BeginScene();
+    DrawScreenRect(0, 0, kSize, kSize / 2, 0xFFFF0000);
+    EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
+    DrawScreenRect(0, kSize / 2, kSize, kSize, 0xFF0000FF);
+    EXPECT_EQ(device->EndScene(), S_OK);
+    EXPECT_TRUE(SameColour(Pixel(8, 8), 0xFFFF0000));
+    EXPECT_TRUE(SameColour(Pixel(8, kSize - 8), 0xFF0000FF));
+}
+
+TEST_F(GLDeviceTest, ScreenshotWritesTheFrameAsPng) {
+    ClearTo(0xFF102030);
+    device->BeginScene();
+    DrawScreenRect(0, 0, kSize / 2, kSize / 2, 0xFFFFFF00);
+    device->EndScene();
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "brastel_d3d_screenshot.png";
+    std::string error;
+    ASSERT_TRUE(SaveScreenshotPng(*device, nullptr, path.string(), error)) << error;
+    const QImage image(QString::fromStdString(path.string()));
+    std::filesystem::remove(path);
+    ASSERT_EQ(image.width(), int(kSize));
+    EXPECT_TRUE(SameColour(image.pixel(4, 4), 0xFFFFFF00));
+    EXPECT_TRUE(SameColour(image.pixel(kSize - 4, kSize - 4), 0xFF102030));
+
+    EXPECT_FALSE(SaveScreenshotPng(*device, nullptr, "/nonexistent-folder/x.png", error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST_F(GLDeviceTest, ProgramsAreCachedPerState) {
+    ClearTo(0xFF000000);
+    device->BeginScene();
+    DrawScreenRect(0, 0, 8, 8, 0xFFFFFFFF);
+    DrawScreenRect(8, 8, 16, 16, 0xFF00FF00); // same state: same program
+    const size_t programs = device->ProgramCount();
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE); // with ALPHAFUNC ALWAYS: no change
+    DrawScreenRect(8, 8, 16, 16, 0xFFFFFFFF);
+    EXPECT_EQ(device->ProgramCount(), 1u);
+    device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+    DrawScreenRect(16, 16, 24, 24, 0xFFFFFFFF);
+    device->EndScene();
+    EXPECT_EQ(programs, 1u);
+    EXPECT_EQ(device->ProgramCount(), 2u);
+}
+
+TEST_F(GLDeviceTest, ClearTouchesOnlyItsRectanglesInsideTheViewport) {
+    ClearTo(0xFF000000);
+    D3DVIEWPORT9 viewport;
+    viewport.X = 0;
+    viewport.Y = 0;
+    viewport.Width = 48;
+    viewport.Height = kSize;
+    device->SetViewport(&viewport);
+    const D3DRECT rects[2] = {{8, 8, 24, 24}, {40, 40, 64, 64}}; // the second reaches past the viewport
+    ASSERT_EQ(device->Clear(2, rects, D3DCLEAR_TARGET, 0xFF0000FF, 1, 0), S_OK);
+    EXPECT_TRUE(SameColour(Pixel(8, 8), 0xFF0000FF));
+    EXPECT_TRUE(SameColour(Pixel(23, 23), 0xFF0000FF));
+    EXPECT_TRUE(SameColour(Pixel(24, 8), 0xFF000000));
+    EXPECT_TRUE(SameColour(Pixel(44, 44), 0xFF0000FF));
+    EXPECT_TRUE(SameColour(Pixel(50, 44), 0xFF000000)) << "outside the viewport";
+}
+
+// Draws from a vertex buffer change no state, so the second draw finds the state it last
+// set; the clear in between must not leave its own write masks behind.
+TEST_F(GLDeviceTest, StateSetOnceStillHoldsAfterAClear) {
+    const TScreenVertexRecord quad[4] = {
+        {0, 0, 0.5f, 1, 0xFFFF0000, 0, 0},
+        {kSize, 0, 0.5f, 1, 0xFFFF0000, 1, 0},
+        {0, kSize, 0.5f, 1, 0xFFFF0000, 0, 1},
+        {kSize, kSize, 0.5f, 1, 0xFFFF0000, 1, 1},
+    };
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(sizeof quad, 0, kScreenFVF, D3DPOOL_MANAGED, &buffer), S_OK);
+    void* bytes = nullptr;
+    buffer->Lock(0, 0, &bytes, 0);
+    std::memcpy(bytes, quad, sizeof quad);
+    buffer->Unlock();
+    device->SetFVF(kScreenFVF);
+    device->SetStreamSource(0, buffer, 0, sizeof(TScreenVertexRecord));
+    device->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+
+    ClearTo(0xFF000000);
+    device->BeginScene();
+    device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
+    device->EndScene();
+    ClearTo(0xFF000000);
+    device->BeginScene();
+    device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
+    device->EndScene();
+    EXPECT_TRUE(SameColour(Pixel(kSize / 2, kSize / 2), 0xFF000000)) << "colour writes stay off";
+
+    device->SetStreamSource(0, nullptr, 0, 0);
+    buffer->Release();
+}
+
+} // namespace
+} // namespace d3d

@@ -1,0 +1,116 @@
+#include "vcl/blit.h"
+
+#include "vcl/raster.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace vcl {
+
+namespace {
+
+// The first pixel of a span from A to B: a negative span (B < A) covers B + 1 .. A.
+int StartOf(int a, int b) {
+    return b < a ? b + 1 : a;
+}
+
+// The source rectangle read once, so that overlapping copies within one canvas work.
+struct SourcePixels {
+    int width = 0;
+    int height = 0;
+    bool monochrome = false;
+    std::vector<COLORREF> pixels;
+    std::vector<bool> present; // false outside the source surface
+
+    void Read(TCanvas& canvas, const TRect& r) {
+        width = std::abs(r.Width());
+        height = std::abs(r.Height());
+        QImage* img = canvas.Surface();
+        monochrome = img != nullptr && raster::IsMonochrome(*img);
+        pixels.assign(static_cast<size_t>(width) * height, 0);
+        present.assign(pixels.size(), false);
+        if (img == nullptr)
+            return;
+        const TPoint o = canvas.Origin();
+        const int left = StartOf(r.Left, r.Right);
+        const int top = StartOf(r.Top, r.Bottom);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const int sx = left + x + o.X;
+                const int sy = top + y + o.Y;
+                if (img->rect().contains(sx, sy)) {
+                    const size_t i = static_cast<size_t>(y) * width + x;
+                    pixels[i] = raster::ReadPixel(*img, sx, sy);
+                    present[i] = true;
+                }
+            }
+    }
+};
+
+} // namespace
+
+void Blit(TCanvas& Dest, const TRect& DestRect, TCanvas* Source, const TRect& SourceRect, uint32_t Rop,
+          const BlitOptions& Options) {
+    QImage* img = Dest.Surface();
+    const int dw = std::abs(DestRect.Width());
+    const int dh = std::abs(DestRect.Height());
+    if (img == nullptr || dw == 0 || dh == 0)
+        return;
+    const bool readsSource =
+        Source != nullptr && (raster::RopUsesSource(Rop) || Options.transparent || Options.brushFor);
+    SourcePixels src;
+    if (readsSource) {
+        src.Read(*Source, SourceRect);
+        if (src.width == 0 || src.height == 0)
+            return;
+    }
+    // Mirroring: a sign difference between destination and source sizes flips the axis.
+    const bool flipX = (DestRect.Width() < 0) != (SourceRect.Width() < 0);
+    const bool flipY = (DestRect.Height() < 0) != (SourceRect.Height() < 0);
+    const bool destMono = raster::IsMonochrome(*img);
+    const COLORREF sourceBk = Source != nullptr ? Source->BkColor() : 0xFFFFFF;
+    const TPoint o = Dest.Origin();
+    const int left = StartOf(DestRect.Left, DestRect.Right);
+    const int top = StartOf(DestRect.Top, DestRect.Bottom);
+
+    if (Dest.OnChanging)
+        Dest.OnChanging(&Dest);
+    for (int y = 0; y < dh; ++y) {
+        for (int x = 0; x < dw; ++x) {
+            const int px = left + x + o.X;
+            const int py = top + y + o.Y;
+            if (!Dest.DeviceVisible(px, py))
+                continue;
+            COLORREF s = 0;
+            if (readsSource) {
+                int sx = static_cast<int>(static_cast<int64_t>(x) * src.width / dw);
+                int sy = static_cast<int>(static_cast<int64_t>(y) * src.height / dh);
+                if (flipX)
+                    sx = src.width - 1 - sx;
+                if (flipY)
+                    sy = src.height - 1 - sy;
+                const size_t i = static_cast<size_t>(sy) * src.width + sx;
+                if (!src.present[i])
+                    continue;
+                const COLORREF raw = src.pixels[i];
+                if (Options.transparent && raw == *Options.transparent)
+                    continue;
+                if (Options.brushFor && raw == *Options.brushFor) {
+                    raster::WritePixel(*img, px, py, Dest.PatternAt(px, py));
+                    continue;
+                }
+                if (src.monochrome && !destMono)
+                    s = raw == 0 ? Dest.TextColor() : Dest.BkColor();
+                else if (!src.monochrome && destMono)
+                    s = raw == sourceBk ? 0xFFFFFF : 0;
+                else
+                    s = raw;
+            }
+            const COLORREF d = raster::ReadPixel(*img, px, py);
+            raster::WritePixel(*img, px, py, raster::Rop3(Rop, Dest.PatternAt(px, py), s, d));
+        }
+    }
+    Dest.Changed();
+}
+
+} // namespace vcl

@@ -1,0 +1,177 @@
+#include "vcl/control_widget.h"
+
+#include "vcl/application.h"
+#include "vcl/virtual_keys.h"
+#include "vcl/win_control.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVariant>
+#include <QWheelEvent>
+
+namespace vcl {
+
+namespace {
+
+constexpr const char* kControlProperty = "vcl.control";
+
+WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+    WPARAM keys = 0;
+    if (buttons & Qt::LeftButton)
+        keys |= MK_LBUTTON;
+    if (buttons & Qt::RightButton)
+        keys |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton)
+        keys |= MK_MBUTTON;
+    if (modifiers & Qt::ShiftModifier)
+        keys |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier)
+        keys |= MK_CONTROL;
+    return keys;
+}
+
+UINT ButtonMessage(QEvent::Type type, Qt::MouseButton button) {
+    const int offset = button == Qt::RightButton ? 3 : button == Qt::MiddleButton ? 6 : 0;
+    switch (type) {
+    case QEvent::MouseButtonPress:
+        return WM_LBUTTONDOWN + offset;
+    case QEvent::MouseButtonRelease:
+        return WM_LBUTTONUP + offset;
+    case QEvent::MouseButtonDblClick:
+        return WM_LBUTTONDBLCLK + offset;
+    default:
+        return WM_MOUSEMOVE;
+    }
+}
+
+// Runs a message through the application's hook, then the control; false when the hook
+// swallowed it.
+bool Deliver(TWinControl* control, UINT msg, WPARAM wParam, LPARAM lParam, TPoint screen) {
+    TMsg queued{control->Handle(), msg, wParam, lParam, GetTickCount(), screen};
+    if (Application->IsHookedMessage(queued))
+        return false;
+    try {
+        control->Perform(queued.message, queued.wParam, queued.lParam);
+    } catch (const std::exception& e) {
+        Application->HandleException(control, e);
+    }
+    return true;
+}
+
+} // namespace
+
+TWinControl* ControlOfWidget(const QWidget* Widget) {
+    if (Widget == nullptr)
+        return nullptr;
+    return static_cast<TWinControl*>(Widget->property(kControlProperty).value<void*>());
+}
+
+void SetControlOfWidget(QWidget* Widget, TWinControl* Control) {
+    Widget->setProperty(kControlProperty, QVariant::fromValue<void*>(Control));
+}
+
+ControlWidget::ControlWidget(TWinControl* Control, QWidget* Parent) : QWidget(Parent), control_(Control) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus); // focus moves by SetFocus and the dialog keys, as in the framework
+}
+
+void ControlWidget::paintEvent(QPaintEvent*) {
+    control_->PaintNow();
+    QPainter painter(this);
+    painter.drawImage(0, 0, *control_->PaintSurface());
+}
+
+bool MessageTranslator::Mouse(QEvent* Event) {
+    QWidget* widget = control_->Widget();
+    if (Event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(Event);
+        const QPoint global = wheel->globalPosition().toPoint();
+        const int delta = wheel->angleDelta().y();
+        const WPARAM keys = MouseKeys(wheel->buttons(), wheel->modifiers()) |
+                            (static_cast<WPARAM>(static_cast<uint16_t>(delta)) << 16);
+        Deliver(control_, WM_MOUSEWHEEL, keys, MakeLParam(global.x(), global.y()), {global.x(), global.y()});
+        return true;
+    }
+    auto* mouse = static_cast<QMouseEvent*>(Event);
+    const QPoint local = mouse->position().toPoint();
+    const QPoint global = mouse->globalPosition().toPoint();
+    const UINT msg = ButtonMessage(Event->type(), mouse->button());
+    Qt::MouseButtons buttons = mouse->buttons();
+    if (Event->type() == QEvent::MouseButtonRelease)
+        buttons &= ~mouse->button();
+    Deliver(control_, msg, MouseKeys(buttons, mouse->modifiers()), MakeLParam(local.x(), local.y()),
+            {global.x(), global.y()});
+    // Wrapped Qt widgets still get their input; the framework's own widget is done.
+    return widget != nullptr && dynamic_cast<ControlWidget*>(widget) != nullptr;
+}
+
+bool MessageTranslator::Key(QEvent* Event) {
+    auto* key = static_cast<QKeyEvent*>(Event);
+    const bool keypad = key->modifiers() & Qt::KeypadModifier;
+    const uint16_t vk = VirtualKeyFromQt(key->key(), keypad);
+    const bool alt = key->modifiers() & Qt::AltModifier;
+    const bool down = Event->type() == QEvent::KeyPress;
+    const LPARAM flags = (down ? 0 : (LPARAM{1} << 31) | (LPARAM{1} << 30)) | (alt ? LPARAM{1} << 29 : 0) | 1;
+    if (vk != 0)
+        Deliver(control_, alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP), vk,
+                flags, {});
+    if (down)
+        for (QChar c : key->text())
+            if (!c.isNull())
+                Deliver(control_, alt ? WM_SYSCHAR : WM_CHAR, c.unicode(), flags, {});
+    return dynamic_cast<ControlWidget*>(control_->Widget()) != nullptr;
+}
+
+bool MessageTranslator::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched != control_->Widget())
+        return false;
+    switch (Event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+        return Mouse(Event);
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        return Key(Event);
+    case QEvent::Enter:
+        control_->Perform(CM_MOUSEENTER, 0, 0);
+        return false;
+    case QEvent::Leave:
+        control_->Perform(CM_MOUSELEAVE, 0, 0);
+        return false;
+    case QEvent::FocusIn:
+        control_->Perform(WM_SETFOCUS, 0, 0);
+        return false;
+    case QEvent::FocusOut:
+        control_->Perform(WM_KILLFOCUS, 0, 0);
+        return false;
+    case QEvent::Resize: {
+        const QSize size = static_cast<QResizeEvent*>(Event)->size();
+        control_->Perform(WM_SIZE, 0, MakeLParam(size.width(), size.height()));
+        return false;
+    }
+    case QEvent::Move: {
+        const QPoint pos = static_cast<QMoveEvent*>(Event)->pos();
+        control_->Perform(WM_MOVE, 0, MakeLParam(pos.x(), pos.y()));
+        return false;
+    }
+    case QEvent::Close:
+        control_->Perform(WM_CLOSE, 0, 0);
+        Event->ignore(); // the form decides whether it closes
+        return true;
+    case QEvent::WindowActivate:
+        control_->Perform(WM_ACTIVATE, 1, 0);
+        return false;
+    case QEvent::WindowDeactivate:
+        control_->Perform(WM_ACTIVATE, 0, 0);
+        return false;
+    default:
+        return false;
+    }
+}
+
+} // namespace vcl

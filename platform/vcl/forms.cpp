@@ -1,0 +1,435 @@
+#include "vcl/forms.h"
+
+#include "vcl/application.h"
+#include "vcl/control_widget.h"
+#include "vcl/virtual_keys.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFontDatabase>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+
+namespace vcl {
+
+// ---- TCustomForm ----
+
+TCustomForm::TCustomForm(TComponent* AOwner)
+    : TWinControl(AOwner), canvas_(std::make_unique<TControlCanvas>(this)) {
+    InitVisible(false);
+    SetParentFont(false);
+    ControlStyle.Include(TControlStyleFlag::csAcceptsControls);
+    SetBounds(0, 0, 320, 240);
+    Screen->forms_.push_back(this);
+}
+
+TCustomForm::~TCustomForm() {
+    if (OnDestroy)
+        OnDestroy(this);
+    std::erase(Screen->forms_, this);
+}
+
+void TCustomForm::DoCreate() {
+    if (OnCreate)
+        OnCreate(this);
+}
+
+void TCustomForm::CreateParams(TCreateParams& Params) {
+    TWinControl::CreateParams(Params);
+    Params.Style = WS_POPUP | WS_CLIPCHILDREN;
+    if (borderStyle_ != TFormBorderStyle::bsNone)
+        Params.Style |= WS_CAPTION | WS_SYSMENU;
+    if (borderStyle_ == TFormBorderStyle::bsSizeable || borderStyle_ == TFormBorderStyle::bsSizeToolWin)
+        Params.Style |= WS_THICKFRAME;
+    if (borderStyle_ == TFormBorderStyle::bsToolWindow || borderStyle_ == TFormBorderStyle::bsSizeToolWin)
+        Params.ExStyle |= WS_EX_TOOLWINDOW;
+    if (formStyle_ == TFormStyle::fsStayOnTop)
+        Params.ExStyle |= WS_EX_TOPMOST;
+    if (alphaBlend_)
+        Params.ExStyle |= WS_EX_LAYERED;
+    Params.WndParent = nullptr;
+}
+
+void TCustomForm::CreateWindowHandle(const TCreateParams& Params) {
+    Widget()->setWindowTitle(QString::fromStdString(Params.Caption));
+    ApplyWindowFlags();
+}
+
+void TCustomForm::ApplyWindowFlags() {
+    QWidget* w = Widget();
+    if (w == nullptr)
+        return;
+    Qt::WindowFlags flags = Qt::Window;
+    switch (borderStyle_) {
+    case TFormBorderStyle::bsNone:
+        flags |= Qt::FramelessWindowHint;
+        break;
+    case TFormBorderStyle::bsDialog:
+        flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+        break;
+    case TFormBorderStyle::bsToolWindow:
+    case TFormBorderStyle::bsSizeToolWin:
+        flags = Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+        break;
+    default:
+        break;
+    }
+    if (formStyle_ == TFormStyle::fsStayOnTop)
+        flags |= Qt::WindowStaysOnTopHint;
+    const bool wasVisible = w->isVisible();
+    w->setWindowFlags(flags);
+    if (borderStyle_ != TFormBorderStyle::bsSizeable && borderStyle_ != TFormBorderStyle::bsSizeToolWin)
+        w->setFixedSize(Width(), Height());
+    else {
+        w->setMinimumSize(0, 0);
+        w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    w->setWindowOpacity(alphaBlend_ ? alphaBlendValue_ / 255.0 : 1.0);
+    if (wasVisible)
+        w->show();
+}
+
+void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
+    if (borderStyle_ == Value)
+        return;
+    borderStyle_ = Value;
+    RecreateWnd();
+}
+
+void TCustomForm::SetFormStyle(TFormStyle Value) {
+    if (formStyle_ == Value)
+        return;
+    formStyle_ = Value;
+    RecreateWnd();
+}
+
+void TCustomForm::SetAlphaBlend(bool Value) {
+    alphaBlend_ = Value;
+    ApplyWindowFlags();
+}
+
+void TCustomForm::SetAlphaBlendValue(uint8_t Value) {
+    alphaBlendValue_ = Value;
+    ApplyWindowFlags();
+}
+
+void TCustomForm::SetWindowState(TWindowState Value) {
+    windowState_ = Value;
+    QWidget* w = Widget();
+    if (w == nullptr || !w->isVisible())
+        return;
+    if (Value == TWindowState::wsMinimized)
+        w->showMinimized();
+    else if (Value == TWindowState::wsMaximized)
+        w->showMaximized();
+    else
+        w->showNormal();
+}
+
+TWinControl* TCustomForm::ActiveControl() const {
+    TWinControl* focused = FocusedControl();
+    if (focused != nullptr && ContainsControl(focused))
+        return focused;
+    return activeControl_;
+}
+
+void TCustomForm::SetActiveControl(TWinControl* Control) {
+    activeControl_ = Control;
+    if (Control != nullptr && Showing() && Control->CanFocus())
+        Control->SetFocus();
+}
+
+bool TCustomForm::Active() const {
+    return Widget() != nullptr && Widget()->isActiveWindow();
+}
+
+void TCustomForm::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) {
+    if ((AWidth != Width() || AHeight != Height()) && OnCanResize) {
+        bool resize = true;
+        OnCanResize(this, AWidth, AHeight, resize);
+        if (!resize)
+            return;
+    }
+    TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    if (Widget() != nullptr && borderStyle_ != TFormBorderStyle::bsSizeable &&
+        borderStyle_ != TFormBorderStyle::bsSizeToolWin)
+        Widget()->setFixedSize(Width(), Height());
+}
+
+void TCustomForm::PlaceOnScreen() {
+    if (Position == TPosition::poDesigned || Position == TPosition::poDefault ||
+        Position == TPosition::poDefaultPosOnly || Position == TPosition::poDefaultSizeOnly)
+        return;
+    TRect area{0, 0, Screen->Width(), Screen->Height()};
+    auto* owner = dynamic_cast<TCustomForm*>(Owner());
+    if ((Position == TPosition::poOwnerFormCenter || Position == TPosition::poMainFormCenter) &&
+        owner != nullptr)
+        area = owner->BoundsRect();
+    SetBounds(area.Left + (area.Width() - Width()) / 2, area.Top + (area.Height() - Height()) / 2, Width(),
+              Height());
+}
+
+void TCustomForm::VisibleChanged() {
+    if (Visible()) {
+        HandleNeeded();
+        if (!shown_) {
+            shown_ = true;
+            PlaceOnScreen();
+        }
+        Widget()->show();
+        SetWindowState(windowState_);
+        DoShow();
+        if (activeControl_ != nullptr && activeControl_->CanFocus())
+            activeControl_->SetFocus();
+    } else {
+        if (Widget() != nullptr)
+            Widget()->hide();
+        DoHide();
+    }
+}
+
+void TCustomForm::DoShow() {
+    if (OnShow)
+        OnShow(this);
+}
+
+void TCustomForm::DoHide() {
+    if (OnHide)
+        OnHide(this);
+}
+
+TModalResult TCustomForm::ShowModal() {
+    if (Visible() || modal_)
+        throw EInvalidOperation("Cannot make a visible window modal");
+    modal_ = true;
+    ModalResult = mrNone;
+    HandleNeeded();
+    Widget()->setWindowModality(Qt::ApplicationModal);
+    try {
+        Show();
+        while (!Application->Terminated()) {
+            if (ModalResult != mrNone) {
+                TCloseAction action = TCloseAction::caHide;
+                if (!CloseQuery())
+                    ModalResult = mrNone;
+                else if (OnClose && (OnClose(this, action), action == TCloseAction::caNone))
+                    ModalResult = mrNone;
+                if (ModalResult != mrNone)
+                    break;
+            }
+            Application->HandleMessage();
+        }
+        if (Application->Terminated() && ModalResult == mrNone)
+            ModalResult = mrCancel;
+    } catch (...) {
+        modal_ = false;
+        Hide();
+        throw;
+    }
+    Hide();
+    if (Widget() != nullptr)
+        Widget()->setWindowModality(Qt::NonModal);
+    modal_ = false;
+    return ModalResult;
+}
+
+bool TCustomForm::CloseQuery() {
+    bool canClose = true;
+    if (OnCloseQuery)
+        OnCloseQuery(this, canClose);
+    return canClose;
+}
+
+void TCustomForm::Close() {
+    if (modal_) {
+        ModalResult = mrCancel;
+        return;
+    }
+    if (!CloseQuery())
+        return;
+    TCloseAction action = TCloseAction::caHide;
+    if (OnClose)
+        OnClose(this, action);
+    switch (action) {
+    case TCloseAction::caHide:
+        Hide();
+        break;
+    case TCloseAction::caMinimize:
+        SetWindowState(TWindowState::wsMinimized);
+        break;
+    case TCloseAction::caFree:
+        Release();
+        break;
+    case TCloseAction::caNone:
+        break;
+    }
+}
+
+void TCustomForm::Release() {
+    PostMessage(Handle(), CM_RELEASE, 0, 0);
+}
+
+void TCustomForm::PaintWindow(TCanvas&) {
+    if (OnPaint)
+        OnPaint(this);
+}
+
+void TCustomForm::DialogKey(TMessage& Message) {
+    const auto key = static_cast<uint16_t>(Message.WParam);
+    if (key == VK_TAB && !KeyboardStateToShiftState().Contains(TShiftFlag::ssCtrl)) {
+        SelectNext(ActiveControl(), !KeyboardStateToShiftState().Contains(TShiftFlag::ssShift), true);
+        Message.Result = 1;
+        return;
+    }
+    Broadcast(Message);
+}
+
+void TCustomForm::WndProc(TMessage& Message) {
+    switch (Message.Msg) {
+    case WM_CLOSE:
+        Close();
+        return;
+    case CM_RELEASE:
+        delete this;
+        return;
+    case CM_DIALOGKEY:
+        DialogKey(Message);
+        return;
+    case WM_ACTIVATE:
+        if (Message.WParam != 0) {
+            if (OnActivate)
+                OnActivate(this);
+        } else if (OnDeactivate) {
+            OnDeactivate(this);
+        }
+        return;
+    case CM_RECREATEWND:
+        TWinControl::WndProc(Message);
+        ApplyWindowFlags();
+        return;
+    default:
+        TWinControl::WndProc(Message);
+        return;
+    }
+}
+
+TCustomForm* GetParentForm(TControl* Control) {
+    return Control != nullptr ? Control->ParentForm() : nullptr;
+}
+
+// ---- TDataModule ----
+
+TDataModule::~TDataModule() {
+    if (OnDestroy)
+        OnDestroy(this);
+}
+
+void TDataModule::DoCreate() {
+    if (OnCreate)
+        OnCreate(this);
+}
+
+// ---- TScreen ----
+
+TScreen::TScreen() : TComponent(nullptr) {}
+
+TScreen::~TScreen() = default;
+
+int32_t TScreen::Width() const {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s != nullptr ? s->geometry().width() : 0;
+}
+
+int32_t TScreen::Height() const {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s != nullptr ? s->geometry().height() : 0;
+}
+
+TRect TScreen::WorkAreaRect() const {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    if (s == nullptr)
+        return {};
+    const QRect r = s->availableGeometry();
+    return {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+}
+
+TCustomForm* TScreen::ActiveForm() const {
+    return dynamic_cast<TCustomForm*>(ControlOfWidget(QApplication::activeWindow()));
+}
+
+void TScreen::SetCursor(TCursor Value) {
+    if (cursor_ == Value)
+        return;
+    if (cursor_ != crDefault)
+        QApplication::restoreOverrideCursor();
+    cursor_ = Value;
+    if (Value != crDefault)
+        QApplication::setOverrideCursor(Cursors(Value));
+}
+
+QCursor TScreen::Cursors(TCursor Id) const {
+    if (const auto it = custom_.find(Id); it != custom_.end())
+        return QCursor(QPixmap::fromImage(it->second.first), it->second.second.first,
+                       it->second.second.second);
+    switch (Id) {
+    case crNone:
+        return QCursor(Qt::BlankCursor);
+    case crCross:
+        return QCursor(Qt::CrossCursor);
+    case crIBeam:
+        return QCursor(Qt::IBeamCursor);
+    case crSizeNESW:
+        return QCursor(Qt::SizeBDiagCursor);
+    case crSizeNS:
+    case crVSplit:
+        return QCursor(Qt::SizeVerCursor);
+    case crSizeNWSE:
+        return QCursor(Qt::SizeFDiagCursor);
+    case crSizeWE:
+    case crHSplit:
+        return QCursor(Qt::SizeHorCursor);
+    case crUpArrow:
+        return QCursor(Qt::UpArrowCursor);
+    case crHourGlass:
+        return QCursor(Qt::WaitCursor);
+    case crDrag:
+    case crMultiDrag:
+        return QCursor(Qt::DragMoveCursor);
+    case crNoDrop:
+    case crNo:
+        return QCursor(Qt::ForbiddenCursor);
+    case crAppStart:
+        return QCursor(Qt::BusyCursor);
+    case crHelp:
+        return QCursor(Qt::WhatsThisCursor);
+    case crHandPoint:
+        return QCursor(Qt::PointingHandCursor);
+    case crSizeAll:
+        return QCursor(Qt::SizeAllCursor);
+    default:
+        return QCursor(Qt::ArrowCursor);
+    }
+}
+
+void TScreen::SetCursors(TCursor Id, const QImage& Picture, int HotX, int HotY) {
+    custom_[Id] = {Picture, {HotX, HotY}};
+}
+
+std::vector<std::string> TScreen::Fonts() const {
+    std::vector<std::string> names;
+    for (const QString& family : QFontDatabase::families())
+        names.push_back(family.toStdString());
+    return names;
+}
+
+TScreen* TScreenRef::operator->() const {
+    // Made on first use, after the application object; kept to the end like it.
+    static TScreen* screen = [] {
+        Application.operator->();
+        return new TScreen;
+    }();
+    return screen;
+}
+
+} // namespace vcl

@@ -1,0 +1,183 @@
+// Forms (top-level windows with modal loops, key preview and closing), the screen object
+// and data modules.
+#pragma once
+
+#include "vcl/win_control.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+class QCursor;
+
+namespace vcl {
+
+using TModalResult = int;
+constexpr TModalResult mrNone = 0;
+constexpr TModalResult mrOk = 1;
+constexpr TModalResult mrCancel = 2;
+constexpr TModalResult mrAbort = 3;
+constexpr TModalResult mrRetry = 4;
+constexpr TModalResult mrIgnore = 5;
+constexpr TModalResult mrYes = 6;
+constexpr TModalResult mrNo = 7;
+constexpr TModalResult mrAll = 8;
+constexpr TModalResult mrNoToAll = 9;
+constexpr TModalResult mrYesToAll = 10;
+
+enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum class TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+enum class TPosition {
+    poDesigned,
+    poDefault,
+    poDefaultPosOnly,
+    poDefaultSizeOnly,
+    poScreenCenter,
+    poDesktopCenter,
+    poMainFormCenter,
+    poOwnerFormCenter
+};
+enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+using TCanResizeEvent = std::function<void(TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize)>;
+
+class TCustomForm : public TWinControl {
+public:
+    explicit TCustomForm(TComponent* AOwner);
+    ~TCustomForm() override;
+
+    // Runs OnCreate; Application->CreateForm calls it once the form is built.
+    void DoCreate();
+
+    // Shows the form and runs a message loop until ModalResult is set (by code, a button
+    // with a modal result, or Close); answers it and hides the form.
+    virtual TModalResult ShowModal();
+    TModalResult ModalResult = mrNone;
+    bool Modal() const { return modal_; }
+    // Asks OnCloseQuery, then OnClose decides: hide (default), free, minimise or nothing.
+    // A modal form only sets ModalResult to mrCancel.
+    void Close();
+    virtual bool CloseQuery();
+    // Frees the form once the messages being handled are done.
+    void Release();
+
+    bool KeyPreview = false;
+    TFormBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TFormBorderStyle Value);
+    TFormStyle FormStyle() const { return formStyle_; }
+    void SetFormStyle(TFormStyle Value);
+    bool AlphaBlend() const { return alphaBlend_; }
+    void SetAlphaBlend(bool Value);
+    uint8_t AlphaBlendValue() const { return alphaBlendValue_; }
+    void SetAlphaBlendValue(uint8_t Value);
+    TPosition Position = TPosition::poDesigned;
+    TWindowState WindowState() const { return windowState_; }
+    void SetWindowState(TWindowState Value);
+    // The control that gets the focus when the form is activated.
+    TWinControl* ActiveControl() const;
+    void SetActiveControl(TWinControl* Control);
+    bool Active() const;
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnDestroy;
+    TNotifyEvent OnShow;
+    TNotifyEvent OnHide;
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
+    TNotifyEvent OnPaint;
+    TCloseEvent OnClose;
+    TCloseQueryEvent OnCloseQuery;
+    TCanResizeEvent OnCanResize;
+
+    void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) override;
+    void WndProc(TMessage& Message) override;
+    TCanvas* Canvas() { return canvas_.get(); }
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void CreateWindowHandle(const TCreateParams& Params) override;
+    void PaintWindow(TCanvas& Canvas) override;
+    void VisibleChanged() override;
+    virtual void DoShow();
+    virtual void DoHide();
+
+private:
+    void ApplyWindowFlags();
+    void PlaceOnScreen();
+    // Handles CM_DIALOGKEY: Tab moves the focus, other keys go to the controls.
+    void DialogKey(TMessage& Message);
+
+    TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
+    TFormStyle formStyle_ = TFormStyle::fsNormal;
+    bool alphaBlend_ = false;
+    uint8_t alphaBlendValue_ = 255;
+    TWindowState windowState_ = TWindowState::wsNormal;
+    bool modal_ = false;
+    bool shown_ = false;
+    TWinControl* activeControl_ = nullptr;
+    std::unique_ptr<TControlCanvas> canvas_;
+};
+
+class TForm : public TCustomForm {
+public:
+    using TCustomForm::TCustomForm;
+};
+
+// A non-visual container of components with creation and destruction events.
+class TDataModule : public TComponent {
+public:
+    using TComponent::TComponent;
+    ~TDataModule() override;
+    void DoCreate();
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnDestroy;
+};
+
+// Makes a form or data module owned by the application and runs its OnCreate.
+template <typename T> T* CreateForm(TComponent* Owner) {
+    T* instance = new T(Owner);
+    instance->DoCreate();
+    return instance;
+}
+
+// The desktop: its size, the forms, the active form and the cursors.
+class TScreen : public TComponent {
+public:
+    TScreen();
+    ~TScreen() override;
+    int32_t Width() const;
+    int32_t Height() const;
+    TRect WorkAreaRect() const;
+    int32_t PixelsPerInch() const { return kPixelsPerInch; }
+    int FormCount() const { return static_cast<int>(forms_.size()); }
+    TCustomForm* Forms(int Index) const { return forms_.at(static_cast<size_t>(Index)); }
+    TCustomForm* ActiveForm() const;
+    TWinControl* ActiveControl() const { return FocusedControl(); }
+    // A cursor shown over the whole application (crDefault: the controls' own cursors).
+    TCursor Cursor() const { return cursor_; }
+    void SetCursor(TCursor Value);
+    // The cursor of an id: the standard ones, or one the program registered with SetCursors.
+    QCursor Cursors(TCursor Id) const;
+    // Registers a program cursor from a picture (hot spot at X, Y).
+    void SetCursors(TCursor Id, const QImage& Picture, int HotX, int HotY);
+    std::vector<std::string> Fonts() const;
+
+private:
+    friend class TCustomForm;
+    std::vector<TCustomForm*> forms_;
+    TCursor cursor_ = crDefault;
+    std::map<TCursor, std::pair<QImage, std::pair<int, int>>> custom_;
+};
+
+struct TScreenRef {
+    TScreen* operator->() const;
+    TScreen& operator*() const { return *operator->(); }
+};
+inline constexpr TScreenRef Screen{};
+
+TCustomForm* GetParentForm(TControl* Control);
+
+} // namespace vcl

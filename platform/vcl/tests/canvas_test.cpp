@@ -1,0 +1,195 @@
+#include "graphics_fixtures.h"
+
+#include "vcl/canvas.h"
+#include "vcl/filer.h"
+#include "vcl/gdi.h"
+#include "vcl/streams.h"
+
+#include <gtest/gtest.h>
+
+using namespace vcl;
+using namespace vcl::testing_helpers;
+
+namespace {
+
+TEST(Colors, SystemColoursResolveAndNamesRoundTrip) {
+    EXPECT_EQ(ColorToRGB(clBtnFace), RGB(212, 208, 200));
+    EXPECT_EQ(ColorToRGB(clRed), 0x0000FFu);
+    EXPECT_EQ(ColorToRGB(clNone), 0x1FFFFFFFu);
+    for (TColor c : {clRed, clBtnFace, clNone, static_cast<TColor>(0x00123456)}) {
+        SCOPED_TRACE(ColorToString(c));
+        EXPECT_EQ(StringToColor(ColorToString(c)), c);
+    }
+    EXPECT_EQ(ColorToString(0x00123456), "$00123456");
+    EXPECT_THROW(StringToColor("clPink"), EConvertError);
+}
+
+TEST(Fonts, SizeAndHeightAgreeAndFacesMapToInstalledOnes) {
+    TFont f;
+    f.SetSize(12);
+    EXPECT_EQ(f.Height(), -16);
+    EXPECT_EQ(f.Size(), 12);
+    EXPECT_EQ(f.QtFont().pixelSize(), 16);
+    EXPECT_EQ(MapFontFace("arial"), "Liberation Sans");
+    EXPECT_EQ(MapFontFace("Times New Roman"), "Liberation Serif");
+    EXPECT_EQ(MapFontFace("Tahoma"), "DejaVu Sans");
+    EXPECT_EQ(MapFontFace("Unknown Face"), "Unknown Face");
+    EXPECT_FALSE(IsTrueTypeFace("MS Sans Serif"));
+    EXPECT_TRUE(IsTrueTypeFace("Arial"));
+}
+
+TEST(Fonts, StreamAsPropertiesAndSignalChanges) {
+    TFont f;
+    int changes = 0;
+    f.OnChange = [&](TObject*) { ++changes; };
+    f.SetName("Arial");
+    f.SetColor(clBtnText);
+    f.SetStyle({TFontStyle::fsBold, TFontStyle::fsItalic});
+    f.SetColor(clBtnText);
+    EXPECT_EQ(changes, 3);
+
+    TMemoryStream stream;
+    TWriter writer(stream);
+    writer.WriteProperties(&f);
+    writer.WriteListEnd();
+    stream.SetPosition(0);
+    TFont back;
+    TReader reader(stream);
+    reader.ReadProperties(&back);
+    EXPECT_EQ(back.Name(), "Arial");
+    EXPECT_EQ(back.Color(), clBtnText);
+    EXPECT_EQ(back.Style(), (TFontStyles{TFontStyle::fsBold, TFontStyle::fsItalic}));
+    EXPECT_EQ(back.Height(), f.Height());
+}
+
+TEST(Canvas, FillRectExcludesRightAndBottomAndHonoursClipAndClearBrush) {
+    TBitmap b;
+    WhiteBitmap(b, 10, 10);
+    TCanvas& c = *b.Canvas();
+    c.Brush()->SetColor(clRed);
+    c.FillRect({2, 2, 5, 4});
+    EXPECT_EQ(InkBounds(b), (TRect{2, 2, 5, 4}));
+    EXPECT_EQ(CountPixels(b, clRed), 6);
+
+    HRGN clip = CreateRectRgn(0, 0, 3, 10);
+    SelectClipRgn(&c, clip);
+    DeleteObject(clip);
+    c.Brush()->SetColor(clBlue);
+    c.FillRect({0, 6, 10, 7});
+    SelectClipRgn(&c, nullptr);
+    EXPECT_EQ(CountPixels(b, clBlue), 3);
+
+    c.Brush()->SetStyle(TBrushStyle::bsClear);
+    c.FillRect({0, 0, 10, 10});
+    EXPECT_EQ(CountPixels(b, clRed), 6);
+}
+
+TEST(Canvas, LinesLeaveOutTheirEndPointAndXorTwiceRestores) {
+    TBitmap b;
+    WhiteBitmap(b, 10, 10);
+    TCanvas& c = *b.Canvas();
+    c.Pen()->SetColor(clBlack);
+    c.MoveTo(1, 1);
+    c.LineTo(6, 1);
+    EXPECT_EQ(InkBounds(b), (TRect{1, 1, 6, 2}));
+    c.Pen()->SetMode(TPenMode::pmXor);
+    c.Pen()->SetColor(clWhite);
+    c.MoveTo(0, 5);
+    c.LineTo(9, 5);
+    EXPECT_EQ(c.Pixels(3, 5), clBlack);
+    c.MoveTo(0, 5);
+    c.LineTo(9, 5);
+    EXPECT_EQ(c.Pixels(3, 5), clWhite);
+}
+
+TEST(Canvas, RectangleDrawsOutlineWithPenAndInsideWithBrush) {
+    TBitmap b;
+    WhiteBitmap(b, 12, 12);
+    TCanvas& c = *b.Canvas();
+    c.Pen()->SetColor(clBlack);
+    c.Brush()->SetColor(clLime);
+    c.Rectangle(2, 2, 8, 8);
+    EXPECT_EQ(InkBounds(b), (TRect{2, 2, 8, 8}));
+    EXPECT_EQ(c.Pixels(2, 2), clBlack);
+    EXPECT_EQ(c.Pixels(7, 7), clBlack);
+    EXPECT_EQ(c.Pixels(4, 4), clLime);
+}
+
+TEST(Canvas, TextGoesBelowAndRightOfItsOriginWithTheBackgroundByMode) {
+    TBitmap b;
+    WhiteBitmap(b, 120, 40);
+    TCanvas& c = *b.Canvas();
+    c.Font()->SetName("Arial");
+    c.Font()->SetSize(12);
+    c.Font()->SetColor(clBlack);
+    c.Font()->SetQuality(TFontQuality::fqNonAntialiased);
+    c.Brush()->SetStyle(TBrushStyle::bsClear);
+    c.TextOut(10, 5, "Hello");
+    const TRect ink = InkBounds(b);
+    const TSize extent = c.TextExtent("Hello");
+    EXPECT_GE(ink.Left, 10);
+    EXPECT_GE(ink.Top, 5);
+    EXPECT_LE(ink.Right, 10 + extent.cx + 1);
+    EXPECT_LE(ink.Bottom, 5 + extent.cy);
+    EXPECT_EQ(c.PenPos(), (TPoint{10 + extent.cx, 5}));
+    EXPECT_GT(c.TextWidth("WW"), c.TextWidth("W"));
+
+    c.Brush()->SetColor(clYellow); // solid brush: opaque cell
+    c.TextOut(10, 5, "Hello");
+    EXPECT_EQ(c.Pixels(10, 5), clYellow);
+}
+
+TEST(Canvas, RotatedTextRisesFromItsOriginButNotForBitmapFaces) {
+    for (const char* face : {"Arial", "MS Sans Serif"}) {
+        SCOPED_TRACE(face);
+        TBitmap b;
+        WhiteBitmap(b, 60, 120);
+        TCanvas& c = *b.Canvas();
+        c.Font()->SetName(face);
+        c.Font()->SetSize(14);
+        c.Font()->SetColor(clBlack);
+        c.Font()->SetOrientation(900);
+        c.Brush()->SetStyle(TBrushStyle::bsClear);
+        c.TextOut(20, 100, "Rotate");
+        const TRect ink = InkBounds(b);
+        if (IsTrueTypeFace(face))
+            EXPECT_LT(ink.Bottom, 102) << "text at 90 degrees lies above its origin";
+        else
+            EXPECT_GE(ink.Top, 100) << "bitmap faces do not rotate";
+    }
+}
+
+TEST(Canvas, OutlineTextIsCollectedInAPathAndStrokedWithThePen) {
+    TBitmap b;
+    WhiteBitmap(b, 100, 40);
+    TCanvas& c = *b.Canvas();
+    c.Font()->SetName("Arial");
+    c.Font()->SetSize(20);
+    BeginPath(&c);
+    c.TextOut(5, 5, "O");
+    EndPath(&c);
+    EXPECT_EQ(InkBounds(b), TRect{}) << "nothing drawn while recording";
+    c.Pen()->SetColor(clRed);
+    c.Pen()->SetWidth(2);
+    StrokePath(&c);
+    EXPECT_GT(CountPixels(b, clRed), 10);
+    const TRect ink = InkBounds(b);
+    EXPECT_EQ(c.Pixels((ink.Left + ink.Right) / 2, (ink.Top + ink.Bottom) / 2), clWhite)
+        << "the O stays hollow";
+}
+
+TEST(Canvas, DrawingOnAMonochromeBitmapTakesTheNearestOfBlackAndWhite) {
+    TBitmap b;
+    b.SetPixelFormat(TPixelFormat::pf1bit);
+    b.SetSize(8, 8);
+    TCanvas& c = *b.Canvas();
+    c.Brush()->SetColor(clSilver);
+    c.FillRect({0, 0, 8, 8});
+    c.Brush()->SetColor(0x404040);
+    c.FillRect({0, 0, 4, 8});
+    EXPECT_EQ(c.Pixels(6, 0), clWhite);
+    EXPECT_EQ(c.Pixels(1, 0), clBlack);
+    EXPECT_TRUE(b.Monochrome());
+}
+
+} // namespace

@@ -1,0 +1,184 @@
+#include "control_fixtures.h"
+
+#include "vcl/application.h"
+#include "vcl/virtual_keys.h"
+
+#include <QKeyEvent>
+
+#include <gtest/gtest.h>
+
+using namespace vcl;
+using namespace vcl::testing_helpers;
+
+namespace {
+
+constexpr UINT kClicked = WM_USER + 77; // stands for OnClick in the message log
+
+class MouseInput : public testing::Test {
+protected:
+    void SetUp() override {
+        form.SetBounds(0, 0, 120, 80);
+        swatch = new Swatch(&form, &form, {20, 20, 60, 60}, clRed);
+        form.Show();
+    }
+    QWidget* widget() { return form.Widget(); }
+
+    TForm form{nullptr};
+    Swatch* swatch = nullptr;
+};
+
+TEST_F(MouseInput, EnterDownUpClickAndLeaveArriveInOrder) {
+    MessageLog events(swatch, {CM_MOUSEENTER, CM_MOUSELEAVE, WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP,
+                               WM_CAPTURECHANGED});
+    swatch->OnClick = [&](TObject*) { events.messages.push_back(kClicked); };
+    SendMouse(widget(), QEvent::MouseMove, {5, 5});
+    SendMouse(widget(), QEvent::MouseMove, {30, 30});
+    SendMouse(widget(), QEvent::MouseButtonPress, {30, 30}, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_TRUE(swatch->MouseCapture());
+    SendMouse(widget(), QEvent::MouseButtonRelease, {31, 30}, Qt::LeftButton, Qt::NoButton);
+    SendMouse(widget(), QEvent::MouseMove, {100, 5});
+    // The button-up handler releases the capture, then clicks.
+    EXPECT_EQ(events.messages, (std::vector<UINT>{CM_MOUSEENTER, WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP,
+                                                  WM_CAPTURECHANGED, kClicked, CM_MOUSELEAVE}));
+    EXPECT_FALSE(swatch->MouseCapture());
+}
+
+TEST_F(MouseInput, CapturedControlGetsTheMouseOutsideItselfAndNoClickThere) {
+    std::vector<TPoint> moves;
+    bool clicked = false;
+    swatch->OnClick = [&](TObject*) { clicked = true; };
+    swatch->OnMouseMove = [&](TObject*, TShiftState, int x, int y) { moves.push_back({x, y}); };
+    SendMouse(widget(), QEvent::MouseButtonPress, {30, 30}, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(widget(), QEvent::MouseMove, {100, 70}, Qt::NoButton, Qt::LeftButton);
+    SendMouse(widget(), QEvent::MouseButtonRelease, {100, 70}, Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0], (TPoint{80, 50})) << "coordinates stay relative to the captured control";
+    EXPECT_FALSE(clicked);
+}
+
+TEST_F(MouseInput, DoubleClickAndWheelReachTheControls) {
+    int doubles = 0;
+    swatch->OnDblClick = [&](TObject*) { ++doubles; };
+    SendMouse(widget(), QEvent::MouseButtonPress, {30, 30}, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(widget(), QEvent::MouseButtonRelease, {30, 30}, Qt::LeftButton, Qt::NoButton);
+    SendMouse(widget(), QEvent::MouseButtonDblClick, {30, 30}, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(widget(), QEvent::MouseButtonRelease, {30, 30}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(doubles, 1);
+
+    int wheel = 0;
+    form.OnMouseWheel = [&](TObject*, TShiftState, int delta, TPoint, bool& handled) {
+        wheel += delta;
+        handled = true;
+    };
+    QWheelEvent event(QPointF(5, 5), QPointF(widget()->mapToGlobal(QPoint(5, 5))), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(widget(), &event);
+    EXPECT_EQ(wheel, -120);
+}
+
+TEST_F(MouseInput, TheApplicationHookSeesMouseMessagesFirst) {
+    int downs = 0;
+    swatch->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++downs; };
+    std::vector<UINT> hooked;
+    Application->OnMessage = [&](TMsg& msg, bool& handled) {
+        hooked.push_back(msg.message);
+        handled = msg.message == WM_LBUTTONDOWN;
+    };
+    SendMouse(widget(), QEvent::MouseButtonPress, {30, 30}, Qt::LeftButton, Qt::LeftButton);
+    Application->OnMessage = nullptr;
+    EXPECT_EQ(hooked, (std::vector<UINT>{WM_LBUTTONDOWN}));
+    EXPECT_EQ(downs, 0);
+}
+
+TEST_F(MouseInput, WindowedControlsHearTheirOwnEnterAndLeave) {
+    auto* pane = new Pane(&form, &form, {70, 10, 110, 50}, clRed);
+    std::vector<std::string> events;
+    pane->OnMouseEnter = [&](TObject*) { events.push_back("enter"); };
+    pane->OnMouseLeave = [&](TObject*) { events.push_back("leave"); };
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(pane->Widget()->mapToGlobal(QPoint(1, 1))));
+    QCoreApplication::sendEvent(pane->Widget(), &enter);
+    EXPECT_TRUE(pane->MouseInControl());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(pane->Widget(), &leave);
+    EXPECT_EQ(events, (std::vector<std::string>{"enter", "leave"}));
+}
+
+class KeyInput : public testing::Test {
+protected:
+    void SetUp() override {
+        form.SetBounds(0, 0, 100, 100);
+        first = new Pane(&form, &form, {0, 0, 40, 40}, clRed);
+        second = new Pane(&form, &form, {50, 0, 90, 40}, clRed);
+        first->SetTabStop(true);
+        second->SetTabStop(true);
+        form.Show();
+        form.Widget()->activateWindow();
+        Application->ProcessMessages();
+    }
+    void Key(TWinControl* target, int qtKey, const QString& text = {}) {
+        QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(target->Widget(), &press);
+        QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(target->Widget(), &release);
+    }
+    TForm form{nullptr};
+    Pane* first = nullptr;
+    Pane* second = nullptr;
+};
+
+TEST_F(KeyInput, KeyPreviewLetsTheFormSeeAndStopKeysFirst) {
+    std::vector<std::string> seen;
+    form.KeyPreview = true;
+    form.OnKeyDown = [&](TObject*, uint16_t& key, TShiftState) {
+        seen.push_back("form " + std::to_string(key));
+        if (key == VK_F1)
+            key = 0;
+    };
+    form.OnKeyPress = [&](TObject*, char16_t& ch) { seen.push_back(std::string("form char ") + char(ch)); };
+    first->OnKeyDown = [&](TObject*, uint16_t& key, TShiftState) {
+        seen.push_back("pane " + std::to_string(key));
+    };
+    first->OnKeyPress = [&](TObject*, char16_t& ch) { seen.push_back(std::string("pane char ") + char(ch)); };
+    Key(first, Qt::Key_A, "a");
+    Key(first, Qt::Key_F1);
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"form 65", "pane 65", "form char a", "pane char a", "form 112"}));
+}
+
+TEST_F(KeyInput, FocusMovesWithSetFocusAndTabAndRunsEnterAndExit) {
+    std::vector<std::string> events;
+    first->OnEnter = [&](TObject*) { events.push_back("enter first"); };
+    first->OnExit = [&](TObject*) { events.push_back("exit first"); };
+    second->OnEnter = [&](TObject*) { events.push_back("enter second"); };
+    first->SetFocus();
+    Application->ProcessMessages();
+    ASSERT_TRUE(first->Focused());
+    EXPECT_EQ(form.ActiveControl(), first);
+    Key(first, Qt::Key_Tab);
+    Application->ProcessMessages();
+    EXPECT_TRUE(second->Focused());
+    EXPECT_EQ(events, (std::vector<std::string>{"enter first", "exit first", "enter second"}));
+    EXPECT_EQ(FocusedControl(), second);
+}
+
+TEST(Recreate, RecreatingTheWindowKeepsTheControlsState) {
+    TForm form(nullptr);
+    form.SetBounds(10, 20, 150, 90);
+    form.SetCaption("Brastel");
+    auto* pane = new Pane(&form, &form, {5, 5, 25, 25}, clRed);
+    form.Show();
+    const HWND before = form.Handle();
+    MessageLog log(&form, {CM_RECREATEWND});
+    form.SetBorderStyle(TFormBorderStyle::bsDialog); // recreates the window
+    EXPECT_EQ(log.messages, (std::vector<UINT>{CM_RECREATEWND}));
+    EXPECT_NE(form.Handle(), before);
+    EXPECT_FALSE(IsWindow(before));
+    EXPECT_TRUE(form.Showing());
+    EXPECT_EQ(form.Widget()->windowTitle().toStdString(), "Brastel");
+    EXPECT_EQ(form.BoundsRect(), (TRect{10, 20, 160, 110}));
+    ASSERT_TRUE(pane->HandleAllocated());
+    EXPECT_EQ(pane->Widget()->parentWidget(), form.Widget());
+    EXPECT_EQ(PixelAt(form.Grab(), 10, 10), clRed);
+}
+
+} // namespace

@@ -1,0 +1,216 @@
+// Windowed controls (TWinControl, each owning a QWidget), TCustomControl with its canvas
+// and Paint, windowless TGraphicControl painted by its parent, and TControlCanvas.
+#pragma once
+
+#include "vcl/control.h"
+
+#include <QImage>
+
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+namespace vcl {
+
+class ControlWidget;
+
+// Draws on a control: a windowed control's own surface, or, for a windowless one, the
+// part of its parent's surface under it.
+class TControlCanvas : public TCanvas {
+public:
+    explicit TControlCanvas(TControl* Control) : control_(Control) {}
+    QImage* Surface() override;
+    TPoint Origin() const override;
+    void Changed() override;
+    TControl* Control() const { return control_; }
+
+private:
+    TControl* control_;
+};
+
+// What CreateWnd makes the window from; controls adjust it in CreateParams.
+struct TCreateParams {
+    std::string Caption;
+    uint32_t Style = 0;
+    uint32_t ExStyle = 0;
+    int32_t X = 0, Y = 0, Width = 0, Height = 0;
+    QWidget* WndParent = nullptr;
+    std::string WinClassName;
+};
+
+enum : uint32_t {
+    WS_POPUP = 0x80000000u,
+    WS_CHILD = 0x40000000u,
+    WS_VISIBLE = 0x10000000u,
+    WS_DISABLED = 0x08000000u,
+    WS_CLIPSIBLINGS = 0x04000000u,
+    WS_CLIPCHILDREN = 0x02000000u,
+    WS_CAPTION = 0x00C00000u,
+    WS_BORDER = 0x00800000u,
+    WS_DLGFRAME = 0x00400000u,
+    WS_VSCROLL = 0x00200000u,
+    WS_HSCROLL = 0x00100000u,
+    WS_SYSMENU = 0x00080000u,
+    WS_THICKFRAME = 0x00040000u,
+    WS_TABSTOP = 0x00010000u,
+    WS_EX_TOPMOST = 0x00000008u,
+    WS_EX_TOOLWINDOW = 0x00000080u,
+    WS_EX_CLIENTEDGE = 0x00000200u,
+    WS_EX_LAYERED = 0x00080000u,
+};
+
+class TWinControl : public TControl {
+public:
+    explicit TWinControl(TComponent* AOwner);
+    ~TWinControl() override;
+
+    // The window handle; makes the window (and those of the parents) when needed.
+    HWND Handle();
+    bool HandleAllocated() const { return handle_ != 0; }
+    void HandleNeeded() { Handle(); }
+    // Throws away the window and makes it again from the control's state.
+    void RecreateWnd();
+    // The Qt widget of the window, or nullptr before it is made.
+    QWidget* Widget() const;
+
+    int ControlCount() const { return static_cast<int>(controls_.size()); }
+    TControl* Controls(int Index) const { return controls_.at(static_cast<size_t>(Index)); }
+    void InsertControl(TControl* AControl);
+    void RemoveControl(TControl* AControl);
+    bool ContainsControl(TControl* Control) const;
+    // Sends the message to every child control.
+    void Broadcast(TMessage& Message);
+    // The child (windowless children above windowed ones, topmost first) at a client point.
+    TControl* ControlAtPos(TPoint Pos, bool AllowDisabled, bool AllowWinControls = false);
+
+    void DisableAlign() { ++alignDisabled_; }
+    void EnableAlign();
+    void Realign() { AlignControls(nullptr); }
+
+    int TabOrder() const;
+    void SetTabOrder(int Value);
+    bool TabStop() const { return tabStop_; }
+    void SetTabStop(bool Value) { tabStop_ = Value; }
+    virtual bool CanFocus() const;
+    bool Focused() const;
+    virtual void SetFocus();
+    // The next windowed child in tab order after CurControl (wrapping), or nullptr.
+    TWinControl* FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop,
+                                 bool CheckParent);
+    void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);
+
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
+    TKeyEvent OnKeyDown;
+    TKeyEvent OnKeyUp;
+    TKeyPressEvent OnKeyPress;
+
+    void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) override;
+    bool Showing() const override;
+    TPoint ClientOrigin() const override;
+    void Invalidate() override;
+    void Update() override;
+    // Marks a client rectangle for painting.
+    void InvalidateRect(const TRect& R);
+    void WndProc(TMessage& Message) override;
+    void SetParent(TWinControl* AParent) override;
+    void SetText(const std::string& Value) override;
+    void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
+
+    // Renders the control as it is now (for tests and snapshots).
+    QImage Grab();
+
+    // The surface the control paints on; windowless children paint into it as well.
+    QImage* PaintSurface() { return &surface_; }
+
+protected:
+    virtual void CreateParams(TCreateParams& Params);
+    // Makes the window: a widget of ours unless a descendant makes a Qt widget of its own.
+    virtual void CreateWnd();
+    virtual void DestroyWnd();
+    // A descendant that wraps a Qt widget makes it here (parent already set); nullptr
+    // makes the framework's painted widget.
+    virtual QWidget* CreateWidget(QWidget* Parent, const TCreateParams& Params);
+    virtual void CreateHandle();
+    virtual void DestroyHandle();
+    // The window exists now (state is copied to it).
+    virtual void CreateWindowHandle(const TCreateParams&) {}
+
+    virtual void AlignControls(TControl* AControl);
+    virtual void DoEnter();
+    virtual void DoExit();
+    virtual void KeyDown(uint16_t& Key, TShiftState Shift);
+    virtual void KeyUp(uint16_t& Key, TShiftState Shift);
+    virtual void KeyPress(char16_t& Key);
+    // Fills the background with Color (WM_ERASEBKGND).
+    virtual void EraseBackground(TCanvas& Canvas);
+    // Paints the window's own content (TCustomControl calls Paint).
+    virtual void PaintWindow(TCanvas& Canvas);
+    // Paints the visible windowless children in z-order.
+    void PaintControls(TCanvas& Canvas);
+    void BoundsChanged() override;
+    void VisibleChanged() override;
+
+    bool IsPaintedByFramework() const { return paintedByFramework_; }
+
+private:
+    friend class ControlWidget;
+    friend class TControlCanvas;
+    friend class TControl;
+    void UpdateShowing();
+    void PaintNow();
+    void HandleKey(TMessage& Message);
+    void ResizeSurface();
+    void ApplyWidgetState();
+    void InsertChildWidgets();
+
+    HWND handle_ = 0;
+    QWidget* widget_ = nullptr;
+    bool paintedByFramework_ = false;
+    std::vector<TControl*> controls_; // z-order: later ones are on top
+    std::vector<TWinControl*> tabList_;
+    QImage surface_;
+    bool dirty_ = true;
+    int alignDisabled_ = 0;
+    bool tabStop_ = false;
+    TControl* mouseControl_ = nullptr; // windowless child under the mouse
+};
+
+// A windowed control that paints itself on its Canvas in Paint.
+class TCustomControl : public TWinControl {
+public:
+    explicit TCustomControl(TComponent* AOwner);
+    ~TCustomControl() override;
+    TCanvas* Canvas() { return canvas_.get(); }
+    TNotifyEvent OnPaint;
+
+protected:
+    virtual void Paint();
+    void PaintWindow(TCanvas& Canvas) override;
+
+private:
+    std::unique_ptr<TControlCanvas> canvas_;
+};
+
+// A control without a window: its parent paints it (WM_PAINT) and hands it the mouse.
+class TGraphicControl : public TControl {
+public:
+    explicit TGraphicControl(TComponent* AOwner);
+    ~TGraphicControl() override;
+    TCanvas* Canvas() { return canvas_.get(); }
+    void WndProc(TMessage& Message) override;
+    TNotifyEvent OnPaint;
+
+protected:
+    virtual void Paint();
+
+private:
+    std::unique_ptr<TControlCanvas> canvas_;
+};
+
+// The windowed control that holds the keyboard focus, or nullptr.
+TWinControl* FindControl(HWND Handle);
+TWinControl* FocusedControl();
+
+} // namespace vcl

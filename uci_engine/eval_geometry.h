@@ -1,0 +1,56 @@
+// Small square measures shared by the evaluation terms.
+#pragma once
+
+#include <cstdint>
+
+#include "defs.h"
+#include "tables.h"
+
+namespace quendel {
+
+// King-step distance: the larger of the file and rank differences.
+constexpr int32_t distance(int32_t a, int32_t b) {
+    const int32_t df = file_of(a) - file_of(b), dr = rank_of(a) - rank_of(b);
+    const int32_t f = df < 0 ? -df : df, r = dr < 0 ? -dr : dr;
+    return f > r ? f : r;
+}
+
+// Square colour: 0 for a1's colour, 1 for a8's.
+constexpr int32_t square_color(int32_t sq) {
+    return (rank_of(sq) + file_of(sq)) & 1;
+}
+
+// Rank counted from `side`'s own first rank.
+constexpr int32_t relative_rank(int32_t sq, int32_t side) {
+    return side == White ? rank_of(sq) : 7 - rank_of(sq);
+}
+
+// The square one step ahead for `side` (up for White, down for Black).
+constexpr int32_t square_ahead(int32_t sq, int32_t side) {
+    return side == White ? sq + 8 : sq - 8;
+}
+
+// The square df files and dr ranks away from sq as seen by `side` (dr > 0 is ahead);
+// -1 when it is off the board.
+constexpr int32_t relative_square(int32_t sq, int32_t side, int32_t df, int32_t dr) {
+    const int32_t f = file_of(sq) + df, r = rank_of(sq) + (side == White ? dr : -dr);
+    return f < FileA || f > FileH || r < Rank1 || r > Rank8 ? -1 : square_at(f, r);
+}
+
+// The one-bit board of relative_square; empty off the board.
+inline Bitboard relative_bit(int32_t sq, int32_t side, int32_t df, int32_t dr) {
+    const int32_t target = relative_square(sq, side, df, dr);
+    return target < 0 ? 0 : bitmask000[target];
+}
+
+// Squares of the neighbouring files of the square's file, all ranks.
+inline Bitboard neighbour_files(int32_t sq) {
+    Bitboard files = 0;
+    if (file_of(sq) > FileA)
+        files |= filemask[sq - 1];
+    if (file_of(sq) < FileH)
+        files |= filemask[sq + 1];
+    return files;
+}
+
+} // namespace quendel

@@ -1,0 +1,110 @@
+#include "eval_pieces.h"
+
+#include "bits.h"
+#include "defs.h"
+#include "eval_geometry.h"
+#include "position.h"
+#include "pst.h"
+#include "tables.h"
+
+namespace quendel {
+
+namespace {
+
+// The rank of the enemy's pawns on which a rook or queen presses, and the rank behind it.
+bool on_seventh(int32_t sq, int32_t side) {
+    const int32_t other = side ^ 1;
+    const int32_t seventh = side == White ? Rank7 : Rank2, eighth = side == White ? Rank8 : Rank1;
+    if (rank_of(sq) != seventh)
+        return false;
+    return (pieces[other][Pawn] & rankmask[square_at(FileA, seventh)]) ||
+           rank_of(fastlsb(pieces[other][King])) == eighth;
+}
+
+int32_t mobility(Bitboard attacks, int32_t side) {
+    return bitcnt(attacks & ~pieces[side][0]);
+}
+
+void rook_terms(int32_t sq, int32_t side, bool attacking, int32_t* mg, int32_t* eg) {
+    const int32_t other = side ^ 1;
+    const int32_t m = mobility(rook_attacks(sq), side);
+    mg[side] += 2 * m - 14;
+    eg[side] += 2 * (2 * m - 14);
+
+    int32_t open = 0;
+    if (!(pieces[side][Pawn] & filemask[sq]))
+        open = (pieces[other][Pawn] & filemask[sq]) ? 10 : 20;
+    mg[side] += open;
+    eg[side] += 2 * open;
+
+    const int32_t file_gap = file_of(fastlsb(pieces[other][King])) - file_of(sq);
+    if (attacking && file_gap >= -1 && file_gap <= 1)
+        mg[other] -= file_gap == 0 ? 20 : 10;
+
+    if (on_seventh(sq, side)) {
+        mg[side] += 20;
+        eg[side] += 40;
+    }
+}
+
+void bishop_terms(int32_t sq, int32_t side, int32_t* mg, int32_t* eg) {
+    const int32_t m = mobility(bishop_attacks(sq), side);
+    mg[side] += 5 * m - 30;
+    eg[side] += 5 * m - 30;
+}
+
+// A knight that no enemy pawn can drive away gains half its square value for each own
+// pawn that supports it and for an enemy pawn that shields it from the front.
+int32_t outpost(int32_t sq, int32_t side) {
+    const int32_t other = side ^ 1;
+    if (pieces[other][Pawn] & passedpawnmask[side][sq] & ~filemask[sq])
+        return 0;
+    const int32_t half = pst[side][Knight][sq].mg / 2;
+    const Bitboard own = pieces[side][Pawn];
+    int32_t bonus = 0;
+    if (own & relative_bit(sq, side, -1, -1))
+        bonus += half;
+    if (own & relative_bit(sq, side, 1, -1))
+        bonus += half;
+    const bool has_front = side == White ? rank_of(sq) < Rank7 : rank_of(sq) > Rank2;
+    if (has_front && (pieces[other][Pawn] & relative_bit(sq, side, 0, 1)))
+        bonus += half;
+    return bonus;
+}
+
+void knight_terms(int32_t sq, int32_t side, int32_t* mg, int32_t* eg) {
+    const int32_t m = mobility(knightmoves[sq], side);
+    mg[side] += 4 * m - 16 + outpost(sq, side);
+    eg[side] += 4 * m - 16;
+}
+
+void queen_terms(int32_t sq, int32_t side, int32_t* mg, int32_t* eg) {
+    if (on_seventh(sq, side)) {
+        mg[side] += 10;
+        eg[side] += 20;
+    }
+    const int32_t d = distance(sq, fastlsb(pieces[side ^ 1][King]));
+    mg[side] += 10 - d;
+    eg[side] += 2 * (10 - d);
+}
+
+} // namespace
+
+bool can_attack(int32_t side) {
+    return pieces[side][Queen] && bitcnt(pieces[side][0] & ~pieces[side][Pawn]) > 2;
+}
+
+void eval_pieces(const bool* attacking, int32_t* mg, int32_t* eg) {
+    for (int32_t side = White; side <= Black; ++side) {
+        for (Bitboard b = pieces[side][Rook]; b; b &= b - 1)
+            rook_terms(fastlsb(b), side, attacking[side], mg, eg);
+        for (Bitboard b = pieces[side][Bishop]; b; b &= b - 1)
+            bishop_terms(fastlsb(b), side, mg, eg);
+        for (Bitboard b = pieces[side][Knight]; b; b &= b - 1)
+            knight_terms(fastlsb(b), side, mg, eg);
+        for (Bitboard b = pieces[side][Queen]; b; b &= b - 1)
+            queen_terms(fastlsb(b), side, mg, eg);
+    }
+}
+
+} // namespace quendel
