@@ -75,10 +75,6 @@ TTableBounds usable_bounds(const TTransProbe& probe, int32_t depth, int32_t ply)
     return b;
 }
 
-bool is_passed_pawn_move(Move m, int32_t side) {
-    return move_is_dangerous(m, side) != 0;
-}
-
 // Relative rank of a square for `side`: 0 is its first rank.
 int32_t relative_rank(int32_t side, int32_t square) {
     return side == White ? rank_of(square) : 7 - rank_of(square);
@@ -147,7 +143,7 @@ Pruning prune_or_reduce(TNode& node, Move m, int32_t score, int32_t tried, int32
         return Pruning::Search;
     const uint32_t h = histhit[history_slot(side, m)];
     const uint32_t t = histtot[history_slot(side, m)];
-    const bool quiet_ordinary = is_quiet(m) && !is_passed_pawn_move(m, side);
+    const bool quiet_ordinary = is_quiet(m) && !move_is_dangerous(m, side);
     if (depth <= 4 && tried >= 4 && h < t / static_cast<uint32_t>(depth + 4) && quiet_ordinary)
         return Pruning::Skip;
     if (depth >= 3 && tried >= 4 && quiet_ordinary) {
@@ -228,7 +224,7 @@ int32_t extensions(int32_t pvnode, Move m, int32_t side, int32_t ply, int32_t de
         const bool pawn = move_piece(m) == Pawn;
         const bool far_push = pawn && relative_rank(side, move_to(m)) >= Rank7;
         const bool early_capture = captured && rsi.ext_horizon - ply > 5;
-        if (recapture || far_push || (pawn && is_passed_pawn_move(m, side)) || early_capture)
+        if (recapture || far_push || (pawn && move_is_dangerous(m, side)) || early_capture)
             return depth;
     }
     extended[ply + 1] = 0;

@@ -50,11 +50,6 @@ void read_and_handle() {
     handle_line(line);
 }
 
-// The soft budget in ms.
-int64_t soft_budget() {
-    return rsi.soft_deadline - rsi.start_time;
-}
-
 void check_deadlines(int64_t now) {
     if (now < rsi.soft_deadline)
         return;
@@ -115,6 +110,10 @@ void ponderhit() {
     if (!stopping)
         stopping = elapsed > soft_budget() / 16 && rsi.iter_depth > 4 && rsi.easy_move && !rsi.root_research;
     rsi.thinking = stopping ? Idle : Timed;
+}
+
+int64_t soft_budget() {
+    return rsi.soft_deadline - rsi.start_time;
 }
 
 int64_t search_elapsed() {

@@ -26,6 +26,9 @@ void wait4input();
 // as a timed search.
 void ponderhit();
 
+// The soft budget in ms (it grows to the hard one when the value has dropped).
+int64_t soft_budget();
+
 // Milliseconds since the search started.
 int64_t search_elapsed();
 

@@ -20,6 +20,9 @@ uint32_t histtot[HistorySlots];
 uint64_t nodes, qnodes;
 
 void reset_search_tables() {
+    // Hash moves too: the quiescence search reads them without probing, so a search would
+    // otherwise depend on the one before it.
+    std::fill_n(hashmv, PlySlots, 0);
     std::fill_n(killer1, PlySlots, 0);
     std::fill_n(killer2, PlySlots, 0);
     std::fill_n(matekiller, PlySlots, 0);

@@ -80,8 +80,8 @@ constexpr bool is_quiet(Move m) {
     return move_captured(m) == 0 && move_promotion(m) == 0;
 }
 
-// Empties the killers, history, static values and node counters; histhit and histtot
-// start at 1.
+// Empties the hash moves, killers, history, static values and node counters; histhit and
+// histtot start at 1.
 void reset_search_tables();
 
 } // namespace quendel

@@ -42,10 +42,6 @@ struct TRoot {
     Move fallback = 0; // the first legal move in order, answered when nothing else is
 };
 
-int64_t soft_budget() {
-    return rsi.soft_deadline - rsi.start_time;
-}
-
 void start_clock(const TSearchPlan& plan) {
     rsi.start_time = gettime();
     rsi.last_info = rsi.start_time;

@@ -177,30 +177,30 @@ TEST(Extensions, CapturesAreExtendedEarlyInADeepIteration) {
     undomove(side);
 }
 
-TEST(Search, NodeCountsAtFixedDepthAreReproducible) {
-    const char* const positions[] = {
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
-        "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3",
-        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
-        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
-        "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
-        "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
-        "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1",
-        "8/8/4k3/8/2p5/8/B2P4/4K3 w - - 0 1",
-        "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1",
+// Node counts of a depth-5 search with cleared tables: any change to the search, the move
+// ordering or the evaluation shows here. Update them only for an intended change.
+TEST(Search, NodeCountsAtFixedDepth) {
+    const struct {
+        const char* fen;
+        uint64_t nodes;
+    } cases[] = {
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 3959},
+        {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", 10466},
+        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 414926},
+        {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 5422},
+        {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 48156},
+        {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 34220},
+        {"r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 16925},
+        {"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", 106},
+        {"8/8/4k3/8/2p5/8/B2P4/4K3 w - - 0 1", 3053},
+        {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", 788},
     };
-    for (const char* fen : positions) {
-        SCOPED_TRACE(fen);
-        const int32_t side = setup(fen);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fen);
+        const int32_t side = setup(c.fen);
         TPv result;
         testing::think_to_depth(side, 5, result);
-        const uint64_t first = nodes;
-        const Move first_move = result[0];
-        testing::think_to_depth(side, 5, result);
-        EXPECT_EQ(nodes, first);
-        EXPECT_EQ(result[0], first_move);
-        EXPECT_GT(first, 0u);
+        EXPECT_EQ(nodes, c.nodes);
     }
 }
 
