@@ -43,11 +43,16 @@ void handle_line(const char* line) {
 
 void read_and_handle() {
     char line[MaxSearchLine + 1];
-    if (read_line(search_input(), line, sizeof line) == LineRead::End) {
+    switch (read_line(search_input(), line, sizeof line)) {
+    case LineRead::End:
         handle_line("quit");
-        return;
+        break;
+    case LineRead::Line:
+        handle_line(line);
+        break;
+    case LineRead::TooLong: // no command is that long
+        break;
     }
-    handle_line(line);
 }
 
 void check_deadlines(int64_t now) {

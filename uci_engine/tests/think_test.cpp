@@ -104,7 +104,7 @@ TEST(Think, PonderingAndInfiniteSearchesWaitForTheHost) {
     const struct {
         const char* name;
         TGoParams go;
-        const char* input;
+        std::string input;
         bool consumed; // whether the search read the input
         const char* printed;
         int32_t quit;
@@ -121,6 +121,12 @@ TEST(Think, PonderingAndInfiniteSearchesWaitForTheHost) {
         {"other lines are dropped",
          {.infinite = 1, .depth = 2},
          "go\nposition startpos\nstop\n",
+         true,
+         "",
+         0},
+        {"an overlong line is no command",
+         {.infinite = 1, .depth = 2},
+         "stop" + std::string(300, ' ') + "x\nstop\n",
          true,
          "",
          0},
