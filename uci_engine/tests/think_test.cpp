@@ -84,6 +84,27 @@ TEST(Think, MateSearchStopsAtTheMate) {
     EXPECT_EQ(rsi.best_value, Infinity - 3);
 }
 
+TEST(Think, TimedSearchStopsWhenNothingIsLeftToFind) {
+    const struct {
+        const char* name;
+        const char* fen;
+        int32_t last_depth;
+    } cases[] = {
+        {"a single legal move", "7k/8/8/8/8/8/6PP/6qK w - - 0 1", 5},
+        {"a mate seen at depths 5 and 6", "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TGoParams go;
+        go.wtime = go.btime = 600000;
+        const Thought t = run_think(go, setup(c.fen));
+        const std::string last = "info depth " + std::to_string(c.last_depth) + " ";
+        const std::string beyond = "info depth " + std::to_string(c.last_depth + 1) + " ";
+        EXPECT_NE(t.printed.find(last), std::string::npos) << t.printed;
+        EXPECT_EQ(t.printed.find(beyond), std::string::npos) << t.printed;
+    }
+}
+
 TEST(Think, NoLegalMoveAnswersNothing) {
     const struct {
         const char* name;
