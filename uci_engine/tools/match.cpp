@@ -4,8 +4,8 @@
 //
 //   quendel_match ENGINE_A ENGINE_B [games] [base ms] [increment ms]
 //
-// ENGINE_A and ENGINE_B are shell commands (for example "gnuchess --uci"). The engines
-// alternate colours and take a short opening line from a fixed list in turn.
+// ENGINE_A and ENGINE_B are shell commands (for example "gnuchess --uci"), started afresh
+// for every game. They alternate colours and take a short opening line from a fixed list.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -125,6 +125,7 @@ private:
 struct Tally {
     double points[2] = {0, 0};
     int illegal = 0, time_losses = 0, silent = 0;
+    uint64_t best_nps[2] = {0, 0};
 };
 
 // The claim of the game-end test for `side` to move, or "" while the game goes on.
@@ -235,24 +236,27 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "not enough memory\n");
         return 1;
     }
-    Engine a(argv[1]), b(argv[2]);
-    Engine* engines[2] = {&a, &b};
-    for (Engine* e : engines) {
-        e->send("uci");
-        std::string line;
-        if (!e->wait_for("uciok", 10000, &line)) {
-            std::fprintf(stderr, "%s does not speak UCI\n", e->command().c_str());
-            return 1;
-        }
-    }
     Tally tally;
-    for (int g = 0; g < games; ++g)
+    for (int g = 0; g < games; ++g) {
+        // Fresh engines for every game, so that one that has failed costs only its game.
+        Engine a(argv[1]), b(argv[2]);
+        Engine* engines[2] = {&a, &b};
+        for (Engine* e : engines) {
+            e->send("uci");
+            std::string line;
+            if (!e->wait_for("uciok", 10000, &line)) {
+                std::fprintf(stderr, "%s does not speak UCI\n", e->command().c_str());
+                return 1;
+            }
+        }
         play_game(engines, g % 2, Openings[(g / 2) % std::size(Openings)], base, increment, tally);
-    std::printf("\n%s: %.1f  %s: %.1f  (illegal moves %d, time losses %d, silent or gone %d)\n",
-                a.command().c_str(), tally.points[0], b.command().c_str(), tally.points[1], tally.illegal,
-                tally.time_losses, tally.silent);
-    std::printf("highest nps reported: %s %llu, %s %llu\n", a.command().c_str(),
-                static_cast<unsigned long long>(a.best_nps()), b.command().c_str(),
-                static_cast<unsigned long long>(b.best_nps()));
+        for (int i = 0; i < 2; ++i)
+            tally.best_nps[i] = std::max(tally.best_nps[i], engines[i]->best_nps());
+    }
+    std::printf("\n%s: %.1f  %s: %.1f  (illegal moves %d, time losses %d, silent or gone %d)\n", argv[1],
+                tally.points[0], argv[2], tally.points[1], tally.illegal, tally.time_losses, tally.silent);
+    std::printf("highest nps reported: %s %llu, %s %llu\n", argv[1],
+                static_cast<unsigned long long>(tally.best_nps[0]), argv[2],
+                static_cast<unsigned long long>(tally.best_nps[1]));
     return 0;
 }
