@@ -1,6 +1,7 @@
 #include "console.h"
 
 #include <chrono>
+#include <cstring>
 
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -22,6 +23,17 @@ int32_t pending_input(int fd) {
 
 int32_t bioskey() {
     return pending_input(STDIN_FILENO);
+}
+
+LineRead read_line(FILE* in, char* line, size_t size) {
+    if (!std::fgets(line, static_cast<int>(size), in))
+        return LineRead::End;
+    if (std::strchr(line, '\n') || std::feof(in))
+        return LineRead::Line;
+    int c;
+    while ((c = std::fgetc(in)) != EOF && c != '\n') {
+    }
+    return LineRead::TooLong;
 }
 
 namespace {

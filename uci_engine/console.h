@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 namespace quendel {
 
@@ -13,6 +15,13 @@ int32_t pending_input(int fd);
 
 // pending_input of standard input: non-zero when a line (or the end of input) is waiting.
 int32_t bioskey();
+
+enum class LineRead { Line, TooLong, End };
+
+// Reads one line (with its line end) into `line` of `size` bytes. A longer line is read to
+// its end and dropped (TooLong); End means the input has ended. Blocks until a whole line
+// or the end of input is there.
+LineRead read_line(FILE* in, char* line, size_t size);
 
 // Milliseconds since the program started; never wraps.
 int64_t gettime();

@@ -16,6 +16,7 @@
 #include "movetext.h"
 #include "output.h"
 #include "position.h"
+#include "search_control.h"
 #include "trans.h"
 
 namespace quendel {
@@ -74,19 +75,22 @@ void play_moves(const char* p, int32_t* side) {
     }
 }
 
+// Every "go" ends with exactly one "bestmove" line, "bestmove 0000" when there is no move.
 void go(const char* line, int32_t side) {
     const TGoParams params = parse_go(line);
-    Move ponder = 0;
-    const Move best = think(params, side, &ponder);
+    TPv result;
+    think(params, side, result);
+    const Move best = result[0];
     if (best == 0 || !domove(best, side)) {
         emit("No legal move found. Start a new game.\n");
         isgameover(side);
+        emit("bestmove 0000\n");
         return;
     }
     char text[16];
     std::snprintf(text, sizeof text, "%s", displaymove(best));
-    if (ponder)
-        emit("bestmove %s ponder %s\n", text, displaymove(ponder));
+    if (result[1])
+        emit("bestmove %s ponder %s\n", text, displaymove(result[1]));
     else
         emit("bestmove %s\n", text);
     isgameover(side ^ 1);
@@ -177,6 +181,9 @@ bool uci_command(const char* line, int32_t* side) {
         return false;
     } else if (starts_with(line, "go")) {
         go(line, *side);
+        // "quit" or the end of input arrived during the search.
+        if (rsi.quit)
+            return false;
     } else if (starts_with(line, "setoption name hash value")) {
         set_hash(line);
     } else if (starts_with(line, "setoption name ownbook value false")) {
@@ -198,12 +205,10 @@ bool uci_command(const char* line, int32_t* side) {
 }
 
 int32_t uci_loop(FILE* in, int32_t* side) {
+    set_search_input(in);
     char line[MaxLine + 1];
-    while (std::fgets(line, sizeof line, in)) {
-        if (!std::strchr(line, '\n') && !std::feof(in)) {
-            int c;
-            while ((c = std::fgetc(in)) != EOF && c != '\n') {
-            }
+    for (LineRead read; (read = read_line(in, line, sizeof line)) != LineRead::End;) {
+        if (read == LineRead::TooLong) {
             emit("info string Line too long (more than %d characters), ignored\n", MaxLine);
             continue;
         }

@@ -118,15 +118,21 @@ TEST_F(Book, ThinkAsksTheBookOnlyForTimedSearches) {
     open(folder);
     use_own_book = 1;
     const int32_t side = testing::setup(StartFen);
-    Move ponder = 0;
+    TPv result;
     TGoParams go;
     testing::OutputCapture out;
-    EXPECT_EQ(think(go, side, &ponder), testing::find_move("h2h4", side));
+    think(go, side, result);
+    EXPECT_EQ(result[0], testing::find_move("h2h4", side));
+    // Infinite and ponder searches run until the host ends them.
     go.infinite = 1;
-    EXPECT_NE(think(go, side, &ponder), testing::find_move("h2h4", side));
+    testing::send_to_search("stop\n");
+    think(go, side, result);
+    EXPECT_NE(result[0], testing::find_move("h2h4", side));
     go.infinite = 0;
     go.ponder = 1;
-    EXPECT_NE(think(go, side, &ponder), testing::find_move("h2h4", side));
+    testing::send_to_search("stop\n");
+    think(go, side, result);
+    EXPECT_NE(result[0], testing::find_move("h2h4", side));
     use_own_book = 0;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "fen.h"
@@ -10,15 +12,32 @@
 #include "movegen.h"
 #include "output.h"
 #include "position.h"
+#include "search_control.h"
 
 namespace quendel::testing {
 namespace {
 
+int search_input_writer = -1;
+
 // The tables are built once for the whole test program, as the engine does at start-up.
 class TablesEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override { ASSERT_TRUE(initarr()); }
-    void TearDown() override { free_tables(); }
+    void SetUp() override {
+        ASSERT_TRUE(initarr());
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        FILE* in = fdopen(ends[0], "r");
+        ASSERT_NE(in, nullptr);
+        std::setvbuf(in, nullptr, _IONBF, 0);
+        set_search_input(in);
+        search_input_writer = ends[1];
+    }
+    void TearDown() override {
+        free_tables();
+        std::fclose(search_input());
+        set_search_input(nullptr);
+        close(search_input_writer);
+    }
 };
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new TablesEnvironment);
@@ -57,6 +76,26 @@ int32_t play(int32_t side, std::initializer_list<const char*> moves) {
         side ^= 1;
     }
     return side;
+}
+
+std::string without_progress(const std::string& text) {
+    std::string kept;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string line = text.substr(start, end - start);
+        const bool progress = line.starts_with("info depth") || line.starts_with("info currmove") ||
+                              line.starts_with("info time");
+        if (!progress)
+            kept += line;
+        start = end;
+    }
+    return kept;
+}
+
+void send_to_search(const std::string& text) {
+    ASSERT_EQ(write(search_input_writer, text.data(), text.size()), static_cast<ssize_t>(text.size()));
 }
 
 OutputCapture::OutputCapture() : stream_(open_memstream(&buffer_, &size_)) {

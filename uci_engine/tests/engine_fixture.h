@@ -23,6 +23,14 @@ Move find_move(const char* text, int32_t side);
 // side to move afterwards.
 int32_t play(int32_t side, std::initializer_list<const char*> moves);
 
+// Writes text to the search's input, which in tests is a pipe that otherwise stays silent
+// (so a search never meets the end of the test program's own standard input).
+void send_to_search(const std::string& text);
+
+// The text without the search's progress lines ("info depth", "info currmove", "info
+// time"), whose numbers depend on the clock.
+std::string without_progress(const std::string& text);
+
 // Everything the engine prints while the object lives.
 class OutputCapture {
 public:

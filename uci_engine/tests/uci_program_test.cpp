@@ -2,6 +2,7 @@
 // books found in its working folder, bad input and the end of input.
 #include <gtest/gtest.h>
 
+#include "engine_fixture.h"
 #include "engine_process.h"
 #include "temp_folder.h"
 
@@ -36,32 +37,37 @@ TEST(Program, EndOfInputActsAsQuit) {
 }
 
 TEST(Program, SessionWithPositionsMovesAndBadInput) {
-    const testing::EngineRun run =
-        run_engine_program("ucinewgame\n"
-                           "position fen 7k/8/8/8/8/8/6PP/6qK w - - 0 1 moves a1a2\n"
-                           "go wtime 1000 btime 1000\n"
-                           "position fen not a fen at all\n"
-                           "go depth x\n"
-                           "setoption name Hash value 1\n"
-                           "position startpos moves e2e4 e7e5\n"
-                           "position fen 6k1/8/8/8/8/8/5PPP/r5K1 w - - 0 1\n"
-                           "go\n"
-                           "stop\n" +
-                           std::string(5000, 'x') + "\nisready\n");
-    EXPECT_EQ(run.output, std::string(Banner) +
-                              "Illegal move: a1a2\n"
-                              "bestmove h1g1\n"
-                              "Error!\n"
-                              "info string FEN refused, position unchanged: unexpected character 'o' in the "
-                              "placement\n"
-                              // the engine's own move stays on the board
-                              "bestmove g2g3\n"
-                              "No legal move found. Start a new game.\n"
-                              "info string 0-1 {QuendelVarlo claims White is mated}\n"
-                              "Unknown command stop\n\n"
-                              "info string Line too long (more than 4095 characters), ignored\n"
-                              "readyok\n" +
-                              Closing);
+    // A host waits for "bestmove" before it goes on, so the search reads none of the
+    // lines meant for the command loop.
+    testing::EngineSession session;
+    session.send("ucinewgame\n"
+                 "position fen 7k/8/8/8/8/8/6PP/6qK w - - 0 1 moves a1a2\n"
+                 "go wtime 1000 btime 1000\n");
+    const std::string forced = testing::without_progress(session.read_until("bestmove"));
+    EXPECT_TRUE(forced.starts_with(std::string(Banner) + "Illegal move: a1a2\nbestmove h1g1 ")) << forced;
+    session.send("position fen not a fen at all\ngo depth x\n");
+    const std::string refused = session.read_until("bestmove");
+    EXPECT_TRUE(
+        refused.starts_with("Error!\n"
+                            "info string FEN refused, position unchanged: unexpected character 'o' in "
+                            "the placement\n"))
+        << refused;
+    // The engine's own move stays on the board: the king now stands on g1.
+    const std::string answer = refused.substr(refused.rfind("bestmove"));
+    EXPECT_FALSE(answer.starts_with("bestmove h1") || answer.starts_with("bestmove 0000")) << answer;
+    session.send("setoption name Hash value 1\n"
+                 "position startpos moves e2e4 e7e5\n"
+                 "position fen 6k1/8/8/8/8/8/5PPP/r5K1 w - - 0 1\n"
+                 "go\n");
+    EXPECT_EQ(session.read_until("bestmove"), "No legal move found. Start a new game.\n"
+                                              "info string 0-1 {QuendelVarlo claims White is mated}\n"
+                                              "bestmove 0000\n");
+    session.send("stop\n" + std::string(5000, 'x') + "\nisready\n");
+    const testing::EngineRun run = session.finish();
+    EXPECT_EQ(run.output, "Unknown command stop\n\n"
+                          "info string Line too long (more than 4095 characters), ignored\n"
+                          "readyok\n" +
+                              std::string(Closing));
     EXPECT_EQ(run.exit_status, 0);
 }
 
@@ -71,13 +77,17 @@ TEST(Program, BookFromTheWorkingFolder) {
     const testing::EngineRun run = run_engine_program(
         "setoption name OwnBook value true\nposition startpos\ngo\nposition startpos moves g2g3\ngo\n",
         folder.path());
-    EXPECT_EQ(run.output, std::string(Banner) +
-                              "info string Opening book found: quendelw.obk\n"
-                              "info string Opening book missing: quendelb.obk\n\n"
-                              "info string book moves percentage: g2g3(100) random book move: g2g3\n"
-                              "bestmove g2g3\n"
-                              "bestmove a7a5\n" +
-                              Closing);
+    // Black has no book: the search answers.
+    const std::string output = testing::without_progress(run.output);
+    const size_t last = output.rfind("bestmove ");
+    const std::string answer = output.substr(last + 9, output.find('\n', last) - last - 9);
+    EXPECT_EQ(output, std::string(Banner) +
+                          "info string Opening book found: quendelw.obk\n"
+                          "info string Opening book missing: quendelb.obk\n\n"
+                          "info string book moves percentage: g2g3(100) random book move: g2g3\n"
+                          "bestmove g2g3\n"
+                          "bestmove " +
+                          answer + "\n" + Closing);
 }
 
 TEST(Program, DamagedBookFileIsHarmless) {
@@ -86,7 +96,8 @@ TEST(Program, DamagedBookFileIsHarmless) {
     folder.write("quendelb.obk", "");
     const testing::EngineRun run =
         run_engine_program("setoption name OwnBook value true\nposition startpos\ngo\n", folder.path());
-    EXPECT_NE(run.output.find("bestmove a2a3\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("book move"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("bestmove "), std::string::npos) << run.output;
     EXPECT_EQ(run.exit_status, 0);
 }
 

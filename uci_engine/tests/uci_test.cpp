@@ -19,7 +19,7 @@ std::string run(std::initializer_list<const char*> lines, int32_t* side) {
     testing::OutputCapture out;
     for (const char* line : lines)
         EXPECT_TRUE(uci_command(line, side)) << line;
-    return out.text();
+    return testing::without_progress(out.text());
 }
 
 Bitboard bit(const char* name) {
@@ -145,7 +145,7 @@ TEST(Go, AnswersAndPlaysTheMove) {
     int32_t side = -1;
     // The king's capture of the queen is the only legal move.
     const std::string printed = run({"position fen 7k/8/8/8/8/8/6PP/6qK w - - 0 1\n", "go depth 1\n"}, &side);
-    EXPECT_EQ(printed, "bestmove h1g1\n");
+    EXPECT_TRUE(printed.starts_with("bestmove h1g1 ponder ")) << printed;
     EXPECT_TRUE(pieces[White][King] & bit("g1"));
     EXPECT_EQ(side, White); // the loop's side stays until the next "position"
 }
@@ -154,11 +154,14 @@ TEST(Go, ClaimsTheEndOfTheGame) {
     int32_t side = -1;
     EXPECT_EQ(run({"position fen 6k1/8/8/8/8/8/5PPP/r5K1 w - - 0 1\n", "go\n"}, &side),
               "No legal move found. Start a new game.\n"
-              "info string 0-1 {QuendelVarlo claims White is mated}\n");
+              "info string 0-1 {QuendelVarlo claims White is mated}\n"
+              "bestmove 0000\n");
     // The only legal move leaves bare kings.
-    EXPECT_EQ(
-        run({"position fen 7k/8/8/8/8/8/8/6qK w - - 0 1\n", "go\n"}, &side),
-        "bestmove h1g1\ninfo string 1/2-1/2 {QuendelVarlo claims Draw by insufficient mating material}\n");
+    const std::string printed = run({"position fen 7k/8/8/8/8/8/8/6qK w - - 0 1\n", "go\n"}, &side);
+    EXPECT_TRUE(printed.starts_with("bestmove h1g1")) << printed;
+    EXPECT_TRUE(printed.ends_with(
+        "\ninfo string 1/2-1/2 {QuendelVarlo claims Draw by insufficient mating material}\n"))
+        << printed;
 }
 
 TEST(Options, HashSizesAndRefusals) {
