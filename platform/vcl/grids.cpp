@@ -270,6 +270,11 @@ void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
     TCustomControl::MouseDown(Button, Shift, X, Y);
 }
 
+void TCustomGrid::DestroyWnd() {
+    CloseEditor(true); // the editor lives in the window that goes
+    TCustomControl::DestroyWnd();
+}
+
 void TCustomGrid::DblClick() {
     TCustomControl::DblClick();
     SetEditorMode(true);

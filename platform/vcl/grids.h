@@ -101,6 +101,7 @@ protected:
     void KeyDown(uint16_t& Key, TShiftState Shift) override;
     void KeyPress(char16_t& Key) override;
     void DblClick() override;
+    void DestroyWnd() override;
     void MoveTo(int ACol, int ARow);
 
 private:

@@ -143,6 +143,13 @@ TEST_F(Painted, StringGridSelectsCellsAndEditsInPlace) {
     editor->setText("10.0.0.7");
     grid->SetEditorMode(false);
     EXPECT_EQ(grid->Cells(1, 2), "10.0.0.7");
+    grid->SetEditorMode(true);
+    for (QLineEdit* e : grid->Widget()->findChildren<QLineEdit*>())
+        if (e->isVisible()) // the closed editor is only hidden until the loop frees it
+            e->setText("10.0.0.8");
+    grid->RecreateWnd(); // the open editor's text is kept, not lost with the window
+    EXPECT_FALSE(grid->EditorMode());
+    EXPECT_EQ(grid->Cells(1, 2), "10.0.0.8");
 
     const QImage shot = grid->Grab();
     EXPECT_EQ(PixelAt(shot, 60, 45), static_cast<TColor>(ColorToRGB(clHighlight))) << "selected cell";
