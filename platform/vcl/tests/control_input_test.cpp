@@ -1,6 +1,7 @@
 #include "control_fixtures.h"
 
 #include "vcl/application.h"
+#include "vcl/control_widget.h"
 #include "vcl/virtual_keys.h"
 
 #include <QKeyEvent>
@@ -250,6 +251,25 @@ TEST_F(KeyInput, AControlThatWantsTabKeepsIt) {
     Application->ProcessMessages();
     EXPECT_TRUE(m->Focused());
     EXPECT_EQ(tabs, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Translator, AnotherWindowShowingAControlGivesItItsInput) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 100, 100);
+    auto* view = new Pane(&form, &form, {0, 0, 100, 100}, clBlack);
+    form.Show();
+    QWidget surface; // stands for an embedded render window
+    surface.resize(100, 100);
+    surface.installEventFilter(new MessageTranslator(view, &surface, &surface));
+    std::vector<TPoint> downs;
+    view->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int x, int y) { downs.push_back({x, y}); };
+    SendMouse(&surface, QEvent::MouseButtonPress, {40, 30}, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(&surface, QEvent::MouseButtonRelease, {40, 30}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(downs, (std::vector<TPoint>{{40, 30}}));
 }
 
 } // namespace
