@@ -30,6 +30,13 @@ TWinControl* FocusedControl() {
     return ControlOfWidget(QApplication::focusWidget());
 }
 
+// The hint a control shows: the part before '|', when ShowHint is on.
+std::string ShortHint(const TControl* Control) {
+    if (!Control->ShowHint)
+        return {};
+    return Control->Hint.substr(0, Control->Hint.find('|'));
+}
+
 // ---- TControlCanvas ----
 
 QImage* TControlCanvas::Surface() {
@@ -461,6 +468,12 @@ void TWinControl::GetChildren(const std::function<void(TComponent*)>& Proc, TCom
             Proc(c);
 }
 
+TCanvas* TWinControl::WindowCanvas() {
+    if (!windowCanvas_)
+        windowCanvas_ = std::make_unique<TControlCanvas>(this);
+    return windowCanvas_.get();
+}
+
 QImage TWinControl::Grab() {
     if (widget_ != nullptr && paintedByFramework_ && widget_->children().isEmpty()) {
         PaintNow();
@@ -584,6 +597,8 @@ void TWinControl::WndProc(TMessage& Message) {
             target = capture;
         else if (msg != WM_MOUSEWHEEL)
             target = ControlAtPos(pos, false);
+        if (msg == WM_MOUSEMOVE && widget_ != nullptr)
+            widget_->setToolTip(QString::fromStdString(ShortHint(target != nullptr ? target : this)));
         if (msg == WM_MOUSEMOVE && target != mouseControl_ && (capture == nullptr || capture == target)) {
             TControl* old = mouseControl_;
             mouseControl_ = target;

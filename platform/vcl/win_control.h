@@ -133,6 +133,9 @@ public:
 
     // The surface the control paints on; windowless children paint into it as well.
     QImage* PaintSurface() { return &surface_; }
+    // A canvas on the control's surface for drawing outside its paint (GetDC of its handle):
+    // shown at once and kept until the control is painted again.
+    TCanvas* WindowCanvas();
 
 protected:
     virtual void CreateParams(TCreateParams& Params);
@@ -187,6 +190,7 @@ private:
     int alignDisabled_ = 0;
     bool tabStop_ = false;
     TControl* mouseControl_ = nullptr; // windowless child under the mouse
+    std::unique_ptr<TControlCanvas> windowCanvas_;
 };
 
 // A windowed control that paints itself on its Canvas in Paint.
@@ -221,8 +225,11 @@ private:
     std::unique_ptr<TControlCanvas> canvas_;
 };
 
-// The windowed control that holds the keyboard focus, or nullptr.
+// The windowed control of a handle, or nullptr.
 TWinControl* FindControl(HWND Handle);
+// The windowed control that holds the keyboard focus, or nullptr.
 TWinControl* FocusedControl();
+// The tooltip text of a control: its Hint up to '|', when ShowHint is set.
+std::string ShortHint(const TControl* Control);
 
 } // namespace vcl

@@ -57,6 +57,15 @@ TEST_F(MouseInput, CapturedControlGetsTheMouseOutsideItselfAndNoClickThere) {
     EXPECT_FALSE(clicked);
 }
 
+TEST_F(MouseInput, TheToolTipIsTheShortHintOfTheControlUnderTheMouse) {
+    swatch->Hint = "Take back|Takes back the last move";
+    swatch->ShowHint = true;
+    SendMouse(widget(), QEvent::MouseMove, {30, 30});
+    EXPECT_EQ(widget()->toolTip(), "Take back");
+    SendMouse(widget(), QEvent::MouseMove, {100, 5});
+    EXPECT_EQ(widget()->toolTip(), "");
+}
+
 TEST_F(MouseInput, DoubleClickAndWheelReachTheControls) {
     int doubles = 0;
     swatch->OnDblClick = [&](TObject*) { ++doubles; };
