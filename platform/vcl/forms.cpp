@@ -322,6 +322,13 @@ void TCustomForm::WndProc(TMessage& Message) {
     }
 }
 
+void TCustomForm::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) {
+    for (int i = 0; i < ComponentCount(); ++i)
+        if (dynamic_cast<TControl*>(Components(i)) == nullptr && Components(i)->Owner() == Root)
+            Proc(Components(i));
+    TWinControl::GetChildren(Proc, Root);
+}
+
 TCustomForm* GetParentForm(TControl* Control) {
     return Control != nullptr ? Control->ParentForm() : nullptr;
 }

@@ -99,6 +99,8 @@ public:
     void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) override;
     void WndProc(TMessage& Message) override;
     TCanvas* Canvas() { return canvas_.get(); }
+    // A streamed form holds its non-visual components first, then its controls.
+    void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
 
 protected:
     void CreateParams(TCreateParams& Params) override;

@@ -128,6 +128,9 @@ public:
     void SetText(const std::string& Value) override;
     void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
 
+    // Adds the tab order and tab stop to the streamed properties.
+    void DefineProperties(TFiler& Filer) override;
+
     // Renders the control as it is now (for tests and snapshots).
     QImage Grab();
 
