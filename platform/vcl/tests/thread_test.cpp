@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace vcl;
 
@@ -128,6 +130,16 @@ TEST(Thread, SynchronizeRunsOnTheMainThreadAndPassesExceptionsBack) {
     worker.WaitFor();
     EXPECT_TRUE(onMain);
     EXPECT_TRUE(caught);
+}
+
+TEST(Thread, ALowerPriorityReachesTheSystemBeforeExecuteRuns) {
+    int nice = -100;
+    Worker worker([&](Worker&) { nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())); });
+    worker.SetPriority(TThreadPriority::tpLower);
+    worker.Start();
+    worker.WaitFor();
+    EXPECT_EQ(worker.Priority(), TThreadPriority::tpLower);
+    EXPECT_GE(nice, 5) << "at least as low as asked (the process may run lower already)";
 }
 
 TEST(Event, AutoResetLetsOneWaiterThroughManualResetStaysSet) {
