@@ -36,9 +36,22 @@ void TThread::Run() {
         fatalException_ = std::current_exception();
     }
     finished_ = true;
-    if (OnTerminate) {
+    bool hasHandler = false;
+    {
+        std::lock_guard lock(terminateMutex_);
+        hasHandler = static_cast<bool>(OnTerminate);
+    }
+    if (hasHandler) {
         try {
-            Synchronize([this] { OnTerminate(this); });
+            Synchronize([this] {
+                TNotifyEvent handler;
+                {
+                    std::lock_guard lock(terminateMutex_);
+                    handler = OnTerminate; // it may have been cleared meanwhile
+                }
+                if (handler)
+                    handler(this);
+            });
         } catch (...) {
             if (!fatalException_)
                 fatalException_ = std::current_exception();
@@ -67,6 +80,11 @@ int32_t TThread::WaitFor() {
 void TThread::TerminateAndWait() {
     Terminate();
     WaitFor();
+}
+
+void TThread::SetOnTerminate(TNotifyEvent Value) {
+    std::lock_guard lock(terminateMutex_);
+    OnTerminate = std::move(Value);
 }
 
 void TThread::SetPriority(TThreadPriority Value) {

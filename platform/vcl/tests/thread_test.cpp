@@ -57,6 +57,23 @@ TEST(Thread, ExceptionEndsExecuteAndOnTerminateStillRunsOnTheMainThread) {
     EXPECT_THROW(std::rethrow_exception(worker.FatalException()), Exception);
 }
 
+TEST(Thread, AHandlerClearedWhileTheThreadEndsIsNotCalled) {
+    TEvent executing;
+    TEvent release;
+    bool called = false;
+    Worker worker([&](Worker&) {
+        executing.SetEvent();
+        release.WaitFor();
+    });
+    worker.OnTerminate = [&](TObject*) { called = true; };
+    worker.Start();
+    executing.WaitFor();
+    worker.SetOnTerminate(nullptr); // a runner that stops watching
+    release.SetEvent();
+    worker.WaitFor();
+    EXPECT_FALSE(called);
+}
+
 TEST(Thread, FreeOnTerminateFreesTheThreadAfterOnTerminate) {
     TEvent gone;
     class SelfFreeing : public TThread {
