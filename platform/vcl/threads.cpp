@@ -105,10 +105,9 @@ void TThread::Synchronize(const std::function<void()>& Method) {
 }
 
 void TEvent::SetEvent() {
-    {
-        std::lock_guard lock(mutex_);
-        signaled_ = true;
-    }
+    // Notified under the lock: a waiter that returns may free the event at once.
+    std::lock_guard lock(mutex_);
+    signaled_ = true;
     changed_.notify_all();
 }
 
