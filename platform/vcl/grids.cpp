@@ -225,20 +225,24 @@ void TCustomGrid::SetEditorMode(bool Value) {
         CloseEditor(true);
         return;
     }
-    if (editor_ != nullptr || !Options.Contains(TGridOption::goEditing))
+    if (editing_ || !Options.Contains(TGridOption::goEditing))
         return;
     HandleNeeded();
+    if (editor_ == nullptr) {
+        // One editor per window, shown over the cell being edited and hidden afterwards.
+        editor_ = new QLineEdit(Widget());
+        editor_->setFrame(false);
+        QObject::connect(editor_, &QLineEdit::returnPressed, [this] { CloseEditor(true); });
+        QObject::connect(editor_, &QLineEdit::editingFinished, [this] { CloseEditor(true); });
+        editor_->installEventFilter(new EscapeFilter(this, editor_));
+    }
     const TRect r = CellRect(col_, row_);
-    editor_ = new QLineEdit(Widget());
-    editor_->setFrame(false);
     editor_->setGeometry(r.Left, r.Top, r.Width(), r.Height());
     editor_->setText(QString::fromStdString(GetEditText(col_, row_)));
     editor_->selectAll();
+    editing_ = true;
     editor_->show();
     editor_->setFocus();
-    QObject::connect(editor_, &QLineEdit::returnPressed, [this] { CloseEditor(true); });
-    QObject::connect(editor_, &QLineEdit::editingFinished, [this] { CloseEditor(true); });
-    editor_->installEventFilter(new EscapeFilter(this, editor_));
 }
 
 // Esc in the in-place editor throws the edit away.
@@ -251,14 +255,12 @@ bool TCustomGrid::EscapeFilter::eventFilter(QObject*, QEvent* Event) {
 }
 
 void TCustomGrid::CloseEditor(bool Store) {
-    QLineEdit* editor = editor_;
-    if (editor == nullptr)
+    if (!editing_)
         return;
-    editor_ = nullptr;
+    editing_ = false; // before anything that may come back here (editingFinished on hiding)
     if (Store)
-        SetEditText(col_, row_, editor->text().toStdString());
-    editor->hide();
-    editor->deleteLater();
+        SetEditText(col_, row_, editor_->text().toStdString());
+    editor_->hide();
     Invalidate();
 }
 
@@ -271,7 +273,8 @@ void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
 }
 
 void TCustomGrid::DestroyWnd() {
-    CloseEditor(true); // the editor lives in the window that goes
+    CloseEditor(true);
+    editor_ = nullptr; // it goes with the window
     TCustomControl::DestroyWnd();
 }
 
@@ -307,9 +310,9 @@ void TCustomGrid::KeyDown(uint16_t& Key, TShiftState Shift) {
 
 void TCustomGrid::KeyPress(char16_t& Key) {
     TCustomControl::KeyPress(Key);
-    if (Key >= 32 && Options.Contains(TGridOption::goEditing) && editor_ == nullptr) {
+    if (Key >= 32 && Options.Contains(TGridOption::goEditing) && !editing_) {
         SetEditorMode(true);
-        if (editor_ != nullptr)
+        if (editing_)
             editor_->setText(QString(QChar(Key)));
         Key = 0;
     }

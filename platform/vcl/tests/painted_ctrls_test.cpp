@@ -144,9 +144,8 @@ TEST_F(Painted, StringGridSelectsCellsAndEditsInPlace) {
     grid->SetEditorMode(false);
     EXPECT_EQ(grid->Cells(1, 2), "10.0.0.7");
     grid->SetEditorMode(true);
-    for (QLineEdit* e : grid->Widget()->findChildren<QLineEdit*>())
-        if (e->isVisible()) // the closed editor is only hidden until the loop frees it
-            e->setText("10.0.0.8");
+    EXPECT_EQ(grid->Widget()->findChildren<QLineEdit*>().size(), 1) << "one editor, used again";
+    grid->Widget()->findChild<QLineEdit*>()->setText("10.0.0.8");
     grid->RecreateWnd(); // the open editor's text is kept, not lost with the window
     EXPECT_FALSE(grid->EditorMode());
     EXPECT_EQ(grid->Cells(1, 2), "10.0.0.8");
