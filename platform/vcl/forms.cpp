@@ -25,7 +25,18 @@ TCustomForm::TCustomForm(TComponent* AOwner)
     Screen->forms_.push_back(this);
 }
 
+TCustomForm* MainForm() {
+    return dynamic_cast<TCustomForm*>(Application->MainForm);
+}
+
+void NoteMainForm(TComponent* Instance) {
+    if (Application->MainForm == nullptr && dynamic_cast<TCustomForm*>(Instance) != nullptr)
+        Application->MainForm = Instance;
+}
+
 TCustomForm::~TCustomForm() {
+    if (Application->MainForm == this)
+        Application->MainForm = nullptr;
     DoDestroy();
     std::erase(Screen->forms_, this);
 }
@@ -170,10 +181,11 @@ void TCustomForm::PlaceOnScreen() {
         Position == TPosition::poDefaultPosOnly || Position == TPosition::poDefaultSizeOnly)
         return;
     TRect area{0, 0, Screen->Width(), Screen->Height()};
-    auto* owner = dynamic_cast<TCustomForm*>(Owner());
+    TCustomForm* reference =
+        Position == TPosition::poMainFormCenter ? MainForm() : dynamic_cast<TCustomForm*>(Owner());
     if ((Position == TPosition::poOwnerFormCenter || Position == TPosition::poMainFormCenter) &&
-        owner != nullptr)
-        area = owner->BoundsRect();
+        reference != nullptr && reference != this)
+        area = reference->BoundsRect();
     SetBounds(area.Left + (area.Width() - Width()) / 2, area.Top + (area.Height() - Height()) / 2, Width(),
               Height());
 }
@@ -259,6 +271,8 @@ void TCustomForm::Close() {
     TCloseAction action = TCloseAction::caHide;
     if (OnClose)
         OnClose(this, action);
+    if (action != TCloseAction::caNone && Application->MainForm == this)
+        Application->Terminate(); // closing the main form ends the program
     switch (action) {
     case TCloseAction::caHide:
         Hide();

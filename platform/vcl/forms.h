@@ -148,9 +148,15 @@ private:
     bool destroyEventDone_ = false;
 };
 
-// Makes a form or data module owned by the application and runs its OnCreate.
+// The application's main form, or nullptr.
+TCustomForm* MainForm();
+void NoteMainForm(TComponent* Instance);
+
+// Makes a form or data module and runs its OnCreate; the first form made this way becomes
+// the application's main form.
 template <typename T> T* CreateForm(TComponent* Owner) {
     T* instance = new T(Owner);
+    NoteMainForm(instance);
     instance->DoCreate();
     return instance;
 }

@@ -222,3 +222,37 @@ TEST(FormResource, AFormWithItsControlsAndComponentsStreamsAndReadsBack) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(MainForm, TheFirstCreatedFormIsMainAndOthersCentreOnIt) {
+    ASSERT_EQ(Application->MainForm, nullptr);
+    auto* main = CreateForm<TForm>(nullptr);
+    auto* other = CreateForm<TForm>(nullptr);
+    EXPECT_EQ(MainForm(), main);
+    other->SetBounds(0, 0, 100, 50);
+    other->Position = TPosition::poMainFormCenter;
+    main->SetBounds(100, 100, 300, 150);
+    other->Show();
+    EXPECT_EQ(other->BoundsRect(), (TRect{200, 150, 300, 200}));
+    other->Close();
+    EXPECT_FALSE(Application->Terminated()) << "closing another form does not end the program";
+    delete other;
+    delete main;
+    EXPECT_EQ(Application->MainForm, nullptr);
+}
+
+// Ending the application cannot be undone, so this runs in a process of its own.
+TEST(MainFormDeathTest, ClosingTheMainFormEndsTheApplication) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto* main = CreateForm<TForm>(nullptr);
+            main->Show();
+            main->Close();
+            std::exit(Application->Terminated() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+} // namespace
