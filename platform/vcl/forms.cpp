@@ -304,6 +304,17 @@ void TCustomForm::DialogKey(TMessage& Message) {
         Message.Result = 1;
         return;
     }
+    if (key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN) {
+        // The arrows step through the focused control's siblings, tab stops or not.
+        TWinControl* active = ActiveControl();
+        if (active != nullptr && active->Parent() != nullptr) {
+            if (TWinControl* next =
+                    active->Parent()->FindNextControl(active, key == VK_RIGHT || key == VK_DOWN, false, true))
+                next->SetFocus();
+            Message.Result = 1;
+            return;
+        }
+    }
     Broadcast(Message);
 }
 

@@ -9,6 +9,7 @@
 namespace vcl {
 
 TCustomGrid::TCustomGrid(TComponent* AOwner) : TCustomControl(AOwner) {
+    DialogCode = DLGC_WANTARROWS | DLGC_WANTCHARS;
     SetBounds(0, 0, 320, 120);
     SetTabStop(true);
     SetColor(clWindow);

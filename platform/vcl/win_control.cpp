@@ -539,15 +539,27 @@ void TWinControl::KeyPress(char16_t& Key) {
         OnKeyPress(this, Key);
 }
 
-bool TWinControl::WantsKey(uint16_t Key) {
-    const LRESULT code = Perform(WM_GETDLGCODE);
-    if (code & DLGC_WANTALLKEYS)
-        return true;
-    if (Key == VK_TAB)
-        return (code & DLGC_WANTTAB) != 0;
-    if (Key == VK_LEFT || Key == VK_RIGHT || Key == VK_UP || Key == VK_DOWN)
-        return (code & DLGC_WANTARROWS) != 0;
-    return false;
+bool TWinControl::IsDialogKey(uint16_t Key) {
+    LRESULT mask = 0;
+    switch (Key) {
+    case VK_TAB:
+        mask = DLGC_WANTTAB;
+        break;
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+        mask = DLGC_WANTARROWS;
+        break;
+    case VK_RETURN:
+    case VK_ESCAPE:
+    case VK_CANCEL:
+        mask = DLGC_WANTALLKEYS;
+        break;
+    default:
+        return false; // other keys are never the form's
+    }
+    return (Perform(WM_GETDLGCODE) & mask) == 0;
 }
 
 void TWinControl::HandleKey(TMessage& Message) {
@@ -562,7 +574,7 @@ void TWinControl::HandleKey(TMessage& Message) {
             preview->KeyDown(key, shift);
         if (key != 0)
             KeyDown(key, shift);
-        if (key != 0 && form != nullptr && !WantsKey(key))
+        if (key != 0 && form != nullptr && IsDialogKey(key))
             Message.Result = form->Perform(CM_DIALOGKEY, key, Message.LParam);
         break;
     }
@@ -671,6 +683,9 @@ void TWinControl::WndProc(TMessage& Message) {
         return;
     case WM_NCHITTEST:
         Message.Result = HTCLIENT;
+        return;
+    case WM_GETDLGCODE:
+        Message.Result = DialogCode;
         return;
     case CM_RECREATEWND: {
         const bool focused = Focused();

@@ -169,6 +169,9 @@ protected:
     void VisibleChanged() override;
 
     bool IsPaintedByFramework() const { return paintedByFramework_; }
+    // What WM_GETDLGCODE answers: the keys the control keeps from the form's dialog keys
+    // (edits and lists keep the arrows, as the original's controls do).
+    LRESULT DialogCode = 0;
 
 private:
     friend class ControlWidget;
@@ -177,8 +180,9 @@ private:
     void UpdateShowing();
     void PaintNow();
     void HandleKey(TMessage& Message);
-    // The control asks for the key itself (WM_GETDLGCODE) instead of the dialog keys.
-    bool WantsKey(uint16_t Key);
+    // Tab, the arrows, Enter and Esc go to the form (CM_DIALOGKEY) unless the control asks
+    // for them (WM_GETDLGCODE); other keys stay with the control.
+    bool IsDialogKey(uint16_t Key);
     void ResizeSurface();
     void ApplyWidgetState();
     void InsertChildWidgets();

@@ -246,6 +246,18 @@ TEST(NonClient, CaptionAndBorderAnswersMoveAndSizeTheControl) {
     EXPECT_EQ(m->clientDowns, 1);
 }
 
+TEST_F(KeyInput, ArrowsStepThroughTheFocusedControlsSiblings) {
+    second->SetTabStop(false); // arrows do not ask for tab stops
+    first->SetFocus();
+    Application->ProcessMessages();
+    Key(first, Qt::Key_Right);
+    Application->ProcessMessages();
+    EXPECT_TRUE(second->Focused());
+    Key(second, Qt::Key_Up);
+    Application->ProcessMessages();
+    EXPECT_TRUE(first->Focused());
+}
+
 TEST_F(KeyInput, AControlThatWantsTabKeepsIt) {
     auto* m = new Movable(&form);
     m->SetParent(&form);
