@@ -218,6 +218,15 @@ void TCustomGrid::MoveTo(int ACol, int ARow) {
     CloseEditor(true);
     col_ = ACol;
     row_ = ARow;
+    // Scroll the new cell into view.
+    if (row_ < topRow_)
+        topRow_ = row_;
+    while (topRow_ < row_ && RowTop(row_) + RowHeights(row_) > Height())
+        ++topRow_;
+    if (col_ < leftCol_)
+        leftCol_ = col_;
+    while (leftCol_ < col_ && ColLeft(col_) + ColWidths(col_) > Width())
+        ++leftCol_;
     Invalidate();
 }
 
