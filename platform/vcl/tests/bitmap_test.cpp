@@ -127,8 +127,7 @@ std::vector<uint8_t> TopDownTwoColourBmp() {
 TEST(Bitmap, ReadsTopDownPicturesWithTheirOwnPalette) {
     const std::vector<uint8_t> data = TopDownTwoColourBmp();
     TMemoryStream stream;
-    stream.WriteBuffer(data.data(), static_cast<int32_t>(data.size()));
-    stream.SetPosition(0);
+    Fill(stream, data);
     TBitmap b;
     b.LoadFromStream(stream);
     EXPECT_EQ(b.PixelFormat(), TPixelFormat::pf1bit);
@@ -199,8 +198,7 @@ TEST(Bitmap, ReadsRunLengthEncodedPictures) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TMemoryStream stream;
-        stream.WriteBuffer(c.file.data(), static_cast<int32_t>(c.file.size()));
-        stream.SetPosition(0);
+        Fill(stream, c.file);
         TBitmap b;
         b.LoadFromStream(stream);
         for (size_t y = 0; y < c.rows.size(); ++y)
@@ -211,8 +209,7 @@ TEST(Bitmap, ReadsRunLengthEncodedPictures) {
     for (const auto& broken :
          {RleBmp(8, 2, 1, {5, 1, 0, 1}), RleBmp(8, 2, 1, {0, 4, 1, 1}), RleBmp(8, 2, 1, {2, 1})}) {
         TMemoryStream stream;
-        stream.WriteBuffer(broken.data(), static_cast<int32_t>(broken.size()));
-        stream.SetPosition(0);
+        Fill(stream, broken);
         TBitmap b;
         EXPECT_THROW(b.LoadFromStream(stream), EInvalidGraphic) << "runs past the row, the data or the end";
     }
@@ -236,8 +233,7 @@ TEST(Bitmap, DamagedPicturesRaiseInvalidGraphic) {
         std::vector<uint8_t> data = TopDownTwoColourBmp();
         c.damage(data);
         TMemoryStream stream;
-        stream.WriteBuffer(data.data(), static_cast<int32_t>(data.size()));
-        stream.SetPosition(0);
+        Fill(stream, data);
         TBitmap b;
         EXPECT_THROW(b.LoadFromStream(stream), EInvalidGraphic);
     }
@@ -361,8 +357,7 @@ std::vector<uint8_t> EncodeTestJpeg() {
 TEST(Jpeg, DecodesAFileWrittenByLibjpegAndRejectsGarbage) {
     const std::vector<uint8_t> data = EncodeTestJpeg();
     TMemoryStream stream;
-    stream.WriteBuffer(data.data(), static_cast<int32_t>(data.size()));
-    stream.SetPosition(0);
+    Fill(stream, data);
     TJPEGImage jpeg;
     jpeg.LoadFromStream(stream);
     ASSERT_EQ(jpeg.Width(), 16);
@@ -381,8 +376,7 @@ TEST(Jpeg, DecodesAFileWrittenByLibjpegAndRejectsGarbage) {
 
     std::vector<uint8_t> broken(data.begin(), data.begin() + 40);
     TMemoryStream bad;
-    bad.WriteBuffer(broken.data(), static_cast<int32_t>(broken.size()));
-    bad.SetPosition(0);
+    Fill(bad, broken);
     TJPEGImage garbage;
     EXPECT_THROW(garbage.LoadFromStream(bad), EInvalidGraphic);
 }
