@@ -1,7 +1,5 @@
 #include "ox_process_threads.h"
 
-#include <algorithm>
-
 namespace rules {
 
 namespace {
@@ -92,33 +90,18 @@ void TOxReadThread::Execute() {
         if (got.status == os::PipeStatus::EndOfPipe)
             return;
         if (got.status == os::PipeStatus::Data && got.count > 0) {
-            Append(std::string_view(block, got.count));
+            {
+                std::lock_guard guard(lock_);
+                buffer_.Append(std::string_view(block, got.count));
+            }
             vcl::PostMessage(window_, WM_OX_READ, reinterpret_cast<vcl::WPARAM>(reader_), 0);
         }
     }
 }
 
-void TOxReadThread::Append(std::string_view Bytes) {
-    std::lock_guard guard(lock_);
-    size_t capacity = buffer_.size();
-    while (capacity < fill_ + Bytes.size() && capacity < OxMaxReadBuffer)
-        capacity *= 2;
-    // The main thread has fallen too far behind: what it has not taken is given up.
-    if (capacity < fill_ + Bytes.size())
-        fill_ = 0;
-    buffer_.resize(capacity);
-    std::copy(Bytes.begin(), Bytes.end(), buffer_.begin() + static_cast<ptrdiff_t>(fill_));
-    fill_ += Bytes.size();
-}
-
 std::string TOxReadThread::TakeBlock() {
     std::lock_guard guard(lock_);
-    const size_t count = std::min(fill_, OxBlockSize);
-    std::string block(buffer_.data(), count);
-    std::copy(buffer_.begin() + static_cast<ptrdiff_t>(count),
-              buffer_.begin() + static_cast<ptrdiff_t>(fill_), buffer_.begin());
-    fill_ -= count;
-    return block;
+    return buffer_.TakeBlock();
 }
 
 } // namespace rules

@@ -10,8 +10,8 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "ox_read_buffer.h"
 #include "process.h"
 #include "vcl/messages.h"
 #include "vcl/threads.h"
@@ -22,12 +22,6 @@ namespace rules {
 constexpr vcl::UINT WM_OX_READ = vcl::WM_USER + 1;
 // Message a termination step posts when a watching thread has ended.
 constexpr vcl::UINT WM_OX_THREAD_ENDED = vcl::WM_USER + 2;
-
-// Blocks read, taken and written, and the input queue, are at most this large.
-constexpr size_t OxBlockSize = 1024;
-// The read buffer doubles up to this size; output beyond it that the main thread has not
-// taken is dropped.
-constexpr size_t OxMaxReadBuffer = 131072;
 
 // Shared base: created suspended, frees itself, lower priority; Ended runs on the main
 // thread when Execute is over, unless Detach was called first (main thread only).
@@ -62,7 +56,7 @@ class TOxConsoleThread : public TOxWaitForProcessThread {
 public:
     using TOxWaitForProcessThread::TOxWaitForProcessThread;
     // Queues S for the child's input. True at once for an empty S; False when the input is
-    // closed or S does not fit into the free space of the queue.
+    // closed or S does not fit into the free space of the queue (OxBlockSize bytes).
     bool Write(std::string_view S);
     void Stop() override;
 
@@ -91,14 +85,11 @@ protected:
     void Execute() override;
 
 private:
-    void Append(std::string_view Bytes);
-
     os::ProcessStream stream_;
     vcl::HWND window_;
     const void* reader_;
     std::mutex lock_;
-    std::vector<char> buffer_ = std::vector<char>(OxBlockSize);
-    size_t fill_ = 0;
+    TOxReadBuffer buffer_;
 };
 
 } // namespace rules
