@@ -1,5 +1,9 @@
 #include "engine_paths.h"
 
+#include <elf.h>
+
+#include <fstream>
+
 #include "files.h"
 #include "paths.h"
 
@@ -7,6 +11,22 @@ namespace rules {
 
 namespace {
 constexpr const char* EnginesFolderName = "Engines";
+
+template <class Header, class ProgramHeader> bool IsElfLibrary(std::ifstream& File) {
+    Header header{};
+    File.seekg(0);
+    if (!File.read(reinterpret_cast<char*>(&header), sizeof header) || header.e_type != ET_DYN)
+        return false;
+    for (unsigned i = 0; i < header.e_phnum; ++i) {
+        ProgramHeader program{};
+        File.seekg(static_cast<std::streamoff>(header.e_phoff + i * header.e_phentsize));
+        if (!File.read(reinterpret_cast<char*>(&program), sizeof program))
+            return false;
+        if (program.p_type == PT_INTERP)
+            return false;
+    }
+    return true;
+}
 
 std::string WithSlash(std::string Folder) {
     if (Folder.empty() || Folder.back() != '/')
@@ -31,6 +51,20 @@ std::string EngineLogFilePath(int32_t Index) {
     const std::string folder = os::ResolvePath(EnginesFolderName, os::DataFolder());
     os::CreateFolder(folder);
     return WithSlash(folder) + std::to_string(Index) + ".log";
+}
+
+bool IsSharedLibrary(const std::string& Path) {
+    const std::string name = FileNameOf(Path);
+    if (os::MatchesMask(name, "*.so") || os::MatchesMask(name, "*.so.*"))
+        return true;
+    std::ifstream file(Path, std::ios::binary);
+    unsigned char ident[EI_NIDENT] = {};
+    if (!file.read(reinterpret_cast<char*>(ident), EI_NIDENT) || ident[EI_MAG0] != ELFMAG0 ||
+        ident[EI_MAG1] != ELFMAG1 || ident[EI_MAG2] != ELFMAG2 || ident[EI_MAG3] != ELFMAG3)
+        return false;
+    if (ident[EI_CLASS] == ELFCLASS64)
+        return IsElfLibrary<Elf64_Ehdr, Elf64_Phdr>(file);
+    return ident[EI_CLASS] == ELFCLASS32 && IsElfLibrary<Elf32_Ehdr, Elf32_Phdr>(file);
 }
 
 std::string FolderOf(const std::string& Path) {

@@ -15,6 +15,11 @@ bool IsEnginesFolder(const std::string& Folder);
 // "<Index>.log" in the engines folder of the writable data folder (created when missing).
 std::string EngineLogFilePath(int32_t Index);
 
+// True for a shared library: a name ending in ".so" or holding ".so.", or an ELF file of
+// the shared-object type without a program interpreter (an executable built as
+// position-independent code has one).
+bool IsSharedLibrary(const std::string& Path);
+
 // The folder part of Path with its trailing "/" (empty for a bare name).
 std::string FolderOf(const std::string& Path);
 // The file name of Path without its folder.

@@ -16,10 +16,6 @@ std::vector<std::string> EngineCandidates;
 
 namespace {
 
-bool IsSharedLibrary(const std::string& Name) {
-    return os::MatchesMask(Name, "*.so") || os::MatchesMask(Name, "*.so.*");
-}
-
 bool IsExecutable(const std::string& Path) {
     namespace fs = std::filesystem;
     std::error_code error;
@@ -57,7 +53,7 @@ void ScanEngineFolder(const std::string& Folder) {
         return;
     for (const std::string& relative : os::ListFilesRecursive(*folder)) {
         const std::string path = os::JoinPath(*folder, relative);
-        if (IsExecutable(path) && !IsSharedLibrary(FileNameOf(path)))
+        if (IsExecutable(path) && !IsSharedLibrary(path))
             EngineCandidates.push_back(path);
     }
 }

@@ -1,4 +1,7 @@
+#include <elf.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <fstream>
@@ -97,6 +100,15 @@ TEST_F(EngineHostTest, ScanListsSubFoldersFirstAndProbingKeepsOneEngineOfEachNam
     AddEngine("beta", UciScript("Alpha"));
     AddEngine("mute", "hang\n");
     AddEngine("libhelper.so", "");
+    // An executable file that is a shared object without an interpreter: a library.
+    Elf64_Ehdr library{};
+    std::copy_n(ELFMAG, SELFMAG, library.e_ident);
+    library.e_ident[EI_CLASS] = ELFCLASS64;
+    library.e_type = ET_DYN;
+    const fs::path libraryPath = program_ / "Engines/plugin";
+    std::ofstream(libraryPath, std::ios::binary)
+        .write(reinterpret_cast<const char*>(&library), sizeof library);
+    fs::permissions(libraryPath, fs::perms::owner_all);
     std::ofstream((program_ / "Engines/readme.txt").string()) << "not a program";
 
     ScanEngineFolder("engines");
