@@ -235,6 +235,24 @@ TEST_F(EngineHostTest, NoResponseIsReportedWithTheStopState) {
     EXPECT_EQ(reports[1].first, EngineStopSent);
 }
 
+// Under the debug switch every line is logged, and an engine whose file name has a dot
+// also writes "<name up to the dot>.log" beside itself.
+TEST_F(EngineHostTest, TheDebugSwitchLogsEveryLine) {
+    class DebugShell : public IShell {
+    public:
+        bool DebugSwitch() override { return true; }
+    } shell;
+    SetShell(&shell);
+    const fs::path path = AddEngine("alpha.bin", UciScript("Alpha"));
+    Register(path);
+    SetShell(nullptr);
+    EXPECT_TRUE(LogHas("uciok"));
+    std::ifstream file((program_ / "Engines/alpha.log").string());
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_NE(text.str().find(": id name Alpha\r\n"), std::string::npos) << text.str();
+}
+
 // Real engines: the project's own and one from Debian.
 class RealEngineTest : public EngineHostTest, public ::testing::WithParamInterface<const char*> {};
 
