@@ -88,6 +88,8 @@ public:
     virtual bool JumpAnimation() { return false; }
     virtual bool Is3DView() { return false; }
     virtual bool DebugSwitch() { return false; }
+    // The statistics button, which shows the engine log window while it is down.
+    virtual bool StatisticsButtonDown() { return false; }
     virtual bool AnimMD2ButtonDown() { return false; }
     virtual bool ShadowButtonDown() { return false; }
     virtual void SetGameSaved(bool /*Saved*/) {}
