@@ -162,6 +162,36 @@ TEST_F(DisplayTest, TheCurrentMoveIsDrawnWhiteOnBlackWithItsNumber) {
     EXPECT_LT(BlackShare(after, SurfaceOffset(), nf3), 20) << "the previous move is drawn normally again";
 }
 
+TEST_F(DisplayTest, ACommentInASmallerFontIsCentredInItsLine) {
+    TFont large, small;
+    large.SetSize(16);
+    small.SetSize(7);
+    notation->SetFont0Var(&large);
+    notation->SetFontComment(&small);
+    Load("[Event \"?\"]\n[Result \"*\"]\n\n1.e4 {xx} e5 *\n");
+    ASSERT_TRUE(notation->GotoTextPos(PosOf("1.e4")));
+    const int left = notation->MarkedRect().Right + TextWidthIn(" ", &large);
+    const int width = TextWidthIn("xx", &small);
+    const auto inkTop = [](const QImage& image, TPoint offset, int from, int to) {
+        for (int y = 0; y < image.height() - offset.Y; ++y)
+            for (int x = from; x < to; ++x)
+                if (IsDark(image.pixel(x + offset.X, y + offset.Y)))
+                    return y;
+        return -1;
+    };
+    TBitmap alone(width, 40);
+    alone.Canvas()->Font()->Assign(&small);
+    alone.Canvas()->TextOut(0, 0, "xx");
+    TBitmap measure(1, 1);
+    measure.Canvas()->Font()->Assign(&large);
+    const int lineHeight = measure.Canvas()->TextHeight("Wg");
+    measure.Canvas()->Font()->Assign(&small);
+    const int offset = (lineHeight - measure.Canvas()->TextHeight("Wg")) / 2;
+    ASSERT_GT(offset, 0);
+    EXPECT_EQ(inkTop(notation->Grab(), SurfaceOffset(), left, left + width),
+              inkTop(alone.Image(), {0, 0}, 0, width) + offset);
+}
+
 TEST_F(DisplayTest, TheCurrentMoveIsScrolledIntoTheMiddleOnlyWhenOutOfView) {
     notation->SetHeight(6 * notation->LineHeight() + 2); // six rows
     Load(ShuffleGame(80));
