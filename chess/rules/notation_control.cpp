@@ -3,6 +3,7 @@
 #include "notation_control.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace rules {
 
@@ -40,7 +41,12 @@ TNotatPaintbox::TNotatPaintbox(TNotation* Notation) : TPaintBox(Notation), notat
 
 void TNotatPaintbox::Paint() {
     TPaintBox::Paint();
-    notation_->PaintNotation(*Canvas());
+    try {
+        notation_->PaintNotation(*Canvas());
+    } catch (const std::exception&) {
+        // A failure inside painting leaves the display as far as it got; the next paint
+        // tries again.
+    }
 }
 
 void TNotatPaintbox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
