@@ -173,8 +173,14 @@ private:
 
     // Stepping helpers (notation_stepping.cpp).
     void FireMoveChange(bool NextMove);
+    // Asks which line to follow at Next: -1 cancelled, 0 Next itself, k the k-th line of
+    // its variations.
     int32_t ChooseVariation(TBaum* Next);
+    // The Up and Down keys (Direction -1, +1): a move on the display line above or below,
+    // else the list scrolls by one line.
     void MoveLine(int32_t Direction);
+    // The first move from Pos on in Direction, within the visible lines, that GotoTextPos
+    // takes.
     bool TryMoveNear(int32_t Pos, int32_t Direction);
 
     TNotationRecord record_;
