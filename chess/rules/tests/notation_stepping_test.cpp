@@ -123,6 +123,25 @@ TEST_F(NotationTest, TheDialogListsBlackMovesWithThreePointsAndCancelsAtTheStart
     EXPECT_EQ(dialogs[2], (std::vector<std::string>{"A) 1...e5", "B) 1...c5"}));
 }
 
+TEST_F(SteppingTest, TheDialogOpensBelowTheControlAndStaysOnTheScreen) {
+    const TRect screen = Screen->WorkAreaRect();
+    std::vector<TRect> placed;
+    answer = [&](TVariationDialog& dialog) {
+        placed.push_back(dialog.BoundsRect());
+        dialog.List()->Perform(WM_KEYDOWN, VK_ESCAPE, 0);
+    };
+    GoTo("e5");
+    const TPoint corner = notation->ClientToScreen({0, notation->Height()});
+    notation->NextMove();
+    form.SetBounds(screen.Right - 100, screen.Bottom - 50, 400, 400);
+    notation->NextMove();
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_EQ(placed[0].TopLeft(), corner);
+    EXPECT_EQ(placed[0].Width(), 255);
+    EXPECT_EQ(placed[0].Height(), 147);
+    EXPECT_EQ(placed[1].BottomRight(), screen.BottomRight()) << "moved left and up onto the screen";
+}
+
 TEST_F(SteppingTest, PrevMoveFromTheFirstMoveOfAVariationGoesBeforeTheMoveItReplaces) {
     const struct {
         const char* from;
