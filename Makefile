@@ -23,11 +23,13 @@ test-main: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The libraries that need no display, built again with AddressSanitizer and
-# UndefinedBehaviorSanitizer; any finding fails the run.
+# UndefinedBehaviorSanitizer; any finding fails the run. Leaks inside system libraries
+# that live as long as the process (fontconfig) are listed in cmake/lsan.supp.
 test-sanitize: deps
 	cmake -S . -B $(SAN_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DBRASTEL_SANITIZE=ON
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan.supp \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS)
 

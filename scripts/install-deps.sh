@@ -21,6 +21,8 @@ PACKAGES=(
     libode-dev
     # assets: PNG contact sheets of the generated pictures
     zlib1g-dev
+    # engine host tests: a UCI engine from Debian as a test partner
+    stockfish
     # smoke tests of the whole program under a virtual display
     xvfb xauth
 )

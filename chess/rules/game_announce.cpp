@@ -67,9 +67,4 @@ void ShowThinkingText(const std::string& Text, int32_t Glyph) {
     Neighbours().GameView->SetThinkingState(true, Text, TurnSide == White ? 0xFFFFFF : 0x000000, Glyph);
 }
 
-void UpdateEngineLogWindow() {
-    const TNeighbours& n = Neighbours();
-    n.Engines->ShowLogWindow(n.Shell->StatisticsButtonDown());
-}
-
 } // namespace rules

@@ -34,7 +34,4 @@ void AnnounceMate(int32_t PlayerNo);
 // search is probed. Glyph is a bitmap-list item or an engine logo code.
 void ShowThinkingText(const std::string& Text, int32_t Glyph);
 
-// Shows the engine log window while the statistics button is down, else hides it.
-void UpdateEngineLogWindow();
-
 } // namespace rules

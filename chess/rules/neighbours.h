@@ -154,8 +154,6 @@ public:
     // think to SearchDepth; its best move arrives later through the main window.
     virtual void StartThinking(int32_t /*EngineIndex*/, const std::string& /*Fen*/) {}
     virtual bool HasLogo(int32_t /*EngineIndex*/) { return false; }
-    // Shows the engine log window (made on first use) or hides it.
-    virtual void ShowLogWindow(bool /*Show*/) {}
 };
 
 // The game record of the notation, as the move entry sees it.

@@ -1,5 +1,6 @@
 #include "vcl/application.h"
 
+#include "vcl/class_registry.h"
 #include "vcl/dialogs.h"
 
 #include <QApplication>
@@ -59,6 +60,7 @@ TApplication::TApplication() : TComponent(nullptr), qt_(new QtBridge) {
             QCoreApplication::postEvent(wake, new QEvent(kWakeEvent));
     });
     SetExceptionHandler([this](const std::exception& e) { HandleException(nullptr, e); });
+    RegisterFrameworkClasses();
 }
 
 TApplication::~TApplication() {

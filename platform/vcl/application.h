@@ -39,6 +39,8 @@ public:
     int MessageBox(const std::string& Text, const std::string& Caption, uint32_t Flags);
 
     std::string Title = "Brastel";
+    // The first form made with CreateForm; closing it ends the application.
+    TComponent* MainForm = nullptr;
     // Full path of the running program.
     std::string ExeName() const;
 

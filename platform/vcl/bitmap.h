@@ -52,7 +52,7 @@ public:
 
     void Assign(TPersistent* Source) override;
     void Draw(TCanvas& ACanvas, const TRect& Rect) override;
-    // BMP of 1, 4, 8, 16, 24 or 32 bits (uncompressed or bit fields).
+    // BMP of 1, 4, 8, 16, 24 or 32 bits (uncompressed, bit fields or run-length encoded).
     void LoadFromStream(TStream& Stream) override;
     // BMP at the bitmap's own depth.
     void SaveToStream(TStream& Stream) override;

@@ -2,6 +2,8 @@
 
 #include "vcl/raster.h"
 
+#include <QPainter>
+
 #include <cstdlib>
 #include <vector>
 
@@ -47,6 +49,40 @@ struct SourcePixels {
     }
 };
 
+// The common plain copy between colour surfaces, done by QPainter instead of pixel by
+// pixel. False when the copy needs the general path.
+bool PlainCopy(TCanvas& dest, QImage& img, const TRect& destRect, TCanvas* source, const TRect& sourceRect,
+               uint32_t rop, const BlitOptions& options) {
+    if (rop != 0x00CC0020 || options.transparent || options.brushFor || source == nullptr ||
+        destRect.Width() <= 0 || destRect.Height() <= 0 || sourceRect.Width() <= 0 ||
+        sourceRect.Height() <= 0 || !raster::IsPaintable(img))
+        return false;
+    QImage* from = source->Surface();
+    if (from == nullptr || !raster::IsPaintable(*from))
+        return false;
+    const TPoint so = source->Origin();
+    const QRect sourceArea(sourceRect.Left + so.X, sourceRect.Top + so.Y, sourceRect.Width(),
+                           sourceRect.Height());
+    if (!from->rect().contains(sourceArea))
+        return false; // pixels outside the source are left alone by the general path
+    // Copy first: source and destination may be the same surface.
+    const QImage pixels = from->copy(sourceArea);
+    if (dest.OnChanging)
+        dest.OnChanging(&dest);
+    {
+        const TPoint o = dest.Origin();
+        QPainter painter(&img);
+        if (dest.ClipRegion())
+            painter.setClipRegion(*dest.ClipRegion());
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        // Nearest pixel when stretching, as the general path does.
+        painter.drawImage(QRect(destRect.Left + o.X, destRect.Top + o.Y, destRect.Width(), destRect.Height()),
+                          pixels);
+    }
+    dest.Changed();
+    return true;
+}
+
 } // namespace
 
 void Blit(TCanvas& Dest, const TRect& DestRect, TCanvas* Source, const TRect& SourceRect, uint32_t Rop,
@@ -55,6 +91,8 @@ void Blit(TCanvas& Dest, const TRect& DestRect, TCanvas* Source, const TRect& So
     const int dw = std::abs(DestRect.Width());
     const int dh = std::abs(DestRect.Height());
     if (img == nullptr || dw == 0 || dh == 0)
+        return;
+    if (PlainCopy(Dest, *img, DestRect, Source, SourceRect, Rop, Options))
         return;
     const bool readsSource =
         Source != nullptr && (raster::RopUsesSource(Rop) || Options.transparent || Options.brushFor);

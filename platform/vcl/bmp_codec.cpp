@@ -12,6 +12,8 @@ namespace vcl {
 namespace {
 
 constexpr uint32_t BI_RGB = 0;
+constexpr uint32_t BI_RLE8 = 1;
+constexpr uint32_t BI_RLE4 = 2;
 constexpr uint32_t BI_BITFIELDS = 3;
 constexpr int kMaxSide = 32768;
 
@@ -88,7 +90,10 @@ Header ParseHeader(const std::vector<uint8_t>& d) {
     }
     if (h.width <= 0 || h.height <= 0 || h.width > kMaxSide || h.height > kMaxSide)
         Invalid();
-    if (h.compression != BI_RGB && !(h.compression == BI_BITFIELDS && (h.bits == 16 || h.bits == 32)))
+    const bool rle = (h.compression == BI_RLE8 && h.bits == 8) || (h.compression == BI_RLE4 && h.bits == 4);
+    if (rle && h.topDown)
+        Invalid(); // run-length pictures are always stored bottom-up
+    if (h.compression != BI_RGB && !rle && !(h.compression == BI_BITFIELDS && (h.bits == 16 || h.bits == 32)))
         throw EInvalidGraphic("Bitmap image is not valid: compression " + std::to_string(h.compression) +
                               " is not supported");
     if (h.bits == 16 && h.compression == BI_RGB) {
@@ -123,6 +128,51 @@ TPixelFormat FormatFor(const Header& h) {
     }
 }
 
+// Unpacks run-length encoded 8- or 4-bit rows (bottom-up) into palette indexes; pixels
+// the data skips keep index 0. Data running past the picture or the file is refused.
+void DecodeRle(const std::vector<uint8_t>& d, size_t at, const Header& h, QImage& image) {
+    const bool four = h.bits == 4;
+    int x = 0;
+    int y = h.height - 1;
+    auto put = [&](uint8_t index) {
+        if (x >= h.width || y < 0)
+            Invalid();
+        image.scanLine(y)[x++] = index;
+    };
+    auto next = [&]() -> uint8_t {
+        if (at >= d.size())
+            Invalid();
+        return d[at++];
+    };
+    for (;;) {
+        const uint8_t count = next();
+        const uint8_t value = next();
+        if (count > 0) { // a run of one value (two alternating nibbles when 4-bit)
+            for (int i = 0; i < count; ++i)
+                put(four ? ((i % 2 == 0) ? value >> 4 : value & 0x0F) : value);
+            continue;
+        }
+        if (value == 0) { // end of line
+            x = 0;
+            --y;
+        } else if (value == 1) { // end of picture
+            return;
+        } else if (value == 2) { // skip
+            x += next();
+            y -= next();
+        } else { // literal pixels, padded to a whole number of 16-bit words
+            const size_t bytes = four ? (value + 1) / 2 : value;
+            if (at + bytes > d.size())
+                Invalid();
+            for (int i = 0; i < value; ++i) {
+                const uint8_t b = d[at + static_cast<size_t>(four ? i / 2 : i)];
+                put(four ? ((i % 2 == 0) ? b >> 4 : b & 0x0F) : b);
+            }
+            at += bytes + bytes % 2;
+        }
+    }
+}
+
 } // namespace
 
 BmpPicture ReadBmp(TStream& Stream) {
@@ -137,7 +187,8 @@ BmpPicture ReadBmp(TStream& Stream) {
 
     const uint32_t dataOffset = U32(&d[10]);
     const size_t stride = ((static_cast<size_t>(h.width) * h.bits + 31) / 32) * 4;
-    if (dataOffset > d.size() || stride * h.height > d.size() - dataOffset)
+    const bool rle = h.compression == BI_RLE8 || h.compression == BI_RLE4;
+    if (dataOffset > d.size() || (!rle && stride * h.height > d.size() - dataOffset))
         Invalid();
 
     QImage image(h.width, h.height, StorageFormat(picture.format));
@@ -153,6 +204,12 @@ BmpPicture ReadBmp(TStream& Stream) {
         while (palette.size() < (h.bits == 1 ? 2 : h.bits == 4 ? 16 : 256))
             palette.append(qRgb(0, 0, 0));
         image.setColorTable(palette);
+    }
+    if (rle) {
+        image.fill(0);
+        DecodeRle(d, dataOffset, h, image);
+        picture.image = image;
+        return picture;
     }
     for (int y = 0; y < h.height; ++y) {
         const uint8_t* row = &d[dataOffset + stride * (h.topDown ? y : h.height - 1 - y)];

@@ -11,8 +11,8 @@ struct BmpPicture {
 };
 
 // Reads a BMP file (core or info header of any version; 1, 4, 8, 16, 24, 32 bits;
-// uncompressed or bit fields; bottom-up or top-down). Raises EInvalidGraphic "Bitmap image
-// is not valid" for damaged or unsupported data.
+// uncompressed, bit fields or run-length encoded; bottom-up or top-down). Raises EInvalidGraphic "Bitmap
+// image is not valid" for damaged or unsupported data.
 BmpPicture ReadBmp(TStream& Stream);
 // Writes Image as a bottom-up BMP at the depth of Format.
 void WriteBmp(TStream& Stream, const QImage& Image, TPixelFormat Format);

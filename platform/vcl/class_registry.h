@@ -21,6 +21,10 @@ bool IsClassRegistered(const std::string& ClassName);
 // Creates an instance of a registered class; raises EClassNotFound "Class X not found".
 TPersistent* CreateRegisteredClass(const std::string& ClassName, TComponent* Owner = nullptr);
 
+// Registers the framework's forms, controls and components (once), so that form
+// resources that name them can be read. The application object does it when it starts.
+void RegisterFrameworkClasses();
+
 // Registers T under its class name. T is built from its owner when it takes one.
 template <typename T>
 requires std::derived_from<T, TPersistent>

@@ -26,6 +26,7 @@ QString Q(const std::string& s) {
 // ---- TTrackBar ----
 
 TTrackBar::TTrackBar(TComponent* AOwner) : TWinControl(AOwner) {
+    DialogCode = DLGC_WANTARROWS;
     SetBounds(0, 0, 150, 45);
     SetTabStop(true);
 }
@@ -308,6 +309,7 @@ private:
 
 TRichEdit::TRichEdit(TComponent* AOwner)
     : TWinControl(AOwner), editor_(new QTextEdit), lines_(std::make_unique<TRichEditLines>(*this)) {
+    DialogCode = DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTALLKEYS;
     SetBounds(0, 0, 185, 89);
     SetTabStop(true);
     SetColor(clWindow);
@@ -451,6 +453,7 @@ TTreeNode* TTreeNodes::Item(int Index) const {
 }
 
 TTreeView::TTreeView(TComponent* AOwner) : TWinControl(AOwner) {
+    DialogCode = DLGC_WANTARROWS | DLGC_WANTCHARS;
     SetBounds(0, 0, 121, 97);
     SetTabStop(true);
     SetColor(clWindow);

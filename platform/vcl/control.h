@@ -220,6 +220,10 @@ public:
     virtual void Click();
     virtual void DblClick();
 
+    // Streamed as a form resource holds a control: bounds, align, caption, colour, font,
+    // enabled, hint, parent colour and font, tag, visible.
+    void DefineProperties(TFiler& Filer) override;
+
 protected:
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);

@@ -223,7 +223,7 @@ bool MessageTranslator::Key(QEvent* Event) {
 }
 
 bool MessageTranslator::eventFilter(QObject* Watched, QEvent* Event) {
-    if (Watched != control_->Widget())
+    if (Watched != control_->Widget() && (source_ == nullptr || Watched != source_))
         return false;
     switch (Event->type()) {
     case QEvent::MouseButtonPress:

@@ -22,9 +22,12 @@ private:
 
 // Watches a control's widget (the framework's or a wrapped Qt widget) and turns its events
 // into messages for the control's WindowProc. Answers whether the event was consumed.
+// Another object that shows a control's client area (a QWindow embedded in it, as the 3D
+// view's is) gets the same treatment: install a translator made with it as Source.
 class MessageTranslator : public QObject {
 public:
-    MessageTranslator(TWinControl* Control, QObject* Parent) : QObject(Parent), control_(Control) {}
+    MessageTranslator(TWinControl* Control, QObject* Parent, QObject* Source = nullptr)
+        : QObject(Parent), control_(Control), source_(Source) {}
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
@@ -40,6 +43,7 @@ private:
         int left = 0, top = 0, width = 0, height = 0;
     };
     TWinControl* control_;
+    QObject* source_;
     Drag drag_;
 };
 

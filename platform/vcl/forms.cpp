@@ -25,7 +25,18 @@ TCustomForm::TCustomForm(TComponent* AOwner)
     Screen->forms_.push_back(this);
 }
 
+TCustomForm* MainForm() {
+    return dynamic_cast<TCustomForm*>(Application->MainForm);
+}
+
+void NoteMainForm(TComponent* Instance) {
+    if (Application->MainForm == nullptr && dynamic_cast<TCustomForm*>(Instance) != nullptr)
+        Application->MainForm = Instance;
+}
+
 TCustomForm::~TCustomForm() {
+    if (Application->MainForm == this)
+        Application->MainForm = nullptr;
     DoDestroy();
     std::erase(Screen->forms_, this);
 }
@@ -170,10 +181,11 @@ void TCustomForm::PlaceOnScreen() {
         Position == TPosition::poDefaultPosOnly || Position == TPosition::poDefaultSizeOnly)
         return;
     TRect area{0, 0, Screen->Width(), Screen->Height()};
-    auto* owner = dynamic_cast<TCustomForm*>(Owner());
+    TCustomForm* reference =
+        Position == TPosition::poMainFormCenter ? MainForm() : dynamic_cast<TCustomForm*>(Owner());
     if ((Position == TPosition::poOwnerFormCenter || Position == TPosition::poMainFormCenter) &&
-        owner != nullptr)
-        area = owner->BoundsRect();
+        reference != nullptr && reference != this)
+        area = reference->BoundsRect();
     SetBounds(area.Left + (area.Width() - Width()) / 2, area.Top + (area.Height() - Height()) / 2, Width(),
               Height());
 }
@@ -259,6 +271,8 @@ void TCustomForm::Close() {
     TCloseAction action = TCloseAction::caHide;
     if (OnClose)
         OnClose(this, action);
+    if (action != TCloseAction::caNone && Application->MainForm == this)
+        Application->Terminate(); // closing the main form ends the program
     switch (action) {
     case TCloseAction::caHide:
         Hide();
@@ -290,6 +304,17 @@ void TCustomForm::DialogKey(TMessage& Message) {
         Message.Result = 1;
         return;
     }
+    if (key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN) {
+        // The arrows step through the focused control's siblings, tab stops or not.
+        TWinControl* active = ActiveControl();
+        if (active != nullptr && active->Parent() != nullptr) {
+            if (TWinControl* next =
+                    active->Parent()->FindNextControl(active, key == VK_RIGHT || key == VK_DOWN, false, true))
+                next->SetFocus();
+            Message.Result = 1;
+            return;
+        }
+    }
     Broadcast(Message);
 }
 
@@ -320,6 +345,13 @@ void TCustomForm::WndProc(TMessage& Message) {
         TWinControl::WndProc(Message);
         return;
     }
+}
+
+void TCustomForm::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) {
+    for (int i = 0; i < ComponentCount(); ++i)
+        if (dynamic_cast<TControl*>(Components(i)) == nullptr && Components(i)->Owner() == Root)
+            Proc(Components(i));
+    TWinControl::GetChildren(Proc, Root);
 }
 
 TCustomForm* GetParentForm(TControl* Control) {

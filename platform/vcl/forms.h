@@ -99,6 +99,8 @@ public:
     void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) override;
     void WndProc(TMessage& Message) override;
     TCanvas* Canvas() { return canvas_.get(); }
+    // A streamed form holds its non-visual components first, then its controls.
+    void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
 
 protected:
     void CreateParams(TCreateParams& Params) override;
@@ -146,9 +148,15 @@ private:
     bool destroyEventDone_ = false;
 };
 
-// Makes a form or data module owned by the application and runs its OnCreate.
+// The application's main form, or nullptr.
+TCustomForm* MainForm();
+void NoteMainForm(TComponent* Instance);
+
+// Makes a form or data module and runs its OnCreate; the first form made this way becomes
+// the application's main form.
 template <typename T> T* CreateForm(TComponent* Owner) {
     T* instance = new T(Owner);
+    NoteMainForm(instance);
     instance->DoCreate();
     return instance;
 }

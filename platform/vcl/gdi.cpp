@@ -2,6 +2,7 @@
 
 #include "vcl/blit.h"
 #include "vcl/raster.h"
+#include "vcl/win_control.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -330,9 +331,16 @@ bool GetTextMetrics(HDC DC, TTextMetric& Metric) {
     return true;
 }
 
-HDC GetDC(uintptr_t) {
+HDC GetDC(uintptr_t Window) {
     static TImageCanvas* screen = new TImageCanvas(1, 1);
-    return screen;
+    if (Window == 0)
+        return screen;
+    TWinControl* control = FindControl(Window);
+    return control != nullptr ? control->WindowCanvas() : nullptr;
+}
+
+HDC GetWindowDC(uintptr_t Window) {
+    return GetDC(Window);
 }
 
 int ReleaseDC(uintptr_t, HDC) {

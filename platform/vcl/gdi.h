@@ -166,8 +166,11 @@ struct TTextMetric {
     uint8_t tmItalic = 0;
 };
 bool GetTextMetrics(HDC DC, TTextMetric& Metric);
-// The screen's device context: a canvas for measuring text.
+// A window's device context: the canvas of the windowed control with that handle (0 gives
+// the screen's, a canvas for measuring text; an unknown handle gives nullptr). Controls
+// have no non-client area, so GetWindowDC gives the same canvas.
 HDC GetDC(uintptr_t Window);
+HDC GetWindowDC(uintptr_t Window);
 int ReleaseDC(uintptr_t Window, HDC DC);
 
 // ---- Regions and clipping ----

@@ -24,8 +24,7 @@ void TGraphic::LoadFromFile(const std::string& FileName) {
 void TGraphic::SaveToFile(const std::string& FileName) {
     TMemoryStream data; // write the file only once the picture is complete
     SaveToStream(data);
-    TFileStream file(FileName, fmCreate);
-    data.SaveToStream(file);
+    data.SaveToFile(FileName);
 }
 
 } // namespace vcl

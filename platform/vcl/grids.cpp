@@ -9,6 +9,7 @@
 namespace vcl {
 
 TCustomGrid::TCustomGrid(TComponent* AOwner) : TCustomControl(AOwner) {
+    DialogCode = DLGC_WANTARROWS | DLGC_WANTCHARS;
     SetBounds(0, 0, 320, 120);
     SetTabStop(true);
     SetColor(clWindow);
@@ -217,6 +218,15 @@ void TCustomGrid::MoveTo(int ACol, int ARow) {
     CloseEditor(true);
     col_ = ACol;
     row_ = ARow;
+    // Scroll the new cell into view.
+    if (row_ < topRow_)
+        topRow_ = row_;
+    while (topRow_ < row_ && RowTop(row_) + RowHeights(row_) > Height())
+        ++topRow_;
+    if (col_ < leftCol_)
+        leftCol_ = col_;
+    while (leftCol_ < col_ && ColLeft(col_) + ColWidths(col_) > Width())
+        ++leftCol_;
     Invalidate();
 }
 
@@ -225,20 +235,24 @@ void TCustomGrid::SetEditorMode(bool Value) {
         CloseEditor(true);
         return;
     }
-    if (editor_ != nullptr || !Options.Contains(TGridOption::goEditing))
+    if (editing_ || !Options.Contains(TGridOption::goEditing))
         return;
     HandleNeeded();
+    if (editor_ == nullptr) {
+        // One editor per window, shown over the cell being edited and hidden afterwards.
+        editor_ = new QLineEdit(Widget());
+        editor_->setFrame(false);
+        QObject::connect(editor_, &QLineEdit::returnPressed, [this] { CloseEditor(true); });
+        QObject::connect(editor_, &QLineEdit::editingFinished, [this] { CloseEditor(true); });
+        editor_->installEventFilter(new EscapeFilter(this, editor_));
+    }
     const TRect r = CellRect(col_, row_);
-    editor_ = new QLineEdit(Widget());
-    editor_->setFrame(false);
     editor_->setGeometry(r.Left, r.Top, r.Width(), r.Height());
     editor_->setText(QString::fromStdString(GetEditText(col_, row_)));
     editor_->selectAll();
+    editing_ = true;
     editor_->show();
     editor_->setFocus();
-    QObject::connect(editor_, &QLineEdit::returnPressed, [this] { CloseEditor(true); });
-    QObject::connect(editor_, &QLineEdit::editingFinished, [this] { CloseEditor(true); });
-    editor_->installEventFilter(new EscapeFilter(this, editor_));
 }
 
 // Esc in the in-place editor throws the edit away.
@@ -251,14 +265,12 @@ bool TCustomGrid::EscapeFilter::eventFilter(QObject*, QEvent* Event) {
 }
 
 void TCustomGrid::CloseEditor(bool Store) {
-    QLineEdit* editor = editor_;
-    if (editor == nullptr)
+    if (!editing_)
         return;
-    editor_ = nullptr;
+    editing_ = false; // before anything that may come back here (editingFinished on hiding)
     if (Store)
-        SetEditText(col_, row_, editor->text().toStdString());
-    editor->hide();
-    editor->deleteLater();
+        SetEditText(col_, row_, editor_->text().toStdString());
+    editor_->hide();
     Invalidate();
 }
 
@@ -268,6 +280,12 @@ void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
     if (Button == TMouseButton::mbLeft && MouseToCell(X, Y, c, r))
         MoveTo(c, r);
     TCustomControl::MouseDown(Button, Shift, X, Y);
+}
+
+void TCustomGrid::DestroyWnd() {
+    CloseEditor(true);
+    editor_ = nullptr; // it goes with the window
+    TCustomControl::DestroyWnd();
 }
 
 void TCustomGrid::DblClick() {
@@ -302,9 +320,9 @@ void TCustomGrid::KeyDown(uint16_t& Key, TShiftState Shift) {
 
 void TCustomGrid::KeyPress(char16_t& Key) {
     TCustomControl::KeyPress(Key);
-    if (Key >= 32 && Options.Contains(TGridOption::goEditing) && editor_ == nullptr) {
+    if (Key >= 32 && Options.Contains(TGridOption::goEditing) && !editing_) {
         SetEditorMode(true);
-        if (editor_ != nullptr)
+        if (editing_)
             editor_->setText(QString(QChar(Key)));
         Key = 0;
     }

@@ -82,7 +82,7 @@ public:
     // The cell at a client point; false outside the cells.
     bool MouseToCell(int X, int Y, int& ACol, int& ARow) const;
 
-    bool EditorMode() const { return editor_ != nullptr; }
+    bool EditorMode() const { return editing_; }
     // Opens (with goEditing) or closes the in-place editor; closing stores its text.
     void SetEditorMode(bool Value);
 
@@ -101,6 +101,7 @@ protected:
     void KeyDown(uint16_t& Key, TShiftState Shift) override;
     void KeyPress(char16_t& Key) override;
     void DblClick() override;
+    void DestroyWnd() override;
     void MoveTo(int ACol, int ARow);
 
 private:
@@ -121,6 +122,7 @@ private:
     std::map<int, int> colWidths_, rowHeights_;
     int col_ = 1, row_ = 1, topRow_ = 1, leftCol_ = 1;
     QLineEdit* editor_ = nullptr;
+    bool editing_ = false;
 };
 
 class TDrawGrid : public TCustomGrid {

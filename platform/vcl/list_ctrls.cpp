@@ -53,6 +53,7 @@ private:
 
 TItemControl::TItemControl(TComponent* AOwner)
     : TWinControl(AOwner), items_(std::make_unique<ItemViewStrings>(*this)) {
+    DialogCode = DLGC_WANTARROWS | DLGC_WANTCHARS;
     SetTabStop(true);
     SetColor(clWindow);
 }

@@ -194,6 +194,7 @@ void TRadioButton::SetChecked(bool Value) {
 // ---- TEdit ----
 
 TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) {
+    DialogCode = DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_HASSETSEL;
     SetBounds(0, 0, 121, 21);
     SetTabStop(true);
     SetColor(clWindow);
@@ -292,6 +293,7 @@ private:
 };
 
 TMemo::TMemo(TComponent* AOwner) : TWinControl(AOwner), lines_(std::make_unique<TMemoLines>(*this)) {
+    DialogCode = DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTALLKEYS;
     SetBounds(0, 0, 185, 89);
     SetTabStop(true);
     SetColor(clWindow);
@@ -387,6 +389,7 @@ void TLabel::Paint() {
 // ---- TScrollBar ----
 
 TScrollBar::TScrollBar(TComponent* AOwner) : TWinControl(AOwner) {
+    DialogCode = DLGC_WANTARROWS;
     SetBounds(0, 0, 121, 17);
     SetTabStop(true);
 }

@@ -2,6 +2,8 @@
 
 #include "vcl/filer.h"
 
+#include <QSaveFile>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -122,8 +124,15 @@ void TMemoryStream::LoadFromFile(const std::string& FileName) {
 }
 
 void TMemoryStream::SaveToFile(const std::string& FileName) {
-    TFileStream file(FileName, fmCreate);
-    SaveToStream(file);
+    SaveBytesToFile(FileName, data_.data(), data_.size());
+}
+
+void SaveBytesToFile(const std::string& FileName, const void* Data, size_t Size) {
+    QSaveFile file(QString::fromStdString(FileName));
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(static_cast<const char*>(Data), static_cast<qint64>(Size)) != static_cast<qint64>(Size) ||
+        !file.commit())
+        throw EFCreateError("Cannot create file \"" + FileName + "\". " + file.errorString().toStdString());
 }
 
 TFileStream::TFileStream(const std::string& FileName, uint16_t Mode) : fileName_(FileName) {

@@ -59,6 +59,10 @@ private:
 };
 
 // Open modes; the share flags are accepted and ignored.
+// Writes a whole file through a temporary file in the same folder, so that a failure
+// (full disk, crash) leaves the old file as it was. Raises EFCreateError.
+void SaveBytesToFile(const std::string& FileName, const void* Data, size_t Size);
+
 enum : uint16_t {
     fmOpenRead = 0x0000,
     fmOpenWrite = 0x0001,

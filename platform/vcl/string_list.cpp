@@ -246,8 +246,8 @@ void TStrings::LoadFromFile(const std::string& FileName) {
 }
 
 void TStrings::SaveToFile(const std::string& FileName) const {
-    TFileStream file(FileName, fmCreate);
-    SaveToStream(file);
+    const std::string text = Text();
+    SaveBytesToFile(FileName, text.data(), text.size());
 }
 
 void TStrings::Assign(TPersistent* Source) {

@@ -36,9 +36,22 @@ void TThread::Run() {
         fatalException_ = std::current_exception();
     }
     finished_ = true;
-    if (OnTerminate) {
+    bool hasHandler = false;
+    {
+        std::lock_guard lock(terminateMutex_);
+        hasHandler = static_cast<bool>(OnTerminate);
+    }
+    if (hasHandler) {
         try {
-            Synchronize([this] { OnTerminate(this); });
+            Synchronize([this] {
+                TNotifyEvent handler;
+                {
+                    std::lock_guard lock(terminateMutex_);
+                    handler = OnTerminate; // it may have been cleared meanwhile
+                }
+                if (handler)
+                    handler(this);
+            });
         } catch (...) {
             if (!fatalException_)
                 fatalException_ = std::current_exception();
@@ -69,6 +82,11 @@ void TThread::TerminateAndWait() {
     WaitFor();
 }
 
+void TThread::SetOnTerminate(TNotifyEvent Value) {
+    std::lock_guard lock(terminateMutex_);
+    OnTerminate = std::move(Value);
+}
+
 void TThread::SetPriority(TThreadPriority Value) {
     priority_ = Value;
     if (started_ && !finished_)
@@ -87,10 +105,9 @@ void TThread::Synchronize(const std::function<void()>& Method) {
 }
 
 void TEvent::SetEvent() {
-    {
-        std::lock_guard lock(mutex_);
-        signaled_ = true;
-    }
+    // Notified under the lock: a waiter that returns may free the event at once.
+    std::lock_guard lock(mutex_);
+    signaled_ = true;
     changed_.notify_all();
 }
 

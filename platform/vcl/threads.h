@@ -48,7 +48,10 @@ public:
     std::exception_ptr FatalException() const { return fatalException_; }
 
     bool FreeOnTerminate = false;
+    // Runs on the main thread once Execute is over. Set it before Start; afterwards change
+    // it only through SetOnTerminate (a runner that stops watching clears it that way).
     TNotifyEvent OnTerminate;
+    void SetOnTerminate(TNotifyEvent Value);
 
     // Runs Method on the main thread and waits for it (at once on the main thread).
     static void Synchronize(const std::function<void()>& Method);
@@ -63,6 +66,7 @@ private:
 
     std::thread thread_;
     std::mutex joinMutex_;
+    std::mutex terminateMutex_; // guards OnTerminate once the thread runs
     std::atomic<bool> started_{false};
     std::atomic<bool> terminated_{false};
     std::atomic<bool> finished_{false};

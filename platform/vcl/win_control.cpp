@@ -30,6 +30,13 @@ TWinControl* FocusedControl() {
     return ControlOfWidget(QApplication::focusWidget());
 }
 
+// The hint a control shows: the part before '|', when ShowHint is on.
+std::string ShortHint(const TControl* Control) {
+    if (!Control->ShowHint)
+        return {};
+    return Control->Hint.substr(0, Control->Hint.find('|'));
+}
+
 // ---- TControlCanvas ----
 
 QImage* TControlCanvas::Surface() {
@@ -461,6 +468,12 @@ void TWinControl::GetChildren(const std::function<void(TComponent*)>& Proc, TCom
             Proc(c);
 }
 
+TCanvas* TWinControl::WindowCanvas() {
+    if (!windowCanvas_)
+        windowCanvas_ = std::make_unique<TControlCanvas>(this);
+    return windowCanvas_.get();
+}
+
 QImage TWinControl::Grab() {
     if (widget_ != nullptr && paintedByFramework_ && widget_->children().isEmpty()) {
         PaintNow();
@@ -526,15 +539,27 @@ void TWinControl::KeyPress(char16_t& Key) {
         OnKeyPress(this, Key);
 }
 
-bool TWinControl::WantsKey(uint16_t Key) {
-    const LRESULT code = Perform(WM_GETDLGCODE);
-    if (code & DLGC_WANTALLKEYS)
-        return true;
-    if (Key == VK_TAB)
-        return (code & DLGC_WANTTAB) != 0;
-    if (Key == VK_LEFT || Key == VK_RIGHT || Key == VK_UP || Key == VK_DOWN)
-        return (code & DLGC_WANTARROWS) != 0;
-    return false;
+bool TWinControl::IsDialogKey(uint16_t Key) {
+    LRESULT mask = 0;
+    switch (Key) {
+    case VK_TAB:
+        mask = DLGC_WANTTAB;
+        break;
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+        mask = DLGC_WANTARROWS;
+        break;
+    case VK_RETURN:
+    case VK_ESCAPE:
+    case VK_CANCEL:
+        mask = DLGC_WANTALLKEYS;
+        break;
+    default:
+        return false; // other keys are never the form's
+    }
+    return (Perform(WM_GETDLGCODE) & mask) == 0;
 }
 
 void TWinControl::HandleKey(TMessage& Message) {
@@ -549,7 +574,7 @@ void TWinControl::HandleKey(TMessage& Message) {
             preview->KeyDown(key, shift);
         if (key != 0)
             KeyDown(key, shift);
-        if (key != 0 && form != nullptr && !WantsKey(key))
+        if (key != 0 && form != nullptr && IsDialogKey(key))
             Message.Result = form->Perform(CM_DIALOGKEY, key, Message.LParam);
         break;
     }
@@ -584,6 +609,8 @@ void TWinControl::WndProc(TMessage& Message) {
             target = capture;
         else if (msg != WM_MOUSEWHEEL)
             target = ControlAtPos(pos, false);
+        if (msg == WM_MOUSEMOVE && widget_ != nullptr)
+            widget_->setToolTip(QString::fromStdString(ShortHint(target != nullptr ? target : this)));
         if (msg == WM_MOUSEMOVE && target != mouseControl_ && (capture == nullptr || capture == target)) {
             TControl* old = mouseControl_;
             mouseControl_ = target;
@@ -656,6 +683,9 @@ void TWinControl::WndProc(TMessage& Message) {
         return;
     case WM_NCHITTEST:
         Message.Result = HTCLIENT;
+        return;
+    case WM_GETDLGCODE:
+        Message.Result = DialogCode;
         return;
     case CM_RECREATEWND: {
         const bool focused = Focused();

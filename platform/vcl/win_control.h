@@ -128,11 +128,17 @@ public:
     void SetText(const std::string& Value) override;
     void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
 
+    // Adds the tab order and tab stop to the streamed properties.
+    void DefineProperties(TFiler& Filer) override;
+
     // Renders the control as it is now (for tests and snapshots).
     QImage Grab();
 
     // The surface the control paints on; windowless children paint into it as well.
     QImage* PaintSurface() { return &surface_; }
+    // A canvas on the control's surface for drawing outside its paint (GetDC of its handle):
+    // shown at once and kept until the control is painted again.
+    TCanvas* WindowCanvas();
 
 protected:
     virtual void CreateParams(TCreateParams& Params);
@@ -163,6 +169,9 @@ protected:
     void VisibleChanged() override;
 
     bool IsPaintedByFramework() const { return paintedByFramework_; }
+    // What WM_GETDLGCODE answers: the keys the control keeps from the form's dialog keys
+    // (edits and lists keep the arrows, as the original's controls do).
+    LRESULT DialogCode = 0;
 
 private:
     friend class ControlWidget;
@@ -171,8 +180,9 @@ private:
     void UpdateShowing();
     void PaintNow();
     void HandleKey(TMessage& Message);
-    // The control asks for the key itself (WM_GETDLGCODE) instead of the dialog keys.
-    bool WantsKey(uint16_t Key);
+    // Tab, the arrows, Enter and Esc go to the form (CM_DIALOGKEY) unless the control asks
+    // for them (WM_GETDLGCODE); other keys stay with the control.
+    bool IsDialogKey(uint16_t Key);
     void ResizeSurface();
     void ApplyWidgetState();
     void InsertChildWidgets();
@@ -187,6 +197,7 @@ private:
     int alignDisabled_ = 0;
     bool tabStop_ = false;
     TControl* mouseControl_ = nullptr; // windowless child under the mouse
+    std::unique_ptr<TControlCanvas> windowCanvas_;
 };
 
 // A windowed control that paints itself on its Canvas in Paint.
@@ -221,8 +232,11 @@ private:
     std::unique_ptr<TControlCanvas> canvas_;
 };
 
-// The windowed control that holds the keyboard focus, or nullptr.
+// The windowed control of a handle, or nullptr.
 TWinControl* FindControl(HWND Handle);
+// The windowed control that holds the keyboard focus, or nullptr.
 TWinControl* FocusedControl();
+// The tooltip text of a control: its Hint up to '|', when ShowHint is set.
+std::string ShortHint(const TControl* Control);
 
 } // namespace vcl

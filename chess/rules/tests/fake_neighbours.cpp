@@ -99,7 +99,6 @@ void RecordingEngineHost::ClearLog() { Record(Calls, "ClearLog"); }
 void RecordingEngineHost::StartThinking(int32_t EngineIndex, const std::string& Fen) {
     Record(Calls, "StartThinking", EngineIndex, Fen);
 }
-void RecordingEngineHost::ShowLogWindow(bool Show) { Record(Calls, "ShowLogWindow", Show); }
 
 void RecordingWidgetHooks::SetPressed(TShellButton Button, bool Pressed) {
     Record(Calls, "SetPressed", Button == TShellButton::SetPosition ? "bSetPos" : "btSuggest", Pressed);

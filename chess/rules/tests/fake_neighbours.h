@@ -64,7 +64,6 @@ public:
     bool ComputerMatch = false;
     bool View3D = false;
     bool StopVisible = false;
-    bool Statistics = false;
     bool Debug = false;
 
     bool IsClosing() override { return Closing; }
@@ -73,7 +72,6 @@ public:
     bool IsComputerMatch() override { return ComputerMatch; }
     bool Is3DView() override { return View3D; }
     bool StopButtonVisible() override { return StopVisible; }
-    bool StatisticsButtonDown() override { return Statistics; }
     bool DebugSwitch() override { return Debug; }
     void SetGameSaved(bool Saved) override;
     void StopComputerMatch() override;
@@ -94,7 +92,6 @@ public:
     void NewGame(int32_t EngineIndex) override;
     void ClearLog() override;
     void StartThinking(int32_t EngineIndex, const std::string& Fen) override;
-    void ShowLogWindow(bool Show) override;
     bool HasLogo(int32_t EngineIndex) override { return EngineIndex == LogoEngine; }
     int32_t LogoEngine = -1;
 };

@@ -1,16 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
+#include <unistd.h>
 
 #include "computer_move.h"
+#include "engine_log_window.h"
+#include "engine_table.h"
 #include "game_announce.h"
 #include "game_controller.h"
 #include "game_state.h"
 #include "make_move.h"
+#include "message_pump.h"
 #include "move_entry.h"
 #include "move_stack.h"
+#include "paths.h"
 #include "rules_fixture.h"
 #include "search.h"
 
@@ -292,12 +298,45 @@ TEST_F(GameControllerTest, ACapturableKingEndsTheRequest) {
     EXPECT_TRUE(Has(shell.Calls, "StopClick"));
 }
 
-TEST_F(GameControllerTest, TheLogWindowFollowsTheStatisticsButton) {
-    shell.Statistics = true;
-    UpdateEngineLogWindow();
-    shell.Statistics = false;
-    UpdateEngineLogWindow();
-    EXPECT_EQ(engines.Calls, (std::vector<std::string>{"ShowLogWindow true", "ShowLogWindow false"}));
+// The engine's move through the real engine host: the project's own engine, started in a
+// program folder of its own, answers the position after the person's double step.
+class RealEngineControllerTest : public GameControllerTest {
+protected:
+    std::filesystem::path program;
+    testing::PumpingGameView pumpingView;
+
+    void SetUp() override {
+        GameControllerTest::SetUp();
+        program =
+            std::filesystem::temp_directory_path() / ("controller_engine_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(program / "Engines");
+        os::SetProgramFolder(program.string());
+        pumpingView.FrameMs = 20;
+        SetGameView(&pumpingView);
+        SetEngineHost(&EngineHostNeighbour());
+    }
+    void TearDown() override {
+        FreeAllEngines();
+        FreeEngineLogWindow();
+        os::SetProgramFolder("");
+        std::filesystem::remove_all(program);
+        GameControllerTest::TearDown();
+    }
+};
+
+TEST_F(RealEngineControllerTest, TheEnginesBestMoveIsPlayed) {
+    RegisterEngine(QUENDEL_VARLO);
+    ASSERT_EQ(EngineTable.size(), 1u);
+    EngineTable[0]->OnBestMove = ApplyEngineMove;
+    testing::ResetGameState();
+    ASSERT_TRUE(EnterMove(35, 55, false));
+    ToMove(Black);
+    PlayComputer(1, 2, 0);
+    BeginTurn(false);
+    ASSERT_TRUE(testing::PumpUntil([this] { return notation.Moves.size() == 2; }, 30000));
+    EXPECT_LT(GameBoard[LastBoardMove.To], 0); // a black piece moved
+    EXPECT_EQ(SideToMove, White);
+    EXPECT_FALSE(EngineTable[0]->Thinking);
 }
 
 } // namespace

@@ -127,14 +127,92 @@ std::vector<uint8_t> TopDownTwoColourBmp() {
 TEST(Bitmap, ReadsTopDownPicturesWithTheirOwnPalette) {
     const std::vector<uint8_t> data = TopDownTwoColourBmp();
     TMemoryStream stream;
-    stream.WriteBuffer(data.data(), static_cast<int32_t>(data.size()));
-    stream.SetPosition(0);
+    Fill(stream, data);
     TBitmap b;
     b.LoadFromStream(stream);
     EXPECT_EQ(b.PixelFormat(), TPixelFormat::pf1bit);
     EXPECT_EQ(b.Canvas()->Pixels(0, 0), clLime);
     EXPECT_EQ(b.Canvas()->Pixels(1, 0), clRed);
     EXPECT_EQ(b.Canvas()->Pixels(1, 1), clLime);
+}
+
+// A bottom-up run-length BMP: header, a palette of three colours, then the runs.
+std::vector<uint8_t> RleBmp(int bits, int width, int height, std::vector<uint8_t> runs) {
+    std::vector<uint8_t> b = {'B',
+                              'M',
+                              0,
+                              0,
+                              0,
+                              0,
+                              0,
+                              0,
+                              0,
+                              0,
+                              66,
+                              0,
+                              0,
+                              0,
+                              40,
+                              0,
+                              0,
+                              0,
+                              static_cast<uint8_t>(width),
+                              0,
+                              0,
+                              0,
+                              static_cast<uint8_t>(height),
+                              0,
+                              0,
+                              0,
+                              1,
+                              0,
+                              static_cast<uint8_t>(bits),
+                              0,
+                              static_cast<uint8_t>(bits == 8 ? 1 : 2),
+                              0,
+                              0,
+                              0};
+    b.resize(46, 0);
+    b.insert(b.end(), {3, 0, 0, 0, 0, 0, 0, 0});         // three colours used
+    b.insert(b.end(), {255, 255, 255, 0, 0, 0, 255, 0}); // white, red
+    b.insert(b.end(), {255, 0, 0, 0});                   // blue
+    b.insert(b.end(), runs.begin(), runs.end());
+    return b;
+}
+
+TEST(Bitmap, ReadsRunLengthEncodedPictures) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+        std::vector<std::vector<TColor>> rows; // top row first
+    };
+    const Case cases[] = {
+        {"8 bits: a run, a line end, literal pixels with padding, a run",
+         RleBmp(8, 4, 2, {4, 1, 0, 0, 0, 3, 0, 1, 0, 0, 1, 1, 0, 1}),
+         {{clWhite, clRed, clWhite, clRed}, {clRed, clRed, clRed, clRed}}},
+        {"4 bits: alternating nibbles", RleBmp(4, 4, 1, {4, 0x12, 0, 1}), {{clRed, clBlue, clRed, clBlue}}},
+        {"a skip leaves the first colour",
+         RleBmp(8, 4, 1, {0, 2, 2, 0, 2, 2, 0, 1}),
+         {{clWhite, clWhite, clBlue, clBlue}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMemoryStream stream;
+        Fill(stream, c.file);
+        TBitmap b;
+        b.LoadFromStream(stream);
+        for (size_t y = 0; y < c.rows.size(); ++y)
+            for (size_t x = 0; x < c.rows[y].size(); ++x)
+                EXPECT_EQ(b.Canvas()->Pixels(static_cast<int>(x), static_cast<int>(y)), c.rows[y][x])
+                    << x << "," << y;
+    }
+    for (const auto& broken :
+         {RleBmp(8, 2, 1, {5, 1, 0, 1}), RleBmp(8, 2, 1, {0, 4, 1, 1}), RleBmp(8, 2, 1, {2, 1})}) {
+        TMemoryStream stream;
+        Fill(stream, broken);
+        TBitmap b;
+        EXPECT_THROW(b.LoadFromStream(stream), EInvalidGraphic) << "runs past the row, the data or the end";
+    }
 }
 
 TEST(Bitmap, DamagedPicturesRaiseInvalidGraphic) {
@@ -155,8 +233,7 @@ TEST(Bitmap, DamagedPicturesRaiseInvalidGraphic) {
         std::vector<uint8_t> data = TopDownTwoColourBmp();
         c.damage(data);
         TMemoryStream stream;
-        stream.WriteBuffer(data.data(), static_cast<int32_t>(data.size()));
-        stream.SetPosition(0);
+        Fill(stream, data);
         TBitmap b;
         EXPECT_THROW(b.LoadFromStream(stream), EInvalidGraphic);
     }
@@ -280,8 +357,7 @@ std::vector<uint8_t> EncodeTestJpeg() {
 TEST(Jpeg, DecodesAFileWrittenByLibjpegAndRejectsGarbage) {
     const std::vector<uint8_t> data = EncodeTestJpeg();
     TMemoryStream stream;
-    stream.WriteBuffer(data.data(), static_cast<int32_t>(data.size()));
-    stream.SetPosition(0);
+    Fill(stream, data);
     TJPEGImage jpeg;
     jpeg.LoadFromStream(stream);
     ASSERT_EQ(jpeg.Width(), 16);
@@ -300,8 +376,7 @@ TEST(Jpeg, DecodesAFileWrittenByLibjpegAndRejectsGarbage) {
 
     std::vector<uint8_t> broken(data.begin(), data.begin() + 40);
     TMemoryStream bad;
-    bad.WriteBuffer(broken.data(), static_cast<int32_t>(broken.size()));
-    bad.SetPosition(0);
+    Fill(bad, broken);
     TJPEGImage garbage;
     EXPECT_THROW(garbage.LoadFromStream(bad), EInvalidGraphic);
 }

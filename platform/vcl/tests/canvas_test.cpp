@@ -3,7 +3,10 @@
 #include "vcl/canvas.h"
 #include "vcl/filer.h"
 #include "vcl/gdi.h"
+#include "vcl/icon.h"
 #include "vcl/streams.h"
+
+#include <QBuffer>
 
 #include <gtest/gtest.h>
 
@@ -207,6 +210,71 @@ TEST(Canvas, DrawingOnAMonochromeBitmapTakesTheNearestOfBlackAndWhite) {
     EXPECT_EQ(c.Pixels(6, 0), clWhite);
     EXPECT_EQ(c.Pixels(1, 0), clBlack);
     EXPECT_TRUE(b.Monochrome());
+}
+
+} // namespace
+
+namespace {
+
+TEST(Canvas, PatternBrushesTileFromTheSurfaceOrigin) {
+    TBitmap pattern;
+    pattern.SetSize(2, 2);
+    pattern.Canvas()->SetPixel(0, 0, clRed);
+    pattern.Canvas()->SetPixel(1, 0, clWhite);
+    pattern.Canvas()->SetPixel(0, 1, clWhite);
+    pattern.Canvas()->SetPixel(1, 1, clRed);
+    TBitmap b;
+    WhiteBitmap(b, 6, 6);
+    b.Canvas()->Brush()->SetBitmap(&pattern);
+    b.Canvas()->FillRect({1, 1, 5, 5});
+    EXPECT_EQ(b.Canvas()->Pixels(2, 2), clRed) << "even sum of coordinates";
+    EXPECT_EQ(b.Canvas()->Pixels(3, 2), clWhite);
+    EXPECT_EQ(b.Canvas()->Pixels(1, 1), clRed);
+    EXPECT_EQ(b.Canvas()->Pixels(0, 0), clWhite) << "outside the rectangle";
+}
+
+TEST(Canvas, CopyRectUsesTheCopyModeAndBrushCopyReplacesAColour) {
+    TBitmap source;
+    WhiteBitmap(source, 2, 1);
+    source.Canvas()->SetPixel(0, 0, clLime);
+    TBitmap dest;
+    WhiteBitmap(dest, 2, 1);
+    dest.Canvas()->Brush()->SetColor(clBlue);
+    dest.Canvas()->FillRect({0, 0, 2, 1});
+    dest.Canvas()->CopyMode = cmSrcInvert;
+    dest.Canvas()->CopyRect({0, 0, 2, 1}, source.Canvas(), {0, 0, 2, 1});
+    EXPECT_EQ(static_cast<COLORREF>(dest.Canvas()->Pixels(0, 0)), (0x00FF00u ^ 0xFF0000u));
+    EXPECT_EQ(static_cast<COLORREF>(dest.Canvas()->Pixels(1, 0)), (0xFFFFFFu ^ 0xFF0000u));
+
+    dest.Canvas()->Brush()->SetColor(clRed);
+    dest.Canvas()->BrushCopy({0, 0, 2, 1}, &source, {0, 0, 2, 1}, clLime);
+    EXPECT_EQ(dest.Canvas()->Pixels(0, 0), clRed) << "the key colour shows the brush";
+    EXPECT_EQ(dest.Canvas()->Pixels(1, 0), clWhite);
+}
+
+TEST(Icon, LoadsIcoDataAndDrawsBlended) {
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(QColor(255, 0, 0, 255));
+    picture.setPixelColor(0, 0, QColor(0, 0, 0, 0)); // transparent corner
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "ICO"));
+    TMemoryStream stream;
+    stream.WriteBuffer(data.constData(), static_cast<int32_t>(data.size()));
+    stream.SetPosition(0);
+    TIcon icon;
+    icon.LoadFromStream(stream);
+    EXPECT_EQ(icon.Width(), 4);
+    TBitmap b;
+    WhiteBitmap(b, 6, 6);
+    b.Canvas()->Draw(1, 1, &icon);
+    EXPECT_EQ(b.Canvas()->Pixels(1, 1), clWhite) << "transparent pixels keep the ground";
+    EXPECT_EQ(b.Canvas()->Pixels(2, 2), clRed);
+    TMemoryStream junk;
+    junk.WriteBuffer("not an icon", 11);
+    junk.SetPosition(0);
+    EXPECT_THROW(icon.LoadFromStream(junk), EInvalidGraphic);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "vcl/classes.h"
 #include "vcl/collections.h"
+#include "vcl/list.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,35 @@ TEST(Collection, AddDeleteMoveAndAssign) {
     EXPECT_EQ(static_cast<Item*>(copy.Items(0))->Value, 30);
     EXPECT_EQ(copy.updates, 2); // the add, then one for the whole assignment
     EXPECT_THROW(copy.Items(2), EListError);
+}
+
+} // namespace
+
+namespace {
+
+TEST(List, KeepsPointersInOrderAndNamesBadIndexes) {
+    int a = 1, b = 2, c = 3;
+    TList list;
+    list.Add(&a);
+    list.Add(&c);
+    list.Insert(1, &b);
+    EXPECT_EQ(list.IndexOf(&b), 1);
+    list.Move(0, 2);
+    EXPECT_EQ(list[0], &b);
+    EXPECT_EQ(list.Last(), &a);
+    list.Exchange(0, 1);
+    EXPECT_EQ(list.First(), &c);
+    EXPECT_EQ(list.Remove(&c), 0);
+    EXPECT_EQ(list.Remove(&c), -1);
+    list.Sort([](void* x, void* y) { return *static_cast<int*>(x) - *static_cast<int*>(y); });
+    EXPECT_EQ(list[0], &a);
+    try {
+        list.Delete(5);
+        FAIL();
+    } catch (const EListError& e) {
+        EXPECT_STREQ(e.what(), "List index out of bounds (5)");
+    }
+    EXPECT_THROW(list.Insert(3, &a), EListError);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "control_fixtures.h"
 
 #include "vcl/application.h"
+#include "vcl/control_widget.h"
 #include "vcl/virtual_keys.h"
 
 #include <QKeyEvent>
@@ -54,6 +55,15 @@ TEST_F(MouseInput, CapturedControlGetsTheMouseOutsideItselfAndNoClickThere) {
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_EQ(moves[0], (TPoint{80, 50})) << "coordinates stay relative to the captured control";
     EXPECT_FALSE(clicked);
+}
+
+TEST_F(MouseInput, TheToolTipIsTheShortHintOfTheControlUnderTheMouse) {
+    swatch->Hint = "Take back|Takes back the last move";
+    swatch->ShowHint = true;
+    SendMouse(widget(), QEvent::MouseMove, {30, 30});
+    EXPECT_EQ(widget()->toolTip(), "Take back");
+    SendMouse(widget(), QEvent::MouseMove, {100, 5});
+    EXPECT_EQ(widget()->toolTip(), "");
 }
 
 TEST_F(MouseInput, DoubleClickAndWheelReachTheControls) {
@@ -236,6 +246,18 @@ TEST(NonClient, CaptionAndBorderAnswersMoveAndSizeTheControl) {
     EXPECT_EQ(m->clientDowns, 1);
 }
 
+TEST_F(KeyInput, ArrowsStepThroughTheFocusedControlsSiblings) {
+    second->SetTabStop(false); // arrows do not ask for tab stops
+    first->SetFocus();
+    Application->ProcessMessages();
+    Key(first, Qt::Key_Right);
+    Application->ProcessMessages();
+    EXPECT_TRUE(second->Focused());
+    Key(second, Qt::Key_Up);
+    Application->ProcessMessages();
+    EXPECT_TRUE(first->Focused());
+}
+
 TEST_F(KeyInput, AControlThatWantsTabKeepsIt) {
     auto* m = new Movable(&form);
     m->SetParent(&form);
@@ -250,6 +272,25 @@ TEST_F(KeyInput, AControlThatWantsTabKeepsIt) {
     Application->ProcessMessages();
     EXPECT_TRUE(m->Focused());
     EXPECT_EQ(tabs, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Translator, AnotherWindowShowingAControlGivesItItsInput) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 100, 100);
+    auto* view = new Pane(&form, &form, {0, 0, 100, 100}, clBlack);
+    form.Show();
+    QWidget surface; // stands for an embedded render window
+    surface.resize(100, 100);
+    surface.installEventFilter(new MessageTranslator(view, &surface, &surface));
+    std::vector<TPoint> downs;
+    view->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int x, int y) { downs.push_back({x, y}); };
+    SendMouse(&surface, QEvent::MouseButtonPress, {40, 30}, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(&surface, QEvent::MouseButtonRelease, {40, 30}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(downs, (std::vector<TPoint>{{40, 30}}));
 }
 
 } // namespace

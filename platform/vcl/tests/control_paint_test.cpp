@@ -1,5 +1,7 @@
 #include "control_fixtures.h"
 
+#include "vcl/gdi.h"
+
 #include <gtest/gtest.h>
 
 using namespace vcl;
@@ -109,6 +111,26 @@ TEST(ControlTree, ControlAtPosFindsTheTopmostEnabledChildAndParentsFreeTheirChil
     form->Broadcast(m);
     EXPECT_EQ(heard, 2);
     delete form; // frees the three children it parents, though it does not own them
+}
+
+} // namespace
+
+namespace {
+
+TEST(ControlPaint, DrawingThroughAWindowsDeviceContextShowsUntilTheNextPaint) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 40, 40);
+    form.SetColor(clWhite);
+    form.Show();
+    form.Grab();
+    HDC dc = GetDC(form.Handle());
+    ASSERT_NE(dc, nullptr);
+    dc->Brush()->SetColor(clRed);
+    dc->FillRect({0, 0, 10, 10});
+    EXPECT_EQ(PixelAt(form.Grab(), 5, 5), clRed);
+    form.Invalidate();
+    EXPECT_EQ(PixelAt(form.Grab(), 5, 5), clWhite);
+    EXPECT_EQ(GetDC(0xDEAD0), nullptr);
 }
 
 } // namespace

@@ -283,4 +283,16 @@ TEST(Streams, FileStreamReportsMissingFilesAndRoundTrips) {
     std::remove(path.c_str());
 }
 
+TEST(Streams, SavedListsReadBackAndAnImpossibleSaveRaises) {
+    const std::string path = testing::TempDir() + "vcl_keep_" + std::to_string(::getpid());
+    TStringList lines;
+    lines.Add("old game");
+    lines.SaveToFile(path);
+    EXPECT_THROW(TStringList().SaveToFile("/nonexistent-folder/game.sav"), EFCreateError);
+    TStringList back;
+    back.LoadFromFile(path);
+    EXPECT_EQ(back.Text(), "old game\r\n");
+    std::remove(path.c_str());
+}
+
 } // namespace

@@ -1,6 +1,9 @@
 #include "control_fixtures.h"
 
 #include "vcl/application.h"
+#include "vcl/ext_ctrls.h"
+#include "vcl/streams.h"
+#include "vcl/timers.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -164,6 +167,97 @@ TEST(Screen, LoadsTheProgramsCursorFilesWithTheirHotSpot) {
     ASSERT_TRUE(Screen->LoadCursorFromFile(102, cur.toStdString()));
     EXPECT_EQ(Screen->Cursors(102).hotSpot(), QPoint(5, 7));
     EXPECT_FALSE(Screen->LoadCursorFromFile(103, (dir.path() + "/missing.cur").toStdString()));
+}
+
+} // namespace
+
+namespace {
+
+TEST(FormResource, AFormWithItsControlsAndComponentsStreamsAndReadsBack) {
+    TForm source(nullptr);
+    source.SetName("FChat");
+    source.SetCaption("Chat");
+    source.SetBounds(10, 20, 300, 200);
+    auto* panel = new TPanel(&source);
+    panel->SetName("pTop");
+    panel->SetParent(&source);
+    panel->SetHeight(40);
+    panel->SetAlign(TAlign::alTop);
+    panel->SetColor(clNavy);
+    auto* send = new TButton(&source);
+    send->SetName("btSend");
+    send->SetParent(panel);
+    send->SetBounds(5, 5, 60, 25);
+    send->SetCaption("Send");
+    send->Hint = "Sends the line";
+    auto* label = new TLabel(&source);
+    label->SetName("lbNick");
+    label->SetParent(&source);
+    label->Font()->SetName("Arial");
+    label->Font()->SetStyle({TFontStyle::fsBold});
+    auto* timer = new TTimer(&source);
+    timer->SetName("tPoll");
+
+    TMemoryStream stream;
+    stream.WriteComponent(&source);
+    stream.SetPosition(0);
+    std::unique_ptr<TComponent> read(stream.ReadComponent(nullptr));
+    auto* form = dynamic_cast<TForm*>(read.get());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->Caption(), "Chat");
+    EXPECT_EQ(form->BoundsRect(), (TRect{10, 20, 310, 220}));
+    auto* readPanel = dynamic_cast<TPanel*>(form->FindComponent("pTop"));
+    auto* readSend = dynamic_cast<TButton*>(form->FindComponent("btSend"));
+    auto* readLabel = dynamic_cast<TLabel*>(form->FindComponent("lbNick"));
+    ASSERT_NE(readPanel, nullptr);
+    ASSERT_NE(readSend, nullptr);
+    ASSERT_NE(readLabel, nullptr);
+    EXPECT_NE(dynamic_cast<TTimer*>(form->FindComponent("tPoll")), nullptr);
+    EXPECT_EQ(readPanel->Parent(), form);
+    EXPECT_EQ(readPanel->Align(), TAlign::alTop);
+    EXPECT_EQ(readPanel->Width(), 300) << "aligned in the read form";
+    EXPECT_EQ(readPanel->Color(), clNavy);
+    EXPECT_EQ(readSend->Parent(), readPanel);
+    EXPECT_EQ(readSend->Caption(), "Send");
+    EXPECT_EQ(readSend->Hint, "Sends the line");
+    EXPECT_EQ(readSend->BoundsRect(), (TRect{5, 5, 65, 30}));
+    EXPECT_EQ(readLabel->Font()->Name(), "Arial");
+    EXPECT_TRUE(readLabel->Font()->Style().Contains(TFontStyle::fsBold));
+    EXPECT_FALSE(readLabel->ParentFont());
+}
+
+} // namespace
+
+namespace {
+
+TEST(MainForm, TheFirstCreatedFormIsMainAndOthersCentreOnIt) {
+    ASSERT_EQ(Application->MainForm, nullptr);
+    auto* main = CreateForm<TForm>(nullptr);
+    auto* other = CreateForm<TForm>(nullptr);
+    EXPECT_EQ(MainForm(), main);
+    other->SetBounds(0, 0, 100, 50);
+    other->Position = TPosition::poMainFormCenter;
+    main->SetBounds(100, 100, 300, 150);
+    other->Show();
+    EXPECT_EQ(other->BoundsRect(), (TRect{200, 150, 300, 200}));
+    other->Close();
+    EXPECT_FALSE(Application->Terminated()) << "closing another form does not end the program";
+    delete other;
+    delete main;
+    EXPECT_EQ(Application->MainForm, nullptr);
+}
+
+// Ending the application cannot be undone, so this runs in a process of its own.
+TEST(MainFormDeathTest, ClosingTheMainFormEndsTheApplication) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto* main = CreateForm<TForm>(nullptr);
+            main->Show();
+            main->Close();
+            std::exit(Application->Terminated() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 } // namespace

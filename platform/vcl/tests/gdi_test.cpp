@@ -3,6 +3,8 @@
 #include "vcl/gdi.h"
 #include "vcl/raster.h"
 
+#include <QFontMetrics>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -195,6 +197,10 @@ TEST_F(DrawTextTest, CalcRectMeasuresAndWordBreakWraps) {
 
     TRect lines{0, 0, 500, 0};
     EXPECT_EQ(DrawText(&c(), "a\r\nb\nc", -1, lines, DT_CALCRECT), 3 * h);
+
+    TRect tabbed{0, 0, 500, 0};
+    DrawText(&c(), "a\tb", -1, tabbed, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
+    EXPECT_GE(tabbed.Width(), 8 * QFontMetrics(c().CurrentQFont()).averageCharWidth());
 }
 
 TEST_F(DrawTextTest, PrefixUnderlinesAndIsRemovedUnlessNoPrefix) {

@@ -2,6 +2,9 @@
 #pragma once
 
 #include "vcl/bitmap.h"
+#include "vcl/streams.h"
+
+#include <vector>
 
 namespace vcl::testing_helpers {
 
@@ -25,6 +28,13 @@ inline TRect InkBounds(TBitmap& b, TColor Background = clWhite) {
                      std::max(r.Bottom, y + 1)};
             }
     return any ? r : TRect{};
+}
+
+// A memory stream holding Bytes, positioned at its start.
+inline void Fill(TMemoryStream& Stream, const std::vector<uint8_t>& Bytes) {
+    Stream.Clear();
+    Stream.WriteBuffer(Bytes.data(), static_cast<int32_t>(Bytes.size()));
+    Stream.SetPosition(0);
 }
 
 inline int CountPixels(TBitmap& b, TColor Color) {

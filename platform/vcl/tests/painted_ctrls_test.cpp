@@ -111,6 +111,20 @@ TEST_F(Painted, StatusBarWritesItsPanels) {
     EXPECT_GT(red, 10);
 }
 
+TEST_F(Painted, GridScrollsTheSelectedCellIntoView) {
+    auto* grid = new TStringGrid(&form);
+    grid->SetParent(&form);
+    grid->SetBounds(0, 0, 200, 100); // room for the fixed row and three more
+    grid->SetRowCount(10);
+    grid->SetDefaultRowHeight(20);
+    grid->SetRow(6);
+    EXPECT_EQ(grid->TopRow(), 4);
+    EXPECT_FALSE(grid->CellRect(1, 6).IsEmpty());
+    EXPECT_TRUE(grid->CellRect(1, 2).IsEmpty()) << "scrolled out";
+    grid->SetRow(2);
+    EXPECT_EQ(grid->TopRow(), 2);
+}
+
 TEST_F(Painted, StringGridSelectsCellsAndEditsInPlace) {
     auto* grid = new TStringGrid(&form);
     grid->SetParent(&form);
@@ -143,6 +157,12 @@ TEST_F(Painted, StringGridSelectsCellsAndEditsInPlace) {
     editor->setText("10.0.0.7");
     grid->SetEditorMode(false);
     EXPECT_EQ(grid->Cells(1, 2), "10.0.0.7");
+    grid->SetEditorMode(true);
+    EXPECT_EQ(grid->Widget()->findChildren<QLineEdit*>().size(), 1) << "one editor, used again";
+    grid->Widget()->findChild<QLineEdit*>()->setText("10.0.0.8");
+    grid->RecreateWnd(); // the open editor's text is kept, not lost with the window
+    EXPECT_FALSE(grid->EditorMode());
+    EXPECT_EQ(grid->Cells(1, 2), "10.0.0.8");
 
     const QImage shot = grid->Grab();
     EXPECT_EQ(PixelAt(shot, 60, 45), static_cast<TColor>(ColorToRGB(clHighlight))) << "selected cell";

@@ -47,11 +47,16 @@ TEST_F(OnAForm, DefaultAndCancelButtonsAnswerEnterAndEscape) {
     cancel->OnClick = [&](TObject*) { clicks.push_back("cancel"); };
     form.Widget()->activateWindow();
     edit->SetFocus();
+    Application->ProcessMessages();
     Key(edit, Qt::Key_Return);
     Key(edit, Qt::Key_Escape);
     ok->SetEnabled(false);
     Key(edit, Qt::Key_Return);
     EXPECT_EQ(clicks, (std::vector<std::string>{"ok", "cancel"}));
+    ok->SetEnabled(true);
+    ASSERT_TRUE(edit->Focused());
+    Key(edit, Qt::Key_Left); // an edit keeps its arrows
+    EXPECT_TRUE(edit->Focused());
 }
 
 TEST_F(OnAForm, AButtonsModalResultEndsTheModalLoop) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace vcl;
 
@@ -53,6 +55,23 @@ TEST(Thread, ExceptionEndsExecuteAndOnTerminateStillRunsOnTheMainThread) {
     EXPECT_TRUE(terminateOnMain);
     ASSERT_TRUE(worker.FatalException());
     EXPECT_THROW(std::rethrow_exception(worker.FatalException()), Exception);
+}
+
+TEST(Thread, AHandlerClearedWhileTheThreadEndsIsNotCalled) {
+    TEvent executing;
+    TEvent release;
+    bool called = false;
+    Worker worker([&](Worker&) {
+        executing.SetEvent();
+        release.WaitFor();
+    });
+    worker.OnTerminate = [&](TObject*) { called = true; };
+    worker.Start();
+    executing.WaitFor();
+    worker.SetOnTerminate(nullptr); // a runner that stops watching
+    release.SetEvent();
+    worker.WaitFor();
+    EXPECT_FALSE(called);
 }
 
 TEST(Thread, FreeOnTerminateFreesTheThreadAfterOnTerminate) {
@@ -128,6 +147,16 @@ TEST(Thread, SynchronizeRunsOnTheMainThreadAndPassesExceptionsBack) {
     worker.WaitFor();
     EXPECT_TRUE(onMain);
     EXPECT_TRUE(caught);
+}
+
+TEST(Thread, ALowerPriorityReachesTheSystemBeforeExecuteRuns) {
+    int nice = -100;
+    Worker worker([&](Worker&) { nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())); });
+    worker.SetPriority(TThreadPriority::tpLower);
+    worker.Start();
+    worker.WaitFor();
+    EXPECT_EQ(worker.Priority(), TThreadPriority::tpLower);
+    EXPECT_GE(nice, 5) << "at least as low as asked (the process may run lower already)";
 }
 
 TEST(Event, AutoResetLetsOneWaiterThroughManualResetStaysSet) {

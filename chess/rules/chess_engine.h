@@ -1,0 +1,95 @@
+// TChessEngine: one external UCI engine program, run through a process runner with its
+// standard streams on pipes and driven line by line. Everything runs on the main thread;
+// waiting for a reply pumps messages (and renders the 3D scene) instead of blocking.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ox_create_process.h"
+#include "vcl/bitmap.h"
+#include "vcl/timers.h"
+
+namespace rules {
+
+// What the engine is waiting for (State).
+enum : uint8_t {
+    EngineIdle = 0,
+    EngineAwaitingUciOk = 1,
+    EngineAwaitingReadyOk = 2,
+    EngineThinking = 3,
+};
+// StopState after "stop" was sent while thinking.
+constexpr uint8_t EngineStopSent = 4;
+
+// Text handed to OnNoResponse.
+inline constexpr const char* NoResponseText = "[Chess Engine]: No response";
+
+class TChessEngine : public vcl::TObject {
+public:
+    // Starts the program at Path and runs the handshake. Never throws: any failure leaves
+    // Valid False.
+    explicit TChessEngine(const std::string& Path);
+    // Ends the process and frees the runner, the logo and the timer.
+    ~TChessEngine() override;
+
+    std::unique_ptr<TOxCreateProcess> Process;
+    int32_t Index = -1;     // position in EngineTable; -1 until added
+    bool Waiting = false;   // a handshake or ready wait runs
+    bool Valid = false;     // "uciok" arrived in time once
+    bool Thinking = false;  // "go depth" sent, no best move accepted yet
+    std::string ExeName;    // file name without folder
+    std::string EngineName; // from "id name"
+    std::string Author;     // from "id author"
+    std::string Moves;      // moves of the last "position startpos"
+    std::string BestMove;   // move text of the last "bestmove"
+    int32_t Rejected = 0;   // best moves in a row that OnBestMove refused
+    uint8_t State = EngineIdle;
+    std::unique_ptr<vcl::TTimer> Timer; // the no-response timer, 5000 ms after StopThinking
+    uint8_t StopState = 0;
+    // True when the move (e2e4, e7e8q) was accepted and played.
+    std::function<bool(const std::string& MoveText)> OnBestMove;
+    std::function<void(uint8_t StopState, const std::string& Text)> OnNoResponse;
+    std::unique_ptr<vcl::TBitmap> Logo;
+
+    // Sends "uci" and waits for "uciok"; Valid becomes True when it came.
+    void Handshake();
+    bool IsRunning() const;
+    // Runs the process unless it runs, then Handshake and NewGame. Start failures pass on.
+    void Start();
+    // Ends the process when it runs.
+    void StopProcess();
+    // Sends "isready"; True when "readyok" came in time.
+    bool IsReady();
+    void NewGame();
+    // "position startpos [moves ...]"; does not wait.
+    void SendPositionMoves(const std::string& MovesText);
+    // "position fen ...", then waits for "readyok".
+    void SendPositionFen(const std::string& Fen);
+    // "go depth " + SearchDepth unless thinking already.
+    void Go();
+    // Sends "stop" while thinking; always arms the no-response timer.
+    void StopThinking();
+    // Pumps messages for up to 101 passes of 50 ms until a reply clears Waiting.
+    bool WaitReply();
+    // Creates or empties this engine's log file ("<Index>.log" in the engines folder).
+    void ClearLog();
+    // Appends Text to the log window.
+    void AddLog(const std::string& Text);
+    // Acts on one complete line from the engine.
+    void HandleLine(const std::string& Line);
+
+private:
+    void Send(const std::string& Command);
+    void NoResponse();
+    void HandleBestMove(const std::string& Line);
+    void LoadLogo(const std::string& Path);
+    void ReportFault(const std::string& Text);
+    void AppendDebugLog(const std::string& Text);
+
+    std::string folder_; // the engine's folder
+};
+
+} // namespace rules

@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ox_read_buffer.h"
+
+namespace rules {
+namespace {
+
+TEST(OxReadBufferTest, GrowsByDoublingAndHandsOutBlocksInOrder) {
+    TOxReadBuffer buffer;
+    EXPECT_EQ(buffer.TakeBlock(), "");
+    buffer.Append(std::string(1000, 'a'));
+    buffer.Append(std::string(1000, 'b'));
+    EXPECT_EQ(buffer.Capacity(), 2048u);
+    EXPECT_EQ(buffer.TakeBlock(), std::string(1000, 'a') + std::string(24, 'b'));
+    EXPECT_EQ(buffer.TakeBlock(), std::string(976, 'b'));
+    EXPECT_EQ(buffer.TakeBlock(), "");
+}
+
+// At most 128 KiB wait for the main thread; a read that does not fit any more drops what
+// was not taken and starts again at the front.
+TEST(OxReadBufferTest, DropsTheUntakenOutputBeyond128KiB) {
+    TOxReadBuffer buffer;
+    for (size_t i = 0; i < OxMaxReadBuffer / OxBlockSize; ++i)
+        buffer.Append(std::string(OxBlockSize, 'x'));
+    EXPECT_EQ(buffer.Fill(), OxMaxReadBuffer);
+    EXPECT_EQ(buffer.Capacity(), OxMaxReadBuffer);
+    buffer.Append("late");
+    EXPECT_EQ(buffer.Capacity(), OxMaxReadBuffer);
+    EXPECT_EQ(buffer.TakeBlock(), "late");
+    EXPECT_EQ(buffer.TakeBlock(), "");
+}
+
+} // namespace
+} // namespace rules
