@@ -43,6 +43,16 @@ public:
         if (FCEngine != nullptr)
             FCEngine->MLog->Lines()->Clear();
     }
+    void StartThinking(int32_t EngineIndex, const std::string& Fen) override {
+        if (EnsureEngineRunning(EngineIndex) < 0)
+            return;
+        TChessEngine& engine = *EngineTable[static_cast<size_t>(EngineIndex)];
+        engine.SendPositionFen(Fen);
+        engine.Go();
+    }
+    bool HasLogo(int32_t EngineIndex) override {
+        return InTable(EngineIndex) && EngineTable[static_cast<size_t>(EngineIndex)]->Logo != nullptr;
+    }
 };
 
 } // namespace

@@ -16,6 +16,10 @@ int16_t TurnSide = White;
 int32_t SearchDepth = 4;
 TBoardMove LastBoardMove{};
 bool GameStarted = false;
+bool OwnSearchOnly = false;
+bool SuggestMode = false;
+bool SavedInCheck = false;
+bool GameOver = false;
 
 std::array<double, 4> ClockTotals{};
 std::array<double, 2> ClockStart{};

@@ -38,6 +38,13 @@ extern int32_t SearchDepth;                // depth limit of the own search and 
 extern TBoardMove LastBoardMove;           // the last move handed to the 3D and 2D boards
 extern bool GameStarted;
 
+// The game controller's request: the own search's move is only probed, not applied; the
+// move is a suggestion that is shown and taken back; InCheck at the start of a suggestion.
+extern bool OwnSearchOnly;
+extern bool SuggestMode;
+extern bool SavedInCheck;
+extern bool GameOver; // mate or stalemate has been found for the side to move
+
 // Thinking-time clocks: four accumulators (seconds) and the start time of each side's turn.
 extern std::array<double, 4> ClockTotals;
 extern std::array<double, 2> ClockStart;

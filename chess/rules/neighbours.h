@@ -21,6 +21,9 @@ struct TPieceLook {
 };
 
 // The 3D chess game. Pieces (TFigur) are addressed by their index in the game's list of 32.
+// The first glyph code of SetThinkingState that names an engine's logo.
+constexpr int32_t EngineLogoGlyph = 1000;
+
 class IGameView {
 public:
     virtual ~IGameView() = default;
@@ -59,7 +62,8 @@ public:
     virtual void SetFigurTypeAt(TPos /*Square*/, int32_t /*FigurType*/) {}
     virtual void SetPickMode(uint8_t /*Mode*/) {}
     // Busy: clears the move info, disables the boards and the notation, shows Text with
-    // the glyph of the given bitmap-list item (-1 none). Not busy: the reverse.
+    // the glyph of the given bitmap-list item (-1 none; from EngineLogoGlyph on, the logo
+    // of engine GlyphIndex - EngineLogoGlyph). Not busy: the reverse.
     virtual void SetThinkingState(bool /*Busy*/, const std::string& /*Text*/, int32_t /*Colour*/,
                                   int32_t /*GlyphIndex*/) {}
     // A heads-up text; returns its id, which becomes the current message id.
@@ -75,6 +79,14 @@ public:
     virtual void UndoMove3D(int32_t /*MoveIndex*/, bool /*Also2D*/) {}
     // Handles window messages and renders frames until Milliseconds have passed.
     virtual void WaitRendering(int32_t /*Milliseconds*/) {}
+    // Renders one frame when the engine object's device is ready and the 3D view is on;
+    // false when nothing was rendered.
+    virtual bool RenderFrame() { return false; }
+    // Height of the engine object's viewport in pixels.
+    virtual int32_t ViewportHeight() { return 0; }
+    // The check glyph of the side (1 White, -1 Black) that gave check, -1 none.
+    virtual int32_t CheckGlyph(int32_t /*CheckingSide*/) { return -1; }
+    virtual void PlayCheckSound() {}
 };
 
 // The main window: its flags, its controls' states and the operations the rules call.
@@ -98,6 +110,7 @@ public:
     virtual void SyncBoardViews(bool /*Update2D*/, bool /*Rebuild3D*/) {}
     // The stop button's click: stops the computer match or the thinking.
     virtual void StopClick() {}
+    virtual bool StopButtonVisible() { return false; }
     virtual void SetStopButtonVisible(bool /*Visible*/) {}
     virtual void SetSetupPanelVisible(bool /*Visible*/) {}
     virtual void SetNotationEnabled(bool /*Enabled*/) {}
@@ -137,6 +150,10 @@ public:
     virtual void NewGame(int32_t /*EngineIndex*/) {}
     // Empties the engine log window's text when the window exists.
     virtual void ClearLog() {}
+    // Starts the engine's process unless it runs, sends it the position Fen and lets it
+    // think to SearchDepth; its best move arrives later through the main window.
+    virtual void StartThinking(int32_t /*EngineIndex*/, const std::string& /*Fen*/) {}
+    virtual bool HasLogo(int32_t /*EngineIndex*/) { return false; }
 };
 
 // The game record of the notation, as the move entry sees it.
@@ -161,6 +178,13 @@ class IBookLink {
 public:
     virtual ~IBookLink() = default;
     virtual void BookOpen() {}
+    // A random move of the current record in book squares; Move keeps its value when the
+    // book has nothing to offer. With Follow the book moves on past that move.
+    virtual void BookChooseMove(bool /*Follow*/, TSearchMove& /*Move*/) {}
+    // Leaves the book for the rest of the game.
+    virtual void BookClose() {}
+    // The name of the current book record.
+    virtual std::string BookRecordName() { return {}; }
 };
 
 // The wall clock, in seconds; the game seeds its random numbers from it.

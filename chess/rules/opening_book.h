@@ -49,12 +49,13 @@ public:
     // Hands out a random move of the current record (book squares) in Move, which keeps
     // its value when the book has nothing to offer. With Follow the book moves on to the
     // record after that move.
-    void BookChooseMove(bool Follow, TSearchMove& Move);
+    void BookChooseMove(bool Follow, TSearchMove& Move) override;
     // Follows a move played by a person (book squares); leaves the book when the current
     // record does not hold it.
     void BookFollowMove(const TSearchMove& Move);
     // Leaves the book for this game.
-    void BookClose();
+    void BookClose() override;
+    std::string BookRecordName() override { return BookRecord.NameText(); }
 
     bool BookIsOpen = false;
     uint8_t BookLastMark = 0;

@@ -31,6 +31,17 @@ struct TGameSnapshot {
 };
 TGameSnapshot Snapshot();
 
+// Black to move, mated and stalemated, with the heads-up text that ends each game when
+// Black's player is "Schwarz" and the viewport is 600 pixels high.
+struct TGameEnd {
+    const char* Placement;
+    const char* Announcement;
+};
+inline constexpr std::array<TGameEnd, 2> BlackGameEnds = {{
+    {"k7/1Q6/1K6/8/8/8/8/8", "ShowHudMessage Schwarz is checkmate! 24 280 -1 0 0 8454143"},
+    {"k7/8/1Q6/8/8/8/8/7K", "ShowHudMessage The game is a draw! 18 280 -1 0 0 8454143"},
+}};
+
 // Index of the generated entry From -> To (with the promotion type, 0 none) at the current
 // ply after GenerateMoves(1); -1 when there is none.
 int32_t GeneratedEntry(int32_t from, int32_t to, int32_t promotion = 0);

@@ -74,6 +74,10 @@ void RecordingGameView::ShowMoveInfo(const std::string& Text, int32_t Colour, in
 }
 void RecordingGameView::UndoMove3D(int32_t MoveIndex, bool Also2D) { Record(Calls, "UndoMove3D", MoveIndex, Also2D); }
 void RecordingGameView::WaitRendering(int32_t Milliseconds) { Record(Calls, "WaitRendering", Milliseconds); }
+void RecordingGameView::PlayFigurAnimation(int32_t Index, uint8_t Anim, float Speed) {
+    Record(Calls, "PlayFigurAnimation", Index, Anim, Speed);
+}
+void RecordingGameView::PlayCheckSound() { Record(Calls, "PlayCheckSound"); }
 
 void RecordingShell::SetGameSaved(bool Saved) { Record(Calls, "SetGameSaved", Saved); }
 void RecordingShell::StopComputerMatch() { Record(Calls, "StopComputerMatch"); }
@@ -92,6 +96,9 @@ void RecordingShell::ResetBoard2D() { Record(Calls, "ResetBoard2D"); }
 
 void RecordingEngineHost::NewGame(int32_t EngineIndex) { Record(Calls, "NewGame", EngineIndex); }
 void RecordingEngineHost::ClearLog() { Record(Calls, "ClearLog"); }
+void RecordingEngineHost::StartThinking(int32_t EngineIndex, const std::string& Fen) {
+    Record(Calls, "StartThinking", EngineIndex, Fen);
+}
 
 void RecordingWidgetHooks::SetPressed(TShellButton Button, bool Pressed) {
     Record(Calls, "SetPressed", Button == TShellButton::SetPosition ? "bSetPos" : "btSuggest", Pressed);

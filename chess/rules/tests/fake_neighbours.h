@@ -44,6 +44,15 @@ public:
                       int32_t GlyphIndex) override;
     void UndoMove3D(int32_t MoveIndex, bool Also2D) override;
     void WaitRendering(int32_t Milliseconds) override;
+    void PlayFigurAnimation(int32_t Index, uint8_t Anim, float Speed) override;
+    void PlayCheckSound() override;
+    int32_t ViewportHeight() override { return 600; }
+    int32_t CheckGlyph(int32_t CheckingSide) override { return CheckingSide == White ? 11 : 12; }
+    // The 3D pieces' types and colours by list index (Figures of them).
+    std::vector<uint8_t> FigurTypes;
+    std::vector<int8_t> FigurColours;
+    uint8_t FigurType(int32_t Index) override { return FigurTypes.at(static_cast<size_t>(Index)); }
+    int8_t FigurColour(int32_t Index) override { return FigurColours.at(static_cast<size_t>(Index)); }
 };
 
 class RecordingShell : public IShell {
@@ -53,11 +62,17 @@ public:
     bool NetworkGame = false;
     bool Book = false;
     bool ComputerMatch = false;
+    bool View3D = false;
+    bool StopVisible = false;
+    bool Debug = false;
 
     bool IsClosing() override { return Closing; }
     bool IsNetworkGame() override { return NetworkGame; }
     bool BookOption() override { return Book; }
     bool IsComputerMatch() override { return ComputerMatch; }
+    bool Is3DView() override { return View3D; }
+    bool StopButtonVisible() override { return StopVisible; }
+    bool DebugSwitch() override { return Debug; }
     void SetGameSaved(bool Saved) override;
     void StopComputerMatch() override;
     void SyncBoardViews(bool Update2D, bool Rebuild3D) override;
@@ -76,6 +91,9 @@ public:
     std::vector<std::string> Calls;
     void NewGame(int32_t EngineIndex) override;
     void ClearLog() override;
+    void StartThinking(int32_t EngineIndex, const std::string& Fen) override;
+    bool HasLogo(int32_t EngineIndex) override { return EngineIndex == LogoEngine; }
+    int32_t LogoEngine = -1;
 };
 
 // Keeps the moves handed to the notation; its current move is the last one added.
@@ -101,10 +119,22 @@ public:
     }
 };
 
+// Offers Offer (book squares) while open; Closed counts BookClose.
 class RecordingBook : public IBookLink {
 public:
     int32_t Opened = 0;
+    int32_t Closed = 0;
+    TSearchMove Offer;
+    std::string Name;
+    std::vector<bool> Follows; // the Follow argument of each BookChooseMove
     void BookOpen() override { ++Opened; }
+    void BookChooseMove(bool Follow, TSearchMove& Move) override {
+        Follows.push_back(Follow);
+        if (Closed == 0 && Offer.From != 0)
+            Move = Offer;
+    }
+    void BookClose() override { ++Closed; }
+    std::string BookRecordName() override { return Name; }
 };
 
 class FixedClock : public IClock {

@@ -1,0 +1,39 @@
+// The game controller: produces the computer's moves and a move suggestion for a person,
+// from the opening book, the side's external engine or the own search on the think
+// thread, in that order, and ends the game on mate or stalemate. Main thread only.
+//
+// The 3D game's frame tick and the shell call BeginTurn. The main window's handler of
+// WM_THINK_FINISHED calls ApplyComputerMove (computer_move.h), its handler of an engine's
+// best move ApplyEngineMove; when it closes it calls FreeThinkThread.
+#pragma once
+
+#include <memory>
+
+#include "think_thread.h"
+#include "vcl/messages.h"
+
+namespace rules {
+
+extern std::unique_ptr<TThinkThread> ThinkThread; // the thread of the last own search
+extern vcl::HWND MainWindowHandle;                // receives WM_THINK_FINISHED
+
+// Starts the computer's move for the player at PlayerIndex, or with Suggest a suggestion
+// for a person. A side played by an engine is first probed for mate and stalemate, since
+// the engine is only asked for a move.
+void BeginTurn(bool Suggest);
+
+// Sets GameOver when the side to move has no legal move: a depth-1 own search that waits
+// for its end and applies nothing. The game position, its en-passant square included, is
+// the same afterwards.
+void ProbeGameOver();
+
+// Looks for the move: the book, else the engine (its answer arrives later), else the own
+// search on a new think thread. Only the own search is used with ProbeOnly, whose move is
+// not applied. With Wait returns only when the own search has ended.
+void StartComputerMove(bool Suggest, bool ProbeOnly, bool Wait);
+
+// Stops a running own search and frees the thread; its finishing message is handled while
+// waiting (and ignored while the shell closes).
+void FreeThinkThread();
+
+} // namespace rules

@@ -1,0 +1,25 @@
+// The root of the own search, as the think thread runs it: iterative deepening over the
+// moves of ply 0 with an aspiration window, a null window after the first move and
+// re-searches on failure. The best move is kept at the front of the root list, so that
+// Zugstapel[0] is the chosen move when the search ends.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace rules {
+
+// The node search the root calls; the own search (search.h) outside of tests.
+using TNodeSearch = std::function<int32_t(int32_t Alpha, int32_t Beta, int32_t Depth)>;
+
+// Runs the iterations on the game position at ply 0 until SearchDepth is reached, a mate
+// is found or Terminated answers true. BestScore follows the lower bound of the root window
+// and ends as the chosen move's score from the view of the side to move. Sets GameOver
+// when every root move loses the king at once (the side to move is mated or stalemated).
+//
+// Whatever happens, the game position is left as it was: when the node search throws,
+// every move it had made is taken back before the exception goes on. Zugstapel[0] then
+// holds the best move of the last finished iteration, or is empty when none finished.
+void RootSearch(int32_t& BestScore, const std::function<bool()>& Terminated, const TNodeSearch& NodeSearch);
+
+} // namespace rules

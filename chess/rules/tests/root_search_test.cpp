@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <stdexcept>
+
+#include "board_fixtures.h"
+#include "evaluate.h"
+#include "game_state.h"
+#include "make_move.h"
+#include "move_stack.h"
+#include "root_search.h"
+#include "search.h"
+
+namespace rules {
+namespace {
+
+using testing::SetUpGame;
+using testing::Snapshot;
+
+class RootSearchTest : public ::testing::Test {
+protected:
+    int32_t bestScore = 0;
+    std::vector<int32_t> depths; // the depth of every root node search, in order
+
+    void TearDown() override {
+        testing::ResetGameState();
+        SearchDepth = 4;
+        GameOver = false;
+        StopSearch = false;
+    }
+
+    // The own search, noting the depth of each root call.
+    TNodeSearch Recording() {
+        return [this](int32_t a, int32_t b, int32_t d) {
+            depths.push_back(d);
+            return Search(a, b, d);
+        };
+    }
+
+    void Run(
+        int32_t depth, const std::function<bool()>& terminated = [] { return false; }) {
+        SearchDepth = depth;
+        RootSearch(bestScore, terminated, Recording());
+    }
+
+    std::set<int32_t> IterationsRun() const { return {depths.begin(), depths.end()}; }
+};
+
+TEST_F(RootSearchTest, DepthOneRunsOneCaptureOnlyIteration) {
+    testing::ResetGameState();
+    Run(1);
+    EXPECT_EQ(IterationsRun(), (std::set<int32_t>{0}));
+    EXPECT_FALSE(GameOver);
+}
+
+TEST_F(RootSearchTest, StopsAtTheIterationThatFindsTheMate) {
+    SetUpGame("6k1/5ppp/8/8/8/8/8/R5K1", White);
+    const testing::TGameSnapshot before = Snapshot();
+    Run(6);
+    EXPECT_EQ((TMovePair{Zugstapel[0].From, Zugstapel[0].To}), (TMovePair{21, 91}));
+    EXPECT_GE(bestScore, 31990);
+    EXPECT_EQ(IterationsRun(), (std::set<int32_t>{0})); // the check extension sees it at once
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_FALSE(GameOver);
+}
+
+TEST_F(RootSearchTest, TheBestMoveComesToTheFrontOfTheRootList) {
+    SetUpGame("4k3/8/8/3q4/8/8/3R4/4K3", White);
+    Run(3);
+    EXPECT_EQ(IterationsRun(), (std::set<int32_t>{0, 1, 2}));
+    EXPECT_EQ((TMovePair{Zugstapel[0].From, Zugstapel[0].To}), (TMovePair{34, 64}));
+    EXPECT_GT(bestScore, 300);
+}
+
+TEST_F(RootSearchTest, ATerminateRequestEndsAfterTheCurrentIteration) {
+    testing::ResetGameState();
+    Run(5, [] { return true; });
+    EXPECT_EQ(IterationsRun(), (std::set<int32_t>{0}));
+}
+
+TEST_F(RootSearchTest, MateAndStalemateOfTheSideToMoveEndTheGame) {
+    for (const auto& end : testing::BlackGameEnds) {
+        SCOPED_TRACE(end.Placement);
+        SetUpGame(end.Placement, Black);
+        GameOver = false;
+        Run(3);
+        EXPECT_LE(bestScore, -31999);
+        EXPECT_TRUE(GameOver);
+    }
+}
+
+TEST_F(RootSearchTest, NoRootMoveLeavesEntryZeroEmptyAndEndsTheGame) {
+    SetUpGame("8/8/8/8/8/8/8/8", White); // no piece of the side to move
+    Zugstapel[0] = {};
+    Run(3);
+    EXPECT_EQ(bestScore, -ScoreBound);
+    EXPECT_EQ(Zugstapel[0].From, 0);
+    EXPECT_TRUE(GameOver);
+}
+
+// A node search that, on its Nth call, makes a move of its own on the board and throws
+// before taking it back.
+TNodeSearch ThrowingOnCall(int32_t n) {
+    return [n, calls = 0](int32_t a, int32_t b, int32_t d) mutable {
+        if (++calls == n) {
+            GenerateMoves(1);
+            MakeMove(StackStart[SearchPly], false);
+            throw std::runtime_error("search failed");
+        }
+        return Search(a, b, d);
+    };
+}
+
+TEST_F(RootSearchTest, AnExceptionTakesBackEveryScratchMove) {
+    struct {
+        int32_t throwOnCall;
+        bool keepsAChoice;
+    } cases[] = {
+        {5, false}, // inside the first iteration: nothing chosen yet
+        {40, true}, // inside the second: the first iteration's choice stands
+    };
+    testing::ResetGameState();
+    Run(1);
+    const TSearchMove firstChoice = Zugstapel[0];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.throwOnCall);
+        testing::ResetGameState();
+        const testing::TGameSnapshot before = Snapshot();
+        SearchDepth = 3;
+        EXPECT_THROW(RootSearch(
+                         bestScore, [] { return false; }, ThrowingOnCall(c.throwOnCall)),
+                     std::runtime_error);
+        EXPECT_EQ(Snapshot(), before);
+        EXPECT_EQ(StackTop, StackStart[1]);
+        if (c.keepsAChoice)
+            EXPECT_EQ(Zugstapel[0], firstChoice);
+        else
+            EXPECT_EQ(Zugstapel[0].From, 0);
+    }
+}
+
+} // namespace
+} // namespace rules
