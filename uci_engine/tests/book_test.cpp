@@ -20,9 +20,9 @@ protected:
     void TearDown() override { close_book(); }
 
     // Opens the books of the folder without printing.
-    void open(const testing::TempFolder& folder) {
+    void open(const os::testing::TempFolder& folder) {
         testing::OutputCapture quiet;
-        open_book_from({folder.path()});
+        open_book_from({folder.Path()});
     }
     // Asks the book of the side to move, as think does.
     Move ask(int32_t side, std::string* printed) {
@@ -35,10 +35,10 @@ protected:
 };
 
 TEST_F(Book, ReportsFoundAndMissingFiles) {
-    testing::TempFolder folder;
-    folder.write(WhiteBookName, "e2e4 e7e5\n");
+    os::testing::TempFolder folder;
+    folder.Add(WhiteBookName, "e2e4 e7e5\n");
     testing::OutputCapture out;
-    open_book_from({folder.path()});
+    open_book_from({folder.Path()});
     EXPECT_EQ(out.text(), "info string Opening book found: quendelw.obk\n"
                           "info string Opening book missing: quendelb.obk\n\n");
     EXPECT_NE(wbook, nullptr);
@@ -46,8 +46,8 @@ TEST_F(Book, ReportsFoundAndMissingFiles) {
 }
 
 TEST_F(Book, WeighsContinuationsByTheirLines) {
-    testing::TempFolder folder;
-    folder.write(WhiteBookName, "e2e4 e7e5 g1f3\ne2e4 e7e5 f1c4\ne2e4 c7c5\nd2d4 d7d5\n");
+    os::testing::TempFolder folder;
+    folder.Add(WhiteBookName, "e2e4 e7e5 g1f3\ne2e4 e7e5 f1c4\ne2e4 c7c5\nd2d4 d7d5\n");
     open(folder);
     const int32_t side = testing::setup(StartFen);
     std::string printed;
@@ -60,8 +60,8 @@ TEST_F(Book, WeighsContinuationsByTheirLines) {
 }
 
 TEST_F(Book, FollowsTheGameAndSkipsLinesItCannotPlay) {
-    testing::TempFolder folder;
-    folder.write(BlackBookName, "e2e4 e7e5 g1f3\n"
+    os::testing::TempFolder folder;
+    folder.Add(BlackBookName, "e2e4 e7e5 g1f3\n"
                                 "e2e4 e7e6\n"
                                 "e2e4 e7e9 bad\n"
                                 "e2e4\n"
@@ -77,12 +77,12 @@ TEST_F(Book, FollowsTheGameAndSkipsLinesItCannotPlay) {
 }
 
 TEST_F(Book, SilentWithoutBookMoveOrOncePastTwentyFivePlies) {
-    testing::TempFolder folder;
+    os::testing::TempFolder folder;
     std::string long_line;
     const char* shuffle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
     for (int i = 0; i < 27; ++i)
         long_line += std::string(shuffle[i % 4]) + " ";
-    folder.write(WhiteBookName, long_line + "\n" + std::string(5000, 'x') + "\n");
+    folder.Add(WhiteBookName, long_line + "\n" + std::string(5000, 'x') + "\n");
     open(folder);
     int32_t side = testing::setup(StartFen);
     std::string printed;
@@ -99,9 +99,9 @@ TEST_F(Book, SilentWithoutBookMoveOrOncePastTwentyFivePlies) {
 }
 
 TEST_F(Book, ReopeningClosesTheOldFilesFirst) {
-    testing::TempFolder folder;
-    folder.write(WhiteBookName, "e2e4\n");
-    folder.write(BlackBookName, "e2e4 e7e5\n");
+    os::testing::TempFolder folder;
+    folder.Add(WhiteBookName, "e2e4\n");
+    folder.Add(BlackBookName, "e2e4 e7e5\n");
     for (int i = 0; i < 2; ++i) {
         open(folder);
         open(folder);
@@ -113,8 +113,8 @@ TEST_F(Book, ReopeningClosesTheOldFilesFirst) {
 }
 
 TEST_F(Book, ThinkAsksTheBookOnlyForTimedSearches) {
-    testing::TempFolder folder;
-    folder.write(WhiteBookName, "h2h4\n");
+    os::testing::TempFolder folder;
+    folder.Add(WhiteBookName, "h2h4\n");
     open(folder);
     use_own_book = 1;
     const int32_t side = testing::setup(StartFen);

@@ -72,11 +72,11 @@ TEST(Program, SessionWithPositionsMovesAndBadInput) {
 }
 
 TEST(Program, BookFromTheWorkingFolder) {
-    testing::TempFolder folder;
-    folder.write("quendelw.obk", "g2g3 g7g6\n");
+    os::testing::TempFolder folder;
+    folder.Add("quendelw.obk", "g2g3 g7g6\n");
     const testing::EngineRun run = run_engine_program(
         "setoption name OwnBook value true\nposition startpos\ngo\nposition startpos moves g2g3\ngo\n",
-        folder.path());
+        folder.Path());
     // Black has no book: the search answers.
     const std::string output = testing::without_progress(run.output);
     const size_t last = output.rfind("bestmove ");
@@ -91,11 +91,11 @@ TEST(Program, BookFromTheWorkingFolder) {
 }
 
 TEST(Program, DamagedBookFileIsHarmless) {
-    testing::TempFolder folder;
-    folder.write("quendelw.obk", std::string("\0\xff\xfe e2e4\n", 8) + std::string(3000, 'q') + "\n\n\n");
-    folder.write("quendelb.obk", "");
+    os::testing::TempFolder folder;
+    folder.Add("quendelw.obk", std::string("\0\xff\xfe e2e4\n", 8) + std::string(3000, 'q') + "\n\n\n");
+    folder.Add("quendelb.obk", "");
     const testing::EngineRun run =
-        run_engine_program("setoption name OwnBook value true\nposition startpos\ngo\n", folder.path());
+        run_engine_program("setoption name OwnBook value true\nposition startpos\ngo\n", folder.Path());
     EXPECT_EQ(run.output.find("book move"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("bestmove "), std::string::npos) << run.output;
     EXPECT_EQ(run.exit_status, 0);

@@ -1,4 +1,5 @@
 #include "global.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
 namespace engine {
@@ -130,19 +130,12 @@ TEST(LineBreakTest, TransferFormRoundTripsWithoutItsMarkers) {
 
 class FolderTest : public testing::Test {
 protected:
-    FolderTest() {
-        char pattern[] = "/tmp/global-XXXXXX";
-        folder = mkdtemp(pattern);
-        savedProgramFolder = ProgramFolder;
-    }
-    ~FolderTest() override {
-        ProgramFolder = savedProgramFolder;
-        std::filesystem::remove_all(folder);
-    }
-    void Touch(const std::string& name) { std::ofstream(folder / name) << "x"; }
+    ~FolderTest() override { ProgramFolder = savedProgramFolder; }
+    void Touch(const std::string& name) { temp.Add(name, "x"); }
 
-    std::filesystem::path folder;
-    std::string savedProgramFolder;
+    os::testing::TempFolder temp;
+    std::filesystem::path folder{temp.Path()};
+    std::string savedProgramFolder = ProgramFolder;
 };
 
 TEST_F(FolderTest, ListFilesFindsPlainFilesByMask) {

@@ -1,5 +1,6 @@
 #include "d3dx_xmesh.h"
 #include "mesh_fixture.h"
+#include "temp_folder.h"
 
 #include <cmath>
 #include <filesystem>
@@ -50,17 +51,7 @@ Mesh Cube {
 
 class XMeshTest : public MeshTest {
 protected:
-    XMeshTest() {
-        char pattern[] = "/tmp/xmesh-XXXXXX";
-        folder = mkdtemp(pattern);
-    }
-    ~XMeshTest() override { std::filesystem::remove_all(folder); }
-
-    void WriteFile(const std::string& relative, const std::string& bytes) {
-        const std::filesystem::path path = folder / relative;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
+    void WriteFile(const std::string& relative, const std::string& bytes) { temp.Add(relative, bytes); }
 
     struct Loaded {
         HRESULT Result = E_FAIL;
@@ -76,7 +67,8 @@ protected:
         return loaded;
     }
 
-    std::filesystem::path folder;
+    os::testing::TempFolder temp;
+    std::filesystem::path folder{temp.Path()};
 };
 
 TEST_F(XMeshTest, CubeWithTwoMaterialsLoads) {
