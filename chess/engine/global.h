@@ -334,7 +334,8 @@ int32_t DirectXVersionFromValue(const std::string& Value);
 // The installed graphics runtime's major version.
 int32_t GetDirectXVersion();
 // Asks the firewall helper library beside the program to let ExePath through; false at once
-// when the library or ExePath is missing or DisplayName is empty, and on every failure.
+// when the library or ExePath is missing or DisplayName is empty, and on every failure. A
+// missing library is logged: there is usually none on this system.
 bool AddFirewallException(const std::string& ExePath, const std::string& DisplayName);
 // The desktop's own window; this platform has none, so 0.
 uintptr_t FindDesktopWindow();

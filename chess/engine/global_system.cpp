@@ -110,7 +110,12 @@ int32_t GetDirectXVersion() {
 bool AddFirewallException(const std::string& ExePath, const std::string& DisplayName) {
     try {
         const std::string helper = ProgramFolder + "\\FirewallInstallHelper.dll";
-        if (!PlainFileExists(helper) || !PlainFileExists(ExePath) || DisplayName.empty())
+        if (!PlainFileExists(helper)) {
+            os::Log("Firewall exception for \"" + DisplayName + "\" not added: no firewall helper beside "
+                    "the program; allow TCP port 20000 in the system's own firewall for network games");
+            return false;
+        }
+        if (!PlainFileExists(ExePath) || DisplayName.empty())
             return false;
         os::DynamicLibrary library(*os::FindPath(helper));
         auto* add = library.Function<int32_t(const char*, const char*)>("AddApplicationToExceptionListA");

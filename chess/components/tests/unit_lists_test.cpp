@@ -75,10 +75,8 @@ TEST(TypeInfoList, RemovingDropsReferencesAndTakesDependentTypesAlong) {
 
 TEST(MappedFileList, ReleasesEveryViewAndItsHandle) {
     TMappedFileList list;
-    char path[] = "/tmp/brastel-mapped-XXXXXX";
-    const int fd = mkstemp(path);
+    const int fd = memfd_create("brastel-mapped", 0);
     ASSERT_GE(fd, 0);
-    unlink(path);
     ASSERT_EQ(ftruncate(fd, 4096), 0);
     void* view = mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fd, 0);
     ASSERT_NE(view, MAP_FAILED);

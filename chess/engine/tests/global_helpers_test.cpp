@@ -1,4 +1,5 @@
 #include "global.h"
+#include "log.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -156,7 +157,11 @@ TEST_F(FolderTest, FirewallExceptionNeedsItsHelperLibrary) {
     ProgramFolder = folder.string();
     Touch("chess");
     const std::string exe = (folder / "chess").string();
+    std::string logged;
+    os::SetLogSink([&](std::string_view line) { logged += line; });
     EXPECT_FALSE(AddFirewallException(exe, "Chess")); // no helper beside the program
+    os::SetLogSink({});
+    EXPECT_NE(logged.find("20000"), std::string::npos);
     Touch("FirewallInstallHelper.dll");               // present, but not a library
     EXPECT_FALSE(AddFirewallException(exe, "Chess"));
     EXPECT_FALSE(AddFirewallException(exe, ""));

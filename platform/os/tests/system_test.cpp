@@ -3,8 +3,6 @@
 #include <cmath>
 
 #include "library.h"
-#include "log.h"
-#include "system_info.h"
 
 namespace os {
 namespace {
@@ -21,16 +19,6 @@ TEST(DynamicLibraryTest, LoadsSymbolsAndReportsAbsence) {
     EXPECT_FALSE(missing.IsLoaded());
     EXPECT_FALSE(missing.Error().empty());
     EXPECT_EQ(missing.Symbol("AddApplicationToExceptionListA"), nullptr);
-}
-
-TEST(SystemInfoTest, GraphicsVersionAndFirewallNoOp) {
-    EXPECT_EQ(GetDirectXVersion(), 9);
-    std::string logged;
-    SetLogSink([&](std::string_view line) { logged += line; });
-    EXPECT_FALSE(AddFirewallException("/opt/brastel/chess", "Brastel"));
-    SetLogSink({});
-    EXPECT_NE(logged.find("Brastel"), std::string::npos);
-    EXPECT_NE(logged.find("20000"), std::string::npos);
 }
 
 } // namespace
