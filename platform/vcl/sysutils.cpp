@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "clock.h"
+
 #include <chrono>
 #include <cstdarg>
 #include <mutex>
@@ -32,17 +34,11 @@ namespace {
 std::mutex tickMutex;
 std::function<uint32_t()> tickSource;
 
-uint32_t MonotonicTicks() {
-    using namespace std::chrono;
-    static const auto start = steady_clock::now();
-    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now() - start).count());
-}
-
 } // namespace
 
 uint32_t GetTickCount() {
     std::lock_guard lock(tickMutex);
-    return tickSource ? tickSource() : MonotonicTicks();
+    return tickSource ? tickSource() : os::TickCount();
 }
 
 void SetTickCountSource(std::function<uint32_t()> source) {
