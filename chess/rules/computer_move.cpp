@@ -1,6 +1,6 @@
 #include "computer_move.h"
 
-#include <cctype>
+#include <cstdlib>
 
 #include "game_announce.h"
 #include "game_state.h"
@@ -10,6 +10,7 @@
 #include "move_stack.h"
 #include "neighbours.h"
 #include "search.h"
+#include "uci_text.h"
 
 namespace rules {
 
@@ -92,21 +93,6 @@ TSearchMove BookEntry(const TSearchMove& book) {
         }
     }
     return m;
-}
-
-int32_t PromotionType(char letter) {
-    switch (std::tolower(static_cast<unsigned char>(letter))) {
-    case 'q':
-        return Queen;
-    case 'r':
-        return Rook;
-    case 'b':
-        return Bishop;
-    case 'n':
-        return Knight;
-    default:
-        return -1;
-    }
 }
 
 // The generated entry for From -> To with the promotion type (0 none) that does not leave
@@ -201,14 +187,13 @@ bool PlayBookMove(bool Suggest) {
 bool ApplyEngineMove(const std::string& MoveText) {
     if (MoveText.size() < 4 || MoveText.size() > 5)
         return false;
-    std::string squares = MoveText.substr(0, 4);
-    for (char& c : squares)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    const int32_t from = SquareIndex(squares.substr(0, 2));
-    const int32_t to = SquareIndex(squares.substr(2, 2));
-    const int32_t promotion = MoveText.size() == 5 ? PromotionType(MoveText[4]) : 0;
-    if (from == 0 || to == 0 || promotion < 0)
+    const int32_t fromIndex = SquareNameToIndex(std::string_view(MoveText).substr(0, 2));
+    const int32_t toIndex = SquareNameToIndex(std::string_view(MoveText).substr(2, 2));
+    const int32_t promotion = MoveText.size() == 5 ? std::abs(PieceLetterToCode(MoveText[4])) : 0;
+    if (fromIndex < 0 || toIndex < 0 || (MoveText.size() == 5 && (promotion < Rook || promotion > Queen)))
         return false;
+    const int32_t from = SquareTo120(static_cast<uint8_t>(fromIndex));
+    const int32_t to = SquareTo120(static_cast<uint8_t>(toIndex));
     const int32_t row = FindLegalEntry(from, to, promotion);
     if (row < 0)
         return false;

@@ -1,5 +1,6 @@
 #include "uci_text.h"
 
+#include "board.h"
 #include "pgn_text.h"
 
 namespace rules {
@@ -28,8 +29,7 @@ int32_t SquareNameToIndex(std::string_view Name) {
 }
 
 int32_t PieceLetterToCode(char Letter) {
-    static constexpr std::string_view Letters = "kqnbrp PRBNQK";
-    const size_t at = Letters.find(Letter);
+    const size_t at = std::string_view(FenLetters).find(Letter);
     return at == std::string_view::npos ? 0 : static_cast<int32_t>(at) - 6;
 }
 
