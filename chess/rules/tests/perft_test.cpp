@@ -18,11 +18,17 @@ struct TPosition {
     int8_t Side;
 };
 
-TSquareList TargetsOf(const TPosition& p, int32_t square) {
+// The position's state as the generators and IsLegalMove read it.
+TZug StateOf(const TPosition& p) {
     TZug state;
     state.Castling = p.Castling;
     state.EnPassant = p.EnPassant;
     state.Side = p.Side;
+    return state;
+}
+
+TSquareList TargetsOf(const TPosition& p, int32_t square) {
+    const TZug state = StateOf(p);
     TSquareList list;
     switch (std::abs(p.Board[square])) {
     case Pawn: PawnTargets(square, state, p.Board, &list); break;
@@ -78,10 +84,7 @@ uint64_t Perft(const TPosition& p, int depth) {
         if (p.Board[from] * p.Side <= 0)
             continue;
         for (int32_t to : TargetsOf(p, from)) {
-            TZug zug;
-            zug.Castling = p.Castling;
-            zug.EnPassant = p.EnPassant;
-            zug.Side = p.Side;
+            TZug zug = StateOf(p);
             zug.From = static_cast<uint8_t>(from);
             zug.To = static_cast<uint8_t>(to);
             if (!IsLegalMove(p.Board, zug))
