@@ -3,6 +3,23 @@
 find_package(GTest REQUIRED)
 find_package(benchmark QUIET)
 
+# brastel_export_headers(<target> <name> [FOLDER <folder>])
+# Gives <target> an include root that holds only <folder> (default: the current source
+# folder) under the name <name>, so users write "<name>/unit.h". A layer can then reach only
+# the headers of the libraries it links, and two layers may both have a unit of one name.
+function(brastel_export_headers target name)
+    cmake_parse_arguments(ARG "" "FOLDER" "" ${ARGN})
+    if(NOT ARG_FOLDER)
+        set(ARG_FOLDER ${CMAKE_CURRENT_SOURCE_DIR})
+    endif()
+    set(root ${CMAKE_BINARY_DIR}/include_roots/${name})
+    if(NOT EXISTS ${root}/${name})
+        file(MAKE_DIRECTORY ${root})
+        file(CREATE_LINK ${ARG_FOLDER} ${root}/${name} SYMBOLIC)
+    endif()
+    target_include_directories(${target} PUBLIC ${root})
+endfunction()
+
 # brastel_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
 # One test program = one CTest entry; GoogleTest prints the failing cases.
 function(brastel_add_test name)

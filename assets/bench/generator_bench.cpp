@@ -1,7 +1,7 @@
 // How long the build's asset step takes: the whole program folder on one core, and each
 // kind of asset on its own to show where the time goes.
-#include "generator.h"
-#include "manifest.h"
+#include "assets/generator.h"
+#include "assets/manifest.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
-#include "chess_pieces.h"
-#include "interface_pictures.h"
+#include "assets/chess_pieces.h"
+#include "assets/interface_pictures.h"
 
 #include <gtest/gtest.h>
 

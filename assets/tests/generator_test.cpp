@@ -1,4 +1,4 @@
-#include "generator.h"
+#include "assets/generator.h"
 
 #include <gtest/gtest.h>
 

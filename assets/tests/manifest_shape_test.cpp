@@ -1,4 +1,4 @@
-#include "manifest.h"
+#include "assets/manifest.h"
 
 #include <gtest/gtest.h>
 

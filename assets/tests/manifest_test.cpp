@@ -1,10 +1,10 @@
 // Checks the program folder the build has written against the manifest: every generated
 // file is there, opens, and meets what the game requires of it.
-#include "files.h"
-#include "generator.h"
-#include "manifest.h"
-#include "picture_files.h"
-#include "sound_synth.h"
+#include "assets/files.h"
+#include "assets/generator.h"
+#include "assets/manifest.h"
+#include "assets/picture_files.h"
+#include "assets/sound_synth.h"
 
 #include <gtest/gtest.h>
 

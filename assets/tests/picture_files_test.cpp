@@ -1,6 +1,6 @@
-#include "files.h"
-#include "picture_files.h"
-#include "sound_synth.h"
+#include "assets/files.h"
+#include "assets/picture_files.h"
+#include "assets/sound_synth.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "files.h"
-#include "noise.h"
-#include "sound_synth.h"
+#include "assets/files.h"
+#include "assets/noise.h"
+#include "assets/sound_synth.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "environment_pictures.h"
-#include "sprites.h"
-#include "surfaces.h"
+#include "assets/environment_pictures.h"
+#include "assets/sprites.h"
+#include "assets/surfaces.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "method_window.h"
 
-#include "log.h"
+#include "os/log.h"
 
 namespace components {
 

@@ -1,6 +1,6 @@
 #include "os_result.h"
 
-#include "os_error.h"
+#include "os/os_error.h"
 #include "vcl/sysutils.h"
 
 #include <cerrno>

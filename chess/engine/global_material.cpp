@@ -1,5 +1,5 @@
 // Material and colour builders.
-#include "global.h"
+#include "global_material.h"
 
 #include <cstring>
 

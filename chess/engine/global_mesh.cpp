@@ -1,6 +1,9 @@
 // Tangent frames, optimisation, ray tests and scaling of meshes.
-#include "global.h"
+#include "global_mesh.h"
 
+#include "global_math.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>

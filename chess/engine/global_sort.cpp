@@ -1,5 +1,5 @@
 // The three quicksorts that carry parallel data along.
-#include "global.h"
+#include "global_sort.h"
 
 #include <stdexcept>
 #include <utility>

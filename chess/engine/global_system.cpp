@@ -1,11 +1,11 @@
 // Text splitting, the one-line transfer form, file lists and questions to the system.
-#include "global.h"
+#include "global_system.h"
 
-#include "addresses.h"
-#include "files.h"
-#include "library.h"
-#include "log.h"
-#include "paths.h"
+#include "os/addresses.h"
+#include "os/files.h"
+#include "os/library.h"
+#include "os/log.h"
+#include "os/paths.h"
 
 #include <cctype>
 #include <mutex>
@@ -29,6 +29,23 @@ bool PlainFileExists(const std::string& path) {
 }
 
 } // namespace
+
+std::string ProgramFolder() {
+    return os::ProgramFolder();
+}
+
+std::string CutToCharacters(const std::string& text, size_t count) {
+    size_t characters = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        // A character starts at every byte that is not a UTF-8 continuation byte.
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            if (characters == count)
+                return text.substr(0, i);
+            ++characters;
+        }
+    }
+    return text;
+}
 
 int32_t SplitString(const std::string& Text, const std::string& Separator, TStringArray& Parts) {
     Parts.clear();
@@ -109,9 +126,10 @@ int32_t GetDirectXVersion() {
 
 bool AddFirewallException(const std::string& ExePath, const std::string& DisplayName) {
     try {
-        const std::string helper = ProgramFolder + "\\FirewallInstallHelper.dll";
+        const std::string helper = ProgramFolder() + "\\FirewallInstallHelper.dll";
         if (!PlainFileExists(helper)) {
-            os::Log("Firewall exception for \"" + DisplayName + "\" not added: no firewall helper beside "
+            os::Log("Firewall exception for \"" + DisplayName +
+                    "\" not added: no firewall helper beside "
                     "the program; allow TCP port 20000 in the system's own firewall for network games");
             return false;
         }

@@ -3,9 +3,9 @@
 #include "device_child.h"
 #include "xfile_parser.h"
 
-#include "files.h"
-#include "log.h"
-#include "paths.h"
+#include "os/files.h"
+#include "os/log.h"
+#include "os/paths.h"
 
 #include <cstring>
 

@@ -8,7 +8,7 @@
 #include "xfile_lexer.h"
 #include "xmesh_read.h"
 
-#include "log.h"
+#include "os/log.h"
 
 #include <cstring>
 #include <set>

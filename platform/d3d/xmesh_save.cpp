@@ -3,10 +3,10 @@
 #include "mesh_data.h"
 #include "xfile_writer.h"
 
-#include "files.h"
-#include "log.h"
-#include "os_error.h"
-#include "paths.h"
+#include "os/files.h"
+#include "os/log.h"
+#include "os/os_error.h"
+#include "os/paths.h"
 
 #include <cstring>
 #include <fstream>

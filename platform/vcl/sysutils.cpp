@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "clock.h"
+#include "os/clock.h"
 
 #include <chrono>
 #include <cstdarg>

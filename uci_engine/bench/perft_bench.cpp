@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "fen.h"
-#include "gameend.h"
-#include "init.h"
+#include "quendel/fen.h"
+#include "quendel/gameend.h"
+#include "quendel/init.h"
 
 namespace quendel {
 namespace {

@@ -6,11 +6,11 @@
 
 #include <unistd.h>
 
-#include "fen.h"
-#include "init.h"
-#include "output.h"
-#include "search_control.h"
-#include "think.h"
+#include "quendel/fen.h"
+#include "quendel/init.h"
+#include "quendel/output.h"
+#include "quendel/search_control.h"
+#include "quendel/think.h"
 
 namespace quendel {
 namespace {

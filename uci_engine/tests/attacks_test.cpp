@@ -1,9 +1,9 @@
 // Attack tests, sliders behind a piece, pins and the static exchange of captures.
 #include <gtest/gtest.h>
 
-#include "attacks.h"
 #include "engine_fixture.h"
-#include "position.h"
+#include "quendel/attacks.h"
+#include "quendel/position.h"
 
 namespace quendel {
 namespace {

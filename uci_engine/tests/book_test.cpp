@@ -3,14 +3,14 @@
 
 #include <regex>
 
-#include "book.h"
 #include "engine_fixture.h"
-#include "fen.h"
-#include "movegen.h"
-#include "movetext.h"
-#include "position.h"
-#include "temp_folder.h"
-#include "think.h"
+#include "os/tests/temp_folder.h"
+#include "quendel/book.h"
+#include "quendel/fen.h"
+#include "quendel/movegen.h"
+#include "quendel/movetext.h"
+#include "quendel/position.h"
+#include "quendel/think.h"
 
 namespace quendel {
 namespace {
@@ -62,11 +62,11 @@ TEST_F(Book, WeighsContinuationsByTheirLines) {
 TEST_F(Book, FollowsTheGameAndSkipsLinesItCannotPlay) {
     os::testing::TempFolder folder;
     folder.Add(BlackBookName, "e2e4 e7e5 g1f3\n"
-                                "e2e4 e7e6\n"
-                                "e2e4 e7e9 bad\n"
-                                "e2e4\n"
-                                "e2e4 e1e2\n"
-                                "d2d4 d7d5\n");
+                              "e2e4 e7e6\n"
+                              "e2e4 e7e9 bad\n"
+                              "e2e4\n"
+                              "e2e4 e1e2\n"
+                              "d2d4 d7d5\n");
     open(folder);
     const int32_t side = testing::play(testing::setup(StartFen), {"e2e4"});
     std::string printed;

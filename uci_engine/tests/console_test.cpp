@@ -3,7 +3,7 @@
 
 #include <unistd.h>
 
-#include "console.h"
+#include "quendel/console.h"
 
 namespace quendel {
 namespace {

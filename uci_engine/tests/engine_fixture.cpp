@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "fen.h"
-#include "init.h"
-#include "makemove.h"
-#include "movegen.h"
-#include "output.h"
-#include "position.h"
-#include "search_control.h"
+#include "quendel/fen.h"
+#include "quendel/init.h"
+#include "quendel/makemove.h"
+#include "quendel/movegen.h"
+#include "quendel/output.h"
+#include "quendel/position.h"
+#include "quendel/search_control.h"
 
 namespace quendel::testing {
 namespace {

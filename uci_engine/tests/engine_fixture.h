@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "defs.h"
+#include "quendel/defs.h"
 
 namespace quendel::testing {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine_fixture.h"
-#include "eval_endgame.h"
-#include "eval_material.h"
+#include "quendel/eval_endgame.h"
+#include "quendel/eval_material.h"
 
 namespace quendel {
 namespace {

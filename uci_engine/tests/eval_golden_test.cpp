@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine_fixture.h"
-#include "eval.h"
-#include "init.h"
+#include "quendel/eval.h"
+#include "quendel/init.h"
 
 namespace quendel {
 namespace {

@@ -2,11 +2,11 @@
 // pawn storm against a king on the other wing.
 #include <gtest/gtest.h>
 
-#include "bits.h"
 #include "engine_fixture.h"
-#include "eval_king.h"
-#include "eval_pieces.h"
-#include "position.h"
+#include "quendel/bits.h"
+#include "quendel/eval_king.h"
+#include "quendel/eval_pieces.h"
+#include "quendel/position.h"
 
 namespace quendel {
 namespace {

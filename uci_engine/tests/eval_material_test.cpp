@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_fixture.h"
-#include "eval_material.h"
+#include "quendel/eval_material.h"
 
 namespace quendel {
 namespace {

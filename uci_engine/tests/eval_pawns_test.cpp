@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine_fixture.h"
-#include "eval_pawns.h"
-#include "tables.h"
+#include "quendel/eval_pawns.h"
+#include "quendel/tables.h"
 
 namespace quendel {
 namespace {

@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "engine_fixture.h"
-#include "eval.h"
-#include "eval_cache.h"
-#include "eval_patterns.h"
-#include "eval_pawns.h"
-#include "eval_pieces.h"
-#include "init.h"
-#include "position.h"
+#include "quendel/eval.h"
+#include "quendel/eval_cache.h"
+#include "quendel/eval_patterns.h"
+#include "quendel/eval_pawns.h"
+#include "quendel/eval_pieces.h"
+#include "quendel/init.h"
+#include "quendel/position.h"
 
 namespace quendel {
 namespace {

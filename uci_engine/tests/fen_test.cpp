@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "engine_fixture.h"
-#include "fen.h"
-#include "position.h"
+#include "quendel/fen.h"
+#include "quendel/position.h"
 
 namespace quendel {
 namespace {

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "engine_fixture.h"
-#include "gameend.h"
-#include "makemove.h"
-#include "movegen.h"
-#include "position.h"
+#include "quendel/gameend.h"
+#include "quendel/makemove.h"
+#include "quendel/movegen.h"
+#include "quendel/position.h"
 
 namespace quendel {
 namespace {

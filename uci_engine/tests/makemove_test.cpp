@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "engine_fixture.h"
-#include "fen.h"
-#include "makemove.h"
-#include "movegen.h"
-#include "position.h"
-#include "pst.h"
+#include "quendel/fen.h"
+#include "quendel/makemove.h"
+#include "quendel/movegen.h"
+#include "quendel/position.h"
+#include "quendel/pst.h"
 #include "reference_moves.h"
 
 namespace quendel {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "attacks.h"
 #include "engine_fixture.h"
-#include "makemove.h"
-#include "movegen.h"
-#include "movetext.h"
-#include "position.h"
+#include "quendel/attacks.h"
+#include "quendel/makemove.h"
+#include "quendel/movegen.h"
+#include "quendel/movetext.h"
+#include "quendel/position.h"
 #include "reference_moves.h"
 
 namespace quendel {

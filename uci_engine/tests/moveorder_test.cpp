@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "engine_fixture.h"
-#include "makemove.h"
-#include "movegen.h"
-#include "moveorder.h"
-#include "position.h"
-#include "search_state.h"
+#include "quendel/makemove.h"
+#include "quendel/movegen.h"
+#include "quendel/moveorder.h"
+#include "quendel/position.h"
+#include "quendel/search_state.h"
 
 namespace quendel {
 namespace {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine_fixture.h"
-#include "makemove.h"
-#include "movetext.h"
+#include "quendel/makemove.h"
+#include "quendel/movetext.h"
 
 namespace quendel {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine_fixture.h"
-#include "gameend.h"
+#include "quendel/gameend.h"
 
 namespace quendel {
 namespace {

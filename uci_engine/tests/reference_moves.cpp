@@ -6,9 +6,9 @@
 #include <random>
 
 #include "engine_fixture.h"
-#include "makemove.h"
-#include "movegen.h"
-#include "position.h"
+#include "quendel/makemove.h"
+#include "quendel/movegen.h"
+#include "quendel/position.h"
 
 namespace quendel::testing {
 namespace {

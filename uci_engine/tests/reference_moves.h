@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "defs.h"
+#include "quendel/defs.h"
 
 namespace quendel::testing {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "console.h"
 #include "engine_fixture.h"
-#include "init.h"
-#include "moveorder.h"
+#include "quendel/console.h"
+#include "quendel/init.h"
+#include "quendel/moveorder.h"
 
 namespace quendel::testing {
 

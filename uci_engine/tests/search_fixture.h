@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "search_state.h"
-#include "think.h"
+#include "quendel/search_state.h"
+#include "quendel/think.h"
 
 namespace quendel::testing {
 

@@ -1,8 +1,8 @@
 // The plan of a "go": time budgets as a pure function of the clocks, and the limits.
 #include <gtest/gtest.h>
 
-#include "search_plan.h"
-#include "search_state.h"
+#include "quendel/search_plan.h"
+#include "quendel/search_state.h"
 
 namespace quendel {
 namespace {

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "engine_fixture.h"
-#include "eval.h"
-#include "makemove.h"
-#include "movetext.h"
-#include "qsearch.h"
-#include "search.h"
+#include "quendel/eval.h"
+#include "quendel/makemove.h"
+#include "quendel/movetext.h"
+#include "quendel/qsearch.h"
+#include "quendel/search.h"
 #include "search_fixture.h"
 
 namespace quendel {

@@ -6,11 +6,11 @@
 #include <random>
 #include <set>
 
-#include "bits.h"
 #include "engine_fixture.h"
-#include "position.h"
-#include "pst.h"
-#include "tables.h"
+#include "quendel/bits.h"
+#include "quendel/position.h"
+#include "quendel/pst.h"
+#include "quendel/tables.h"
 
 namespace quendel {
 namespace {

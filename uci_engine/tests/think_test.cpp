@@ -4,18 +4,18 @@
 
 #include <cstdio>
 
-#include "console.h"
 #include "engine_fixture.h"
-#include "fen.h"
-#include "init.h"
-#include "makemove.h"
-#include "movegen.h"
-#include "movetext.h"
-#include "pv.h"
-#include "search_control.h"
+#include "quendel/console.h"
+#include "quendel/fen.h"
+#include "quendel/init.h"
+#include "quendel/makemove.h"
+#include "quendel/movegen.h"
+#include "quendel/movetext.h"
+#include "quendel/pv.h"
+#include "quendel/search_control.h"
+#include "quendel/think.h"
+#include "quendel/trans.h"
 #include "search_fixture.h"
-#include "think.h"
-#include "trans.h"
 
 namespace quendel {
 namespace {

@@ -1,8 +1,8 @@
 // The transposition table's store and probe rules on a small table.
 #include <gtest/gtest.h>
 
-#include "position.h"
-#include "trans.h"
+#include "quendel/position.h"
+#include "quendel/trans.h"
 
 namespace quendel {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "engine_fixture.h"
 #include "engine_process.h"
-#include "temp_folder.h"
+#include "os/tests/temp_folder.h"
 
 namespace quendel {
 namespace {

@@ -2,12 +2,12 @@
 // "go" parameters, options and refusals.
 #include <gtest/gtest.h>
 
-#include "book.h"
 #include "engine_fixture.h"
-#include "fen.h"
-#include "position.h"
-#include "trans.h"
-#include "uci.h"
+#include "quendel/book.h"
+#include "quendel/fen.h"
+#include "quendel/position.h"
+#include "quendel/trans.h"
+#include "quendel/uci.h"
 
 namespace quendel {
 namespace {

@@ -19,14 +19,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "book.h"
-#include "fen.h"
-#include "gameend.h"
-#include "init.h"
-#include "makemove.h"
-#include "movegen.h"
-#include "output.h"
-#include "position.h"
+#include "quendel/book.h"
+#include "quendel/fen.h"
+#include "quendel/gameend.h"
+#include "quendel/init.h"
+#include "quendel/makemove.h"
+#include "quendel/movegen.h"
+#include "quendel/output.h"
+#include "quendel/position.h"
 
 using namespace quendel;
 

@@ -1,7 +1,7 @@
-#include "canvas_text.h"
-#include "drag_cursors.h"
-#include "hot_track_font.h"
-#include "theme_services.h"
+#include "components/canvas_text.h"
+#include "components/drag_cursors.h"
+#include "components/hot_track_font.h"
+#include "components/theme_services.h"
 
 #include "vcl/application.h"
 #include "vcl/bitmap.h"

@@ -1,6 +1,6 @@
 // A program without a GUI application (no screen object) must be able to start and end the
 // library without one being made for it: on a machine without a display that would abort.
-#include "library_units.h"
+#include "components/library_units.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
-#include "method_window.h"
+#include "components/method_window.h"
 
-#include "log.h"
+#include "os/log.h"
 #include "vcl/application.h"
 #include "vcl/threads.h"
 

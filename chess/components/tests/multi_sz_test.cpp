@@ -1,6 +1,6 @@
-#include "component_errors.h"
-#include "multi_sz.h"
-#include "process.h"
+#include "components/component_errors.h"
+#include "components/multi_sz.h"
+#include "os/process.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "os_result.h"
-#include "raw_memory.h"
+#include "components/os_result.h"
+#include "components/raw_memory.h"
 
 #include "vcl/sysutils.h"
 

@@ -1,7 +1,7 @@
-#include "char_tables.h"
-#include "module_info.h"
-#include "rich_edit_library.h"
-#include "system_version.h"
+#include "components/char_tables.h"
+#include "components/module_info.h"
+#include "components/rich_edit_library.h"
+#include "components/system_version.h"
 
 #include <gtest/gtest.h>
 

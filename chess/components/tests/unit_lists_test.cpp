@@ -1,7 +1,7 @@
-#include "intf_critical_section.h"
-#include "mapped_file_list.h"
-#include "property_engine_list.h"
-#include "type_info_list.h"
+#include "components/intf_critical_section.h"
+#include "components/mapped_file_list.h"
+#include "components/property_engine_list.h"
+#include "components/type_info_list.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "library_units.h"
-#include "process_shared_block.h"
-#include "unit_version_registry.h"
+#include "components/library_units.h"
+#include "components/process_shared_block.h"
+#include "components/unit_version_registry.h"
 
 #include <gtest/gtest.h>
 

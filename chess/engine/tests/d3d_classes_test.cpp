@@ -1,4 +1,4 @@
-#include "d3d_classes.h"
+#include "engine/d3d_classes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "frustum.h"
+#include "engine/frustum.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
-#include "global.h"
-#include "log.h"
-#include "temp_folder.h"
+#include "engine/global.h"
+#include "os/log.h"
+#include "os/paths.h"
+#include "os/tests/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -131,12 +132,11 @@ TEST(LineBreakTest, TransferFormRoundTripsWithoutItsMarkers) {
 
 class FolderTest : public testing::Test {
 protected:
-    ~FolderTest() override { ProgramFolder = savedProgramFolder; }
+    ~FolderTest() override { os::SetProgramFolder(""); }
     void Touch(const std::string& name) { temp.Add(name, "x"); }
 
     os::testing::TempFolder temp;
     std::filesystem::path folder{temp.Path()};
-    std::string savedProgramFolder = ProgramFolder;
 };
 
 TEST_F(FolderTest, ListFilesFindsPlainFilesByMask) {
@@ -154,7 +154,8 @@ TEST_F(FolderTest, ListFilesFindsPlainFilesByMask) {
 }
 
 TEST_F(FolderTest, FirewallExceptionNeedsItsHelperLibrary) {
-    ProgramFolder = folder.string();
+    os::SetProgramFolder(folder.string());
+    EXPECT_EQ(ProgramFolder(), folder.string());
     Touch("chess");
     const std::string exe = (folder / "chess").string();
     std::string logged;
@@ -162,7 +163,7 @@ TEST_F(FolderTest, FirewallExceptionNeedsItsHelperLibrary) {
     EXPECT_FALSE(AddFirewallException(exe, "Chess")); // no helper beside the program
     os::SetLogSink({});
     EXPECT_NE(logged.find("20000"), std::string::npos);
-    Touch("FirewallInstallHelper.dll");               // present, but not a library
+    Touch("FirewallInstallHelper.dll"); // present, but not a library
     EXPECT_FALSE(AddFirewallException(exe, "Chess"));
     EXPECT_FALSE(AddFirewallException(exe, ""));
     EXPECT_FALSE(AddFirewallException((folder / "missing").string(), "Chess"));

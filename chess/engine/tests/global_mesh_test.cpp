@@ -1,6 +1,6 @@
-#include "global.h"
+#include "engine/global.h"
 
-#include "null_device.h"
+#include "d3d/null_device.h"
 
 #include <gtest/gtest.h>
 

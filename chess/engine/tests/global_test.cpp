@@ -1,4 +1,4 @@
-#include "global.h"
+#include "engine/global.h"
 
 #include <gtest/gtest.h>
 

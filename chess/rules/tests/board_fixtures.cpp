@@ -4,10 +4,10 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "evaluate.h"
-#include "game_state.h"
-#include "move_stack.h"
-#include "new_game.h"
+#include "rules/evaluate.h"
+#include "rules/game_state.h"
+#include "rules/move_stack.h"
+#include "rules/new_game.h"
 
 namespace rules::testing {
 

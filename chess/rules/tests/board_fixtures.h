@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "board.h"
+#include "rules/board.h"
 
 namespace rules::testing {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "board.h"
 #include "board_fixtures.h"
-#include "game_state.h"
+#include "rules/board.h"
+#include "rules/game_state.h"
 
 namespace rules {
 namespace {
@@ -62,7 +62,8 @@ TEST(BookSquares, ConvertBothWaysAndLeaveOthersAlone) {
         int16_t square;
         int16_t book;
     };
-    for (const Case& c : {Case{21, 26}, Case{28, 33}, Case{31, 38}, Case{55, 66}, Case{91, 110}, Case{98, 117}}) {
+    for (const Case& c :
+         {Case{21, 26}, Case{28, 33}, Case{31, 38}, Case{55, 66}, Case{91, 110}, Case{98, 117}}) {
         SCOPED_TRACE(c.square);
         TSearchMove move;
         move.From = c.square;

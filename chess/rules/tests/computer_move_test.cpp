@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "computer_move.h"
-#include "game_announce.h"
-#include "game_state.h"
-#include "make_move.h"
-#include "move_entry.h"
-#include "move_stack.h"
+#include "rules/computer_move.h"
+#include "rules/game_announce.h"
+#include "rules/game_state.h"
+#include "rules/make_move.h"
+#include "rules/move_entry.h"
+#include "rules/move_stack.h"
 #include "rules_fixture.h"
 
 namespace rules {

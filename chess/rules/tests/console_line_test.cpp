@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "console_line.h"
+#include "rules/console_line.h"
 
 namespace rules {
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "board_fixtures.h"
-#include "evaluate.h"
-#include "game_state.h"
-#include "search.h"
+#include "rules/evaluate.h"
+#include "rules/game_state.h"
+#include "rules/search.h"
 
 namespace rules {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "neighbours.h"
+#include "rules/neighbours.h"
 
 namespace rules::testing {
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "board_fixtures.h"
-#include "fen.h"
-#include "game_state.h"
-#include "move_entry.h"
+#include "rules/fen.h"
+#include "rules/game_state.h"
+#include "rules/move_entry.h"
 
 namespace rules {
 namespace {

@@ -4,8 +4,8 @@
 #include <random>
 
 #include "board_fixtures.h"
-#include "game_state.h"
-#include "legality.h"
+#include "rules/game_state.h"
+#include "rules/legality.h"
 
 namespace rules {
 namespace {
@@ -56,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
         LegalCase{"KingTakesAttacker", "4k3/8/8/8/8/8/3r4/4K3", MoveOf(White, 25, 34), true},
         LegalCase{"EnPassantNamed", "4k3/8/8/3pP3/8/8/8/4K3", MoveOf(White, 65, 74, 0, 74), true},
         LegalCase{"EnPassantNotNamed", "4k3/8/8/3pP3/8/8/8/4K3", MoveOf(White, 65, 74), false},
-        LegalCase{"EnPassantClaimOnOwnPiece", "4k3/8/3N4/3pP3/8/8/8/4K3", MoveOf(White, 65, 74, 0, 74), false},
+        LegalCase{"EnPassantClaimOnOwnPiece", "4k3/8/3N4/3pP3/8/8/8/4K3", MoveOf(White, 65, 74, 0, 74),
+                  false},
         LegalCase{"EnPassantExposesKing", "8/8/8/K2pP2r/8/8/8/4k3", MoveOf(White, 65, 74, 0, 74), false},
         LegalCase{"BlackEnPassant", "4k3/8/8/8/3Pp3/8/8/4K3", MoveOf(Black, 55, 44, 0, 44), true},
         LegalCase{"CastleShort", "r3k2r/8/8/8/8/8/8/R3K2R", MoveOf(White, 25, 27, 30), true},
@@ -181,16 +182,17 @@ TEST_P(SetupPositionTest, Validates) {
     testing::ResetGameState();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SetupPositionTest,
-                         ::testing::Values(SetupCase{"Start", Start, White, true},
-                                           SetupCase{"TwoWhiteKings", "4k3/8/8/8/8/8/8/K3K3", White, false},
-                                           SetupCase{"NoWhiteKing", "4k3/8/8/8/8/8/8/8", White, false},
-                                           SetupCase{"NoKings", "8/8/8/8/8/8/8/8", White, false},
-                                           SetupCase{"ManyQueensAllowed", "QQQQk3/8/8/8/8/8/8/K7", Black, true},
-                                           SetupCase{"OpponentInCheck", "4k3/8/8/8/8/8/8/K3R3", White, false},
-                                           SetupCase{"MoverInCheck", "4k3/8/8/8/8/8/8/K3R3", Black, true},
-                                           SetupCase{"BothInCheck", "4k2R/8/8/8/8/8/8/K6r", Black, false}),
-                         [](const ::testing::TestParamInfo<SetupCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SetupPositionTest,
+    ::testing::Values(SetupCase{"Start", Start, White, true},
+                      SetupCase{"TwoWhiteKings", "4k3/8/8/8/8/8/8/K3K3", White, false},
+                      SetupCase{"NoWhiteKing", "4k3/8/8/8/8/8/8/8", White, false},
+                      SetupCase{"NoKings", "8/8/8/8/8/8/8/8", White, false},
+                      SetupCase{"ManyQueensAllowed", "QQQQk3/8/8/8/8/8/8/K7", Black, true},
+                      SetupCase{"OpponentInCheck", "4k3/8/8/8/8/8/8/K3R3", White, false},
+                      SetupCase{"MoverInCheck", "4k3/8/8/8/8/8/8/K3R3", Black, true},
+                      SetupCase{"BothInCheck", "4k2R/8/8/8/8/8/8/K6r", Black, false}),
+    [](const ::testing::TestParamInfo<SetupCase>& info) { return std::string(info.param.name); });
 
 TEST(KingInCheckTest, SeesChecksOfEveryPieceKind) {
     struct Case {
@@ -198,12 +200,13 @@ TEST(KingInCheckTest, SeesChecksOfEveryPieceKind) {
         int8_t side;
         bool check;
     };
-    for (const Case& c : {Case{Start, White, false}, Case{"4k3/8/8/8/8/8/3p4/4K3", White, true},
-                          Case{"4k3/8/8/8/8/5n2/8/4K3", White, true}, Case{"4k3/8/8/8/8/8/8/r3K3", White, true},
-                          Case{"4k3/8/8/8/8/8/8/r2NK3", White, false}, Case{"4k3/8/8/8/1b6/8/8/4K3", White, true},
-                          Case{"4k3/8/8/8/8/8/8/4K2q", White, true}, Case{"4k3/8/8/8/8/8/5k2/4K3", White, true},
-                          Case{"4k3/8/8/8/8/8/8/4K3", Black, false}, Case{"4k3/3P4/8/8/8/8/8/4K3", Black, true},
-                          Case{"8/8/8/8/8/8/8/8", White, false}}) {
+    for (const Case& c :
+         {Case{Start, White, false}, Case{"4k3/8/8/8/8/8/3p4/4K3", White, true},
+          Case{"4k3/8/8/8/8/5n2/8/4K3", White, true}, Case{"4k3/8/8/8/8/8/8/r3K3", White, true},
+          Case{"4k3/8/8/8/8/8/8/r2NK3", White, false}, Case{"4k3/8/8/8/1b6/8/8/4K3", White, true},
+          Case{"4k3/8/8/8/8/8/8/4K2q", White, true}, Case{"4k3/8/8/8/8/8/5k2/4K3", White, true},
+          Case{"4k3/8/8/8/8/8/8/4K3", Black, false}, Case{"4k3/3P4/8/8/8/8/8/4K3", Black, true},
+          Case{"8/8/8/8/8/8/8/8", White, false}}) {
         SCOPED_TRACE(c.placement);
         GameBoard = BoardFromPlacement(c.placement);
         EXPECT_EQ(KingInCheck(c.side), c.check);

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "fatal_error.h"
-#include "game_state.h"
-#include "make_move.h"
-#include "move_stack.h"
+#include "rules/fatal_error.h"
+#include "rules/game_state.h"
+#include "rules/make_move.h"
+#include "rules/move_stack.h"
 #include "rules_fixture.h"
 
 namespace rules {

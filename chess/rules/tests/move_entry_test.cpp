@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "game_state.h"
-#include "move_entry.h"
-#include "new_game.h"
+#include "rules/game_state.h"
+#include "rules/move_entry.h"
+#include "rules/new_game.h"
 #include "rules_fixture.h"
 
 namespace rules {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_neighbours.h"
-#include "neighbours.h"
+#include "rules/neighbours.h"
 
 namespace rules {
 namespace {

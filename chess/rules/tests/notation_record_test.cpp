@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "game_state.h"
-#include "move_entry.h"
-#include "notation_record.h"
+#include "rules/game_state.h"
+#include "rules/move_entry.h"
+#include "rules/notation_record.h"
 #include "rules_fixture.h"
 
 namespace rules {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "board_fixtures.h"
-#include "notation_record.h"
+#include "rules/notation_record.h"
 
 namespace rules {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "game_random.h"
-#include "opening_book.h"
+#include "rules/game_random.h"
+#include "rules/opening_book.h"
 #include "rules_fixture.h"
 
 namespace rules {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ox_read_buffer.h"
+#include "rules/ox_read_buffer.h"
 
 namespace rules {
 namespace {

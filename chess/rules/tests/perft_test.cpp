@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "board_fixtures.h"
-#include "legality.h"
+#include "rules/legality.h"
 
 namespace rules {
 namespace {
@@ -31,25 +31,44 @@ TSquareList TargetsOf(const TPosition& p, int32_t square) {
     const TZug state = StateOf(p);
     TSquareList list;
     switch (std::abs(p.Board[square])) {
-    case Pawn: PawnTargets(square, state, p.Board, &list); break;
-    case Rook: RookTargets(square, p.Side, p.Board, &list); break;
-    case Bishop: BishopTargets(square, p.Side, p.Board, &list); break;
-    case Knight: KnightTargets(square, p.Side, p.Board, &list); break;
-    case Queen: QueenTargets(square, p.Side, p.Board, &list); break;
-    case King: KingTargets(square, state, p.Board, &list); break;
+    case Pawn:
+        PawnTargets(square, state, p.Board, &list);
+        break;
+    case Rook:
+        RookTargets(square, p.Side, p.Board, &list);
+        break;
+    case Bishop:
+        BishopTargets(square, p.Side, p.Board, &list);
+        break;
+    case Knight:
+        KnightTargets(square, p.Side, p.Board, &list);
+        break;
+    case Queen:
+        QueenTargets(square, p.Side, p.Board, &list);
+        break;
+    case King:
+        KingTargets(square, state, p.Board, &list);
+        break;
     }
     return list;
 }
 
 uint8_t RightsLostAt(int32_t square) {
     switch (square) {
-    case 25: return CastleWhiteShort | CastleWhiteLong;
-    case 21: return CastleWhiteLong;
-    case 28: return CastleWhiteShort;
-    case 95: return CastleBlackShort | CastleBlackLong;
-    case 91: return CastleBlackLong;
-    case 98: return CastleBlackShort;
-    default: return 0;
+    case 25:
+        return CastleWhiteShort | CastleWhiteLong;
+    case 21:
+        return CastleWhiteLong;
+    case 28:
+        return CastleWhiteShort;
+    case 95:
+        return CastleBlackShort | CastleBlackLong;
+    case 91:
+        return CastleBlackLong;
+    case 98:
+        return CastleBlackShort;
+    default:
+        return 0;
     }
 }
 
@@ -90,8 +109,8 @@ uint64_t Perft(const TPosition& p, int depth) {
             if (!IsLegalMove(p.Board, zug))
                 continue;
             const bool promotes = std::abs(p.Board[from]) == Pawn && (to > 90 || to < 30);
-            for (int32_t promotion : promotes ? std::vector<int32_t>{Queen, Rook, Bishop, Knight}
-                                              : std::vector<int32_t>{0})
+            for (int32_t promotion :
+                 promotes ? std::vector<int32_t>{Queen, Rook, Bishop, Knight} : std::vector<int32_t>{0})
                 leaves += depth == 1 ? 1 : Perft(Play(p, from, to, promotion), depth - 1);
         }
     }
@@ -120,13 +139,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PerftCase{"Start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", CastleAll, White, {20, 400, 8902}},
         // Castling both ways, pins, en passant and promotions in one middlegame.
-        PerftCase{"Castling", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R", CastleAll, White,
+        PerftCase{"Castling",
+                  "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R",
+                  CastleAll,
+                  White,
                   {48, 2039, 97862}},
         // En passant along a rank that the king shares with a rook.
         PerftCase{"RookEndgame", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8", 0, White, {14, 191, 2812, 43238}},
         // Promotions with captures, and castling for Black only.
-        PerftCase{"Promotions", "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1",
-                  CastleBlackShort | CastleBlackLong, White, {6, 264, 9467}}),
+        PerftCase{"Promotions",
+                  "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1",
+                  CastleBlackShort | CastleBlackLong,
+                  White,
+                  {6, 264, 9467}}),
     [](const ::testing::TestParamInfo<PerftCase>& info) { return std::string(info.param.name); });
 
 } // namespace

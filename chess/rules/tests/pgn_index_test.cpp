@@ -1,4 +1,4 @@
-#include "pgn_index.h"
+#include "rules/pgn_index.h"
 
 #include <gtest/gtest.h>
 

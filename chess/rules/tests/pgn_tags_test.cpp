@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "pgn_tags.h"
+#include "rules/pgn_tags.h"
 
 namespace rules {
 namespace {

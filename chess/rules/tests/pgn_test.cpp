@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "board_fixtures.h"
-#include "notation_record.h"
+#include "rules/notation_record.h"
 
 namespace rules {
 namespace {

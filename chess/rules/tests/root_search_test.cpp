@@ -4,12 +4,12 @@
 #include <stdexcept>
 
 #include "board_fixtures.h"
-#include "evaluate.h"
-#include "game_state.h"
-#include "make_move.h"
-#include "move_stack.h"
-#include "root_search.h"
-#include "search.h"
+#include "rules/evaluate.h"
+#include "rules/game_state.h"
+#include "rules/make_move.h"
+#include "rules/move_stack.h"
+#include "rules/root_search.h"
+#include "rules/search.h"
 
 namespace rules {
 namespace {

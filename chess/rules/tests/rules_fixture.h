@@ -6,7 +6,7 @@
 
 #include "board_fixtures.h"
 #include "fake_neighbours.h"
-#include "game_random.h"
+#include "rules/game_random.h"
 
 namespace rules::testing {
 

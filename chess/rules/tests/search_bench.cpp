@@ -2,9 +2,9 @@
 #include <benchmark/benchmark.h>
 
 #include "board_fixtures.h"
-#include "make_move.h"
-#include "move_stack.h"
-#include "search.h"
+#include "rules/make_move.h"
+#include "rules/move_stack.h"
+#include "rules/search.h"
 
 namespace {
 

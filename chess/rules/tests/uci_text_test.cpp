@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "uci_text.h"
+#include "rules/uci_text.h"
 
 namespace rules {
 namespace {

@@ -1,4 +1,4 @@
-#include "d3dx_math.h"
+#include "d3d/d3dx_math.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The GL device beyond the pipeline: reset, presenting, screenshots, programs.
+#include "d3d/screenshot.h"
 #include "gl_fixture.h"
-#include "screenshot.h"
 
 #include <QImage>
 

@@ -2,9 +2,9 @@
 // draw large flat shapes, and pixel reads.
 #pragma once
 
-#include "d3dx_math.h"
-#include "gl_device.h"
-#include "gl_direct3d.h"
+#include "d3d/d3dx_math.h"
+#include "d3d/gl_device.h"
+#include "d3d/gl_direct3d.h"
 
 #include <gtest/gtest.h>
 

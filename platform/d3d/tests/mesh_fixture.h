@@ -1,9 +1,9 @@
 // A null device with helpers to look into meshes.
 #pragma once
 
-#include "d3dx_mesh.h"
+#include "d3d/d3dx_mesh.h"
+#include "d3d/mesh_data.h"
 #include "interface_ref.h"
-#include "mesh_data.h"
 #include "null_device_fixture.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
 // A null device with a 64x32 back buffer and a depth-stencil buffer, released at the end.
 #pragma once
 
-#include "null_device.h"
+#include "d3d/null_device.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "d3dx_math.h"
+#include "d3d/d3dx_math.h"
 #include "null_device_fixture.h"
 
 namespace d3d {

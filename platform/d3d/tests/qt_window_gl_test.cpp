@@ -1,8 +1,8 @@
 // The in-game host: a device drawing into a QWindow with its own context. Needs a display;
 // CTest runs it under a virtual X server.
-#include "d3dx_math.h"
-#include "gl_device.h"
-#include "qt_window_context.h"
+#include "d3d/d3dx_math.h"
+#include "d3d/gl_device.h"
+#include "d3d/qt_window_context.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>

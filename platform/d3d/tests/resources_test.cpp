@@ -1,5 +1,5 @@
-#include "formats.h"
-#include "memory_resources.h"
+#include "d3d/formats.h"
+#include "d3d/memory_resources.h"
 #include "null_device_fixture.h"
 
 namespace d3d {

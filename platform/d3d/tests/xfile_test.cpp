@@ -1,7 +1,7 @@
-#include "d3dx_xfile.h"
+#include "d3d/d3dx_xfile.h"
+#include "d3d/xfile_parser.h"
+#include "d3d/xfile_writer.h"
 #include "interface_ref.h"
-#include "xfile_parser.h"
-#include "xfile_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "d3dx_xmesh.h"
+#include "d3d/d3dx_xmesh.h"
 #include "mesh_fixture.h"
-#include "temp_folder.h"
+#include "os/tests/temp_folder.h"
 
 #include <cmath>
 #include <filesystem>

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "clock.h"
-#include "date_time.h"
+#include "os/clock.h"
+#include "os/date_time.h"
 
 namespace os {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "files.h"
-#include "os_error.h"
+#include "os/files.h"
+#include "os/os_error.h"
 #include "temp_folder.h"
 
 namespace os {

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <map>
 
-#include "http.h"
-#include "tcp_server.h"
+#include "os/http.h"
+#include "os/tcp_server.h"
 
 namespace os {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "addresses.h"
-#include "icmp.h"
+#include "os/addresses.h"
+#include "os/icmp.h"
 
 namespace os {
 namespace {

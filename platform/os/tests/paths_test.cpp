@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "paths.h"
+#include "os/paths.h"
 #include "temp_folder.h"
 
 namespace os {

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <future>
 
-#include "os_error.h"
-#include "process.h"
+#include "os/os_error.h"
+#include "os/process.h"
 #include "temp_folder.h"
 
 namespace os {

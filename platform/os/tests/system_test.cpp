@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "library.h"
+#include "os/library.h"
 
 namespace os {
 namespace {

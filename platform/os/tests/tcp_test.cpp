@@ -9,9 +9,9 @@
 #include <deque>
 #include <future>
 
-#include "os_error.h"
-#include "tcp_client.h"
-#include "tcp_server.h"
+#include "os/os_error.h"
+#include "os/tcp_client.h"
+#include "os/tcp_server.h"
 
 namespace os {
 namespace {

@@ -1,0 +1,258 @@
+#include "chess_engine.h"
+
+#include "engine_log_window.h"
+#include "engine_paths.h"
+#include "os/date_time.h"
+#include "os/files.h"
+#include "os/log.h"
+#include "os/paths.h"
+#include "rules/game_state.h"
+#include "rules/neighbours.h"
+#include "rules/pgn_text.h"
+#include "rules/uci_text.h"
+#include "vcl/application.h"
+
+namespace rules {
+
+namespace {
+constexpr uint32_t NoResponseMs = 5000;
+constexpr int WaitPasses = 101;
+constexpr int32_t WaitPassMs = 50;
+constexpr size_t LogoPrefixLength = 5;
+} // namespace
+
+TChessEngine::TChessEngine(const std::string& Path) {
+    try {
+        Process = std::make_unique<TOxCreateProcess>(nullptr);
+        Process->ConsoleOptions = {.coOwnerData = true, .coRedirect = true, .coSeparateError = false};
+        Process->SetWaitForTerminate(false);
+        folder_ = FolderOf(Path);
+        Process->CurrentDirectory = folder_;
+        Process->ApplicationName = Path;
+        Process->CommandLine = QuoteForCommandLine(Path);
+        Process->Output().OnReadLine = [this](vcl::TObject*, const std::string& Line) { HandleLine(Line); };
+        Process->OnTerminate = [this](vcl::TObject*, uint32_t ExitCode) {
+            ReportFault("the program ended by itself (exit code " + std::to_string(ExitCode) + ")");
+        };
+        Process->Run();
+        ExeName = FileNameOf(Path);
+        LoadLogo(Path);
+        Timer = std::make_unique<vcl::TTimer>(nullptr);
+        Timer->SetEnabled(false);
+        Timer->SetInterval(NoResponseMs);
+        Timer->SetOnTimer([this](vcl::TObject*) { NoResponse(); });
+        Handshake();
+    } catch (const std::exception& e) {
+        Valid = false;
+        os::Log("Chess engine " + Path + " cannot be used: " + e.what());
+    }
+}
+
+TChessEngine::~TChessEngine() {
+    try {
+        StopProcess();
+    } catch (const std::exception& e) {
+        os::Log(std::string("Chess engine ") + ExeName + ": " + e.what());
+    }
+    Process.reset();
+    Logo.reset();
+    Timer.reset();
+}
+
+void TChessEngine::Handshake() {
+    ClearLog();
+    Waiting = false;
+    Thinking = false;
+    Rejected = 0;
+    StopState = 0;
+    State = EngineAwaitingUciOk;
+    Send("uci");
+    if (WaitReply())
+        Valid = true;
+    else
+        ReportFault("no answer to \"uci\"");
+}
+
+bool TChessEngine::IsRunning() const {
+    return Process && Process->State() != TOxProcessState::Idle;
+}
+
+void TChessEngine::Start() {
+    if (Process->State() == TOxProcessState::Idle)
+        Process->Run();
+    Handshake();
+    NewGame();
+}
+
+// Stops watching as well, so the engine counts as stopped at once and a Start right after
+// runs a fresh process instead of talking to the one that is going away.
+void TChessEngine::StopProcess() {
+    if (!IsRunning())
+        return;
+    Process->Terminate();
+    Process->StopWaiting();
+}
+
+bool TChessEngine::IsReady() {
+    State = EngineAwaitingReadyOk;
+    Send("isready");
+    if (WaitReply())
+        return true;
+    ReportFault("no answer to \"isready\"");
+    return false;
+}
+
+void TChessEngine::NewGame() {
+    IsReady();
+    SendPositionMoves("");
+}
+
+void TChessEngine::SendPositionMoves(const std::string& MovesText) {
+    const std::string moves = TrimSpaces(MovesText);
+    Send(moves.empty() ? "position startpos" : "position startpos moves " + moves);
+    Moves = moves;
+}
+
+void TChessEngine::SendPositionFen(const std::string& Fen) {
+    Send("position fen " + TrimSpaces(Fen));
+    IsReady();
+}
+
+void TChessEngine::Go() {
+    if (State == EngineThinking)
+        return;
+    Send("go depth " + std::to_string(SearchDepth));
+    State = EngineThinking;
+    Thinking = true;
+}
+
+void TChessEngine::StopThinking() {
+    if (Thinking) {
+        Send("stop");
+        StopState = EngineStopSent;
+    }
+    Timer->SetEnabled(true);
+}
+
+bool TChessEngine::WaitReply() {
+    Waiting = true;
+    for (int pass = 0; pass < WaitPasses && Waiting; ++pass) {
+        Neighbours().GameView->WaitRendering(WaitPassMs);
+        vcl::Application->ProcessMessages();
+    }
+    return !Waiting;
+}
+
+// The engine's input is a console: each command ends with CR, to which WriteLn adds CR LF.
+// A command that does not fit the runner's queue is dropped; the next one is sent anyway.
+void TChessEngine::Send(const std::string& Command) {
+    Process->WriteLn(Command + "\r");
+}
+
+void TChessEngine::ClearLog() {
+    try {
+        os::WriteFileAtomically(EngineLogFilePath(Index), "");
+    } catch (const std::exception& e) {
+        os::Log("Cannot clear the log of engine " + std::to_string(Index) + ": " + e.what());
+    }
+}
+
+void TChessEngine::AddLog(const std::string& Text) {
+    UpdateEngineLogWindow();
+    FCEngine->MLog->Lines()->Add(Text);
+    if (Neighbours().Shell->DebugSwitch())
+        AppendDebugLog(Text);
+}
+
+// Faults of an engine in the table go to the log window; the game goes on. While probing,
+// the program is simply not listed.
+void TChessEngine::ReportFault(const std::string& Text) {
+    if (Index >= 0)
+        AddLog(EngineName + ": " + Text);
+}
+
+void TChessEngine::AppendDebugLog(const std::string& Text) {
+    const size_t dot = ExeName.find('.');
+    if (dot == std::string::npos)
+        return;
+    const std::string line = os::FormatDateTime("c", os::Now()) + ": " + Text + "\r\n";
+    os::AppendToFile(folder_ + ExeName.substr(0, dot + 1) + "log", line);
+}
+
+void TChessEngine::HandleLine(const std::string& Line) {
+    if (Neighbours().Shell->DebugSwitch())
+        AddLog(Line);
+    switch (State) {
+    case EngineAwaitingUciOk:
+        if (HasKeyword(Line, "id name"))
+            EngineName = TextAfterKeyword(Line, "name").value_or("");
+        if (HasKeyword(Line, "id author"))
+            Author = TextAfterKeyword(Line, "author").value_or("");
+        if (HasKeyword(Line, "uciok")) {
+            Waiting = false;
+            State = EngineIdle;
+        }
+        break;
+    case EngineAwaitingReadyOk:
+        if (HasKeyword(Line, "readyok")) {
+            Waiting = false;
+            State = EngineIdle;
+        }
+        break;
+    case EngineThinking:
+        if (HasKeyword(Line, "info") || HasKeyword(Line, "bestmove"))
+            AddLog(EngineName + ": " + Line);
+        HandleBestMove(Line);
+        break;
+    default:
+        break;
+    }
+}
+
+void TChessEngine::HandleBestMove(const std::string& Line) {
+    const std::optional<std::string> move = ParseBestMove(Line);
+    if (!move)
+        return;
+    BestMove = *move;
+    if (StopState == EngineStopSent)
+        StopState = 0;
+    if (OnBestMove && !OnBestMove(BestMove)) {
+        ++Rejected;
+        ReportFault("the move \"" + BestMove + "\" was refused");
+        return;
+    }
+    Rejected = 0;
+    State = EngineIdle;
+    Thinking = false;
+}
+
+void TChessEngine::NoResponse() {
+    if (OnNoResponse)
+        OnNoResponse(StopState, NoResponseText);
+    Timer->SetEnabled(false);
+}
+
+// Looks for "<up to five letters of the name>*.bmp" beside the program; an engine in a
+// sub-folder of its own may instead bring "logo.bmp". A logo that cannot be read only
+// costs the picture, never the engine.
+void TChessEngine::LoadLogo(const std::string& Path) {
+    const std::string name = FileNameOf(Path);
+    const std::string prefix = name.substr(0, std::min(name.find('.'), LogoPrefixLength));
+    std::string logoFile;
+    const std::vector<os::FolderEntry> matches = os::ListFolder(folder_, prefix + "*.bmp");
+    if (!matches.empty())
+        logoFile = folder_ + matches.front().name;
+    else if (!IsEnginesFolder(folder_))
+        logoFile = os::FindPath("logo.bmp", folder_).value_or("");
+    if (logoFile.empty() || !os::FileExists(logoFile))
+        return;
+    try {
+        auto logo = std::make_unique<vcl::TBitmap>();
+        logo->LoadFromFile(logoFile);
+        Logo = std::move(logo);
+    } catch (const std::exception& e) {
+        os::Log("Engine logo " + logoFile + " cannot be read: " + e.what());
+    }
+}
+
+} // namespace rules

@@ -1,0 +1,117 @@
+#include "engine_table.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine_log_window.h"
+#include "engine_paths.h"
+#include "os/files.h"
+#include "os/log.h"
+#include "os/paths.h"
+
+namespace rules {
+
+std::vector<std::unique_ptr<TChessEngine>> EngineTable;
+std::vector<std::string> EngineCandidates;
+
+namespace {
+
+bool IsExecutable(const std::string& Path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::perms perms = fs::status(Path, error).permissions();
+    const fs::perms anyExec = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    return !error && (perms & anyExec) != fs::perms::none;
+}
+
+bool InTable(int32_t Index) {
+    return Index >= 0 && static_cast<size_t>(Index) < EngineTable.size();
+}
+
+template <class Field> bool AnyEngineHas(Field TChessEngine::*Member, const std::string& Value) {
+    return std::any_of(EngineTable.begin(), EngineTable.end(),
+                       [&](const auto& engine) { return (*engine).*Member == Value; });
+}
+
+class TEngineHostNeighbour : public IEngineHost {
+public:
+    void NewGame(int32_t EngineIndex) override {
+        if (InTable(EngineIndex))
+            EngineTable[static_cast<size_t>(EngineIndex)]->NewGame();
+    }
+    void ClearLog() override {
+        if (FCEngine != nullptr)
+            FCEngine->MLog->Lines()->Clear();
+    }
+    void StartThinking(int32_t EngineIndex, const std::string& Fen) override {
+        if (EnsureEngineRunning(EngineIndex) < 0)
+            return;
+        TChessEngine& engine = *EngineTable[static_cast<size_t>(EngineIndex)];
+        engine.SendPositionFen(Fen);
+        engine.Go();
+    }
+    bool HasLogo(int32_t EngineIndex) override {
+        return InTable(EngineIndex) && EngineTable[static_cast<size_t>(EngineIndex)]->Logo != nullptr;
+    }
+};
+
+} // namespace
+
+void ScanEngineFolder(const std::string& Folder) {
+    const std::optional<std::string> folder = os::FindPath(Folder);
+    if (!folder || !os::DirectoryExists(*folder))
+        return;
+    for (const std::string& relative : os::ListFilesRecursive(*folder)) {
+        const std::string path = os::JoinPath(*folder, relative);
+        if (IsExecutable(path) && !IsSharedLibrary(path))
+            EngineCandidates.push_back(path);
+    }
+}
+
+void ProbeEngineCandidate(int32_t Index) {
+    if (Index >= 0 && static_cast<size_t>(Index) < EngineCandidates.size())
+        RegisterEngine(EngineCandidates[static_cast<size_t>(Index)]);
+}
+
+void RegisterEngine(const std::string& Path) {
+    // A program file name is registered once, whatever its folder.
+    if (AnyEngineHas(&TChessEngine::ExeName, FileNameOf(Path)))
+        return;
+    try {
+        auto engine = std::make_unique<TChessEngine>(Path);
+        if (!engine->Valid || AnyEngineHas(&TChessEngine::EngineName, engine->EngineName)) {
+            os::Log("Not listed as a chess engine: " + Path);
+            return;
+        }
+        engine->Index = static_cast<int32_t>(EngineTable.size());
+        engine->StopProcess();
+        EngineTable.push_back(std::move(engine));
+    } catch (const std::exception& e) {
+        os::Log("Probing " + Path + " failed: " + e.what());
+    }
+}
+
+int32_t EnsureEngineRunning(int32_t Index) {
+    if (!InTable(Index))
+        return -1;
+    TChessEngine& engine = *EngineTable[static_cast<size_t>(Index)];
+    if (!engine.IsRunning())
+        engine.Start();
+    return Index;
+}
+
+void StopEngineProcess(int32_t Index) {
+    if (InTable(Index))
+        EngineTable[static_cast<size_t>(Index)]->StopProcess();
+}
+
+void FreeAllEngines() {
+    EngineTable.clear();
+}
+
+IEngineHost& EngineHostNeighbour() {
+    static TEngineHostNeighbour host;
+    return host;
+}
+
+} // namespace rules

@@ -1,0 +1,37 @@
+// The engine table: the external UCI engines found beside the program at start-up, by the
+// position that a player record stores. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chess_engine.h"
+#include "rules/neighbours.h"
+
+namespace rules {
+
+extern std::vector<std::unique_ptr<TChessEngine>> EngineTable;
+// Programs found by ScanEngineFolder, waiting to be probed; the caller empties it.
+extern std::vector<std::string> EngineCandidates;
+
+// Appends every executable file (not a shared library) in Folder below the program folder
+// (found in any case) to EngineCandidates: the programs of sub-folders first, depth first.
+void ScanEngineFolder(const std::string& Folder);
+// RegisterEngine of candidate Index; nothing for an index outside the list.
+void ProbeEngineCandidate(int32_t Index);
+// Starts the program and adds it to EngineTable, its process stopped again, when it
+// completes the handshake and its file name and reported name are both new.
+void RegisterEngine(const std::string& Path);
+// Starts engine Index unless it runs; -1 when Index is outside the table, else Index.
+int32_t EnsureEngineRunning(int32_t Index);
+// Stops the process of engine Index; nothing for an index outside the table.
+void StopEngineProcess(int32_t Index);
+// Frees every engine (ending its process) and empties the table.
+void FreeAllEngines();
+
+// The engine table as the rules' neighbour (new games, the log window).
+IEngineHost& EngineHostNeighbour();
+
+} // namespace rules

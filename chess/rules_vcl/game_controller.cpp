@@ -1,0 +1,138 @@
+#include "game_controller.h"
+
+#include <algorithm>
+
+#include "rules/computer_move.h"
+#include "rules/evaluate.h"
+#include "rules/fen.h"
+#include "rules/game_announce.h"
+#include "rules/game_state.h"
+#include "rules/make_move.h"
+#include "rules/move_stack.h"
+#include "rules/neighbours.h"
+#include "rules/search.h"
+
+namespace rules {
+
+std::unique_ptr<TThinkThread> ThinkThread;
+vcl::HWND MainWindowHandle = 0;
+
+namespace {
+
+constexpr int32_t SuggestionDepth = 4;
+
+bool PlaysWithEngine(int32_t player) {
+    const TPlayerInfo& p = Players[static_cast<size_t>(player)];
+    return p.Computer && p.EngineIndex >= 0;
+}
+
+// The engine of this request (-1 the own search), with SearchDepth set for it.
+int32_t ChooseEngine(bool suggest) {
+    if (suggest) {
+        const int32_t other = 1 - PlayerIndex;
+        if (PlaysWithEngine(other)) {
+            SearchDepth = Players[static_cast<size_t>(other)].Depth;
+            return Players[static_cast<size_t>(other)].EngineIndex;
+        }
+        SearchDepth = SuggestionDepth;
+        return -1;
+    }
+    const TPlayerInfo& p = Players[static_cast<size_t>(PlayerIndex)];
+    SearchDepth = p.Depth;
+    return p.EngineIndex;
+}
+
+// The side to move could take the opposing king: the position is over before it starts.
+void EndOnCapturableKing() {
+    const TNeighbours& n = Neighbours();
+    AnnounceMate(PlayerIndex);
+    n.GameView->SetThinkingState(false, "", 0, -1);
+    n.Widgets->SetPressed(TShellButton::Suggest, false);
+    if (n.Shell->IsComputerMatch())
+        n.Shell->StopClick();
+    GameOver = true;
+}
+
+int32_t EngineGlyph(int32_t engine) {
+    if (Neighbours().Engines->HasLogo(engine))
+        return EngineLogoGlyph + engine;
+    return TurnSide == White ? WhiteComputerGlyph : BlackComputerGlyph;
+}
+
+void WaitForThinkThread() {
+    TThinkThread& thread = *ThinkThread;
+    while (!thread.IsFinished())
+        if (!Neighbours().GameView->RenderFrame())
+            vcl::WaitHandlingSends([&thread] { return thread.IsFinished(); });
+}
+
+void StartOwnSearch(bool wait) {
+    FreeThinkThread();
+    ThinkThread = std::make_unique<TThinkThread>(MainWindowHandle);
+    ThinkThread->SetPriority(vcl::TThreadPriority::tpHigher);
+    ThinkThread->BestScore = 0;
+    ThinkThread->Start();
+    if (!wait)
+        return;
+    WaitForThinkThread();
+    if (GameOver)
+        AnnounceGameEnd();
+}
+
+} // namespace
+
+void BeginTurn(bool Suggest) {
+    GameOver = false;
+    if (PlaysWithEngine(PlayerIndex) || (Suggest && PlaysWithEngine(1 - PlayerIndex)))
+        ProbeGameOver();
+    if (GameOver)
+        AnnounceGameEnd();
+    else
+        StartComputerMove(Suggest, false, false);
+}
+
+void ProbeGameOver() {
+    ResetPly();
+    const int32_t depth = SearchDepth;
+    const auto enPassant = EnPassantSquare;
+    SearchDepth = 1;
+    StartComputerMove(true, true, true);
+    EnPassantSquare = enPassant;
+    SearchDepth = depth;
+}
+
+void StartComputerMove(bool Suggest, bool ProbeOnly, bool Wait) {
+    const TNeighbours& n = Neighbours();
+    ResetPly();
+    NodeCount = 0;
+    std::fill(Zugstapel.begin(), Zugstapel.end(), TSearchMove{});
+    n.Shell->SetNotationEnabled(false);
+    int32_t engine = -1;
+    if (!ProbeOnly) {
+        engine = ChooseEngine(Suggest);
+        n.GameView->SetPickMode(0);
+    }
+    OwnSearchOnly = ProbeOnly;
+    SavedInCheck = InCheck;
+    SuggestMode = Suggest;
+    GameOver = false;
+
+    if (Evaluate(-ScoreBound, ScoreBound, SideToMove) == ScoreBound) {
+        EndOnCapturableKing();
+        return;
+    }
+    if (PlayBookMove(Suggest))
+        return;
+    const bool ownSearch = engine < 0 || ProbeOnly;
+    ShowThinkingText(" Calculating move...", ownSearch ? OwnSearchGlyph : EngineGlyph(engine));
+    if (ownSearch)
+        StartOwnSearch(Wait);
+    else
+        n.Engines->StartThinking(engine, CurrentFEN());
+}
+
+void FreeThinkThread() {
+    ThinkThread.reset();
+}
+
+} // namespace rules

@@ -1,0 +1,285 @@
+#include <elf.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "message_pump.h"
+#include "os/paths.h"
+#include "rules/game_state.h"
+#include "rules/uci_text.h"
+#include "rules_vcl/engine_log_window.h"
+#include "rules_vcl/engine_table.h"
+#include "vcl/bitmap.h"
+#include "vcl/sysutils.h"
+
+namespace rules {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::PumpUntil;
+
+// What every scripted engine says to "uci"; Name is its "id name".
+std::string UciScript(const std::string& Name) {
+    return "answer isready readyok\nexpect uci\nsend id name " + Name +
+           "\nsend id author A. Person\nsend uciok\n";
+}
+
+// A program folder of its own with an "Engines" folder, and a 3D game whose frames pump
+// messages. Everything the engine host keeps is emptied afterwards.
+class EngineHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        program_ =
+            fs::temp_directory_path() / ("engine_host_" + std::to_string(::getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(program_ / "Engines");
+        os::SetProgramFolder(program_.string());
+        view_.FrameMs = 20;
+        SetGameView(&view_);
+        SearchDepth = 3;
+    }
+    void TearDown() override {
+        FreeAllEngines();
+        EngineCandidates.clear();
+        FreeEngineLogWindow();
+        SetGameView(nullptr);
+        vcl::SetTickCountSource(nullptr);
+        os::SetProgramFolder("");
+        fs::remove_all(program_);
+    }
+
+    // Places the scripted engine at Engines/RelativePath with its script beside it.
+    fs::path AddEngine(const std::string& RelativePath, const std::string& Script) {
+        const fs::path path = program_ / "Engines" / RelativePath;
+        fs::create_directories(path.parent_path());
+        fs::copy_file(SCRIPTED_ENGINE, path);
+        std::ofstream(path.string() + ".script") << Script;
+        return path;
+    }
+    static std::string Received(const fs::path& Engine) {
+        std::ifstream in(Engine.string() + ".script.received", std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static std::vector<std::string> LogLines() {
+        std::vector<std::string> lines;
+        if (FCEngine != nullptr)
+            for (int i = 0; i < FCEngine->MLog->Lines()->Count(); ++i)
+                lines.push_back(FCEngine->MLog->Lines()->Strings(i));
+        return lines;
+    }
+    static bool LogHas(const std::string& Line) {
+        return PumpUntil([&] {
+            const std::vector<std::string> lines = LogLines();
+            return std::find(lines.begin(), lines.end(), Line) != lines.end();
+        });
+    }
+    TChessEngine& Register(const fs::path& Path) {
+        RegisterEngine(Path.string());
+        EXPECT_EQ(EngineTable.size(), 1u);
+        return *EngineTable.at(0);
+    }
+
+    fs::path program_;
+    testing::PumpingGameView view_;
+};
+
+TEST_F(EngineHostTest, ScanListsSubFoldersFirstAndProbingKeepsOneEngineOfEachNameAndFile) {
+    AddEngine("sub/alpha", UciScript("Alpha"));
+    vcl::TBitmap logo;
+    logo.SetSize(4, 4);
+    logo.SaveToFile((program_ / "Engines/sub/logo.bmp").string());
+    const fs::path sameFile = AddEngine("alpha", UciScript("Alpha Two"));
+    AddEngine("beta", UciScript("Alpha"));
+    AddEngine("mute", "hang\n");
+    AddEngine("libhelper.so", "");
+    // An executable file that is a shared object without an interpreter: a library.
+    Elf64_Ehdr library{};
+    std::copy_n(ELFMAG, SELFMAG, library.e_ident);
+    library.e_ident[EI_CLASS] = ELFCLASS64;
+    library.e_type = ET_DYN;
+    const fs::path libraryPath = program_ / "Engines/plugin";
+    std::ofstream(libraryPath, std::ios::binary)
+        .write(reinterpret_cast<const char*>(&library), sizeof library);
+    fs::permissions(libraryPath, fs::perms::owner_all);
+    std::ofstream((program_ / "Engines/readme.txt").string()) << "not a program";
+
+    ScanEngineFolder("engines");
+    std::vector<std::string> names;
+    for (const std::string& path : EngineCandidates)
+        names.push_back(fs::relative(path, program_ / "Engines").string());
+    EXPECT_EQ(names, (std::vector<std::string>{"sub/alpha", "alpha", "beta", "mute"}));
+
+    for (size_t i = 0; i <= EngineCandidates.size(); ++i)
+        ProbeEngineCandidate(static_cast<int32_t>(i));
+    ASSERT_EQ(EngineTable.size(), 1u);
+    const TChessEngine& engine = *EngineTable[0];
+    EXPECT_EQ(engine.EngineName, "Alpha");
+    EXPECT_EQ(engine.Author, "A. Person");
+    EXPECT_EQ(engine.ExeName, "alpha");
+    EXPECT_EQ(engine.Index, 0);
+    EXPECT_FALSE(engine.IsRunning());
+    EXPECT_NE(engine.Logo, nullptr);
+    EXPECT_FALSE(fs::exists(sameFile.string() + ".script.received")) << "a known file name is never started";
+    EXPECT_TRUE(fs::exists(program_ / "Engines/-1.log"));
+}
+
+TEST_F(EngineHostTest, PlaysAGameLineByLine) {
+    const fs::path path =
+        AddEngine("alpha", UciScript("Alpha") + "expect go\nsend info depth 1 score cp 10\n"
+                                                "part bestmove e7\nsend e8q ponder a1a2\n"
+                                                "expect go\nsend bestmove zz\nsend bestmove e2e4\n");
+    TChessEngine& engine = Register(path);
+    EXPECT_EQ(engine.Logo, nullptr) << "directly in Engines without a matching picture";
+    std::vector<std::string> offered;
+    engine.OnBestMove = [&](const std::string& Move) {
+        offered.push_back(Move);
+        return Move != "zz";
+    };
+
+    ASSERT_EQ(EnsureEngineRunning(0), 0);
+    EXPECT_TRUE(engine.IsRunning());
+    EXPECT_TRUE(fs::exists(program_ / "Engines/0.log"));
+    engine.SendPositionFen(" 8/4P3/8/8/8/8/8/k6K w - - 0 1 ");
+    engine.Go();
+    EXPECT_EQ(engine.State, EngineThinking);
+    ASSERT_TRUE(PumpUntil([&] { return !engine.Thinking; }));
+    EXPECT_EQ(offered, (std::vector<std::string>{"e7e8q"}));
+    EXPECT_EQ(engine.State, EngineIdle);
+    EXPECT_TRUE(LogHas("Alpha: info depth 1 score cp 10"));
+    EXPECT_TRUE(LogHas("Alpha: bestmove e7e8q ponder a1a2"));
+
+    engine.Go();
+    ASSERT_TRUE(PumpUntil([&] { return !engine.Thinking; }));
+    EXPECT_EQ(offered, (std::vector<std::string>{"e7e8q", "zz", "e2e4"}));
+    EXPECT_EQ(engine.Rejected, 0);
+    EXPECT_EQ(engine.BestMove, "e2e4");
+
+    EngineHostNeighbour().NewGame(0);
+    engine.SendPositionMoves(" e2e4 e7e5 ");
+    EXPECT_EQ(engine.Moves, "e2e4 e7e5");
+    ASSERT_TRUE(PumpUntil([&] { return Received(path).find("e7e5") != std::string::npos; }));
+    EXPECT_EQ(Received(path), "uci\r\r\nisready\r\r\nposition startpos\r\r\n"
+                              "position fen 8/4P3/8/8/8/8/8/k6K w - - 0 1\r\r\nisready\r\r\ngo depth 3\r\r\n"
+                              "go depth 3\r\r\nisready\r\r\nposition startpos\r\r\n"
+                              "position startpos moves e2e4 e7e5\r\r\n");
+
+    EngineHostNeighbour().ClearLog();
+    EXPECT_TRUE(LogLines().empty());
+}
+
+TEST_F(EngineHostTest, AnEngineThatCrashesIsReportedAndStartedAgain) {
+    TChessEngine& engine = Register(AddEngine("alpha", UciScript("Alpha") + "expect go\nexit 3\n"));
+    ASSERT_EQ(EnsureEngineRunning(0), 0);
+    engine.Go();
+    ASSERT_TRUE(LogHas("Alpha: the program ended by itself (exit code 3)"));
+    EXPECT_FALSE(engine.IsRunning());
+    EXPECT_EQ(EnsureEngineRunning(0), 0);
+    EXPECT_TRUE(engine.IsRunning());
+    EXPECT_EQ(engine.State, EngineIdle);
+}
+
+TEST_F(EngineHostTest, StopAndStartAtOnceRunsAFreshProcess) {
+    TChessEngine& engine = Register(AddEngine("alpha", UciScript("Alpha")));
+    ASSERT_EQ(EnsureEngineRunning(0), 0);
+    StopEngineProcess(0);
+    EXPECT_FALSE(engine.IsRunning());
+    EXPECT_EQ(EnsureEngineRunning(0), 0);
+    EXPECT_TRUE(engine.IsRunning());
+    EXPECT_TRUE(engine.Valid);
+    EXPECT_EQ(engine.State, EngineIdle) << "the new process answered the handshake and isready";
+}
+
+TEST_F(EngineHostTest, IndexesOutsideTheTableDoNothing) {
+    EXPECT_EQ(EnsureEngineRunning(-1), -1);
+    EXPECT_EQ(EnsureEngineRunning(0), -1);
+    StopEngineProcess(3);
+    ProbeEngineCandidate(0);
+    EngineHostNeighbour().NewGame(2);
+    EXPECT_TRUE(EngineTable.empty());
+}
+
+// The no-response timer fires 5000 ms after StopThinking; StopState tells whether the
+// engine has answered since "stop".
+TEST_F(EngineHostTest, NoResponseIsReportedWithTheStopState) {
+    uint32_t ticks = 1000;
+    vcl::SetTickCountSource([&] { return ticks; });
+    TChessEngine& engine = Register(AddEngine("alpha", UciScript("Alpha") + "expect go\nhang\n"));
+    std::vector<std::pair<uint8_t, std::string>> reports;
+    engine.OnNoResponse = [&](uint8_t StopState, const std::string& Text) {
+        reports.emplace_back(StopState, Text);
+    };
+    ASSERT_EQ(EnsureEngineRunning(0), 0);
+
+    engine.StopThinking();
+    ticks += 5000;
+    ASSERT_TRUE(PumpUntil([&] { return reports.size() == 1; }));
+    EXPECT_EQ(reports[0], std::make_pair(uint8_t{0}, std::string("[Chess Engine]: No response")));
+    EXPECT_FALSE(engine.Timer->Enabled());
+
+    engine.Go();
+    engine.StopThinking();
+    EXPECT_EQ(engine.StopState, EngineStopSent);
+    ticks += 4999;
+    testing::PumpFor(20);
+    EXPECT_EQ(reports.size(), 1u);
+    ticks += 1;
+    ASSERT_TRUE(PumpUntil([&] { return reports.size() == 2; }));
+    EXPECT_EQ(reports[1].first, EngineStopSent);
+}
+
+// Under the debug switch every line is logged, and an engine whose file name has a dot
+// also writes "<name up to the dot>.log" beside itself.
+TEST_F(EngineHostTest, TheDebugSwitchLogsEveryLine) {
+    class DebugShell : public IShell {
+    public:
+        bool DebugSwitch() override { return true; }
+    } shell;
+    SetShell(&shell);
+    const fs::path path = AddEngine("alpha.bin", UciScript("Alpha"));
+    Register(path);
+    SetShell(nullptr);
+    EXPECT_TRUE(LogHas("uciok"));
+    std::ifstream file((program_ / "Engines/alpha.log").string());
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_NE(text.str().find(": id name Alpha\r\n"), std::string::npos) << text.str();
+}
+
+// Real engines: the project's own and one from Debian.
+class RealEngineTest : public EngineHostTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RealEngineTest, AnswersTheHandshakeAndFindsAMove) {
+    ASSERT_TRUE(fs::exists(GetParam())) << GetParam() << " is missing: run scripts/install-deps.sh";
+    view_.FrameMs = 50;
+    TChessEngine engine(GetParam());
+    ASSERT_TRUE(engine.Valid);
+    EXPECT_FALSE(engine.EngineName.empty());
+    std::string move;
+    engine.OnBestMove = [&](const std::string& Move) {
+        move = Move;
+        return true;
+    };
+    engine.NewGame();
+    SearchDepth = 2;
+    engine.SendPositionFen("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
+    engine.Go();
+    ASSERT_TRUE(PumpUntil([&] { return !engine.Thinking; }, 30000));
+    ASSERT_GE(move.size(), 4u) << move;
+    const int32_t from = SquareNameToIndex(move.substr(0, 2));
+    EXPECT_GE(from, 48) << "a black piece on rank 7 or 8 moves: " << move;
+    EXPECT_GE(SquareNameToIndex(move.substr(2, 2)), 0) << move;
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, RealEngineTest, ::testing::Values(QUENDEL_VARLO, "/usr/games/stockfish"),
+                         [](const auto& info) { return info.index == 0 ? "QuendelVarlo" : "Debian"; });
+
+} // namespace
+} // namespace rules

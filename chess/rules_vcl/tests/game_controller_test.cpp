@@ -1,0 +1,343 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+#include <unistd.h>
+
+#include "message_pump.h"
+#include "os/paths.h"
+#include "rules/computer_move.h"
+#include "rules/game_announce.h"
+#include "rules/game_state.h"
+#include "rules/make_move.h"
+#include "rules/move_entry.h"
+#include "rules/move_stack.h"
+#include "rules/search.h"
+#include "rules/tests/rules_fixture.h"
+#include "rules_vcl/engine_log_window.h"
+#include "rules_vcl/engine_table.h"
+#include "rules_vcl/game_controller.h"
+
+namespace rules {
+namespace {
+
+using testing::SetUpGame;
+using testing::Snapshot;
+
+bool Has(const std::vector<std::string>& calls, const std::string& call) {
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
+}
+
+bool HasPrefix(const std::vector<std::string>& calls, const std::string& prefix) {
+    return std::any_of(calls.begin(), calls.end(),
+                       [&](const std::string& c) { return c.rfind(prefix, 0) == 0; });
+}
+
+// The main window as far as the own search needs it: its handler of the finishing message
+// plays the move, noting what it saw.
+class GameControllerTest : public testing::RulesTest {
+protected:
+    struct TReceived {
+        vcl::UINT Msg;
+        vcl::WPARAM WParam;
+        vcl::LPARAM LParam;
+        bool ThreadFinished; // IsFinished while the handler ran
+    };
+    std::vector<TReceived> received;
+    TThinkThread* watched = nullptr; // the thread whose IsFinished the handler notes
+
+    void SetUp() override {
+        testing::RulesTest::SetUp();
+        engines.Calls.clear();
+        Players = {};
+        Players[0].Name = "Weiss";
+        Players[1].Name = "Schwarz";
+        MainWindowHandle = vcl::AllocateHWnd([this](vcl::TMessage& m) {
+            TThinkThread* thread = watched ? watched : ThinkThread.get();
+            received.push_back({m.Msg, m.WParam, m.LParam, thread != nullptr && thread->IsFinished()});
+            if (m.Msg == WM_THINK_FINISHED)
+                ApplyComputerMove();
+        });
+    }
+    void TearDown() override {
+        FreeThinkThread();
+        vcl::DeallocateHWnd(MainWindowHandle);
+        MainWindowHandle = 0;
+        Players = {};
+        GameOver = false;
+        SuggestMode = false;
+        OwnSearchOnly = false;
+        SearchDepth = 4;
+        StopSearch = false;
+        testing::RulesTest::TearDown();
+    }
+
+    static void WaitForSearch() {
+        vcl::WaitHandlingSends([] { return ThinkThread->IsFinished(); });
+    }
+
+    void PlayComputer(int32_t player, int32_t depth, int32_t engine = -1) {
+        Players[static_cast<size_t>(player)].Computer = true;
+        Players[static_cast<size_t>(player)].Depth = static_cast<int16_t>(depth);
+        Players[static_cast<size_t>(player)].EngineIndex = static_cast<int16_t>(engine);
+    }
+
+    void ToMove(int32_t side) {
+        PlayerIndex = side == White ? 0 : 1;
+        TurnSide = static_cast<int16_t>(side);
+    }
+};
+
+// ---- The think thread on its own ----
+
+TEST_F(GameControllerTest, TheThreadTellsTheMainWindowOnceBeforeItEnds) {
+    testing::ResetGameState();
+    SearchDepth = 2;
+    const testing::TGameSnapshot before = Snapshot();
+    {
+        TThinkThread thread(MainWindowHandle);
+        watched = &thread;
+        EXPECT_TRUE(thread.IsFinished()); // not started yet
+        SuggestMode = true;               // the handler shows the move and takes it back
+        thread.Start();
+        vcl::WaitHandlingSends([&thread] { return thread.IsFinished(); });
+        watched = nullptr;
+    }
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].Msg, 0x85DCu);
+    EXPECT_EQ(received[0].WParam, 0u);
+    EXPECT_EQ(received[0].LParam, 0);
+    EXPECT_FALSE(received[0].ThreadFinished); // Running clears only after the handler
+    ResetPly();
+    EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(GameControllerTest, AProbeSendsNothing) {
+    testing::ResetGameState();
+    SearchDepth = 1;
+    OwnSearchOnly = true;
+    TThinkThread thread(MainWindowHandle);
+    thread.Start();
+    vcl::WaitHandlingSends([&thread] { return thread.IsFinished(); });
+    EXPECT_TRUE(received.empty());
+}
+
+TEST_F(GameControllerTest, ASearchThatThrowsStillReportsAndLeavesTheGameAlone) {
+    testing::ResetGameState();
+    SearchDepth = 3;
+    const testing::TGameSnapshot before = Snapshot();
+    TThinkThread thread(MainWindowHandle);
+    thread.NodeSearch = [](int32_t, int32_t, int32_t) -> int32_t {
+        GenerateMoves(1);
+        MakeMove(StackStart[SearchPly], false);
+        throw std::runtime_error("search failed");
+    };
+    thread.Start();
+    vcl::WaitHandlingSends([&thread] { return thread.IsFinished(); });
+    thread.WaitFor();
+    EXPECT_EQ(received.size(), 1u);
+    EXPECT_TRUE(thread.FatalException() != nullptr);
+    EXPECT_EQ(Snapshot(), before); // nothing chosen, nothing played
+    EXPECT_TRUE(notation.Moves.empty());
+}
+
+TEST_F(GameControllerTest, ShuttingDownWhileASearchRunsHandlesItsMessage) {
+    testing::ResetGameState();
+    SearchDepth = 30;
+    const testing::TGameSnapshot before = Snapshot();
+    std::atomic<bool> searching{false};
+    auto thread = std::make_unique<TThinkThread>(MainWindowHandle);
+    // Searches only once the shut-down has asked it to stop, so the send always comes
+    // while the main window waits for the thread.
+    thread->NodeSearch = [&searching](int32_t a, int32_t b, int32_t d) {
+        searching = true;
+        while (!StopSearch)
+            std::this_thread::yield();
+        return Search(a, b, d);
+    };
+    thread->Start();
+    while (!searching)
+        std::this_thread::yield();
+    shell.Closing = true;
+    thread.reset(); // the main window's close: must not deadlock on the blocking send
+    EXPECT_EQ(received.size(), 1u);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_TRUE(notation.Moves.empty());
+}
+
+// ---- The controller's paths ----
+
+TEST_F(GameControllerTest, TheOwnSearchPlaysTheComputersMove) {
+    SetUpGame("6k1/5ppp/8/8/8/8/8/R5K1", White);
+    ToMove(White);
+    PlayComputer(0, 2);
+    BeginTurn(false);
+    WaitForSearch();
+    EXPECT_TRUE(Has(view.Calls, "SetThinkingState true  Calculating move... 16777215 5"));
+    EXPECT_TRUE(Has(view.Calls, "SetPickMode 0"));
+    ASSERT_EQ(notation.Moves.size(), 1u);
+    EXPECT_EQ(GameBoard[91], Rook);
+    EXPECT_EQ(view.Calls.back(), "EndTurn");
+}
+
+TEST_F(GameControllerTest, ABookMoveIsPlayedWithoutSearching) {
+    testing::ResetGameState();
+    ToMove(White);
+    PlayComputer(0, 4);
+    shell.Book = true;
+    TSearchMove offer;
+    offer.From = 35;
+    offer.To = 55;
+    MoveToBookSquares(offer);
+    book.Offer = offer;
+    BeginTurn(false);
+    EXPECT_EQ(ThinkThread, nullptr);
+    EXPECT_EQ(GameBoard[55], Pawn);
+    EXPECT_EQ(notation.Moves.size(), 1u);
+}
+
+TEST_F(GameControllerTest, MateAndStalemateFoundByTheSearchEndTheGame) {
+    for (const auto& c : testing::BlackGameEnds) {
+        SCOPED_TRACE(c.Placement);
+        SetUpGame(c.Placement, Black);
+        ToMove(Black);
+        PlayComputer(1, 3);
+        view.Calls.clear();
+        BeginTurn(false);
+        WaitForSearch();
+        EXPECT_TRUE(GameOver);
+        EXPECT_TRUE(Has(view.Calls, c.Announcement));
+        EXPECT_FALSE(Has(view.Calls, "EndTurn"));
+        EXPECT_TRUE(notation.Moves.empty());
+    }
+}
+
+TEST_F(GameControllerTest, AnEngineSideInStalemateIsNotAsked) {
+    const testing::TGameEnd& stalemate = testing::BlackGameEnds[1];
+    SetUpGame(stalemate.Placement, Black);
+    ToMove(Black);
+    PlayComputer(1, 5, 0);
+    BeginTurn(false);
+    EXPECT_TRUE(GameOver);
+    EXPECT_TRUE(Has(view.Calls, stalemate.Announcement));
+    EXPECT_FALSE(HasPrefix(engines.Calls, "StartThinking"));
+    EXPECT_TRUE(received.empty()); // the probe applies nothing
+}
+
+TEST_F(GameControllerTest, AnEngineGetsThePositionAfterTheProbe) {
+    testing::ResetGameState();
+    ASSERT_TRUE(EnterMove(35, 55, false)); // the person's e2-e4
+    ToMove(Black);
+    PlayComputer(1, 3, 0);
+    engines.LogoEngine = 0;
+    engines.Calls.clear();
+    BeginTurn(false);
+    EXPECT_NE(ThinkThread, nullptr); // the probe ran first
+    ASSERT_EQ(engines.Calls.size(), 1u);
+    EXPECT_EQ(engines.Calls[0],
+              "StartThinking 0 rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
+    EXPECT_EQ(SearchDepth, 3);
+    EXPECT_TRUE(Has(view.Calls, "SetThinkingState true  Calculating move... 0 1000"));
+    EXPECT_TRUE(ApplyEngineMove("e7e5"));
+    EXPECT_EQ(GameBoard[65], -Pawn);
+    EXPECT_EQ(notation.Moves.size(), 2u);
+}
+
+TEST_F(GameControllerTest, ASuggestionIsTakenBack) {
+    SetUpGame("4k3/8/8/3q4/8/8/3R4/4K3", White);
+    ToMove(White);
+    const testing::TGameSnapshot before = Snapshot();
+    BeginTurn(true);
+    WaitForSearch();
+    ResetPly();
+    EXPECT_EQ(SearchDepth, 4);
+    EXPECT_TRUE(Has(view.Calls, "UndoMove3D 0 true"));
+    EXPECT_TRUE(Has(view.Calls, "WaitRendering 2000"));
+    EXPECT_FALSE(Has(view.Calls, "EndTurn"));
+    EXPECT_TRUE(notation.Moves.empty());
+    EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(GameControllerTest, StoppingASearchPlaysTheBestMoveSoFar) {
+    testing::ResetGameState();
+    ToMove(White);
+    PlayComputer(0, 30);
+    BeginTurn(false);
+    ThinkThread->Stop();
+    WaitForSearch();
+    ASSERT_EQ(notation.Moves.size(), 1u);
+    EXPECT_EQ(SideToMove, Black);
+    EXPECT_TRUE(Has(view.Calls, "EndTurn"));
+}
+
+TEST_F(GameControllerTest, ClosingDuringAComputerMoveLeavesTheGameAsItWas) {
+    testing::ResetGameState();
+    ToMove(White);
+    PlayComputer(0, 30);
+    const testing::TGameSnapshot before = Snapshot();
+    BeginTurn(false);
+    shell.Closing = true;
+    FreeThinkThread();
+    EXPECT_EQ(ThinkThread, nullptr);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_TRUE(notation.Moves.empty());
+}
+
+TEST_F(GameControllerTest, ACapturableKingEndsTheRequest) {
+    SetUpGame("4k3/4R3/8/8/8/8/8/4K3", White);
+    ToMove(White);
+    PlayComputer(0, 3);
+    shell.ComputerMatch = true;
+    BeginTurn(false);
+    EXPECT_TRUE(GameOver);
+    EXPECT_EQ(ThinkThread, nullptr);
+    EXPECT_TRUE(HasPrefix(view.Calls, "ShowHudMessage Weiss is checkmate!"));
+    EXPECT_TRUE(Has(widgets.Calls, "SetPressed btSuggest false"));
+    EXPECT_TRUE(Has(shell.Calls, "StopClick"));
+}
+
+// The engine's move through the real engine host: the project's own engine, started in a
+// program folder of its own, answers the position after the person's double step.
+class RealEngineControllerTest : public GameControllerTest {
+protected:
+    std::filesystem::path program;
+    testing::PumpingGameView pumpingView;
+
+    void SetUp() override {
+        GameControllerTest::SetUp();
+        program =
+            std::filesystem::temp_directory_path() / ("controller_engine_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(program / "Engines");
+        os::SetProgramFolder(program.string());
+        pumpingView.FrameMs = 20;
+        SetGameView(&pumpingView);
+        SetEngineHost(&EngineHostNeighbour());
+    }
+    void TearDown() override {
+        FreeAllEngines();
+        FreeEngineLogWindow();
+        os::SetProgramFolder("");
+        std::filesystem::remove_all(program);
+        GameControllerTest::TearDown();
+    }
+};
+
+TEST_F(RealEngineControllerTest, TheEnginesBestMoveIsPlayed) {
+    RegisterEngine(QUENDEL_VARLO);
+    ASSERT_EQ(EngineTable.size(), 1u);
+    EngineTable[0]->OnBestMove = ApplyEngineMove;
+    testing::ResetGameState();
+    ASSERT_TRUE(EnterMove(35, 55, false));
+    ToMove(Black);
+    PlayComputer(1, 2, 0);
+    BeginTurn(false);
+    ASSERT_TRUE(testing::PumpUntil([this] { return notation.Moves.size() == 2; }, 30000));
+    EXPECT_LT(GameBoard[LastBoardMove.To], 0); // a black piece moved
+    EXPECT_EQ(SideToMove, White);
+    EXPECT_FALSE(EngineTable[0]->Thinking);
+}
+
+} // namespace
+} // namespace rules

@@ -1,0 +1,26 @@
+// Running the main thread's message loop in tests that wait for a child process.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "rules/neighbours.h"
+
+namespace rules::testing {
+
+// Handles messages until Done answers true; false when TimeoutMs pass first (a broken
+// child then fails the test instead of hanging it).
+bool PumpUntil(const std::function<bool()>& Done, int TimeoutMs = 10000);
+
+// Handles messages for Milliseconds.
+void PumpFor(int Milliseconds);
+
+// A 3D game whose frames only handle messages; FrameMs shortens each frame so that waits
+// for a program that never answers end soon.
+class PumpingGameView : public IGameView {
+public:
+    int32_t FrameMs = 50;
+    void WaitRendering(int32_t Milliseconds) override;
+};
+
+} // namespace rules::testing

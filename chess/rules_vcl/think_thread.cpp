@@ -1,0 +1,63 @@
+#include "think_thread.h"
+
+#include <exception>
+
+#include "rules/game_state.h"
+#include "rules/search.h"
+
+namespace rules {
+
+TThinkThread::TThinkThread(vcl::HWND MainWindow) : NodeSearch(Search), MainWindow(MainWindow) {
+    SetRunning(false);
+}
+
+TThinkThread::~TThinkThread() {
+    Stop();
+    TerminateAndWait();
+}
+
+void TThinkThread::Start() {
+    StopSearch = false;
+    SetRunning(true);
+    vcl::TThread::Start();
+}
+
+bool TThinkThread::IsFinished() {
+    Lock.Enter();
+    const bool running = Running;
+    Lock.Leave();
+    // A thread stopped before it ran never clears Running itself.
+    return !running || Finished();
+}
+
+void TThinkThread::Stop() {
+    // Not Terminate: a thread told to terminate before it ran would skip Execute and so
+    // never report, leaving the game waiting for a move.
+    stopRequested = true;
+    StopSearch = true;
+}
+
+void TThinkThread::SetRunning(bool Value) {
+    Lock.Enter();
+    Running = Value;
+    Lock.Leave();
+}
+
+void TThinkThread::Execute() {
+    std::exception_ptr fault;
+    try {
+        RootSearch(
+            BestScore, [this] { return stopRequested || Terminated(); }, NodeSearch);
+    } catch (...) {
+        // The position is already restored; the main window still gets its message and
+        // plays what the last finished iteration chose. The fault stays the thread's.
+        fault = std::current_exception();
+    }
+    if (!OwnSearchOnly)
+        vcl::SendMessage(MainWindow, WM_THINK_FINISHED, 0, 0);
+    SetRunning(false);
+    if (fault)
+        std::rethrow_exception(fault);
+}
+
+} // namespace rules
