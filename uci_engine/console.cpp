@@ -25,15 +25,23 @@ int32_t bioskey() {
     return pending_input(STDIN_FILENO);
 }
 
-LineRead read_line(FILE* in, char* line, size_t size) {
-    if (!std::fgets(line, static_cast<int>(size), in))
+LineRead read_line(FILE* in, std::string& line, size_t limit) {
+    line.clear();
+    bool too_long = false;
+    int c = std::fgetc(in);
+    if (c == EOF)
         return LineRead::End;
-    if (std::strchr(line, '\n') || std::feof(in))
-        return LineRead::Line;
-    int c;
-    while ((c = std::fgetc(in)) != EOF && c != '\n') {
+    for (; c != EOF; c = std::fgetc(in)) {
+        if (line.size() >= limit) {
+            too_long = true;
+            line.clear();
+        }
+        if (!too_long)
+            line.push_back(static_cast<char>(c));
+        if (c == '\n')
+            break;
     }
-    return LineRead::TooLong;
+    return too_long ? LineRead::TooLong : LineRead::Line;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace quendel {
 
@@ -18,10 +19,11 @@ int32_t bioskey();
 
 enum class LineRead { Line, TooLong, End };
 
-// Reads one line (with its line end) into `line` of `size` bytes. A longer line is read to
-// its end and dropped (TooLong); End means the input has ended. Blocks until a whole line
-// or the end of input is there.
-LineRead read_line(FILE* in, char* line, size_t size);
+// Reads one line (with its line end) into `line`, byte by byte: a NUL inside a line is just
+// one of its bytes and never hides the line end. A line of more than `limit` bytes is read to
+// its end and dropped (TooLong, `line` empty); End means the input has ended. Blocks until
+// a whole line or the end of input is there.
+LineRead read_line(FILE* in, std::string& line, size_t limit);
 
 // Milliseconds since the program started; never wraps.
 int64_t gettime();

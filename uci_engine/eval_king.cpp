@@ -1,6 +1,7 @@
 #include "eval_king.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "bits.h"
 #include "defs.h"
@@ -17,30 +18,39 @@ constexpr int32_t QueenWeight = 9, RookWeight = 5, MinorWeight = 3;
 // Rank distance from `square` to the first pawn of `pawns` ahead of it for `side`, looking
 // only at the second to seventh ranks; 0 when none is met.
 int32_t first_pawn_ahead(int32_t square, int32_t side, Bitboard pawns) {
-    const int32_t step = side == White ? 1 : -1;
-    for (int32_t r = rank_of(square) + step, d = 1; r >= Rank2 && r <= Rank7; r += step, ++d)
-        if (pawns & bitmask000[square_at(file_of(square), r)])
-            return d;
-    return 0;
+    constexpr Bitboard FileABits = 0x0101010101010101ull, SecondToSeventh = 0x00FFFFFFFFFFFF00ull;
+    const int32_t rank = rank_of(square);
+    const Bitboard file = (FileABits << file_of(square)) & SecondToSeventh & pawns;
+    if (side == White) {
+        const Bitboard ahead = rank < Rank8 ? file & (~Bitboard{0} << (8 * (rank + 1))) : 0;
+        return ahead ? rank_of(std::countr_zero(ahead)) - rank : 0;
+    }
+    const Bitboard ahead = file & ((Bitboard{1} << (8 * rank)) - 1);
+    return ahead ? rank - rank_of(63 - std::countl_zero(ahead)) : 0;
 }
 
+// Counts the attacks on the squares around the king. Sliding and knight attacks are
+// symmetric, so each enemy piece's attack set is looked up once and met with the whole zone
+// instead of asking every square of the zone which pieces reach it.
 int32_t attack_penalty(int32_t king, int32_t side) {
     const int32_t other = side ^ 1;
+    const Bitboard zone = kingmoves[king];
     int32_t count = 0, weight = 0;
-    const auto add = [&](Bitboard attackers, int32_t w) {
-        const int32_t n = bitcnt(attackers);
+    const auto add = [&](Bitboard attacked, int32_t w) {
+        const int32_t n = bitcnt(attacked & zone);
         count += n;
         weight += n * w;
     };
-    for (Bitboard b = kingmoves[king]; b; b &= b - 1) {
-        const int32_t sq = fastlsb(b);
-        const Bitboard straight = rook_attacks(sq), diagonal = bishop_attacks(sq);
-        add((straight | diagonal) & pieces[other][Queen], QueenWeight);
-        add(straight & pieces[other][Rook], RookWeight);
-        add(diagonal & pieces[other][Bishop], MinorWeight);
-        add(knightmoves[sq] & pieces[other][Knight], MinorWeight);
-        weight += bitcnt(pawncaps[sq][side] & pieces[other][Pawn]);
-    }
+    for (Bitboard b = pieces[other][Queen]; b; b &= b - 1)
+        add(queen_attacks(fastlsb(b)), QueenWeight);
+    for (Bitboard b = pieces[other][Rook]; b; b &= b - 1)
+        add(rook_attacks(fastlsb(b)), RookWeight);
+    for (Bitboard b = pieces[other][Bishop]; b; b &= b - 1)
+        add(bishop_attacks(fastlsb(b)), MinorWeight);
+    for (Bitboard b = pieces[other][Knight]; b; b &= b - 1)
+        add(knightmoves[fastlsb(b)], MinorWeight);
+    for (Bitboard b = zone; b; b &= b - 1)
+        weight += bitcnt(pawncaps[fastlsb(b)][side] & pieces[other][Pawn]);
     return weight * atkweight[count > 15 ? 15 : count] * 10 / 256;
 }
 

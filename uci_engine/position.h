@@ -10,8 +10,10 @@
 
 namespace quendel {
 
-constexpr int32_t MaxHistory = 512;
 constexpr int32_t MaxPly = 64;
+// Records for the longest game the rules allow (the 75-move rule and fivefold repetition
+// end every game within 17,697 plies) and the search's own line beyond it.
+constexpr int32_t MaxHistory = 17700 + MaxPly + 1;
 constexpr int32_t MaxMoves = 256;
 // Move-list slot that the search never reaches; the UCI loop, the book and the game-end
 // test generate into it.

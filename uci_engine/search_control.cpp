@@ -42,13 +42,13 @@ void handle_line(const char* line) {
 }
 
 void read_and_handle() {
-    char line[MaxSearchLine + 1];
-    switch (read_line(search_input(), line, sizeof line)) {
+    std::string line;
+    switch (read_line(search_input(), line, MaxSearchLine)) {
     case LineRead::End:
         handle_line("quit");
         break;
     case LineRead::Line:
-        handle_line(line);
+        handle_line(line.c_str());
         break;
     case LineRead::TooLong: // no command is that long
         break;

@@ -7,6 +7,15 @@
 
 namespace quendel {
 
+namespace {
+
+// A positive limit less the move overhead, but at least 1 ms.
+int64_t less_overhead(int64_t limit) {
+    return limit > MoveOverhead ? limit - MoveOverhead : std::min<int64_t>(limit, 1);
+}
+
+} // namespace
+
 TBudget time_budget(int64_t own, int64_t opponent, int64_t increment, int32_t movestogo) {
     const int64_t x = 2 * own - opponent;
     TBudget b;
@@ -25,7 +34,7 @@ TBudget time_budget(int64_t own, int64_t opponent, int64_t increment, int32_t mo
         b.soft = std::min(b.soft, limit);
         b.hard = std::min(b.hard, limit);
     }
-    return b;
+    return {less_overhead(b.soft), less_overhead(b.hard)};
 }
 
 TSearchPlan plan_search(const TGoParams& go, int32_t side) {
@@ -49,7 +58,7 @@ TSearchPlan plan_search(const TGoParams& go, int32_t side) {
     plan.budget = time_budget(own, opponent, side == White ? go.winc : go.binc, go.movestogo);
     if (go.movetime > 0) {
         plan.fixed_time = 1;
-        plan.budget = {go.movetime, go.movetime};
+        plan.budget = {less_overhead(go.movetime), less_overhead(go.movetime)};
     }
     return plan;
 }

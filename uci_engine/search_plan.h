@@ -30,13 +30,17 @@ struct TBudget {
 
 // The budgets for the own clock, the opponent's clock, the own increment and the moves to
 // the next time control (0 for none): from x = 2 x own - opponent, never more than the
-// own clock less a safety margin when a clock is given.
+// own clock less a safety margin when a clock is given, and each shortened by the move
+// overhead.
 TBudget time_budget(int64_t own, int64_t opponent, int64_t increment, int32_t movestogo);
 
 // Clocks assumed when a search is bounded otherwise (depth, mate, nodes) or infinite.
 constexpr int32_t HourClock = 3600000;
 // Time kept back from the own clock for the answer to reach the host.
 constexpr int64_t ClockReserve = 50;
+// Every limit, "movetime" included, ends this much early: the answer still has to travel,
+// and a loaded machine may be slow to notice the deadline.
+constexpr int64_t MoveOverhead = 30;
 constexpr int32_t DeepestIteration = 64;
 
 struct TSearchPlan {

@@ -40,7 +40,6 @@ const int32_t castlemask[64] = {
     7,  15, 15, 15, 3,  15, 15, 11,
 };
 
-const int32_t kingd[9] = {8, -9, -1, 7, 8, 9, 1, -7, -8};
 const int32_t knightd[9] = {8, -17, -10, 6, 15, 17, 10, -6, -15};
 
 Bitboard bitmask000[64], bitmask045[64], bitmask090[64], bitmask135[64];
@@ -93,13 +92,6 @@ int32_t getshiftmask(int32_t orientation, int32_t square) {
     default:
         return 0;
     }
-}
-
-int32_t getdir_index(int32_t step) {
-    for (int32_t d = 1; d <= 8; ++d)
-        if (kingd[d] == step)
-            return d;
-    return 0;
 }
 
 namespace {

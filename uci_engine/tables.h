@@ -3,6 +3,7 @@
 // change afterwards.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "defs.h"
@@ -49,7 +50,7 @@ extern int32_t runto[64][64];
 // Rays by direction number 1..8 (the order of kingd); rows 0 and 9..15 stay empty.
 extern Bitboard dirA[16][64];
 // Steps of the direction numbers 1..8; index 0 unused.
-extern const int32_t kingd[9];
+inline constexpr int32_t kingd[9] = {8, -9, -1, 7, 8, 9, 1, -7, -8};
 extern const int32_t knightd[9];
 
 // Zobrist keys; only the low 32 bits are random.
@@ -67,7 +68,19 @@ Bitboard getbitmask(int32_t orientation, int32_t square);
 // Bit number at which the square's whole line starts in orientation 0..3; 0 otherwise.
 int32_t getshiftmask(int32_t orientation, int32_t square);
 // Direction number 1..8 of a line step, 0 for any other value.
-int32_t getdir_index(int32_t step);
+namespace detail {
+constexpr std::array<int8_t, 19> make_direction_numbers() {
+    std::array<int8_t, 19> numbers{};
+    for (int32_t d = 1; d <= 8; ++d)
+        numbers[kingd[d] + 9] = static_cast<int8_t>(d);
+    return numbers;
+}
+inline constexpr std::array<int8_t, 19> directionNumbers = make_direction_numbers();
+} // namespace detail
+
+constexpr int32_t getdir_index(int32_t step) {
+    return step >= -9 && step <= 9 ? detail::directionNumbers[step + 9] : 0;
+}
 
 // Builds every table above and the piece-square tables. Called by initarr.
 void build_tables();

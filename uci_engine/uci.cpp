@@ -206,13 +206,14 @@ bool uci_command(const char* line, int32_t* side) {
 
 int32_t uci_loop(FILE* in, int32_t* side) {
     set_search_input(in);
-    char line[MaxLine + 1];
-    for (LineRead read; (read = read_line(in, line, sizeof line)) != LineRead::End;) {
+    std::string line;
+    for (LineRead read; (read = read_line(in, line, MaxLine)) != LineRead::End;) {
         if (read == LineRead::TooLong) {
             emit("info string Line too long (more than %d characters), ignored\n", MaxLine);
             continue;
         }
-        if (!uci_command(line, side))
+        // A NUL ends the command there; the rest of its line is dropped with it.
+        if (!uci_command(line.c_str(), side))
             break;
     }
     quit_engine();

@@ -13,11 +13,12 @@ inline constexpr char EngineName[] = "Quendel Varlo";
 inline constexpr char EngineVersion[] = "0.065e37";
 inline constexpr char EngineAuthor[] = "Harlan Brevik";
 
-// A command line holds at most this many characters; longer lines are refused.
-constexpr int32_t MaxLine = 4095;
+// A command line holds at most this many characters (1 MiB, far above the "position" line
+// of the longest game); longer lines are refused with an info string.
+constexpr int32_t MaxLine = 1 << 20;
 // Moves of a "position" list beyond this history record are refused, so that the search
-// still finds records for its own line.
-constexpr int32_t MaxGameMoves = 447;
+// still finds records for its own line. No legal game is that long.
+constexpr int32_t MaxGameMoves = MaxHistory - MaxPly - 1;
 
 // The whole program after its arguments: banner, unbuffered streams, tables, the start
 // position, then the loop on standard input. Returns the exit status.

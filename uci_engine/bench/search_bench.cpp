@@ -2,6 +2,8 @@
 // each searched with cleared tables.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include <unistd.h>
@@ -67,6 +69,35 @@ void BM_SearchFixedDepth(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SearchFixedDepth)->Unit(benchmark::kMillisecond);
+
+// "go movetime 100": how long the answer really takes. The search ends MoveOverhead early,
+// so on an idle machine the time stays below the limit.
+void BM_MovetimeAnswer(benchmark::State& state) {
+    static const bool ready = prepare();
+    if (!ready) {
+        state.SkipWithError("the engine could not be prepared");
+        return;
+    }
+    constexpr int32_t Limit = 100;
+    int64_t longest = 0;
+    for (auto _ : state) {
+        int32_t side = 0;
+        set_position(Positions[3], &side);
+        uci_newgame();
+        TGoParams go;
+        go.movetime = Limit;
+        Move result[PlySlots];
+        const auto start = std::chrono::steady_clock::now();
+        think(go, side, result);
+        const auto taken = std::chrono::steady_clock::now() - start;
+        longest =
+            std::max<int64_t>(longest, std::chrono::duration_cast<std::chrono::milliseconds>(taken).count());
+    }
+    state.counters["limit_ms"] = Limit;
+    state.counters["longest_ms"] = static_cast<double>(longest);
+    state.counters["overshoot_ms"] = static_cast<double>(longest - Limit);
+}
+BENCHMARK(BM_MovetimeAnswer)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 } // namespace
 } // namespace quendel

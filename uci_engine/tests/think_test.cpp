@@ -50,6 +50,31 @@ bool is_legal(Move m, int32_t side) {
     return false;
 }
 
+// The search's speed work must not change what it searches: at a fixed depth with cleared
+// tables these positions keep their best move and their node count.
+TEST(Think, FixedDepthSearchesKeepTheirMovesAndNodeCounts) {
+    const struct {
+        const char* fen;
+        int32_t depth;
+        const char* best;
+        uint64_t nodes;
+    } cases[] = {
+        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 4, "e2a6", 28700u},
+        {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 7, "b4c4", 93440u},
+        {"r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 5, "c3d5", 16925u},
+        {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", 5, "b1c3", 10466u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fen);
+        const int32_t side = setup(c.fen);
+        TGoParams go;
+        go.depth = c.depth;
+        const Thought t = run_think(go, side);
+        EXPECT_STREQ(displaymove(t.result[0]), c.best);
+        EXPECT_EQ(nodes, c.nodes);
+    }
+}
+
 TEST(Think, StopsAtTheNodeLimit) {
     const int32_t side = setup(StartFen);
     TGoParams go;

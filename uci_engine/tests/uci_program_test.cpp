@@ -5,6 +5,7 @@
 #include "engine_fixture.h"
 #include "engine_process.h"
 #include "os/tests/temp_folder.h"
+#include "quendel/uci.h"
 
 namespace quendel {
 namespace {
@@ -62,13 +63,47 @@ TEST(Program, SessionWithPositionsMovesAndBadInput) {
     EXPECT_EQ(session.read_until("bestmove"), "No legal move found. Start a new game.\n"
                                               "info string 0-1 {QuendelVarlo claims White is mated}\n"
                                               "bestmove 0000\n");
-    session.send("stop\n" + std::string(5000, 'x') + "\nisready\n");
+    session.send("stop\n" + std::string(MaxLine + 1, 'x') + "\nisready\n");
     const testing::EngineRun run = session.finish();
     EXPECT_EQ(run.output, "Unknown command stop\n\n"
-                          "info string Line too long (more than 4095 characters), ignored\n"
-                          "readyok\n" +
+                          "info string Line too long (more than " +
+                              std::to_string(MaxLine) + " characters), ignored\n" + "readyok\n" +
                               std::string(Closing));
     EXPECT_EQ(run.exit_status, 0);
+}
+
+// The move of a "bestmove" line.
+std::string best_move(const std::string& output) {
+    const size_t at = output.rfind("bestmove ");
+    if (at == std::string::npos)
+        return "";
+    return output.substr(at + 9, output.find_first_of(" \n", at + 9) - at - 9);
+}
+
+TEST(Program, AGameOfAnyLengthOnALineOfAnyLength) {
+    // 600 plies of knight shuffles lead back to the start position with White to move, on
+    // a line padded to 200 KB.
+    std::string line = "position startpos moves";
+    const char* shuffle[] = {" g1f3", " g8f6", " f3g1", " f6g8"};
+    for (int i = 0; i < 600; ++i)
+        line += shuffle[i % 4];
+    line += std::string(200 * 1024 - line.size(), ' ') + "\n";
+    const testing::EngineRun run = run_engine_program(line + "go depth 3\n");
+    const std::string move = best_move(run.output);
+    ASSERT_EQ(move.size(), 4u) << run.output;
+    EXPECT_TRUE(move[1] == '1' || move[1] == '2') << "a move for White from the start position: " << move;
+    EXPECT_EQ(run.output.find("too long"), std::string::npos) << run.output;
+}
+
+TEST(Program, ANulByteEndsOnlyItsOwnCommand) {
+    const testing::EngineRun run =
+        run_engine_program(std::string("abc\0def\n", 8) + "position startpos moves e2e4 e7e5\n"
+                                                          "go depth 3\n");
+    EXPECT_TRUE(run.output.starts_with(std::string(Banner) + "Unknown command abc\n")) << run.output;
+    // The position line was read: White's e-pawn has left e2.
+    const std::string move = best_move(run.output);
+    ASSERT_EQ(move.size(), 4u) << run.output;
+    EXPECT_NE(move.substr(0, 2), "e2") << run.output;
 }
 
 TEST(Program, BookFromTheWorkingFolder) {

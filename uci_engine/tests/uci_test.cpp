@@ -101,7 +101,7 @@ TEST(Position, MalformedFenKeepsThePreviousPositionAndSkipsItsMoves) {
 TEST(Position, AMoveListTooLongForTheHistoryStops) {
     std::string line = "position startpos moves";
     const char* shuffle[] = {" g1f3", " g8f6", " f3g1", " f6g8"};
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < MaxGameMoves + 8; ++i)
         line += shuffle[i % 4];
     line += "\n";
     int32_t side = -1;
