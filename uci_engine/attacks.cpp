@@ -5,45 +5,6 @@
 
 namespace quendel {
 
-int32_t isatt(int32_t side, Bitboard target) {
-    const int32_t t = fastlsb(target);
-    const Bitboard* p = pieces[side];
-    if ((p[King] | p[Queen]) & kingmoves[t])
-        return 1;
-    // A bishop on a pawn-capture square touches the target diagonally.
-    if ((p[Pawn] | p[Bishop]) & pawncaps[t][side ^ 1])
-        return 1;
-    if (p[Knight] & knightmoves[t])
-        return 1;
-    if ((p[Rook] | p[Queen]) & rook_attacks(t))
-        return 1;
-    if ((p[Bishop] | p[Queen]) & bishop_attacks(t))
-        return 1;
-    return 0;
-}
-
-Bitboard attackbit2(int32_t square, int32_t side) {
-    const Bitboard* p = pieces[side];
-    return (p[Pawn] & pawncaps[square][side ^ 1]) | (p[Knight] & knightmoves[square]) |
-           ((p[Bishop] | p[Queen]) & bishop_attacks(square)) | ((p[Rook] | p[Queen]) & rook_attacks(square)) |
-           (p[King] & kingmoves[square]);
-}
-
-Bitboard attackbit(int32_t square) {
-    return attackbit2(square, White) | attackbit2(square, Black);
-}
-
-Bitboard behindfigure2(int32_t square, int32_t step, int32_t side) {
-    const int32_t d = getdir_index(step);
-    if (d == 0)
-        return 0;
-    return line_attacks(empty, square, step) & line_sliders(side, step) & dirA[d][square];
-}
-
-Bitboard behindfigure(int32_t square, int32_t step) {
-    return behindfigure2(square, step, White) | behindfigure2(square, step, Black);
-}
-
 int32_t is_bound(int32_t a, int32_t b, int32_t side) {
     const int32_t step = direction[b][a];
     if (step == 0)

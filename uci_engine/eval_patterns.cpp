@@ -15,7 +15,7 @@ constexpr int32_t mirror(int32_t sq, int32_t side) {
 }
 
 bool has(int32_t side, int32_t kind, int32_t sq) {
-    return (pieces[side][kind] & bitmask000[sq]) != 0;
+    return (pieces[side][kind] >> sq) & 1;
 }
 
 // Squares named as White's, mirrored for Black.

@@ -12,20 +12,19 @@ namespace quendel {
 namespace {
 
 // The rank of the enemy's pawns on which a rook or queen presses, and the rank behind it.
-bool on_seventh(int32_t sq, int32_t side) {
+bool on_seventh(int32_t sq, int32_t side, int32_t enemy_king) {
     const int32_t other = side ^ 1;
     const int32_t seventh = side == White ? Rank7 : Rank2, eighth = side == White ? Rank8 : Rank1;
     if (rank_of(sq) != seventh)
         return false;
-    return (pieces[other][Pawn] & rankmask[square_at(FileA, seventh)]) ||
-           rank_of(fastlsb(pieces[other][King])) == eighth;
+    return (pieces[other][Pawn] & rankmask[square_at(FileA, seventh)]) || rank_of(enemy_king) == eighth;
 }
 
 int32_t mobility(Bitboard attacks, int32_t side) {
     return bitcnt(attacks & ~pieces[side][0]);
 }
 
-void rook_terms(int32_t sq, int32_t side, bool attacking, int32_t* mg, int32_t* eg) {
+void rook_terms(int32_t sq, int32_t side, int32_t enemy_king, bool attacking, int32_t* mg, int32_t* eg) {
     const int32_t other = side ^ 1;
     const int32_t m = mobility(rook_attacks(sq), side);
     mg[side] += 2 * m - 14;
@@ -37,11 +36,11 @@ void rook_terms(int32_t sq, int32_t side, bool attacking, int32_t* mg, int32_t* 
     mg[side] += open;
     eg[side] += 2 * open;
 
-    const int32_t file_gap = file_of(fastlsb(pieces[other][King])) - file_of(sq);
+    const int32_t file_gap = file_of(enemy_king) - file_of(sq);
     if (attacking && file_gap >= -1 && file_gap <= 1)
         mg[other] -= file_gap == 0 ? 20 : 10;
 
-    if (on_seventh(sq, side)) {
+    if (on_seventh(sq, side, enemy_king)) {
         mg[side] += 20;
         eg[side] += 40;
     }
@@ -78,12 +77,12 @@ void knight_terms(int32_t sq, int32_t side, int32_t* mg, int32_t* eg) {
     eg[side] += 4 * m - 16;
 }
 
-void queen_terms(int32_t sq, int32_t side, int32_t* mg, int32_t* eg) {
-    if (on_seventh(sq, side)) {
+void queen_terms(int32_t sq, int32_t side, int32_t enemy_king, int32_t* mg, int32_t* eg) {
+    if (on_seventh(sq, side, enemy_king)) {
         mg[side] += 10;
         eg[side] += 20;
     }
-    const int32_t d = distance(sq, fastlsb(pieces[side ^ 1][King]));
+    const int32_t d = distance(sq, enemy_king);
     mg[side] += 10 - d;
     eg[side] += 2 * (10 - d);
 }
@@ -96,14 +95,15 @@ bool can_attack(int32_t side) {
 
 void eval_pieces(const bool* attacking, int32_t* mg, int32_t* eg) {
     for (int32_t side = White; side <= Black; ++side) {
+        const int32_t enemy_king = fastlsb(pieces[side ^ 1][King]);
         for (Bitboard b = pieces[side][Rook]; b; b &= b - 1)
-            rook_terms(fastlsb(b), side, attacking[side], mg, eg);
+            rook_terms(fastlsb(b), side, enemy_king, attacking[side], mg, eg);
         for (Bitboard b = pieces[side][Bishop]; b; b &= b - 1)
             bishop_terms(fastlsb(b), side, mg, eg);
         for (Bitboard b = pieces[side][Knight]; b; b &= b - 1)
             knight_terms(fastlsb(b), side, mg, eg);
         for (Bitboard b = pieces[side][Queen]; b; b &= b - 1)
-            queen_terms(fastlsb(b), side, mg, eg);
+            queen_terms(fastlsb(b), side, enemy_king, mg, eg);
     }
 }
 

@@ -63,21 +63,6 @@ void qprescore(int32_t ply) {
         M[ply][i].score = victim_attacker_score(M[ply][i].move);
 }
 
-TMoveEntry* sortmove(TMoveEntry* first, TMoveEntry* end) {
-    if (first >= end)
-        return nullptr;
-    TMoveEntry* best = first;
-    for (TMoveEntry* e = first + 1; e < end; ++e)
-        if (e->score > best->score)
-            best = e;
-    if (best != first) {
-        const TMoveEntry taken = *best;
-        *best = *first;
-        *first = taken;
-    }
-    return first;
-}
-
 int32_t captgood(Move m, int32_t side) {
     if (is_under_promotion(m))
         return 0;

@@ -27,7 +27,20 @@ void qprescore(int32_t ply);
 
 // Swaps the highest-scored entry of [first, end) to first (the earliest of equal scores;
 // nothing moves when first already is it) and returns first; nullptr for an empty range.
-TMoveEntry* sortmove(TMoveEntry* first, TMoveEntry* end);
+inline TMoveEntry* sortmove(TMoveEntry* first, TMoveEntry* end) {
+    if (first >= end)
+        return nullptr;
+    TMoveEntry* best = first;
+    for (TMoveEntry* e = first + 1; e < end; ++e)
+        if (e->score > best->score)
+            best = e;
+    if (best != first) {
+        const TMoveEntry taken = *best;
+        *best = *first;
+        *first = taken;
+    }
+    return first;
+}
 
 // 1 when the capture or promotion of `side` does not lose material: under-promotions
 // never, capturing promotions and captures of an equal or bigger piece always, otherwise
