@@ -538,18 +538,11 @@ int32_t TNotationRecord::LoadPGN(const std::string& Text) {
     std::string movetext;
     bool inComment = false;
     for (; k < lines.size(); ++k) {
-        std::string line = TrimSpaces(lines[k]);
+        const std::string line = TrimSpaces(lines[k]);
         if (line.empty() || line[0] != '[')
             break;
-        // Several tags may share a line, and the movetext may begin after the last one.
-        for (size_t length = TagLength(line); length > 0; length = TagLength(line)) {
-            ParseTagLine(scratch.Data.Header, line.substr(0, length));
-            line = TrimSpaces(line.substr(length));
-        }
-        if (!line.empty() && line[0] == '[') {
-            ParseTagLine(scratch.Data.Header, line); // an unclosed tag keeps the whole line
-        } else if (!line.empty()) {
-            AppendMovetextLine(movetext, line, inComment);
+        if (const std::string rest = ParseTagsOfLine(scratch.Data.Header, line); !rest.empty()) {
+            AppendMovetextLine(movetext, rest, inComment);
             ++k;
             break;
         }

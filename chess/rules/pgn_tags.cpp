@@ -92,6 +92,18 @@ size_t TagLength(const std::string& Text) {
     return 0;
 }
 
+std::string ParseTagsOfLine(TEventData& Data, const std::string& Line) {
+    std::string rest = TrimSpaces(Line);
+    for (size_t length = TagLength(rest); length > 0; length = TagLength(rest)) {
+        ParseTagLine(Data, rest.substr(0, length));
+        rest = TrimSpaces(rest.substr(length));
+    }
+    if (rest.empty() || rest[0] != '[')
+        return rest;
+    ParseTagLine(Data, rest);
+    return "";
+}
+
 bool IsGameResult(const std::string& Text) {
     return Text == "*" || Text == "1-0" || Text == "0-1" || Text == "1/2-1/2";
 }

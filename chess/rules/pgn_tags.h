@@ -39,6 +39,10 @@ std::string EscapeTagValue(const std::string& Value);
 // Length of the tag ("[Name "Value"]") at the start of Text, up to and including the "]"
 // that is not inside the quoted value; 0 when Text starts with no closed tag.
 size_t TagLength(const std::string& Text);
+// Stores every tag at the start of Line (several may share a line) and returns the text
+// after them, trimmed: the start of the movetext when the tags and the moves share a
+// line. A tag that is not closed takes the rest of the line.
+std::string ParseTagsOfLine(TEventData& Data, const std::string& Line);
 // Whether Text is one of the four game results "1-0", "0-1", "1/2-1/2" and "*".
 bool IsGameResult(const std::string& Text);
 
