@@ -168,6 +168,7 @@ bool TPgnReader::ReadMovetext() {
     for (; i < s.size(); ++i) {
         const char c = s[i];
         bool ok = true;
+        token.clear(); // an error names the token only where a move or result is read
         if (c == '{')
             ok = ReadComment();
         else if (c == '$')

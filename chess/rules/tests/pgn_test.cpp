@@ -264,7 +264,7 @@ TEST_F(PgnTest, RefusesIllegalMovesAndWhatItCannotFollow) {
         {"a pawn on the last rank unpromoted", "[FEN \"8/4P2k/8/8/8/8/8/K7 w - - 0 1\"]\n\n1. e8 Kg7 *",
          "must be promoted"},
         {"a null move", Tags + "1. e4 -- 2. d4 *", "a null move cannot be played (\"--\")"},
-        {"a sign it cannot follow", Tags + "1. e4 & e5 *", "\"&\" cannot be read"},
+        {"a sign it cannot follow", Tags + "1. e4 & e5 *", "the sign \"&\" cannot be read at character 7"},
         {"a variation left open", Tags + "1. e4 (1. d4 *", "not closed"},
     };
     ASSERT_EQ(record.LoadPGN(RichGame), 0);
