@@ -151,9 +151,9 @@ TSearchMove FirstLegalRootMove(int32_t moveCount) {
 void RootSearch(int32_t& BestScore, const std::function<bool()>& Terminated, const TNodeSearch& NodeSearch) {
     const TPositionGuard guard;
     BestScore = 0;
+    ResetStackOverflowReport();
     GenerateMoves(1);
     const int32_t moveCount = StackStart[1] - StackStart[0];
-    ResetStackOverflowReport();
     TSearchMove lastFinished{};
     int32_t lastScore = 0;
     try {
