@@ -150,8 +150,15 @@ struct TFenParse {
             MoveNumber = 1;
             return true;
         }
-        const int32_t file = field[0] - 'a' + 1;
-        State.EnPassant = static_cast<int8_t>((State.Side == Black ? 40 : 70) + file);
+        // Kept only where the pawn that passed it stands beside it: a square that no double
+        // step can have made would let a capture take a pawn from nowhere.
+        const int32_t side = State.Side;
+        const int32_t square = SquareTo120(static_cast<uint8_t>((field[1] - '1') * 8 + (field[0] - 'a')));
+        const bool doubleStep = field[1] == (side == White ? '6' : '3') && Board[square] == Empty &&
+                                Board[square + 10 * side] == Empty &&
+                                Board[square - 10 * side] == -Pawn * side;
+        if (doubleStep)
+            State.EnPassant = static_cast<int8_t>(square);
         return true;
     }
 
@@ -185,7 +192,7 @@ struct TFenParse {
             return false;
         if (fields.size() > 4) {
             HasMoveNumber = true;
-            MoveNumber = static_cast<uint16_t>(value);
+            MoveNumber = static_cast<uint16_t>(value == 0 ? 1 : value); // games count from 1
         }
         return true;
     }

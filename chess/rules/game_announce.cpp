@@ -61,6 +61,17 @@ void AnnounceMate(int32_t PlayerNo) {
             view.PlayFigurAnimation(i, view.FigurColour(i) == matedColour ? 4 : 7, 5.0f);
 }
 
+void AnnounceEngineFailure() {
+    const TNeighbours& n = Neighbours();
+    n.GameView->ShowHudMessage("[Chess Engine]: The engine could not be started", 18, AnnouncementY(), -1, 0,
+                               0, AnnouncementColour);
+    if (n.Shell->IsComputerMatch())
+        n.Shell->StopComputerMatch();
+    n.Widgets->SetPressed(TShellButton::Suggest, false);
+    n.GameView->SetThinkingState(false, "", 0, -1);
+    n.Shell->SetNotationEnabled(true);
+}
+
 void ShowThinkingText(const std::string& Text, int32_t Glyph) {
     if (OwnSearchOnly)
         return;

@@ -30,6 +30,11 @@ void AnnounceGameEnd();
 // the other one celebrates.
 void AnnounceMate(int32_t PlayerNo);
 
+// The engine of the side to move could not be asked for a move: tells the player in the
+// message line and ends the busy state, so that the game stays playable (a person can move
+// or choose another player); a computer match stops.
+void AnnounceEngineFailure();
+
 // The busy state with Text for the side whose turn it is (TurnSide), unless only the own
 // search is probed. Glyph is a bitmap-list item or an engine logo code.
 void ShowThinkingText(const std::string& Text, int32_t Glyph);

@@ -18,28 +18,19 @@ namespace {
 
 constexpr int32_t PickedScore = -ScoreBound;
 
-bool overflowReported = false;
+bool overflowed = false;
 
-// The three push sites kept their own texts.
+// The three push sites kept their own display: the en-passant one as a warning.
 enum class TPushSite { Quiet, Capture, EnPassant };
 
 // The next free entry, or nullptr when the stack is full (reported once).
 TSearchMove* NextEntry(TPushSite site) {
     if (StackTop < StackLast)
         return &Zugstapel[StackTop];
-    if (!overflowReported) {
-        overflowReported = true;
-        switch (site) {
-        case TPushSite::Quiet:
-            ReportFatalError("FEHLER: Zugstapelüberlauf, Programm wird beendet", false);
-            break;
-        case TPushSite::Capture:
-            ReportFatalError("FEHLER: Zugstapelüberlauf", false);
-            break;
-        case TPushSite::EnPassant:
-            ReportFatalError("FEHLER: Zugstapel überlauf, Programm wird beendet", true);
-            break;
-        }
+    if (!overflowed) {
+        overflowed = true;
+        ReportFatalError("FEHLER: Zugstapelüberlauf, die Suche wird abgebrochen",
+                         site == TPushSite::EnPassant);
     }
     return nullptr;
 }
@@ -229,8 +220,12 @@ int32_t PickBestMove() {
     return best;
 }
 
+bool StackOverflowed() {
+    return overflowed;
+}
+
 void ResetStackOverflowReport() {
-    overflowReported = false;
+    overflowed = false;
 }
 
 } // namespace rules

@@ -30,8 +30,9 @@ extern std::array<std::array<TMovePair, PlyCount>, PlyCount> PrincipalVariation;
 extern std::array<std::array<TMovePair, 2>, PlyCount> Killers;
 
 // Push one entry (four for promotions: queen, knight, bishop, rook) for the side to move
-// at the current ply. A full stack drops the entry and reports the overflow once until the
-// next ResetPly; the moves already on the stack stay usable.
+// at the current ply. A full stack drops the entry, reports the overflow once and marks the
+// stack overflowed until the next ResetPly: the search stops then (the moves already on the
+// stack stay usable), since a search that misses moves can choose a wrong one.
 void PushQuietMove(int32_t From, int32_t To);
 void PushCapture(int32_t From, int32_t To);
 void PushPromotions(int32_t From, int32_t To);
@@ -46,7 +47,9 @@ void GenerateMoves(int32_t Depth);
 // -1 when none is left.
 int32_t PickBestMove();
 
-// Clears the overflow report, so that the next overflow is reported again.
+// Whether a push found the stack full since the last ResetStackOverflowReport.
+bool StackOverflowed();
+// Clears the overflow mark, so that the next overflow is reported again.
 void ResetStackOverflowReport();
 
 } // namespace rules

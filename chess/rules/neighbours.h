@@ -151,7 +151,8 @@ public:
     // Empties the engine log window's text when the window exists.
     virtual void ClearLog() {}
     // Starts the engine's process unless it runs, sends it the position Fen and lets it
-    // think to SearchDepth; its best move arrives later through the main window.
+    // think to SearchDepth; its best move arrives later through the main window. Raises
+    // std::exception when the engine is not in the table or its program cannot be started.
     virtual void StartThinking(int32_t /*EngineIndex*/, const std::string& /*Fen*/) {}
     virtual bool HasLogo(int32_t /*EngineIndex*/) { return false; }
 };

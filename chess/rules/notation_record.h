@@ -166,7 +166,7 @@ private:
     struct TBuildState;
     void EmitLine(TBaum* node, TBuildState& build);
     void WrapLines();
-    TNotationFont FontAt(int32_t position) const;
+    class TFontCursor;
     friend class TPgnReader;
 };
 

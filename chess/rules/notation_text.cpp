@@ -166,7 +166,8 @@ void TNotationRecord::BuildNotation() {
     if (Lines.rbegin()->first != static_cast<int32_t>(NotationText.size()) + 1)
         LineBreak(TNotationFont::Var0);
     LineBreak(TNotationFont::HeadLine);
-    NotationText += Data.Header.Result;
+    // The end marker is a game result; any other Result value stays in the header only.
+    NotationText += IsGameResult(Data.Header.Result) ? Data.Header.Result : "*";
 
     CurrentBoard = build.RestoreBoard;
     CurrentState = build.RestoreState;
@@ -246,14 +247,40 @@ void TNotationRecord::EmitLine(TBaum* node, TBuildState& build) {
     ErrorFlag = false;
 }
 
-TNotationFont TNotationRecord::FontAt(int32_t position) const {
-    for (const TCommentSpan& comment : Comments)
+// The font of each character as the layout walks the text: lines from the line list,
+// comments from the comment list. Lookups move to nearby positions, so a cursor into the
+// sorted comment list keeps the walk linear however many comments there are.
+class TNotationRecord::TFontCursor {
+public:
+    explicit TFontCursor(const TNotationRecord& record) : r(record) {}
+
+    TNotationFont LineFont(int32_t position) const {
+        return std::prev(r.Lines.upper_bound(position))->second;
+    }
+
+    TNotationFont At(int32_t position) {
+        const auto& comments = r.Comments;
+        if (comments.empty())
+            return LineFont(position);
+        while (index > 0 && comments[index].Start > position)
+            --index;
+        while (index + 1 < comments.size() && comments[index + 1].Start <= position)
+            ++index;
+        const TCommentSpan& comment = comments[index];
         if (position >= comment.Start && position < comment.Start + comment.Length)
             return TNotationFont::Comment;
-    auto line = Lines.upper_bound(position);
-    return std::prev(line)->second;
-}
+        return LineFont(position);
+    }
 
+private:
+    const TNotationRecord& r;
+    size_t index = 0;
+};
+
+// Breaks the lines where the next character would pass the width: at the last space, or
+// inside a word that is wider than a line on its own. The walk keeps the width of the line
+// so far, so every character is measured once, plus once more for the piece of a line
+// that a break carries over.
 void TNotationRecord::WrapLines() {
     if (TextWidth <= 0 || !Measure)
         return;
@@ -265,28 +292,39 @@ void TNotationRecord::WrapLines() {
             return Indent2Var;
         return Indent0Var;
     };
-    // Width of the characters from..to (1-based, inclusive); braces are not drawn.
-    const auto widthOf = [&](int32_t from, int32_t to) {
+    TFontCursor fonts(*this);
+    // Width of the character at p (1-based) and the bytes it takes; braces are not drawn.
+    const auto characterAt = [&](int32_t p, int32_t& width) {
+        const char c = NotationText[p - 1];
+        const size_t size = SequenceLength(static_cast<unsigned char>(c));
+        width = c == '{' || c == '}' ? 0 : Measure(NotationText.substr(p - 1, size), fonts.At(p));
+        return static_cast<int32_t>(size);
+    };
+    // Whether the word from First on (up to the next space) is at least Limit wide.
+    const auto wordReaches = [&](int32_t first, int32_t limit) {
         int32_t width = 0;
-        for (int32_t p = from; p <= to;) {
-            const char c = NotationText[p - 1];
-            const size_t size = SequenceLength(static_cast<unsigned char>(c));
-            if (c != '{' && c != '}')
-                width += Measure(NotationText.substr(p - 1, size), FontAt(p));
-            p += static_cast<int32_t>(size);
+        for (int32_t p = first; p <= length && NotationText[p - 1] != ' ' && width < limit;) {
+            int32_t w = 0;
+            p += characterAt(p, w);
+            width += w;
         }
-        return width;
+        return width >= limit;
     };
     int32_t lineStart = 1;
+    int32_t lineWidthSoFar = 0; // of the characters lineStart .. p - 1
     int32_t lastBreak = 0;
     for (int32_t p = 1; p <= length;) {
-        if (Lines.count(p))
+        if (p != lineStart && Lines.count(p)) {
             lineStart = p;
-        const int32_t lineWidth = TextWidth - indentOf(std::prev(Lines.upper_bound(p))->second);
-        const size_t size = SequenceLength(static_cast<unsigned char>(NotationText[p - 1]));
-        const int32_t last = p + static_cast<int32_t>(size) - 1;
-        if (widthOf(lineStart, last) < lineWidth) {
-            p = last + 1;
+            lineWidthSoFar = 0;
+        }
+        const TNotationFont lineFont = fonts.LineFont(p);
+        const int32_t lineWidth = TextWidth - indentOf(lineFont);
+        int32_t w = 0;
+        const int32_t size = characterAt(p, w);
+        if (lineWidthSoFar + w < lineWidth) {
+            lineWidthSoFar += w;
+            p += size;
             continue;
         }
         int32_t breakAt = p - 1; // the nearest space before the overflowing character
@@ -294,18 +332,16 @@ void TNotationRecord::WrapLines() {
             --breakAt;
         const bool spaceFound = breakAt >= lineStart && NotationText[breakAt - 1] == ' ';
         const int32_t wordStart = spaceFound ? breakAt + 1 : lineStart;
-        int32_t wordEnd = p;
-        while (wordEnd < length && NotationText[wordEnd] != ' ')
-            ++wordEnd;
-        if (widthOf(wordStart, wordEnd) >= lineWidth && p - 3 > 2)
+        if (wordReaches(wordStart, lineWidth) && p - 3 > 2)
             breakAt = p - 3;
         else if (!spaceFound)
             return; // nowhere to break
         if (breakAt <= lastBreak || breakAt < lineStart)
             return;
         lastBreak = breakAt;
-        RegisterLine(breakAt + 1, std::prev(Lines.upper_bound(p))->second);
-        p = breakAt + 1;
+        RegisterLine(breakAt + 1, lineFont);
+        p = lineStart = breakAt + 1;
+        lineWidthSoFar = 0;
     }
 }
 

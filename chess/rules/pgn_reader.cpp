@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "legality.h"
 #include "notation_record.h"
 #include "pgn_text.h"
 
@@ -58,18 +59,32 @@ uint8_t GlyphOfNumber(const std::string& digits) {
     return number >= 1 && number <= 6 ? glyphs[number] : 0;
 }
 
-bool IsResult(const std::string& text) {
-    return text == "*" || text == "1-0" || text == "0-1" || text == "1/2-1/2";
+bool IsMoveStart(const std::string& s, size_t k) {
+    if (IsLetter(s[k]))
+        return true;
+    // Castling written with zeros; "10-0" or "0-0" after a digit is no move.
+    return s[k] == '0' && s.compare(k, 3, "0-0") == 0 &&
+           (k == 0 || !std::isdigit(static_cast<unsigned char>(s[k - 1])));
+}
+
+// Ends a move token; the character is then read on its own.
+bool EndsToken(char c) {
+    return c == ' ' || c == ')' || c == '(' || c == '*' || c == '{' || c == '$';
+}
+
+bool IsResultCharacter(char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '/';
 }
 
 } // namespace
 
-// Reads the movetext of one game into a record whose game data are already set.
+// Reads the movetext of one game into a record whose game data are already set. Every
+// move is tested with the legality tests before it is played.
 class TPgnReader {
 public:
     TPgnReader(TNotationRecord& record, std::string movetext) : r(record), s(std::move(movetext)) {}
 
-    // False with Error set when the movetext is malformed.
+    // False with Error set when the movetext is malformed or holds an illegal move.
     bool Read(std::string& Error);
 
 private:
@@ -78,26 +93,35 @@ private:
         TZug State;
         TVariante* Line;
         TBaum* Node;
+        int32_t Ply;
     };
 
     bool Fail(const std::string& reason) {
         failure = reason;
         return false;
     }
-    bool ReadLeadingComments(size_t& dot);
+    bool ReadLeadingComments(size_t& start);
+    bool ReadMovetext();
     bool ReadComment();
     void ReadGlyph();
+    bool ReadResult();
     bool OpenVariation();
     bool CloseVariation();
     bool ReadMove();
     bool ReadCastling(const std::string& token);
     bool ReadPieceMove(const std::string& token);
     bool ReadPawnMove(const std::string& part, int32_t to);
-    bool ChooseCandidate(const std::string& part, int32_t piece);
-    void PlayMove();
+    bool ChooseCandidate(const std::string& part, const std::vector<int32_t>& candidates, int32_t piece);
+    bool IsLegalFrom(int32_t from) const;
+    void PlayMove(const TSchachbrett& board, const TZug& state);
     std::string SquareText(int32_t square) const {
         const uint8_t index = SquareTo64(static_cast<uint8_t>(square));
         return {static_cast<char>('a' + index % 8), static_cast<char>('1' + index / 8)};
+    }
+    // "move 4 for Black", the move being read.
+    std::string MoveName() const {
+        return "move " + std::to_string(ply / 2 + 1) +
+               (r.CurrentState.Side == White ? " for White" : " for Black");
     }
 
     TNotationRecord& r;
@@ -106,6 +130,8 @@ private:
     std::vector<TVariationRecord> stack;
     TSchachbrett boardBefore{};
     TZug stateBefore;
+    int8_t positionEnPassant = 0; // the en-passant square of the position the move is read in
+    int32_t ply = 0;              // half-moves before the move being read, counted from move 1
     std::string failure;
     std::string token;
 };
@@ -115,40 +141,15 @@ bool TPgnReader::Read(std::string& Error) {
     r.RootLine = new TVariante;
     r.CurrentLine = r.RootLine;
     r.CurrentBoard = r.Data.StartBoard;
-    size_t dot = 0;
-    bool ok = ReadLeadingComments(dot);
-    if (ok && dot != std::string::npos) {
+    size_t start = 0;
+    bool ok = ReadLeadingComments(start);
+    if (ok && start != std::string::npos) {
         r.CurrentState = r.Data.StartState;
         boardBefore = r.CurrentBoard;
         stateBefore = r.CurrentState;
-        i = dot;
-        while (ok) {
-            ++i;
-            if (i >= s.size())
-                break;
-            if (s[i] == ' ' && s[i - 1] == '.') {
-                s.erase(i, 1); // a space after a move number's point
-                if (i >= s.size())
-                    break;
-            }
-            const char c = s[i];
-            if (c == '{')
-                ok = ReadComment();
-            else if (c == '$')
-                ReadGlyph();
-            else if (c == '(')
-                ok = OpenVariation();
-            else if (c == ')')
-                ok = CloseVariation();
-            else if (IsLetter(c) || (c == '0' && s.compare(i, 3, "0-0") == 0 &&
-                                     !std::isdigit(static_cast<unsigned char>(s[i - 1])))) {
-                ok = ReadMove();
-                if (ok && i < s.size() && s[i] == ')')
-                    --i;
-            }
-            if (i + 1 >= s.size() || s[i] == '*' || s[i] == '-')
-                break;
-        }
+        ply = (r.Data.FirstMoveNo - 1) * 2 + (r.Data.StartState.Side == Black ? 1 : 0);
+        i = start;
+        ok = ReadMovetext();
     }
     if (!ok) {
         Error = failure + (token.empty() ? "" : " (\"" + token + "\")") + " at character " +
@@ -162,34 +163,78 @@ bool TPgnReader::Read(std::string& Error) {
     return true;
 }
 
-bool TPgnReader::ReadLeadingComments(size_t& dot) {
+// Reads from i to the result that ends the movetext, or to the end of the text.
+bool TPgnReader::ReadMovetext() {
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        bool ok = true;
+        token.clear(); // an error names the token only where a move or result is read
+        if (c == '{')
+            ok = ReadComment();
+        else if (c == '$')
+            ReadGlyph();
+        else if (c == '(')
+            ok = OpenVariation();
+        else if (c == ')')
+            ok = CloseVariation();
+        else if (c == '*' || c == '-' || c == '/')
+            return ReadResult();
+        else if (IsMoveStart(s, i))
+            ok = ReadMove();
+        else if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.' && c != ' ' && c != '!' && c != '?')
+            ok = Fail(std::string("the sign \"") + c + "\" cannot be read");
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+// The result ends the movetext; anything else made of digits and dashes is refused, a
+// null move ("--") among them, rather than read as the end of a shorter game.
+bool TPgnReader::ReadResult() {
+    size_t first = i;
+    if (s[i] != '*') {
+        while (first > 0 && IsResultCharacter(s[first - 1]))
+            --first;
+    }
+    size_t last = i;
+    while (s[last] != '*' && last + 1 < s.size() && IsResultCharacter(s[last + 1]))
+        ++last;
+    token = s.substr(first, last - first + 1);
+    if (!IsGameResult(token)) {
+        i = first;
+        return Fail(token == "--" ? "a null move cannot be played" : "this is no result and no move");
+    }
+    if (!stack.empty())
+        return Fail("a variation is not closed before the result");
+    return true;
+}
+
+bool TPgnReader::ReadLeadingComments(size_t& start) {
     std::string scratch;
     std::string outside;
     bool inBraces = false;
-    dot = std::string::npos;
+    start = std::string::npos;
     for (size_t k = 0; k < s.size(); ++k) {
         const char c = s[k];
         if (inBraces || c == '{') {
             scratch += c;
             inBraces = c != '}';
-        } else if (c == '.') {
-            dot = k;
+        } else if (c == '.' || IsMoveStart(s, k)) {
+            start = k;
             break;
         } else if (c != ' ') {
             outside += c;
         }
     }
-    if (dot == std::string::npos) {
+    if (start == std::string::npos) {
         i = s.size() - 1;
         if (inBraces)
             return Fail("a comment is not closed");
-        if (!outside.empty() && !IsResult(outside))
-            return Fail("no numbered moves found");
-        if (!scratch.empty())
-            r.Data.GameComment += scratch + " ";
-        return true;
+        if (!outside.empty() && !IsGameResult(outside))
+            return Fail("no moves found");
     }
-    if (scratch.size() > 1)
+    if (start != std::string::npos && scratch.size() > 1)
         TrimCommentSpaces(scratch);
     if (!scratch.empty())
         r.Data.GameComment += scratch + " ";
@@ -205,26 +250,21 @@ bool TPgnReader::ReadComment() {
         scratch += s[i];
     } while (s[i] != '}');
     TrimCommentSpaces(scratch);
-    if (r.CurrentNode)
+    if (!r.CurrentNode)
+        r.Data.GameComment += scratch + " "; // before the first move
+    else if (r.CurrentNode->Comment.empty())
         r.CurrentNode->Comment = scratch;
     else
-        r.Data.GameComment += scratch + " "; // before the first move
+        r.CurrentNode->Comment += " " + scratch; // a second comment to the same move
     return true;
 }
 
 void TPgnReader::ReadGlyph() {
     std::string digits;
-    size_t end = i + 1;
-    while (end < s.size() && s[end] != ' ' && s[end] != ')') {
-        if (std::isdigit(static_cast<unsigned char>(s[end])))
-            digits += s[end];
-        ++end;
-    }
-    s.erase(i, end - i);
+    while (i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1])))
+        digits += s[++i];
     if (r.CurrentNode)
         r.CurrentNode->Zug.Glyph = GlyphOfNumber(digits);
-    if (i < s.size() && s[i] == ')')
-        --i; // let the main loop close the variation
 }
 
 bool TPgnReader::OpenVariation() {
@@ -232,9 +272,10 @@ bool TPgnReader::OpenVariation() {
         return Fail("a variation stands before the first move");
     if (stack.size() >= MaxVariationDepth)
         return Fail("variations are nested too deeply");
-    stack.push_back({boardBefore, stateBefore, r.CurrentLine, r.CurrentNode});
+    stack.push_back({boardBefore, stateBefore, r.CurrentLine, r.CurrentNode, ply});
     r.CurrentBoard = boardBefore;
     r.CurrentState = stateBefore;
+    --ply;
     TVariante* line = new TVariante;
     if (TVariante* last = r.CurrentNode->Variations) {
         while (last->NextLine)
@@ -257,6 +298,7 @@ bool TPgnReader::CloseVariation() {
     r.CurrentNode = record.Node;
     boardBefore = record.Board;
     stateBefore = record.State;
+    ply = record.Ply;
     r.CurrentBoard = record.Board;
     r.CurrentState = record.Node->Zug;
     r.DoMove();
@@ -265,6 +307,9 @@ bool TPgnReader::CloseVariation() {
 
 bool TPgnReader::ReadMove() {
     TZug& state = r.CurrentState;
+    const TSchachbrett board = r.CurrentBoard;
+    const TZug before = state;
+    positionEnPassant = state.EnPassant;
     state.EnPassant = 0;
     state.EnPassantVictim = 0;
     state.CastlingKind = 0;
@@ -273,6 +318,7 @@ bool TPgnReader::ReadMove() {
     state.Marks = 0;
     state.Glyph = 0;
     token.clear();
+    // Check marks and glyphs written after the move are not part of it.
     do {
         if (i + 1 >= s.size())
             return Fail("a move runs into the end of the text");
@@ -281,15 +327,20 @@ bool TPgnReader::ReadMove() {
             state.Marks |= ZugMarkCheck;
         else if (c == '#')
             state.Marks |= ZugMarkMate;
-        else if (c != '=')
+        else if (c != '=' && c != '!' && c != '?')
             token += c;
         ++i;
-    } while (i < s.size() && s[i] != ' ' && s[i] != ')' && s[i] != '*');
-    const bool ok =
-        token[0] == 'O' || token[0] == 'o' || token[0] == '0' ? ReadCastling(token) : ReadPieceMove(token);
-    if (!ok)
+    } while (i < s.size() && !EndsToken(s[i]));
+    --i; // the character that ended the token is read on its own
+    if (token.empty())
+        return Fail("a move is missing");
+    const bool castling = token[0] == 'O' || token[0] == 'o' || token[0] == '0';
+    if (!(castling ? ReadCastling(token) : ReadPieceMove(token)))
         return false;
-    PlayMove();
+    // Chess960 castling follows its own rules, which the legality tests do not know.
+    if (state.CastlingKind < 3 && !IsLegalFrom(state.From))
+        return Fail(MoveName() + " is illegal");
+    PlayMove(board, before);
     return true;
 }
 
@@ -351,15 +402,26 @@ bool TPgnReader::ReadPieceMove(const std::string& text) {
     state.Captured = static_cast<int8_t>(r.CurrentBoard[to]);
     if (piece == Pawn)
         return ReadPawnMove(part, to);
+    if (state.Promotion != 0)
+        return Fail("only a pawn is promoted");
     r.Candidates.clear();
     r.FindPieces(piece, to, true);
     if (r.Candidates.empty())
         return Fail("no such piece reaches " + SquareText(to));
     if (r.Candidates.size() == 1) {
         state.From = static_cast<uint8_t>(r.Candidates[0]);
-        return true;
+    } else {
+        std::vector<int32_t> legal;
+        for (int32_t candidate : r.Candidates)
+            if (IsLegalFrom(candidate))
+                legal.push_back(candidate);
+        if (!ChooseCandidate(part, legal, piece))
+            return false;
     }
-    return ChooseCandidate(part, piece);
+    // A king's two-square step is castling, whichever way it is written.
+    if (piece == King && std::abs(state.To - state.From) == 2)
+        state.CastlingKind = state.To > state.From ? 1 : 2;
+    return true;
 }
 
 bool TPgnReader::ReadPawnMove(const std::string& part, int32_t to) {
@@ -386,35 +448,28 @@ bool TPgnReader::ReadPawnMove(const std::string& part, int32_t to) {
     }
     if (from < 0 || from >= 120 || r.CurrentBoard[from] != Pawn * side)
         return Fail("no pawn reaches " + SquareText(to));
-    if (state.Promotion != 0 && (side == White ? to < 91 : to > 28))
+    const bool lastRank = side == White ? to >= 91 : to <= 28;
+    if (state.Promotion != 0 && !lastRank)
         return Fail("a pawn promotes before the last rank");
+    if (state.Promotion == 0 && lastRank)
+        return Fail("a pawn on the last rank must be promoted");
     state.From = static_cast<uint8_t>(from);
     return true;
 }
 
-bool TPgnReader::ChooseCandidate(const std::string& part, int32_t piece) {
+// Several pieces of the kind reach the square; Candidates holds those that may go there.
+bool TPgnReader::ChooseCandidate(const std::string& part, const std::vector<int32_t>& candidates,
+                                 int32_t piece) {
     TZug& state = r.CurrentState;
     const int32_t side = state.Side;
     int32_t from = 0;
     if (part.size() < 3) {
-        // Without a written file or rank, the piece that is not pinned moves.
-        int32_t king = 25;
-        for (int32_t index = 0; index < 64; ++index)
-            if (r.CurrentBoard[SquareTo120(static_cast<uint8_t>(index))] == King * side)
-                king = SquareTo120(static_cast<uint8_t>(index));
-        const std::vector<int32_t> candidates = r.Candidates;
-        for (int32_t candidate : candidates) {
-            const int32_t saved = r.CurrentBoard[candidate];
-            r.CurrentBoard[candidate] = Empty;
-            const bool pinned = r.FindPieces(Queen, king, false) || r.FindPieces(Rook, king, false) ||
-                                r.FindPieces(Bishop, king, false);
-            r.CurrentBoard[candidate] = saved;
-            if (!pinned)
-                from = candidate;
-        }
+        // Without a written file or rank, a piece that may go there moves.
+        if (!candidates.empty())
+            from = candidates.back();
     } else if (part.size() == 3) {
         const char hint = part[0];
-        for (int32_t candidate : r.Candidates) {
+        for (int32_t candidate : candidates) {
             const uint8_t index = SquareTo64(static_cast<uint8_t>(candidate));
             if (hint == 'a' + index % 8) {
                 state.Marks |= ZugMarkFile;
@@ -434,19 +489,29 @@ bool TPgnReader::ChooseCandidate(const std::string& part, int32_t piece) {
         state.Marks |= ZugMarkFile | ZugMarkRank;
     }
     if (from == 0)
-        return Fail("no single piece can be found for the move");
+        return Fail(candidates.empty() ? MoveName() + " is illegal"
+                                       : "no single piece can be found for the move");
     state.From = static_cast<uint8_t>(from);
     return true;
 }
 
-void TPgnReader::PlayMove() {
-    TZug& state = r.CurrentState;
-    boardBefore = r.CurrentBoard;
+// Whether the piece on From may go to the move's square: it reaches it and its own king is
+// not left attacked.
+bool TPgnReader::IsLegalFrom(int32_t from) const {
+    TZug move = r.CurrentState;
+    move.From = static_cast<uint8_t>(from);
+    move.EnPassant = positionEnPassant;
+    return IsLegalMove(r.CurrentBoard, move);
+}
+
+void TPgnReader::PlayMove(const TSchachbrett& board, const TZug& state) {
+    boardBefore = board;
     stateBefore = state;
-    state.Castling = RightsAfterMove(state.Castling, r.CurrentBoard[state.From], state.From, state.To);
-    state.Side = static_cast<int8_t>(-state.Side);
+    TZug& move = r.CurrentState;
+    move.Castling = RightsAfterMove(move.Castling, r.CurrentBoard[move.From], move.From, move.To);
+    move.Side = static_cast<int8_t>(-move.Side);
     TBaum* node = new TBaum;
-    node->Zug = state;
+    node->Zug = move;
     if (!r.CurrentLine->First) {
         r.CurrentLine->First = node;
         node->Prev = r.CurrentNode;
@@ -456,6 +521,7 @@ void TPgnReader::PlayMove() {
     }
     r.CurrentNode = node;
     r.DoMove();
+    ++ply;
 }
 
 int32_t TNotationRecord::LoadPGN(const std::string& Text) {
@@ -470,15 +536,20 @@ int32_t TNotationRecord::LoadPGN(const std::string& Text) {
     TNotationRecord scratch;
     scratch.English = English;
     scratch.Chess960Squares = Chess960Squares;
+    std::string movetext;
+    bool inComment = false;
     for (; k < lines.size(); ++k) {
         const std::string line = TrimSpaces(lines[k]);
         if (line.empty() || line[0] != '[')
             break;
-        ParseTagLine(scratch.Data.Header, line);
+        if (const std::string rest = ParseTagsOfLine(scratch.Data.Header, line); !rest.empty()) {
+            AppendMovetextLine(movetext, rest, inComment);
+            ++k;
+            break;
+        }
     }
-    std::string movetext;
     for (; k < lines.size(); ++k)
-        movetext += lines[k] + " ";
+        AppendMovetextLine(movetext, lines[k], inComment);
     const std::string game =
         "game \"" + scratch.Data.Header.White + " - " + scratch.Data.Header.Black + "\": ";
     if (!scratch.Data.Header.FEN.empty()) {

@@ -54,10 +54,64 @@ std::string TagValue(const std::string& Line) {
     const size_t open = Line.find('"');
     if (open == std::string::npos)
         return "";
-    const size_t close = Line.find('"', open + 1);
-    if (close == std::string::npos)
-        return "";
-    return Line.substr(open + 1, close - open - 1);
+    std::string value;
+    for (size_t k = open + 1; k < Line.size(); ++k) {
+        const char c = Line[k];
+        if (c == '"')
+            return value;
+        if (c == '\\' && k + 1 < Line.size() && (Line[k + 1] == '"' || Line[k + 1] == '\\'))
+            ++k;
+        value += Line[k];
+    }
+    return "";
+}
+
+std::string EscapeTagValue(const std::string& Value) {
+    std::string escaped;
+    for (char c : Value) {
+        if (c == '"' || c == '\\')
+            escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+size_t TagLength(const std::string& Text) {
+    if (Text.empty() || Text[0] != '[')
+        return 0;
+    bool quoted = false;
+    for (size_t k = 1; k < Text.size(); ++k) {
+        const char c = Text[k];
+        if (quoted && c == '\\')
+            ++k;
+        else if (c == '"')
+            quoted = !quoted;
+        else if (!quoted && c == ']')
+            return k + 1;
+    }
+    return 0;
+}
+
+std::string ParseTagsOfLine(TEventData& Data, const std::string& Line) {
+    std::string rest = TrimSpaces(Line);
+    for (size_t length = TagLength(rest); length > 0; length = TagLength(rest)) {
+        ParseTagLine(Data, rest.substr(0, length));
+        rest = TrimSpaces(rest.substr(length));
+    }
+    if (rest.empty() || rest[0] != '[')
+        return rest;
+    ParseTagLine(Data, rest);
+    return "";
+}
+
+bool IsGameResult(const std::string& Text) {
+    return Text == "*" || Text == "1-0" || Text == "0-1" || Text == "1/2-1/2";
+}
+
+bool IsTagLine(const std::string& Line) {
+    const size_t first = Line.find_first_not_of(" \t");
+    return first != std::string::npos && first + 1 < Line.size() && Line[first] == '[' &&
+           std::isalpha(static_cast<unsigned char>(Line[first + 1]));
 }
 
 void ParseTagLine(TEventData& Data, const std::string& Line) {
@@ -116,7 +170,7 @@ bool IsPGNFile(const std::string& FileName) {
     std::string line;
     bool anyText = false;
     for (int32_t read = 0; read < 1000 && std::getline(file, line); ++read) {
-        if (line.find("[Event ") != std::string::npos)
+        if (IsTagLine(line))
             return true;
         anyText = anyText || !TrimSpaces(line).empty();
     }

@@ -1,5 +1,7 @@
 #include "pgn_text.h"
 
+#include <cctype>
+
 namespace rules {
 
 namespace {
@@ -65,6 +67,28 @@ std::string TrimSpaces(const std::string& Text) {
     if (first == std::string::npos)
         return "";
     return Text.substr(first, Text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+void AppendMovetextLine(std::string& Movetext, const std::string& Line, bool& InComment) {
+    if (!InComment && !Line.empty() && Line[0] == '%')
+        return;
+    for (size_t k = 0; k < Line.size(); ++k) {
+        const char c = Line[k];
+        if (InComment) {
+            Movetext += c == '\t' ? ' ' : c;
+            InComment = c != '}';
+        } else if (c == ';') {
+            std::string comment = TrimSpaces(Line.substr(k + 1));
+            std::erase(comment, '}');
+            if (!comment.empty())
+                Movetext += "{" + comment + "}";
+            break;
+        } else {
+            InComment = c == '{';
+            Movetext += std::isspace(static_cast<unsigned char>(c)) ? ' ' : c;
+        }
+    }
+    Movetext += ' ';
 }
 
 } // namespace rules

@@ -12,7 +12,7 @@ constexpr size_t MovetextColumns = 80;
 constexpr size_t MetaPieceLength = 150;
 
 std::string TagLine(const std::string& name, const std::string& value) {
-    return "[" + name + " \"" + value + "\"]";
+    return "[" + name + " \"" + EscapeTagValue(value) + "\"]";
 }
 
 std::string OrUnknown(const std::string& value) {

@@ -5,6 +5,7 @@
 
 #include "evaluate.h"
 #include "game_state.h"
+#include "legality.h"
 #include "make_move.h"
 #include "move_stack.h"
 #include "search.h"
@@ -75,7 +76,7 @@ public:
             alpha -= AspirationWindow;
         }
         ExtensionLimit = depth + 3;
-        for (int32_t j = 0; j < moveCount; ++j)
+        for (int32_t j = 0; j < moveCount && !StackOverflowed(); ++j)
             if (j == 0)
                 SearchFirstMove();
             else
@@ -132,19 +133,40 @@ private:
     const int32_t moveCount;
 };
 
+// The first root move that does not leave the own king attacked; empty when none.
+TSearchMove FirstLegalRootMove(int32_t moveCount) {
+    for (int32_t row = 0; row < moveCount; ++row) {
+        if (!MakeMove(row, false))
+            continue;
+        const bool legal = !KingInCheck(static_cast<int8_t>(-SideToMove));
+        UnmakeMove(row);
+        if (legal)
+            return Zugstapel[row];
+    }
+    return {};
+}
+
 } // namespace
 
 void RootSearch(int32_t& BestScore, const std::function<bool()>& Terminated, const TNodeSearch& NodeSearch) {
     const TPositionGuard guard;
     BestScore = 0;
+    ResetStackOverflowReport();
     GenerateMoves(1);
     const int32_t moveCount = StackStart[1] - StackStart[0];
     TSearchMove lastFinished{};
+    int32_t lastScore = 0;
     try {
         const int32_t iterations = RootIterations(SearchDepth);
         for (int32_t i = 1;; ++i) {
             TRootIteration(BestScore, NodeSearch, i, moveCount).Run(i == 1);
+            if (StackOverflowed()) {
+                Zugstapel[0] = i > 1 ? lastFinished : FirstLegalRootMove(moveCount);
+                BestScore = lastScore;
+                return;
+            }
             lastFinished = Zugstapel[0];
+            lastScore = BestScore;
             if (i >= iterations || std::abs(BestScore) >= MateFound || Terminated())
                 break;
         }

@@ -17,6 +17,11 @@ using TNodeSearch = std::function<int32_t(int32_t Alpha, int32_t Beta, int32_t D
 // and ends as the chosen move's score from the view of the side to move. Sets GameOver
 // when every root move loses the king at once (the side to move is mated or stalemated).
 //
+// When the move stack overflows, the iteration that overflowed is dropped and the search
+// ends: Zugstapel[0] becomes the best move of the last finished iteration, or the first
+// legal move when none finished (empty when there is none), and BestScore that
+// iteration's score.
+//
 // Whatever happens, the game position is left as it was: when the node search throws,
 // every move it had made is taken back before the exception goes on. Zugstapel[0] then
 // holds the best move of the last finished iteration, or is empty when none finished.

@@ -38,7 +38,8 @@ int32_t Search(int32_t Alpha, int32_t Beta, int32_t Depth) {
     const bool inCheck = InCheck;
     if (Extends(Alpha, Beta, Depth, score, inCheck))
         ++Depth;
-    if (Depth < DepthFloor || score == ScoreBound - ply || ply >= MaxSearchPly || StopSearch.load())
+    if (Depth < DepthFloor || score == ScoreBound - ply || ply >= MaxSearchPly || StopSearch.load() ||
+        StackOverflowed())
         return score;
     if (score >= Beta && Depth + (inCheck ? 1 : 0) <= 1)
         return score;
@@ -50,6 +51,8 @@ int32_t Search(int32_t Alpha, int32_t Beta, int32_t Depth) {
             continue;
         const int32_t v = -Search(-Beta, -Alpha, Depth - 1);
         UnmakeMove(row);
+        if (StackOverflowed())
+            break; // the root drops this iteration
         if (v <= best)
             continue;
         best = v;

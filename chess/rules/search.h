@@ -18,7 +18,8 @@ extern int32_t ExtensionLimit;       // ply plus depth bound for extensions
 extern std::atomic<bool> StopSearch; // set by the think thread's terminate request
 
 // Negamax score of the position at SearchPly for SideToMove. Depth <= 0 searches captures
-// only (the node's own score is the floor). Every move made is taken back.
+// only (the node's own score is the floor). Every move made is taken back. A full move
+// stack (StackOverflowed) ends the search at once with a score that means nothing.
 int32_t Search(int32_t Alpha, int32_t Beta, int32_t Depth);
 
 // Zugstapel[Row] becomes the head of row SearchPly of the principal variation, followed by

@@ -144,9 +144,17 @@ bool TChessEngine::WaitReply() {
 }
 
 // The engine's input is a console: each command ends with CR, to which WriteLn adds CR LF.
-// A command that does not fit the runner's queue is dropped; the next one is sent anyway.
+// A command that does not fit the runner's queue is dropped and logged; the next one is
+// sent anyway.
 void TChessEngine::Send(const std::string& Command) {
-    Process->WriteLn(Command + "\r");
+    if (Process->WriteLn(Command + "\r"))
+        return;
+    constexpr size_t Shown = 60;
+    const std::string text = "the command \"" + Command.substr(0, Shown) +
+                             (Command.size() > Shown ? "..." : "") +
+                             "\" was not sent (input closed or its queue full)";
+    os::Log("Chess engine " + ExeName + ": " + text);
+    ReportFault(text);
 }
 
 void TChessEngine::ClearLog() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 
 #include "engine_log_window.h"
 #include "engine_paths.h"
@@ -45,7 +46,7 @@ public:
     }
     void StartThinking(int32_t EngineIndex, const std::string& Fen) override {
         if (EnsureEngineRunning(EngineIndex) < 0)
-            return;
+            throw std::out_of_range("there is no engine " + std::to_string(EngineIndex));
         TChessEngine& engine = *EngineTable[static_cast<size_t>(EngineIndex)];
         engine.SendPositionFen(Fen);
         engine.Go();

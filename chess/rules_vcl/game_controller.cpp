@@ -12,6 +12,8 @@
 #include "rules/neighbours.h"
 #include "rules/search.h"
 
+#include "os/log.h"
+
 namespace rules {
 
 std::unique_ptr<TThinkThread> ThinkThread;
@@ -79,6 +81,17 @@ void StartOwnSearch(bool wait) {
         AnnounceGameEnd();
 }
 
+// An engine that cannot be started (its program is gone or broken) must not leave the game
+// thinking for ever.
+void StartEngineThinking(int32_t engine) {
+    try {
+        Neighbours().Engines->StartThinking(engine, CurrentFEN());
+    } catch (const std::exception& e) {
+        os::Log("Engine " + std::to_string(engine) + " cannot think: " + e.what());
+        AnnounceEngineFailure();
+    }
+}
+
 } // namespace
 
 void BeginTurn(bool Suggest) {
@@ -128,7 +141,7 @@ void StartComputerMove(bool Suggest, bool ProbeOnly, bool Wait) {
     if (ownSearch)
         StartOwnSearch(Wait);
     else
-        n.Engines->StartThinking(engine, CurrentFEN());
+        StartEngineThinking(engine);
 }
 
 void FreeThinkThread() {

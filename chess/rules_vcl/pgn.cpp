@@ -168,9 +168,8 @@ void TPGN::ReadHeader(int32_t GameIndex) {
     }
     for (const std::string& line : lines) {
         const std::string trimmed = TrimSpaces(line);
-        if (trimmed.empty() || trimmed[0] != '[')
+        if (trimmed.empty() || trimmed[0] != '[' || !ParseTagsOfLine(header_, trimmed).empty())
             break;
-        ParseTagLine(header_, trimmed);
     }
 }
 

@@ -61,6 +61,34 @@ TEST(FENToPosition, ReadsTheChess960MarkerAndTheRooksAndKings) {
     EXPECT_EQ(state.EnPassant, 0);
 }
 
+TEST(FENToPosition, DropsAnEnPassantSquareThatNoDoubleStepCanHaveMadeAndCountsFromMoveOne) {
+    const struct {
+        const char* name;
+        const char* fen;
+    } cases[] = {
+        {"no pawn beside it", "4k3/8/8/8/8/8/8/4K3 b - e3 0 1"},
+        {"own pawn beside it", "4k3/8/8/8/4p3/8/8/4K3 b - e3 0 1"},
+        {"wrong rank for the side", "4k3/8/8/8/4P3/8/8/4K3 w - e3 0 1"},
+        {"square occupied", "4k3/8/8/8/4P3/4N3/8/4K3 b - e3 0 1"},
+        {"start square occupied", "4k3/8/8/8/4P3/8/4P3/4K3 b - e3 0 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSchachbrett board{};
+        TZug state;
+        uint16_t moveNumber = 7;
+        ASSERT_TRUE(FENToPosition(c.fen, board, state, nullptr, moveNumber));
+        EXPECT_EQ(state.EnPassant, 0);
+        EXPECT_EQ(moveNumber, 1);
+    }
+    TSchachbrett board{};
+    TZug state;
+    uint16_t moveNumber = 7;
+    ASSERT_TRUE(FENToPosition("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 0", board, state, nullptr, moveNumber));
+    EXPECT_EQ(state.EnPassant, 74);
+    EXPECT_EQ(moveNumber, 1);
+}
+
 TEST(FENToPosition, ADoubleEightStandsForTwoEmptyRanksAndMissingCountersKeepTheNumber) {
     TSchachbrett board{};
     TZug state;

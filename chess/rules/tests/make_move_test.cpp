@@ -232,13 +232,15 @@ TEST(MoveStack, OverflowKeepsTheStackUsableAndIsReportedOnce) {
     EXPECT_EQ(StackTop, StackLast);
     EXPECT_EQ(StackStart[1], StackLast);
     GenerateMoves(1);
-    EXPECT_EQ(reports, std::vector<std::string>{"FEHLER: Zugstapelüberlauf, Programm wird beendet"});
+    EXPECT_EQ(reports, std::vector<std::string>{"FEHLER: Zugstapelüberlauf, die Suche wird abgebrochen"});
+    EXPECT_TRUE(StackOverflowed());
     for (int32_t row = PickBestMove(); row >= 0; row = PickBestMove()) {
         ASSERT_TRUE(MakeMove(row, false));
         UnmakeMove(row);
     }
     SetFatalErrorHandler(nullptr);
     StackStart[0] = 0;
+    ResetStackOverflowReport();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -167,6 +169,28 @@ TEST(BuildNotation, CutsAWordWiderThanTheLineThreeCharactersBeforeTheOverflow) {
     // "{abcdefghijkl} ": braces are not measured, so "f" at position 7 overflows and the
     // line breaks 3 characters before it
     EXPECT_EQ(record.Lines.count(5), 1u);
+}
+
+TEST(BuildNotation, LaysOutALongWordInEvenLinesMeasuringEachCharacterAFewTimes) {
+    TNotationRecord record;
+    int64_t measured = 0;
+    record.Measure = [&](const std::string& text, TNotationFont font) {
+        ++measured;
+        return TenPixels(text, font);
+    };
+    record.TextWidth = 102; // 10 characters after the indent of 2
+    const size_t length = 20000;
+    record.Data.GameComment = "{" + std::string(length, 'a') + "} ";
+    record.BuildNotation();
+    std::vector<int32_t> gaps;
+    for (auto line = std::next(record.Lines.begin()); line != record.Lines.end(); ++line)
+        gaps.push_back(line->first - std::prev(line)->first);
+    ASSERT_GT(gaps.size(), 2000u);
+    // A full line holds 7 characters: 10 fit, and a word wider than a line breaks 3 before
+    // the overflow. The first line also holds the unmeasured brace; the last ones the end
+    // of the comment and the result.
+    EXPECT_EQ(std::count(gaps.begin() + 1, gaps.end() - 3, 7), static_cast<std::ptrdiff_t>(gaps.size()) - 4);
+    EXPECT_LT(measured, static_cast<int64_t>(3 * length));
 }
 
 } // namespace

@@ -55,7 +55,17 @@ TEST(ParseTagLine, OddLinesNeverFail) {
     EXPECT_EQ(data.Result, "*");
 }
 
-TEST(IsPGNFile, LooksForAnEventTagOrNothingAtAll) {
+TEST(TagValue, ReadsAndWritesEscapedQuotesAndBackslashes) {
+    const std::string line = R"([Event "The \"Open\" C:\\x \y"] 1.e4)";
+    EXPECT_EQ(TagValue(line), R"(The "Open" C:\x \y)");
+    EXPECT_EQ(TagLength(line), line.find("] 1.e4") + 1);
+    EXPECT_EQ(TagValue("[Event \"" + EscapeTagValue(R"(a "b" \c\)") + "\"]"), R"(a "b" \c\)");
+    EXPECT_EQ(TagLength(R"([Event "a]"])"), 12u);
+    EXPECT_EQ(TagLength(R"([Event "never closed)"), 0u);
+    EXPECT_EQ(TagLength("1.e4"), 0u);
+}
+
+TEST(IsPGNFile, LooksForATagLineOrNothingAtAll) {
     const auto folder =
         std::filesystem::temp_directory_path() / ("pgn_tags_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
@@ -67,7 +77,9 @@ TEST(IsPGNFile, LooksForAnEventTagOrNothingAtAll) {
                  {"empty.pgn", "", true},
                  {"blank.pgn", "\n  \n", true},
                  {"notes.txt", "shopping list\n", false},
-                 {"lower.pgn", "[event \"x\"]\n", false}};
+                 {"lower.pgn", "[event \"x\"]\n", true},
+                 {"site.pgn", "  [Site \"x\"]\n1.e4 *\n", true},
+                 {"numbered.txt", "[1] a footnote\n", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::ofstream(folder / c.name) << c.text;

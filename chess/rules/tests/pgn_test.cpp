@@ -84,11 +84,11 @@ TEST_F(PgnTest, ReadsVariationsCommentsAndGlyphsIntoTheTree) {
     EXPECT_EQ(moveChanges, 1);
 }
 
-TEST_F(PgnTest, ReadsRepeatedCommentsGlyphsAndVariationsAsTheRecordKeepsThem) {
+TEST_F(PgnTest, ReadsRepeatedCommentsGlyphsAndVariationsIntoTheTree) {
     ASSERT_EQ(record.LoadPGN("[Event \"x\"]\n\n1.e4 {one} {two} $2 e5 $7 2.Nf3 (2.f4) (2.d4) *\n"), 0);
     TBaum* e4 = record.RootLine->First;
-    EXPECT_EQ(e4->Comment, "{two}");
-    EXPECT_EQ(e4->Zug.Glyph, 3); // $2 is "?"
+    EXPECT_EQ(e4->Comment, "{one} {two}"); // a second comment is kept with the first
+    EXPECT_EQ(e4->Zug.Glyph, 3);           // $2 is "?"
     EXPECT_EQ(e4->Next->Zug.Glyph, 0);
     TVariante* first = e4->Next->Next->Variations;
     ASSERT_NE(first, nullptr);
@@ -171,6 +171,111 @@ TEST_F(PgnTest, RefusesMalformedTextsAndKeepsTheGame) {
         EXPECT_EQ(errors[0].rfind("Error reading moves. (", 0), 0u) << errors[0];
         EXPECT_EQ(Written(), before);
         EXPECT_EQ(record.NotationText, notation);
+    }
+}
+
+// The placement and side to move at the end of the main line.
+std::string EndPosition(TNotationRecord& record) {
+    record.CurrentBoard = record.Data.StartBoard;
+    record.CurrentState = record.Data.StartState;
+    for (TBaum* n = record.RootLine ? record.RootLine->First : nullptr; n; n = n->Next) {
+        record.CurrentState = n->Zug;
+        record.DoMove();
+    }
+    const std::string fen = PositionToFEN(record.CurrentBoard, record.CurrentState, 1, false);
+    return fen.substr(0, fen.find(' ', fen.find(' ') + 1));
+}
+
+struct ReadCase {
+    const char* name;
+    std::string text;
+    std::string position; // placement and side at the end of the main line
+    std::string written;  // a piece of the written text
+};
+
+const std::string Tags = "[Event \"x\"]\n\n";
+const std::string AfterE4E5 = "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w";
+
+TEST_F(PgnTest, ReadsWhatRealFilesHoldAndReadsItsOwnOutputBack) {
+    const ReadCase cases[] = {
+        {"glyph after a promotion", "[FEN \"8/4P2k/8/8/8/8/8/K7 w - - 0 1\"]\n\n1. e8=Q! Kg7 *",
+         "4Q3/6k1/8/8/8/8/8/K7 w", "1.e8=Q Kg7"},
+        {"glyphs and marks after every kind of move",
+         "[FEN \"r3k3/1P6/8/8/8/8/8/R3K2R w KQq - 0 1\"]\n\n1. bxa8=N!? Kd7?! 2. O-O-O+!! Ke6?? 3. Rd6+! *",
+         "N7/8/3Rk3/8/8/8/8/2K4R b", "1.bxa8=N Kd7 2.O-O-O+ Ke6 3.Rd6+"},
+        {"castling with glyphs", "[FEN \"r3k2r/5p2/8/8/8/8/5P2/R3K2R w KQkq - 0 1\"]\n\n1. O-O! O-O!? *",
+         "r4rk1/5p2/8/8/8/8/5P2/R4RK1 w", "1.O-O O-O"},
+        {"the pinned knight stays, the other blocks the check",
+         "[FEN \"4r1k1/8/8/b7/8/2N5/8/4K1N1 w - - 0 1\"]\n\n1. Ne2 *", "4r1k1/8/8/b7/8/2N5/4N3/4K3 b",
+         "1.Ne2"},
+        {"tabs between tokens", Tags + "1.\te4\te5\t*", AfterE4E5, "1.e4 e5"},
+        {"a comment glued to the moves", Tags + "1. e4{good}e5 *", AfterE4E5, "1.e4 {good} e5"},
+        {"movetext on the last tag line", "[Event \"x\"] [Result \"*\"] 1. e4\ne5 *", AfterE4E5, "1.e4 e5"},
+        {"a semicolon comment", Tags + "1. e4 ; best by test\ne5 *", AfterE4E5, "1.e4 {best by test} e5"},
+        {"an escape line", Tags + "1. e4\n% a note for a program\ne5 *", AfterE4E5, "1.e4 e5"},
+        {"no move numbers", Tags + "e4 e5 *", AfterE4E5, "1.e4 e5"},
+        {"two comments to one move", Tags + "1. e4 {one} {two} e5 *", AfterE4E5, "1.e4 {one} {two} e5"},
+        {"an en-passant square no pawn passed, move number 0",
+         "[FEN \"4k3/8/8/4P3/8/8/8/4K3 w - d6 0 0\"]\n\n1. Kd2 *", "4k3/8/8/4P3/8/8/3K4/8 b",
+         "[FEN \"4k3/8/8/4P3/8/8/8/4K3 w - - 0 1\"]"},
+        {"a result that is no result", "[Event \"x\"]\n[Result \"Draw\"]\n\n1. e4 e5 *", AfterE4E5,
+         "[Result \"Draw\"]\r\n\r\n1.e4 e5   *\r\n"},
+        {"quotes and backslashes in a tag", "[Event \"The \\\"Open\\\" \\\\ 2\"]\n\n1. e4 e5 *", AfterE4E5,
+         "[Event \"The \\\"Open\\\" \\\\ 2\"]"},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        ASSERT_EQ(record.LoadPGN(c.text), 0) << (errors.empty() ? "" : errors[0]);
+        EXPECT_EQ(EndPosition(record), c.position);
+        const std::string written = Written();
+        EXPECT_NE(written.find(c.written), std::string::npos) << written;
+        TNotationRecord again;
+        again.English = true;
+        ASSERT_EQ(again.LoadPGN(written), 0) << written;
+        EXPECT_EQ(EndPosition(again), c.position);
+        std::string rewritten;
+        again.BuildPGN(false, rewritten);
+        EXPECT_EQ(rewritten, written);
+    }
+    EXPECT_EQ(record.Data.Header.Event, "The \"Open\" \\ 2");
+}
+
+struct RefusedCase {
+    const char* name;
+    std::string text;
+    std::string error; // a piece of the message
+};
+
+TEST_F(PgnTest, RefusesIllegalMovesAndWhatItCannotFollow) {
+    const RefusedCase cases[] = {
+        {"a pinned piece moves", "[FEN \"4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1\"]\n\n1. Nc3 *",
+         "move 1 for White is illegal (\"Nc3\")"},
+        {"the king left in check", "[FEN \"4k3/8/8/8/8/8/P7/4K2r w - - 0 1\"]\n\n1. a3 *",
+         "move 1 for White is illegal (\"a3\")"},
+        {"the king walks along the check", "[FEN \"4k3/8/8/8/8/8/8/4K2r w - - 0 1\"]\n\n1. Kd1 *",
+         "move 1 for White is illegal (\"Kd1\")"},
+        {"castling without the right", "[FEN \"r3k2r/8/8/8/8/8/8/R3K2R w Qkq - 0 1\"]\n\n1. O-O *",
+         "move 1 for White is illegal (\"O-O\")"},
+        {"castling through check", "[FEN \"4kr2/8/8/8/8/8/8/R3K2R w KQ - 0 1\"]\n\n1. O-O *",
+         "move 1 for White is illegal (\"O-O\")"},
+        {"a pawn pushed onto a piece", Tags + "1. Nc3 d5 2. Nb5 a6 3. Nd4 Nf6 4. e3 d4 *",
+         "move 4 for Black is illegal (\"d4\")"},
+        {"a pawn on the last rank unpromoted", "[FEN \"8/4P2k/8/8/8/8/8/K7 w - - 0 1\"]\n\n1. e8 Kg7 *",
+         "must be promoted"},
+        {"a null move", Tags + "1. e4 -- 2. d4 *", "a null move cannot be played (\"--\")"},
+        {"a sign it cannot follow", Tags + "1. e4 & e5 *", "the sign \"&\" cannot be read at character 7"},
+        {"a variation left open", Tags + "1. e4 (1. d4 *", "not closed"},
+    };
+    ASSERT_EQ(record.LoadPGN(RichGame), 0);
+    const std::string before = Written();
+    for (const RefusedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        EXPECT_EQ(record.LoadPGN(c.text), -1);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+        EXPECT_EQ(Written(), before);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "board_fixtures.h"
 #include "rules/evaluate.h"
+#include "rules/fatal_error.h"
 #include "rules/game_state.h"
 #include "rules/make_move.h"
 #include "rules/move_stack.h"
@@ -137,6 +138,56 @@ TEST_F(RootSearchTest, AnExceptionTakesBackEveryScratchMove) {
         else
             EXPECT_EQ(Zugstapel[0].From, 0);
     }
+}
+
+// A node search that, from its Nth call on, leaves only three free stack entries to the
+// moves below the root, so that the real search overflows the stack there.
+TNodeSearch OverflowingFromCall(int32_t n, std::vector<int32_t>& depths) {
+    return [n, &depths, calls = 0](int32_t a, int32_t b, int32_t d) mutable {
+        depths.push_back(d);
+        if (++calls >= n)
+            StackStart[1] = StackLast - 3;
+        return Search(a, b, d);
+    };
+}
+
+TEST_F(RootSearchTest, AFullStackStopsTheSearchWithTheLastFinishedIterationsMove) {
+    struct {
+        int32_t overflowOnCall;
+        bool keepsAChoice;
+    } cases[] = {
+        {5, false}, // inside the first iteration: the first legal move
+        {40, true}, // inside the second: the first iteration's choice and score stand
+    };
+    std::vector<std::string> reports;
+    SetFatalErrorHandler([&](const std::string& message, bool) { reports.push_back(message); });
+    testing::ResetGameState();
+    Run(1);
+    const TSearchMove firstChoice = Zugstapel[0];
+    const int32_t firstScore = bestScore;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.overflowOnCall);
+        testing::ResetGameState();
+        const testing::TGameSnapshot before = Snapshot();
+        reports.clear();
+        depths.clear();
+        SearchDepth = 3;
+        RootSearch(
+            bestScore, [] { return false; }, OverflowingFromCall(c.overflowOnCall, depths));
+        EXPECT_EQ(reports, std::vector<std::string>{"FEHLER: Zugstapelüberlauf, die Suche wird abgebrochen"});
+        EXPECT_EQ(IterationsRun().count(2), 0u) << "no iteration after the overflow";
+        EXPECT_EQ(Snapshot(), before);
+        EXPECT_FALSE(GameOver);
+        if (c.keepsAChoice) {
+            EXPECT_EQ((TMovePair{Zugstapel[0].From, Zugstapel[0].To}),
+                      (TMovePair{firstChoice.From, firstChoice.To}));
+            EXPECT_EQ(bestScore, firstScore);
+        } else {
+            ASSERT_NE(Zugstapel[0].From, 0);
+            EXPECT_EQ(GameBoard[Zugstapel[0].From] * SideToMove > 0, true);
+        }
+    }
+    SetFatalErrorHandler(nullptr);
 }
 
 } // namespace

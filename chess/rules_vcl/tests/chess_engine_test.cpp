@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "message_pump.h"
+#include "os/log.h"
 #include "os/paths.h"
 #include "rules/game_state.h"
 #include "rules/uci_text.h"
@@ -184,6 +185,32 @@ TEST_F(EngineHostTest, AnEngineThatCrashesIsReportedAndStartedAgain) {
     EXPECT_EQ(EnsureEngineRunning(0), 0);
     EXPECT_TRUE(engine.IsRunning());
     EXPECT_EQ(engine.State, EngineIdle);
+}
+
+TEST_F(EngineHostTest, AnEngineWhoseProgramIsGoneRaisesWhenAskedToThink) {
+    const fs::path path = AddEngine("alpha", UciScript("Alpha"));
+    Register(path);
+    fs::remove(path);
+    const std::string fen = "4k3/8/8/8/8/8/8/4K3 w - - 0 1";
+    EXPECT_THROW(EngineHostNeighbour().StartThinking(0, fen), std::exception);
+    EXPECT_THROW(EngineHostNeighbour().StartThinking(1, fen), std::out_of_range);
+}
+
+TEST_F(EngineHostTest, ACommandThatDoesNotFitTheQueueIsLogged) {
+    std::vector<std::string> logged;
+    os::SetLogSink([&](std::string_view line) { logged.emplace_back(line); });
+    TChessEngine& engine = Register(AddEngine("alpha", UciScript("Alpha")));
+    ASSERT_EQ(EnsureEngineRunning(0), 0);
+    std::string moves;
+    while (moves.size() < 1100)
+        moves += "e2e4 e7e5 ";
+    engine.SendPositionMoves(moves);
+    os::SetLogSink(nullptr);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].rfind("Chess engine alpha: the command \"position startpos moves e2e4", 0), 0u)
+        << logged[0];
+    EXPECT_NE(logged[0].find("was not sent"), std::string::npos);
+    EXPECT_TRUE(LogHas("Alpha: " + logged[0].substr(std::string("Chess engine alpha: ").size())));
 }
 
 TEST_F(EngineHostTest, StopAndStartAtOnceRunsAFreshProcess) {

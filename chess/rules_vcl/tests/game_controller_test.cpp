@@ -214,6 +214,34 @@ TEST_F(GameControllerTest, MateAndStalemateFoundByTheSearchEndTheGame) {
     }
 }
 
+// The engine host when the program of the engine has gone since it last ran.
+class UnstartableEngineHost : public testing::RecordingEngineHost {
+public:
+    void StartThinking(int32_t, const std::string&) override {
+        throw std::runtime_error("the program cannot be started");
+    }
+};
+
+TEST_F(GameControllerTest, AnEngineThatCannotStartEndsTheThinkingAndLeavesTheGamePlayable) {
+    UnstartableEngineHost unstartable;
+    SetEngineHost(&unstartable);
+    testing::ResetGameState();
+    ToMove(White);
+    PlayComputer(0, 3, 0);
+    const testing::TGameSnapshot before = Snapshot();
+    EXPECT_NO_THROW(BeginTurn(false));
+    SetEngineHost(&engines);
+    const auto busy = std::find(view.Calls.begin(), view.Calls.end(),
+                                "SetThinkingState true  Calculating move... 16777215 0");
+    ASSERT_NE(busy, view.Calls.end());
+    EXPECT_TRUE(std::find(busy, view.Calls.end(), "SetThinkingState false  0 -1") != view.Calls.end());
+    EXPECT_TRUE(HasPrefix(view.Calls, "ShowHudMessage [Chess Engine]: The engine could not be started"));
+    EXPECT_TRUE(Has(shell.Calls, "SetNotationEnabled true"));
+    EXPECT_EQ(Snapshot(), before);
+    // The person takes over and moves.
+    EXPECT_TRUE(EnterMove(35, 55, false));
+}
+
 TEST_F(GameControllerTest, AnEngineSideInStalemateIsNotAsked) {
     const testing::TGameEnd& stalemate = testing::BlackGameEnds[1];
     SetUpGame(stalemate.Placement, Black);

@@ -57,12 +57,18 @@ TEST_F(PGNList, ListsTheGamesOfAFileByTheirByteRanges) {
     const std::string padded = "[Event \"Long\"]\n{" + std::string(16384 - 18, 'x') + "}\n";
     const auto crlf = static_cast<int64_t>(Game(1, "\r\n").size());
     const auto cr = static_cast<int64_t>(Game(1, "\r").size());
+    // Games that begin with another tag, in any case.
+    const std::string site = "[Site \"Club\"]\n[event \"Cup\"]\n\n1. e4 e5 *\n\n";
+    const std::string white = "[white \"W\"]\n1. d4 *\n";
+    const auto s = static_cast<int64_t>(site.size());
+    const auto w = static_cast<int64_t>(white.size());
     const std::vector<Case> cases = {
         {"two games", game + game, {{0, n}, {n, 2 * n}}},
         {"preamble", preamble + game, {{int64_t(preamble.size()), int64_t(preamble.size()) + n}}},
         {"CR LF", Game(1, "\r\n") + Game(2, "\r\n"), {{0, crlf}, {crlf, 2 * crlf}}},
         {"CR only", Game(1, "\r") + Game(2, "\r") + Game(3, "\r"), {{0, cr}, {cr, 2 * cr}, {2 * cr, 3 * cr}}},
         {"across the block seam", padded + game, {{0, 16384}, {16384, 16384 + n}}},
+        {"other first tags", site + white + site, {{0, s}, {s, s + w}, {s + w, 2 * s + w}}},
         {"empty file", "", {}},
     };
     for (const Case& c : cases) {
