@@ -1,0 +1,163 @@
+// Saving a frame hierarchy with its meshes, skin weights and animation sets as an .x file.
+#include "animation_xfile.h"
+#include "d3dx_hierarchy.h"
+#include "d3dx_xmesh.h"
+#include "interface_ref.h"
+#include "xfile_lexer.h"
+#include "xfile_writer.h"
+#include "xmesh_write.h"
+
+#include "os/files.h"
+#include "os/log.h"
+#include "os/paths.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace d3d {
+
+namespace {
+
+void AppendMatrix(TXDataObject& object, const D3DXMATRIX& m) {
+    for (int i = 0; i < 16; ++i)
+        object.Append(m.m[i / 4][i % 4]);
+}
+
+// The header: the most bones on one vertex and on one face, and the bone count.
+std::shared_ptr<TXDataObject> SkinHeaderObject(ID3DXSkinInfo* skin, const TMeshData& data) {
+    std::vector<std::set<DWORD>> bonesOf(data.VertexCount());
+    for (DWORD b = 0; b < skin->GetNumBones(); ++b) {
+        std::vector<DWORD> vertices(skin->GetNumBoneInfluences(b));
+        std::vector<float> weights(vertices.size());
+        skin->GetBoneInfluence(b, vertices.data(), weights.data());
+        for (DWORD v : vertices)
+            bonesOf[v].insert(b);
+    }
+    size_t perVertex = 0, perFace = 0;
+    for (const auto& bones : bonesOf)
+        perVertex = std::max(perVertex, bones.size());
+    for (DWORD f = 0; f < data.FaceCount(); ++f) {
+        std::set<DWORD> bones;
+        for (int k = 0; k < 3; ++k)
+            bones.insert(bonesOf[data.Indices[f * 3 + k]].begin(), bonesOf[data.Indices[f * 3 + k]].end());
+        perFace = std::max(perFace, bones.size());
+    }
+    auto header = NewObject("XSkinMeshHeader");
+    header->Append(WORD(perVertex));
+    header->Append(WORD(perFace));
+    header->Append(WORD(skin->GetNumBones()));
+    return header;
+}
+
+std::shared_ptr<TXDataObject> SkinWeightsObject(ID3DXSkinInfo* skin, DWORD bone) {
+    std::vector<DWORD> vertices(skin->GetNumBoneInfluences(bone));
+    std::vector<float> weights(vertices.size());
+    skin->GetBoneInfluence(bone, vertices.data(), weights.data());
+    auto object = NewObject("SkinWeights");
+    const char* name = skin->GetBoneName(bone);
+    object->AppendString(name ? name : "");
+    object->Append(DWORD(vertices.size()));
+    for (DWORD v : vertices)
+        object->Append(v);
+    for (float w : weights)
+        object->Append(w);
+    AppendMatrix(*object, *skin->GetBoneOffsetMatrix(bone));
+    return object;
+}
+
+std::shared_ptr<TXDataObject> ContainerObject(const D3DXMESHCONTAINER& container) {
+    const std::string name = container.Name ? container.Name : "";
+    if (container.MeshData.Type != D3DXMESHTYPE_MESH || !container.MeshData.pMesh)
+        throw TXFormatError("mesh container '" + name + "' holds no plain mesh");
+    TMeshData data;
+    if (FAILED(ReadMeshData(container.MeshData.pMesh, data)))
+        throw TXFormatError("the mesh of container '" + name + "' cannot be read");
+    for (DWORD attribute : data.Attributes)
+        if (container.NumMaterials > 0 && (!container.pMaterials || attribute >= container.NumMaterials))
+            throw TXFormatError("a face of mesh '" + name + "' uses material " + std::to_string(attribute) +
+                                " of " + std::to_string(container.NumMaterials));
+    auto mesh = MeshObject(data, container.pMaterials, container.NumMaterials, name);
+    if (ID3DXSkinInfo* skin = container.pSkinInfo) {
+        if (skin->GetNumVertices() != data.VertexCount())
+            throw TXFormatError("the skin of mesh '" + name + "' is for " +
+                                std::to_string(skin->GetNumVertices()) + " vertices, the mesh has " +
+                                std::to_string(data.VertexCount()));
+        mesh->Children.push_back({SkinHeaderObject(skin, data), false});
+        for (DWORD b = 0; b < skin->GetNumBones(); ++b)
+            mesh->Children.push_back({SkinWeightsObject(skin, b), false});
+    }
+    return mesh;
+}
+
+class THierarchyWriter {
+public:
+    void AddFrames(const D3DXFRAME* frames, std::vector<std::shared_ptr<TXDataObject>>& out) {
+        for (const D3DXFRAME* frame = frames; frame; frame = frame->pFrameSibling) {
+            auto object = NewObject("Frame", frame->Name ? frame->Name : "");
+            if (!object->Name.empty())
+                byName_.emplace(object->Name, object);
+            auto transform = NewObject("FrameTransformMatrix");
+            AppendMatrix(*transform, frame->TransformationMatrix);
+            object->Children.push_back({transform, false});
+            for (const D3DXMESHCONTAINER* c = frame->pMeshContainer; c; c = c->pNextMeshContainer)
+                object->Children.push_back({ContainerObject(*c), false});
+            std::vector<std::shared_ptr<TXDataObject>> children;
+            AddFrames(frame->pFrameFirstChild, children);
+            for (auto& child : children)
+                object->Children.push_back({child, false});
+            out.push_back(object);
+        }
+    }
+
+    void AddAnimations(ID3DXAnimationController* controller,
+                       std::vector<std::shared_ptr<TXDataObject>>& out) {
+        double fileTicks = 0;
+        for (UINT i = 0; i < controller->GetNumAnimationSets(); ++i) {
+            TRef<ID3DXAnimationSet> set;
+            controller->GetAnimationSet(i, set.Out());
+            const TAnimationData* data = AnimationDataOf(set.Get());
+            if (!data)
+                throw TXFormatError(std::string("animation set '") + set->GetName() +
+                                    "' is not one of this library's and cannot be saved");
+            if (fileTicks == 0) {
+                fileTicks = data->TicksPerSecond;
+                out.push_back(TicksPerSecondObject(fileTicks));
+            }
+            out.push_back(AnimationSetObject(*data, fileTicks, [&](const std::string& name) {
+                const auto it = byName_.find(name);
+                return it == byName_.end() ? nullptr : it->second;
+            }));
+        }
+    }
+
+private:
+    std::map<std::string, std::shared_ptr<TXDataObject>> byName_; // the first frame of each name
+};
+
+} // namespace
+
+HRESULT D3DXSaveMeshHierarchyToFile(const char* Filename, DWORD XFormat, const D3DXFRAME* pFrameRoot,
+                                    ID3DXAnimationController* pAnimController,
+                                    ID3DXSaveUserData* pUserDataSaver) {
+    if (!Filename || !pFrameRoot || pUserDataSaver ||
+        (XFormat != D3DXF_FILEFORMAT_BINARY && XFormat != D3DXF_FILEFORMAT_TEXT))
+        return D3DERR_INVALIDCALL;
+    try {
+        THierarchyWriter writer;
+        std::vector<std::shared_ptr<TXDataObject>> objects;
+        writer.AddFrames(pFrameRoot, objects);
+        if (pAnimController)
+            writer.AddAnimations(pAnimController, objects);
+        const std::string bytes =
+            WriteXFile(objects, StandardTemplates(),
+                       XFormat == D3DXF_FILEFORMAT_TEXT ? TXEncoding::Text : TXEncoding::Binary);
+        os::WriteFileAtomically(os::ResolvePath(Filename), bytes);
+        return S_OK;
+    } catch (const std::exception& error) {
+        os::Log(std::string("frame hierarchy not saved to '") + Filename + "': " + error.what());
+        return E_FAIL;
+    }
+}
+
+} // namespace d3d
