@@ -222,16 +222,21 @@ private:
     }
 
     void WriteOutputs() {
+        std::vector<double> periodic(tracks_.size());
+        for (size_t i = 0; i < tracks_.size(); ++i)
+            if (tracks_[i].Set)
+                periodic[i] = tracks_[i].Set->GetPeriodicPosition(tracks_[i].Desc.Position);
         for (const TOutput& output : outputs_) {
             TBlend blends[2]; // by priority
-            for (const TTrack& track : tracks_) {
+            for (size_t i = 0; i < tracks_.size(); ++i) {
+                const TTrack& track = tracks_[i];
                 UINT index;
                 if (!track.Set || !track.Desc.Enable || track.Desc.Weight <= 0 ||
                     FAILED(track.Set->GetAnimationIndexByName(output.Name.c_str(), &index)))
                     continue;
                 D3DXVECTOR3 s, t;
                 D3DXQUATERNION r;
-                track.Set->GetSRT(track.Set->GetPeriodicPosition(track.Desc.Position), index, &s, &r, &t);
+                track.Set->GetSRT(periodic[i], index, &s, &r, &t);
                 blends[track.Desc.Priority == D3DXPRIORITY_HIGH].Add(track.Desc.Weight, s, r, t);
             }
             TBlend& low = blends[0];

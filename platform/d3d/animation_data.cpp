@@ -126,11 +126,24 @@ private:
 
 } // namespace
 
-double TAnimationData::Period() const {
-    float last = Callbacks.empty() ? 0.0f : Callbacks.back().Time;
-    for (const auto& a : Animations)
-        last = std::max({last, LastTime(a.Scale), LastTime(a.Rotation), LastTime(a.Translation)});
-    return last / TicksPerSecond;
+void TAnimationData::Add(TAnimationKeys keys) {
+    lastTick_ =
+        std::max({lastTick_, LastTime(keys.Scale), LastTime(keys.Rotation), LastTime(keys.Translation)});
+    byName_.emplace(keys.Name, int(animations_.size()));
+    animations_.push_back(std::move(keys));
+}
+
+void TAnimationData::SetAnimations(std::vector<TAnimationKeys> animations) {
+    animations_.clear();
+    byName_.clear();
+    lastTick_ = LastTime(callbacks_);
+    for (auto& keys : animations)
+        Add(std::move(keys));
+}
+
+void TAnimationData::SetCallbacks(std::vector<D3DXKEY_CALLBACK> callbacks) {
+    callbacks_ = std::move(callbacks);
+    lastTick_ = std::max(lastTick_, LastTime(callbacks_));
 }
 
 double TAnimationData::PeriodicPosition(double position) const {
@@ -155,10 +168,8 @@ double TAnimationData::PeriodicPosition(double position) const {
 }
 
 int TAnimationData::Find(std::string_view name) const {
-    for (size_t i = 0; i < Animations.size(); ++i)
-        if (Animations[i].Name == name)
-            return int(i);
-    return -1;
+    const auto it = byName_.find(name);
+    return it == byName_.end() ? -1 : it->second;
 }
 
 void TAnimationData::SRT(double periodicPosition, const TAnimationKeys& keys, D3DXVECTOR3& scale,
@@ -171,7 +182,7 @@ void TAnimationData::SRT(double periodicPosition, const TAnimationKeys& keys, D3
 }
 
 bool TAnimationData::NextCallback(double position, bool excluding, double& at, void*& data) const {
-    if (Callbacks.empty() || !std::isfinite(position))
+    if (callbacks_.empty() || !std::isfinite(position))
         return false;
     const double period = Period();
     const bool repeats = period > 0 && Playback != D3DXPLAY_ONCE;
@@ -188,7 +199,7 @@ bool TAnimationData::NextCallback(double position, bool excluding, double& at, v
     };
     for (int c = 0; c < (repeats ? 2 : 1); ++c) {
         const double base = repeats ? (first + c) * cycle : 0;
-        for (const auto& key : Callbacks) {
+        for (const auto& key : callbacks_) {
             const double t = key.Time / TicksPerSecond;
             consider(base + t, key.pCallbackData);
             if (repeats && Playback == D3DXPLAY_PINGPONG)

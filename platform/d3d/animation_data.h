@@ -5,6 +5,7 @@
 
 #include "d3dx_anim.h"
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,14 +19,20 @@ struct TAnimationKeys {
     std::vector<D3DXKEY_VECTOR3> Translation;
 };
 
-struct TAnimationData {
+class TAnimationData {
+public:
     std::string Name;
     double TicksPerSecond = 1;
     D3DXPLAYBACK_TYPE Playback = D3DXPLAY_LOOP;
-    std::vector<TAnimationKeys> Animations;
-    std::vector<D3DXKEY_CALLBACK> Callbacks;
 
-    double Period() const;
+    const std::vector<TAnimationKeys>& Animations() const { return animations_; }
+    const std::vector<D3DXKEY_CALLBACK>& Callbacks() const { return callbacks_; }
+    // Adds an animation; its name must be new (see Find).
+    void Add(TAnimationKeys keys);
+    void SetAnimations(std::vector<TAnimationKeys> animations);
+    void SetCallbacks(std::vector<D3DXKEY_CALLBACK> callbacks);
+
+    double Period() const { return lastTick_ / TicksPerSecond; }
     double PeriodicPosition(double position) const;
     // The index of the animation of the name, or -1.
     int Find(std::string_view name) const;
@@ -36,6 +43,12 @@ struct TAnimationData {
     // The first callback key ahead of the track position (after it when excluding, else at
     // or after it); false when there is none.
     bool NextCallback(double position, bool excluding, double& at, void*& data) const;
+
+private:
+    std::vector<TAnimationKeys> animations_;
+    std::vector<D3DXKEY_CALLBACK> callbacks_;
+    std::map<std::string, int, std::less<>> byName_;
+    float lastTick_ = 0; // the last key time of any kind
 };
 
 // Why the keys cannot be used (times out of order, not finite), or empty.

@@ -24,11 +24,11 @@ public:
     const char* GetName() override { return data.Name.c_str(); }
     double GetPeriod() override { return data.Period(); }
     double GetPeriodicPosition(double Position) override { return data.PeriodicPosition(Position); }
-    UINT GetNumAnimations() override { return UINT(data.Animations.size()); }
+    UINT GetNumAnimations() override { return UINT(data.Animations().size()); }
     HRESULT GetAnimationNameByIndex(UINT Index, const char** ppName) override {
-        if (!ppName || Index >= data.Animations.size())
+        if (!ppName || Index >= data.Animations().size())
             return D3DERR_INVALIDCALL;
-        *ppName = data.Animations[Index].Name.c_str();
+        *ppName = data.Animations()[Index].Name.c_str();
         return S_OK;
     }
     HRESULT GetAnimationIndexByName(const char* pName, UINT* pIndex) override {
@@ -42,11 +42,11 @@ public:
     }
     HRESULT GetSRT(double PeriodicPosition, UINT Animation, D3DXVECTOR3* pScale, D3DXQUATERNION* pRotation,
                    D3DXVECTOR3* pTranslation) override {
-        if (Animation >= data.Animations.size())
+        if (Animation >= data.Animations().size())
             return D3DERR_INVALIDCALL;
         D3DXVECTOR3 scale, translation;
         D3DXQUATERNION rotation;
-        data.SRT(PeriodicPosition, data.Animations[Animation], scale, rotation, translation);
+        data.SRT(PeriodicPosition, data.Animations()[Animation], scale, rotation, translation);
         if (pScale)
             *pScale = scale;
         if (pRotation)
@@ -70,9 +70,9 @@ public:
     }
     D3DXPLAYBACK_TYPE GetPlaybackType() override { return data.Playback; }
     double GetSourceTicksPerSecond() override { return data.TicksPerSecond; }
-    UINT GetNumCallbackKeys() override { return UINT(data.Callbacks.size()); }
+    UINT GetNumCallbackKeys() override { return UINT(data.Callbacks().size()); }
     HRESULT GetCallbackKeys(D3DXKEY_CALLBACK* pCallbackKeys) override {
-        return CopyKeys(data.Callbacks, pCallbackKeys);
+        return CopyKeys(data.Callbacks(), pCallbackKeys);
     }
 
 protected:
@@ -92,8 +92,8 @@ protected:
         data.TicksPerSecond = ticksPerSecond;
         data.Playback = playback;
         if (numCallbackKeys > 0)
-            data.Callbacks.assign(callbackKeys, callbackKeys + numCallbackKeys);
-        return CheckCallbackOrder(data.Callbacks);
+            data.SetCallbacks(std::vector<D3DXKEY_CALLBACK>(callbackKeys, callbackKeys + numCallbackKeys));
+        return CheckCallbackOrder(data.Callbacks());
     }
 };
 
@@ -103,26 +103,27 @@ public:
     using TAnimationSetBase::Setup;
 
     UINT GetNumScaleKeys(UINT Animation) override {
-        return Animation < data.Animations.size() ? UINT(data.Animations[Animation].Scale.size()) : 0;
+        return Animation < data.Animations().size() ? UINT(data.Animations()[Animation].Scale.size()) : 0;
     }
     HRESULT GetScaleKeys(UINT Animation, D3DXKEY_VECTOR3* pScaleKeys) override {
-        return Animation < data.Animations.size() ? CopyKeys(data.Animations[Animation].Scale, pScaleKeys)
-                                                  : D3DERR_INVALIDCALL;
+        return Animation < data.Animations().size() ? CopyKeys(data.Animations()[Animation].Scale, pScaleKeys)
+                                                    : D3DERR_INVALIDCALL;
     }
     UINT GetNumRotationKeys(UINT Animation) override {
-        return Animation < data.Animations.size() ? UINT(data.Animations[Animation].Rotation.size()) : 0;
+        return Animation < data.Animations().size() ? UINT(data.Animations()[Animation].Rotation.size()) : 0;
     }
     HRESULT GetRotationKeys(UINT Animation, D3DXKEY_QUATERNION* pRotationKeys) override {
-        return Animation < data.Animations.size()
-                   ? CopyKeys(data.Animations[Animation].Rotation, pRotationKeys)
+        return Animation < data.Animations().size()
+                   ? CopyKeys(data.Animations()[Animation].Rotation, pRotationKeys)
                    : D3DERR_INVALIDCALL;
     }
     UINT GetNumTranslationKeys(UINT Animation) override {
-        return Animation < data.Animations.size() ? UINT(data.Animations[Animation].Translation.size()) : 0;
+        return Animation < data.Animations().size() ? UINT(data.Animations()[Animation].Translation.size())
+                                                    : 0;
     }
     HRESULT GetTranslationKeys(UINT Animation, D3DXKEY_VECTOR3* pTranslationKeys) override {
-        return Animation < data.Animations.size()
-                   ? CopyKeys(data.Animations[Animation].Translation, pTranslationKeys)
+        return Animation < data.Animations().size()
+                   ? CopyKeys(data.Animations()[Animation].Translation, pTranslationKeys)
                    : D3DERR_INVALIDCALL;
     }
 
@@ -137,7 +138,7 @@ public:
             why = "it has no name";
         else if (data.Find(name) >= 0)
             why = "the set has an animation of that name already";
-        else if (data.Animations.size() >= capacity_)
+        else if (data.Animations().size() >= capacity_)
             why = "the set was made for " + std::to_string(capacity_) + " animations";
         else if ((NumScaleKeys && !pScaleKeys) || (NumRotationKeys && !pRotationKeys) ||
                  (NumTranslationKeys && !pTranslationKeys))
@@ -154,16 +155,16 @@ public:
             os::Log("animation '" + name + "' not added to set '" + data.Name + "': " + why);
             return D3DERR_INVALIDCALL;
         }
-        data.Animations.push_back(std::move(keys));
+        data.Add(std::move(keys));
         if (pAnimationIndex)
-            *pAnimationIndex = DWORD(data.Animations.size() - 1);
+            *pAnimationIndex = DWORD(data.Animations().size() - 1);
         return S_OK;
     }
 
     HRESULT Compress(DWORD Flags, float, D3DXFRAME*, ID3DXBuffer** ppCompressedData) override {
         if (!ppCompressedData || Flags != D3DXCOMPRESS_DEFAULT)
             return D3DERR_INVALIDCALL;
-        const std::vector<uint8_t> bytes = PackAnimations(data.Animations);
+        const std::vector<uint8_t> bytes = PackAnimations(data.Animations());
         const HRESULT hr = D3DXCreateBuffer(DWORD(bytes.size()), ppCompressedData);
         if (SUCCEEDED(hr))
             std::memcpy((*ppCompressedData)->GetBufferPointer(), bytes.data(), bytes.size());
@@ -232,7 +233,7 @@ HRESULT D3DXCreateCompressedAnimationSet(const char* pName, double TicksPerSecon
             throw TXFormatError("there is no animation data");
         const auto* bytes = static_cast<const uint8_t*>(pCompressedData->GetBufferPointer());
         set->packed.assign(bytes, bytes + pCompressedData->GetBufferSize());
-        set->data.Animations = UnpackAnimations(set->packed.data(), set->packed.size());
+        set->data.SetAnimations(UnpackAnimations(set->packed.data(), set->packed.size()));
     } catch (const TXFormatError& error) {
         os::Log("compressed animation set '" + name + "' not made: " + error.what());
         set->Release();

@@ -163,7 +163,7 @@ TAnimationData ReadAnimationSet(const TXDataObject& set, double ticksPerSecond,
                 ReadKeys(*keyChild.Object, keys);
         if (const std::string why = CheckKeyOrder(keys); !why.empty())
             throw TXFormatError(where + "animation of frame '" + frame->Name + "': " + why);
-        data.Animations.push_back(std::move(keys));
+        data.Add(std::move(keys));
     }
     return data;
 }
@@ -179,7 +179,7 @@ AnimationSetObject(const TAnimationData& data, double fileTicksPerSecond,
                    const std::function<std::shared_ptr<TXDataObject>(const std::string&)>& frameObject) {
     const double scale = fileTicksPerSecond / data.TicksPerSecond;
     auto set = NewObject("AnimationSet", data.Name);
-    for (const TAnimationKeys& keys : data.Animations) {
+    for (const TAnimationKeys& keys : data.Animations()) {
         auto frame = frameObject(keys.Name);
         if (!frame)
             throw TXFormatError("animation set '" + data.Name + "' animates frame '" + keys.Name +

@@ -84,8 +84,8 @@ public:
             });
             TRef<ID3DXKeyframedAnimationSet> set;
             Check(D3DXCreateKeyframedAnimationSet(data.Name.c_str(), ticks, D3DXPLAY_LOOP,
-                                                  UINT(data.Animations.size()), 0, nullptr, set.Out()));
-            for (const TAnimationKeys& keys : data.Animations)
+                                                  UINT(data.Animations().size()), 0, nullptr, set.Out()));
+            for (const TAnimationKeys& keys : data.Animations())
                 Check(set->RegisterAnimationSRTKeys(keys.Name.c_str(), UINT(keys.Scale.size()),
                                                     UINT(keys.Rotation.size()), UINT(keys.Translation.size()),
                                                     keys.Scale.data(), keys.Rotation.data(),
