@@ -52,6 +52,9 @@ constexpr DWORD D3DXCOMPRESS_DEFAULT = 0;
 // GetCallback: a key exactly at the start position does not count.
 constexpr DWORD D3DXCALLBACK_SEARCH_EXCLUDING_INITIAL_POSITION = 0x1;
 
+// The sets of this layer are keyframed or compressed; the stand-in has no QueryInterface,
+// so a caller tells them apart with dynamic_cast to ID3DXKeyframedAnimationSet or
+// ID3DXCompressedAnimationSet.
 class ID3DXAnimationSet : public IUnknown {
 public:
     virtual const char* GetName() = 0;

@@ -202,6 +202,8 @@ TEST(AnimationSetTest, CompressedSetPlaysTheSameKeysWithItsOwnCallbacks) {
         D3DXCreateCompressedAnimationSet("Packed", 10, D3DXPLAY_ONCE, buffer.Get(), 1, end, compressed.Out()),
         S_OK);
     EXPECT_STREQ(compressed->GetName(), "Packed");
+    ID3DXAnimationSet* plain = compressed.Get();
+    EXPECT_EQ(dynamic_cast<ID3DXKeyframedAnimationSet*>(plain), nullptr); // the kinds tell apart
     EXPECT_EQ(compressed->GetPlaybackType(), D3DXPLAY_ONCE);
     EXPECT_DOUBLE_EQ(compressed->GetPeriod(), 1.0);
     for (double position : {0.0, 0.3, 0.5, 0.9}) {

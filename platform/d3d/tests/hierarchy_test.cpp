@@ -345,7 +345,8 @@ TEST_F(HierarchyTest, PreparedPlayOnceSetHoldsItsEndAndCallsBackOnce) {
     // callback key at its end.
     TRef<ID3DXAnimationSet> loaded;
     ASSERT_EQ(controller->GetAnimationSet(0, loaded.Out()), S_OK);
-    auto* keyframed = static_cast<ID3DXKeyframedAnimationSet*>(loaded.Get());
+    auto* keyframed = dynamic_cast<ID3DXKeyframedAnimationSet*>(loaded.Get());
+    ASSERT_NE(keyframed, nullptr);
     TRef<ID3DXBuffer> packed;
     ASSERT_EQ(keyframed->Compress(D3DXCOMPRESS_DEFAULT, 0.5f, nullptr, packed.Out()), S_OK);
     int marker = 0;
@@ -422,7 +423,8 @@ TEST_P(HierarchySaveTest, SaveAndReloadGiveTheSameHierarchyWeightsAndKeys) {
     ASSERT_TRUE(controller);
     TRef<ID3DXAnimationSet> set;
     ASSERT_EQ(controller->GetAnimationSetByName("Wave", set.Out()), S_OK);
-    auto* keys = static_cast<ID3DXKeyframedAnimationSet*>(set.Get());
+    auto* keys = dynamic_cast<ID3DXKeyframedAnimationSet*>(set.Get());
+    ASSERT_NE(keys, nullptr);
     EXPECT_DOUBLE_EQ(keys->GetSourceTicksPerSecond(), 100.0);
     ASSERT_EQ(keys->GetNumRotationKeys(0), 2u);
     ASSERT_EQ(keys->GetNumTranslationKeys(0), 2u);
