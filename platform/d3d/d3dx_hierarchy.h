@@ -104,7 +104,8 @@ D3DXFRAME* D3DXFrameFind(const D3DXFRAME* pFrameRoot, const char* Name);
 // The number of frames with a non-empty name.
 UINT D3DXFrameNumNamedMatrices(const D3DXFRAME* pFrameRoot);
 // Registers the transformation matrix of every named frame as the controller's output of
-// that name; the first refusal ends it and is handed back.
+// that name (of frames sharing a name, the first that D3DXFrameFind meets); the first
+// refusal ends it and is handed back.
 HRESULT D3DXFrameRegisterNamedMatrices(D3DXFRAME* pFrameRoot, ID3DXAnimationController* pAnimController);
 
 } // namespace d3d

@@ -2,6 +2,8 @@
 #include "d3dx_hierarchy.h"
 
 #include <cstring>
+#include <set>
+#include <string>
 
 namespace d3d {
 
@@ -55,23 +57,32 @@ UINT D3DXFrameNumNamedMatrices(const D3DXFRAME* pFrameRoot) {
     return count;
 }
 
-HRESULT D3DXFrameRegisterNamedMatrices(D3DXFRAME* pFrameRoot, ID3DXAnimationController* pAnimController) {
-    if (!pAnimController)
-        return D3DERR_INVALIDCALL;
-    for (D3DXFRAME* frame = pFrameRoot; frame; frame = frame->pFrameSibling) {
-        if (Named(frame)) {
-            const HRESULT hr = pAnimController->RegisterAnimationOutput(
-                frame->Name, &frame->TransformationMatrix, nullptr, nullptr, nullptr);
+namespace {
+
+HRESULT RegisterNamed(D3DXFRAME* frames, ID3DXAnimationController* controller, std::set<std::string>& taken) {
+    for (D3DXFRAME* frame = frames; frame; frame = frame->pFrameSibling) {
+        if (Named(frame) && taken.insert(frame->Name).second) {
+            const HRESULT hr = controller->RegisterAnimationOutput(frame->Name, &frame->TransformationMatrix,
+                                                                   nullptr, nullptr, nullptr);
             if (FAILED(hr))
                 return hr;
         }
         if (frame->pFrameFirstChild) {
-            const HRESULT hr = D3DXFrameRegisterNamedMatrices(frame->pFrameFirstChild, pAnimController);
+            const HRESULT hr = RegisterNamed(frame->pFrameFirstChild, controller, taken);
             if (FAILED(hr))
                 return hr;
         }
     }
     return S_OK;
+}
+
+} // namespace
+
+HRESULT D3DXFrameRegisterNamedMatrices(D3DXFRAME* pFrameRoot, ID3DXAnimationController* pAnimController) {
+    if (!pAnimController)
+        return D3DERR_INVALIDCALL;
+    std::set<std::string> taken;
+    return RegisterNamed(pFrameRoot, pAnimController, taken);
 }
 
 } // namespace d3d

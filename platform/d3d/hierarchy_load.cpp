@@ -20,14 +20,15 @@ namespace {
 constexpr UINT kTracks = 2;
 constexpr UINT kEvents = 30;
 
-// A failure of the allocator or the device, handed back as it is.
+// A failure of the allocator, the device or a library call, handed back as it is.
 struct THandBack {
     HRESULT Result;
+    std::string What;
 };
 
-void Check(HRESULT hr) {
+void Check(HRESULT hr, const char* what) {
     if (FAILED(hr))
-        throw THandBack{hr};
+        throw THandBack{hr, what};
 }
 
 class THierarchyLoader {
@@ -76,23 +77,26 @@ public:
         const double ticks = ReadTicksPerSecond(document);
         TRef<ID3DXAnimationController> controller;
         Check(D3DXCreateAnimationController(D3DXFrameNumNamedMatrices(root_), UINT(sets.size()), kTracks,
-                                            kEvents, controller.Out()));
-        Check(D3DXFrameRegisterNamedMatrices(root_, controller.Get()));
+                                            kEvents, controller.Out()),
+              "the animation controller could not be made");
+        Check(D3DXFrameRegisterNamedMatrices(root_, controller.Get()), "the frames could not be registered");
         for (const TXDataObject* object : sets) {
             const TAnimationData data = ReadAnimationSet(*object, ticks, [&](const std::string& name) {
                 return D3DXFrameFind(root_, name.c_str()) != nullptr;
             });
             TRef<ID3DXKeyframedAnimationSet> set;
             Check(D3DXCreateKeyframedAnimationSet(data.Name.c_str(), ticks, D3DXPLAY_LOOP,
-                                                  UINT(data.Animations().size()), 0, nullptr, set.Out()));
+                                                  UINT(data.Animations().size()), 0, nullptr, set.Out()),
+                  "an animation set could not be made");
             for (const TAnimationKeys& keys : data.Animations())
                 Check(set->RegisterAnimationSRTKeys(keys.Name.c_str(), UINT(keys.Scale.size()),
                                                     UINT(keys.Rotation.size()), UINT(keys.Translation.size()),
                                                     keys.Scale.data(), keys.Rotation.data(),
-                                                    keys.Translation.data(), nullptr));
-            Check(controller->RegisterAnimationSet(set.Get()));
+                                                    keys.Translation.data(), nullptr),
+                      "an animation could not be added");
+            Check(controller->RegisterAnimationSet(set.Get()), "an animation set could not be registered");
             if (controller->GetNumAnimationSets() == 1)
-                Check(controller->SetTrackAnimationSet(0, set.Get()));
+                Check(controller->SetTrackAnimationSet(0, set.Get()), "the first set could not be played");
         }
         return controller.Detach();
     }
@@ -106,9 +110,9 @@ public:
 private:
     D3DXFRAME* NewFrame(const std::string& name) {
         D3DXFRAME* frame = nullptr;
-        Check(alloc_->CreateFrame(name.c_str(), &frame));
+        Check(alloc_->CreateFrame(name.c_str(), &frame), "the allocator made no frame");
         if (!frame)
-            throw THandBack{E_FAIL};
+            throw THandBack{E_FAIL, "the allocator made no frame"};
         D3DXMatrixIdentity(&frame->TransformationMatrix);
         frame->pMeshContainer = nullptr;
         frame->pFrameSibling = frame->pFrameFirstChild = nullptr;
@@ -141,18 +145,21 @@ private:
         std::vector<DWORD> fileVertices;
         Check(LoadMeshObject(object, options_, device_,
                              {adjacency.Out(), materials.Out(), nullptr, &numMaterials, mesh.Out()},
-                             fileVertices));
+                             fileVertices),
+              "the mesh could not be made");
         TRef<ID3DXSkinInfo> skin = ReadSkin(object, mesh.Get(), fileVertices);
         D3DXMESHDATA data;
         data.Type = D3DXMESHTYPE_MESH;
         data.pMesh = mesh.Get();
         D3DXMESHCONTAINER* container = nullptr;
         Check(alloc_->CreateMeshContainer(
-            object.Name.c_str(), &data,
-            materials ? static_cast<const D3DXMATERIAL*>(materials->GetBufferPointer()) : nullptr, nullptr,
-            numMaterials, static_cast<const DWORD*>(adjacency->GetBufferPointer()), skin.Get(), &container));
+                  object.Name.c_str(), &data,
+                  materials ? static_cast<const D3DXMATERIAL*>(materials->GetBufferPointer()) : nullptr,
+                  nullptr, numMaterials, static_cast<const DWORD*>(adjacency->GetBufferPointer()), skin.Get(),
+                  &container),
+              "the allocator made no mesh container");
         if (!container)
-            throw THandBack{E_FAIL};
+            throw THandBack{E_FAIL, "the allocator made no mesh container"};
         D3DXMESHCONTAINER** last = &frame->pMeshContainer;
         while (*last)
             last = &(*last)->pNextMeshContainer;
@@ -176,7 +183,8 @@ private:
         for (DWORD v = 0; v < fileVertices.size(); ++v)
             madeOf[fileVertices[v]].push_back(v);
         Check(
-            D3DXCreateSkinInfoFVF(mesh->GetNumVertices(), mesh->GetFVF(), DWORD(weights.size()), skin.Out()));
+            D3DXCreateSkinInfoFVF(mesh->GetNumVertices(), mesh->GetFVF(), DWORD(weights.size()), skin.Out()),
+            "the skin information could not be made");
         for (DWORD bone = 0; bone < weights.size(); ++bone) {
             const TXDataObject& bones = *weights[bone];
             TXObjectReader reader(bones);
@@ -259,7 +267,7 @@ HRESULT D3DXLoadMeshHierarchyFromX(const char* Filename, DWORD MeshOptions, IDir
         os::Log("frame hierarchy '" + std::string(Filename) + "' refused: " + error.what());
         return D3DXERR_INVALIDDATA;
     } catch (const THandBack& failure) {
-        os::Log("frame hierarchy '" + std::string(Filename) + "' not loaded: the allocator or device failed");
+        os::Log("frame hierarchy '" + std::string(Filename) + "' not loaded: " + failure.What);
         return failure.Result;
     }
 }

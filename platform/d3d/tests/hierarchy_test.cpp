@@ -390,6 +390,19 @@ TEST_F(HierarchyTest, TwoTracksAtHalfWeightBlend) {
     ExpectMatrixNear(Frame("Arm")->TransformationMatrix, turn * move, "half of each");
 }
 
+TEST_F(HierarchyTest, FramesSharingANameLoadAndTheFirstIsAnimated) {
+    std::string text = kModel;
+    text.replace(text.find(" Frame Arm {"), 0, " Frame Arm { }\n");
+    ASSERT_EQ(Load(temp.Add("twins.x", text)), S_OK);
+    EXPECT_EQ(D3DXFrameNumNamedMatrices(root), 3u);
+    D3DXFRAME* first = root->pFrameFirstChild;
+    ASSERT_NE(first->pFrameSibling, nullptr);
+    EXPECT_EQ(Frame("Arm"), first);
+    controller->AdvanceTime(0.5, nullptr);
+    ExpectMatrixNear(first->TransformationMatrix, ArmAt(0.5), "the first Arm");
+    EXPECT_EQ(first->pFrameSibling->TransformationMatrix, ArmAt(0)); // the second keeps its own
+}
+
 class HierarchySaveTest : public HierarchyTest, public testing::WithParamInterface<DWORD> {};
 
 TEST_P(HierarchySaveTest, SaveAndReloadGiveTheSameHierarchyWeightsAndKeys) {
@@ -528,6 +541,7 @@ TEST_F(HierarchyTest, AllocatorFailureIsHandedBackWithNothingLeft) {
     TLogCapture log;
     EXPECT_EQ(Load(path), E_OUTOFMEMORY);
     EXPECT_EQ(root, nullptr);
+    EXPECT_NE(log.Text().find("the allocator made no mesh container"), std::string::npos) << log.Text();
     EXPECT_EQ(allocator.frames, 0);
     EXPECT_EQ(D3DXLoadMeshHierarchyFromX(path.c_str(), 0, device, &allocator, nullptr, nullptr, nullptr),
               D3DERR_INVALIDCALL);
