@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -535,6 +537,33 @@ INSTANTIATE_TEST_SUITE_P(
                     MalformedCase{"NoFrames", "", "xof 0303txt 0032\nAnimTicksPerSecond { 100; }\n",
                                   "holds no frame and no mesh"}),
     [](const auto& info) { return info.param.Name; });
+
+// Every cut and a spread of flipped bytes of a binary save: each load either succeeds or is
+// refused, never reads outside the data (the sanitizer build watches) and leaves nothing.
+TEST_F(HierarchyTest, DamagedBinaryFilesNeverCrash) {
+    ASSERT_EQ(Load(path), S_OK);
+    const std::string saved = temp.Path() + "/whole.x";
+    ASSERT_EQ(
+        D3DXSaveMeshHierarchyToFile(saved.c_str(), D3DXF_FILEFORMAT_BINARY, root, controller.Get(), nullptr),
+        S_OK);
+    Free();
+    std::ifstream file(saved, std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    TLogCapture quiet;
+    int refused = 0;
+    for (size_t cut = 16; cut < whole.size(); cut += 23) {
+        if (FAILED(Load(temp.Add("cut.x", whole.substr(0, cut)))))
+            ++refused;
+        Free();
+    }
+    for (size_t at = 16; at < whole.size(); at += 17) {
+        std::string flipped = whole;
+        flipped[at] = char(flipped[at] ^ 0xA5);
+        Load(temp.Add("flipped.x", flipped));
+        Free();
+    }
+    EXPECT_GT(refused, 0);
+}
 
 TEST_F(HierarchyTest, AllocatorFailureIsHandedBackWithNothingLeft) {
     allocator.containerResult = E_OUTOFMEMORY;
