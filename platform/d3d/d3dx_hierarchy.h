@@ -87,8 +87,9 @@ HRESULT D3DXLoadMeshHierarchyFromX(const char* Filename, DWORD MeshOptions, IDir
 
 // Writes the frames (the root and its siblings, with their transforms, children and every
 // mesh container's mesh, materials and skin weights) and, with a controller, its registered
-// sets of this layer (one AnimTicksPerSecond: the first set's; key times of other rates are
-// converted and every time rounded to whole ticks) in the binary or text form; the file is
+// sets of this layer (one AnimTicksPerSecond: the first set's, made up to 1000 times finer
+// where key times fall between its ticks; times are converted to it and rounded to whole
+// ticks) in the binary or text form; the file is
 // replaced only once the new one is complete. Refused (logged, D3DERR_INVALIDCALL or
 // E_FAIL): no frames, skin information for another vertex count than its mesh, a set whose
 // animation names a frame that is not saved.

@@ -12,6 +12,8 @@
 #include "os/paths.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <map>
 #include <set>
 
@@ -90,6 +92,45 @@ std::shared_ptr<TXDataObject> ContainerObject(const D3DXMESHCONTAINER& container
     return mesh;
 }
 
+// Every key time of the sets in ticks of the rate.
+template <class F> void ForEachKeyTime(const std::vector<const TAnimationData*>& sets, double rate, F f) {
+    for (const TAnimationData* set : sets) {
+        const double scale = rate / set->TicksPerSecond;
+        for (const TAnimationKeys& keys : set->Animations()) {
+            for (const auto& key : keys.Scale)
+                f(key.Time * scale);
+            for (const auto& key : keys.Rotation)
+                f(key.Time * scale);
+            for (const auto& key : keys.Translation)
+                f(key.Time * scale);
+        }
+    }
+}
+
+// The file holds one rate and whole ticks: the first set's rate, made finer by a power of
+// ten (up to 1000) until every key time falls on a whole tick, or as fine as the ticks fit.
+double FileTicksPerSecond(const std::vector<const TAnimationData*>& sets) {
+    double finest = 0;
+    for (double factor : {1.0, 10.0, 100.0, 1000.0}) {
+        const double rate = std::round(sets.front()->TicksPerSecond * factor);
+        if (rate < 1)
+            continue;
+        bool fits = rate <= double(UINT32_MAX), whole = true;
+        ForEachKeyTime(sets, rate, [&](double ticks) {
+            fits = fits && ticks <= double(UINT32_MAX);
+            whole = whole && std::abs(ticks - std::round(ticks)) <= 1e-3;
+        });
+        if (!fits)
+            break;
+        finest = rate;
+        if (whole)
+            break;
+    }
+    if (finest == 0)
+        throw TXFormatError("the animation key times do not fit the ticks of an .x file");
+    return finest;
+}
+
 class THierarchyWriter {
 public:
     void AddFrames(const D3DXFRAME* frames, std::vector<std::shared_ptr<TXDataObject>>& out) {
@@ -112,23 +153,24 @@ public:
 
     void AddAnimations(ID3DXAnimationController* controller,
                        std::vector<std::shared_ptr<TXDataObject>>& out) {
-        double fileTicks = 0;
-        for (UINT i = 0; i < controller->GetNumAnimationSets(); ++i) {
-            TRef<ID3DXAnimationSet> set;
-            controller->GetAnimationSet(i, set.Out());
-            const TAnimationData* data = AnimationDataOf(set.Get());
-            if (!data)
-                throw TXFormatError(std::string("animation set '") + set->GetName() +
+        std::vector<TRef<ID3DXAnimationSet>> sets(controller->GetNumAnimationSets());
+        std::vector<const TAnimationData*> data;
+        for (UINT i = 0; i < sets.size(); ++i) {
+            controller->GetAnimationSet(i, sets[i].Out());
+            data.push_back(AnimationDataOf(sets[i].Get()));
+            if (!data.back())
+                throw TXFormatError(std::string("animation set '") + sets[i]->GetName() +
                                     "' is not one of this library's and cannot be saved");
-            if (fileTicks == 0) {
-                fileTicks = data->TicksPerSecond;
-                out.push_back(TicksPerSecondObject(fileTicks));
-            }
-            out.push_back(AnimationSetObject(*data, fileTicks, [&](const std::string& name) {
+        }
+        if (data.empty())
+            return;
+        const double fileTicks = FileTicksPerSecond(data);
+        out.push_back(TicksPerSecondObject(fileTicks));
+        for (const TAnimationData* set : data)
+            out.push_back(AnimationSetObject(*set, fileTicks, [&](const std::string& name) {
                 const auto it = byName_.find(name);
                 return it == byName_.end() ? nullptr : it->second;
             }));
-        }
     }
 
 private:

@@ -330,6 +330,15 @@ TEST_F(ControllerTest, LoopFiresEveryPeriodAndPingPongRunsBack) {
     EXPECT_EQ(recorder.calls.size(), 2u);
 }
 
+TEST_F(ControllerTest, ALongStepHandsOutABoundedNumberOfCallbacks) {
+    auto loop = ArmSet(D3DXPLAY_LOOP, {{5, &middleMarker}});
+    Play(0, loop.Get());
+    ASSERT_EQ(controller->AdvanceTime(1e6, &recorder), S_OK); // a million periods
+    EXPECT_EQ(recorder.calls.size(), 1024u);
+    ASSERT_EQ(controller->AdvanceTime(1e300, &recorder), S_OK);
+    EXPECT_TRUE(std::isfinite(arm.m[3][0]));
+}
+
 TEST_F(ControllerTest, TracksBlendByWeightAndHighPriorityCoversLow) {
     auto right = ArmSet(D3DXPLAY_ONCE, {}, {10, 0, 0}, 0);
     auto up = ArmSet(D3DXPLAY_ONCE, {}, {0, 10, 0}, kPi / 2);

@@ -461,6 +461,40 @@ INSTANTIATE_TEST_SUITE_P(Formats, HierarchySaveTest,
                              return info.param == D3DXF_FILEFORMAT_TEXT ? "Text" : "Binary";
                          });
 
+// Keys between whole ticks (twenty keys over 600 ticks at 60 per second) keep their timing
+// through a save: the file's rate becomes finer.
+TEST_F(HierarchyTest, KeysBetweenTicksKeepTheirTimingThroughASave) {
+    ASSERT_EQ(Load(path), S_OK);
+    TRef<ID3DXKeyframedAnimationSet> sway;
+    ASSERT_EQ(D3DXCreateKeyframedAnimationSet("Sway", 60, D3DXPLAY_LOOP, 1, 0, nullptr, sway.Out()), S_OK);
+    std::vector<D3DXKEY_QUATERNION> keys(20);
+    for (int k = 0; k < 20; ++k) {
+        keys[k].Time = k * 600.0f / 19;
+        const D3DXVECTOR3 z(0, 0, 1);
+        D3DXQuaternionRotationAxis(&keys[k].Value, &z, 0.1f * float(k % 5));
+    }
+    ASSERT_EQ(sway->RegisterAnimationSRTKeys("Arm", 0, 20, 0, nullptr, keys.data(), nullptr, nullptr), S_OK);
+    TRef<ID3DXAnimationSet> wave;
+    controller->GetAnimationSet(0, wave.Out());
+    controller->UnregisterAnimationSet(wave.Get());
+    controller->RegisterAnimationSet(sway.Get());
+    const std::string saved = temp.Path() + "/sway.x";
+    ASSERT_EQ(
+        D3DXSaveMeshHierarchyToFile(saved.c_str(), D3DXF_FILEFORMAT_BINARY, root, controller.Get(), nullptr),
+        S_OK);
+    ASSERT_EQ(Load(saved), S_OK);
+    TRef<ID3DXAnimationSet> reloaded;
+    ASSERT_EQ(controller->GetAnimationSetByName("Sway", reloaded.Out()), S_OK);
+    EXPECT_NEAR(reloaded->GetPeriod(), 10.0, 1e-6);
+    for (double t : {0.5, 3.3, 7.9}) {
+        D3DXQUATERNION before, after;
+        sway->GetSRT(t, 0, nullptr, &before, nullptr);
+        reloaded->GetSRT(t, 0, nullptr, &after, nullptr);
+        EXPECT_NEAR(after.z, before.z, 1e-5f) << t;
+        EXPECT_NEAR(after.w, before.w, 1e-5f) << t;
+    }
+}
+
 TEST_F(HierarchyTest, SavingRefusesWhatAFileCannotHold) {
     ASSERT_EQ(Load(path), S_OK);
     const std::string saved = temp.Path() + "/refused.x";
