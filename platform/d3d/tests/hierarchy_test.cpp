@@ -302,6 +302,24 @@ TEST_F(HierarchyTest, LoadsFramesMeshSkinAndController) {
     EXPECT_DOUBLE_EQ(playing->GetPeriod(), 1.0);
 }
 
+TEST_F(HierarchyTest, TopLevelMeshesGoIntoAnUnnamedFirstFrame) {
+    const std::string text = "xof 0303txt 0032\n"
+                             "Frame Lamp { }\n"
+                             "Mesh Floor { 3; 0;0;0;, 1;0;0;, 0;0;1;; 1; 3;0,2,1;; }\n"
+                             "Mesh Wall { 3; 0;0;0;, 0;1;0;, 1;0;0;; 1; 3;0,1,2;; }\n";
+    ASSERT_EQ(Load(temp.Add("room.x", text)), S_OK);
+    EXPECT_FALSE(controller); // no animation sets
+    EXPECT_STREQ(root->Name, "");
+    ASSERT_NE(root->pMeshContainer, nullptr);
+    EXPECT_STREQ(root->pMeshContainer->Name, "Floor");
+    ASSERT_NE(root->pMeshContainer->pNextMeshContainer, nullptr);
+    EXPECT_STREQ(root->pMeshContainer->pNextMeshContainer->Name, "Wall");
+    EXPECT_EQ(root->pMeshContainer->pSkinInfo, nullptr);
+    ASSERT_NE(root->pFrameSibling, nullptr);
+    EXPECT_STREQ(root->pFrameSibling->Name, "Lamp");
+    EXPECT_EQ(D3DXFrameNumNamedMatrices(root), 1u);
+}
+
 TEST_F(HierarchyTest, FramesAndSkinnedVerticesAtKnownTimes) {
     ASSERT_EQ(Load(path), S_OK);
     struct Case {
