@@ -26,6 +26,9 @@ public:
     virtual HRESULT SetBoneOffsetMatrix(DWORD Bone, const D3DXMATRIX* pBoneTransform) = 0;
     // nullptr for a bone beyond the count; the matrix lives as long as the skin information.
     virtual D3DXMATRIX* GetBoneOffsetMatrix(DWORD Bone) = 0;
+    // The vertex layout UpdateSkinnedMesh reads and writes, as when the mesh is cloned with
+    // another format; D3DERR_INVALIDCALL (logged) without an XYZ position.
+    virtual HRESULT SetFVF(DWORD FVF) = 0;
     virtual DWORD GetFVF() = 0;
     virtual DWORD GetNumVertices() = 0;
     // Writes the skinned vertices: each position is the weighted sum of the position moved by

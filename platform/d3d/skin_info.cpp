@@ -26,10 +26,30 @@ struct TBone {
     std::vector<float> Weights;
 };
 
+// Where skinning finds a vertex's position and normal.
+struct TSkinLayout {
+    DWORD FVF = 0;
+    UINT Stride = 0;
+    int NormalAt = -1; // -1 without normals
+};
+
+// The layout of a vertex format with an XYZ position first; nothing for any other.
+std::optional<TSkinLayout> LayoutOf(DWORD fvf) {
+    D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE];
+    if ((fvf & D3DFVF_POSITION_MASK) != D3DFVF_XYZ || FAILED(D3DXDeclaratorFromFVF(fvf, declaration))) {
+        os::Log("skin information refuses vertex format " + std::to_string(fvf) + ": it has no XYZ position");
+        return std::nullopt;
+    }
+    const auto elements = DeclarationElements(declaration);
+    const D3DVERTEXELEMENT9* normal = FindElement(*elements, D3DDECLUSAGE_NORMAL);
+    return TSkinLayout{fvf, D3DXGetFVFVertexSize(fvf),
+                       normal && normal->Type == D3DDECLTYPE_FLOAT3 ? normal->Offset : -1};
+}
+
 class TSkinInfo final : public TRefCounted<ID3DXSkinInfo> {
 public:
-    TSkinInfo(DWORD vertices, DWORD fvf, DWORD bones, UINT stride, int normalAt)
-        : vertices_(vertices), fvf_(fvf), stride_(stride), normalAt_(normalAt), bones_(bones) {
+    TSkinInfo(DWORD vertices, const TSkinLayout& layout, DWORD bones)
+        : vertices_(vertices), layout_(layout), bones_(bones) {
         for (TBone& bone : bones_)
             D3DXMatrixIdentity(&bone.Offset);
     }
@@ -94,7 +114,14 @@ public:
     D3DXMATRIX* GetBoneOffsetMatrix(DWORD Bone) override {
         return Bone < bones_.size() ? &bones_[Bone].Offset : nullptr;
     }
-    DWORD GetFVF() override { return fvf_; }
+    HRESULT SetFVF(DWORD FVF) override {
+        const auto layout = LayoutOf(FVF);
+        if (!layout)
+            return D3DERR_INVALIDCALL;
+        layout_ = *layout;
+        return S_OK;
+    }
+    DWORD GetFVF() override { return layout_.FVF; }
     DWORD GetNumVertices() override { return vertices_; }
 
     HRESULT UpdateSkinnedMesh(const D3DXMATRIX* pBoneTransforms,
@@ -104,7 +131,7 @@ public:
             return D3DERR_INVALIDCALL;
         const auto* source = static_cast<const uint8_t*>(pVerticesSrc);
         std::vector<D3DXVECTOR3> positions(vertices_, D3DXVECTOR3(0, 0, 0));
-        std::vector<D3DXVECTOR3> normals(normalAt_ >= 0 ? vertices_ : 0, D3DXVECTOR3(0, 0, 0));
+        std::vector<D3DXVECTOR3> normals(layout_.NormalAt >= 0 ? vertices_ : 0, D3DXVECTOR3(0, 0, 0));
         std::vector<bool> moved(vertices_, false);
         for (size_t b = 0; b < bones_.size(); ++b) {
             const D3DXMATRIX& matrix = pBoneTransforms[b];
@@ -113,14 +140,14 @@ public:
             for (size_t i = 0; i < bones_[b].Vertices.size(); ++i) {
                 const DWORD v = bones_[b].Vertices[i];
                 const float w = bones_[b].Weights[i];
-                const uint8_t* vertex = source + size_t(v) * stride_;
+                const uint8_t* vertex = source + size_t(v) * layout_.Stride;
                 D3DXVECTOR3 p, moved3;
                 std::memcpy(&p, vertex, 12);
                 D3DXVec3TransformCoord(&moved3, &p, &matrix);
                 positions[v] += moved3 * w;
-                if (normalAt_ >= 0) {
+                if (layout_.NormalAt >= 0) {
                     D3DXVECTOR3 n;
-                    std::memcpy(&n, vertex + normalAt_, 12);
+                    std::memcpy(&n, vertex + layout_.NormalAt, 12);
                     D3DXVec3TransformNormal(&n, &n, &normalMatrix);
                     normals[v] += n * w;
                 }
@@ -129,15 +156,15 @@ public:
         }
         auto* target = static_cast<uint8_t*>(pVerticesDst);
         if (target != source)
-            std::memmove(target, source, size_t(vertices_) * stride_);
+            std::memmove(target, source, size_t(vertices_) * layout_.Stride);
         for (DWORD v = 0; v < vertices_; ++v) {
             if (!moved[v])
                 continue;
-            uint8_t* vertex = target + size_t(v) * stride_;
+            uint8_t* vertex = target + size_t(v) * layout_.Stride;
             std::memcpy(vertex, &positions[v], 12);
-            if (normalAt_ >= 0) {
+            if (layout_.NormalAt >= 0) {
                 D3DXVec3Normalize(&normals[v], &normals[v]);
-                std::memcpy(vertex + normalAt_, &normals[v], 12);
+                std::memcpy(vertex + layout_.NormalAt, &normals[v], 12);
             }
         }
         return S_OK;
@@ -145,9 +172,7 @@ public:
 
 private:
     DWORD vertices_;
-    DWORD fvf_;
-    UINT stride_;
-    int normalAt_; // -1 without normals
+    TSkinLayout layout_;
     std::vector<TBone> bones_;
 };
 
@@ -157,23 +182,15 @@ HRESULT D3DXCreateSkinInfoFVF(DWORD NumVertices, DWORD FVF, DWORD NumBones, ID3D
     if (!ppSkinInfo)
         return D3DERR_INVALIDCALL;
     *ppSkinInfo = nullptr;
-    D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE];
-    const auto elements = SUCCEEDED(D3DXDeclaratorFromFVF(FVF, declaration))
-                              ? DeclarationElements(declaration)
-                              : std::optional<std::vector<D3DVERTEXELEMENT9>>();
-    const D3DVERTEXELEMENT9* position = elements ? FindElement(*elements, D3DDECLUSAGE_POSITION) : nullptr;
     if (NumBones > kMaxBones || NumVertices > kMaxVertices) {
         os::Log("skin information not made: " + std::to_string(NumBones) + " bones or " +
                 std::to_string(NumVertices) + " vertices are more than a mesh holds");
         return D3DERR_INVALIDCALL;
     }
-    if ((FVF & D3DFVF_POSITION_MASK) != D3DFVF_XYZ || !position || position->Offset != 0) {
-        os::Log("skin information not made: vertex format " + std::to_string(FVF) + " has no XYZ position");
+    const auto layout = LayoutOf(FVF);
+    if (!layout)
         return D3DERR_INVALIDCALL;
-    }
-    const D3DVERTEXELEMENT9* normal = FindElement(*elements, D3DDECLUSAGE_NORMAL);
-    const int normalAt = normal && normal->Type == D3DDECLTYPE_FLOAT3 ? normal->Offset : -1;
-    *ppSkinInfo = new TSkinInfo(NumVertices, FVF, NumBones, D3DXGetFVFVertexSize(FVF), normalAt);
+    *ppSkinInfo = new TSkinInfo(NumVertices, *layout, NumBones);
     return S_OK;
 }
 

@@ -93,6 +93,22 @@ TEST_F(SkinInfoTest, SkinningWeighsPositionsAndNormalsAndCopiesTheRest) {
     ExpectNear(source[1].Normal, {0, 1, 0});
 }
 
+TEST_F(SkinInfoTest, AnotherVertexFormatChangesTheLayoutSkinned) {
+    ASSERT_EQ(skin->SetFVF(D3DFVF_XYZ), S_OK);
+    EXPECT_EQ(skin->GetFVF(), DWORD(D3DFVF_XYZ));
+    D3DXMATRIX bones[2];
+    D3DXMatrixTranslation(&bones[0], 0, 0, 5);
+    D3DXMatrixTranslation(&bones[1], 1, 0, 0);
+    std::vector<D3DXVECTOR3> positions = {{1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {3, 3, 3}};
+    ASSERT_EQ(skin->UpdateSkinnedMesh(bones, nullptr, positions.data(), positions.data()), S_OK);
+    ExpectNear(positions[1], {1, 1, 0});
+    ExpectNear(positions[2], {1.5f, 1, 2.5f});
+    ExpectNear(positions[3], {3, 3, 3});
+    TLogCapture log;
+    EXPECT_EQ(skin->SetFVF(D3DFVF_XYZRHW), D3DERR_INVALIDCALL);
+    EXPECT_EQ(skin->GetFVF(), DWORD(D3DFVF_XYZ));
+}
+
 TEST_F(SkinInfoTest, BadInfluencesAreRefusedAndKeepTheOldOnes) {
     const DWORD beyond[] = {0, 4};
     const DWORD inside[] = {0, 1};
