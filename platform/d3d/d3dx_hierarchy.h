@@ -91,8 +91,8 @@ HRESULT D3DXLoadMeshHierarchyFromX(const char* Filename, DWORD MeshOptions, IDir
 // where key times fall between its ticks; times are converted to it and rounded to whole
 // ticks) in the binary or text form; the file is
 // replaced only once the new one is complete. Refused (logged, D3DERR_INVALIDCALL or
-// E_FAIL): no frames, skin information for another vertex count than its mesh, a set whose
-// animation names a frame that is not saved.
+// E_FAIL): no frames, skin information for another vertex count than its mesh, a bone or a
+// set's animation that follows a frame that is not saved.
 HRESULT D3DXSaveMeshHierarchyToFile(const char* Filename, DWORD XFormat, const D3DXFRAME* pFrameRoot,
                                     ID3DXAnimationController* pAnimController,
                                     ID3DXSaveUserData* pUserDataSaver);

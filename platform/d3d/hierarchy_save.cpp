@@ -141,14 +141,26 @@ public:
             auto transform = NewObject("FrameTransformMatrix");
             AppendMatrix(*transform, frame->TransformationMatrix);
             object->Children.push_back({transform, false});
-            for (const D3DXMESHCONTAINER* c = frame->pMeshContainer; c; c = c->pNextMeshContainer)
+            for (const D3DXMESHCONTAINER* c = frame->pMeshContainer; c; c = c->pNextMeshContainer) {
                 object->Children.push_back({ContainerObject(*c), false});
+                for (DWORD b = 0; c->pSkinInfo && b < c->pSkinInfo->GetNumBones(); ++b)
+                    bones_.push_back({c->Name ? c->Name : "",
+                                      c->pSkinInfo->GetBoneName(b) ? c->pSkinInfo->GetBoneName(b) : ""});
+            }
             std::vector<std::shared_ptr<TXDataObject>> children;
             AddFrames(frame->pFrameFirstChild, children);
             for (auto& child : children)
                 object->Children.push_back({child, false});
             out.push_back(object);
         }
+    }
+
+    // A skin that follows a frame the file does not hold could not be loaded again.
+    void CheckBones() const {
+        for (const auto& [mesh, bone] : bones_)
+            if (!byName_.count(bone))
+                throw TXFormatError("the skin of mesh '" + mesh + "' follows frame '" + bone +
+                                    "', which is not saved");
     }
 
     void AddAnimations(ID3DXAnimationController* controller,
@@ -175,6 +187,7 @@ public:
 
 private:
     std::map<std::string, std::shared_ptr<TXDataObject>> byName_; // the first frame of each name
+    std::vector<std::pair<std::string, std::string>> bones_;      // mesh and the frame a bone follows
 };
 
 } // namespace
@@ -189,6 +202,7 @@ HRESULT D3DXSaveMeshHierarchyToFile(const char* Filename, DWORD XFormat, const D
         THierarchyWriter writer;
         std::vector<std::shared_ptr<TXDataObject>> objects;
         writer.AddFrames(pFrameRoot, objects);
+        writer.CheckBones();
         if (pAnimController)
             writer.AddAnimations(pAnimController, objects);
         const std::string bytes =

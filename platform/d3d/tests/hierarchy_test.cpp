@@ -540,6 +540,12 @@ TEST_F(HierarchyTest, SavingRefusesWhatAFileCannotHold) {
     EXPECT_NE(log.Text().find("is for 3 vertices, the mesh has 4"), std::string::npos) << log.Text();
     body->pSkinInfo->Release();
     body->pSkinInfo = skin;
+
+    // A bone that follows a frame the file would not hold.
+    skin->SetBoneName(1, "Leg");
+    EXPECT_EQ(D3DXSaveMeshHierarchyToFile(saved.c_str(), D3DXF_FILEFORMAT_TEXT, root, nullptr, nullptr),
+              E_FAIL);
+    EXPECT_NE(log.Text().find("follows frame 'Leg', which is not saved"), std::string::npos) << log.Text();
     EXPECT_FALSE(std::filesystem::exists(saved));
 }
 
