@@ -4,12 +4,7 @@
 #include "d3dx_xmesh.h"
 #include "interface_ref.h"
 #include "xfile_lexer.h"
-#include "xfile_writer.h"
 #include "xmesh_write.h"
-
-#include "os/files.h"
-#include "os/log.h"
-#include "os/paths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -198,22 +193,15 @@ HRESULT D3DXSaveMeshHierarchyToFile(const char* Filename, DWORD XFormat, const D
     if (!Filename || !pFrameRoot || pUserDataSaver ||
         (XFormat != D3DXF_FILEFORMAT_BINARY && XFormat != D3DXF_FILEFORMAT_TEXT))
         return D3DERR_INVALIDCALL;
-    try {
+    return SaveXObjects(Filename, XFormat, "frame hierarchy", [&] {
         THierarchyWriter writer;
-        std::vector<std::shared_ptr<TXDataObject>> objects;
+        TXObjects objects;
         writer.AddFrames(pFrameRoot, objects);
         writer.CheckBones();
         if (pAnimController)
             writer.AddAnimations(pAnimController, objects);
-        const std::string bytes =
-            WriteXFile(objects, StandardTemplates(),
-                       XFormat == D3DXF_FILEFORMAT_TEXT ? TXEncoding::Text : TXEncoding::Binary);
-        os::WriteFileAtomically(os::ResolvePath(Filename), bytes);
-        return S_OK;
-    } catch (const std::exception& error) {
-        os::Log(std::string("frame hierarchy not saved to '") + Filename + "': " + error.what());
-        return E_FAIL;
-    }
+        return objects;
+    });
 }
 
 } // namespace d3d

@@ -132,14 +132,20 @@ HRESULT D3DXSaveMeshToX(const char* pFilename, ID3DXMesh* pMesh, const DWORD*, c
     for (DWORD attribute : data.Attributes)
         if (NumMaterials > 0 && attribute >= NumMaterials)
             return D3DERR_INVALIDCALL;
+    return SaveXObjects(pFilename, Format, "mesh",
+                        [&] { return TXObjects{MeshObject(data, pMaterials, NumMaterials)}; });
+}
+
+HRESULT SaveXObjects(const char* filename, DWORD format, const char* what,
+                     const std::function<TXObjects()>& build) {
     try {
         const std::string bytes =
-            WriteXFile({MeshObject(data, pMaterials, NumMaterials)}, StandardTemplates(),
-                       Format == D3DXF_FILEFORMAT_TEXT ? TXEncoding::Text : TXEncoding::Binary);
-        os::WriteFileAtomically(os::ResolvePath(pFilename), bytes);
+            WriteXFile(build(), StandardTemplates(),
+                       format == D3DXF_FILEFORMAT_TEXT ? TXEncoding::Text : TXEncoding::Binary);
+        os::WriteFileAtomically(os::ResolvePath(filename), bytes);
         return S_OK;
     } catch (const std::exception& error) {
-        os::Log(std::string("mesh not saved to '") + pFilename + "': " + error.what());
+        os::Log(std::string(what) + " not saved to '" + filename + "': " + error.what());
         return E_FAIL;
     }
 }

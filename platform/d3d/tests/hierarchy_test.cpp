@@ -230,6 +230,25 @@ protected:
             Combine(f->pFrameFirstChild, f->Combined);
         }
     }
+    // The quad's container as the model file describes it.
+    void ExpectBodyAsWritten() const {
+        TTestContainer* body = Body();
+        ASSERT_NE(body, nullptr);
+        EXPECT_STREQ(body->Name, "Body");
+        EXPECT_EQ(body->pNextMeshContainer, nullptr);
+        EXPECT_EQ(body->MeshData.pMesh->GetNumVertices(), 4u);
+        ASSERT_EQ(body->NumMaterials, 1u);
+        EXPECT_STREQ(body->pMaterials[0].pTextureFilename, "skin.bmp");
+        EXPECT_EQ(body->pMaterials[0].MatD3D.Diffuse.g, 0.8f);
+        ID3DXSkinInfo* skin = body->pSkinInfo;
+        ASSERT_NE(skin, nullptr);
+        ASSERT_EQ(skin->GetNumBones(), 2u);
+        EXPECT_STREQ(skin->GetBoneName(0), "Root");
+        EXPECT_STREQ(skin->GetBoneName(1), "Arm");
+        EXPECT_EQ(skin->GetBoneOffsetMatrix(1)->m[3][1], -2.0f);
+        EXPECT_EQ(skin->GetNumBoneInfluences(0), 3u);
+        EXPECT_EQ(skin->GetNumBoneInfluences(1), 2u);
+    }
     // The mesh's vertex positions skinned by the frames as they stand, by their bind position.
     std::map<std::pair<float, float>, D3DXVECTOR3> Skinned() const {
         D3DXMATRIX identity;
@@ -275,21 +294,7 @@ TEST_F(HierarchyTest, LoadsFramesMeshSkinAndController) {
     EXPECT_EQ(D3DXFrameNumNamedMatrices(root), 2u);
     EXPECT_EQ(D3DXFrameFind(root, "Leg"), nullptr);
 
-    TTestContainer* body = Body();
-    ASSERT_NE(body, nullptr);
-    EXPECT_STREQ(body->Name, "Body");
-    EXPECT_EQ(body->pNextMeshContainer, nullptr);
-    EXPECT_EQ(body->MeshData.pMesh->GetNumVertices(), 4u);
-    ASSERT_EQ(body->NumMaterials, 1u);
-    EXPECT_STREQ(body->pMaterials[0].pTextureFilename, "skin.bmp");
-    EXPECT_EQ(body->pMaterials[0].MatD3D.Diffuse.g, 0.8f);
-
-    ID3DXSkinInfo* skin = body->pSkinInfo;
-    ASSERT_NE(skin, nullptr);
-    ASSERT_EQ(skin->GetNumBones(), 2u);
-    EXPECT_STREQ(skin->GetBoneName(1), "Arm");
-    EXPECT_EQ(skin->GetBoneOffsetMatrix(1)->m[3][1], -2.0f);
-    EXPECT_EQ(skin->GetNumBoneInfluences(0), 3u);
+    ExpectBodyAsWritten();
 
     ASSERT_TRUE(controller);
     EXPECT_EQ(controller->GetNumAnimationSets(), 1u);
@@ -438,17 +443,7 @@ TEST_P(HierarchySaveTest, SaveAndReloadGiveTheSameHierarchyWeightsAndKeys) {
     ASSERT_NE(Frame("Arm"), nullptr);
     EXPECT_EQ(Frame("Root")->pFrameFirstChild, Frame("Arm"));
     EXPECT_EQ(Frame("Arm")->TransformationMatrix, ArmAt(0));
-    TTestContainer* body = Body();
-    ASSERT_NE(body, nullptr);
-    EXPECT_STREQ(body->Name, "Body");
-    ASSERT_EQ(body->NumMaterials, 1u);
-    EXPECT_STREQ(body->pMaterials[0].pTextureFilename, "skin.bmp");
-    ID3DXSkinInfo* skin = body->pSkinInfo;
-    ASSERT_NE(skin, nullptr);
-    ASSERT_EQ(skin->GetNumBones(), 2u);
-    EXPECT_STREQ(skin->GetBoneName(0), "Root");
-    EXPECT_EQ(skin->GetBoneOffsetMatrix(1)->m[3][1], -2.0f);
-    EXPECT_EQ(skin->GetNumBoneInfluences(1), 2u);
+    ExpectBodyAsWritten();
     const auto after = Skinned();
     for (const auto& [bind, position] : before)
         ExpectNear(after.at(bind), position, "vertex at bind position");
