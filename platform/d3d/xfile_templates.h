@@ -21,5 +21,11 @@ extern const GUID TID_D3DRMMeshNormals;
 extern const GUID TID_D3DRMMeshTextureCoords;
 extern const GUID TID_D3DRMMeshMaterialList;
 extern const GUID TID_D3DRMMeshVertexColors;
+extern const GUID TID_D3DRMAnimationSet;
+extern const GUID TID_D3DRMAnimation;
+extern const GUID TID_D3DRMAnimationKey;
+extern const GUID TID_AnimTicksPerSecond;
+extern const GUID TID_XSkinMeshHeader;
+extern const GUID TID_SkinWeights;
 
 } // namespace d3d

@@ -1,5 +1,6 @@
 // Loading meshes from .x files, memory and data objects: the meshes read are joined into
 // one mesh with its adjacency and materials.
+#include "xmesh_load.h"
 #include "d3dx_buffer.h"
 #include "d3dx_xmesh.h"
 #include "formats.h"
@@ -98,22 +99,25 @@ HRESULT HandOutMaterials(const std::vector<TXMaterial>& materials, ID3DXBuffer**
     return S_OK;
 }
 
-struct TLoadOutputs {
-    ID3DXBuffer** Adjacency;
-    ID3DXBuffer** Materials;
-    ID3DXBuffer** EffectInstances;
-    DWORD* NumMaterials;
-    ID3DXMesh** Mesh;
-};
-
-HRESULT Finish(TLoaded loaded, DWORD options, IDirect3DDevice9* device, const TLoadOutputs& out) {
+// FileVertices (may be nullptr) := per vertex of the mesh, the point it came from.
+HRESULT Finish(TLoaded loaded, DWORD options, IDirect3DDevice9* device, const TLoadOutputs& out,
+               std::vector<DWORD>* fileVertices = nullptr) {
     std::vector<DWORD> adjacency = ComputeAdjacencyOfPoints(loaded.Data, loaded.Points);
     ID3DXMesh* mesh = nullptr;
     HRESULT hr = CreateMeshFromData(loaded.Data, options, device, &mesh);
     if (FAILED(hr))
         return hr;
     std::vector<DWORD> sorted(adjacency.size());
-    hr = mesh->OptimizeInplace(D3DXMESHOPT_ATTRSORT, adjacency.data(), sorted.data(), nullptr, nullptr);
+    ID3DXBuffer* remap = nullptr;
+    hr = mesh->OptimizeInplace(D3DXMESHOPT_ATTRSORT, adjacency.data(), sorted.data(), nullptr,
+                               fileVertices ? &remap : nullptr);
+    if (remap) {
+        const auto* oldVertex = static_cast<const DWORD*>(remap->GetBufferPointer());
+        fileVertices->resize(remap->GetBufferSize() / sizeof(DWORD));
+        for (size_t v = 0; v < fileVertices->size(); ++v)
+            (*fileVertices)[v] = loaded.Points[oldVertex[v]];
+        remap->Release();
+    }
     ID3DXBuffer* materials = nullptr;
     if (SUCCEEDED(hr) && loaded.HasMaterials && out.Materials)
         hr = HandOutMaterials(loaded.Materials, &materials);
@@ -180,6 +184,11 @@ HRESULT LoadSource(const void* source, DWORD loadflags, DWORD options, IDirect3D
 }
 
 } // namespace
+
+HRESULT LoadMeshObject(const TXDataObject& object, DWORD options, IDirect3DDevice9* device,
+                       const TLoadOutputs& out, std::vector<DWORD>& fileVertices) {
+    return Finish(JoinParts({ReadMeshPart(object)}), options, device, out, &fileVertices);
+}
 
 HRESULT D3DXLoadMeshFromX(const char* pFilename, DWORD Options, IDirect3DDevice9* pD3DDevice,
                           ID3DXBuffer** ppAdjacency, ID3DXBuffer** ppMaterials,

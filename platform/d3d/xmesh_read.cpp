@@ -2,6 +2,7 @@
 
 #include "d3dx_mesh.h"
 #include "xfile_lexer.h"
+#include "xfile_object_reader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,63 +13,7 @@ namespace d3d {
 
 namespace {
 
-class TMeshReader {
-public:
-    TMeshReader(const TXDataObject& object) : object_(object), reader_(object) {}
-
-    DWORD Count(size_t bytesPerElement, const char* what) {
-        const DWORD count = DWord(what);
-        if (uint64_t(count) * bytesPerElement > reader_.Remaining())
-            Fail(std::string(what) + " count " + std::to_string(count) + " is more than the data holds");
-        return count;
-    }
-    DWORD DWord(const char* what) {
-        DWORD value;
-        if (!reader_.DWord(value))
-            Fail(std::string("data ends before ") + what);
-        return value;
-    }
-    float Float(const char* what) {
-        float value;
-        if (!reader_.Float(value))
-            Fail(std::string("data ends before ") + what);
-        return value;
-    }
-    D3DXVECTOR3 Vector(const char* what) {
-        const float x = Float(what), y = Float(what), z = Float(what);
-        return {x, y, z};
-    }
-    D3DCOLORVALUE Color(bool alpha, const char* what) {
-        D3DCOLORVALUE c;
-        c.r = Float(what);
-        c.g = Float(what);
-        c.b = Float(what);
-        c.a = alpha ? Float(what) : 1.0f;
-        return c;
-    }
-    std::string String(const char* what) {
-        std::string value;
-        if (!reader_.String(value))
-            Fail(std::string("data ends before ") + what);
-        return value;
-    }
-    [[noreturn]] void Fail(const std::string& what) const {
-        throw TXFormatError(object_.Template->Name + " '" + object_.Name + "': " + what);
-    }
-
-private:
-    const TXDataObject& object_;
-    TXDataReader reader_;
-};
-
-const TXDataObject* FirstChildOfType(const TXDataObject& object, const GUID& type) {
-    for (const auto& child : object.Children)
-        if (child.Object->Template->Id == type)
-            return child.Object.get();
-    return nullptr;
-}
-
-std::vector<std::vector<DWORD>> ReadFaces(TMeshReader& reader, DWORD limit, const char* what,
+std::vector<std::vector<DWORD>> ReadFaces(TXObjectReader& reader, DWORD limit, const char* what,
                                           const char* item) {
     const DWORD count = reader.Count(4, what);
     std::vector<std::vector<DWORD>> faces(count);
@@ -93,7 +38,7 @@ D3DCOLOR PackColor(const D3DCOLORVALUE& c) {
 }
 
 TXMaterial ReadMaterial(const TXDataObject& object) {
-    TMeshReader reader(object);
+    TXObjectReader reader(object);
     TXMaterial m;
     m.Material.Diffuse = reader.Color(true, "the face colour");
     m.Material.Power = reader.Float("the power");
@@ -104,7 +49,7 @@ TXMaterial ReadMaterial(const TXDataObject& object) {
         const auto& members = texture->Template->Members;
         if (members.empty() || members[0].Primitive != TXPrimitive::String || !members[0].Dimensions.empty())
             reader.Fail("its TextureFilename does not hold a string");
-        TMeshReader textureReader(*texture);
+        TXObjectReader textureReader(*texture);
         m.TextureName = textureReader.String("the texture name");
     }
     return m;
@@ -112,7 +57,7 @@ TXMaterial ReadMaterial(const TXDataObject& object) {
 
 std::vector<DWORD> ReadMaterialList(const TXDataObject& object, DWORD faceCount,
                                     std::vector<TXMaterial>& out) {
-    TMeshReader reader(object);
+    TXObjectReader reader(object);
     const DWORD materials = reader.DWord("the material count");
     const DWORD count = reader.Count(4, "the face materials");
     std::vector<DWORD> perFace(count);
@@ -139,7 +84,7 @@ struct TXNormals {
 };
 
 TXNormals ReadNormals(const TXDataObject& object, const std::vector<std::vector<DWORD>>& faces) {
-    TMeshReader reader(object);
+    TXObjectReader reader(object);
     TXNormals normals;
     normals.Normals.resize(reader.Count(12, "the normals"));
     for (auto& n : normals.Normals)
@@ -155,7 +100,7 @@ TXNormals ReadNormals(const TXDataObject& object, const std::vector<std::vector<
 }
 
 std::vector<D3DXVECTOR2> ReadTexCoords(const TXDataObject& object, DWORD vertexCount) {
-    TMeshReader reader(object);
+    TXObjectReader reader(object);
     const DWORD count = reader.Count(8, "the texture coordinates");
     if (count < vertexCount)
         reader.Fail("has " + std::to_string(count) + " texture coordinates for " +
@@ -169,7 +114,7 @@ std::vector<D3DXVECTOR2> ReadTexCoords(const TXDataObject& object, DWORD vertexC
 }
 
 std::vector<D3DCOLOR> ReadVertexColors(const TXDataObject& object, DWORD vertexCount) {
-    TMeshReader reader(object);
+    TXObjectReader reader(object);
     const DWORD count = reader.Count(20, "the vertex colours");
     std::vector<D3DCOLOR> colors(vertexCount, 0xFFFFFFFF);
     for (DWORD i = 0; i < count; ++i) {
@@ -241,8 +186,19 @@ void TransformPart(TXMeshPart& part, const D3DXMATRIX& world) {
 
 } // namespace
 
+const TXDataObject* FirstChildOfType(const TXDataObject& object, const GUID& type) {
+    for (const auto& child : object.Children)
+        if (child.Object->Template->Id == type)
+            return child.Object.get();
+    return nullptr;
+}
+
+D3DXMATRIX FrameMatrix(const TXDataObject& transform) {
+    return TXObjectReader(transform).Matrix("the frame matrix");
+}
+
 TXMeshPart ReadMeshPart(const TXDataObject& mesh) {
-    TMeshReader reader(mesh);
+    TXObjectReader reader(mesh);
     const DWORD vertexCount = reader.Count(12, "the vertices");
     std::vector<D3DXVECTOR3> positions(vertexCount);
     for (auto& p : positions)
@@ -297,10 +253,7 @@ void CollectMeshes(const TXDataObject& object, const D3DXMATRIX& parent, std::ve
         return;
     D3DXMATRIX world = parent;
     if (const TXDataObject* transform = FirstChildOfType(object, TID_D3DRMFrameTransformMatrix)) {
-        TMeshReader reader(*transform);
-        D3DXMATRIX local;
-        for (int i = 0; i < 16; ++i)
-            local.m[i / 4][i % 4] = reader.Float("the frame matrix");
+        const D3DXMATRIX local = FrameMatrix(*transform);
         D3DXMatrixMultiply(&world, &local, &parent);
     }
     for (const auto& child : object.Children)

@@ -29,6 +29,10 @@ struct TXMeshPart {
     bool HasMaterialList = false;
 };
 
+// The first child object of the type, or nullptr.
+const TXDataObject* FirstChildOfType(const TXDataObject& object, const GUID& type);
+// The matrix of a FrameTransformMatrix object; throws TXFormatError when it is cut short.
+D3DXMATRIX FrameMatrix(const TXDataObject& transform);
 // One mesh object; throws TXFormatError naming what is wrong with it.
 TXMeshPart ReadMeshPart(const TXDataObject& mesh);
 // Every mesh of Object (a mesh, or a frame with meshes below it), moved by the frame

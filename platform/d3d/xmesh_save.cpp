@@ -2,6 +2,7 @@
 #include "d3dx_xmesh.h"
 #include "mesh_data.h"
 #include "xfile_writer.h"
+#include "xmesh_write.h"
 
 #include "os/files.h"
 #include "os/log.h"
@@ -13,14 +14,14 @@
 
 namespace d3d {
 
-namespace {
-
-std::shared_ptr<TXDataObject> NewObject(const char* templateName, std::string name = {}) {
+std::shared_ptr<TXDataObject> NewObject(const char* templateName, std::string name) {
     auto object = std::make_shared<TXDataObject>();
     object->Template = StandardTemplates().Find(templateName);
     object->Name = std::move(name);
     return object;
 }
+
+namespace {
 
 void AppendFaces(TXDataObject& object, const TMeshData& data) {
     object.Append(DWORD(data.FaceCount()));
@@ -63,8 +64,11 @@ std::shared_ptr<TXDataObject> MaterialObject(const D3DXMATERIAL& material) {
     return object;
 }
 
-std::shared_ptr<TXDataObject> MeshObject(const TMeshData& data, const D3DXMATERIAL* materials, DWORD count) {
-    auto mesh = NewObject("Mesh", "mesh");
+} // namespace
+
+std::shared_ptr<TXDataObject> MeshObject(const TMeshData& data, const D3DXMATERIAL* materials, DWORD count,
+                                         std::string name) {
+    auto mesh = NewObject("Mesh", std::move(name));
     AppendVectors(*mesh, data, data.VectorOffset(D3DDECLUSAGE_POSITION));
     AppendFaces(*mesh, data);
 
@@ -114,8 +118,6 @@ std::shared_ptr<TXDataObject> MeshObject(const TMeshData& data, const D3DXMATERI
     return mesh;
 }
 
-} // namespace
-
 HRESULT D3DXSaveMeshToX(const char* pFilename, ID3DXMesh* pMesh, const DWORD*, const D3DXMATERIAL* pMaterials,
                         const void* pEffectInstances, DWORD NumMaterials, DWORD Format) {
     if (!pFilename || !pMesh || pEffectInstances || (NumMaterials > 0 && !pMaterials) ||
@@ -130,14 +132,20 @@ HRESULT D3DXSaveMeshToX(const char* pFilename, ID3DXMesh* pMesh, const DWORD*, c
     for (DWORD attribute : data.Attributes)
         if (NumMaterials > 0 && attribute >= NumMaterials)
             return D3DERR_INVALIDCALL;
+    return SaveXObjects(pFilename, Format, "mesh",
+                        [&] { return TXObjects{MeshObject(data, pMaterials, NumMaterials)}; });
+}
+
+HRESULT SaveXObjects(const char* filename, DWORD format, const char* what,
+                     const std::function<TXObjects()>& build) {
     try {
         const std::string bytes =
-            WriteXFile({MeshObject(data, pMaterials, NumMaterials)}, StandardTemplates(),
-                       Format == D3DXF_FILEFORMAT_TEXT ? TXEncoding::Text : TXEncoding::Binary);
-        os::WriteFileAtomically(os::ResolvePath(pFilename), bytes);
+            WriteXFile(build(), StandardTemplates(),
+                       format == D3DXF_FILEFORMAT_TEXT ? TXEncoding::Text : TXEncoding::Binary);
+        os::WriteFileAtomically(os::ResolvePath(filename), bytes);
         return S_OK;
     } catch (const std::exception& error) {
-        os::Log(std::string("mesh not saved to '") + pFilename + "': " + error.what());
+        os::Log(std::string(what) + " not saved to '" + filename + "': " + error.what());
         return E_FAIL;
     }
 }
