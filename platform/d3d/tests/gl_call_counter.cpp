@@ -37,30 +37,27 @@ template <class R, class... A, R (**Slot)(A...)> struct THook<Slot> {
 };
 
 // Every GL function the device calls.
-#define BRASTEL_COUNTED_GL_FUNCTIONS(X)                                                                      \
-    X(glActiveTexture)                                                                                       \
-    X(glAttachShader) X(glBindBuffer) X(glBindFramebuffer) X(glBindRenderbuffer) X(glBindSampler) X(         \
-        glBindTexture) X(glBindVertexArray) X(glBlendColor) X(glBlendEquation) X(glBlendEquationSeparate)    \
-        X(glBlendFuncSeparate) X(glBlitFramebuffer) X(glBufferData) X(glBufferSubData) X(glClear) X(         \
-            glClearColor) X(glClearDepth) X(glClearStencil) X(glColorMask) X(glCompileShader)                \
-            X(glCompressedTexImage2D) X(glCreateProgram) X(glCreateShader) X(glCullFace) X(                  \
-                glDeleteBuffers) X(glDeleteFramebuffers) X(glDeleteProgram) X(glDeleteRenderbuffers)         \
-                X(glDeleteSamplers) X(glDeleteShader) X(glDeleteTextures) X(glDeleteVertexArrays) X(         \
-                    glDepthFunc) X(glDepthMask) X(glDepthRange) X(glDisable) X(glDisableVertexAttribArray)   \
-                    X(glDrawArrays) X(glDrawBuffer) X(glDrawElements) X(glDrawElementsBaseVertex) X(         \
-                        glEnable) X(glEnableVertexAttribArray) X(glFlush) X(glFramebufferRenderbuffer)       \
-                        X(glFramebufferTexture2D) X(glFrontFace) X(glGenBuffers) X(glGenFramebuffers) X(     \
-                            glGenRenderbuffers) X(glGenSamplers) X(glGenTextures) X(glGenVertexArrays)       \
-                            X(glGetProgramInfoLog) X(glGetProgramiv) X(glGetShaderInfoLog) X(glGetShaderiv)  \
-                                X(glGetUniformLocation) X(glLinkProgram) X(glPixelStorei) X(glPolygonMode)   \
-                                    X(glReadPixels) X(glRenderbufferStorage) X(glSamplerParameterfv)         \
-                                        X(glSamplerParameteri) X(glScissor) X(glShaderSource)                \
-                                            X(glStencilFuncSeparate) X(glStencilMask) X(glStencilOpSeparate) \
-                                                X(glTexImage2D) X(glTexParameteri) X(glTexParameteriv)       \
-                                                    X(glUniform1f) X(glUniform1i) X(glUniform3f)             \
-                                                        X(glUniform3fv) X(glUniform4f) X(glUniform4fv)       \
-                                                            X(glUniformMatrix4fv) X(glUseProgram)            \
-                                                                X(glVertexAttribPointer) X(glViewport)
+// clang-format off
+#define BRASTEL_COUNTED_GL_FUNCTIONS(X) \
+    X(glActiveTexture) X(glAttachShader) X(glBindBuffer) X(glBindFramebuffer) X(glBindRenderbuffer) \
+    X(glBindSampler) X(glBindTexture) X(glBindVertexArray) X(glBlendColor) X(glBlendEquation) \
+    X(glBlendEquationSeparate) X(glBlendFuncSeparate) X(glBlitFramebuffer) X(glBufferData) \
+    X(glBufferSubData) X(glClear) X(glClearColor) X(glClearDepth) X(glClearStencil) X(glColorMask) \
+    X(glCompileShader) X(glCompressedTexImage2D) X(glCreateProgram) X(glCreateShader) X(glCullFace) \
+    X(glDeleteBuffers) X(glDeleteFramebuffers) X(glDeleteProgram) X(glDeleteRenderbuffers) \
+    X(glDeleteSamplers) X(glDeleteShader) X(glDeleteTextures) X(glDeleteVertexArrays) X(glDepthFunc) \
+    X(glDepthMask) X(glDepthRange) X(glDisable) X(glDisableVertexAttribArray) X(glDrawArrays) \
+    X(glDrawBuffer) X(glDrawElements) X(glDrawElementsBaseVertex) X(glEnable) \
+    X(glEnableVertexAttribArray) X(glFlush) X(glFramebufferRenderbuffer) X(glFramebufferTexture2D) \
+    X(glFrontFace) X(glGenBuffers) X(glGenFramebuffers) X(glGenRenderbuffers) X(glGenSamplers) \
+    X(glGenTextures) X(glGenVertexArrays) X(glGetProgramInfoLog) X(glGetProgramiv) X(glGetShaderInfoLog) \
+    X(glGetShaderiv) X(glGetUniformLocation) X(glLinkProgram) X(glPixelStorei) X(glPolygonMode) \
+    X(glReadPixels) X(glRenderbufferStorage) X(glSamplerParameterfv) X(glSamplerParameteri) X(glScissor) \
+    X(glShaderSource) X(glStencilFuncSeparate) X(glStencilMask) X(glStencilOpSeparate) X(glTexImage2D) \
+    X(glTexParameteri) X(glTexParameteriv) X(glUniform1f) X(glUniform1i) X(glUniform3f) X(glUniform3fv) \
+    X(glUniform4f) X(glUniform4fv) X(glUniformMatrix4fv) X(glUseProgram) X(glVertexAttribPointer) \
+    X(glViewport)
+// clang-format on
 
 #define BRASTEL_INSTALL(name) THook<&epoxy_##name>::Install(#name);
 #define BRASTEL_REMOVE(name) THook<&epoxy_##name>::Remove();
