@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace d3d {
 
@@ -14,8 +15,10 @@ public:
     TGLCallCounter(const TGLCallCounter&) = delete;
     TGLCallCounter& operator=(const TGLCallCounter&) = delete;
 
-    // Calls counted since the counter was made or last reset.
+    // Calls counted since the counter was made or last reset: all, or of one function
+    // ("glUniform4f"; 0 for a function not counted).
     uint64_t Count() const;
+    uint64_t Count(std::string_view function) const;
     void Reset();
 };
 
