@@ -2,12 +2,16 @@
 // textured pieces of 1,104 faces, and with shadows and mirror also 32 two-sided stencil
 // volumes, the darkening quad and a 512 x 512 mirror pass (squares and pieces seen in the
 // board), then 5 screen quads as texts. The yardstick of the engine's own frame benchmark.
+// Prints frames per second and the CPU time a frame costs in all the process's threads (the
+// software renderer draws on every core, so the frame rate also depends on what else runs).
 #include "bench_scene.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <initializer_list>
+
+#include <sys/resource.h>
 
 namespace d3d {
 namespace {
@@ -259,6 +263,13 @@ int TChessFrame::Draw(bool shadowsAndMirror) {
     return draws_;
 }
 
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 void BM_ChessFrame(benchmark::State& state) {
     TBenchDevice bench;
     if (!bench.Device()) {
@@ -272,9 +283,12 @@ void BM_ChessFrame(benchmark::State& state) {
     }
     const bool shadowsAndMirror = state.range(0) != 0;
     int draws = frame.Draw(shadowsAndMirror); // programs and GL copies made before timing
+    const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state)
         draws = frame.Draw(shadowsAndMirror);
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    // The renderer's threads included: the work a frame costs, whatever else the machine runs.
+    state.counters["CPU ms/frame"] = (ProcessCpuSeconds() - cpuBefore) * 1000 / double(state.iterations());
     state.counters["draws/frame"] = draws;
     state.SetLabel(shadowsAndMirror ? "shadows and mirror" : "no shadows, no mirror");
 }
