@@ -7,21 +7,8 @@
 namespace d3d {
 
 TBenchDevice::TBenchDevice() {
-    TAdapterConfig config;
-    config.WindowWidth = kBenchWidth;
-    config.WindowHeight = kBenchHeight;
-    direct3D_ = CreateHeadlessGLDirect3D(config);
     D3DPRESENT_PARAMETERS parameters;
-    parameters.BackBufferWidth = kBenchWidth;
-    parameters.BackBufferHeight = kBenchHeight;
-    parameters.EnableAutoDepthStencil = TRUE;
-    parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
-    IDirect3DDevice9* created = nullptr;
-    if (FAILED(direct3D_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &parameters, &created))) {
-        error_ = "no GL device: " + direct3D_->LastError();
-        return;
-    }
-    device_ = static_cast<TGLDevice*>(created);
+    device_ = CreateHeadlessDevice(kBenchWidth, kBenchHeight, direct3D_, parameters, error_);
 }
 
 TBenchDevice::~TBenchDevice() {
@@ -32,7 +19,7 @@ TBenchDevice::~TBenchDevice() {
 
 TBenchMesh::TBenchMesh(IDirect3DDevice9* device, UINT slices, UINT stacks)
     : vertexCount_((slices + 1) * (stacks + 1)), faces_(2 * slices * stacks) {
-    std::vector<TBenchVertex> vertices;
+    std::vector<TLitVertex> vertices;
     vertices.reserve(vertexCount_);
     for (UINT ring = 0; ring <= stacks; ++ring) {
         const float height = float(ring) / float(stacks);
@@ -56,9 +43,9 @@ TBenchMesh::TBenchMesh(IDirect3DDevice9* device, UINT slices, UINT stacks)
             const uint16_t topLeft = at(ring + 1, slice), topRight = at(ring + 1, slice + 1);
             indices.insert(indices.end(), {bottomLeft, topLeft, topRight, bottomLeft, topRight, bottomRight});
         }
-    const UINT vertexBytes = UINT(vertices.size() * sizeof(TBenchVertex));
+    const UINT vertexBytes = UINT(vertices.size() * sizeof(TLitVertex));
     const UINT indexBytes = UINT(indices.size() * sizeof(uint16_t));
-    device->CreateVertexBuffer(vertexBytes, D3DUSAGE_WRITEONLY, kBenchFVF, D3DPOOL_MANAGED, &vertices_);
+    device->CreateVertexBuffer(vertexBytes, D3DUSAGE_WRITEONLY, kLitFVF, D3DPOOL_MANAGED, &vertices_);
     device->CreateIndexBuffer(indexBytes, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices_);
     void* bytes = nullptr;
     vertices_->Lock(0, 0, &bytes, 0);
@@ -75,8 +62,8 @@ TBenchMesh::~TBenchMesh() {
 }
 
 void TBenchMesh::Draw(IDirect3DDevice9* device) const {
-    device->SetFVF(kBenchFVF);
-    device->SetStreamSource(0, vertices_, 0, sizeof(TBenchVertex));
+    device->SetFVF(kLitFVF);
+    device->SetStreamSource(0, vertices_, 0, sizeof(TLitVertex));
     device->SetIndices(indices_);
     device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, vertexCount_, 0, faces_);
 }

@@ -4,8 +4,7 @@
 #pragma once
 
 #include "d3d/d3dx_math.h"
-#include "d3d/gl_device.h"
-#include "d3d/gl_direct3d.h"
+#include "gl_headless_device.h"
 
 #include <string>
 
@@ -13,20 +12,6 @@ namespace d3d {
 
 constexpr UINT kBenchWidth = 1280;
 constexpr UINT kBenchHeight = 1024;
-
-struct TBenchVertex {
-    float x, y, z;
-    float nx, ny, nz;
-    float u, v;
-};
-constexpr DWORD kBenchFVF = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
-
-struct TBenchScreenVertex {
-    float x, y, z, rhw;
-    D3DCOLOR diffuse;
-    float u, v;
-};
-constexpr DWORD kBenchScreenFVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
 class TBenchDevice {
 public:

@@ -50,11 +50,11 @@ private:
 };
 
 TChessFrame::TChessFrame(IDirect3DDevice9* device) : device_(device), piece_(device, 24, 23) {
-    const TBenchVertex square[6] = {
+    const TLitVertex square[6] = {
         {-0.5f, 0, -0.5f, 0, 1, 0, 0, 1}, {-0.5f, 0, 0.5f, 0, 1, 0, 0, 0}, {0.5f, 0, 0.5f, 0, 1, 0, 1, 0},
         {-0.5f, 0, -0.5f, 0, 1, 0, 0, 1}, {0.5f, 0, 0.5f, 0, 1, 0, 1, 0},  {0.5f, 0, -0.5f, 0, 1, 0, 1, 1},
     };
-    device->CreateVertexBuffer(sizeof square, D3DUSAGE_WRITEONLY, kBenchFVF, D3DPOOL_MANAGED, &square_);
+    device->CreateVertexBuffer(sizeof square, D3DUSAGE_WRITEONLY, kLitFVF, D3DPOOL_MANAGED, &square_);
     void* bytes = nullptr;
     square_->Lock(0, 0, &bytes, 0);
     std::memcpy(bytes, square, sizeof square);
@@ -87,8 +87,8 @@ void TChessFrame::DrawBoard(const D3DXMATRIX& view) {
     device_->SetTransform(D3DTS_VIEW, &view);
     const D3DMATERIAL9 board = BenchMaterial(1, 1, 1, 40);
     device_->SetMaterial(&board);
-    device_->SetFVF(kBenchFVF);
-    device_->SetStreamSource(0, square_, 0, sizeof(TBenchVertex));
+    device_->SetFVF(kLitFVF);
+    device_->SetStreamSource(0, square_, 0, sizeof(TLitVertex));
     for (int rank = 0; rank < 8; ++rank)
         for (int file = 0; file < 8; ++file) {
             D3DXMATRIX world;
@@ -151,8 +151,8 @@ void TChessFrame::DrawMirrorQuad() {
     device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TFACTOR);
     device_->SetRenderState(D3DRS_LIGHTING, FALSE);
     device_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
-    device_->SetFVF(kBenchFVF);
-    device_->SetStreamSource(0, square_, 0, sizeof(TBenchVertex));
+    device_->SetFVF(kLitFVF);
+    device_->SetStreamSource(0, square_, 0, sizeof(TLitVertex));
     device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2);
     ++draws_;
     device_->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
@@ -196,14 +196,14 @@ void TChessFrame::DrawShadowVolumes() {
 }
 
 void TChessFrame::ScreenQuad(float x1, float y1, float x2, float y2, D3DCOLOR colour) {
-    const TBenchScreenVertex quad[4] = {
+    const TScreenVertexRecord quad[4] = {
         {x1, y1, 0, 1, colour, 0, 0},
         {x2, y1, 0, 1, colour, 1, 0},
         {x1, y2, 0, 1, colour, 0, 1},
         {x2, y2, 0, 1, colour, 1, 1},
     };
-    device_->SetFVF(kBenchScreenFVF);
-    device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TBenchScreenVertex));
+    device_->SetFVF(kScreenFVF);
+    device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TScreenVertexRecord));
     ++draws_;
 }
 
