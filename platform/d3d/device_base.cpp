@@ -101,7 +101,7 @@ void TDeviceBase::CreateImplicitSurfaces() {
         Rebind(depthStencil_, autoDepthStencil_);
     }
     state_ = DefaultStateValues(WholeSurface(backBuffer_), pp.EnableAutoDepthStencil != FALSE);
-    ++stateSerial_;
+    MarkChanged(kAllStateGroups);
 }
 
 void TDeviceBase::ReleaseImplicitSurfaces() {
@@ -194,9 +194,10 @@ HRESULT TDeviceBase::SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9*
     if (RenderTargetIndex >= kMaxRenderTargets || !pRenderTarget ||
         !HasUsage(pRenderTarget, D3DUSAGE_RENDERTARGET))
         return D3DERR_INVALIDCALL;
-    Rebind(renderTarget_, pRenderTarget);
-    state_.Viewport = WholeSurface(pRenderTarget);
-    ++stateSerial_;
+    const bool changed = Rebind(renderTarget_, pRenderTarget);
+    const D3DVIEWPORT9 whole = WholeSurface(pRenderTarget);
+    MarkChanged((changed ? GroupBit(kGroupTargets) : 0) |
+                (Assign(state_.Viewport, whole) ? GroupBit(kGroupViewport) : 0));
     return S_OK;
 }
 
@@ -209,7 +210,8 @@ HRESULT TDeviceBase::GetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9*
 HRESULT TDeviceBase::SetDepthStencilSurface(IDirect3DSurface9* pNewZStencil) {
     if (pNewZStencil && !HasUsage(pNewZStencil, D3DUSAGE_DEPTHSTENCIL))
         return D3DERR_INVALIDCALL;
-    Rebind(depthStencil_, pNewZStencil);
+    if (Rebind(depthStencil_, pNewZStencil))
+        MarkChanged(GroupBit(kGroupTargets));
     return S_OK;
 }
 

@@ -5,6 +5,7 @@
 
 #include "device_child.h"
 #include "device_state.h"
+#include "state_groups.h"
 
 #include <unordered_set>
 
@@ -132,9 +133,9 @@ public:
     IDirect3DSurface9* CurrentRenderTarget() const { return renderTarget_; }
     IDirect3DSurface9* CurrentDepthStencil() const { return depthStencil_; }
     bool InScene() const { return inScene_; }
-    // Changes whenever the device's current state may have changed: a backend that finds
-    // the same serial as at its last draw need not set its state again.
-    uint64_t StateSerial() const { return stateSerial_; }
+    // Changes whenever a value of the group changes (never 0): a backend that finds the same
+    // serial as when it last sent the group need not send it again.
+    uint64_t GroupSerial(TStateGroup group) const { return groupSerials_[group]; }
     // Children alive that keep Reset from succeeding.
     size_t ChildrenBlockingReset() const;
 
@@ -178,6 +179,9 @@ private:
         TStateSelection* Selection;
     };
     TSink Sink();
+    // Marks the groups of a value just stored through the sink, when it changed live state.
+    void Changed(const TSink& sink, bool changed, TStateGroups groups);
+    void MarkChanged(TStateGroups groups);
     void CreateImplicitSurfaces();
     void ReleaseImplicitSurfaces();
     HRESULT CheckVertexInput(UINT userStride, UINT& vertexLimit) const;
@@ -196,9 +200,26 @@ private:
     IDirect3DSurface9* renderTarget_ = nullptr;
     IDirect3DSurface9* depthStencil_ = nullptr;
     bool inScene_ = false;
-    uint64_t stateSerial_ = 1;
+    uint64_t lastSerial_ = 1;
+    std::array<uint64_t, kStateGroupCount> groupSerials_{};
     TDeviceCondition condition_ = TDeviceCondition::Operational;
     std::unordered_set<TDeviceChild*> children_;
+};
+
+// What a backend (or one of its programs) last sent of the device state: the group serials
+// it saw then. A fresh or forgotten one finds every group changed.
+class TStateSeen {
+public:
+    bool Changed(const TDeviceBase& device, TStateGroup group) const {
+        return serials_[group] != device.GroupSerial(group);
+    }
+    bool AnyChanged(const TDeviceBase& device, TStateGroups groups) const;
+    void See(const TDeviceBase& device, TStateGroup group) { serials_[group] = device.GroupSerial(group); }
+    void SeeAll(const TDeviceBase& device, TStateGroups groups);
+    void Forget() { serials_.fill(0); }
+
+private:
+    std::array<uint64_t, kStateGroupCount> serials_{};
 };
 
 } // namespace d3d

@@ -3,6 +3,7 @@
 #include "state_block.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace d3d {
 
@@ -24,8 +25,34 @@ bool ValidLight(const D3DLIGHT9& light) {
 TDeviceBase::TSink TDeviceBase::Sink() {
     if (recording_)
         return {recording_->Values(), &recording_->Selection()};
-    ++stateSerial_;
     return {state_, nullptr};
+}
+
+void TDeviceBase::Changed(const TSink& sink, bool changed, TStateGroups groups) {
+    if (changed && !sink.Selection)
+        MarkChanged(groups);
+}
+
+void TDeviceBase::MarkChanged(TStateGroups groups) {
+    if (groups == 0)
+        return;
+    ++lastSerial_;
+    for (DWORD group = 0; group < kStateGroupCount; ++group)
+        if (groups & GroupBit(group))
+            groupSerials_[group] = lastSerial_;
+}
+
+bool TStateSeen::AnyChanged(const TDeviceBase& device, TStateGroups groups) const {
+    for (DWORD group = 0; group < kStateGroupCount; ++group)
+        if ((groups & GroupBit(group)) && Changed(device, TStateGroup(group)))
+            return true;
+    return false;
+}
+
+void TStateSeen::SeeAll(const TDeviceBase& device, TStateGroups groups) {
+    for (DWORD group = 0; group < kStateGroupCount; ++group)
+        if (groups & GroupBit(group))
+            See(device, TStateGroup(group));
 }
 
 HRESULT TDeviceBase::SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* pMatrix) {
@@ -33,7 +60,7 @@ HRESULT TDeviceBase::SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* 
     if (slot < 0 || !pMatrix)
         return D3DERR_INVALIDCALL;
     TSink sink = Sink();
-    sink.Values.Transforms[slot] = *pMatrix;
+    Changed(sink, Assign(sink.Values.Transforms[slot], *pMatrix), GroupBit(TransformSlotGroup(DWORD(slot))));
     if (sink.Selection)
         sink.Selection->Transforms.set(slot);
     return S_OK;
@@ -70,7 +97,7 @@ HRESULT TDeviceBase::SetViewport(const D3DVIEWPORT9* pViewport) {
         v.MinZ < 0 || v.MaxZ > 1 || v.MinZ > v.MaxZ)
         return D3DERR_INVALIDCALL;
     TSink sink = Sink();
-    sink.Values.Viewport = v;
+    Changed(sink, Assign(sink.Values.Viewport, v), GroupBit(kGroupViewport));
     if (sink.Selection)
         sink.Selection->Viewport = true;
     return S_OK;
@@ -87,7 +114,7 @@ HRESULT TDeviceBase::SetMaterial(const D3DMATERIAL9* pMaterial) {
     if (!pMaterial)
         return D3DERR_INVALIDCALL;
     TSink sink = Sink();
-    sink.Values.Material = *pMaterial;
+    Changed(sink, Assign(sink.Values.Material, *pMaterial), GroupBit(kGroupMaterial));
     if (sink.Selection)
         sink.Selection->Material = true;
     return S_OK;
@@ -105,8 +132,10 @@ HRESULT TDeviceBase::SetLight(DWORD Index, const D3DLIGHT9* pLight) {
         return D3DERR_INVALIDCALL;
     TSink sink = Sink();
     TLightSlot& slot = LightSlot(sink.Values.Lights, Index);
-    slot.Light = *pLight;
-    slot.Defined = true;
+    const bool defined = std::exchange(slot.Defined, true);
+    const bool changed = Assign(slot.Light, *pLight) || !defined;
+    // Only enabled lights reach a backend: a change to a disabled one marks nothing.
+    Changed(sink, changed && slot.Enabled, GroupBit(kGroupLights));
     if (sink.Selection)
         sink.Selection->SelectLight(sink.Selection->LightDefinitions, Index);
     return S_OK;
@@ -130,7 +159,7 @@ HRESULT TDeviceBase::LightEnable(DWORD Index, BOOL Enable) {
         if (sink.Selection)
             sink.Selection->SelectLight(sink.Selection->LightDefinitions, Index);
     }
-    slot.Enabled = Enable != FALSE;
+    Changed(sink, std::exchange(slot.Enabled, Enable != FALSE) != (Enable != FALSE), GroupBit(kGroupLights));
     if (sink.Selection)
         sink.Selection->SelectLight(sink.Selection->LightEnables, Index);
     return S_OK;
@@ -147,7 +176,8 @@ HRESULT TDeviceBase::SetClipPlane(DWORD Index, const float* pPlane) {
     if (!pPlane || Index >= kMaxClipPlanes)
         return D3DERR_INVALIDCALL;
     TSink sink = Sink();
-    std::copy(pPlane, pPlane + 4, sink.Values.ClipPlanes[Index].begin());
+    const std::array<float, 4> plane{pPlane[0], pPlane[1], pPlane[2], pPlane[3]};
+    Changed(sink, Assign(sink.Values.ClipPlanes[Index], plane), GroupBit(kGroupClipPlanes));
     if (sink.Selection)
         sink.Selection->ClipPlanes.set(Index);
     return S_OK;
@@ -164,7 +194,7 @@ HRESULT TDeviceBase::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value) {
     if (State >= kRenderStateCount)
         return D3DERR_INVALIDCALL;
     TSink sink = Sink();
-    sink.Values.RenderStates[State] = Value;
+    Changed(sink, std::exchange(sink.Values.RenderStates[State], Value) != Value, RenderStateGroups(State));
     if (sink.Selection)
         sink.Selection->RenderStates.set(State);
     return S_OK;
@@ -181,7 +211,7 @@ HRESULT TDeviceBase::SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture) {
     if (Stage >= kMaxSamplers)
         return D3DERR_INVALIDCALL;
     TSink sink = Sink();
-    Rebind(sink.Values.Textures[Stage], pTexture);
+    Changed(sink, Rebind(sink.Values.Textures[Stage], pTexture), GroupBit(kGroupTexture0 + Stage));
     if (sink.Selection)
         sink.Selection->Textures.set(Stage);
     return S_OK;
@@ -200,7 +230,8 @@ HRESULT TDeviceBase::SetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE 
     if (Stage >= kMaxTextureStages || Type >= kTextureStageStateCount)
         return D3DERR_INVALIDCALL;
     TSink sink = Sink();
-    sink.Values.StageStates[Stage][Type] = Value;
+    Changed(sink, std::exchange(sink.Values.StageStates[Stage][Type], Value) != Value,
+            GroupBit(kGroupTextureStage0 + Stage));
     if (sink.Selection)
         sink.Selection->StageStates[Stage].set(Type);
     return S_OK;
@@ -217,7 +248,8 @@ HRESULT TDeviceBase::SetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DW
     if (Sampler >= kMaxSamplers || Type >= kSamplerStateCount)
         return D3DERR_INVALIDCALL;
     TSink sink = Sink();
-    sink.Values.SamplerStates[Sampler][Type] = Value;
+    Changed(sink, std::exchange(sink.Values.SamplerStates[Sampler][Type], Value) != Value,
+            GroupBit(kGroupSampler0 + Sampler));
     if (sink.Selection)
         sink.Selection->SamplerStates[Sampler].set(Type);
     return S_OK;
@@ -232,8 +264,8 @@ HRESULT TDeviceBase::GetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DW
 
 HRESULT TDeviceBase::SetVertexDeclaration(IDirect3DVertexDeclaration9* pDecl) {
     TSink sink = Sink();
-    Rebind(sink.Values.Declaration, pDecl);
-    sink.Values.FVF = 0;
+    const bool changed = Rebind(sink.Values.Declaration, pDecl);
+    Changed(sink, std::exchange(sink.Values.FVF, 0) != 0 || changed, GroupBit(kGroupVertexInput));
     if (sink.Selection)
         sink.Selection->VertexInput = true;
     return S_OK;
@@ -250,8 +282,8 @@ HRESULT TDeviceBase::GetVertexDeclaration(IDirect3DVertexDeclaration9** ppDecl) 
 
 HRESULT TDeviceBase::SetFVF(DWORD FVF) {
     TSink sink = Sink();
-    Rebind(sink.Values.Declaration, static_cast<IDirect3DVertexDeclaration9*>(nullptr));
-    sink.Values.FVF = FVF;
+    const bool changed = Rebind(sink.Values.Declaration, static_cast<IDirect3DVertexDeclaration9*>(nullptr));
+    Changed(sink, std::exchange(sink.Values.FVF, FVF) != FVF || changed, GroupBit(kGroupVertexInput));
     if (sink.Selection)
         sink.Selection->VertexInput = true;
     return S_OK;
@@ -270,9 +302,10 @@ HRESULT TDeviceBase::SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* 
         return D3DERR_INVALIDCALL;
     TSink sink = Sink();
     TStreamSource& stream = sink.Values.Streams[StreamNumber];
-    Rebind(stream.Buffer, pStreamData);
-    stream.Offset = OffsetInBytes;
-    stream.Stride = Stride;
+    bool changed = Rebind(stream.Buffer, pStreamData);
+    changed |= std::exchange(stream.Offset, OffsetInBytes) != OffsetInBytes;
+    changed |= std::exchange(stream.Stride, Stride) != Stride;
+    Changed(sink, changed, GroupBit(kGroupStreams));
     if (sink.Selection)
         sink.Selection->Streams.set(StreamNumber);
     return S_OK;
@@ -293,7 +326,7 @@ HRESULT TDeviceBase::GetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9**
 
 HRESULT TDeviceBase::SetIndices(IDirect3DIndexBuffer9* pIndexData) {
     TSink sink = Sink();
-    Rebind(sink.Values.Indices, pIndexData);
+    Changed(sink, Rebind(sink.Values.Indices, pIndexData), GroupBit(kGroupIndices));
     if (sink.Selection)
         sink.Selection->Indices = true;
     return S_OK;

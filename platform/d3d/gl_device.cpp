@@ -3,13 +3,22 @@
 #include "d3dx_math.h"
 #include "formats.h"
 #include "gl_ffp_key.h"
-#include "gl_raster_state.h"
-#include "gl_vertex_layout.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace d3d {
+
+namespace {
+// Groups whose change may choose another program.
+constexpr TStateGroups ProgramKeyGroups() {
+    TStateGroups groups = GroupBit(kGroupProgram) | GroupBit(kGroupLights) | GroupBit(kGroupVertexInput);
+    for (DWORD stage = 0; stage < kMaxTextureStages; ++stage)
+        groups |= GroupBit(kGroupTextureStage0 + stage) | GroupBit(kGroupTexture0 + stage);
+    return groups;
+}
+constexpr TStateGroups kProgramKeyGroups = ProgramKeyGroups();
+constexpr TStateGroups kVertexInputGroups = GroupBit(kGroupVertexInput) | GroupBit(kGroupStreams);
+} // namespace
 
 TGLDevice::TGLDevice(IDirect3D9* direct3D, const D3DCAPS9& caps, const D3DDISPLAYMODE& desktopMode,
                      D3DPRESENT_PARAMETERS& presentParameters, UINT windowWidth, UINT windowHeight,
@@ -19,10 +28,11 @@ TGLDevice::TGLDevice(IDirect3D9* direct3D, const D3DCAPS9& caps, const D3DDISPLA
     context_->MakeCurrent();
     glGenFramebuffers(1, &framebuffer_);
     glGenFramebuffers(1, &readFramebuffer_);
-    glGenVertexArrays(1, &vertexArray_);
     glGenBuffers(1, &scratchVertices_);
     glGenBuffers(1, &scratchIndices_);
     glGenSamplers(GLsizei(kMaxTextureStages), samplers_);
+    for (DWORD unit = 0; unit < kMaxTextureStages; ++unit)
+        glBindSampler(unit, samplers_[unit]);
 }
 
 TGLDevice::~TGLDevice() {
@@ -30,14 +40,17 @@ TGLDevice::~TGLDevice() {
     glDeleteSamplers(GLsizei(kMaxTextureStages), samplers_);
     glDeleteBuffers(1, &scratchIndices_);
     glDeleteBuffers(1, &scratchVertices_);
-    glDeleteVertexArrays(1, &vertexArray_);
     glDeleteFramebuffers(1, &readFramebuffer_);
     glDeleteFramebuffers(1, &framebuffer_);
 }
 
 void TGLDevice::OnChildDestroyed(TDeviceChild* child) {
     context_->MakeCurrent();
+    vertexArrays_.Forget(child);
     resources_.Forget(child);
+    // GL may hand the dead object's name to the next one made: names bound before mean nothing.
+    for (TUnit& unit : units_)
+        unit.Name = 0;
 }
 
 void TGLDevice::WindowClientSize(UINT& width, UINT& height) const {
@@ -51,23 +64,35 @@ void TGLDevice::WindowClientSize(UINT& width, UINT& height) const {
     }
 }
 
-void TGLDevice::AttachColor(GLuint framebuffer, IDirect3DSurface9* surface) {
+void TGLDevice::ForgetGLState() {
+    raster_.Forget();
+    targetsSeen_.Forget();
+    vertexArrays_.ForgetBinding();
+    usedProgram_ = 0;
+    activeUnit_ = ~DWORD(0);
+    for (TUnit& unit : units_)
+        unit.Name = 0;
+}
+
+void TGLDevice::AttachColor(GLenum binding, GLuint framebuffer, IDirect3DSurface9* surface) {
     const TGLAttachment color = resources_.ColorAttachment(static_cast<TMemorySurface*>(surface));
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, color.Target, color.Texture, color.Level);
+    glBindFramebuffer(binding, framebuffer);
+    glFramebufferTexture2D(binding, GL_COLOR_ATTACHMENT0, color.Target, color.Texture, color.Level);
 }
 
 void TGLDevice::BindTargets() {
-    AttachColor(framebuffer_, CurrentRenderTarget());
+    if (!targetsSeen_.Changed(*this, kGroupTargets))
+        return;
+    AttachColor(GL_FRAMEBUFFER, framebuffer_, CurrentRenderTarget());
     GLuint depth = 0;
     bool stencil = false;
     if (CurrentDepthStencil())
         depth = resources_.DepthBuffer(static_cast<TMemorySurface*>(CurrentDepthStencil()), stencil);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
                               GL_RENDERBUFFER, depth);
     glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    targetsSeen_.See(*this, kGroupTargets);
 }
 
 HRESULT TGLDevice::DoClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
@@ -75,9 +100,7 @@ HRESULT TGLDevice::DoClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCO
     context_->MakeCurrent();
     BindTargets();
     // A clear ignores the write masks and touches the viewport only.
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
-    glStencilMask(0xFFFFFFFF);
+    raster_.OpenWriteMasks();
     const D3DXCOLOR c(color);
     glClearColor(c.r, c.g, c.b, c.a);
     glClearDepth(z);
@@ -102,226 +125,132 @@ HRESULT TGLDevice::DoClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCO
         glClear(mask);
     }
     glDisable(GL_SCISSOR_TEST);
-    rasterSerial_ = 0;
     return S_OK;
 }
 
-namespace {
-struct TGLAttributeFormat {
-    GLint Size;
-    GLenum Type;
-    GLboolean Normalized;
-};
+void TGLDevice::ActiveUnitBindingLost() {
+    if (activeUnit_ < kMaxTextureStages)
+        units_[activeUnit_].Name = 0;
+    else
+        for (TUnit& unit : units_)
+            unit.Name = 0;
+}
 
-TGLAttributeFormat AttributeFormat(BYTE type) {
-    switch (type) {
-    case D3DDECLTYPE_FLOAT1:
-        return {1, GL_FLOAT, GL_FALSE};
-    case D3DDECLTYPE_FLOAT2:
-        return {2, GL_FLOAT, GL_FALSE};
-    case D3DDECLTYPE_FLOAT3:
-        return {3, GL_FLOAT, GL_FALSE};
-    case D3DDECLTYPE_D3DCOLOR: // bytes B, G, R, A
-        return {GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE};
-    case D3DDECLTYPE_UBYTE4:
-        return {4, GL_UNSIGNED_BYTE, GL_FALSE};
-    case D3DDECLTYPE_UBYTE4N:
-        return {4, GL_UNSIGNED_BYTE, GL_TRUE};
-    case D3DDECLTYPE_SHORT2:
-        return {2, GL_SHORT, GL_FALSE};
-    case D3DDECLTYPE_SHORT4:
-        return {4, GL_SHORT, GL_FALSE};
-    case D3DDECLTYPE_SHORT2N:
-        return {2, GL_SHORT, GL_TRUE};
-    case D3DDECLTYPE_SHORT4N:
-        return {4, GL_SHORT, GL_TRUE};
-    case D3DDECLTYPE_USHORT2N:
-        return {2, GL_UNSIGNED_SHORT, GL_TRUE};
-    case D3DDECLTYPE_USHORT4N:
-        return {4, GL_UNSIGNED_SHORT, GL_TRUE};
-    case D3DDECLTYPE_UDEC3:
-        return {4, GL_UNSIGNED_INT_2_10_10_10_REV, GL_FALSE};
-    case D3DDECLTYPE_DEC3N:
-        return {4, GL_INT_2_10_10_10_REV, GL_TRUE};
-    case D3DDECLTYPE_FLOAT16_2:
-        return {2, GL_HALF_FLOAT, GL_FALSE};
-    case D3DDECLTYPE_FLOAT16_4:
-        return {4, GL_HALF_FLOAT, GL_FALSE};
-    default:
-        return {4, GL_FLOAT, GL_FALSE};
+void TGLDevice::BindTexture(DWORD unit, const TGLTexture& texture) {
+    TUnit& bound = units_[unit];
+    if (bound.Name == texture.Name && bound.Target == texture.Target)
+        return;
+    if (activeUnit_ != unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        activeUnit_ = unit;
+    }
+    glBindTexture(texture.Target, texture.Name);
+    bound.Name = texture.Name;
+    bound.Target = texture.Target;
+}
+
+void TGLDevice::BindTextures() {
+    if (resources_.TakeTextureBound())
+        ActiveUnitBindingLost();
+    const TStateValues& state = State();
+    for (DWORD stage = 0; stage < kMaxTextureStages; ++stage) {
+        TUnit& unit = units_[stage];
+        IDirect3DBaseTexture9* texture = state.Textures[stage];
+        unit.Kind = TTextureKind::None;
+        if (!texture)
+            continue;
+        // Refreshes the GL copy after a writing unlock.
+        const TGLTexture gl = resources_.Texture(texture);
+        if (resources_.TakeTextureBound())
+            ActiveUnitBindingLost();
+        if (gl.Name == 0)
+            continue;
+        BindTexture(stage, gl);
+        unit.Kind = gl.Target == GL_TEXTURE_CUBE_MAP ? TTextureKind::Cube : TTextureKind::Flat;
+        unit.Mipmapped = texture->GetLevelCount() > 1;
     }
 }
 
-void SetMatrix(TGLProgram& program, const std::string& name, const D3DMATRIX& m) {
-    const GLint location = program.Location(name);
-    if (location >= 0)
-        glUniformMatrix4fv(location, 1, GL_FALSE, &m._11); // row vectors: GLSL reads M^T
+void TGLDevice::ApplySamplers() {
+    const TStateValues& state = State();
+    for (DWORD stage = 0; stage < kMaxTextureStages; ++stage) {
+        TUnit& unit = units_[stage];
+        const auto group = TStateGroup(kGroupSampler0 + stage);
+        if (unit.Kind == TTextureKind::None ||
+            (!samplersSeen_.Changed(*this, group) && unit.SamplerMipmapped == unit.Mipmapped))
+            continue;
+        ApplySamplerState(samplers_[stage], state.SamplerStates[stage], unit.Mipmapped);
+        samplersSeen_.See(*this, group);
+        unit.SamplerMipmapped = unit.Mipmapped;
+    }
 }
 
-void SetVector(TGLProgram& program, const std::string& name, float x, float y, float z, float w) {
-    const GLint location = program.Location(name);
-    if (location >= 0)
-        glUniform4f(location, x, y, z, w);
+TGLProgram* TGLDevice::CurrentProgram() {
+    const TStateValues& state = State();
+    bool kindsChanged = false;
+    TTextureKind kinds[kMaxTextureStages];
+    for (DWORD stage = 0; stage < kMaxTextureStages; ++stage) {
+        kinds[stage] = units_[stage].Kind;
+        kindsChanged |= program_ && kinds[stage] != programKinds_[stage];
+    }
+    if (!program_ || kindsChanged || programSeen_.AnyChanged(*this, kProgramKeyGroups)) {
+        program_ = programs_.Get(MakeFFPKey(state, layout_, kinds));
+        if (!program_)
+            return nullptr; // tried again at the next draw
+        programSeen_.SeeAll(*this, kProgramKeyGroups);
+        std::copy(kinds, kinds + kMaxTextureStages, programKinds_);
+    }
+    if (usedProgram_ != program_->Name()) {
+        glUseProgram(program_->Name());
+        usedProgram_ = program_->Name();
+    }
+    if (lightsSeen_.Changed(*this, kGroupLights) || lightsSeen_.Changed(*this, kGroupView)) {
+        ComputeEyeLights(state, eyeLights_);
+        lightsSeen_.SeeAll(*this, GroupBit(kGroupLights) | GroupBit(kGroupView));
+    }
+    SendFFPUniforms(*this, eyeLights_, program_->Uniforms(), program_->Seen);
+    return program_;
 }
 
-void SetColour(TGLProgram& program, const std::string& name, const D3DCOLORVALUE& c) {
-    SetVector(program, name, c.r, c.g, c.b, c.a);
-}
-
-void SetVector3(TGLProgram& program, const std::string& name, const D3DXVECTOR3& v) {
-    const GLint location = program.Location(name);
-    if (location >= 0)
-        glUniform3f(location, v.x, v.y, v.z);
-}
-
-void SetFloat(TGLProgram& program, const std::string& name, float value) {
-    const GLint location = program.Location(name);
-    if (location >= 0)
-        glUniform1f(location, value);
-}
-
-std::string Indexed(const char* name, int index) {
-    return std::string(name) + "[" + std::to_string(index) + "]";
-}
-} // namespace
-
-void TGLDevice::BindVertexInput(const TVertexLayout& layout, const TDrawCall& call) {
-    glBindVertexArray(vertexArray_);
-    for (GLuint location = 0; location < kAttribCount; ++location)
-        glDisableVertexAttribArray(location);
-    const bool user = call.UserVertices != nullptr;
-    if (user) {
+void TGLDevice::BindVertexInput(const TDrawCall& call) {
+    const TStateValues& state = State();
+    const UINT userStride = call.UserVertices ? call.UserStride : 0;
+    if (userStride != inputUserStride_ || inputSeen_.AnyChanged(*this, kVertexInputGroups)) {
+        inputKey_ = MakeVertexInputKey(state, layout_, userStride);
+        inputUserStride_ = userStride;
+        inputSeen_.SeeAll(*this, kVertexInputGroups);
+    }
+    if (userStride != 0) {
         const size_t count = call.Kind == TDrawKind::PrimitiveUP
                                  ? call.NumVertices
                                  : size_t(call.MinVertexIndex) + call.NumVertices;
         glBindBuffer(GL_ARRAY_BUFFER, scratchVertices_);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * call.UserStride), call.UserVertices, GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * userStride), call.UserVertices, GL_STREAM_DRAW);
+    } else {
+        // Refreshes the GL copies after a writing unlock.
+        for (UINT i = 0; i < inputKey_.StreamCount; ++i)
+            resources_.VertexBuffer(inputKey_.Streams[i].Buffer);
     }
-    for (const TVertexAttribute& attribute : layout.Attributes) {
-        GLsizei stride;
-        size_t base;
-        if (user) {
-            glBindBuffer(GL_ARRAY_BUFFER, scratchVertices_);
-            stride = GLsizei(call.UserStride);
-            base = 0;
-        } else {
-            const TStreamSource& stream = State().Streams[attribute.Stream];
-            resources_.VertexBuffer(static_cast<TMemoryVertexBuffer*>(stream.Buffer));
-            stride = GLsizei(stream.Stride);
-            base = stream.Offset;
-        }
-        const TGLAttributeFormat format = AttributeFormat(attribute.Type);
-        glEnableVertexAttribArray(attribute.Location);
-        glVertexAttribPointer(attribute.Location, format.Size, format.Type, format.Normalized, stride,
-                              reinterpret_cast<const void*>(base + attribute.Offset));
-    }
-}
-
-void TGLDevice::SetUniforms(TGLProgram& program, int stageCount) {
-    const TStateValues& state = State();
-    const D3DXMATRIX world = state.Transform(D3DTS_WORLD), view = state.Transform(D3DTS_VIEW);
-    SetMatrix(program, "uWorld", world);
-    SetMatrix(program, "uView", view);
-    SetMatrix(program, "uProjection", state.Transform(D3DTS_PROJECTION));
-    D3DXMATRIX normalMatrix = world * view;
-    if (D3DXMatrixInverse(&normalMatrix, nullptr, &normalMatrix))
-        D3DXMatrixTranspose(&normalMatrix, &normalMatrix);
-    else
-        D3DXMatrixIdentity(&normalMatrix);
-    SetMatrix(program, "uNormalMatrix", normalMatrix);
-    const D3DVIEWPORT9& v = state.Viewport;
-    SetVector(program, "uViewport", float(v.X), float(v.Y), float(v.Width), float(v.Height));
-
-    const D3DMATERIAL9& material = state.Material;
-    SetColour(program, "uMatDiffuse", material.Diffuse);
-    SetColour(program, "uMatAmbient", material.Ambient);
-    SetColour(program, "uMatSpecular", material.Specular);
-    SetColour(program, "uMatEmissive", material.Emissive);
-    SetFloat(program, "uMatPower", material.Power);
-    SetColour(program, "uGlobalAmbient", D3DXCOLOR(state.RenderState(D3DRS_AMBIENT)));
-
-    // Lights move into eye space, where the program lights.
-    int slot = 0;
-    for (DWORD index : EnabledLights(state)) {
-        const D3DLIGHT9& light = state.Lights[index].Light;
-        D3DXVECTOR3 position = light.Position, direction = light.Direction;
-        D3DXVec3TransformCoord(&position, &position, &view);
-        D3DXVec3TransformNormal(&direction, &direction, &view);
-        D3DXVec3Normalize(&direction, &direction);
-        SetVector3(program, Indexed("uLightPos", slot), position);
-        SetVector3(program, Indexed("uLightDir", slot), direction);
-        SetColour(program, Indexed("uLightDiffuse", slot), light.Diffuse);
-        SetColour(program, Indexed("uLightSpecular", slot), light.Specular);
-        SetColour(program, Indexed("uLightAmbient", slot), light.Ambient);
-        SetVector(program, Indexed("uLightAtten", slot), light.Attenuation0, light.Attenuation1,
-                  light.Attenuation2, light.Range);
-        SetVector3(program, Indexed("uLightSpot", slot),
-                   {std::cos(light.Theta / 2), std::cos(light.Phi / 2), light.Falloff});
-        ++slot;
-    }
-    for (int stage = 0; stage < stageCount; ++stage) {
-        SetMatrix(program, Indexed("uTexMatrix", stage),
-                  state.Transform(static_cast<D3DTRANSFORMSTATETYPE>(D3DTS_TEXTURE0 + stage)));
-        const GLint sampler = program.Location("uSampler" + std::to_string(stage));
-        if (sampler >= 0)
-            glUniform1i(sampler, stage);
-    }
-    for (DWORD plane = 0; plane < kMaxClipPlanes; ++plane) {
-        const auto& p = state.ClipPlanes[plane];
-        SetVector(program, Indexed("uClipPlane", int(plane)), p[0], p[1], p[2], p[3]);
-    }
-    SetFloat(program, "uPointSize", state.RenderStateFloat(D3DRS_POINTSIZE));
-    SetColour(program, "uTFactor", D3DXCOLOR(state.RenderState(D3DRS_TEXTUREFACTOR)));
-    SetFloat(program, "uAlphaRef", float(state.RenderState(D3DRS_ALPHAREF) & 0xFF));
-    SetColour(program, "uFogColor", D3DXCOLOR(state.RenderState(D3DRS_FOGCOLOR)));
-    const GLint fog = program.Location("uFogParams");
-    if (fog >= 0)
-        glUniform3f(fog, state.RenderStateFloat(D3DRS_FOGSTART), state.RenderStateFloat(D3DRS_FOGEND),
-                    state.RenderStateFloat(D3DRS_FOGDENSITY));
+    vertexArrays_.Bind(inputKey_, layout_, state, resources_, scratchVertices_);
 }
 
 HRESULT TGLDevice::DoDraw(const TDrawCall& call) {
     context_->MakeCurrent();
     BindTargets();
     const TStateValues& state = State();
-    const TVertexLayout layout =
-        state.FVF != 0
-            ? LayoutFromFVF(state.FVF)
-            : LayoutFromDeclaration(static_cast<TVertexDeclaration*>(state.Declaration)->Elements());
-
-    TTextureKind kinds[kMaxTextureStages] = {};
-    for (DWORD stage = 0; stage < kMaxTextureStages; ++stage) {
-        IDirect3DBaseTexture9* texture = state.Textures[stage];
-        if (!texture)
-            continue;
-        glActiveTexture(GL_TEXTURE0 + stage);
-        const TGLTexture gl = resources_.Texture(texture);
-        if (gl.Name == 0)
-            continue;
-        kinds[stage] = gl.Target == GL_TEXTURE_CUBE_MAP ? TTextureKind::Cube : TTextureKind::Flat;
-        glBindTexture(gl.Target, gl.Name);
-        glBindSampler(stage, samplers_[stage]);
-        ApplySamplerState(samplers_[stage], state.SamplerStates[stage], texture->GetLevelCount() > 1);
+    if (layoutSeen_.Changed(*this, kGroupVertexInput)) {
+        layout_ =
+            state.FVF != 0
+                ? LayoutFromFVF(state.FVF)
+                : LayoutFromDeclaration(static_cast<TVertexDeclaration*>(state.Declaration)->Elements());
+        layoutSeen_.See(*this, kGroupVertexInput);
     }
-    glActiveTexture(GL_TEXTURE0);
-
-    const TFFPKey key = MakeFFPKey(state, layout, kinds);
-    TGLProgram* program = programs_.Get(key);
-    if (!program)
+    BindTextures();
+    ApplySamplers();
+    if (!CurrentProgram())
         return E_FAIL;
-    glUseProgram(program->Name());
-    // Only what changed since the last draw is set again.
-    const uint64_t serial = StateSerial();
-    if (program->UploadedSerial != serial) {
-        SetUniforms(*program, key.StageCount);
-        program->UploadedSerial = serial;
-    }
-    BindVertexInput(layout, call);
-    if (rasterSerial_ != serial || rasterPretransformed_ != layout.Pretransformed) {
-        ApplyRasterState(state, layout.Pretransformed);
-        rasterSerial_ = serial;
-        rasterPretransformed_ = layout.Pretransformed;
-    }
+    BindVertexInput(call);
+    raster_.Apply(*this, layout_.Pretransformed);
 
     const GLenum mode = GLPrimitive(call.Type);
     const GLsizei count = GLsizei(VertexCountOf(call.Type, call.PrimitiveCount));
@@ -334,7 +263,7 @@ HRESULT TGLDevice::DoDraw(const TDrawCall& call) {
         break;
     case TDrawKind::IndexedPrimitive: {
         auto* indices = static_cast<TMemoryIndexBuffer*>(state.Indices);
-        resources_.IndexBuffer(indices);
+        vertexArrays_.BindElements(resources_.IndexBuffer(indices));
         const bool wide = indices->Description().Format == D3DFMT_INDEX32;
         glDrawElementsBaseVertex(mode, count, wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                                  reinterpret_cast<const void*>(size_t(call.StartIndex) * (wide ? 4 : 2)),
@@ -343,14 +272,13 @@ HRESULT TGLDevice::DoDraw(const TDrawCall& call) {
     }
     case TDrawKind::IndexedPrimitiveUP: {
         const bool wide = call.UserIndexFormat == D3DFMT_INDEX32;
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, scratchIndices_);
+        vertexArrays_.BindElements(scratchIndices_);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(count) * (wide ? 4 : 2), call.UserIndices,
                      GL_STREAM_DRAW);
         glDrawElements(mode, count, wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr);
         break;
     }
     }
-    glBindVertexArray(0);
     return S_OK;
 }
 
@@ -364,7 +292,7 @@ HRESULT TGLDevice::ReadPixels(IDirect3DSurface9* surface, std::vector<uint32_t>&
     HRESULT result = D3DERR_INVALIDCALL;
     if (desc.Usage & D3DUSAGE_RENDERTARGET) {
         context_->MakeCurrent();
-        AttachColor(readFramebuffer_, source);
+        AttachColor(GL_READ_FRAMEBUFFER, readFramebuffer_, source);
         width = desc.Width;
         height = desc.Height;
         ReadColorPixels(readFramebuffer_, width, height, pixels);
@@ -379,10 +307,12 @@ HRESULT TGLDevice::DoPresent() {
     context_->MakeCurrent();
     IDirect3DSurface9* backBuffer = nullptr;
     GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
-    AttachColor(readFramebuffer_, backBuffer);
+    AttachColor(GL_READ_FRAMEBUFFER, readFramebuffer_, backBuffer);
     context_->Present(readFramebuffer_, PresentParameters().BackBufferWidth,
                       PresentParameters().BackBufferHeight);
     backBuffer->Release();
+    // A window's context binds its own framebuffers to show the frame.
+    ForgetGLState();
     return S_OK;
 }
 

@@ -1,13 +1,17 @@
 // The GL backend: draws the device's calls with OpenGL 3.3 core, emulating the fixed-function
 // pipeline with generated programs. Every render target, the back buffer included, is a GL
 // texture drawn upside down so that its rows match the device's (top row first); Present
-// hands the back buffer to the context to show.
+// hands the back buffer to the context to show. A draw sends GL only the state groups that
+// changed since the last draw (see state_groups.h), each GL value only when it differs.
 #pragma once
 
 #include "device_base.h"
 #include "gl_context.h"
+#include "gl_ffp_uniforms.h"
 #include "gl_program.h"
+#include "gl_raster_state.h"
 #include "gl_resources.h"
+#include "gl_vertex_arrays.h"
 #include "gl_vertex_layout.h"
 
 #include <memory>
@@ -39,21 +43,46 @@ protected:
     void WindowClientSize(UINT& width, UINT& height) const override;
 
 private:
+    // What the device last bound to a texture unit.
+    struct TUnit {
+        GLuint Name = 0;
+        GLenum Target = 0;
+        TTextureKind Kind = TTextureKind::None; // of the stage's texture, None without one
+        bool Mipmapped = false;
+        bool SamplerMipmapped = false; // what the unit's sampler was set for
+    };
     void BindTargets();
-    void AttachColor(GLuint framebuffer, IDirect3DSurface9* surface);
-    void BindVertexInput(const TVertexLayout& layout, const TDrawCall& call);
-    void SetUniforms(TGLProgram& program, int stageCount);
+    void AttachColor(GLenum binding, GLuint framebuffer, IDirect3DSurface9* surface);
+    void BindTextures();
+    void BindTexture(DWORD unit, const TGLTexture& texture);
+    // An upload bound a texture to the active unit (or to an unknown one).
+    void ActiveUnitBindingLost();
+    void ApplySamplers();
+    TGLProgram* CurrentProgram();
+    void BindVertexInput(const TDrawCall& call);
+    // GL's state was changed by others (a present): everything is sent again.
+    void ForgetGLState();
 
     std::unique_ptr<IGLContext> context_; // destroyed last: the GL objects below need it
     TGLResources resources_;
     TGLProgramCache programs_;
-    GLuint framebuffer_ = 0, readFramebuffer_ = 0, vertexArray_ = 0;
+    TGLVertexArrays vertexArrays_;
+    TGLRasterState raster_;
+    GLuint framebuffer_ = 0, readFramebuffer_ = 0;
     GLuint scratchVertices_ = 0, scratchIndices_ = 0;
     GLuint samplers_[kMaxTextureStages] = {};
-    // The state serial the GL raster state was last set from; 0 after anything else
-    // (a clear) changed it.
-    uint64_t rasterSerial_ = 0;
-    bool rasterPretransformed_ = false;
+
+    // What GL holds, by the groups it was sent from.
+    TStateSeen targetsSeen_, samplersSeen_, programSeen_, lightsSeen_, layoutSeen_, inputSeen_;
+    TUnit units_[kMaxTextureStages];
+    TVertexInputKey inputKey_;
+    DWORD activeUnit_ = ~DWORD(0); // unknown
+    TVertexLayout layout_;
+    UINT inputUserStride_ = 0;
+    TGLProgram* program_ = nullptr;                     // chosen for the current state
+    TTextureKind programKinds_[kMaxTextureStages] = {}; // the texture kinds it was chosen for
+    GLuint usedProgram_ = 0;                            // in use in GL
+    TEyeLights eyeLights_;
 };
 
 } // namespace d3d

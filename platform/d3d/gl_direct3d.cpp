@@ -2,7 +2,24 @@
 
 #include "gl_device.h"
 
+#include <malloc.h>
+
 namespace d3d {
+
+namespace {
+// Mesa's software renderer allocates and frees large blocks every frame (its scene, vertex
+// and constant copies). With glibc's defaults those blocks go back to the system when freed
+// and fault in page by page the next frame, which costs more than drawing them; they stay in
+// the heap instead.
+void KeepRendererMemoryInTheHeap() {
+    static const bool done = [] {
+        mallopt(M_MMAP_THRESHOLD, 64 << 20);
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+        return true;
+    }();
+    (void)done;
+}
+} // namespace
 
 HRESULT TGLDirect3D::CreateDevice(UINT Adapter, D3DDEVTYPE, HWND hFocusWindow, DWORD,
                                   D3DPRESENT_PARAMETERS* pPresentationParameters,
@@ -12,6 +29,7 @@ HRESULT TGLDirect3D::CreateDevice(UINT Adapter, D3DDEVTYPE, HWND hFocusWindow, D
         return check;
     const HWND window =
         pPresentationParameters->hDeviceWindow ? pPresentationParameters->hDeviceWindow : hFocusWindow;
+    KeepRendererMemoryInTheHeap();
     std::unique_ptr<IGLContext> context = factory_(window, lastError_);
     if (!context)
         return D3DERR_NOTAVAILABLE;

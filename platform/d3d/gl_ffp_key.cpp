@@ -1,22 +1,29 @@
 #include "gl_ffp_key.h"
 
-#include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace d3d {
 
-std::string TFFPKey::Bytes() const {
+TFFPKeyWords PackFFPKey(const TFFPKey& key) {
     static_assert(std::is_trivially_copyable_v<TFFPKey>);
-    std::string bytes(sizeof(TFFPKey), '\0');
-    std::memcpy(bytes.data(), this, sizeof(TFFPKey));
-    return bytes;
+    TFFPKeyWords words;
+    std::memcpy(words.Words.data(), &key, sizeof(TFFPKey));
+    return words;
 }
 
-std::vector<DWORD> EnabledLights(const TStateValues& state) {
-    std::vector<DWORD> enabled;
-    for (DWORD i = 0; i < state.Lights.size() && enabled.size() < kMaxActiveLights; ++i)
+size_t TFFPKeyHash::operator()(const TFFPKeyWords& key) const {
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (uint64_t word : key.Words)
+        hash = (hash ^ word) * 0x100000001b3ull;
+    return size_t(hash ^ (hash >> 29));
+}
+
+TEnabledLights EnabledLights(const TStateValues& state) {
+    TEnabledLights enabled;
+    for (DWORD i = 0; i < state.Lights.size() && enabled.Count < kMaxActiveLights; ++i)
         if (state.Lights[i].Defined && state.Lights[i].Enabled)
-            enabled.push_back(i);
+            enabled.Index[enabled.Count++] = i;
     return enabled;
 }
 

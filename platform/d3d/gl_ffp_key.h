@@ -5,7 +5,8 @@
 #include "device_state.h"
 #include "gl_vertex_layout.h"
 
-#include <string>
+#include <array>
+#include <cstdint>
 
 namespace d3d {
 
@@ -46,9 +47,17 @@ struct TFFPKey {
     BYTE StageCount = 0;
     TStageKey Stages[kMaxTextureStages];
     BYTE AlphaFunc = D3DCMP_ALWAYS; // ALWAYS when the alpha test is off
+};
 
-    // The bytes of the key, for the program cache.
-    std::string Bytes() const;
+// A key packed into integers (its bytes, padding zeroed), so that the program cache
+// compares and hashes words and a draw allocates nothing.
+struct TFFPKeyWords {
+    std::array<uint64_t, (sizeof(TFFPKey) + 7) / 8> Words{};
+    bool operator==(const TFFPKeyWords&) const = default;
+};
+TFFPKeyWords PackFFPKey(const TFFPKey& key);
+struct TFFPKeyHash {
+    size_t operator()(const TFFPKeyWords& key) const;
 };
 
 // The key of a draw under the given state and vertex layout; textureKinds tells which stage
@@ -56,6 +65,12 @@ struct TFFPKey {
 TFFPKey MakeFFPKey(const TStateValues& state, const TVertexLayout& layout, const TTextureKind textureKinds[]);
 
 // Indices of the enabled lights in key order (at most kMaxActiveLights).
-std::vector<DWORD> EnabledLights(const TStateValues& state);
+struct TEnabledLights {
+    DWORD Index[kMaxActiveLights] = {};
+    DWORD Count = 0;
+    const DWORD* begin() const { return Index; }
+    const DWORD* end() const { return Index + Count; }
+};
+TEnabledLights EnabledLights(const TStateValues& state);
 
 } // namespace d3d

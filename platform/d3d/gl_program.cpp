@@ -4,17 +4,10 @@
 
 namespace d3d {
 
+TGLProgram::TGLProgram(GLuint program) : program_(program), uniforms_(PrepareFFPUniforms(program)) {}
+
 TGLProgram::~TGLProgram() {
     glDeleteProgram(program_);
-}
-
-GLint TGLProgram::Location(const std::string& name) {
-    const auto found = locations_.find(name);
-    if (found != locations_.end())
-        return found->second;
-    const GLint location = glGetUniformLocation(program_, name.c_str());
-    locations_.emplace(name, location);
-    return location;
 }
 
 namespace {
@@ -43,8 +36,8 @@ GLuint Compile(GLenum type, const std::string& source, std::string& error) {
 } // namespace
 
 TGLProgram* TGLProgramCache::Get(const TFFPKey& key) {
-    const std::string bytes = key.Bytes();
-    const auto found = programs_.find(bytes);
+    const TFFPKeyWords words = PackFFPKey(key);
+    const auto found = programs_.find(words);
     if (found != programs_.end())
         return found->second.get();
 
@@ -70,7 +63,7 @@ TGLProgram* TGLProgramCache::Get(const TFFPKey& key) {
         glDeleteProgram(program);
         return nullptr;
     }
-    auto& slot = programs_[bytes];
+    auto& slot = programs_[words];
     slot = std::make_unique<TGLProgram>(program);
     return slot.get();
 }

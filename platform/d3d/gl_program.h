@@ -1,11 +1,12 @@
-// Compiled fixed-function programs, one per key, and their uniform locations.
+// Compiled fixed-function programs, one per key, with their uniform locations and what of
+// the device state their uniforms hold.
 #pragma once
 
 #include "gl_ffp_key.h"
+#include "gl_ffp_uniforms.h"
 
 #include <epoxy/gl.h>
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -14,20 +15,20 @@ namespace d3d {
 
 class TGLProgram {
 public:
-    TGLProgram(GLuint program) : program_(program) {}
+    // Takes a linked program and finds its uniforms.
+    explicit TGLProgram(GLuint program);
     ~TGLProgram();
     TGLProgram(const TGLProgram&) = delete;
     TGLProgram& operator=(const TGLProgram&) = delete;
 
     GLuint Name() const { return program_; }
-    // The device state serial its uniforms were last set from (0: never).
-    uint64_t UploadedSerial = 0;
-    // -1 for a uniform the program does not use.
-    GLint Location(const std::string& name);
+    const TFFPUniforms& Uniforms() const { return uniforms_; }
+    // The state groups its uniforms were last sent from.
+    TStateSeen Seen;
 
 private:
     GLuint program_;
-    std::unordered_map<std::string, GLint> locations_;
+    TFFPUniforms uniforms_;
 };
 
 class TGLProgramCache {
@@ -40,7 +41,7 @@ public:
     void Clear() { programs_.clear(); }
 
 private:
-    std::unordered_map<std::string, std::unique_ptr<TGLProgram>> programs_;
+    std::unordered_map<TFFPKeyWords, std::unique_ptr<TGLProgram>, TFFPKeyHash> programs_;
     std::string lastError_;
 };
 

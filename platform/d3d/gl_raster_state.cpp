@@ -1,5 +1,7 @@
 #include "gl_raster_state.h"
 
+#include <algorithm>
+
 namespace d3d {
 
 GLenum GLCompare(DWORD func) {
@@ -156,69 +158,177 @@ GLint GLAddress(DWORD mode) {
 }
 } // namespace
 
-void ApplyRasterState(const TStateValues& state, bool pretransformed) {
+namespace {
+// Sends a value only when it differs from the one sent before (or nothing is known).
+template <class T> bool Differs(bool known, T& sent, const T& wanted) {
+    if (known && sent == wanted)
+        return false;
+    sent = wanted;
+    return true;
+}
+
+template <class T, size_t N> bool DiffersArray(bool known, T (&sent)[N], const T (&wanted)[N]) {
+    if (known && std::equal(sent, sent + N, wanted))
+        return false;
+    std::copy(wanted, wanted + N, sent);
+    return true;
+}
+
+void SendCapability(bool known, bool& sent, GLenum capability, bool on) {
+    if (Differs(known, sent, on))
+        Enable(capability, on);
+}
+} // namespace
+
+void TGLRasterState::Forget() {
+    known_ = false;
+    seen_.Forget();
+}
+
+void TGLRasterState::OpenWriteMasks() {
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFFFFFFFF);
+    if (!known_)
+        return;
+    std::fill(sent_.ColourMask, sent_.ColourMask + 4, GL_TRUE);
+    sent_.DepthMask = GL_TRUE;
+    sent_.StencilWriteMask = 0xFFFFFFFF;
+    // The device's masks are sent again even where its groups did not change.
+    seen_.Forget();
+}
+
+void TGLRasterState::Apply(const TDeviceBase& device, bool pretransformed) {
+    if (!known_) {
+        // The device's clockwise front faces are counter-clockwise in GL once rows are flipped.
+        glFrontFace(GL_CCW);
+        glDisable(GL_SCISSOR_TEST);
+        glEnable(GL_PROGRAM_POINT_SIZE);
+    }
+    const TStateValues& state = device.State();
+    const bool flipped = pretransformed != pretransformed_ || !known_;
+    pretransformed_ = pretransformed;
+    if (seen_.Changed(device, kGroupCullFill))
+        ApplyCullFill(state);
+    if (seen_.Changed(device, kGroupDepth))
+        ApplyDepth(state);
+    if (seen_.Changed(device, kGroupStencil))
+        ApplyStencil(state);
+    if (seen_.Changed(device, kGroupBlend))
+        ApplyBlend(state);
+    if (seen_.Changed(device, kGroupColorMask))
+        ApplyColourMask(state);
+    if (flipped || seen_.Changed(device, kGroupViewport))
+        ApplyViewport(state, pretransformed);
+    if (flipped || seen_.Changed(device, kGroupClipEnable))
+        ApplyClipDistances(state, pretransformed);
+    seen_.SeeAll(device, GroupBit(kGroupCullFill) | GroupBit(kGroupDepth) | GroupBit(kGroupStencil) |
+                             GroupBit(kGroupBlend) | GroupBit(kGroupColorMask) | GroupBit(kGroupViewport) |
+                             GroupBit(kGroupClipEnable));
+    known_ = true;
+}
+
+void TGLRasterState::ApplyCullFill(const TStateValues& state) {
+    const DWORD cull = state.RenderState(D3DRS_CULLMODE);
+    SendCapability(known_, sent_.CullFace, GL_CULL_FACE, cull != D3DCULL_NONE);
+    if (Differs(known_, sent_.CullFaceMode, GLenum(cull == D3DCULL_CW ? GL_FRONT : GL_BACK)))
+        glCullFace(sent_.CullFaceMode);
+    const DWORD fill = state.RenderState(D3DRS_FILLMODE);
+    const GLenum mode = fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL;
+    if (Differs(known_, sent_.PolygonMode, mode))
+        glPolygonMode(GL_FRONT_AND_BACK, mode);
+}
+
+void TGLRasterState::ApplyDepth(const TStateValues& state) {
+    SendCapability(known_, sent_.DepthTest, GL_DEPTH_TEST, state.RenderState(D3DRS_ZENABLE) != D3DZB_FALSE);
+    if (Differs(known_, sent_.DepthFunc, GLCompare(state.RenderState(D3DRS_ZFUNC))))
+        glDepthFunc(sent_.DepthFunc);
+    if (Differs(known_, sent_.DepthMask,
+                GLboolean(state.RenderState(D3DRS_ZWRITEENABLE) ? GL_TRUE : GL_FALSE)))
+        glDepthMask(sent_.DepthMask);
+}
+
+void TGLRasterState::ApplyStencil(const TStateValues& state) {
     const auto rs = [&state](D3DRENDERSTATETYPE s) { return state.RenderState(s); };
-
-    // The device's clockwise front faces are counter-clockwise in GL once rows are flipped.
-    glFrontFace(GL_CCW);
-    const DWORD cull = rs(D3DRS_CULLMODE);
-    Enable(GL_CULL_FACE, cull != D3DCULL_NONE);
-    glCullFace(cull == D3DCULL_CW ? GL_FRONT : GL_BACK);
-    const DWORD fill = rs(D3DRS_FILLMODE);
-    glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT       ? GL_POINT
-                                     : fill == D3DFILL_WIREFRAME ? GL_LINE
-                                                                 : GL_FILL);
-
-    Enable(GL_DEPTH_TEST, rs(D3DRS_ZENABLE) != D3DZB_FALSE);
-    glDepthFunc(GLCompare(rs(D3DRS_ZFUNC)));
-    glDepthMask(rs(D3DRS_ZWRITEENABLE) ? GL_TRUE : GL_FALSE);
-
-    Enable(GL_STENCIL_TEST, rs(D3DRS_STENCILENABLE) != FALSE);
+    SendCapability(known_, sent_.StencilTest, GL_STENCIL_TEST, rs(D3DRS_STENCILENABLE) != FALSE);
+    // The counter-clockwise set applies to GL's back faces.
+    const bool twoSided = rs(D3DRS_TWOSIDEDSTENCILMODE) != FALSE;
+    const GLenum funcs[2] = {GLCompare(rs(D3DRS_STENCILFUNC)),
+                             GLCompare(rs(twoSided ? D3DRS_CCW_STENCILFUNC : D3DRS_STENCILFUNC))};
     const GLint reference = GLint(rs(D3DRS_STENCILREF));
     const GLuint mask = rs(D3DRS_STENCILMASK);
-    const bool twoSided = rs(D3DRS_TWOSIDEDSTENCILMODE) != FALSE;
-    glStencilFuncSeparate(GL_FRONT, GLCompare(rs(D3DRS_STENCILFUNC)), reference, mask);
-    glStencilOpSeparate(GL_FRONT, GLStencilOp(rs(D3DRS_STENCILFAIL)), GLStencilOp(rs(D3DRS_STENCILZFAIL)),
-                        GLStencilOp(rs(D3DRS_STENCILPASS)));
-    // The counter-clockwise set applies to GL's back faces.
-    glStencilFuncSeparate(GL_BACK, GLCompare(rs(twoSided ? D3DRS_CCW_STENCILFUNC : D3DRS_STENCILFUNC)),
-                          reference, mask);
-    glStencilOpSeparate(GL_BACK, GLStencilOp(rs(twoSided ? D3DRS_CCW_STENCILFAIL : D3DRS_STENCILFAIL)),
-                        GLStencilOp(rs(twoSided ? D3DRS_CCW_STENCILZFAIL : D3DRS_STENCILZFAIL)),
-                        GLStencilOp(rs(twoSided ? D3DRS_CCW_STENCILPASS : D3DRS_STENCILPASS)));
-    glStencilMask(rs(D3DRS_STENCILWRITEMASK));
-
-    Enable(GL_BLEND, rs(D3DRS_ALPHABLENDENABLE) != FALSE);
-    GLenum source, destination, alphaSource, alphaDestination;
-    BlendPair(rs(D3DRS_SRCBLEND), rs(D3DRS_DESTBLEND), source, destination);
-    if (rs(D3DRS_SEPARATEALPHABLENDENABLE)) {
-        BlendPair(rs(D3DRS_SRCBLENDALPHA), rs(D3DRS_DESTBLENDALPHA), alphaSource, alphaDestination);
-        glBlendEquationSeparate(GLBlendOp(rs(D3DRS_BLENDOP)), GLBlendOp(rs(D3DRS_BLENDOPALPHA)));
-    } else {
-        alphaSource = source;
-        alphaDestination = destination;
-        glBlendEquation(GLBlendOp(rs(D3DRS_BLENDOP)));
+    bool referenceOrMask = Differs(known_, sent_.StencilRef, reference);
+    referenceOrMask = Differs(known_, sent_.StencilMask, mask) || referenceOrMask;
+    for (int face = 0; face < 2; ++face) {
+        const bool func = Differs(known_, sent_.StencilFunc[face], funcs[face]);
+        if (func || referenceOrMask)
+            glStencilFuncSeparate(face == 0 ? GL_FRONT : GL_BACK, funcs[face], reference, mask);
     }
-    glBlendFuncSeparate(source, destination, alphaSource, alphaDestination);
+    const GLenum ops[2][3] = {
+        {GLStencilOp(rs(D3DRS_STENCILFAIL)), GLStencilOp(rs(D3DRS_STENCILZFAIL)),
+         GLStencilOp(rs(D3DRS_STENCILPASS))},
+        {GLStencilOp(rs(twoSided ? D3DRS_CCW_STENCILFAIL : D3DRS_STENCILFAIL)),
+         GLStencilOp(rs(twoSided ? D3DRS_CCW_STENCILZFAIL : D3DRS_STENCILZFAIL)),
+         GLStencilOp(rs(twoSided ? D3DRS_CCW_STENCILPASS : D3DRS_STENCILPASS))},
+    };
+    for (int face = 0; face < 2; ++face)
+        if (DiffersArray(known_, sent_.StencilOps[face], ops[face]))
+            glStencilOpSeparate(face == 0 ? GL_FRONT : GL_BACK, ops[face][0], ops[face][1], ops[face][2]);
+    if (Differs(known_, sent_.StencilWriteMask, GLuint(rs(D3DRS_STENCILWRITEMASK))))
+        glStencilMask(sent_.StencilWriteMask);
+}
+
+void TGLRasterState::ApplyBlend(const TStateValues& state) {
+    const auto rs = [&state](D3DRENDERSTATETYPE s) { return state.RenderState(s); };
+    SendCapability(known_, sent_.Blend, GL_BLEND, rs(D3DRS_ALPHABLENDENABLE) != FALSE);
+    GLenum funcs[4];
+    GLenum equations[2] = {GLBlendOp(rs(D3DRS_BLENDOP)), GLBlendOp(rs(D3DRS_BLENDOP))};
+    BlendPair(rs(D3DRS_SRCBLEND), rs(D3DRS_DESTBLEND), funcs[0], funcs[1]);
+    if (rs(D3DRS_SEPARATEALPHABLENDENABLE)) {
+        BlendPair(rs(D3DRS_SRCBLENDALPHA), rs(D3DRS_DESTBLENDALPHA), funcs[2], funcs[3]);
+        equations[1] = GLBlendOp(rs(D3DRS_BLENDOPALPHA));
+    } else {
+        funcs[2] = funcs[0];
+        funcs[3] = funcs[1];
+    }
+    if (DiffersArray(known_, sent_.BlendFuncs, funcs))
+        glBlendFuncSeparate(funcs[0], funcs[1], funcs[2], funcs[3]);
+    if (DiffersArray(known_, sent_.BlendEquations, equations))
+        glBlendEquationSeparate(equations[0], equations[1]);
     float factor[4];
     Colour(rs(D3DRS_BLENDFACTOR), factor);
-    glBlendColor(factor[0], factor[1], factor[2], factor[3]);
+    if (DiffersArray(known_, sent_.BlendColour, factor))
+        glBlendColor(factor[0], factor[1], factor[2], factor[3]);
+}
 
-    const DWORD write = rs(D3DRS_COLORWRITEENABLE);
-    glColorMask(write & D3DCOLORWRITEENABLE_RED ? GL_TRUE : GL_FALSE,
-                write & D3DCOLORWRITEENABLE_GREEN ? GL_TRUE : GL_FALSE,
-                write & D3DCOLORWRITEENABLE_BLUE ? GL_TRUE : GL_FALSE,
-                write & D3DCOLORWRITEENABLE_ALPHA ? GL_TRUE : GL_FALSE);
+void TGLRasterState::ApplyColourMask(const TStateValues& state) {
+    const DWORD write = state.RenderState(D3DRS_COLORWRITEENABLE);
+    const GLboolean mask[4] = {GLboolean(write & D3DCOLORWRITEENABLE_RED ? GL_TRUE : GL_FALSE),
+                               GLboolean(write & D3DCOLORWRITEENABLE_GREEN ? GL_TRUE : GL_FALSE),
+                               GLboolean(write & D3DCOLORWRITEENABLE_BLUE ? GL_TRUE : GL_FALSE),
+                               GLboolean(write & D3DCOLORWRITEENABLE_ALPHA ? GL_TRUE : GL_FALSE)};
+    if (DiffersArray(known_, sent_.ColourMask, mask))
+        glColorMask(mask[0], mask[1], mask[2], mask[3]);
+}
 
+void TGLRasterState::ApplyViewport(const TStateValues& state, bool pretransformed) {
     const D3DVIEWPORT9& v = state.Viewport;
-    glViewport(GLint(v.X), GLint(v.Y), GLsizei(v.Width), GLsizei(v.Height));
-    glDepthRange(pretransformed ? 0.0 : v.MinZ, pretransformed ? 1.0 : v.MaxZ);
-    glDisable(GL_SCISSOR_TEST);
+    const GLint viewport[4] = {GLint(v.X), GLint(v.Y), GLint(v.Width), GLint(v.Height)};
+    if (DiffersArray(known_, sent_.Viewport, viewport))
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    const double range[2] = {pretransformed ? 0.0 : v.MinZ, pretransformed ? 1.0 : v.MaxZ};
+    if (DiffersArray(known_, sent_.DepthRange, range))
+        glDepthRange(range[0], range[1]);
+}
 
-    const DWORD planes = pretransformed ? 0 : rs(D3DRS_CLIPPLANEENABLE);
+void TGLRasterState::ApplyClipDistances(const TStateValues& state, bool pretransformed) {
+    const DWORD planes = pretransformed ? 0 : state.RenderState(D3DRS_CLIPPLANEENABLE) & 0x3F;
+    const DWORD before = sent_.ClipDistances;
+    if (!Differs(known_, sent_.ClipDistances, planes))
+        return;
     for (DWORD i = 0; i < kMaxClipPlanes; ++i)
-        Enable(GL_CLIP_DISTANCE0 + i, (planes & (1u << i)) != 0);
-    glEnable(GL_PROGRAM_POINT_SIZE);
+        if (!known_ || ((before ^ planes) & (1u << i)))
+            Enable(GL_CLIP_DISTANCE0 + i, (planes & (1u << i)) != 0);
 }
 
 void ApplySamplerState(GLuint sampler, const std::array<DWORD, kSamplerStateCount>& states, bool mipmapped) {

@@ -3,6 +3,8 @@
 #include "formats.h"
 #include "gl_formats.h"
 
+#include <utility>
+
 namespace d3d {
 
 namespace {
@@ -65,7 +67,6 @@ void TGLResources::Forget(TDeviceChild* child) {
 }
 
 TGLTexture TGLResources::Texture(IDirect3DBaseTexture9* texture) {
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (texture->GetType() == D3DRTYPE_CUBETEXTURE) {
         auto* cube = static_cast<TMemoryCubeTexture*>(texture);
         const UINT levels = cube->GetLevelCount();
@@ -77,8 +78,8 @@ TGLTexture TGLResources::Texture(IDirect3DBaseTexture9* texture) {
             for (UINT level = 0; level < levels; ++level)
                 version += cube->Face(face, level)->Image().Version();
         TEntry& entry = EntryFor(cube, GL_TEXTURE_CUBE_MAP);
-        glBindTexture(GL_TEXTURE_CUBE_MAP, entry.Name);
         if (entry.Version != version) {
+            BindForUpload(GL_TEXTURE_CUBE_MAP, entry.Name);
             for (DWORD face = 0; face < 6; ++face)
                 for (UINT level = 0; level < levels; ++level)
                     UploadImage(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, GLint(level), format,
@@ -97,8 +98,8 @@ TGLTexture TGLResources::Texture(IDirect3DBaseTexture9* texture) {
     for (UINT level = 0; level < levels; ++level)
         version += flat->Level(level).Image().Version();
     TEntry& entry = EntryFor(flat, GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, entry.Name);
     if (entry.Version != version) {
+        BindForUpload(GL_TEXTURE_2D, entry.Name);
         for (UINT level = 0; level < levels; ++level)
             UploadImage(GL_TEXTURE_2D, GLint(level), format, flat->Level(level).Image());
         SetUpTexture(GL_TEXTURE_2D, format, GLint(levels));
@@ -110,8 +111,8 @@ TGLTexture TGLResources::Texture(IDirect3DBaseTexture9* texture) {
 GLuint TGLResources::Buffer(TDeviceChild* child, GLenum target, const uint8_t* bytes, UINT size,
                             uint64_t version) {
     TEntry& entry = EntryFor(child, target);
-    glBindBuffer(target, entry.Name);
     if (entry.Version != version) {
+        glBindBuffer(target, entry.Name);
         glBufferData(target, GLsizeiptr(size), bytes, GL_DYNAMIC_DRAW);
         entry.Version = version;
     }
@@ -133,7 +134,7 @@ TGLAttachment TGLResources::ColorAttachment(TMemorySurface* surface) {
         TEntry& entry = EntryFor(surface, GL_TEXTURE_2D);
         if (entry.Version != 0) { // storage made once; the GPU owns the contents
             const TGLFormat format = GLFormatOf(surface->Desc().Format);
-            glBindTexture(GL_TEXTURE_2D, entry.Name);
+            BindForUpload(GL_TEXTURE_2D, entry.Name);
             glTexImage2D(GL_TEXTURE_2D, 0, format.Internal ? format.Internal : GL_RGBA8,
                          GLsizei(surface->Desc().Width), GLsizei(surface->Desc().Height), 0, GL_BGRA,
                          GL_UNSIGNED_BYTE, nullptr);
@@ -168,6 +169,16 @@ GLuint TGLResources::DepthBuffer(TMemorySurface* surface, bool& hasStencil) {
         entry.Version = 0;
     }
     return entry.Name;
+}
+
+void TGLResources::BindForUpload(GLenum target, GLuint name) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glBindTexture(target, name);
+    textureBound_ = true;
+}
+
+bool TGLResources::TakeTextureBound() {
+    return std::exchange(textureBound_, false);
 }
 
 void ReadColorPixels(GLuint framebuffer, UINT width, UINT height, std::vector<uint32_t>& pixels) {

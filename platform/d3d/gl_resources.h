@@ -1,6 +1,7 @@
 // The GL objects that stand behind the device's resources. Each is made on first use and
 // refreshed from the resource's memory whenever that changed since (a writing unlock); the
-// device drops them when the resource dies. The GL context must be current.
+// device drops them when the resource dies. The GL context must be current. Nothing is bound
+// except to upload: buffers then stay bound to their target, a texture to the active unit.
 #pragma once
 
 #include "memory_resources.h"
@@ -39,6 +40,8 @@ public:
     GLuint DepthBuffer(TMemorySurface* surface, bool& hasStencil);
 
     void Forget(TDeviceChild* child);
+    // Whether a texture was bound for an upload since the last call.
+    bool TakeTextureBound();
 
 private:
     struct TEntry {
@@ -48,7 +51,9 @@ private:
     };
     TEntry& EntryFor(TDeviceChild* child, GLenum target);
     GLuint Buffer(TDeviceChild* child, GLenum target, const uint8_t* bytes, UINT size, uint64_t version);
+    void BindForUpload(GLenum target, GLuint name);
     std::unordered_map<TDeviceChild*, TEntry> entries_;
+    bool textureBound_ = false;
 };
 
 // Reads a colour attachment back as rows of 0xAARRGGBB pixels, top row first.

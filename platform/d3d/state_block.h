@@ -3,6 +3,9 @@
 
 #include "device_base.h"
 
+#include <cstring>
+#include <type_traits>
+
 namespace d3d {
 
 // Holds references to the resources among its values.
@@ -23,15 +26,25 @@ private:
     TStateSelection selection_;
 };
 
-// Reference helpers for holders of live state.
-template <class T> void Rebind(T*& slot, T* value) {
+// Reference helpers for holders of live state. Rebind answers whether the slot changed.
+template <class T> bool Rebind(T*& slot, T* value) {
     if (value == slot)
-        return;
+        return false;
     if (value)
         value->AddRef();
     if (slot)
         slot->Release();
     slot = value;
+    return true;
+}
+
+// Stores a plain record and answers whether its bytes changed.
+template <class T> bool Assign(T& slot, const T& value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    if (std::memcmp(&slot, &value, sizeof(T)) == 0)
+        return false;
+    slot = value;
+    return true;
 }
 void AddRefResources(const TStateValues& values);
 void ReleaseResources(TStateValues& values);

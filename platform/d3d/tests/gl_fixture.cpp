@@ -8,20 +8,10 @@
 namespace d3d {
 
 GLDeviceTest::GLDeviceTest() {
-    TAdapterConfig config;
-    config.WindowWidth = kSize;
-    config.WindowHeight = kSize;
-    direct3D = CreateHeadlessGLDirect3D(config);
-    presentParameters.EnableAutoDepthStencil = TRUE;
-    presentParameters.AutoDepthStencilFormat = D3DFMT_D24S8;
-    IDirect3DDevice9* created = nullptr;
-    const HRESULT result =
-        direct3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &presentParameters, &created);
-    if (FAILED(result)) {
-        ADD_FAILURE() << "no GL device: " << direct3D->LastError();
-        return;
-    }
-    device = static_cast<TGLDevice*>(created);
+    std::string error;
+    device = CreateHeadlessDevice(kSize, kSize, direct3D, presentParameters, error);
+    if (!device)
+        ADD_FAILURE() << error;
 }
 
 GLDeviceTest::~GLDeviceTest() {

@@ -3,8 +3,7 @@
 #pragma once
 
 #include "d3d/d3dx_math.h"
-#include "d3d/gl_device.h"
-#include "d3d/gl_direct3d.h"
+#include "gl_headless_device.h"
 
 #include <gtest/gtest.h>
 
@@ -15,20 +14,6 @@ namespace d3d {
 // Software rendering rounds colour channels differently from hardware: a channel may be off
 // by this much from the exact value and still count as the same colour.
 constexpr int kChannelTolerance = 3;
-
-struct TScreenVertexRecord {
-    float x, y, z, rhw;
-    D3DCOLOR diffuse;
-    float u, v;
-};
-constexpr DWORD kScreenFVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-
-struct TLitVertex {
-    float x, y, z;
-    float nx, ny, nz;
-    float u, v;
-};
-constexpr DWORD kLitFVF = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
 
 // The back buffer's edge length in the GL tests.
 constexpr UINT kSize = 64;
