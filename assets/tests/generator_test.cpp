@@ -6,7 +6,7 @@ namespace assets {
 namespace {
 
 TEST(Generator, RefusesEntriesItDoesNotMake) {
-    for (const char* name : {"bauer0.x", "goblin.md2", "lights.fx", "Index.html", "data.pak", "Feuer.tga"}) {
+    for (const char* name : {"room20.x", "goblin.md2", "lights.fx", "Index.html", "data.pak", "Feuer.tga"}) {
         const Asset* a = nullptr;
         for (const Asset& candidate : Manifest())
             if (candidate.name == name)
