@@ -64,8 +64,11 @@ void MeshBuilder::AddTriangle(uint32_t a, uint32_t b, uint32_t c) {
     const D3DXVECTOR3& pa = vertices_[a].position;
     const D3DXVECTOR3 face = Cross(vertices_[b].position - pa, vertices_[c].position - pa);
     // Relative to the edge lengths, so that small parts keep their faces.
-    const float edges = Length(vertices_[b].position - pa) * Length(vertices_[c].position - pa);
-    if (edges <= 0 || Length(face) < 1e-5f * edges)
+    const float ab = Length(vertices_[b].position - pa), ac = Length(vertices_[c].position - pa),
+                bc = Length(vertices_[c].position - vertices_[b].position);
+    // No area, or an edge so short against the others that it vanishes in the file's floats.
+    if (ab * ac <= 0 || Length(face) < 1e-5f * ab * ac ||
+        std::min({ab, ac, bc}) < 1e-4f * std::max({ab, ac, bc}))
         return;
     const D3DXVECTOR3 normals = vertices_[a].normal + vertices_[b].normal + vertices_[c].normal;
     if (Dot(face, normals) < 0)

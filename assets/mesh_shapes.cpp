@@ -63,10 +63,16 @@ std::vector<ProfileBand> ProfileBands(const Profile& input, float vUnit) {
     for (size_t k = 0; k < normals.size(); ++k) {
         const ProfilePoint& a = profile[k];
         const ProfilePoint& b = profile[k + 1];
+        // A point is smooth unless marked hard or the profile turns sharply there, where
+        // one normal could not agree with the faces on both sides.
+        auto smooth = [&](size_t j) {
+            return !profile[j + 1].hard &&
+                   normals[j].x * normals[j + 1].x + normals[j].y * normals[j + 1].y > 0.5f;
+        };
         Point2 na = normals[k], nb = normals[k];
-        if (k > 0 && !a.hard)
+        if (k > 0 && smooth(k - 1))
             na = Unit2({normals[k - 1].x + normals[k].x, normals[k - 1].y + normals[k].y});
-        if (k + 1 < normals.size() && !b.hard)
+        if (k + 1 < normals.size() && smooth(k))
             nb = Unit2({normals[k].x + normals[k + 1].x, normals[k].y + normals[k + 1].y});
         const float step = Length2(Sub({b.r, b.y}, {a.r, a.y}));
         bands.push_back(
@@ -205,7 +211,11 @@ std::vector<std::array<size_t, 3>> Triangulate(const Outline& outline) {
 void AddArc(Profile& profile, float cr, float cy, float radius, float a0, float a1, int steps) {
     for (int i = 0; i <= steps; ++i) {
         const float a = a0 + (a1 - a0) * static_cast<float>(i) / static_cast<float>(steps);
-        profile.push_back({cr + radius * std::cos(a), cy + radius * std::sin(a)});
+        float r = cr + radius * std::cos(a);
+        // Points on the axis lie exactly on it, so that their faces close without slivers.
+        if (std::fabs(r) < 1e-5f * radius)
+            r = 0;
+        profile.push_back({r, cy + radius * std::sin(a)});
     }
 }
 

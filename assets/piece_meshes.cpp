@@ -56,13 +56,14 @@ MeshBuilder PieceMesh(int set, int type) {
     Check(set, type);
     const PieceSize size = PieceWorldSize(set, type);
     MeshBuilder design = set == 4 ? pieces::GeometricPiece(type, size) : pieces::TurnedPiece(set, type, size);
-    // The design comes close to its height; the last step makes it exact and turns world
-    // units into file units.
-    const float height = design.Bounds().max.y;
-    const float scale = size.height / height / (PieceLoadScale(set, type) * DefaultPieceSize);
+    // The design comes close to its size; the last step makes height and base width exact
+    // and turns world units into file units.
+    const MeshBox box = design.Bounds();
+    const float toFile = 1 / (PieceLoadScale(set, type) * DefaultPieceSize);
+    const float across = size.width / (box.max.x - box.min.x) * toFile, up = size.height / box.max.y * toFile;
     MeshBuilder mesh;
     mesh.AddMaterial({{1, 1, 1, 1}, {1, 1, 1, 1}, 40, {0, 0, 0, 1}, ""});
-    mesh.Append(design, Scaling(scale));
+    mesh.Append(design, Place({0, 0, 0}, {0, 0, 0}, {across, up, across}));
     return mesh;
 }
 
