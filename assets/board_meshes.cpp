@@ -185,8 +185,8 @@ void AddExtras(MeshBuilder& mesh, const Frame& f) {
     case Extra::Spikes: {
         // Bone spikes reaching out from the corners and the middles of the sides.
         mesh.UseMaterial(1);
-        ProfilePen spike(1.3f);
-        spike.Line(1.2f, 0.8f).Curve({{0.7f, 3.5f}, {0.0f, 7.0f}});
+        ProfilePen spike(1.9f);
+        spike.Line(1.8f, 1.0f).Curve({{1.0f, 5.5f}, {0.0f, 11.0f}});
         const MeshBuilder horn = Lathe(spike.Get(), {12, false, 1, TextureUnit, 0});
         const float r = Half + f.width - 1.5f, y = f.top * 0.5f;
         for (int k = 0; k < 8; ++k) {

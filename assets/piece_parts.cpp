@@ -40,16 +40,25 @@ MeshBuilder CarveHorseHead(const HorseHead& head) {
         body.RecomputeNormals();
 
     if (head.mane) {
-        // A ridge along the back edge, thinner than the neck, standing a little proud.
-        Outline mane;
-        for (const Point2& p : head.side)
-            if (p.x < middle - (front - back) * 0.05f)
-                mane.push_back({p.x - 0.012f, p.y});
-        if (mane.size() >= 3) {
-            MeshBuilder ridge =
-                Extrude(mane, head.thickness * 0.45f, head.bevel * 0.6f, TextureUnit, hardAngle);
-            body.Append(ridge, Place({0, 0, 0}));
+        // A ridge of even width along the back of the neck, thinner than the neck and
+        // standing a little proud, from the base up to below the ears.
+        float top = -1e9f, bottom = 1e9f;
+        for (const Point2& p : head.side) {
+            top = std::max(top, p.y);
+            bottom = std::min(bottom, p.y);
         }
+        Outline neck;
+        for (const Point2& p : head.side)
+            if (p.x < middle - (front - back) * 0.05f && p.y < top - (top - bottom) * 0.12f)
+                neck.push_back(p);
+        Outline mane;
+        for (const Point2& p : neck)
+            mane.push_back({p.x - 0.012f, p.y});
+        for (auto p = neck.rbegin(); p != neck.rend(); ++p)
+            mane.push_back({p->x + 0.03f, p->y});
+        if (neck.size() >= 2)
+            body.Append(Extrude(mane, head.thickness * 0.45f, head.bevel * 0.3f, TextureUnit, hardAngle),
+                        Place({0, 0, 0}));
     }
     if (head.eyes) {
         const float radius = head.thickness * 0.1f;
@@ -77,14 +86,19 @@ MeshBuilder Battlements(int count, float innerRadius, float outerRadius, float y
     return ring;
 }
 
-MeshBuilder BallRing(int count, float ringRadius, float y, float radius) {
+MeshBuilder Ring(const MeshBuilder& part, int count, float ringRadius, float y, float startAngle) {
     MeshBuilder ring;
-    const MeshBuilder ball = Ball(radius, 12, TextureUnit);
     for (int i = 0; i < count; ++i) {
-        const float a = 2 * Pi * static_cast<float>(i) / static_cast<float>(count);
-        ring.Append(ball, Place({ringRadius * std::cos(a), y, ringRadius * std::sin(a)}));
+        const float a = startAngle + 2 * Pi * static_cast<float>(i) / static_cast<float>(count);
+        ring.Append(part, Place({ringRadius * std::cos(a), y, ringRadius * std::sin(a)}));
     }
     return ring;
+}
+
+MeshBuilder Cone(float radius, float height, int segments, bool faceted) {
+    ProfilePen pen(radius);
+    pen.Line(0, height, true);
+    return Turn(pen.Get(), segments, faceted, faceted ? Pi / static_cast<float>(segments) : 0);
 }
 
 MeshBuilder Cross(float y0, float height, float span, float thickness, bool pommels) {

@@ -31,8 +31,10 @@ MeshBuilder CarveHorseHead(const HorseHead& head);
 // startAngle: a rook's battlements or a crown's points.
 MeshBuilder Battlements(int count, float innerRadius, float outerRadius, float y0, float y1, float gap,
                         float startAngle = 0);
-// A ring of `count` balls of the radius on the circle of radius `ringRadius` at height y.
-MeshBuilder BallRing(int count, float ringRadius, float y, float radius);
+// `count` copies of the part on the circle of radius `ringRadius` at height y.
+MeshBuilder Ring(const MeshBuilder& part, int count, float ringRadius, float y, float startAngle = 0);
+// A cone (or, faceted, a pyramid) of the radius standing on the origin.
+MeshBuilder Cone(float radius, float height, int segments, bool faceted);
 // A cross standing on (0, y0): its arms of the given thickness; arm ends with balls when
 // `pommels`.
 MeshBuilder Cross(float y0, float height, float span, float thickness, bool pommels = false);

@@ -26,11 +26,9 @@ MeshBuilder Faceted(const ProfilePen& pen, int facets = Facets, float start = Tu
     return Turn(pen.Get(), facets, true, start);
 }
 
-// A pyramid of the given facets from y0 to y1 on the radius.
+// A pyramid of the given facets from y0 up to y1.
 MeshBuilder Spike(float radius, float y0, float y1, int facets) {
-    ProfilePen pen(radius);
-    pen.Line(0, y1, true);
-    MeshBuilder spike = Faceted(pen, facets, Pi / facets);
+    MeshBuilder spike = Cone(radius, y1 - y0, facets, true);
     spike.Transform(Place({0, y0, 0}));
     return spike;
 }
@@ -78,16 +76,17 @@ MeshBuilder Knight(float R, float H) {
     ProfilePen pen = Foot(R, R * 0.8f, 0.09f);
     pen.Line(R * 0.8f, 0.11f, true).FlatTop();
     MeshBuilder knight = Faceted(pen);
-    const float top = H - 0.05f;
-    // Neck leaning back, head reaching forward (-z), ears and a mane fin on the back.
-    knight.Append(BevelledBox({0.11f, top - 0.1f, 0.13f}, 0.004f, TextureUnit),
-                  Place({0, 0.1f + (top - 0.1f) / 2, 0.03f}, {-0.18f, 0, 0}));
-    knight.Append(BevelledBox({0.1f, 0.1f, 0.21f}, 0.004f, TextureUnit),
-                  Place({0, top - 0.07f, -0.06f}, {0.25f, 0, 0}));
-    knight.Append(BevelledBox({0.04f, top - 0.16f, 0.05f}, 0.003f, TextureUnit),
-                  Place({0, 0.12f + (top - 0.16f) / 2, 0.1f}, {-0.18f, 0, 0}));
-    for (float x : {-0.03f, 0.03f})
-        knight.Append(Spike(0.022f, top - 0.01f, H, 4), Place({x, 0, 0.05f}));
+    // A neck leaning back a little, a long head reaching forward (-z) with its muzzle
+    // dipped, a mane fin down the back and two ears.
+    const float top = H - 0.045f, neck = top - 0.16f;
+    knight.Append(BevelledBox({0.13f, neck, 0.17f}, 0.004f, TextureUnit),
+                  Place({0, 0.1f + neck / 2, 0.04f}, {0.12f, 0, 0}));
+    knight.Append(BevelledBox({0.035f, neck, 0.05f}, 0.003f, TextureUnit),
+                  Place({0, 0.12f + neck / 2, 0.14f}, {0.12f, 0, 0}));
+    knight.Append(BevelledBox({0.11f, 0.12f, 0.27f}, 0.004f, TextureUnit),
+                  Place({0, top - 0.085f, -0.07f}, {-0.6f, 0, 0}));
+    for (float x : {-0.035f, 0.035f})
+        knight.Append(Spike(0.024f, top - 0.03f, H, 4), Place({x, 0, 0.07f}));
     return knight;
 }
 
@@ -99,11 +98,8 @@ MeshBuilder Queen(float R, float H) {
         .Line(R * 0.4f, crown + 0.01f, true)
         .FlatTop();
     MeshBuilder queen = Faceted(pen);
-    for (int i = 0; i < Facets; ++i) {
-        const float a = Turned + 2 * Pi * static_cast<float>(i) / Facets;
-        queen.Append(Spike(0.022f, crown - 0.005f, H * 0.9f, 4),
-                     Place({R * 0.55f * std::cos(a), 0, R * 0.55f * std::sin(a)}));
-    }
+    queen.Append(Ring(Spike(0.022f, crown - 0.005f, H * 0.9f, 4), Facets, R * 0.55f, 0, Turned),
+                 Place({0, 0, 0}));
     queen.Append(Spike(0.035f, crown, H, 4), Place({0, 0, 0}));
     return queen;
 }

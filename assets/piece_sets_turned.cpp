@@ -33,10 +33,10 @@ struct Style {
 };
 
 const Style Styles[4] = {
-    {Foot::Classic, 48, 0.34f, 0.15f, false, 0.030f, false, 0.125f, 0.022f, 6, 8, false},
-    {Foot::Slender, 40, 0.26f, 0.12f, false, 0.022f, false, 0.100f, 0.018f, 5, 6, false},
-    {Foot::Stepped, 48, 0.42f, 0.16f, true, 0.036f, false, 0.150f, 0.028f, 6, 10, true},
-    {Foot::Disc, 40, 0.34f, 0.08f, false, 0.028f, true, 0.120f, 0.012f, 4, 0, false},
+    {Foot::Classic, 48, 0.34f, 0.15f, false, 0.030f, false, 0.17f, 0.028f, 6, 8, false},
+    {Foot::Slender, 40, 0.26f, 0.12f, false, 0.022f, false, 0.13f, 0.022f, 5, 6, false},
+    {Foot::Stepped, 48, 0.42f, 0.16f, true, 0.036f, false, 0.2f, 0.034f, 6, 10, true},
+    {Foot::Disc, 40, 0.34f, 0.08f, false, 0.028f, true, 0.16f, 0.014f, 4, 0, false},
 };
 
 // The foot, ending at the stem's bottom radius at the foot's height.
@@ -95,7 +95,17 @@ MeshBuilder Pawn(const Style& s, PieceSize size) {
     const float ball = H * (s.modern ? 0.19f : 0.18f);
     ProfilePen pen = FootAndStem(s, R, H - 2 * ball - 0.03f);
     WriteCollar(pen, s, R * s.stem * 0.8f);
-    pen.Line(pen.R(), H - 2 * ball + 0.01f).BallTop(H - ball, ball);
+    if (s.foot == Foot::Slender) {
+        // An egg for a head.
+        const float y = pen.Y();
+        pen.Curve({{ball * 0.8f, y + ball * 0.5f},
+                   {ball * 0.82f, y + ball * 1.2f},
+                   {ball * 0.45f, H - ball * 0.25f},
+                   {0, H}},
+                  5);
+    } else {
+        pen.Line(pen.R(), H - 2 * ball + 0.01f).BallTop(H - ball, ball);
+    }
     return Turn(pen.Get(), s.segments);
 }
 
@@ -146,8 +156,10 @@ Outline KnightSide(const Style& s, float H, float base) {
     // Drawn for a knight 0.7 high standing on a plinth 0.2 high, then stretched to fit.
     Outline side;
     if (s.modern)
-        side = {{-0.11f, 0.2f}, {-0.11f, 0.45f}, {-0.04f, 0.62f}, {-0.03f, 0.7f}, {0.02f, 0.64f},
-                {0.14f, 0.52f}, {0.14f, 0.42f},  {0.04f, 0.42f},  {0.06f, 0.2f}};
+        // The same head in a few straight cuts.
+        side = {{-0.11f, 0.2f}, {-0.12f, 0.38f}, {-0.07f, 0.55f}, {-0.03f, 0.64f}, {-0.035f, 0.7f},
+                {0.0f, 0.66f},  {0.04f, 0.65f},  {0.15f, 0.5f},   {0.155f, 0.44f}, {0.12f, 0.415f},
+                {0.06f, 0.43f}, {0.03f, 0.4f},   {0.05f, 0.3f},   {0.08f, 0.2f}};
     else
         side = {{-0.12f, 0.2f},   {-0.13f, 0.3f},   {-0.115f, 0.4f},  {-0.085f, 0.5f}, {-0.05f, 0.575f},
                 {-0.025f, 0.63f}, {-0.035f, 0.7f},  {0.005f, 0.66f},  {0.035f, 0.65f}, {0.08f, 0.605f},
@@ -206,9 +218,14 @@ MeshBuilder Queen(const Style& s, PieceSize size) {
         pen.Round(finial, H - 2 * finial, 5);
     pen.Line(finial * 0.6f, H - 2 * finial + 0.004f, true).BallTop(H - finial, finial, 8);
     MeshBuilder queen = Turn(pen.Get(), s.segments);
-    if (s.crownPoints > 0) {
-        const float point = (cup * 0.28f) * 0.55f;
-        queen.Append(BallRing(s.crownPoints, cup * 0.86f, cupTop + point * 0.7f, point), Place({0, 0, 0}));
+    const float point = (cup * 0.28f) * 0.55f;
+    if (s.foot == Foot::Slender) {
+        // A coronet of slim points.
+        queen.Append(Ring(Cone(point, point * 4, 10, false), s.crownPoints, cup * 0.86f, cupTop - point),
+                     Place({0, 0, 0}));
+    } else if (s.crownPoints > 0) {
+        queen.Append(Ring(Ball(point, 12, TextureUnit), s.crownPoints, cup * 0.86f, cupTop + point * 0.7f),
+                     Place({0, 0, 0}));
     } else {
         queen.Append(Battlements(8, cup * 0.72f, cup, cupTop - 0.002f, cupTop + 0.03f, 0.02f),
                      Place({0, 0, 0}));

@@ -1,7 +1,7 @@
 // brastel_previews: contact sheets of the generated meshes, rendered headless. For each
 // piece set, the pieces in both standard materials on their start squares, seen from a
-// player's height and from above, and lined up close by; one sheet of every board body
-// with its picture and squares.
+// player's height and from above, and lined up close by; the knights from four sides; one
+// sheet of every board body with its picture and squares.
 #include "board_meshes.h"
 #include "files.h"
 #include "mesh_preview.h"
@@ -10,6 +10,7 @@
 
 #include "d3d/d3dx_math.h"
 
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <numbers>
@@ -137,13 +138,13 @@ int main(int argc, char** argv) {
             throw std::runtime_error(stage.Error());
         for (int set = 0; set < PieceSetCount; ++set) {
             std::vector<Image> frames;
-            for (const auto& [eye, target] : {std::pair{Vec(1.2f, 1.3f, -4.6f), Vec(0, 0.2f, -0.4f)},
-                                              {Vec(0, 5.2f, -3.0f), Vec(0, 0, 0.1f)}}) {
+            for (const auto& [eye, target] : {std::pair{Vec(1.7f, 1.9f, -6.0f), Vec(0, 0.1f, 0.1f)},
+                                              {Vec(0, 6.8f, -4.2f), Vec(0, 0, 0.2f)}}) {
                 stage.Begin(eye, target);
                 DrawStartPosition(stage, set, DrawBoard(stage, Designs[0]));
                 frames.push_back(stage.End());
             }
-            for (const auto& eye : {Vec(0.4f, 0.75f, -2.6f), Vec(-1.2f, 1.0f, 2.4f)}) {
+            for (const auto& eye : {Vec(0.4f, 0.9f, -3.6f), Vec(-1.4f, 1.2f, 3.4f)}) {
                 stage.Begin(eye, Vec(0, 0.35f, 0.3f));
                 DrawLineUp(stage, set);
                 frames.push_back(stage.End());
@@ -152,9 +153,25 @@ int main(int argc, char** argv) {
             WriteFile(path, EncodePng(Sheet(frames, 2)));
             std::printf("%s\n", path.c_str());
         }
+        // Every set's knight from the front, the side, behind and three quarters.
+        std::vector<Image> knights;
+        const D3DMATERIAL9 white = Standard(0.4f, 250);
+        for (int set = 0; set < PieceSetCount; ++set)
+            for (const float angle : {0.0f, Pi / 2, Pi, -Pi / 4}) {
+                const StageModel* knight = stage.Model(PieceFileName(set, 3));
+                if (!knight)
+                    throw std::runtime_error(stage.Error());
+                const float scale = PieceLoadScale(set, 3) * DefaultPieceSize;
+                stage.Begin(Vec(-1.4f * std::sin(angle), 0.7f, -1.4f * std::cos(angle)), Vec(0, 0.34f, 0));
+                stage.Draw(*knight, Place({0, 0, 0}, {0, 0, 0}, {scale, scale, scale}), &white);
+                knights.push_back(stage.End());
+            }
+        WriteFile(output / "knights.png", EncodePng(Sheet(knights, 4)));
+        std::printf("%s\n", (output / "knights.png").c_str());
+
         std::vector<Image> boards;
         for (const Design& design : Designs) {
-            stage.Begin(Vec(3.2f, 3.4f, -4.4f), Vec(0, 0, 0), 0.75f);
+            stage.Begin(Vec(3.6f, 4.0f, -5.2f), Vec(0, -0.1f, 0), 0.75f);
             DrawBoard(stage, design);
             boards.push_back(stage.End());
         }

@@ -181,9 +181,9 @@ TEST_F(MeshFiles, ClassicKnightsLookTowardsMinusZ) {
     for (const char* file : {"springer0.x", "springer1.x", "springer2.x", "springer3.x"}) {
         SCOPED_TRACE(file);
         const Loaded knight = Load(file);
-        // The head, above two thirds of the height, reaches further forward (-z) than back.
+        // The upper half, with the head, reaches further forward (-z) than back.
         float front = 0, back = 0;
-        const float headFrom = knight.box.max.y * 0.66f;
+        const float headFrom = knight.box.max.y * 0.5f;
         for (UINT v = 0; v < knight.data.VertexCount(); ++v) {
             const D3DXVECTOR3 p = knight.data.Position(v);
             if (p.y > headFrom) {
