@@ -111,5 +111,13 @@ TEST(ManifestShape, PieceSetFilesArePresentForEverySet) {
         EXPECT_NE(FindAsset(name), nullptr) << name;
 }
 
+TEST(ManifestShape, BoardTerrainPictureHasOnePixelPerSquare) {
+    // The game makes the board terrain as wide as the picture is, in cells: 8 x 8 squares.
+    const Asset* heights = FindAsset("h2.jpg");
+    ASSERT_NE(heights, nullptr);
+    EXPECT_EQ(heights->picture.width, 8);
+    EXPECT_EQ(heights->picture.height, 8);
+}
+
 } // namespace
 } // namespace assets
