@@ -65,9 +65,11 @@ MeshBuilder Bishop(float R, float H) {
     pen.Line(R * 0.34f, H * 0.5f, true).Line(R * 0.62f, H * 0.56f, true).Line(R * 0.62f, H * 0.7f, true);
     pen.Line(0, H * 0.94f, true);
     MeshBuilder bishop = Faceted(pen, 6, Pi / 6);
-    // A thin tilted slab through the point: the mitre's cut, read from any side.
-    bishop.Append(BevelledBox({R * 1.5f, 0.012f, R * 0.3f}, 0.001f, TextureUnit),
-                  Place({0, H * 0.78f, 0}, {0, 0, 0.5f}));
+    // A thin tilted plate through the point, a little wider than it: the mitre's cut,
+    // read from any side.
+    ProfilePen plate(R * 0.7f);
+    plate.Line(R * 0.7f, 0.014f, true).FlatTop();
+    bishop.Append(Faceted(plate, 6, Pi / 6), Place({0, H * 0.77f, 0}, {0, 0, 0.45f}));
     bishop.Append(Spike(0.02f, H * 0.94f - 0.01f, H, 4), Place({0, 0, 0}));
     return bishop;
 }

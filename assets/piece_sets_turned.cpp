@@ -148,7 +148,7 @@ MeshBuilder Bishop(const Style& s, PieceSize size) {
     pen.Line(knob * 0.5f, top + 0.004f, true).BallTop(H - knob, knob, 8);
     MeshBuilder bishop = Turn(pen.Get(), s.segments * (s.modern ? 1 : 2), false, Pi / 2);
     // The mitre's slit, leaning across the front.
-    CarveSlit(bishop, start + (top - start) * 0.56f, 0.5f, 0.05f, mitre * 0.3f, start + 0.02f);
+    CarveSlit(bishop, start + (top - start) * 0.56f, 0.5f, 0.06f, mitre * 0.45f, start + 0.02f);
     return bishop;
 }
 
