@@ -41,10 +41,6 @@ D3DXMATRIX Place(const D3DXVECTOR3& position, const D3DXVECTOR3& rotation, const
     return s * rx * ry * rz * t;
 }
 
-D3DXMATRIX Scaling(float s) {
-    return Place({0, 0, 0}, {0, 0, 0}, {s, s, s});
-}
-
 int MeshBuilder::AddMaterial(const MeshMaterial& material) {
     materials_.push_back(material);
     current_ = static_cast<int>(materials_.size()) - 1;
@@ -142,14 +138,6 @@ void MeshBuilder::RecomputeNormals() {
     }
     for (size_t i = 0; i < vertices_.size(); ++i)
         vertices_[i].normal = normals[i];
-}
-
-void MeshBuilder::ProjectTexture(int uAxis, int vAxis, float unit) {
-    auto axis = [](const D3DXVECTOR3& p, int a) { return a == 0 ? p.x : a == 1 ? p.y : p.z; };
-    for (MeshVertex& v : vertices_) {
-        v.u = axis(v.position, uAxis) / unit;
-        v.v = -axis(v.position, vAxis) / unit;
-    }
 }
 
 MeshBox MeshBuilder::Bounds() const {

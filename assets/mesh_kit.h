@@ -60,9 +60,6 @@ public:
     // Gives every vertex the normal of the faces around it, weighted by their area: for
     // after a deformation. Vertices split at hard edges stay split.
     void RecomputeNormals();
-    // Sets the texture coordinates of every vertex by projecting its position onto the
-    // plane of the two axes given (0 x, 1 y, 2 z), one repeat per `unit` model units.
-    void ProjectTexture(int uAxis, int vAxis, float unit);
 
     const std::vector<MeshVertex>& Vertices() const { return vertices_; }
     std::vector<MeshVertex>& Vertices() { return vertices_; }
@@ -93,6 +90,5 @@ float Length(const d3d::D3DXVECTOR3& v);
 // then y, then z, radians), move.
 d3d::D3DXMATRIX Place(const d3d::D3DXVECTOR3& position, const d3d::D3DXVECTOR3& rotation = {0, 0, 0},
                       const d3d::D3DXVECTOR3& scale = {1, 1, 1});
-d3d::D3DXMATRIX Scaling(float s);
 
 } // namespace assets

@@ -219,15 +219,6 @@ void AddArc(Profile& profile, float cr, float cy, float radius, float a0, float 
     }
 }
 
-Profile ScaleProfile(const Profile& profile, float sr, float sy) {
-    Profile scaled = profile;
-    for (ProfilePoint& p : scaled) {
-        p.r *= sr;
-        p.y *= sy;
-    }
-    return scaled;
-}
-
 MeshBuilder Lathe(const Profile& profile, const LatheOptions& options) {
     const int n = std::max(options.segments, 3);
     auto direction = [&](float k) {
@@ -282,7 +273,7 @@ MeshBuilder Extrude(const Outline& outline, float depth, float bevel, float uvUn
     // The caps sit on the rims' inner edges, which the sweep puts at the mitred inset.
     Outline inset;
     for (const PathStrip& strip : OutlinePath(outline, uvUnit, hardAngle))
-        for (size_t k = 0; k + 1 < strip.size() || (k == 0 && strip.size() == 1); ++k)
+        for (size_t k = 0; k + 1 < strip.size(); ++k)
             inset.push_back(
                 {strip[k].p.x - strip[k].mitre.x * bevel, strip[k].p.y - strip[k].mitre.y * bevel});
     AddCap(mesh, inset, -h, false, uvUnit);

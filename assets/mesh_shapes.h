@@ -30,8 +30,6 @@ using Outline = std::vector<Point2>;
 // Appends points along a circular arc around (cr, cy) from angle a0 to a1 (radians, 0 along
 // +r, counter-clockwise towards +y), `steps` pieces, the first point included.
 void AddArc(Profile& profile, float cr, float cy, float radius, float a0, float a1, int steps);
-// The same profile with every r and y multiplied.
-Profile ScaleProfile(const Profile& profile, float sr, float sy);
 
 // Turns the profile about the y axis. A profile walks from the bottom to the top with the
 // body on its left (bottom centre first, r = 0 at both ends closes the body). Faceted
