@@ -48,6 +48,14 @@ const Design Designs[] = {
     {"brett2.x", "white5.jpg", "black5.jpg"},    {"bretth.x", "white8.jpg", "black8.jpg"},
 };
 
+// The mesh of that file, or an exception that says why it cannot be had.
+const StageModel& Need(PreviewStage& stage, const std::string& name) {
+    const StageModel* model = stage.Model(name);
+    if (!model)
+        throw std::runtime_error(stage.Error());
+    return *model;
+}
+
 float MeshTop(const StageModel& model) {
     void* bytes = nullptr;
     D3DXVECTOR3 low, high;
@@ -60,11 +68,9 @@ float MeshTop(const StageModel& model) {
 
 // The board body with its squares; the height of the playing surface.
 float DrawBoard(PreviewStage& stage, const Design& design) {
-    const StageModel* body = stage.Model(design.body);
-    if (!body)
-        throw std::runtime_error(stage.Error());
-    stage.Draw(*body, Place({0, 0, 0}, {0, 0, 0}, BoardScale));
-    const float surface = (MeshTop(*body) - FindBoardBody(design.body)->recess) * BoardScale.y;
+    const StageModel& body = Need(stage, design.body);
+    stage.Draw(body, Place({0, 0, 0}, {0, 0, 0}, BoardScale));
+    const float surface = (MeshTop(body) - FindBoardBody(design.body)->recess) * BoardScale.y;
     IDirect3DTexture9* white = stage.Picture(design.white);
     IDirect3DTexture9* black = stage.Picture(design.black);
     for (int file = 0; file < 8; ++file)
@@ -84,16 +90,14 @@ void DrawStartPosition(PreviewStage& stage, int set, float surface) {
         for (int file = 0; file < 8; ++file)
             for (int row = 0; row < 2; ++row) {
                 const int type = row == 0 ? back[file] : 0;
-                const StageModel* piece = stage.Model(PieceFileName(set, type));
-                if (!piece)
-                    throw std::runtime_error(stage.Error());
+                const StageModel& piece = Need(stage, PieceFileName(set, type));
                 const int rank = colour == 0 ? row : 7 - row;
                 // White pieces turn to face black; set 4's black pieces but pawns turn too.
                 float turn = colour == 0 ? Pi : 0;
                 if (set == 4 && colour == 1 && type != 0)
                     turn += Pi;
                 const float scale = PieceLoadScale(set, type) * DefaultPieceSize;
-                stage.Draw(*piece,
+                stage.Draw(piece,
                            Place({(static_cast<float>(file) - 3.5f) * Square, surface,
                                   (static_cast<float>(rank) - 3.5f) * Square},
                                  {0, turn, 0}, {scale, scale, scale}),
@@ -106,9 +110,9 @@ void DrawLineUp(PreviewStage& stage, int set) {
     const D3DMATERIAL9 white = Standard(0.4f, 250), black = Standard(0.14f, 40);
     for (int colour = 0; colour < 2; ++colour)
         for (int type = 0; type < PieceTypeCount; ++type) {
-            const StageModel* piece = stage.Model(PieceFileName(set, type));
+            const StageModel& piece = Need(stage, PieceFileName(set, type));
             const float scale = PieceLoadScale(set, type) * DefaultPieceSize;
-            stage.Draw(*piece,
+            stage.Draw(piece,
                        Place({(static_cast<float>(type) - 2.5f) * 0.5f, 0, colour * 0.6f},
                              {0, colour ? -0.9f : 2.3f, 0}, {scale, scale, scale}),
                        colour == 0 ? &white : &black);
@@ -158,12 +162,10 @@ int main(int argc, char** argv) {
         const D3DMATERIAL9 white = Standard(0.4f, 250);
         for (int set = 0; set < PieceSetCount; ++set)
             for (const float angle : {0.0f, Pi / 2, Pi, -Pi / 4}) {
-                const StageModel* knight = stage.Model(PieceFileName(set, 3));
-                if (!knight)
-                    throw std::runtime_error(stage.Error());
+                const StageModel& knight = Need(stage, PieceFileName(set, 3));
                 const float scale = PieceLoadScale(set, 3) * DefaultPieceSize;
                 stage.Begin(Vec(-1.4f * std::sin(angle), 0.7f, -1.4f * std::cos(angle)), Vec(0, 0.34f, 0));
-                stage.Draw(*knight, Place({0, 0, 0}, {0, 0, 0}, {scale, scale, scale}), &white);
+                stage.Draw(knight, Place({0, 0, 0}, {0, 0, 0}, {scale, scale, scale}), &white);
                 knights.push_back(stage.End());
             }
         WriteFile(output / "knights.png", EncodePng(Sheet(knights, 4)));
