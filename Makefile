@@ -4,7 +4,7 @@ SAN_BUILD  ?= build-sanitize
 JOBS       ?= $(shell nproc)
 GENERATOR  ?= Ninja
 
-.PHONY: all deps configure build test test-main test-sanitize bench run clean
+.PHONY: all deps configure build test test-main test-sanitize bench previews run clean
 
 all: build
 
@@ -35,6 +35,10 @@ test-sanitize: deps
 
 bench: build
 	cmake --build $(BUILD) --target bench
+
+# Contact sheets of the generated meshes in $(BUILD)/previews/ (headless GL).
+previews: configure
+	cmake --build $(BUILD) -j $(JOBS) --target previews
 
 run: build
 	./scripts/run.sh $(BUILD)

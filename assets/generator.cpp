@@ -4,6 +4,7 @@
 #include "environment_pictures.h"
 #include "files.h"
 #include "interface_pictures.h"
+#include "mesh_files.h"
 #include "noise.h"
 #include "sound_synth.h"
 #include "sprites.h"
@@ -126,6 +127,8 @@ Bytes GenerateAsset(const Asset& a) {
         return CursorFile(a.variant);
     case Kind::CubeMap:
         return EncodeDdsCube(EnvironmentCube(a.surface, a.picture.width, SeedOf(a.name)));
+    case Kind::Mesh:
+        return MeshFileBytes(GeneratedMesh(a.name));
     default:
         return EncodeByName(a.name, AssetPicture(a));
     }

@@ -1,7 +1,9 @@
-// Files that later steps of the project make (meshes, animated models, effect files, help
-// pages) and the package the game can also read from. Listed now so that the manifest is
+// The meshes (the piece sets and board bodies are generated, the scenes' meshes come
+// later), and files that later steps of the project make (animated models, effect files,
+// help pages) and the package the game can also read from. Listed now so that the manifest is
 // complete and the test can say what is still missing.
 #include "manifest_rows.h"
+#include "mesh_files.h"
 
 namespace assets {
 
@@ -57,8 +59,9 @@ void AddModelsAndPendingFiles(std::vector<Asset>& list) {
         "envhrf.x", "envhr1f.x", "envhr1w.x", "envhr2f.x", "envhr2w.x", "envhr3f.x", "envhr3w.x", "envhr4f.x",
         "envhr4w.x", "door4.x", "cndlhold4.x", "sack.x", "barril.x", "skelett.x", "skelett2.x", "crate01.x"};
     for (const char* mesh : meshes)
-        list.push_back(
-            Later("Data", mesh, Kind::Mesh, Status::Pending, "mesh of a piece set, board or scene"));
+        list.push_back(Later("Data", mesh, Kind::Mesh,
+                             IsGeneratedMesh(mesh) ? Status::Generated : Status::Pending,
+                             "mesh of a piece set, board or scene"));
 
     const Md2Row models[] = {{"goblin.md2", 34, "pawn of set 5"},
                              {"ogro.md2", 34, "rook of set 5"},

@@ -84,7 +84,8 @@ void AddSceneTextures(std::vector<Asset>& list) {
         Texture("darkgray.jpg", {Look::CastIron, 0x3A3A3A, 0x1E1E1E}, "candle holders of the hall"),
 
         // Terrain height maps: heights in the red channel.
-        HeightMap("h2.jpg", 64, 0, "the 8 x 8 board terrain (read with height factor 0)"),
+        HeightMap("h2.jpg", 8, 0,
+                  "the 8 x 8 board terrain (read with height factor 0; its width sets the extent)"),
         HeightMap("amap2.bmp", 256, 1, "landscape terrain; flat where the board lies (cells 11..20 x 9..18)"),
         HeightMap("amap1.bmp", 256, 2, "volcano terrain; flat where the board lies (cells 27..34)"),
 

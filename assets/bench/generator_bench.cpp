@@ -31,7 +31,7 @@ void GenerateOneKind(benchmark::State& state) {
 BENCHMARK(GenerateOneKind)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->DenseRange(static_cast<int>(Kind::Texture), static_cast<int>(Kind::Music));
+    ->DenseRange(static_cast<int>(Kind::Texture), static_cast<int>(Kind::Mesh));
 
 } // namespace
 } // namespace assets

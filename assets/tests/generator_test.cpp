@@ -1,4 +1,8 @@
 #include "assets/generator.h"
+#include "assets/mesh_files.h"
+
+#include "d3d/d3dx_xmesh.h"
+#include "d3d/null_device.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +10,7 @@ namespace assets {
 namespace {
 
 TEST(Generator, RefusesEntriesItDoesNotMake) {
-    for (const char* name : {"bauer0.x", "goblin.md2", "lights.fx", "Index.html", "data.pak", "Feuer.tga"}) {
+    for (const char* name : {"room20.x", "goblin.md2", "lights.fx", "Index.html", "data.pak", "Feuer.tga"}) {
         const Asset* a = nullptr;
         for (const Asset& candidate : Manifest())
             if (candidate.name == name)
@@ -27,6 +31,38 @@ TEST(Generator, PictureMatchesTheDeclaredSize) {
         EXPECT_EQ(picture.Width(), faces * a->picture.width) << name;
         EXPECT_EQ(picture.Height(), a->picture.height) << name;
     }
+}
+
+TEST(Generator, MeshesComeOutAsXFilesWithTheirFacesAndMaterials) {
+    d3d::TNullDirect3D* direct3D = new d3d::TNullDirect3D();
+    d3d::D3DPRESENT_PARAMETERS parameters{};
+    parameters.Windowed = d3d::TRUE;
+    d3d::IDirect3DDevice9* device = nullptr;
+    ASSERT_EQ(direct3D->CreateDevice(0, d3d::D3DDEVTYPE_HAL, nullptr, 0, &parameters, &device), d3d::S_OK);
+    // A piece of one material and a board of two, each face once.
+    for (const auto& [name, materials] : {std::pair{"bauer0.x", 1u}, {"brett0.x", 2u}}) {
+        SCOPED_TRACE(name);
+        const Bytes bytes = GenerateAsset(*FindAsset(name));
+        d3d::ID3DXMesh* mesh = nullptr;
+        d3d::DWORD count = 0;
+        ASSERT_EQ(d3d::D3DXLoadMeshFromXInMemory(bytes.data(), static_cast<d3d::DWORD>(bytes.size()), 0,
+                                                 device, nullptr, nullptr, nullptr, &count, &mesh),
+                  d3d::S_OK);
+        EXPECT_EQ(count, materials);
+        EXPECT_EQ(mesh->GetNumFaces(), GeneratedMesh(name).FaceCount());
+        d3d::DWORD ranges = 0;
+        mesh->GetAttributeTable(nullptr, &ranges);
+        EXPECT_EQ(ranges, materials);
+        mesh->Release();
+    }
+    device->Release();
+    direct3D->Release();
+}
+
+TEST(Generator, RefusesMeshNamesItDoesNotMake) {
+    EXPECT_FALSE(IsGeneratedMesh("room20.x"));
+    EXPECT_THROW(GeneratedMesh("room20.x"), std::out_of_range);
+    EXPECT_EQ(CreateDeviceMesh(MeshBuilder(), nullptr, nullptr), d3d::D3DERR_INVALIDCALL);
 }
 
 } // namespace

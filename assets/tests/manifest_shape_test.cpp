@@ -1,4 +1,5 @@
 #include "assets/manifest.h"
+#include "assets/mesh_files.h"
 
 #include <gtest/gtest.h>
 
@@ -62,8 +63,8 @@ TEST(ManifestShape, FoldersAndExtensionsFitTheKind) {
 TEST(ManifestShape, OnlyLaterWorkIsPending) {
     for (const Asset& a : Manifest()) {
         SCOPED_TRACE(RelativePath(a));
-        const bool later = a.kind == Kind::Mesh || a.kind == Kind::Model || a.kind == Kind::Effect ||
-                           a.kind == Kind::HelpPage;
+        const bool later = (a.kind == Kind::Mesh && !IsGeneratedMesh(a.name)) || a.kind == Kind::Model ||
+                           a.kind == Kind::Effect || a.kind == Kind::HelpPage;
         EXPECT_EQ(a.status == Status::Pending, later);
     }
 }
@@ -78,7 +79,7 @@ TEST(ManifestShape, RequirementsAreComplete) {
             EXPECT_LE(a.sound.minSeconds, a.voice.seconds);
             EXPECT_GE(a.sound.maxSeconds, a.voice.seconds);
             EXPECT_EQ(a.sound.loop, a.voice.loop);
-        } else if (a.kind != Kind::Music) {
+        } else if (a.kind != Kind::Music && a.kind != Kind::Mesh) {
             EXPECT_GT(a.picture.width, 0);
             EXPECT_GT(a.picture.height, 0);
             // Textures the engine repeats are powers of two.
@@ -108,6 +109,14 @@ TEST(ManifestShape, PieceSetFilesArePresentForEverySet) {
           "md2drfreakb.jpg", "md2minow.jpg", "md2slingsb.jpg", "fig2d0.bmp", "fig2d8.bmp", "fig2d12s.bmp",
           "F1.jpg", "FH.jpg", "check5.wav", "envhr5.wav", "room20.x", "envhr4w.x"})
         EXPECT_NE(FindAsset(name), nullptr) << name;
+}
+
+TEST(ManifestShape, BoardTerrainPictureHasOnePixelPerSquare) {
+    // The game makes the board terrain as wide as the picture is, in cells: 8 x 8 squares.
+    const Asset* heights = FindAsset("h2.jpg");
+    ASSERT_NE(heights, nullptr);
+    EXPECT_EQ(heights->picture.width, 8);
+    EXPECT_EQ(heights->picture.height, 8);
 }
 
 } // namespace

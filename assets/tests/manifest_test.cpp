@@ -137,6 +137,11 @@ TEST(ProgramFolder, EveryGeneratedAssetIsThereAndUsable) {
             ASSERT_GE(bytes->size(), 6u);
             EXPECT_EQ((*bytes)[2], 2);
             break;
+        case Kind::Mesh:
+            // What the meshes hold is checked by the mesh tests.
+            ASSERT_GE(bytes->size(), 16u);
+            EXPECT_EQ(std::string(bytes->begin(), bytes->begin() + 4), "xof ");
+            break;
         default:
             CheckPicture(a, *bytes);
         }

@@ -1,0 +1,65 @@
+// Renders .x meshes of a program folder headless through the GL device, lit by a key and a
+// fill light, into pictures: what `make previews` puts on its contact sheets.
+#pragma once
+
+#include "image.h"
+
+#include "d3d/d3dx_mesh.h"
+#include "d3d/gl_device.h"
+#include "d3d/gl_direct3d.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace assets {
+
+// A mesh file loaded onto the stage's device, with its materials and their pictures.
+struct StageModel {
+    d3d::ID3DXMesh* mesh = nullptr;
+    std::vector<d3d::D3DMATERIAL9> materials;
+    std::vector<d3d::IDirect3DTexture9*> textures; // nullptr where a material names none
+};
+
+class PreviewStage {
+public:
+    // The device draws frames of width x height; programFolder is where the meshes
+    // ("Data/") and pictures ("Textures/") are read from.
+    PreviewStage(const std::filesystem::path& programFolder, int width, int height);
+    ~PreviewStage();
+    PreviewStage(const PreviewStage&) = delete;
+    PreviewStage& operator=(const PreviewStage&) = delete;
+
+    // Whether the device exists; Error() says why not.
+    bool Ready() const { return device_ != nullptr; }
+    const std::string& Error() const { return error_; }
+
+    // The mesh "Data/<name>", loaded once; nullptr (and Error() set) when it cannot be.
+    const StageModel* Model(const std::string& name);
+    // The picture "Textures/<name>" read with the generator's decoders, loaded once;
+    // nullptr when missing or unreadable.
+    d3d::IDirect3DTexture9* Picture(const std::string& name);
+
+    // Starts a frame seen from eye towards target, cleared to the background colour.
+    void Begin(const d3d::D3DXVECTOR3& eye, const d3d::D3DXVECTOR3& target, float fieldOfView = 0.6f);
+    // Draws the model placed by world: in its file's materials, or in the one given.
+    void Draw(const StageModel& model, const d3d::D3DXMATRIX& world,
+              const d3d::D3DMATERIAL9* material = nullptr);
+    // A flat textured square (x, z from the two corners) at height y facing up.
+    void DrawQuad(float x0, float z0, float x1, float z1, float y, d3d::IDirect3DTexture9* texture);
+    // Ends the frame and reads it back.
+    Image End();
+
+private:
+    std::filesystem::path folder_;
+    int width_, height_;
+    std::string error_;
+    d3d::TGLDirect3D* direct3D_ = nullptr;
+    d3d::TGLDevice* device_ = nullptr;
+    std::map<std::string, StageModel> models_;
+    std::map<std::string, d3d::IDirect3DTexture9*> pictures_;
+};
+
+} // namespace assets

@@ -1,0 +1,187 @@
+// brastel_previews: contact sheets of the generated meshes, rendered headless. For each
+// piece set, the pieces in both standard materials on their start squares, seen from a
+// player's height and from above, and lined up close by; the knights from four sides; one
+// sheet of every board body with its picture and squares.
+#include "board_meshes.h"
+#include "files.h"
+#include "mesh_preview.h"
+#include "picture_files.h"
+#include "piece_meshes.h"
+
+#include "d3d/d3dx_math.h"
+
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <numbers>
+
+using namespace assets;
+using namespace d3d;
+
+namespace {
+
+constexpr float Pi = std::numbers::pi_v<float>;
+constexpr float Square = 0.54f;
+const D3DXVECTOR3 BoardScale(0.05222f, 0.0523f, 0.05222f);
+constexpr int FrameWidth = 480, FrameHeight = 360;
+
+// The game's standard piece materials.
+D3DMATERIAL9 Standard(float grey, float power) {
+    D3DMATERIAL9 m{};
+    m.Diffuse = m.Ambient = {grey, grey, grey, 1};
+    m.Specular = {1, 1, 1, 1};
+    m.Power = power;
+    return m;
+}
+
+struct Design {
+    const char* body;
+    const char* white;
+    const char* black;
+};
+const Design Designs[] = {
+    {"brett0.x", "white.jpg", "black.jpg"},      {"brettag.x", "whiteAg.jpg", "blackAg.jpg"},
+    {"brett12.x", "test2.jpg", "wood38.jpg"},    {"brett9a.x", "white2a.jpg", "black2a.jpg"},
+    {"brett10.x", "white3.jpg", "black3.jpg"},   {"brett4a.x", "white4.jpg", "black4.jpg"},
+    {"brett4b.x", "white12.jpg", "black12.jpg"}, {"brett0b.x", "white1.jpg", "black1.jpg"},
+    {"brett7.x", "white9.jpg", "black9.jpg"},    {"brett3.x", "white6.jpg", "black6.jpg"},
+    {"brett2.x", "white5.jpg", "black5.jpg"},    {"bretth.x", "white8.jpg", "black8.jpg"},
+};
+
+// The mesh of that file, or an exception that says why it cannot be had.
+const StageModel& Need(PreviewStage& stage, const std::string& name) {
+    const StageModel* model = stage.Model(name);
+    if (!model)
+        throw std::runtime_error(stage.Error());
+    return *model;
+}
+
+float MeshTop(const StageModel& model) {
+    void* bytes = nullptr;
+    D3DXVECTOR3 low, high;
+    model.mesh->LockVertexBuffer(D3DLOCK_READONLY, &bytes);
+    D3DXComputeBoundingBox(static_cast<const D3DXVECTOR3*>(bytes), model.mesh->GetNumVertices(),
+                           model.mesh->GetNumBytesPerVertex(), &low, &high);
+    model.mesh->UnlockVertexBuffer();
+    return high.y;
+}
+
+// The board body with its squares; the height of the playing surface.
+float DrawBoard(PreviewStage& stage, const Design& design) {
+    const StageModel& body = Need(stage, design.body);
+    stage.Draw(body, Place({0, 0, 0}, {0, 0, 0}, BoardScale));
+    const float surface = (MeshTop(body) - FindBoardBody(design.body)->recess) * BoardScale.y;
+    IDirect3DTexture9* white = stage.Picture(design.white);
+    IDirect3DTexture9* black = stage.Picture(design.black);
+    for (int file = 0; file < 8; ++file)
+        for (int rank = 0; rank < 8; ++rank) {
+            const float x = (static_cast<float>(file) - 4) * Square,
+                        z = (static_cast<float>(rank) - 4) * Square;
+            stage.DrawQuad(x, z, x + Square, z + Square, surface + 0.001f, (file + rank) % 2 ? white : black);
+        }
+    return surface;
+}
+
+// The set's pieces on their start squares; white on ranks 1 and 2 (small z).
+void DrawStartPosition(PreviewStage& stage, int set, float surface) {
+    const int back[8] = {1, 3, 2, 4, 5, 2, 3, 1};
+    const D3DMATERIAL9 white = Standard(0.4f, 250), black = Standard(0.14f, 40);
+    for (int colour = 0; colour < 2; ++colour)
+        for (int file = 0; file < 8; ++file)
+            for (int row = 0; row < 2; ++row) {
+                const int type = row == 0 ? back[file] : 0;
+                const StageModel& piece = Need(stage, PieceFileName(set, type));
+                const int rank = colour == 0 ? row : 7 - row;
+                // White pieces turn to face black; set 4's black pieces but pawns turn too.
+                float turn = colour == 0 ? Pi : 0;
+                if (set == 4 && colour == 1 && type != 0)
+                    turn += Pi;
+                const float scale = PieceLoadScale(set, type) * DefaultPieceSize;
+                stage.Draw(piece,
+                           Place({(static_cast<float>(file) - 3.5f) * Square, surface,
+                                  (static_cast<float>(rank) - 3.5f) * Square},
+                                 {0, turn, 0}, {scale, scale, scale}),
+                           colour == 0 ? &white : &black);
+            }
+}
+
+// The six types lined up close by, white in front, black behind, seen from the side.
+void DrawLineUp(PreviewStage& stage, int set) {
+    const D3DMATERIAL9 white = Standard(0.4f, 250), black = Standard(0.14f, 40);
+    for (int colour = 0; colour < 2; ++colour)
+        for (int type = 0; type < PieceTypeCount; ++type) {
+            const StageModel& piece = Need(stage, PieceFileName(set, type));
+            const float scale = PieceLoadScale(set, type) * DefaultPieceSize;
+            stage.Draw(piece,
+                       Place({(static_cast<float>(type) - 2.5f) * 0.5f, 0, colour * 0.6f},
+                             {0, colour ? -0.9f : 2.3f, 0}, {scale, scale, scale}),
+                       colour == 0 ? &white : &black);
+        }
+}
+
+Image Sheet(const std::vector<Image>& frames, int columns) {
+    const int gap = 6, rows = static_cast<int>((frames.size() + columns - 1) / columns);
+    Image sheet(columns * (FrameWidth + gap) + gap, rows * (FrameHeight + gap) + gap, Pixel{20, 20, 24, 255});
+    for (size_t i = 0; i < frames.size(); ++i)
+        sheet.Paste(frames[i], gap + static_cast<int>(i % columns) * (FrameWidth + gap),
+                    gap + static_cast<int>(i / columns) * (FrameHeight + gap));
+    return sheet;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <program folder> <output folder>\n", argv[0]);
+        return 2;
+    }
+    const std::filesystem::path folder = argv[1], output = argv[2];
+    try {
+        PreviewStage stage(folder, FrameWidth, FrameHeight);
+        if (!stage.Ready())
+            throw std::runtime_error(stage.Error());
+        for (int set = 0; set < PieceSetCount; ++set) {
+            std::vector<Image> frames;
+            for (const auto& [eye, target] : {std::pair{Vec(1.7f, 1.9f, -6.0f), Vec(0, 0.1f, 0.1f)},
+                                              {Vec(0, 6.8f, -4.2f), Vec(0, 0, 0.2f)}}) {
+                stage.Begin(eye, target);
+                DrawStartPosition(stage, set, DrawBoard(stage, Designs[0]));
+                frames.push_back(stage.End());
+            }
+            for (const auto& eye : {Vec(0.4f, 0.9f, -3.6f), Vec(-1.4f, 1.2f, 3.4f)}) {
+                stage.Begin(eye, Vec(0, 0.35f, 0.3f));
+                DrawLineUp(stage, set);
+                frames.push_back(stage.End());
+            }
+            const auto path = output / ("pieces-set" + std::to_string(set) + ".png");
+            WriteFile(path, EncodePng(Sheet(frames, 2)));
+            std::printf("%s\n", path.c_str());
+        }
+        // Every set's knight from the front, the side, behind and three quarters.
+        std::vector<Image> knights;
+        const D3DMATERIAL9 white = Standard(0.4f, 250);
+        for (int set = 0; set < PieceSetCount; ++set)
+            for (const float angle : {0.0f, Pi / 2, Pi, -Pi / 4}) {
+                const StageModel& knight = Need(stage, PieceFileName(set, 3));
+                const float scale = PieceLoadScale(set, 3) * DefaultPieceSize;
+                stage.Begin(Vec(-1.4f * std::sin(angle), 0.7f, -1.4f * std::cos(angle)), Vec(0, 0.34f, 0));
+                stage.Draw(knight, Place({0, 0, 0}, {0, 0, 0}, {scale, scale, scale}), &white);
+                knights.push_back(stage.End());
+            }
+        WriteFile(output / "knights.png", EncodePng(Sheet(knights, 4)));
+        std::printf("%s\n", (output / "knights.png").c_str());
+
+        std::vector<Image> boards;
+        for (const Design& design : Designs) {
+            stage.Begin(Vec(3.6f, 4.0f, -5.2f), Vec(0, -0.1f, 0), 0.75f);
+            DrawBoard(stage, design);
+            boards.push_back(stage.End());
+        }
+        WriteFile(output / "boards.png", EncodePng(Sheet(boards, 4)));
+        std::printf("%s\n", (output / "boards.png").c_str());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "brastel_previews: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
