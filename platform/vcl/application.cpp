@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
+#include <QToolTip>
 
 #include <atomic>
 #include <iostream>
@@ -157,6 +158,14 @@ void TApplication::ShowException(const std::exception& E) {
 
 int TApplication::MessageBox(const std::string& Text, const std::string& Caption, uint32_t Flags) {
     return vcl::MessageBox(Text, Caption.empty() ? Title : Caption, Flags);
+}
+
+bool TApplication::Active() const {
+    return QApplication::activeWindow() != nullptr;
+}
+
+void TApplication::HideHint() {
+    QToolTip::hideText();
 }
 
 std::string TApplication::ExeName() const {
