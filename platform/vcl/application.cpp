@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QTimer>
 #include <QToolTip>
+#include <QWidget>
 
 #include <atomic>
 #include <iostream>
@@ -161,11 +162,17 @@ int TApplication::MessageBox(const std::string& Text, const std::string& Caption
 }
 
 bool TApplication::Active() const {
-    return QApplication::activeWindow() != nullptr;
+    // A hidden window can stay the active one until the window system names another.
+    const QWidget* window = QApplication::activeWindow();
+    return window != nullptr && window->isVisible();
 }
 
 void TApplication::HideHint() {
     QToolTip::hideText();
+    // Qt lets the tip linger a moment; the framework's hint goes at once.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->inherits("QTipLabel"))
+            window->hide();
 }
 
 std::string TApplication::ExeName() const {
