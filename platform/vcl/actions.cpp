@@ -110,58 +110,41 @@ int TContainedAction::Index() const {
 
 // ---- TCustomAction ----
 
-template <typename Setter> void TCustomAction::Propagate(Setter Set) {
+template <typename T, typename Setter>
+void TCustomAction::ChangeProperty(T& Field, const T& Value, Setter LinkSetter) {
+    if (Value == Field)
+        return;
+    // The links see the new value while the action still has the old one, so that they can
+    // tell whether their client still follows it.
     for (TBasicActionLink* link : std::vector<TBasicActionLink*>(Clients()))
         if (auto* actionLink = dynamic_cast<TActionLink*>(link))
-            Set(*actionLink);
+            (actionLink->*LinkSetter)(Value);
+    Field = Value;
+    Change();
 }
 
 void TCustomAction::SetCaption(const std::string& Value) {
-    if (Value == caption_)
-        return;
-    Propagate([&](TActionLink& link) { link.SetCaption(Value); });
-    caption_ = Value;
-    Change();
+    ChangeProperty(caption_, Value, &TActionLink::SetCaption);
 }
 
 void TCustomAction::SetChecked(bool Value) {
-    if (Value == checked_)
-        return;
-    Propagate([&](TActionLink& link) { link.SetChecked(Value); });
-    checked_ = Value;
-    Change();
+    ChangeProperty(checked_, Value, &TActionLink::SetChecked);
 }
 
 void TCustomAction::SetEnabled(bool Value) {
-    if (Value == enabled_)
-        return;
-    Propagate([&](TActionLink& link) { link.SetEnabled(Value); });
-    enabled_ = Value;
-    Change();
+    ChangeProperty(enabled_, Value, &TActionLink::SetEnabled);
 }
 
 void TCustomAction::SetHint(const std::string& Value) {
-    if (Value == hint_)
-        return;
-    Propagate([&](TActionLink& link) { link.SetHint(Value); });
-    hint_ = Value;
-    Change();
+    ChangeProperty(hint_, Value, &TActionLink::SetHint);
 }
 
 void TCustomAction::SetImageIndex(int Value) {
-    if (Value == imageIndex_)
-        return;
-    Propagate([&](TActionLink& link) { link.SetImageIndex(Value); });
-    imageIndex_ = Value;
-    Change();
+    ChangeProperty(imageIndex_, Value, &TActionLink::SetImageIndex);
 }
 
 void TCustomAction::SetVisible(bool Value) {
-    if (Value == visible_)
-        return;
-    Propagate([&](TActionLink& link) { link.SetVisible(Value); });
-    visible_ = Value;
-    Change();
+    ChangeProperty(visible_, Value, &TActionLink::SetVisible);
 }
 
 TCustomImageList* TCustomAction::Images() const {

@@ -107,8 +107,8 @@ public:
     bool Execute() override;
 
 private:
-    // Hands a new value to every client's link (before the action stores it).
-    template <typename Setter> void Propagate(Setter Set);
+    // Stores a new value: every client's link hears it first, then the action changes.
+    template <typename T, typename Setter> void ChangeProperty(T& Field, const T& Value, Setter LinkSetter);
 
     std::string caption_;
     bool checked_ = false;

@@ -57,7 +57,15 @@ protected:
         form.SetBounds(0, 0, 120, 80);
         form.SetColor(clWhite);
     }
-    TColor Sys(TColor c) { return static_cast<TColor>(ColorToRGB(c)); }
+    static TColor Sys(TColor c) { return static_cast<TColor>(ColorToRGB(c)); }
+    struct Pixel {
+        int x, y;
+        TColor colour;
+    };
+    static void ExpectPixels(const QImage& shot, std::initializer_list<Pixel> pixels) {
+        for (const Pixel& p : pixels)
+            EXPECT_EQ(PixelAt(shot, p.x, p.y), p.colour) << p.x << ", " << p.y;
+    }
     TForm form{nullptr};
 };
 
@@ -77,11 +85,11 @@ TEST_F(WindowFrame, ClientEdgeShrinksTheClientAreaAndMovesTheChildren) {
     EXPECT_EQ(PixelAt(shot, 22, 22), clRed);
     // The sunken edge: shadow and dark shadow at the top left, highlight and light at the
     // bottom right.
-    EXPECT_EQ(PixelAt(shot, 30, 10), Sys(clBtnShadow));
-    EXPECT_EQ(PixelAt(shot, 30, 11), Sys(cl3DDkShadow));
-    EXPECT_EQ(PixelAt(shot, 30, 49), Sys(clBtnHighlight));
-    EXPECT_EQ(PixelAt(shot, 30, 48), Sys(cl3DLight));
-    EXPECT_EQ(PixelAt(shot, 30, 47), clRed);
+    ExpectPixels(shot, {{30, 10, Sys(clBtnShadow)},
+                        {30, 11, Sys(cl3DDkShadow)},
+                        {30, 49, Sys(clBtnHighlight)},
+                        {30, 48, Sys(cl3DLight)},
+                        {30, 47, clRed}});
 }
 
 TEST_F(WindowFrame, BorderAndEdgeTogetherAndTheirOwnGrab) {
@@ -90,11 +98,11 @@ TEST_F(WindowFrame, BorderAndEdgeTogetherAndTheirOwnGrab) {
     EXPECT_EQ(panel->ClientRect(), (TRect{0, 0, 34, 24}));
     const QImage shot = panel->Grab();
     ASSERT_EQ(shot.width(), 40);
-    EXPECT_EQ(PixelAt(shot, 20, 0), Sys(clWindowFrame));
-    EXPECT_EQ(PixelAt(shot, 20, 1), Sys(clBtnShadow));
-    EXPECT_EQ(PixelAt(shot, 20, 29), Sys(clWindowFrame));
-    EXPECT_EQ(PixelAt(shot, 20, 28), Sys(clBtnHighlight));
-    EXPECT_EQ(PixelAt(shot, 3, 3), clRed);
+    ExpectPixels(shot, {{20, 0, Sys(clWindowFrame)},
+                        {20, 1, Sys(clBtnShadow)},
+                        {20, 29, Sys(clWindowFrame)},
+                        {20, 28, Sys(clBtnHighlight)},
+                        {3, 3, clRed}});
 }
 
 TEST_F(WindowFrame, NcCalcSizeTakesMoreAndNcPaintPaintsOverTheFrame) {
