@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
+#include <QToolTip>
+#include <QWidget>
 
 #include <atomic>
 #include <iostream>
@@ -157,6 +159,20 @@ void TApplication::ShowException(const std::exception& E) {
 
 int TApplication::MessageBox(const std::string& Text, const std::string& Caption, uint32_t Flags) {
     return vcl::MessageBox(Text, Caption.empty() ? Title : Caption, Flags);
+}
+
+bool TApplication::Active() const {
+    // A hidden window can stay the active one until the window system names another.
+    const QWidget* window = QApplication::activeWindow();
+    return window != nullptr && window->isVisible();
+}
+
+void TApplication::HideHint() {
+    QToolTip::hideText();
+    // Qt lets the tip linger a moment; the framework's hint goes at once.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->inherits("QTipLabel"))
+            window->hide();
 }
 
 std::string TApplication::ExeName() const {

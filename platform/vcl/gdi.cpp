@@ -340,7 +340,10 @@ HDC GetDC(uintptr_t Window) {
 }
 
 HDC GetWindowDC(uintptr_t Window) {
-    return GetDC(Window);
+    if (Window == 0)
+        return GetDC(0);
+    TWinControl* control = FindControl(Window);
+    return control != nullptr ? control->WholeWindowCanvas() : nullptr;
 }
 
 int ReleaseDC(uintptr_t, HDC) {

@@ -167,8 +167,8 @@ struct TTextMetric {
 };
 bool GetTextMetrics(HDC DC, TTextMetric& Metric);
 // A window's device context: the canvas of the windowed control with that handle (0 gives
-// the screen's, a canvas for measuring text; an unknown handle gives nullptr). Controls
-// have no non-client area, so GetWindowDC gives the same canvas.
+// the screen's, a canvas for measuring text; an unknown handle gives nullptr). GetDC draws
+// on the client area, GetWindowDC on the whole window, frame included.
 HDC GetDC(uintptr_t Window);
 HDC GetWindowDC(uintptr_t Window);
 int ReleaseDC(uintptr_t Window, HDC DC);

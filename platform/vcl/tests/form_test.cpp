@@ -184,6 +184,7 @@ TEST(FormResource, AFormWithItsControlsAndComponentsStreamsAndReadsBack) {
     panel->SetHeight(40);
     panel->SetAlign(TAlign::alTop);
     panel->SetColor(clNavy);
+    panel->SetCtl3D(false);
     auto* send = new TButton(&source);
     send->SetName("btSend");
     send->SetParent(panel);
@@ -217,6 +218,10 @@ TEST(FormResource, AFormWithItsControlsAndComponentsStreamsAndReadsBack) {
     EXPECT_EQ(readPanel->Align(), TAlign::alTop);
     EXPECT_EQ(readPanel->Width(), 300) << "aligned in the read form";
     EXPECT_EQ(readPanel->Color(), clNavy);
+    EXPECT_FALSE(readPanel->Ctl3D());
+    EXPECT_FALSE(readPanel->ParentCtl3D());
+    EXPECT_FALSE(readSend->Ctl3D()) << "follows its panel";
+    EXPECT_TRUE(readSend->ParentCtl3D());
     EXPECT_EQ(readSend->Parent(), readPanel);
     EXPECT_EQ(readSend->Caption(), "Send");
     EXPECT_EQ(readSend->Hint, "Sends the line");
