@@ -1,6 +1,7 @@
 #include "qt_glyphs.h"
 
 #include "os/font_faces.h"
+#include "os/log.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -75,8 +76,10 @@ private:
 } // namespace
 
 std::unique_ptr<IGlyphSource> CreateQtGlyphSource(const D3DXFONT_DESCA& desc) {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        os::Log("fonts need a running QGuiApplication");
         return nullptr;
+    }
     return std::make_unique<TQtGlyphSource>(desc);
 }
 
