@@ -1,42 +1,24 @@
-// JPEG encoding through libjpeg. Its default error handler ends the process, so the encoder
-// installs one that jumps back here and turns the failure into an exception.
+// JPEG encoding through libjpeg; a failure jumps back to the encoder and becomes an
+// exception.
 #include "picture_files.h"
 
-#include <csetjmp>
-#include <cstdio>
-#include <jpeglib.h>
+#include "d3d/jpeg_errors.h"
+
 #include <stdexcept>
 
 namespace assets {
 
-namespace {
-
-struct ErrorManager {
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-void OnError(j_common_ptr info) {
-    auto* manager = reinterpret_cast<ErrorManager*>(info->err);
-    info->err->format_message(info, manager->message);
-    std::longjmp(manager->jump, 1);
-}
-
-} // namespace
-
 Bytes EncodeJpeg(const Image& image, int quality) {
     jpeg_compress_struct info{};
-    ErrorManager errors{};
-    info.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = OnError;
+    d3d::TJpegErrors errors{};
+    info.err = d3d::InstallJpegErrors(errors);
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     std::vector<JSAMPLE> row(static_cast<size_t>(image.Width()) * 3);
-    if (setjmp(errors.jump)) {
+    if (setjmp(errors.Jump)) {
         jpeg_destroy_compress(&info);
         std::free(buffer);
-        throw std::runtime_error(std::string("JPEG encoding failed: ") + errors.message);
+        throw std::runtime_error(std::string("JPEG encoding failed: ") + errors.Message);
     }
     jpeg_create_compress(&info);
     jpeg_mem_dest(&info, &buffer, &size);

@@ -1,6 +1,6 @@
 // The text drawer over a glyph atlas and the sprite drawer.
 #include "d3dx_font.h"
-#include "device_child.h"
+#include "d3dx_object.h"
 #include "glyph_atlas.h"
 
 #include "os/log.h"
@@ -64,26 +64,14 @@ std::vector<std::u32string> SplitLines(const std::u32string& text, bool singleLi
     return lines;
 }
 
-class TFont final : public TRefCounted<ID3DXFont> {
+class TFont final : public TD3DXObject<ID3DXFont> {
 public:
     TFont(IDirect3DDevice9* device, const D3DXFONT_DESCA& desc, std::unique_ptr<IGlyphSource> source,
           ID3DXSprite* sprite)
-        : device_(device), desc_(desc), source_(std::move(source)), atlas_(device, *source_),
-          sprite_(sprite) {
-        device_->AddRef();
-    }
-    ~TFont() override {
-        sprite_->Release();
-        device_->Release();
-    }
+        : TD3DXObject(device), desc_(desc), source_(std::move(source)), atlas_(device, *source_),
+          sprite_(sprite) {}
+    ~TFont() override { sprite_->Release(); }
 
-    HRESULT GetDevice(IDirect3DDevice9** ppDevice) override {
-        if (!ppDevice)
-            return D3DERR_INVALIDCALL;
-        device_->AddRef();
-        *ppDevice = device_;
-        return S_OK;
-    }
     HRESULT GetDescA(D3DXFONT_DESCA* pDesc) override {
         if (!pDesc)
             return D3DERR_INVALIDCALL;
@@ -164,7 +152,6 @@ private:
         sprite->Draw(atlas_.Page(glyph.Page), &source, nullptr, &position, colour);
     }
 
-    IDirect3DDevice9* device_;
     D3DXFONT_DESCA desc_;
     std::unique_ptr<IGlyphSource> source_;
     TGlyphAtlas atlas_;

@@ -1,45 +1,32 @@
-// JPEG through libjpeg. Its default error handler ends the process, so the decoder
-// installs one that jumps back here and turns the failure into a refusal.
+// JPEG through libjpeg; a failure jumps back to the decoder and becomes a refusal.
+#include "jpeg_errors.h"
 #include "picture_bytes.h"
-
-#include <csetjmp>
-#include <cstdio>
-#include <jpeglib.h>
 
 namespace d3d {
 
-namespace {
-
-struct ErrorManager {
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-void OnError(j_common_ptr info) {
-    auto* manager = reinterpret_cast<ErrorManager*>(info->err);
-    info->err->format_message(info, manager->message);
-    std::longjmp(manager->jump, 1);
+jpeg_error_mgr* InstallJpegErrors(TJpegErrors& errors) {
+    jpeg_std_error(&errors.Base);
+    errors.Base.error_exit = [](j_common_ptr info) {
+        auto* manager = reinterpret_cast<TJpegErrors*>(info->err);
+        info->err->format_message(info, manager->Message);
+        std::longjmp(manager->Jump, 1);
+    };
+    errors.Base.emit_message = [](j_common_ptr, int) {};
+    return &errors.Base;
 }
-
-void Silent(j_common_ptr, int) {}
-
-} // namespace
 
 TPictureResult DecodeJpeg(TByteSpan data) {
     if (data.size() < 4 || data[0] != 0xFF || data[1] != 0xD8)
         return Refuse("not a JPEG file (no start-of-image marker)");
     jpeg_decompress_struct info{};
-    ErrorManager errors{};
-    info.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = OnError;
-    errors.base.emit_message = Silent;
+    TJpegErrors errors{};
+    info.err = InstallJpegErrors(errors);
     // Everything with a destructor lives outside the region a failure jumps over.
     TPictureResult result;
     std::vector<JSAMPLE> row;
-    if (setjmp(errors.jump)) {
+    if (setjmp(errors.Jump)) {
         jpeg_destroy_decompress(&info);
-        return Refuse(std::string("damaged JPEG: ") + errors.message);
+        return Refuse(std::string("damaged JPEG: ") + errors.Message);
     }
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));

@@ -4,7 +4,7 @@
 // captures the device's values before drawing and puts them back afterwards.
 #include "d3dx_sprite.h"
 
-#include "device_child.h"
+#include "d3dx_object.h"
 #include "os/log.h"
 
 #include <vector>
@@ -25,25 +25,14 @@ struct TQueuedQuad {
     TSpriteVertex corners[4];   // top-left, top-right, bottom-left, bottom-right
 };
 
-class TSprite final : public TRefCounted<ID3DXSprite> {
+class TSprite final : public TD3DXObject<ID3DXSprite> {
 public:
-    explicit TSprite(IDirect3DDevice9* device) : device_(device) {
-        device_->AddRef();
-        D3DXMatrixIdentity(&transform_);
-    }
+    explicit TSprite(IDirect3DDevice9* device) : TD3DXObject(device) { D3DXMatrixIdentity(&transform_); }
     ~TSprite() override {
         DropQueue();
         OnLostDevice();
-        device_->Release();
     }
 
-    HRESULT GetDevice(IDirect3DDevice9** ppDevice) override {
-        if (!ppDevice)
-            return D3DERR_INVALIDCALL;
-        device_->AddRef();
-        *ppDevice = device_;
-        return S_OK;
-    }
     HRESULT GetTransform(D3DXMATRIX* pTransform) override {
         if (!pTransform)
             return D3DERR_INVALIDCALL;
@@ -238,7 +227,6 @@ private:
         queue_.clear();
     }
 
-    IDirect3DDevice9* device_;
     D3DXMATRIX transform_;
     bool inBatch_ = false;
     DWORD flags_ = 0;
