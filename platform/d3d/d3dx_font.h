@@ -44,14 +44,14 @@ class ID3DXFont : public IUnknown {
 public:
     virtual HRESULT GetDevice(IDirect3DDevice9** ppDevice) = 0;
     virtual HRESULT GetDescA(D3DXFONT_DESCA* pDesc) = 0;
-    // Draws Count bytes of UTF-8 text (-1: up to the terminating zero) in pRect, each glyph
-    // modulating Color. Lines break at LF (CR LF counts as one) unless DT_SINGLELINE. Each
-    // line is placed left, centred or right in the rectangle; the block of lines at its
-    // top, middle (DT_VCENTER) or bottom (DT_BOTTOM). Glyphs are clipped to the rectangle
-    // unless DT_NOCLIP. DT_CALCRECT draws nothing and sets pRect's right and bottom to the
-    // text's extent. With pSprite the glyphs join that sprite's batch (the caller is between
-    // its Begin and End); without, the font draws through a sprite of its own.
-    // Returns the height of the text in pixels; 0 for no rectangle or a failed draw.
+    // Draws at most Count bytes of UTF-8 text (-1: all; a zero byte ends it early) in
+    // pRect, each glyph modulating Color. Lines break at LF (CR LF counts as one) unless
+    // DT_SINGLELINE. Each line is placed left, centred or right in the rectangle; the block
+    // of lines at its top, middle (DT_VCENTER) or bottom (DT_BOTTOM). Glyphs are clipped to
+    // the rectangle unless DT_NOCLIP. DT_CALCRECT draws nothing and sets pRect's right and
+    // bottom to the text's extent. With pSprite the glyphs join that sprite's batch (the
+    // caller is between its Begin and End); without, the font draws through a sprite of its
+    // own. Returns the height of the text in pixels; 0 for no rectangle or a failed draw.
     virtual INT DrawTextA(ID3DXSprite* pSprite, LPCSTR pString, INT Count, RECT* pRect, DWORD Format,
                           D3DCOLOR Color) = 0;
     // The glyph textures live in the managed pool and survive a reset; the font's own

@@ -83,7 +83,7 @@ public:
                   D3DCOLOR Color) override {
         if (!pRect || !pString)
             return 0;
-        const size_t length = Count < 0 ? std::strlen(pString) : static_cast<size_t>(Count);
+        const size_t length = Count < 0 ? std::strlen(pString) : strnlen(pString, static_cast<size_t>(Count));
         const auto lines = SplitLines(DecodeUtf8(std::string_view(pString, length)), Format & DT_SINGLELINE);
         const int lineHeight = source_->LineHeight();
         const int height = length == 0 ? 0 : lineHeight * static_cast<int>(lines.size());

@@ -279,6 +279,10 @@ TEST_F(SpriteFontTest, TextIsReadAsUtf8AndStrayBytesAsLatin1) {
     EXPECT_EQ(rect.right, 16) << "two characters";
     EXPECT_TRUE(asked.count(U'\u00E4'));
     EXPECT_TRUE(asked.count(U'\u00E9'));
+
+    RECT counted{0, 0, 100, 20};
+    EXPECT_EQ(font->DrawTextA(nullptr, "ab\0cd", 5, &counted, DT_CALCRECT, 0xFFFFFFFF), 10);
+    EXPECT_EQ(counted.right, 16) << "a zero byte ends the text before Count";
 }
 
 TEST_F(SpriteFontTest, WithACallersSpriteTheGlyphsJoinItsBatch) {
