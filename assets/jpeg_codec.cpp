@@ -1,44 +1,24 @@
-// JPEG through libjpeg. Its default error handler ends the process, so both directions
-// install one that jumps back here and turns the failure into an error.
+// JPEG encoding through libjpeg; a failure jumps back to the encoder and becomes an
+// exception.
 #include "picture_files.h"
 
-#include <csetjmp>
-#include <cstdio>
-#include <jpeglib.h>
+#include "d3d/jpeg_errors.h"
+
 #include <stdexcept>
 
 namespace assets {
 
-namespace {
-
-struct ErrorManager {
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-void OnError(j_common_ptr info) {
-    auto* manager = reinterpret_cast<ErrorManager*>(info->err);
-    info->err->format_message(info, manager->message);
-    std::longjmp(manager->jump, 1);
-}
-
-void Silent(j_common_ptr, int) {}
-
-} // namespace
-
 Bytes EncodeJpeg(const Image& image, int quality) {
     jpeg_compress_struct info{};
-    ErrorManager errors{};
-    info.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = OnError;
+    d3d::TJpegErrors errors{};
+    info.err = d3d::InstallJpegErrors(errors);
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     std::vector<JSAMPLE> row(static_cast<size_t>(image.Width()) * 3);
-    if (setjmp(errors.jump)) {
+    if (setjmp(errors.Jump)) {
         jpeg_destroy_compress(&info);
         std::free(buffer);
-        throw std::runtime_error(std::string("JPEG encoding failed: ") + errors.message);
+        throw std::runtime_error(std::string("JPEG encoding failed: ") + errors.Message);
     }
     jpeg_create_compress(&info);
     jpeg_mem_dest(&info, &buffer, &size);
@@ -65,45 +45,6 @@ Bytes EncodeJpeg(const Image& image, int quality) {
     jpeg_destroy_compress(&info);
     std::free(buffer);
     return out;
-}
-
-DecodeResult DecodeJpeg(const Bytes& data) {
-    DecodeResult result;
-    if (data.size() < 4 || data[0] != 0xFF || data[1] != 0xD8) {
-        result.error = "not a JPEG file (no start-of-image marker)";
-        return result;
-    }
-    jpeg_decompress_struct info{};
-    ErrorManager errors{};
-    info.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = OnError;
-    errors.base.emit_message = Silent;
-    // Everything with a destructor lives outside the region a failure jumps over.
-    Image image;
-    std::vector<JSAMPLE> row;
-    if (setjmp(errors.jump)) {
-        jpeg_destroy_decompress(&info);
-        result.error = std::string("broken JPEG: ") + errors.message;
-        return result;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
-    image = Image(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
-    row.resize(static_cast<size_t>(info.output_width) * 3);
-    while (info.output_scanline < info.output_height) {
-        int y = static_cast<int>(info.output_scanline);
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_read_scanlines(&info, rows, 1);
-        for (int x = 0; x < image.Width(); ++x)
-            image.At(x, y) = {row[x * 3], row[x * 3 + 1], row[x * 3 + 2], 255};
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    result.image = std::move(image);
-    return result;
 }
 
 } // namespace assets

@@ -36,14 +36,14 @@ bool SameColours(const Image& a, const Image& b) {
 TEST(PictureFiles, BmpKeepsColoursAndRowOrder) {
     // Width 5 makes every row need padding to four bytes.
     Image original = Pattern(5, 3);
-    DecodeResult back = DecodeBmp(EncodeBmp(original));
+    DecodeResult back = DecodePicture("a.bmp", EncodeBmp(original));
     ASSERT_TRUE(back.Ok()) << back.error;
     EXPECT_TRUE(SameColours(original, back.image));
 }
 
 TEST(PictureFiles, TgaKeepsAlpha) {
     Image original = Pattern(4, 3);
-    DecodeResult back = DecodeTga(EncodeTga(original));
+    DecodeResult back = DecodePicture("a.tga", EncodeTga(original));
     ASSERT_TRUE(back.Ok()) << back.error;
     EXPECT_TRUE(back.HasAlpha);
     EXPECT_EQ(back.image.Pixels(), original.Pixels());
@@ -51,7 +51,7 @@ TEST(PictureFiles, TgaKeepsAlpha) {
 
 TEST(PictureFiles, JpegStaysCloseToTheOriginal) {
     Image original = Render(32, 32, [](float u, float v) { return Colour{u, v, 0.5f}; });
-    DecodeResult back = DecodeJpeg(EncodeJpeg(original, 92));
+    DecodeResult back = DecodePicture("a.jpg", EncodeJpeg(original, 92));
     ASSERT_TRUE(back.Ok()) << back.error;
     ASSERT_EQ(back.image.Width(), 32);
     int worst = 0;
@@ -66,7 +66,7 @@ TEST(PictureFiles, DdsCubeHoldsSixFacesInOrder) {
     std::array<Image, 6> faces;
     for (int f = 0; f < 6; ++f)
         faces[f] = Image(4, 4, Pixel{static_cast<uint8_t>(f * 40), 10, 20, 255});
-    DecodeResult back = DecodeDds(EncodeDdsCube(faces));
+    DecodeResult back = DecodePicture("a.dds", EncodeDdsCube(faces));
     ASSERT_TRUE(back.Ok()) << back.error;
     EXPECT_EQ(back.faces, 6);
     for (int f = 0; f < 6; ++f)

@@ -1,6 +1,7 @@
 #include "rules_vcl/brett.h"
 
 #include "os/paths.h"
+#include "os/resources.h"
 #include "vcl/dialogs.h"
 #include "vcl/streams.h"
 
@@ -557,7 +558,7 @@ TEST_F(Board2D, MarkedSquaresShowTheMarkerUntilCleared) {
     dot.Canvas()->FillRect({1, 1, 5, 5});
     vcl::TMemoryStream bytes;
     dot.SaveToStream(bytes);
-    vcl::RegisterResource("dot", bytes.Bytes());
+    os::RegisterResource("dot", bytes.Bytes());
 
     TBrett marked(nullptr);
     marked.Redraw();
