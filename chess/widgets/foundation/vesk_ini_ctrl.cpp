@@ -1,6 +1,6 @@
 #include "vesk_ini_ctrl.h"
 
-#include "stream_enums.h"
+#include "stream_properties.h"
 #include "vesk_string_cipher.h"
 #include "vesk_sys_in.h"
 
@@ -130,9 +130,7 @@ std::string TVeskIniCtrl::DecodeValue(const std::string& Value) {
 
 void TVeskIniCtrl::DefineProperties(vcl::TFiler& Filer) {
     TVeskCustomComponent::DefineProperties(Filer);
-    Filer.DefineProperty(
-        "About", [this](vcl::TReader& r) { About = r.ReadString(); },
-        [this](vcl::TWriter& w) { w.WriteString(About); }, !About.empty());
+    DefineAboutProperty(Filer, About);
     Filer.DefineProperty(
         "AlphaCounter", [this](vcl::TReader& r) { SetAlphaCounter(r.ReadBoolean()); },
         [this](vcl::TWriter& w) { w.WriteBoolean(alphaCounter_); }, alphaCounter_);

@@ -1,6 +1,6 @@
 #include "vesk_starter.h"
 
-#include "stream_enums.h"
+#include "stream_properties.h"
 
 #include "vcl/filer.h"
 
@@ -158,9 +158,7 @@ void TVeskStarter::StopWatching() {
 
 void TVeskStarter::DefineProperties(vcl::TFiler& Filer) {
     TVeskCustomComponent::DefineProperties(Filer);
-    Filer.DefineProperty(
-        "About", [this](vcl::TReader& r) { About = r.ReadString(); },
-        [this](vcl::TWriter& w) { w.WriteString(About); }, !About.empty());
+    DefineAboutProperty(Filer, About);
     Filer.DefineProperty(
         "AutoStart", [this](vcl::TReader& r) { SetAutoStart(r.ReadBoolean()); },
         [this](vcl::TWriter& w) { w.WriteBoolean(autoStart_); }, autoStart_);

@@ -1,6 +1,7 @@
 #include "vesk_sys_info.h"
 
 #include "language_ids.h"
+#include "stream_properties.h"
 #include "system_source.h"
 #include "vesk_sys_in.h"
 
@@ -208,9 +209,7 @@ vcl::TStringList* TVeskSysInfo::AllPrinters() {
 
 void TVeskSysInfo::DefineProperties(vcl::TFiler& Filer) {
     TVeskCustomComponent::DefineProperties(Filer);
-    Filer.DefineProperty(
-        "About", [this](vcl::TReader& r) { About = r.ReadString(); },
-        [this](vcl::TWriter& w) { w.WriteString(About); }, !About.empty());
+    DefineAboutProperty(Filer, About);
     Filer.DefineObject("ProcessorInfo", processorInfo_.get());
 }
 

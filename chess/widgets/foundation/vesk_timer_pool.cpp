@@ -1,5 +1,7 @@
 #include "vesk_timer_pool.h"
 
+#include "stream_properties.h"
+
 #include "vcl/application.h"
 #include "vcl/filer.h"
 
@@ -190,9 +192,7 @@ void TVeskTimerPool::DispatchTicks() {
 
 void TVeskTimerPool::DefineProperties(vcl::TFiler& Filer) {
     TVeskCustomComponent::DefineProperties(Filer);
-    Filer.DefineProperty(
-        "About", [this](vcl::TReader& r) { About = r.ReadString(); },
-        [this](vcl::TWriter& w) { w.WriteString(About); }, !About.empty());
+    DefineAboutProperty(Filer, About);
     Filer.DefineProperty(
         "MinInterval", [this](vcl::TReader& r) { SetMinInterval(static_cast<uint16_t>(r.ReadInteger())); },
         [this](vcl::TWriter& w) { w.WriteInteger(minInterval_); }, minInterval_ != 1000);

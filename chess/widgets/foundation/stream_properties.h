@@ -1,7 +1,9 @@
-// Reading an enumeration property from a form stream: a value outside the type is refused.
+// Helpers for the properties the library's classes declare in DefineProperties.
 #pragma once
 
 #include "vcl/filer.h"
+
+#include <string>
 
 namespace widgets {
 
@@ -11,6 +13,13 @@ template <typename Enum> Enum ReadEnumValue(vcl::TReader& Reader, Enum Last) {
     if (value < 0 || value > static_cast<int32_t>(Last))
         throw vcl::EReadError("Invalid property value");
     return static_cast<Enum>(value);
+}
+
+// The about text the library's components publish: written when it is not empty.
+inline void DefineAboutProperty(vcl::TFiler& Filer, std::string& About) {
+    Filer.DefineProperty(
+        "About", [&About](vcl::TReader& r) { About = r.ReadString(); },
+        [&About](vcl::TWriter& w) { w.WriteString(About); }, !About.empty());
 }
 
 } // namespace widgets
