@@ -61,6 +61,10 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
         Params.Style |= WS_CAPTION | WS_SYSMENU;
     if (borderStyle_ == TFormBorderStyle::bsSizeable || borderStyle_ == TFormBorderStyle::bsSizeToolWin)
         Params.Style |= WS_THICKFRAME;
+    if (borderStyle_ == TFormBorderStyle::bsSingle || borderStyle_ == TFormBorderStyle::bsSizeable)
+        Params.Style |= WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+    if (borderStyle_ == TFormBorderStyle::bsDialog)
+        Params.ExStyle |= WS_EX_DLGMODALFRAME;
     if (borderStyle_ == TFormBorderStyle::bsToolWindow || borderStyle_ == TFormBorderStyle::bsSizeToolWin)
         Params.ExStyle |= WS_EX_TOOLWINDOW;
     if (formStyle_ == TFormStyle::fsStayOnTop)

@@ -111,6 +111,12 @@ void TWinControl::CreateParams(TCreateParams& Params) {
     Params.WinClassName = ClassName();
 }
 
+TCreateParams TWinControl::WindowParams() {
+    TCreateParams params;
+    CreateParams(params);
+    return params;
+}
+
 QWidget* TWinControl::CreateWidget(QWidget*, const TCreateParams&) {
     return nullptr;
 }

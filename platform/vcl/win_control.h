@@ -77,6 +77,12 @@ enum : uint32_t {
     WS_SYSMENU = 0x00080000u,
     WS_THICKFRAME = 0x00040000u,
     WS_TABSTOP = 0x00010000u,
+    // On top-level windows the two group and tab-stop bits name the caption's boxes.
+    WS_MINIMIZEBOX = 0x00020000u,
+    WS_MAXIMIZEBOX = 0x00010000u,
+    WS_MINIMIZE = 0x20000000u,
+    WS_EX_DLGMODALFRAME = 0x00000001u,
+    WS_EX_CONTEXTHELP = 0x00000400u,
     WS_EX_TOPMOST = 0x00000008u,
     WS_EX_TOOLWINDOW = 0x00000080u,
     WS_EX_CLIENTEDGE = 0x00000200u,
@@ -96,6 +102,8 @@ public:
     void RecreateWnd();
     // The Qt widget of the window, or nullptr before it is made.
     QWidget* Widget() const;
+    // What CreateParams gives the window now: its styles as GetWindowLong reads them.
+    TCreateParams WindowParams();
 
     int ControlCount() const { return static_cast<int>(controls_.size()); }
     TControl* Controls(int Index) const { return controls_.at(static_cast<size_t>(Index)); }
