@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "os/tests/temp_folder.h"
 #include "rules/pgn_tags.h"
 
 namespace rules {
@@ -56,9 +57,8 @@ TEST(ParseTagLine, OddLinesNeverFail) {
 }
 
 TEST(IsPGNFile, LooksForAnEventTagOrNothingAtAll) {
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("pgn_tags_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const os::testing::TempFolder temp;
+    const std::filesystem::path folder = temp.Path();
     struct {
         const char* name;
         const char* text;
