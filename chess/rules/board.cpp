@@ -1,5 +1,7 @@
 #include "board.h"
 
+#include <cassert>
+
 #include "game_state.h"
 
 namespace rules {
@@ -24,10 +26,12 @@ TSchachbrett StartPosition() {
 }
 
 uint8_t SquareTo64(uint8_t square) {
+    assert(IsOnBoard(square));
     return static_cast<uint8_t>(square % 10 + (square / 10) * 8 - 17);
 }
 
 uint8_t SquareTo120(uint8_t index) {
+    assert(index < 64);
     return static_cast<uint8_t>((index / 8) * 10 + index % 8 + 21);
 }
 
@@ -44,6 +48,7 @@ int32_t SquareIndex(const std::string& text) {
 }
 
 TPos SquareToPos(int32_t square) {
+    assert(IsOnBoard(square));
     return {square % 10 - 1, 9 - square / 10};
 }
 
