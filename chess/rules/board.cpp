@@ -14,7 +14,8 @@ TSchachbrett EmptyBoard() {
 }
 
 TSchachbrett StartPosition() {
-    static constexpr std::array<int32_t, 8> backRank = {Rook, Knight, Bishop, Queen, King, Bishop, Knight, Rook};
+    static constexpr std::array<int32_t, 8> backRank = {Rook, Knight, Bishop, Queen,
+                                                        King, Bishop, Knight, Rook};
     TSchachbrett board = EmptyBoard();
     for (int32_t file = 0; file < 8; ++file) {
         board[21 + file] = backRank[file];
@@ -56,11 +57,16 @@ namespace {
 
 uint8_t CornerRight(int32_t square) {
     switch (square) {
-    case 21: return CastleWhiteLong;
-    case 28: return CastleWhiteShort;
-    case 91: return CastleBlackLong;
-    case 98: return CastleBlackShort;
-    default: return 0;
+    case 21:
+        return CastleWhiteLong;
+    case 28:
+        return CastleWhiteShort;
+    case 91:
+        return CastleBlackLong;
+    case 98:
+        return CastleBlackShort;
+    default:
+        return 0;
     }
 }
 
