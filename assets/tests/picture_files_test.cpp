@@ -1,6 +1,7 @@
 #include "assets/files.h"
 #include "assets/picture_files.h"
 #include "assets/sound_synth.h"
+#include "os/tests/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -153,7 +154,8 @@ namespace assets {
 namespace {
 
 TEST(Files, WritingWhereAFileStandsNamesThePath) {
-    const auto blocker = std::filesystem::temp_directory_path() / "brastel-assets-test-blocker";
+    const os::testing::TempFolder folder;
+    const std::filesystem::path blocker = std::filesystem::path(folder.Path()) / "blocker";
     WriteFile(blocker, {1, 2, 3});
     try {
         WriteFile(blocker / "Textures" / "x.bmp", {1});
@@ -161,11 +163,11 @@ TEST(Files, WritingWhereAFileStandsNamesThePath) {
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("x.bmp"), std::string::npos) << e.what();
     }
-    std::filesystem::remove(blocker);
 }
 
 TEST(Files, ReadingAMissingFileGivesNothing) {
-    EXPECT_FALSE(ReadFile(std::filesystem::temp_directory_path() / "brastel-no-such-file.bmp"));
+    const os::testing::TempFolder folder;
+    EXPECT_FALSE(ReadFile(std::filesystem::path(folder.Path()) / "no-such-file.bmp"));
 }
 
 } // namespace

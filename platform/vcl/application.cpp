@@ -19,6 +19,23 @@ namespace {
 
 const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
+// Qt is not built with ThreadSanitizer, so it cannot see the lock under which postEvent
+// hands an event from a worker thread to the main thread. These two tell it that making
+// the wake event happens before the main thread reads and frees it.
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_release(void* address);
+extern "C" void __tsan_acquire(void* address);
+void HandOverEvent(QObject* target) {
+    __tsan_release(target);
+}
+void TakeOverEvent(QObject* target) {
+    __tsan_acquire(target);
+}
+#else
+void HandOverEvent(QObject*) {}
+void TakeOverEvent(QObject*) {}
+#endif
+
 // Receives the wake-up events that other threads post when they queue a message.
 class WakeTarget : public QObject {
 public:
@@ -26,6 +43,7 @@ public:
     std::atomic<bool> pending{false};
 
     bool event(QEvent* e) override {
+        TakeOverEvent(this);
         if (e->type() != kWakeEvent)
             return QObject::event(e);
         pending = false;
@@ -58,8 +76,11 @@ TApplication::TApplication() : TComponent(nullptr), qt_(new QtBridge) {
     QObject::connect(qt_->timerWake, &QTimer::timeout, [this] { DispatchQueued(); });
     WakeTarget* wake = qt_->wake;
     SetQueueWakeHandler([wake] {
-        if (!wake->pending.exchange(true))
-            QCoreApplication::postEvent(wake, new QEvent(kWakeEvent));
+        if (!wake->pending.exchange(true)) {
+            auto* event = new QEvent(kWakeEvent);
+            HandOverEvent(wake);
+            QCoreApplication::postEvent(wake, event);
+        }
     });
     SetExceptionHandler([this](const std::exception& e) { HandleException(nullptr, e); });
     RegisterFrameworkClasses();

@@ -103,8 +103,9 @@ void TBitmap::SetSize(int32_t Width, int32_t Height) {
     const COLORREF fill = ColorToRGB(Canvas()->Brush()->Color()) & 0xFFFFFF;
     if (raster::IsPaintable(resized)) {
         resized.fill(QColor(GetRValue(fill), GetGValue(fill), GetBValue(fill)));
-        const int rows = std::min(Height, this->Height());
-        for (int y = 0; y<rows&& this->Width()> 0; ++y)
+        // An old picture without columns has nothing to copy.
+        const int rows = this->Width() > 0 ? std::min(Height, this->Height()) : 0;
+        for (int y = 0; y < rows; ++y)
             std::memcpy(resized.scanLine(y), image_.constScanLine(y),
                         static_cast<size_t>(std::min(Width, this->Width()) * (resized.depth() / 8)));
     } else {
