@@ -6,6 +6,7 @@
 #include "d3d_constants.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -81,6 +82,12 @@ TPictureResult DecodeDds(TByteSpan data);
 // Chooses the decoder by the content (BMP, JPEG and DDS signatures; anything else is tried
 // as TGA, which has none).
 TPictureResult DecodePicture(TByteSpan data);
+
+// JPEG of `width` x `height` pixels at `quality` (1 to 100) through libjpeg; `pixelAt(x, y)`
+// gives each pixel, whose alpha is dropped. Throws std::runtime_error with libjpeg's message
+// when encoding fails.
+std::vector<uint8_t> EncodeJpeg(UINT width, UINT height, int quality,
+                                const std::function<D3DCOLOR(UINT x, UINT y)>& pixelAt);
 
 // The 4x4 pixels of one DXT1, DXT3 or DXT5 block, row by row.
 void DecodeDxtBlock(D3DFORMAT format, const uint8_t* block, D3DCOLOR out[16]);

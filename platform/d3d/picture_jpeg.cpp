@@ -2,6 +2,9 @@
 #include "jpeg_errors.h"
 #include "picture_bytes.h"
 
+#include <cstdlib>
+#include <stdexcept>
+
 namespace d3d {
 
 jpeg_error_mgr* InstallJpegErrors(TJpegErrors& errors) {
@@ -50,6 +53,46 @@ TPictureResult DecodeJpeg(TByteSpan data) {
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
     return result;
+}
+
+std::vector<uint8_t> EncodeJpeg(UINT width, UINT height, int quality,
+                                const std::function<D3DCOLOR(UINT x, UINT y)>& pixelAt) {
+    jpeg_compress_struct info{};
+    TJpegErrors errors{};
+    info.err = InstallJpegErrors(errors);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    std::vector<JSAMPLE> row(size_t{width} * 3);
+    if (setjmp(errors.Jump)) {
+        jpeg_destroy_compress(&info);
+        std::free(buffer);
+        throw std::runtime_error(std::string("JPEG encoding failed: ") + errors.Message);
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = width;
+    info.image_height = height;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        const UINT y = info.next_scanline;
+        for (UINT x = 0; x < width; ++x) {
+            const D3DCOLOR c = pixelAt(x, y);
+            row[3 * x] = static_cast<JSAMPLE>(c >> 16);
+            row[3 * x + 1] = static_cast<JSAMPLE>(c >> 8);
+            row[3 * x + 2] = static_cast<JSAMPLE>(c);
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::vector<uint8_t> out(buffer, buffer + size);
+    jpeg_destroy_compress(&info);
+    std::free(buffer);
+    return out;
 }
 
 } // namespace d3d

@@ -1,9 +1,10 @@
 #include "picture_writers.h"
 
+#include "d3d/picture.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <jpeglib.h>
 
 namespace d3d {
 
@@ -242,36 +243,7 @@ Bytes WriteDxtDds(D3DFORMAT format, UINT width, UINT height, UINT levels, const 
 }
 
 Bytes WriteJpeg(const TestPicture& p) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = p.width;
-    info.image_height = p.height;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 95, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> row(size_t{p.width} * 3);
-    while (info.next_scanline < info.image_height) {
-        for (UINT x = 0; x < p.width; ++x) {
-            const D3DCOLOR c = p.At(x, info.next_scanline);
-            row[3 * x] = static_cast<JSAMPLE>(c >> 16);
-            row[3 * x + 1] = static_cast<JSAMPLE>(c >> 8);
-            row[3 * x + 2] = static_cast<JSAMPLE>(c);
-        }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    Bytes out(buffer, buffer + size);
-    jpeg_destroy_compress(&info);
-    std::free(buffer);
-    return out;
+    return EncodeJpeg(p.width, p.height, 95, [&](UINT x, UINT y) { return p.At(x, y); });
 }
 
 } // namespace d3d
