@@ -4,9 +4,11 @@
 // sheet of every board body with its picture and squares.
 #include "board_meshes.h"
 #include "files.h"
+#include "mesh_files.h"
 #include "mesh_preview.h"
 #include "picture_files.h"
 #include "piece_meshes.h"
+#include "scene_layouts.h"
 
 #include "d3d/d3dx_math.h"
 
@@ -66,20 +68,54 @@ float MeshTop(const StageModel& model) {
     return high.y;
 }
 
-// The board body with its squares; the height of the playing surface.
-float DrawBoard(PreviewStage& stage, const Design& design) {
+// The board body with its squares at the position and scale; the height of the playing surface.
+float DrawBoard(PreviewStage& stage, const Design& design, const D3DXVECTOR3& position = {0, 0, 0},
+                const D3DXVECTOR3& scale = BoardScale) {
     const StageModel& body = Need(stage, design.body);
-    stage.Draw(body, Place({0, 0, 0}, {0, 0, 0}, BoardScale));
-    const float surface = (MeshTop(body) - FindBoardBody(design.body)->recess) * BoardScale.y;
+    stage.Draw(body, Place(position, {0, 0, 0}, scale));
+    const float surface = position.y + (MeshTop(body) - FindBoardBody(design.body)->recess) * scale.y;
     IDirect3DTexture9* white = stage.Picture(design.white);
     IDirect3DTexture9* black = stage.Picture(design.black);
+    const float square = BoardPlayingArea / 8 * scale.x;
     for (int file = 0; file < 8; ++file)
         for (int rank = 0; rank < 8; ++rank) {
-            const float x = (static_cast<float>(file) - 4) * Square,
-                        z = (static_cast<float>(rank) - 4) * Square;
-            stage.DrawQuad(x, z, x + Square, z + Square, surface + 0.001f, (file + rank) % 2 ? white : black);
+            const float x = position.x + (static_cast<float>(file) - 4) * square,
+                        z = position.z + (static_cast<float>(rank) - 4) * square;
+            stage.DrawQuad(x, z, x + square, z + square, surface + 0.001f, (file + rank) % 2 ? white : black);
         }
     return surface;
+}
+
+const Design& DesignOf(const std::string& body) {
+    for (const Design& design : Designs)
+        if (body == design.body)
+            return design;
+    throw std::runtime_error("no board design has the body " + body);
+}
+
+// The scene's stand, board and meshes as its rows place them.
+void DrawScene(PreviewStage& stage, const SceneLayout& scene) {
+    if (!scene.stand.file.empty())
+        stage.Draw(Need(stage, scene.stand.file), PlacementMatrix(scene.stand));
+    for (const Placement& row : scene.objects)
+        if (IsGeneratedMesh(row.file))
+            stage.Draw(Need(stage, row.file), PlacementMatrix(row));
+    DrawBoard(stage, DesignOf(scene.board), scene.boardPosition, scene.boardScale);
+}
+
+// The scene seen from where the game's camera starts (in front of the board, 12 up, at
+// the near end of the region it may move in) and from a second eye.
+std::vector<Image> SceneViews(PreviewStage& stage, const SceneLayout& scene, const D3DXVECTOR3& eye,
+                              const D3DXVECTOR3& target, float fieldOfView) {
+    const D3DXVECTOR3 centre = scene.boardPosition;
+    std::vector<Image> views;
+    stage.Begin(centre + Vec(0, 12, -26), centre, 0.2618f);
+    DrawScene(stage, scene);
+    views.push_back(stage.End());
+    stage.Begin(eye, target, fieldOfView);
+    DrawScene(stage, scene);
+    views.push_back(stage.End());
+    return views;
 }
 
 // The set's pieces on their start squares; white on ranks 1 and 2 (small z).
@@ -179,6 +215,18 @@ int main(int argc, char** argv) {
         }
         WriteFile(output / "boards.png", EncodePng(Sheet(boards, 4)));
         std::printf("%s\n", (output / "boards.png").c_str());
+
+        std::vector<Image> stands;
+        for (const SceneLayout& scene : SceneLayouts())
+            if (!scene.stand.file.empty())
+                for (const Image& view :
+                     SceneViews(stage, scene, scene.boardPosition + Vec(9, 3, -16),
+                                Vec(scene.boardPosition.x, (scene.boardPosition.y + scene.floor) / 2,
+                                    scene.boardPosition.z),
+                                0.5f))
+                    stands.push_back(view);
+        WriteFile(output / "stands.png", EncodePng(Sheet(stands, 4)));
+        std::printf("%s\n", (output / "stands.png").c_str());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "brastel_previews: %s\n", e.what());
         return 1;

@@ -5,6 +5,7 @@
 #include "assets/manifest.h"
 #include "assets/mesh_files.h"
 #include "assets/mesh_kit.h"
+#include "assets/scene_layouts.h"
 
 #include "d3d/d3dx_xmesh.h"
 #include "d3d/mesh_data.h"
@@ -265,8 +266,45 @@ TEST_F(MeshFiles, BoardsFrameASunkenPlayingArea) {
     }
 }
 
+// Every picture a material names is one the manifest lists.
+void ExpectKnownPictures(const Loaded& mesh) {
+    for (const std::string& texture : mesh.textures)
+        if (!texture.empty()) {
+            EXPECT_NE(FindAsset(texture), nullptr) << texture;
+        }
+}
+
+// The mesh's box in the world when placed by the row (no rotation).
+WorldBox Placed(const Loaded& mesh, const Placement& row) {
+    return {Scaled(mesh.box.min, row.scale) + row.position, Scaled(mesh.box.max, row.scale) + row.position};
+}
+
+TEST_F(MeshFiles, StandsCarryTheBoardAboveTheFloor) {
+    for (const SceneLayout& scene : SceneLayouts()) {
+        if (scene.stand.file.empty())
+            continue;
+        SCOPED_TRACE(scene.stand.file);
+        const Loaded stand = Load(scene.stand.file);
+        const WorldBox box = Placed(stand, scene.stand), board = BoardFootprint(scene);
+        EXPECT_LE(box.max.y, scene.boardPosition.y);
+        EXPECT_GE(box.max.y, scene.boardPosition.y - 0.05f);
+        EXPECT_NEAR(box.min.y, scene.floor, 0.05f);
+        // Centred under the board, and about as wide as it.
+        EXPECT_NEAR((box.min.x + box.max.x) / 2, scene.boardPosition.x, 0.05f);
+        EXPECT_NEAR((box.min.z + box.max.z) / 2, scene.boardPosition.z, 0.05f);
+        EXPECT_GT(box.max.x - box.min.x, (board.max.x - board.min.x) * 0.95f);
+        EXPECT_LT(box.max.x - box.min.x, (board.max.x - board.min.x) * 1.6f);
+        ExpectKnownPictures(stand);
+        ExpectSoundSurface(stand.data);
+    }
+}
+
 TEST_F(MeshFiles, EveryGeneratedMeshIsOneThisTestKnows) {
     std::set<std::string> known;
+    for (const SceneLayout& scene : SceneLayouts()) {
+        if (!scene.stand.file.empty())
+            known.insert(scene.stand.file);
+    }
     for (const PieceCase& c : Pieces)
         known.insert(c.file);
     for (const BoardCase& c : Boards)
@@ -275,7 +313,7 @@ TEST_F(MeshFiles, EveryGeneratedMeshIsOneThisTestKnows) {
         if (a.kind == Kind::Mesh && a.status == Status::Generated) {
             EXPECT_TRUE(known.count(a.name)) << a.name;
         }
-    EXPECT_EQ(known.size(), 42u);
+    EXPECT_EQ(known.size(), 47u);
 }
 
 } // namespace

@@ -1,0 +1,101 @@
+#include "scene_layouts.h"
+
+#include "board_meshes.h"
+#include "mesh_kit.h"
+
+namespace assets {
+
+using d3d::D3DXVECTOR3;
+
+namespace {
+
+D3DXVECTOR3 Even(float s) {
+    return {s, s, s};
+}
+
+std::vector<SceneLayout> MakeLayouts() {
+    std::vector<SceneLayout> list;
+
+    SceneLayout marble;
+    marble.scene = 1;
+    marble.title = "marble room";
+    marble.board = "brett12.x";
+    marble.boardPosition = {-0.5f, -0.3f, 3};
+    marble.boardScale = {0.05222f, 0.03f, 0.05222f};
+    marble.stand = {"table1.x", {-0.55f, -4.9f, -0.28f}, {0, 0, 0}, Even(0.052f), "marble15.jpg"};
+    marble.floor = -6.4f;
+    marble.lights = {{-1, 5, 0.5f}, {26, 5, -6}, {-18, 7, -12}};
+    list.push_back(marble);
+
+    SceneLayout living;
+    living.scene = 2;
+    living.title = "living room";
+    living.board = "brett0.x";
+    living.boardPosition = {1, -2.36f, 3};
+    living.boardScale = {0.0523f, 0.03f, 0.0523f};
+    living.stand = {"lrtable.x", {-0.55f, -6.5f, 3}, {0, 0, 0}, Even(0.25f), ""};
+    living.floor = -6.4f;
+    living.lights = {{0, 5, 2}, {-15, 3, 11}, {26, 7, 5}, {-22, 5, -50}};
+    list.push_back(living);
+
+    SceneLayout bedroom;
+    bedroom.scene = 3;
+    bedroom.title = "bedroom";
+    bedroom.board = "brett0b.x";
+    bedroom.boardPosition = {15.9f, 3.18f, 0};
+    bedroom.boardScale = {0.05222f, 0.03f, 0.05222f};
+    bedroom.stand = {"table7.x", {16, -4, 0}, {0, 0, 0}, Even(2.2f), ""};
+    bedroom.floor = -3.9f;
+    bedroom.lights = {{13, 10, -1}, {-2, 2, 6.3f}, {6.5f, 4.5f, -32}};
+    list.push_back(bedroom);
+
+    SceneLayout wooden;
+    wooden.scene = 5;
+    wooden.title = "wooden room";
+    wooden.board = "brett2.x";
+    wooden.boardPosition = {0.7f, 4.16f, 0.5f};
+    wooden.stand = {"table2.x", {0, -0.95f, 0.5f}, {0, 0, 0}, {0.7f, 0.7f, 1}, "bucketi.jpg"};
+    wooden.floor = -3.9f;
+    wooden.lights = {{3, 10, 2}, {15.5f, -4, 15}, {-13, 6.5f, -25.6f}};
+    list.push_back(wooden);
+
+    SceneLayout dungeon;
+    dungeon.scene = 8;
+    dungeon.title = "dungeon";
+    dungeon.board = "brett3.x";
+    dungeon.boardPosition = {-0.55f, -0.24f, 2.3f};
+    dungeon.boardScale = Even(0.065f);
+    dungeon.stand = {"table.x", {-0.55f, 0.5f, -0.28f}, {0, 0, 0}, {0.05f, 0.04f, 0.05f}, "bstone1.jpg"};
+    dungeon.floor = -6.4f;
+    dungeon.lights = {{-40, 2, 2}, {40, 2, 2}};
+    list.push_back(dungeon);
+
+    return list;
+}
+
+} // namespace
+
+const std::vector<SceneLayout>& SceneLayouts() {
+    static const std::vector<SceneLayout> layouts = MakeLayouts();
+    return layouts;
+}
+
+const SceneLayout* FindSceneLayout(int scene) {
+    for (const SceneLayout& layout : SceneLayouts())
+        if (layout.scene == scene)
+            return &layout;
+    return nullptr;
+}
+
+d3d::D3DXMATRIX PlacementMatrix(const Placement& placement) {
+    return Place(placement.position, placement.rotation, placement.scale);
+}
+
+WorldBox BoardFootprint(const SceneLayout& layout) {
+    const float halfX = BoardPlayingArea / 2 * layout.boardScale.x,
+                halfZ = BoardPlayingArea / 2 * layout.boardScale.z;
+    const D3DXVECTOR3& p = layout.boardPosition;
+    return {{p.x - halfX, p.y, p.z - halfZ}, {p.x + halfX, p.y + 0.5f, p.z + halfZ}};
+}
+
+} // namespace assets
