@@ -12,10 +12,12 @@
 
 #include "d3d/d3dx_math.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
 #include <numbers>
+#include <set>
 
 using namespace assets;
 using namespace d3d;
@@ -58,14 +60,32 @@ const StageModel& Need(PreviewStage& stage, const std::string& name) {
     return *model;
 }
 
-float MeshTop(const StageModel& model) {
+std::pair<D3DXVECTOR3, D3DXVECTOR3> MeshBox(const StageModel& model) {
     void* bytes = nullptr;
     D3DXVECTOR3 low, high;
     model.mesh->LockVertexBuffer(D3DLOCK_READONLY, &bytes);
     D3DXComputeBoundingBox(static_cast<const D3DXVECTOR3*>(bytes), model.mesh->GetNumVertices(),
                            model.mesh->GetNumBytesPerVertex(), &low, &high);
     model.mesh->UnlockVertexBuffer();
-    return high.y;
+    return {low, high};
+}
+
+float MeshTop(const StageModel& model) {
+    return MeshBox(model).second.y;
+}
+
+// The mesh on its own, seen from the front left and a little above, filling the frame.
+Image Alone(PreviewStage& stage, const std::string& file) {
+    const StageModel& model = Need(stage, file);
+    const auto [low, high] = MeshBox(model);
+    const D3DXVECTOR3 centre = (low + high) * 0.5f, size = high - low;
+    // Scaled to a size of 4 around the origin: files differ in their units by a thousandfold.
+    const float fit = 4 / std::max({size.x, size.y, size.z});
+    D3DXMATRIX toOrigin;
+    D3DXMatrixTranslation(&toOrigin, -centre.x, -centre.y, -centre.z);
+    stage.Begin(Vec(-2.8f, 2.6f, -5.2f), Vec(0, 0, 0), 0.75f);
+    stage.Draw(model, toOrigin * Place({0, 0, 0}, {0, 0, 0}, {fit, fit, fit}));
+    return stage.End();
 }
 
 // The board body with its squares at the position and scale; the height of the playing surface.
@@ -227,6 +247,23 @@ int main(int argc, char** argv) {
                     stands.push_back(view);
         WriteFile(output / "stands.png", EncodePng(Sheet(stands, 4)));
         std::printf("%s\n", (output / "stands.png").c_str());
+
+        // Each scene assembled from its rows, and each of its meshes on its own.
+        for (const SceneLayout& scene : SceneLayouts()) {
+            if (scene.objects.empty() || !IsGeneratedMesh(scene.objects.front().file))
+                continue;
+            const std::string name = "scene" + std::to_string(scene.scene);
+            WriteFile(
+                output / (name + ".png"),
+                EncodePng(Sheet(SceneViews(stage, scene, scene.overview, scene.boardPosition, 1.1f), 2)));
+            std::vector<Image> alone;
+            std::set<std::string> seen;
+            for (const Placement& row : scene.objects)
+                if (seen.insert(row.file).second)
+                    alone.push_back(Alone(stage, row.file));
+            WriteFile(output / (name + "-meshes.png"), EncodePng(Sheet(alone, 6)));
+            std::printf("%s\n", (output / (name + ".png")).c_str());
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "brastel_previews: %s\n", e.what());
         return 1;

@@ -3,6 +3,8 @@
 #include "board_meshes.h"
 #include "mesh_kit.h"
 
+#include <string>
+
 namespace assets {
 
 using d3d::D3DXVECTOR3;
@@ -25,6 +27,29 @@ std::vector<SceneLayout> MakeLayouts() {
     marble.stand = {"table1.x", {-0.55f, -4.9f, -0.28f}, {0, 0, 0}, Even(0.052f), "marble15.jpg"};
     marble.floor = -6.4f;
     marble.lights = {{-1, 5, 0.5f}, {26, 5, -6}, {-18, 7, -12}};
+    marble.floorMesh = "room1f.x";
+    marble.overview = {30, 12, -27};
+    const D3DXVECTOR3 roomScale = Even(0.7f);
+    marble.objects = {{"room1.x", {0, 0, 0}, {0, 0, 0}, roomScale, "room1wall.jpg", true},
+                      {"room11.x", {3, 1.2f, 7.5f}, {0, 0, 0}, Even(0.052f), ""},
+                      {"ctable.x", {24.5f, -6.5f, -4.3f}, {0, 0, 0}, Even(0.2f), ""},
+                      {"lamp6.x", {-24.5f, -6.4f, -14}, {0, 0, 0}, {0.3f, 0.2f, 0.3f}, ""}};
+    // Nine pieces all made at the default stand's place; three are then moved.
+    const D3DXVECTOR3 loop(-0.55f, 0.62f, -0.28f);
+    for (int n = 12; n <= 20; ++n) {
+        Placement row{"room" + std::to_string(n) + ".x", loop, {0, 0, 0}, Even(0.052f), ""};
+        if (n == 13)
+            row.position = loop + D3DXVECTOR3(6, -0.6f, 1);
+        if (n == 14)
+            row.position = loop + D3DXVECTOR3(-4, 0.6f, 3);
+        if (n == 20) {
+            row.position = loop + D3DXVECTOR3(6, -0.8f, 1.3f);
+            row.rotation = {0, 1, 0};
+        }
+        marble.objects.push_back(row);
+    }
+    for (const char* part : {"room1d.x", "room1w.x", "room1s.x", "room1sb.x", "room1f.x"})
+        marble.objects.push_back({part, {0, 0, 0}, {0, 0, 0}, roomScale, "", true});
     list.push_back(marble);
 
     SceneLayout living;

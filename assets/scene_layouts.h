@@ -17,6 +17,7 @@ struct Placement {
     d3d::D3DXVECTOR3 rotation{0, 0, 0};
     d3d::D3DXVECTOR3 scale{1, 1, 1};
     std::string texture; // the row's texture; empty when the mesh carries its own look
+    bool room = false;   // a part of the room around the board (walls, floor, ceiling)
 };
 
 struct SceneLayout {
@@ -29,6 +30,8 @@ struct SceneLayout {
     float floor = 0;                      // height of the floor the stand and the room stand on
     std::vector<d3d::D3DXVECTOR3> lights; // the main light first, then the scene's own
     std::vector<Placement> objects;       // in creation order, without the stand
+    std::string floorMesh;                // the mesh whose top is the floor; empty: none
+    d3d::D3DXVECTOR3 overview{0, 0, 0};   // where the previews see the whole scene from
 };
 
 // The scenes whose stand or meshes the generator makes.

@@ -2,6 +2,7 @@
 
 #include "board_meshes.h"
 #include "profile_pen.h"
+#include "scene_parts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,16 +13,6 @@ namespace assets {
 using d3d::D3DXVECTOR3;
 
 namespace {
-
-MeshMaterial Textured(const std::string& picture, float specular, float power) {
-    return {{1, 1, 1, 1}, {specular, specular, specular, 1}, power, {0, 0, 0, 1}, picture};
-}
-
-// A box from (x0, y0, z0) to (x1, y1, z1).
-void AddBlock(MeshBuilder& mesh, const D3DXVECTOR3& low, const D3DXVECTOR3& high, float bevel, float uvUnit) {
-    const D3DXVECTOR3 size = high - low, centre = (low + high) * 0.5f;
-    mesh.Append(BevelledBox(size, bevel, uvUnit), Place(centre));
-}
 
 // Marble pedestal table: a thick slab, a turned column and a round foot.
 MeshBuilder MarblePedestal(const StandFit& f) {

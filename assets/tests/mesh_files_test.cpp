@@ -6,6 +6,7 @@
 #include "assets/mesh_files.h"
 #include "assets/mesh_kit.h"
 #include "assets/scene_layouts.h"
+#include "assets/scene_parts.h"
 
 #include "d3d/d3dx_xmesh.h"
 #include "d3d/mesh_data.h"
@@ -299,11 +300,63 @@ TEST_F(MeshFiles, StandsCarryTheBoardAboveTheFloor) {
     }
 }
 
+// The box around the mesh's corners placed by the row, rotation included.
+WorldBox Turned(const Loaded& mesh, const Placement& row) {
+    const D3DXMATRIX world = PlacementMatrix(row);
+    WorldBox box{{1e9f, 1e9f, 1e9f}, {-1e9f, -1e9f, -1e9f}};
+    for (int corner = 0; corner < 8; ++corner) {
+        const D3DXVECTOR3 p(corner & 1 ? mesh.box.max.x : mesh.box.min.x,
+                            corner & 2 ? mesh.box.max.y : mesh.box.min.y,
+                            corner & 4 ? mesh.box.max.z : mesh.box.min.z);
+        D3DXVECTOR3 w;
+        D3DXVec3TransformCoord(&w, &p, &world);
+        box.min = {std::min(box.min.x, w.x), std::min(box.min.y, w.y), std::min(box.min.z, w.z)};
+        box.max = {std::max(box.max.x, w.x), std::max(box.max.y, w.y), std::max(box.max.z, w.z)};
+    }
+    return box;
+}
+
+bool Holds(const WorldBox& box, const D3DXVECTOR3& p) {
+    return p.x > box.min.x && p.x < box.max.x && p.y > box.min.y && p.y < box.max.y && p.z > box.min.z &&
+           p.z < box.max.z;
+}
+
+TEST_F(MeshFiles, ScenesStandOnTheirFloorInsideTheirRoom) {
+    for (const SceneLayout& scene : SceneLayouts()) {
+        if (scene.objects.empty())
+            continue;
+        SCOPED_TRACE(scene.title);
+        WorldBox room{{1e9f, 1e9f, 1e9f}, {-1e9f, -1e9f, -1e9f}};
+        for (const Placement& row : scene.objects) {
+            SCOPED_TRACE(row.file);
+            const Loaded mesh = Load(row.file);
+            ExpectKnownPictures(mesh);
+            ExpectSoundSurface(mesh.data);
+            if (!row.room)
+                continue;
+            const WorldBox part = Turned(mesh, row);
+            room.min = {std::min(room.min.x, part.min.x), std::min(room.min.y, part.min.y),
+                        std::min(room.min.z, part.min.z)};
+            room.max = {std::max(room.max.x, part.max.x), std::max(room.max.y, part.max.y),
+                        std::max(room.max.z, part.max.z)};
+        }
+        const Placement& floorRow = RowOf(scene, scene.floorMesh);
+        EXPECT_NEAR(Turned(Load(scene.floorMesh), floorRow).max.y, scene.floor, 0.05f);
+        const WorldBox board = BoardFootprint(scene);
+        EXPECT_TRUE(Holds(room, board.min));
+        EXPECT_TRUE(Holds(room, board.max));
+        for (const D3DXVECTOR3& light : scene.lights)
+            EXPECT_TRUE(Holds(room, light)) << light.x << ", " << light.y << ", " << light.z;
+    }
+}
+
 TEST_F(MeshFiles, EveryGeneratedMeshIsOneThisTestKnows) {
     std::set<std::string> known;
     for (const SceneLayout& scene : SceneLayouts()) {
         if (!scene.stand.file.empty())
             known.insert(scene.stand.file);
+        for (const Placement& row : scene.objects)
+            known.insert(row.file);
     }
     for (const PieceCase& c : Pieces)
         known.insert(c.file);
@@ -313,7 +366,7 @@ TEST_F(MeshFiles, EveryGeneratedMeshIsOneThisTestKnows) {
         if (a.kind == Kind::Mesh && a.status == Status::Generated) {
             EXPECT_TRUE(known.count(a.name)) << a.name;
         }
-    EXPECT_EQ(known.size(), 47u);
+    EXPECT_EQ(known.size(), 65u);
 }
 
 } // namespace
