@@ -2,6 +2,7 @@
 // skirting and a cornice, a door, tall windows with curtains, a marble floor, and the
 // furniture around the board: chairs, an armchair, a rug, a sideboard, a vase on its
 // pedestal, paintings, a side table with a lamp, a floor lamp and a globe.
+#include "furniture.h"
 #include "profile_pen.h"
 #include "scene_meshes.h"
 #include "scene_parts.h"
@@ -21,16 +22,8 @@ constexpr float Floor = -6.4f, Ceiling = 14, Left = -33, Right = 33, Back = -30,
 constexpr float Wall = 1; // thickness
 
 MeshBuilder Walls() {
-    MeshBuilder m;
-    m.AddMaterial(Textured("room1wall.jpg", 0.3f, 30));
-    const float uv = 8;
-    AddBlock(m, {Left - Wall, Floor - 1, Back - Wall}, {Left, Ceiling + Wall, Front + Wall}, 0, uv);
-    AddBlock(m, {Right, Floor - 1, Back - Wall}, {Right + Wall, Ceiling + Wall, Front + Wall}, 0, uv);
-    AddBlock(m, {Left, Floor - 1, Back - Wall}, {Right, Ceiling + Wall, Back}, 0, uv);
-    AddBlock(m, {Left, Floor - 1, Front}, {Right, Ceiling + Wall, Front + Wall}, 0, uv);
-    m.AddMaterial(Painted(0xF2EEE6, 0.1f, 10));
-    AddBlock(m, {Left, Ceiling, Back}, {Right, Ceiling + Wall, Front}, 0, uv);
-    return m;
+    return RoomShell({{Left, Floor, Back}, {Right, Ceiling, Front}}, Wall,
+                     Textured("room1wall.jpg", 0.3f, 30), Painted(0xF2EEE6, 0.1f, 10));
 }
 
 MeshBuilder MarbleFloor() {
@@ -79,24 +72,9 @@ MeshBuilder SkirtingAndCornice() {
     return m;
 }
 
-// A panelled double door in the left wall with its frame and handles.
+// A panelled double door in the left wall.
 MeshBuilder Door() {
-    MeshBuilder m;
-    const float z = 15, w = 6, h = 11, x = Left, uv = 3;
-    m.AddMaterial(Textured("ewalnut.jpg", 0.3f, 30));
-    AddBlock(m, {x, Floor, z - w / 2 - 0.7f}, {x + 0.5f, Floor + h + 0.7f, z - w / 2}, 0.1f, uv);
-    AddBlock(m, {x, Floor, z + w / 2}, {x + 0.5f, Floor + h + 0.7f, z + w / 2 + 0.7f}, 0.1f, uv);
-    AddBlock(m, {x, Floor + h, z - w / 2}, {x + 0.5f, Floor + h + 0.7f, z + w / 2}, 0.1f, uv);
-    for (const float side : {-1.0f, 1.0f}) {
-        const float z0 = side < 0 ? z - w / 2 : z + 0.02f, z1 = side < 0 ? z - 0.02f : z + w / 2;
-        AddBlock(m, {x, Floor, z0}, {x + 0.25f, Floor + h, z1}, 0.05f, uv);
-        for (const float y : {Floor + 1, Floor + 6.5f})
-            AddBlock(m, {x + 0.2f, y, z0 + 0.5f}, {x + 0.38f, y + 3.8f, z1 - 0.5f}, 0.1f, uv);
-    }
-    m.AddMaterial(Painted(0xD8B048, 0.9f, 60));
-    for (const float dz : {-0.5f, 0.5f})
-        m.Append(Ball(0.22f, 10, 1), Place({x + 0.5f, Floor + 5.2f, z + dz}));
-    return m;
+    return Placed(PanelDoor(6, 11, "ewalnut.jpg"), {Left, Floor, 15}, -Pi / 2);
 }
 
 // A tall window: frame and glazing bars (material 0 of m) and the sky behind the glass
@@ -131,54 +109,6 @@ MeshBuilder Windows() {
     AddWindow(m, WindowAt[1], Pi);
     AddWindow(m, WindowAt[2], Pi);
     return m;
-}
-
-// A dining chair standing on the origin, its sitter looking towards -z.
-MeshBuilder Chair() {
-    MeshBuilder m;
-    m.AddMaterial(Textured("ewalnut.jpg", 0.3f, 30));
-    const float w = 2.6f, d = 2.4f, seat = 2.7f, back = 6.2f, leg = 0.28f, uv = 2;
-    for (const float x : {-w / 2 + leg / 2, w / 2 - leg / 2}) {
-        AddBlock(m, {x - leg / 2, 0, -d / 2}, {x + leg / 2, seat - 0.3f, -d / 2 + leg}, 0.04f, uv);
-        AddBlock(m, {x - leg / 2, 0, d / 2 - leg}, {x + leg / 2, back, d / 2}, 0.04f, uv);
-    }
-    AddBlock(m, {-w / 2, seat - 0.6f, -d / 2}, {w / 2, seat - 0.3f, d / 2}, 0.05f, uv);
-    for (const float y : {back - 1.4f, back - 0.5f})
-        AddBlock(m, {-w / 2 + leg, y - 0.35f, d / 2 - leg * 0.8f}, {w / 2 - leg, y, d / 2 - leg * 0.2f},
-                 0.05f, uv);
-    AddBlock(m, {-0.3f, seat, d / 2 - leg * 0.8f}, {0.3f, back - 1.75f, d / 2 - leg * 0.2f}, 0.05f, uv);
-    m.AddMaterial(Painted(0x7A1E22, 0.15f, 10));
-    AddBlock(m, {-w / 2 + 0.1f, seat - 0.3f, -d / 2 + 0.1f}, {w / 2 - 0.1f, seat, d / 2 - leg}, 0.12f, uv);
-    return m;
-}
-
-// A leather armchair standing on the origin, its sitter looking towards -z.
-MeshBuilder Armchair() {
-    MeshBuilder m;
-    m.AddMaterial(Textured("border8.jpg", 0.3f, 25));
-    const float w = 5.4f, d = 5, uv = 3;
-    AddBlock(m, {-w / 2, 0.5f, -d / 2}, {w / 2, 2.4f, d / 2}, 0.3f, uv);
-    AddBlock(m, {-w / 2 + 1, 2.4f, -d / 2 + 0.2f}, {w / 2 - 1, 3.2f, d / 2 - 1}, 0.35f, uv);
-    AddBlock(m, {-w / 2, 2.4f, d / 2 - 1.1f}, {w / 2, 7.2f, d / 2}, 0.45f, uv);
-    for (const float side : {-1.0f, 1.0f})
-        AddBlock(m, {side < 0 ? -w / 2 : w / 2 - 1.05f, 2.4f, -d / 2},
-                 {side < 0 ? -w / 2 + 1.05f : w / 2, 4.4f, d / 2 - 0.6f}, 0.45f, uv);
-    m.AddMaterial(Textured("ewalnut.jpg", 0.3f, 30));
-    for (const float x : {-w / 2 + 0.5f, w / 2 - 0.5f})
-        for (const float z : {-d / 2 + 0.5f, d / 2 - 0.5f})
-            AddTurned(m, {{0, 0}, {0.22f, 0, true}, {0.32f, 0.6f, true}, {0, 0.6f}}, {x, 0, z}, 12, 1);
-    return m;
-}
-
-MeshBuilder Placed(const MeshBuilder& model, const D3DXVECTOR3& at, float yaw) {
-    MeshBuilder m = model;
-    m.Transform(Place(at, {0, yaw, 0}));
-    return m;
-}
-
-// The yaw that turns a model's -z front from `at` towards `target`.
-float Facing(const D3DXVECTOR3& at, const D3DXVECTOR3& target) {
-    return std::atan2(at.x - target.x, at.z - target.z);
 }
 
 const D3DXVECTOR3 BoardCentre(-0.5f, Floor, 3);
@@ -244,50 +174,14 @@ MeshBuilder VaseOnPedestal() {
     return m;
 }
 
-// A framed painting hanging on the right wall, its picture facing -x.
+// A framed painting hanging on the right wall.
 MeshBuilder Painting(float z, float y, float w, float h, const char* picture) {
-    MeshBuilder m;
-    const float x = Right - 0.02f, t = 0.5f;
-    m.AddMaterial(Textured("gold2.jpg", 0.9f, 60));
-    AddBlock(m, {x - 0.35f, y - h / 2 - t, z - w / 2 - t}, {x, y - h / 2, z + w / 2 + t}, 0.1f, 2);
-    AddBlock(m, {x - 0.35f, y + h / 2, z - w / 2 - t}, {x, y + h / 2 + t, z + w / 2 + t}, 0.1f, 2);
-    AddBlock(m, {x - 0.32f, y - h / 2, z - w / 2 - t}, {x, y + h / 2, z - w / 2}, 0.1f, 2);
-    AddBlock(m, {x - 0.32f, y - h / 2, z + w / 2}, {x, y + h / 2, z + w / 2 + t}, 0.1f, 2);
-    m.AddMaterial(Textured(picture, 0.1f, 10));
-    AddBlock(m, {x - 0.15f, y - h / 2, z - w / 2}, {x, y + h / 2, z + w / 2}, 0, std::max(w, h));
-    return m;
+    return Placed(FramedPicture(w, h, picture), {Right, y, z}, Pi / 2);
 }
 
-// Heavy curtains drawn to both sides of the left wall's window, gathered in folds.
+// Heavy curtains drawn to both sides of the left wall's window.
 MeshBuilder Curtains() {
-    MeshBuilder m;
-    m.AddMaterial(Painted(0x7A1420, 0.2f, 12));
-    const float top = Floor + 16, bottom = Floor + 0.1f;
-    for (const float side : {-1.0f, 1.0f}) {
-        Outline folds;
-        const int n = 14;
-        const float width = 3.2f;
-        for (int i = 0; i <= n; ++i) {
-            const float t = static_cast<float>(i) / n;
-            folds.push_back({t * width, 0.35f * std::sin(t * Pi * 6)});
-        }
-        for (int i = n; i >= 0; --i) {
-            const float t = static_cast<float>(i) / n;
-            folds.push_back({t * width, 0.35f * std::sin(t * Pi * 6) + 0.15f});
-        }
-        // The outline lies in x-y and is drawn out along z: its x runs along the wall (z),
-        // its folds stand out from the wall (x), and the cloth hangs along y.
-        d3d::D3DXMATRIX turn;
-        d3d::D3DXMatrixIdentity(&turn);
-        turn._11 = 0, turn._13 = 1, turn._21 = 1, turn._22 = 0, turn._32 = 1, turn._33 = 0;
-        const float z = WindowAt[0].z + side * 3.4f - (side < 0 ? width : 0);
-        turn._41 = Left + 0.3f, turn._42 = (top + bottom) / 2, turn._43 = z;
-        m.Append(Extrude(folds, top - bottom, 0, 3), turn);
-    }
-    m.AddMaterial(Painted(0xD8B048, 0.9f, 60));
-    AddBlock(m, {Left + 0.3f, top, WindowAt[0].z - 7.5f}, {Left + 0.6f, top + 0.3f, WindowAt[0].z + 7.5f},
-             0.1f, 1);
-    return m;
+    return Placed(Drapes(6.5f, 16, 0x7A1420), {Left, Floor, WindowAt[0].z}, -Pi / 2);
 }
 
 // A round side table by the right wall with a lamp on it (the light S0 is its glow).
@@ -314,21 +208,7 @@ MeshBuilder SideTableWithLamp() {
 
 // A standing lamp in the left back corner.
 MeshBuilder FloorLamp() {
-    MeshBuilder m;
-    const D3DXVECTOR3 at(-24.5f, Floor, -14);
-    m.AddMaterial(Painted(0x2A2620, 0.8f, 50));
-    ProfilePen pole(1.4f);
-    pole.Line(1.4f, 0.25f, true)
-        .Round(0.5f, 0.5f, 4)
-        .Line(0.15f, 0.7f)
-        .Line(0.15f, 13.2f)
-        .Line(0.3f, 13.3f, true)
-        .FlatTop();
-    AddTurned(m, pole.Get(), at, 20, 2);
-    m.AddMaterial(Painted(0xF0DEB0, 0.1f, 10, 0.5f));
-    AddTurned(m, {{0, 0}, {2.3f, 0, true}, {1.5f, 2.6f, true}, {0, 2.6f}}, at + D3DXVECTOR3(0, 12.2f, 0), 28,
-              2);
-    return m;
+    return Placed(StandingLamp(13.2f), {-24.5f, Floor, -14}, 0);
 }
 
 // A globe on a three-legged stand beside the board table; the globe's centre is the
@@ -367,7 +247,8 @@ MeshBuilder RightChair() {
     return Placed(Chair(), {4.6f, Floor, 3}, Facing({4.6f, Floor, 3}, BoardCentre));
 }
 MeshBuilder ReadingArmchair() {
-    return Placed(Armchair(), {11, Floor, 14}, Facing({11, Floor, 14}, BoardCentre));
+    return Placed(Armchair(Textured("border8.jpg", 0.3f, 25)), {11, Floor, 14},
+                  Facing({11, Floor, 14}, BoardCentre));
 }
 MeshBuilder LandscapePainting() {
     return Painting(6, 4.5f, 9, 6, "veg004.jpg");

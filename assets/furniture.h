@@ -1,0 +1,34 @@
+// Furniture and room parts that several scenes share, each made around the origin in world
+// units: facing -z, standing on y = 0, and (for what hangs on a wall) with its back on the
+// wall plane z = 0. Placed() puts them where a scene wants them.
+#pragma once
+
+#include "mesh_kit.h"
+
+namespace assets {
+
+// The model turned by yaw about y and moved to `at`.
+MeshBuilder Placed(const MeshBuilder& model, const d3d::D3DXVECTOR3& at, float yaw);
+// The yaw that turns a model's -z front at `at` towards `target`.
+float Facing(const d3d::D3DXVECTOR3& at, const d3d::D3DXVECTOR3& target);
+
+// Walls of the thickness around the inside box, standing from below its floor to above its
+// ceiling, and the ceiling (material 1).
+MeshBuilder RoomShell(const MeshBox& inside, float thickness, const MeshMaterial& walls,
+                      const MeshMaterial& ceiling);
+
+// A dining chair with a cushioned seat.
+MeshBuilder Chair();
+// An upholstered armchair on turned feet, covered in the material.
+MeshBuilder Armchair(const MeshMaterial& cover);
+// A standing lamp: a dark pole of the height and a glowing shade on top.
+MeshBuilder StandingLamp(float height);
+// A framed picture w x h, centred on the origin.
+MeshBuilder FramedPicture(float w, float h, const std::string& picture);
+// Two drapes gathered in folds to both sides of an opening `opening` wide, `height` high,
+// with their rod.
+MeshBuilder Drapes(float opening, float height, uint32_t rgb);
+// A panelled double door w x h in its frame, with brass knobs.
+MeshBuilder PanelDoor(float w, float h, const std::string& wood);
+
+} // namespace assets
