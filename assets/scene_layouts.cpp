@@ -17,6 +17,7 @@ D3DXVECTOR3 Even(float s) {
 
 std::vector<SceneLayout> MakeLayouts() {
     std::vector<SceneLayout> list;
+    const D3DXVECTOR3 roomScale = Even(0.7f);
 
     SceneLayout marble;
     marble.scene = 1;
@@ -29,7 +30,6 @@ std::vector<SceneLayout> MakeLayouts() {
     marble.lights = {{-1, 5, 0.5f}, {26, 5, -6}, {-18, 7, -12}};
     marble.floorMesh = "room1f.x";
     marble.overview = {30, 12, -27};
-    const D3DXVECTOR3 roomScale = Even(0.7f);
     marble.objects = {{"room1.x", {0, 0, 0}, {0, 0, 0}, roomScale, "room1wall.jpg", true},
                       {"room11.x", {3, 1.2f, 7.5f}, {0, 0, 0}, Even(0.052f), ""},
                       {"ctable.x", {24.5f, -6.5f, -4.3f}, {0, 0, 0}, Even(0.2f), ""},
@@ -61,6 +61,20 @@ std::vector<SceneLayout> MakeLayouts() {
     living.stand = {"lrtable.x", {-0.55f, -6.5f, 3}, {0, 0, 0}, Even(0.25f), ""};
     living.floor = -6.4f;
     living.lights = {{0, 5, 2}, {-15, 3, 11}, {26, 7, 5}, {-22, 5, -50}};
+    living.floorMesh = "room1fa.x";
+    living.overview = {30, 13, -40};
+    const D3DXVECTOR3 sessel = Even(0.08f);
+    living.objects = {{"room1wall.x", {1, -4.5f, 7}, {0, 0, 0}, {0.7f, 0.7f, 1}, "room1wall.jpg", true},
+                      {"room1fa.x", {0, 0, 0}, {0, 0, 0}, roomScale, "", true},
+                      {"lrsofa.x", {-1, -7, 13}, {0, 0, 0}, sessel, ""},
+                      {"lrsessel.x", {-16, -7, 3}, {0, -1.5708f, 0}, sessel, ""},
+                      {"lrsessel.x", {0.5f, -7, -6}, {0, 3.14159f, 0}, sessel, ""}};
+    for (const char* own :
+         {"lrtisch.x", "lrdesk.x", "lrvorhang.x", "lrstehlampe.x", "lrpainting2.x", "lrtisch2.x"})
+        living.objects.push_back({own, {0, 0, 0}, {0, 0, 0}, Even(1), ""});
+    living.objects.push_back({"lrtuere.x", {-1.8f, -7, -57}, {0, 0, 0}, Even(0.12f), ""});
+    for (const char* own : {"lrplant.x", "lrpuf.x"})
+        living.objects.push_back({own, {0, 0, 0}, {0, 0, 0}, Even(1), ""});
     list.push_back(living);
 
     SceneLayout bedroom;

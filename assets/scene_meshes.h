@@ -26,5 +26,6 @@ MeshBuilder SceneMesh(const SceneMeshRecipe& recipe);
 
 // The recipes of each scene (one file each).
 std::vector<SceneMeshRecipe> MarbleRoomMeshes();
+std::vector<SceneMeshRecipe> LivingRoomMeshes();
 
 } // namespace assets
