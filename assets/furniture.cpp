@@ -16,9 +16,9 @@ constexpr float Pi = 3.14159265f;
 
 } // namespace
 
-MeshBuilder Placed(const MeshBuilder& model, const D3DXVECTOR3& at, float yaw) {
+MeshBuilder Placed(const MeshBuilder& model, const D3DXVECTOR3& at, float yaw, float scale) {
     MeshBuilder m = model;
-    m.Transform(Place(at, {0, yaw, 0}));
+    m.Transform(Place(at, {0, yaw, 0}, {scale, scale, scale}));
     return m;
 }
 

@@ -7,8 +7,8 @@
 
 namespace assets {
 
-// The model turned by yaw about y and moved to `at`.
-MeshBuilder Placed(const MeshBuilder& model, const d3d::D3DXVECTOR3& at, float yaw);
+// The model scaled, turned by yaw about y and moved to `at`.
+MeshBuilder Placed(const MeshBuilder& model, const d3d::D3DXVECTOR3& at, float yaw, float scale = 1);
 // The yaw that turns a model's -z front at `at` towards `target`.
 float Facing(const d3d::D3DXVECTOR3& at, const d3d::D3DXVECTOR3& target);
 

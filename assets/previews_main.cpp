@@ -119,7 +119,8 @@ void DrawScene(PreviewStage& stage, const SceneLayout& scene) {
         stage.Draw(Need(stage, scene.stand.file), PlacementMatrix(scene.stand));
     for (const Placement& row : scene.objects)
         if (IsGeneratedMesh(row.file))
-            stage.Draw(Need(stage, row.file), PlacementMatrix(row));
+            stage.Draw(Need(stage, row.file), PlacementMatrix(row), nullptr,
+                       row.texture.empty() ? nullptr : stage.Picture(row.texture));
     DrawBoard(stage, DesignOf(scene.board), scene.boardPosition, scene.boardScale);
 }
 

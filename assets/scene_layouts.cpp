@@ -2,6 +2,7 @@
 
 #include "board_meshes.h"
 #include "mesh_kit.h"
+#include "scene_meshes.h"
 
 #include <string>
 
@@ -86,6 +87,20 @@ std::vector<SceneLayout> MakeLayouts() {
     bedroom.stand = {"table7.x", {16, -4, 0}, {0, 0, 0}, Even(2.2f), ""};
     bedroom.floor = -3.9f;
     bedroom.lights = {{13, 10, -1}, {-2, 2, 6.3f}, {6.5f, 4.5f, -32}};
+    bedroom.floorMesh = "room1f.x";
+    bedroom.overview = {-11, 13, 6};
+    const D3DXVECTOR3 turned(0, -0.4f, 0);
+    bedroom.objects = {{"room1a.x", {7, 0, 5}, turned, {0.5f, 0.7f, 0.7f}, "wall0.jpg", true},
+                       {"room1ad.x", {36, -4, -12}, turned, {1, 1.2f, 1}, "", true},
+                       {"room1f.x", {0, 2.5f, 0}, turned, roomScale, "_siding4.jpg", true},
+                       {"room3w.x", {-9.8f, 9, -5}, {0, 2.7f, 0}, {1, 0.6f, 0.6f}, "", true}};
+    for (const Placement& chair : BedroomChairRows())
+        bedroom.objects.push_back(chair);
+    for (const char* own : {"bookcase.x", "chest3.x", "painting.x", "rug.x"})
+        bedroom.objects.push_back({own, {0, 0, 0}, {0, 0, 0}, Even(1), ""});
+    bedroom.objects.push_back({"clock.x", {14, 8, 16}, turned, Even(2.2f), ""});
+    bedroom.objects.push_back({"dresser.x", {0, 0, 0}, {0, 0, 0}, Even(1), ""});
+    bedroom.objects.push_back({"bed.x", {33, -3.9f, -27}, {0, -2, 0}, Even(2.2f), ""});
     list.push_back(bedroom);
 
     SceneLayout wooden;

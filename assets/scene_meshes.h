@@ -27,5 +27,9 @@ MeshBuilder SceneMesh(const SceneMeshRecipe& recipe);
 // The recipes of each scene (one file each).
 std::vector<SceneMeshRecipe> MarbleRoomMeshes();
 std::vector<SceneMeshRecipe> LivingRoomMeshes();
+std::vector<SceneMeshRecipe> BedroomMeshes();
+
+// The two rows that place the bedroom's board chairs (the scene leaves them open).
+std::vector<Placement> BedroomChairRows();
 
 } // namespace assets
