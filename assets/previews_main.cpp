@@ -124,13 +124,11 @@ void DrawScene(PreviewStage& stage, const SceneLayout& scene) {
     DrawBoard(stage, DesignOf(scene.board), scene.boardPosition, scene.boardScale);
 }
 
-// The scene seen from where the game's camera starts (in front of the board, 12 up, at
-// the near end of the region it may move in) and from a second eye.
+// The scene seen from where the game's camera starts and from a second eye.
 std::vector<Image> SceneViews(PreviewStage& stage, const SceneLayout& scene, const D3DXVECTOR3& eye,
                               const D3DXVECTOR3& target, float fieldOfView) {
-    const D3DXVECTOR3 centre = scene.boardPosition;
     std::vector<Image> views;
-    stage.Begin(centre + Vec(0, 12, -26), centre, 0.2618f);
+    stage.Begin(scene.camera, scene.boardPosition, 0.2618f);
     DrawScene(stage, scene);
     views.push_back(stage.End());
     stage.Begin(eye, target, fieldOfView);

@@ -51,6 +51,7 @@ std::vector<SceneLayout> MakeLayouts() {
     }
     for (const char* part : {"room1d.x", "room1w.x", "room1s.x", "room1sb.x", "room1f.x"})
         marble.objects.push_back({part, {0, 0, 0}, {0, 0, 0}, roomScale, "", true});
+    marble.camera = {-0.5f, 12, -25.9f};
     list.push_back(marble);
 
     SceneLayout living;
@@ -76,6 +77,7 @@ std::vector<SceneLayout> MakeLayouts() {
     living.objects.push_back({"lrtuere.x", {-1.8f, -7, -57}, {0, 0, 0}, Even(0.12f), ""});
     for (const char* own : {"lrplant.x", "lrpuf.x"})
         living.objects.push_back({own, {0, 0, 0}, {0, 0, 0}, Even(1), ""});
+    living.camera = {1, 12, -27};
     list.push_back(living);
 
     SceneLayout bedroom;
@@ -101,6 +103,7 @@ std::vector<SceneLayout> MakeLayouts() {
     bedroom.objects.push_back({"clock.x", {14, 8, 16}, turned, Even(2.2f), ""});
     bedroom.objects.push_back({"dresser.x", {0, 0, 0}, {0, 0, 0}, Even(1), ""});
     bedroom.objects.push_back({"bed.x", {33, -3.9f, -27}, {0, -2, 0}, Even(2.2f), ""});
+    bedroom.camera = {15.9f, 12, -15};
     list.push_back(bedroom);
 
     SceneLayout wooden;
@@ -111,6 +114,20 @@ std::vector<SceneLayout> MakeLayouts() {
     wooden.stand = {"table2.x", {0, -0.95f, 0.5f}, {0, 0, 0}, {0.7f, 0.7f, 1}, "bucketi.jpg"};
     wooden.floor = -3.9f;
     wooden.lights = {{3, 10, 2}, {15.5f, -4, 15}, {-13, 6.5f, -25.6f}};
+    wooden.floorMesh = "room1f.x";
+    wooden.overview = {18, 11, -27};
+    wooden.objects = {{"room3.x", {0, -1, 0}, {0, 0, 0}, roomScale, "", true},
+                      {"room1f.x", {0, 2.5f, 0}, {0, 0, 0}, roomScale, "plank.jpg", true},
+                      {"room31.x", {0, 0, 0}, {0, 0, 0}, Even(1), ""},
+                      {"book.x", {-6.4f, 4.15f, 0}, {0, 0, 0}, roomScale, ""}};
+    for (const char* own : {"bucket.x", "chest2.x"})
+        wooden.objects.push_back({own, {0, 0, 0}, {0, 0, 0}, Even(1), ""});
+    wooden.objects.push_back({"ofen.x", {15, -7, 22}, {0, 0, 0}, roomScale, ""});
+    for (const char* own : {"broom.x", "schild.x", "schemel.x"})
+        wooden.objects.push_back({own, {0, 0, 0}, {0, 0, 0}, Even(1), ""});
+    wooden.objects.push_back({"torch.x", {-13, 4.5f, -28}, {0, -1.5708f, -0.785398f}, Even(0.07f), ""});
+    wooden.objects.push_back({"candle.x", {5.7f, 4.5f, 2}, {0, 0, 0}, roomScale, ""});
+    wooden.camera = {0.7f, 12, -28.4f};
     list.push_back(wooden);
 
     SceneLayout dungeon;
@@ -122,6 +139,7 @@ std::vector<SceneLayout> MakeLayouts() {
     dungeon.stand = {"table.x", {-0.55f, 0.5f, -0.28f}, {0, 0, 0}, {0.05f, 0.04f, 0.05f}, "bstone1.jpg"};
     dungeon.floor = -6.4f;
     dungeon.lights = {{-40, 2, 2}, {40, 2, 2}};
+    dungeon.camera = {-0.55f, 12, -30};
     list.push_back(dungeon);
 
     return list;
@@ -142,7 +160,15 @@ const SceneLayout* FindSceneLayout(int scene) {
 }
 
 d3d::D3DXMATRIX PlacementMatrix(const Placement& placement) {
-    return Place(placement.position, placement.rotation, placement.scale);
+    // The engine turns an object by roll (z), then pitch (x), then yaw (y): the torches of
+    // the wooden room and the dungeon point at their flames only in this order.
+    d3d::D3DXMATRIX scale, roll, pitch, yaw, move;
+    d3d::D3DXMatrixScaling(&scale, placement.scale.x, placement.scale.y, placement.scale.z);
+    d3d::D3DXMatrixRotationZ(&roll, placement.rotation.z);
+    d3d::D3DXMatrixRotationX(&pitch, placement.rotation.x);
+    d3d::D3DXMatrixRotationY(&yaw, placement.rotation.y);
+    d3d::D3DXMatrixTranslation(&move, placement.position.x, placement.position.y, placement.position.z);
+    return scale * roll * pitch * yaw * move;
 }
 
 WorldBox BoardFootprint(const SceneLayout& layout) {

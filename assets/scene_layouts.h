@@ -31,7 +31,9 @@ struct SceneLayout {
     std::vector<d3d::D3DXVECTOR3> lights; // the main light first, then the scene's own
     std::vector<Placement> objects;       // in creation order, without the stand
     std::string floorMesh;                // the mesh whose top is the floor; empty: none
-    d3d::D3DXVECTOR3 overview{0, 0, 0};   // where the previews see the whole scene from
+    d3d::D3DXVECTOR3 camera{0, 12,
+                            0}; // where the game's camera starts (12 up, at the near end of its region)
+    d3d::D3DXVECTOR3 overview{0, 0, 0}; // where the previews see the whole scene from
 };
 
 // The scenes whose stand or meshes the generator makes.
@@ -39,7 +41,7 @@ const std::vector<SceneLayout>& SceneLayouts();
 // The layout of that scene, or nullptr.
 const SceneLayout* FindSceneLayout(int scene);
 
-// The world matrix of a row: scale, rotation, move.
+// The world matrix of a row: scale, roll (z), pitch (x), yaw (y), move.
 d3d::D3DXMATRIX PlacementMatrix(const Placement& placement);
 
 // The board's box in the world: its playing area's width at the scene's board scale,

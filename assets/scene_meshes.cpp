@@ -5,7 +5,7 @@ namespace assets {
 const std::vector<SceneMeshRecipe>& SceneMeshRecipes() {
     static const std::vector<SceneMeshRecipe> recipes = [] {
         std::vector<SceneMeshRecipe> all;
-        for (auto* scene : {MarbleRoomMeshes, LivingRoomMeshes, BedroomMeshes}) {
+        for (auto* scene : {MarbleRoomMeshes, LivingRoomMeshes, BedroomMeshes, WoodenRoomMeshes}) {
             const std::vector<SceneMeshRecipe> part = scene();
             all.insert(all.end(), part.begin(), part.end());
         }

@@ -28,6 +28,7 @@ MeshBuilder SceneMesh(const SceneMeshRecipe& recipe);
 std::vector<SceneMeshRecipe> MarbleRoomMeshes();
 std::vector<SceneMeshRecipe> LivingRoomMeshes();
 std::vector<SceneMeshRecipe> BedroomMeshes();
+std::vector<SceneMeshRecipe> WoodenRoomMeshes();
 
 // The two rows that place the bedroom's board chairs (the scene leaves them open).
 std::vector<Placement> BedroomChairRows();

@@ -90,11 +90,12 @@ MeshBuilder TurnedLegTable(const StandFit& f) {
     return mesh;
 }
 
-// Plank table: four planks on two trestles joined by a stretcher.
+// Long plank table: four planks on two trestles joined by a stretcher.
 MeshBuilder TrestleTable(const StandFit& f) {
     MeshBuilder mesh;
     mesh.AddMaterial(Textured("bucketi.jpg", 0.15f, 15));
-    const float height = f.top - f.floor, w = f.width * 1.3f, d = f.depth * 1.25f, uv = 3;
+    // Long enough for the book and the candle that the room puts on it beside the board.
+    const float height = f.top - f.floor, w = f.width * 3.1f, d = f.depth * 1.25f, uv = 3;
     const float plank = height * 0.06f, gap = d * 0.01f, each = (d - 3 * gap) / 4;
     for (int i = 0; i < 4; ++i) {
         const float z0 = f.centreZ - d / 2 + static_cast<float>(i) * (each + gap);

@@ -290,11 +290,11 @@ TEST_F(MeshFiles, StandsCarryTheBoardAboveTheFloor) {
         EXPECT_LE(box.max.y, scene.boardPosition.y);
         EXPECT_GE(box.max.y, scene.boardPosition.y - 0.05f);
         EXPECT_NEAR(box.min.y, scene.floor, 0.05f);
-        // Centred under the board, and about as wide as it.
+        // Centred under the board and wider than it (the wooden room's table is a long one).
         EXPECT_NEAR((box.min.x + box.max.x) / 2, scene.boardPosition.x, 0.05f);
         EXPECT_NEAR((box.min.z + box.max.z) / 2, scene.boardPosition.z, 0.05f);
         EXPECT_GT(box.max.x - box.min.x, (board.max.x - board.min.x) * 0.95f);
-        EXPECT_LT(box.max.x - box.min.x, (board.max.x - board.min.x) * 1.6f);
+        EXPECT_LT(box.max.x - box.min.x, (board.max.x - board.min.x) * 4);
         ExpectKnownPictures(stand);
         ExpectSoundSurface(stand.data);
     }
@@ -366,7 +366,7 @@ TEST_F(MeshFiles, EveryGeneratedMeshIsOneThisTestKnows) {
         if (a.kind == Kind::Mesh && a.status == Status::Generated) {
             EXPECT_TRUE(known.count(a.name)) << a.name;
         }
-    EXPECT_EQ(known.size(), 89u);
+    EXPECT_EQ(known.size(), 100u);
 }
 
 } // namespace
