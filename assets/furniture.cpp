@@ -59,20 +59,25 @@ MeshBuilder Chair() {
     return m;
 }
 
-MeshBuilder Armchair(const MeshMaterial& cover) {
+MeshBuilder Upholstered(const MeshMaterial& cover, int seats) {
     MeshBuilder m;
     m.AddMaterial(cover);
-    const float w = 5.4f, d = 5, uv = 3;
-    AddBlock(m, {-w / 2, 0.5f, -d / 2}, {w / 2, 2.4f, d / 2}, 0.3f, uv);
-    AddBlock(m, {-w / 2 + 1, 2.4f, -d / 2 + 0.2f}, {w / 2 - 1, 3.2f, d / 2 - 1}, 0.35f, uv);
-    AddBlock(m, {-w / 2, 2.4f, d / 2 - 1.1f}, {w / 2, 7.2f, d / 2}, 0.45f, uv);
+    const float arm = 1.1f, seat = seats == 1 ? 3.2f : 4.27f, w = 2 * arm + seat * static_cast<float>(seats);
+    const float d = seats == 1 ? 5 : 5.6f, uv = 3;
+    AddBlock(m, {-w / 2, 0.6f, -d / 2}, {w / 2, 2.4f, d / 2}, 0.3f, uv);
+    for (int i = 0; i < seats; ++i) {
+        const float x0 = -w / 2 + arm + static_cast<float>(i) * seat;
+        AddBlock(m, {x0 + 0.05f, 2.4f, -d / 2 + 0.1f}, {x0 + seat - 0.05f, 3.3f, d / 2 - 1.2f}, 0.35f, uv);
+        AddBlock(m, {x0 + 0.05f, 3.3f, d / 2 - 1.7f}, {x0 + seat - 0.05f, 6.4f, d / 2 - 0.9f}, 0.4f, uv);
+    }
+    AddBlock(m, {-w / 2, 2.4f, d / 2 - 1.0f}, {w / 2, 7.0f, d / 2}, 0.4f, uv);
     for (const float side : {-1.0f, 1.0f})
-        AddBlock(m, {side < 0 ? -w / 2 : w / 2 - 1.05f, 2.4f, -d / 2},
-                 {side < 0 ? -w / 2 + 1.05f : w / 2, 4.4f, d / 2 - 0.6f}, 0.45f, uv);
+        AddBlock(m, {side < 0 ? -w / 2 : w / 2 - arm, 2.4f, -d / 2},
+                 {side < 0 ? -w / 2 + arm : w / 2, 4.6f, d / 2 - 0.5f}, 0.45f, uv);
     m.AddMaterial(Textured("ewalnut.jpg", 0.3f, 30));
-    for (const float x : {-w / 2 + 0.5f, w / 2 - 0.5f})
-        for (const float z : {-d / 2 + 0.5f, d / 2 - 0.5f})
-            AddTurned(m, {{0, 0}, {0.22f, 0, true}, {0.32f, 0.6f, true}, {0, 0.6f}}, {x, 0, z}, 12, 1);
+    for (const float x : {-w / 2 + 0.6f, w / 2 - 0.6f})
+        for (const float z : {-d / 2 + 0.6f, d / 2 - 0.6f})
+            AddTurned(m, {{0, 0}, {0.22f, 0, true}, {0.3f, 0.6f, true}, {0, 0.6f}}, {x, 0, z}, 12, 1);
     return m;
 }
 

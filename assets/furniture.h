@@ -19,8 +19,8 @@ MeshBuilder RoomShell(const MeshBox& inside, float thickness, const MeshMaterial
 
 // A dining chair with a cushioned seat.
 MeshBuilder Chair();
-// An upholstered armchair on turned feet, covered in the material.
-MeshBuilder Armchair(const MeshMaterial& cover);
+// An upholstered armchair (one seat) or sofa on turned feet, covered in the material.
+MeshBuilder Upholstered(const MeshMaterial& cover, int seats);
 // A standing lamp: a dark pole of the height and a glowing shade on top.
 MeshBuilder StandingLamp(float height);
 // A framed picture w x h, centred on the origin.

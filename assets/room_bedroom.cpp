@@ -224,10 +224,6 @@ MeshBuilder Bed() {
     return m;
 }
 
-template <MeshBuilder (*Make)(), const char* File> MeshBuilder Fitted(const SceneLayout& layout) {
-    return InFrame(Make(), RowOf(layout, File));
-}
-
 constexpr char WallsFile[] = "room1a.x", DoorFile[] = "room1ad.x", WindowFile[] = "room3w.x",
                ChairFile[] = "chair2.x", BookcaseFile[] = "bookcase.x", ChestFile[] = "chest3.x",
                PaintingFile[] = "painting.x", RugFile[] = "rug.x", ClockFile[] = "clock.x",

@@ -36,32 +36,13 @@ MeshBuilder Parquet() {
 
 // A three-seat sofa behind the board table, facing it.
 MeshBuilder Sofa() {
-    MeshBuilder m;
-    m.AddMaterial(Fabric());
-    const float w = 15, d = 5.6f, uv = 3;
-    AddBlock(m, {-w / 2, 0.6f, -d / 2}, {w / 2, 2.4f, d / 2}, 0.3f, uv);
-    for (int i = 0; i < 3; ++i) {
-        const float x0 = -w / 2 + 1.1f + static_cast<float>(i) * (w - 2.2f) / 3;
-        AddBlock(m, {x0 + 0.05f, 2.4f, -d / 2 + 0.1f}, {x0 + (w - 2.2f) / 3 - 0.05f, 3.3f, d / 2 - 1.2f},
-                 0.35f, uv);
-        AddBlock(m, {x0 + 0.05f, 3.3f, d / 2 - 1.7f}, {x0 + (w - 2.2f) / 3 - 0.05f, 6.4f, d / 2 - 0.9f}, 0.4f,
-                 uv);
-    }
-    AddBlock(m, {-w / 2, 2.4f, d / 2 - 1.0f}, {w / 2, 7.0f, d / 2}, 0.4f, uv);
-    for (const float side : {-1.0f, 1.0f})
-        AddBlock(m, {side < 0 ? -w / 2 : w / 2 - 1.1f, 2.4f, -d / 2},
-                 {side < 0 ? -w / 2 + 1.1f : w / 2, 4.6f, d / 2 - 0.5f}, 0.45f, uv);
-    m.AddMaterial(Textured("ewalnut.jpg", 0.3f, 30));
-    for (const float x : {-w / 2 + 0.6f, w / 2 - 0.6f})
-        for (const float z : {-d / 2 + 0.6f, d / 2 - 0.6f})
-            AddTurned(m, {{0, 0}, {0.22f, 0, true}, {0.3f, 0.6f, true}, {0, 0.6f}}, {x, 0, z}, 12, 1);
-    return Placed(m, {-1, Floor, 13}, 0);
+    return Placed(Upholstered(Fabric(), 3), {-1, Floor, 13}, 0);
 }
 
 // Both armchairs are one file: made for the first row, the second row turns it into place.
 MeshBuilder SideArmchair() {
     const D3DXVECTOR3 at(-16, Floor, 3);
-    return Placed(Armchair(Fabric()), at, Facing(at, BoardCentre));
+    return Placed(Upholstered(Fabric(), 1), at, Facing(at, BoardCentre));
 }
 
 // A round, low coffee table beside the sofa.
@@ -173,10 +154,6 @@ MeshBuilder Pouf() {
     pen.Round(2.0f, 1.0f, 4).Line(2.0f, 1.8f).Round(1.5f, 2.6f, 4).FlatTop();
     AddTurned(m, pen.Get(), {9, Floor, 12}, 28, 3);
     return m;
-}
-
-template <MeshBuilder (*Make)(), const char* File> MeshBuilder Fitted(const SceneLayout& layout) {
-    return InFrame(Make(), RowOf(layout, File));
 }
 
 constexpr char RoomWall[] = "room1wall.x", RoomFloor[] = "room1fa.x", SofaFile[] = "lrsofa.x",

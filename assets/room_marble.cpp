@@ -236,10 +236,6 @@ MeshBuilder Globe() {
     return m;
 }
 
-template <MeshBuilder (*Make)(), const char* File> MeshBuilder Fitted(const SceneLayout& layout) {
-    return InFrame(Make(), RowOf(layout, File));
-}
-
 MeshBuilder LeftChair() {
     return Placed(Chair(), {-5.6f, Floor, 3}, Facing({-5.6f, Floor, 3}, BoardCentre));
 }
@@ -247,7 +243,7 @@ MeshBuilder RightChair() {
     return Placed(Chair(), {4.6f, Floor, 3}, Facing({4.6f, Floor, 3}, BoardCentre));
 }
 MeshBuilder ReadingArmchair() {
-    return Placed(Armchair(Textured("border8.jpg", 0.3f, 25)), {11, Floor, 14},
+    return Placed(Upholstered(Textured("border8.jpg", 0.3f, 25), 1), {11, Floor, 14},
                   Facing({11, Floor, 14}, BoardCentre));
 }
 MeshBuilder LandscapePainting() {

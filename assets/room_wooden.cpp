@@ -183,10 +183,6 @@ MeshBuilder Torch() {
     return m;
 }
 
-template <MeshBuilder (*Make)(), const char* File> MeshBuilder Fitted(const SceneLayout& layout) {
-    return InFrame(Make(), RowOf(layout, File));
-}
-
 MeshBuilder TorchAsItIs(const SceneLayout&) {
     return Torch();
 }

@@ -29,4 +29,10 @@ MeshBuilder InFrame(MeshBuilder model, const Placement& row);
 // The first row of the layout that places the file; throws std::out_of_range when none does.
 const Placement& RowOf(const SceneLayout& layout, const std::string& file);
 
+// A scene mesh's maker: the model Make builds in world units, put into the frame of the
+// first row that places File.
+template <MeshBuilder (*Make)(), const char* File> MeshBuilder Fitted(const SceneLayout& layout) {
+    return InFrame(Make(), RowOf(layout, File));
+}
+
 } // namespace assets
