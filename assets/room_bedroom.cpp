@@ -8,6 +8,7 @@
 #include "scene_parts.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace assets {
 
@@ -239,6 +240,18 @@ std::vector<Placement> BedroomChairRows() {
             {"chair2.x", World(20.3f, Floor, -6.2f), {0, Pi / 2 + Turn, 0}, {c, c, c}, ""}};
 }
 
+namespace {
+
+// "at (x, y, z) turned by yaw" with two decimals.
+std::string RowText(const Placement& row) {
+    char text[96];
+    std::snprintf(text, sizeof text, "at (%.2f, %.2f, %.2f) turned by %.2f", row.position.x, row.position.y,
+                  row.position.z, row.rotation.y);
+    return text;
+}
+
+} // namespace
+
 std::vector<SceneMeshRecipe> BedroomMeshes() {
     const std::string own = "bedroom: placed at (0, 0, 0), scale 1: ";
     return {
@@ -246,11 +259,8 @@ std::vector<SceneMeshRecipe> BedroomMeshes() {
         {DoorFile, 3, "bedroom: door in the right wall", Fitted<Door, DoorFile>},
         {WindowFile, 3, "bedroom: curtained window in the left wall", Fitted<Window, WindowFile>},
         {ChairFile, 3,
-         "bedroom: chair, placed twice beside the board table: at (" +
-             std::to_string(BedroomChairRows()[0].position.x) + ", -3.9, " +
-             std::to_string(BedroomChairRows()[0].position.z) + ") turned by -1.97 and at (" +
-             std::to_string(BedroomChairRows()[1].position.x) + ", -3.9, " +
-             std::to_string(BedroomChairRows()[1].position.z) + ") turned by 1.17, scale 1.5",
+         "bedroom: chair, placed twice beside the board table (scale 1.5): " +
+             RowText(BedroomChairRows()[0]) + " and " + RowText(BedroomChairRows()[1]),
          Fitted<BoardChair, ChairFile>},
         {BookcaseFile, 3, own + "bookcase against the left wall", Fitted<Bookcase, BookcaseFile>},
         {ChestFile, 3, own + "chest of drawers with the first candle's candlestick",
