@@ -140,6 +140,18 @@ MeshBuilder Drapes(float opening, float height, uint32_t rgb) {
     return m;
 }
 
+MeshBuilder BandedChest() {
+    MeshBuilder m;
+    m.AddMaterial(Textured("wood_b.jpg", 0.2f, 15));
+    AddBlock(m, {-3, 0, -1.6f}, {3, 2.6f, 1.6f}, 0.08f, 3);
+    AddBlock(m, {-3.1f, 2.6f, -1.7f}, {3.1f, 3.3f, 1.7f}, 0.25f, 3);
+    m.AddMaterial(Painted(0x2E2E2E, 0.6f, 40));
+    for (const float x : {-2.2f, 2.2f})
+        AddBlock(m, {x - 0.2f, 0.2f, -1.72f}, {x + 0.2f, 3.35f, 1.75f}, 0.04f, 1);
+    AddBlock(m, {-0.35f, 1.8f, -1.8f}, {0.35f, 2.7f, -1.6f}, 0.05f, 1);
+    return m;
+}
+
 MeshBuilder PanelDoor(float w, float h, const std::string& wood) {
     MeshBuilder m;
     const float uv = 3;

@@ -28,6 +28,8 @@ MeshBuilder FramedPicture(float w, float h, const std::string& picture);
 // Two drapes gathered in folds to both sides of an opening `opening` wide, `height` high,
 // with their rod.
 MeshBuilder Drapes(float opening, float height, uint32_t rgb);
+// A wooden chest with a lid and iron bands, its lock facing -z.
+MeshBuilder BandedChest();
 // A panelled double door w x h in its frame, with brass knobs.
 MeshBuilder PanelDoor(float w, float h, const std::string& wood);
 

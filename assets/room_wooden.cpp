@@ -87,17 +87,7 @@ MeshBuilder Bucket() {
 
 // A wooden chest with iron bands against the front wall.
 MeshBuilder Chest() {
-    MeshBuilder m;
-    const D3DXVECTOR3 at(-12, Floor, Front - 2.2f);
-    m.AddMaterial(Textured("wood_b.jpg", 0.2f, 15));
-    AddBlock(m, at + D3DXVECTOR3(-3, 0, -1.6f), at + D3DXVECTOR3(3, 2.6f, 1.6f), 0.08f, 3);
-    AddBlock(m, at + D3DXVECTOR3(-3.1f, 2.6f, -1.7f), at + D3DXVECTOR3(3.1f, 3.3f, 1.7f), 0.25f, 3);
-    m.AddMaterial(Painted(0x2E2E2E, 0.6f, 40));
-    for (const float x : {-2.2f, 2.2f})
-        AddBlock(m, at + D3DXVECTOR3(x - 0.2f, 0.2f, -1.72f), at + D3DXVECTOR3(x + 0.2f, 3.35f, 1.75f), 0.04f,
-                 1);
-    AddBlock(m, at + D3DXVECTOR3(-0.35f, 1.8f, -1.8f), at + D3DXVECTOR3(0.35f, 2.7f, -1.6f), 0.05f, 1);
-    return m;
+    return Placed(BandedChest(), {-12, Floor, Front - 2.2f}, 0);
 }
 
 // A stone stove in the front right corner: a body on a plinth, a dark fire mouth facing

@@ -139,6 +139,22 @@ std::vector<SceneLayout> MakeLayouts() {
     dungeon.stand = {"table.x", {-0.55f, 0.5f, -0.28f}, {0, 0, 0}, {0.05f, 0.04f, 0.05f}, "bstone1.jpg"};
     dungeon.floor = -6.4f;
     dungeon.lights = {{-40, 2, 2}, {40, 2, 2}};
+    dungeon.floorMesh = "env2x.x";
+    dungeon.overview = {30, 16, -30};
+    dungeon.objects = {{"env2b.x", {0, 8, 0}, {0, 0, 0}, Even(0.6f), "", true},
+                       {"cage.x", {-10, 3.5f, 2}, {0, 0, 0}, Even(0.03f), ""},
+                       {"cage2.x", {-10, 3.5f, 2}, {0, 0, 0}, Even(0.03f), ""},
+                       {"barrel2.x", {-35, -7.75f, -5}, {0, 0, 0}, Even(0.07f), ""},
+                       {"chesta.x", {38, -7.75f, -0.55f}, {0, -1.57f, 0}, Even(0.07f), ""},
+                       {"dragon1.x", {10, -10, 2.3f}, {0, 1.5708f, 0}, {0.25f, 0.25f, 0.3f}, ""},
+                       {"dragon2.x", {10, -10, 2.3f}, {0, 1.5708f, 0}, {0.25f, 0.25f, 0.3f}, ""},
+                       {"env2x.x", {0, -8, 0}, {0, 0, 0}, {0.8f, 2, 0.8f}, "granit.jpg", true},
+                       {"torch.x", {-40, 2, 2}, {0, 0, -0.785398f}, Even(0.07f), ""},
+                       {"torch.x", {40, 2, 2}, {0, 3.14159f, -0.785398f}, Even(0.07f), ""},
+                       {"env2a.x", {-4.5f, 0, 8}, {0, 1.5708f, 0}, Even(0.6f), ""},
+                       {"env2a.x", {3.5f, 0, -3.4f}, {0, -1.5708f, 0}, Even(0.6f), ""},
+                       {"env2a.x", {3.5f, 0, 8}, {0, 1.5708f, 0}, Even(0.7f), ""},
+                       {"env2a.x", {-4.5f, 0, -3.4f}, {0, -1.5708f, 0}, Even(0.7f), ""}};
     dungeon.camera = {-0.55f, 12, -30};
     list.push_back(dungeon);
 
