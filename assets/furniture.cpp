@@ -41,6 +41,14 @@ MeshBuilder RoomShell(const MeshBox& inside, float t, const MeshMaterial& walls,
     return m;
 }
 
+MeshBuilder FloorSlab(const MeshMaterial& look, float x0, float z0, float x1, float z1, float top,
+                      float uvUnit) {
+    MeshBuilder m;
+    m.AddMaterial(look);
+    AddBlock(m, {x0, top - 1, z0}, {x1, top, z1}, 0, uvUnit);
+    return m;
+}
+
 MeshBuilder Chair() {
     MeshBuilder m;
     m.AddMaterial(Textured("ewalnut.jpg", 0.3f, 30));

@@ -17,6 +17,10 @@ float Facing(const d3d::D3DXVECTOR3& at, const d3d::D3DXVECTOR3& target);
 MeshBuilder RoomShell(const MeshBox& inside, float thickness, const MeshMaterial& walls,
                       const MeshMaterial& ceiling);
 
+// A floor slab one unit thick whose top lies at `top`, over the rectangle (x0, z0)..(x1, z1).
+MeshBuilder FloorSlab(const MeshMaterial& look, float x0, float z0, float x1, float z1, float top,
+                      float uvUnit);
+
 // A dining chair with a cushioned seat.
 MeshBuilder Chair();
 // An upholstered armchair (one seat) or sofa on turned feet, covered in the material.

@@ -28,10 +28,7 @@ MeshBuilder Walls() {
 }
 
 MeshBuilder Parquet() {
-    MeshBuilder m;
-    m.AddMaterial(Textured("cabin.jpg", 0.3f, 30));
-    AddBlock(m, {Left - 1, Floor - 1, Back - 1}, {Right + 1, Floor, Front + 1}, 0, 8);
-    return m;
+    return FloorSlab(Textured("cabin.jpg", 0.3f, 30), Left - 1, Back - 1, Right + 1, Front + 1, Floor, 8);
 }
 
 // A three-seat sofa behind the board table, facing it.

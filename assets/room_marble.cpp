@@ -26,12 +26,9 @@ MeshBuilder Walls() {
                      Textured("room1wall.jpg", 0.3f, 30), Painted(0xF2EEE6, 0.1f, 10));
 }
 
+// Wider than the room: scenes 3 and 5 lay the same floor under larger rooms.
 MeshBuilder MarbleFloor() {
-    MeshBuilder m;
-    m.AddMaterial(Textured("marble13.jpg", 0.5f, 40));
-    // Wider than the room: scenes 3 and 5 lay the same floor under larger rooms.
-    AddBlock(m, {-52, Floor - 1, -48}, {52, Floor, 52}, 0, 6);
-    return m;
+    return FloorSlab(Textured("marble13.jpg", 0.5f, 40), -52, -48, 52, 52, Floor, 6);
 }
 
 // Where the columns stand: along the side walls and on the front wall between the windows.

@@ -43,10 +43,7 @@ MeshBuilder Vault() {
 }
 
 MeshBuilder StoneFloor() {
-    MeshBuilder m;
-    m.AddMaterial(Textured("granit.jpg", 0.2f, 15));
-    AddBlock(m, {Left - 2, Floor - 1, Back - 2}, {Right + 2, Floor, Front + 2}, 0, 8);
-    return m;
+    return FloorSlab(Textured("granit.jpg", 0.2f, 15), Left - 2, Back - 2, Right + 2, Front + 2, Floor, 8);
 }
 
 // A pillar with a fire bowl, made for the first pillar row: its bowl holds the fire at 1.2.
