@@ -88,12 +88,16 @@ Image Alone(PreviewStage& stage, const std::string& file) {
     return stage.End();
 }
 
-// The board body with its squares at the position and scale; the height of the playing surface.
+// The board body (unless withBody is false) with its squares at the position and scale; the
+// height of the playing surface.
 float DrawBoard(PreviewStage& stage, const Design& design, const D3DXVECTOR3& position = {0, 0, 0},
-                const D3DXVECTOR3& scale = BoardScale) {
-    const StageModel& body = Need(stage, design.body);
-    stage.Draw(body, Place(position, {0, 0, 0}, scale));
-    const float surface = position.y + (MeshTop(body) - FindBoardBody(design.body)->recess) * scale.y;
+                const D3DXVECTOR3& scale = BoardScale, bool withBody = true) {
+    float surface = position.y;
+    if (withBody) {
+        const StageModel& body = Need(stage, design.body);
+        stage.Draw(body, Place(position, {0, 0, 0}, scale));
+        surface += (MeshTop(body) - FindBoardBody(design.body)->recess) * scale.y;
+    }
     IDirect3DTexture9* white = stage.Picture(design.white);
     IDirect3DTexture9* black = stage.Picture(design.black);
     const float square = BoardPlayingArea / 8 * scale.x;
@@ -121,14 +125,14 @@ void DrawScene(PreviewStage& stage, const SceneLayout& scene) {
         if (IsGeneratedMesh(row.file))
             stage.Draw(Need(stage, row.file), PlacementMatrix(row), nullptr,
                        row.texture.empty() ? nullptr : stage.Picture(row.texture));
-    DrawBoard(stage, DesignOf(scene.board), scene.boardPosition, scene.boardScale);
+    DrawBoard(stage, DesignOf(scene.board), scene.boardPosition, scene.boardScale, scene.boardMesh);
 }
 
 // The scene seen from where the game's camera starts and from a second eye.
 std::vector<Image> SceneViews(PreviewStage& stage, const SceneLayout& scene, const D3DXVECTOR3& eye,
                               const D3DXVECTOR3& target, float fieldOfView) {
     std::vector<Image> views;
-    stage.Begin(scene.camera, scene.boardPosition, 0.2618f);
+    stage.Begin(scene.camera, scene.boardPosition, scene.fieldOfView);
     DrawScene(stage, scene);
     views.push_back(stage.End());
     stage.Begin(eye, target, fieldOfView);

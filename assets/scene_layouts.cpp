@@ -104,6 +104,7 @@ std::vector<SceneLayout> MakeLayouts() {
     bedroom.objects.push_back({"dresser.x", {0, 0, 0}, {0, 0, 0}, Even(1), ""});
     bedroom.objects.push_back({"bed.x", {33, -3.9f, -27}, {0, -2, 0}, Even(2.2f), ""});
     bedroom.camera = {15.9f, 12, -15};
+    bedroom.fieldOfView = 0.523599f;
     list.push_back(bedroom);
 
     SceneLayout wooden;
@@ -157,6 +158,31 @@ std::vector<SceneLayout> MakeLayouts() {
                        {"env2a.x", {-4.5f, 0, -3.4f}, {0, -1.5708f, 0}, Even(0.7f), ""}};
     dungeon.camera = {-0.55f, 12, -30};
     list.push_back(dungeon);
+
+    SceneLayout central;
+    central.scene = 9;
+    central.title = "central room";
+    central.board = "brett2.x";
+    central.boardMesh = false;
+    central.boardPosition = {0.1f, -0.875f, 0.1f};
+    central.boardScale = Even(2.7f * 0.4f * 8 / BoardPlayingArea); // cells of 2.7 x 0.4
+    central.floor = -1.3f;
+    central.lights = {{42, 2, 0}, {-43, 1.8f, 1}, {-3, 1.8f, 50}, {6, 1.8f, -44}};
+    central.floorMesh = "central_roomm.x";
+    central.camera = {0.1f, 12, -19.9f};
+    central.fieldOfView = 0.628319f;
+    central.overview = {18, 13, -19};
+    const D3DXVECTOR3 hall(0, -1.5f, -4), hallScale(1.8f, 1.2f, 1.8f);
+    for (const char* part :
+         {"central_roomm.x", "central_room1.x", "central_room2.x", "central_room3.x", "central_room4.x"})
+        central.objects.push_back({part, hall, {0, 0, 0}, hallScale, "", true});
+    central.objects.push_back({"torch.x", {-43.5f, 0.8f, 1.65f}, {0, 0.5f, -0.785398f}, Even(0.042f), ""});
+    central.objects.push_back({"torch.x", {41, 1, 0}, {0, 0, -0.785398f}, Even(0.042f), ""});
+    central.objects.push_back({"env2f.x", {0, -0.75f, 0}, {0, 0, 0}, Even(0.22f), "crCeilingPCX.jpg", true});
+    for (const D3DXVECTOR3& at : {D3DXVECTOR3(-5.5f, -0.8f, 6.7f), D3DXVECTOR3(5.7f, -0.8f, -6.5f),
+                                  D3DXVECTOR3(5.7f, -0.8f, 6.7f), D3DXVECTOR3(-5.5f, -0.8f, -6.5f)})
+        central.objects.push_back({"env2e.x", at, {0, 0, 0}, Even(0.15f), ""});
+    list.push_back(central);
 
     return list;
 }

@@ -23,7 +23,8 @@ struct Placement {
 struct SceneLayout {
     int scene = 0;
     std::string title;
-    std::string board; // the board body of the scene's design
+    std::string board;     // the board body of the scene's design
+    bool boardMesh = true; // false: only the squares (the board terrain) at the board position
     d3d::D3DXVECTOR3 boardPosition{0, 0, 0};
     d3d::D3DXVECTOR3 boardScale{0.05222f, 0.0523f, 0.05222f};
     Placement stand;                      // file empty: the board has no stand
@@ -31,8 +32,9 @@ struct SceneLayout {
     std::vector<d3d::D3DXVECTOR3> lights; // the main light first, then the scene's own
     std::vector<Placement> objects;       // in creation order, without the stand
     std::string floorMesh;                // the mesh whose top is the floor; empty: none
-    d3d::D3DXVECTOR3 camera{0, 12,
-                            0}; // where the game's camera starts (12 up, at the near end of its region)
+    // Where the game's camera starts (12 up, at the near end of its region) and its field of view.
+    d3d::D3DXVECTOR3 camera{0, 12, 0};
+    float fieldOfView = 0.261799f;
     d3d::D3DXVECTOR3 overview{0, 0, 0}; // where the previews see the whole scene from
 };
 

@@ -340,9 +340,23 @@ TEST_F(MeshFiles, ScenesStandOnTheirFloorInsideTheirRoom) {
             room.max = {std::max(room.max.x, part.max.x), std::max(room.max.y, part.max.y),
                         std::max(room.max.z, part.max.z)};
         }
-        const Placement& floorRow = RowOf(scene, scene.floorMesh);
-        EXPECT_NEAR(Turned(Load(scene.floorMesh), floorRow).max.y, scene.floor, 0.05f);
+        // The floor in front of the board (off its stand, rug or dais), found by a ray straight
+        // down in the file's frame.
+        const D3DXMATRIX world = PlacementMatrix(RowOf(scene, scene.floorMesh));
+        D3DXMATRIX toFile;
+        D3DXMatrixInverse(&toFile, nullptr, &world);
+        ID3DXMesh* floorMesh = nullptr;
+        Load(scene.floorMesh, &floorMesh);
+        ASSERT_NE(floorMesh, nullptr);
+        D3DXVECTOR3 at;
         const WorldBox board = BoardFootprint(scene);
+        const D3DXVECTOR3 front(scene.boardPosition.x, 0, 2 * board.min.z - board.max.z - 1);
+        D3DXVec3TransformCoord(&at, &front, &toFile);
+        at.y = HeightAt(floorMesh, at.x, at.z);
+        floorMesh->Release();
+        D3DXVECTOR3 floor;
+        D3DXVec3TransformCoord(&floor, &at, &world);
+        EXPECT_NEAR(floor.y, scene.floor, 0.05f);
         EXPECT_TRUE(Holds(room, board.min));
         EXPECT_TRUE(Holds(room, board.max));
         for (const D3DXVECTOR3& light : scene.lights)
@@ -366,7 +380,7 @@ TEST_F(MeshFiles, EveryGeneratedMeshIsOneThisTestKnows) {
         if (a.kind == Kind::Mesh && a.status == Status::Generated) {
             EXPECT_TRUE(known.count(a.name)) << a.name;
         }
-    EXPECT_EQ(known.size(), 109u);
+    EXPECT_EQ(known.size(), 116u);
 }
 
 } // namespace
