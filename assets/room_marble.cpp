@@ -284,7 +284,9 @@ std::vector<SceneMeshRecipe> MarbleRoomMeshes() {
         {Room1w, 1, "marble room: windows in the left and front walls", Fitted<Windows, Room1w>},
         {Room1s, 1, "marble room: columns along the walls", Fitted<ColumnShafts, Room1s>},
         {Room1sb, 1, "marble room: skirting and cornice", Fitted<SkirtingAndCornice, Room1sb>},
-        {Room1f, 1, "floor of the marble room, the bedroom and the wooden room", Fitted<MarbleFloor, Room1f>},
+        {Room1f, 1,
+         "floor of the marble room, the bedroom and the wooden room (there placed at (0, 2.5, 0), scale 0.7)",
+         Fitted<MarbleFloor, Room1f>},
     };
 }
 
