@@ -1,9 +1,11 @@
-// The meshes (the piece sets and board bodies are generated, the scenes' meshes come
-// later), and files that later steps of the project make (animated models, effect files,
-// help pages) and the package the game can also read from. Listed now so that the manifest is
-// complete and the test can say what is still missing.
+// The meshes (the piece sets, board bodies, stands and the finished scenes' meshes are
+// generated, the other scenes' meshes come later), and files that later steps of the project make (animated
+// models, effect files, help pages) and the package the game can also read from. Listed now so that the
+// manifest is complete and the test can say what is still missing.
 #include "manifest_rows.h"
 #include "mesh_files.h"
+#include "scene_meshes.h"
+#include "stand_meshes.h"
 
 namespace assets {
 
@@ -58,10 +60,14 @@ void AddModelsAndPendingFiles(std::vector<Asset>& list) {
         // Scene 10
         "envhrf.x", "envhr1f.x", "envhr1w.x", "envhr2f.x", "envhr2w.x", "envhr3f.x", "envhr3w.x", "envhr4f.x",
         "envhr4w.x", "door4.x", "cndlhold4.x", "sack.x", "barril.x", "skelett.x", "skelett2.x", "crate01.x"};
-    for (const char* mesh : meshes)
+    for (const char* mesh : meshes) {
+        const SceneMeshRecipe* recipe = FindSceneMesh(mesh);
         list.push_back(Later("Data", mesh, Kind::Mesh,
                              IsGeneratedMesh(mesh) ? Status::Generated : Status::Pending,
-                             "mesh of a piece set, board or scene"));
+                             recipe              ? recipe->use
+                             : IsStandMesh(mesh) ? "stand under the board of a scene"
+                                                 : "mesh of a piece set, board or scene"));
+    }
 
     const Md2Row models[] = {{"goblin.md2", 34, "pawn of set 5"},
                              {"ogro.md2", 34, "rook of set 5"},

@@ -3,6 +3,8 @@
 #include "board_meshes.h"
 #include "files.h"
 #include "piece_meshes.h"
+#include "scene_meshes.h"
+#include "stand_meshes.h"
 
 #include "d3d/d3dx_xmesh.h"
 #include "d3d/mesh_data.h"
@@ -42,7 +44,8 @@ template <class T> struct Held {
 } // namespace
 
 bool IsGeneratedMesh(const std::string& name) {
-    return PieceOf(name).first >= 0 || FindBoardBody(name) != nullptr;
+    return PieceOf(name).first >= 0 || FindBoardBody(name) != nullptr || IsStandMesh(name) ||
+           FindSceneMesh(name) != nullptr;
 }
 
 MeshBuilder GeneratedMesh(const std::string& name) {
@@ -51,6 +54,10 @@ MeshBuilder GeneratedMesh(const std::string& name) {
         return PieceMesh(set, type);
     if (const BoardBody* body = FindBoardBody(name))
         return BoardMesh(*body);
+    if (IsStandMesh(name))
+        return StandMesh(name);
+    if (const SceneMeshRecipe* recipe = FindSceneMesh(name))
+        return SceneMesh(*recipe);
     throw std::out_of_range("the generator makes no mesh " + name);
 }
 

@@ -137,7 +137,8 @@ void PreviewStage::Begin(const D3DXVECTOR3& eye, const D3DXVECTOR3& target, floa
     device_->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
 }
 
-void PreviewStage::Draw(const StageModel& model, const D3DXMATRIX& world, const D3DMATERIAL9* material) {
+void PreviewStage::Draw(const StageModel& model, const D3DXMATRIX& world, const D3DMATERIAL9* material,
+                        IDirect3DTexture9* texture) {
     device_->SetTransform(D3DTS_WORLD, &world);
     for (DWORD i = 0; i < std::max<DWORD>(static_cast<DWORD>(model.materials.size()), 1); ++i) {
         D3DMATERIAL9 m{};
@@ -147,7 +148,8 @@ void PreviewStage::Draw(const StageModel& model, const D3DXMATRIX& world, const 
         else if (i < model.materials.size())
             m = model.materials[i];
         device_->SetMaterial(&m);
-        device_->SetTexture(0, !material && i < model.textures.size() ? model.textures[i] : nullptr);
+        IDirect3DTexture9* own = !material && i < model.textures.size() ? model.textures[i] : nullptr;
+        device_->SetTexture(0, texture ? texture : own);
         model.mesh->DrawSubset(i);
     }
     device_->SetTexture(0, nullptr);

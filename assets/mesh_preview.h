@@ -44,9 +44,10 @@ public:
 
     // Starts a frame seen from eye towards target, cleared to the background colour.
     void Begin(const d3d::D3DXVECTOR3& eye, const d3d::D3DXVECTOR3& target, float fieldOfView = 0.6f);
-    // Draws the model placed by world: in its file's materials, or in the one given.
+    // Draws the model placed by world: in its file's materials, or in the one given; a
+    // texture given replaces the materials' pictures on every subset (a scene row's texture).
     void Draw(const StageModel& model, const d3d::D3DXMATRIX& world,
-              const d3d::D3DMATERIAL9* material = nullptr);
+              const d3d::D3DMATERIAL9* material = nullptr, d3d::IDirect3DTexture9* texture = nullptr);
     // A flat textured square (x, z from the two corners) at height y facing up.
     void DrawQuad(float x0, float z0, float x1, float z1, float y, d3d::IDirect3DTexture9* texture);
     // Ends the frame and reads it back.

@@ -4,16 +4,20 @@
 // sheet of every board body with its picture and squares.
 #include "board_meshes.h"
 #include "files.h"
+#include "mesh_files.h"
 #include "mesh_preview.h"
 #include "picture_files.h"
 #include "piece_meshes.h"
+#include "scene_layouts.h"
 
 #include "d3d/d3dx_math.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
 #include <numbers>
+#include <set>
 
 using namespace assets;
 using namespace d3d;
@@ -56,30 +60,85 @@ const StageModel& Need(PreviewStage& stage, const std::string& name) {
     return *model;
 }
 
-float MeshTop(const StageModel& model) {
+std::pair<D3DXVECTOR3, D3DXVECTOR3> MeshBox(const StageModel& model) {
     void* bytes = nullptr;
     D3DXVECTOR3 low, high;
     model.mesh->LockVertexBuffer(D3DLOCK_READONLY, &bytes);
     D3DXComputeBoundingBox(static_cast<const D3DXVECTOR3*>(bytes), model.mesh->GetNumVertices(),
                            model.mesh->GetNumBytesPerVertex(), &low, &high);
     model.mesh->UnlockVertexBuffer();
-    return high.y;
+    return {low, high};
 }
 
-// The board body with its squares; the height of the playing surface.
-float DrawBoard(PreviewStage& stage, const Design& design) {
-    const StageModel& body = Need(stage, design.body);
-    stage.Draw(body, Place({0, 0, 0}, {0, 0, 0}, BoardScale));
-    const float surface = (MeshTop(body) - FindBoardBody(design.body)->recess) * BoardScale.y;
+float MeshTop(const StageModel& model) {
+    return MeshBox(model).second.y;
+}
+
+// The mesh on its own, seen from the front left and a little above, filling the frame.
+Image Alone(PreviewStage& stage, const std::string& file) {
+    const StageModel& model = Need(stage, file);
+    const auto [low, high] = MeshBox(model);
+    const D3DXVECTOR3 centre = (low + high) * 0.5f, size = high - low;
+    // Scaled to a size of 4 around the origin: files differ in their units by a thousandfold.
+    const float fit = 4 / std::max({size.x, size.y, size.z});
+    D3DXMATRIX toOrigin;
+    D3DXMatrixTranslation(&toOrigin, -centre.x, -centre.y, -centre.z);
+    stage.Begin(Vec(-2.8f, 2.6f, -5.2f), Vec(0, 0, 0), 0.75f);
+    stage.Draw(model, toOrigin * Place({0, 0, 0}, {0, 0, 0}, {fit, fit, fit}));
+    return stage.End();
+}
+
+// The board body (unless withBody is false) with its squares at the position and scale; the
+// height of the playing surface.
+float DrawBoard(PreviewStage& stage, const Design& design, const D3DXVECTOR3& position = {0, 0, 0},
+                const D3DXVECTOR3& scale = BoardScale, bool withBody = true) {
+    float surface = position.y;
+    if (withBody) {
+        const StageModel& body = Need(stage, design.body);
+        stage.Draw(body, Place(position, {0, 0, 0}, scale));
+        surface += (MeshTop(body) - FindBoardBody(design.body)->recess) * scale.y;
+    }
     IDirect3DTexture9* white = stage.Picture(design.white);
     IDirect3DTexture9* black = stage.Picture(design.black);
+    const float square = BoardPlayingArea / 8 * scale.x;
     for (int file = 0; file < 8; ++file)
         for (int rank = 0; rank < 8; ++rank) {
-            const float x = (static_cast<float>(file) - 4) * Square,
-                        z = (static_cast<float>(rank) - 4) * Square;
-            stage.DrawQuad(x, z, x + Square, z + Square, surface + 0.001f, (file + rank) % 2 ? white : black);
+            const float x = position.x + (static_cast<float>(file) - 4) * square,
+                        z = position.z + (static_cast<float>(rank) - 4) * square;
+            stage.DrawQuad(x, z, x + square, z + square, surface + 0.001f, (file + rank) % 2 ? white : black);
         }
     return surface;
+}
+
+const Design& DesignOf(const std::string& body) {
+    for (const Design& design : Designs)
+        if (body == design.body)
+            return design;
+    throw std::runtime_error("no board design has the body " + body);
+}
+
+// The scene's stand, board and meshes as its rows place them.
+void DrawScene(PreviewStage& stage, const SceneLayout& scene) {
+    if (!scene.stand.file.empty())
+        stage.Draw(Need(stage, scene.stand.file), PlacementMatrix(scene.stand));
+    for (const Placement& row : scene.objects)
+        if (IsGeneratedMesh(row.file))
+            stage.Draw(Need(stage, row.file), PlacementMatrix(row), nullptr,
+                       row.texture.empty() ? nullptr : stage.Picture(row.texture));
+    DrawBoard(stage, DesignOf(scene.board), scene.boardPosition, scene.boardScale, scene.boardMesh);
+}
+
+// The scene seen from where the game's camera starts and from a second eye.
+std::vector<Image> SceneViews(PreviewStage& stage, const SceneLayout& scene, const D3DXVECTOR3& eye,
+                              const D3DXVECTOR3& target, float fieldOfView) {
+    std::vector<Image> views;
+    stage.Begin(scene.camera, scene.boardPosition, scene.fieldOfView);
+    DrawScene(stage, scene);
+    views.push_back(stage.End());
+    stage.Begin(eye, target, fieldOfView);
+    DrawScene(stage, scene);
+    views.push_back(stage.End());
+    return views;
 }
 
 // The set's pieces on their start squares; white on ranks 1 and 2 (small z).
@@ -179,6 +238,35 @@ int main(int argc, char** argv) {
         }
         WriteFile(output / "boards.png", EncodePng(Sheet(boards, 4)));
         std::printf("%s\n", (output / "boards.png").c_str());
+
+        std::vector<Image> stands;
+        for (const SceneLayout& scene : SceneLayouts())
+            if (!scene.stand.file.empty())
+                for (const Image& view :
+                     SceneViews(stage, scene, scene.boardPosition + Vec(9, 3, -16),
+                                Vec(scene.boardPosition.x, (scene.boardPosition.y + scene.floor) / 2,
+                                    scene.boardPosition.z),
+                                0.5f))
+                    stands.push_back(view);
+        WriteFile(output / "stands.png", EncodePng(Sheet(stands, 4)));
+        std::printf("%s\n", (output / "stands.png").c_str());
+
+        // Each scene assembled from its rows, and each of its meshes on its own.
+        for (const SceneLayout& scene : SceneLayouts()) {
+            if (scene.objects.empty() || !IsGeneratedMesh(scene.objects.front().file))
+                continue;
+            const std::string name = "scene" + std::to_string(scene.scene);
+            WriteFile(
+                output / (name + ".png"),
+                EncodePng(Sheet(SceneViews(stage, scene, scene.overview, scene.boardPosition, 1.1f), 2)));
+            std::vector<Image> alone;
+            std::set<std::string> seen;
+            for (const Placement& row : scene.objects)
+                if (seen.insert(row.file).second)
+                    alone.push_back(Alone(stage, row.file));
+            WriteFile(output / (name + "-meshes.png"), EncodePng(Sheet(alone, 6)));
+            std::printf("%s\n", (output / (name + ".png")).c_str());
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "brastel_previews: %s\n", e.what());
         return 1;

@@ -10,7 +10,7 @@ namespace assets {
 namespace {
 
 TEST(Generator, RefusesEntriesItDoesNotMake) {
-    for (const char* name : {"room20.x", "goblin.md2", "lights.fx", "Index.html", "data.pak", "Feuer.tga"}) {
+    for (const char* name : {"crate01.x", "goblin.md2", "lights.fx", "Index.html", "data.pak", "Feuer.tga"}) {
         const Asset* a = nullptr;
         for (const Asset& candidate : Manifest())
             if (candidate.name == name)
@@ -60,8 +60,8 @@ TEST(Generator, MeshesComeOutAsXFilesWithTheirFacesAndMaterials) {
 }
 
 TEST(Generator, RefusesMeshNamesItDoesNotMake) {
-    EXPECT_FALSE(IsGeneratedMesh("room20.x"));
-    EXPECT_THROW(GeneratedMesh("room20.x"), std::out_of_range);
+    EXPECT_FALSE(IsGeneratedMesh("nosuch.x"));
+    EXPECT_THROW(GeneratedMesh("nosuch.x"), std::out_of_range);
     EXPECT_EQ(CreateDeviceMesh(MeshBuilder(), nullptr, nullptr), d3d::D3DERR_INVALIDCALL);
 }
 

@@ -5,6 +5,8 @@
 #include "assets/manifest.h"
 #include "assets/mesh_files.h"
 #include "assets/mesh_kit.h"
+#include "assets/scene_layouts.h"
+#include "assets/scene_parts.h"
 
 #include "d3d/d3dx_xmesh.h"
 #include "d3d/mesh_data.h"
@@ -265,8 +267,111 @@ TEST_F(MeshFiles, BoardsFrameASunkenPlayingArea) {
     }
 }
 
+// Every picture a material names is one the manifest lists.
+void ExpectKnownPictures(const Loaded& mesh) {
+    for (const std::string& texture : mesh.textures)
+        if (!texture.empty()) {
+            EXPECT_NE(FindAsset(texture), nullptr) << texture;
+        }
+}
+
+// The mesh's box in the world when placed by the row (no rotation).
+WorldBox Placed(const Loaded& mesh, const Placement& row) {
+    return {Scaled(mesh.box.min, row.scale) + row.position, Scaled(mesh.box.max, row.scale) + row.position};
+}
+
+TEST_F(MeshFiles, StandsCarryTheBoardAboveTheFloor) {
+    for (const SceneLayout& scene : SceneLayouts()) {
+        if (scene.stand.file.empty())
+            continue;
+        SCOPED_TRACE(scene.stand.file);
+        const Loaded stand = Load(scene.stand.file);
+        const WorldBox box = Placed(stand, scene.stand), board = BoardFootprint(scene);
+        EXPECT_LE(box.max.y, scene.boardPosition.y);
+        EXPECT_GE(box.max.y, scene.boardPosition.y - 0.05f);
+        EXPECT_NEAR(box.min.y, scene.floor, 0.05f);
+        // Centred under the board and wider than it (the wooden room's table is a long one).
+        EXPECT_NEAR((box.min.x + box.max.x) / 2, scene.boardPosition.x, 0.05f);
+        EXPECT_NEAR((box.min.z + box.max.z) / 2, scene.boardPosition.z, 0.05f);
+        EXPECT_GT(box.max.x - box.min.x, (board.max.x - board.min.x) * 0.95f);
+        EXPECT_LT(box.max.x - box.min.x, (board.max.x - board.min.x) * 4);
+        ExpectKnownPictures(stand);
+        ExpectSoundSurface(stand.data);
+    }
+}
+
+// The box around the mesh's corners placed by the row, rotation included.
+WorldBox Turned(const Loaded& mesh, const Placement& row) {
+    const D3DXMATRIX world = PlacementMatrix(row);
+    WorldBox box{{1e9f, 1e9f, 1e9f}, {-1e9f, -1e9f, -1e9f}};
+    for (int corner = 0; corner < 8; ++corner) {
+        const D3DXVECTOR3 p(corner & 1 ? mesh.box.max.x : mesh.box.min.x,
+                            corner & 2 ? mesh.box.max.y : mesh.box.min.y,
+                            corner & 4 ? mesh.box.max.z : mesh.box.min.z);
+        D3DXVECTOR3 w;
+        D3DXVec3TransformCoord(&w, &p, &world);
+        box.min = {std::min(box.min.x, w.x), std::min(box.min.y, w.y), std::min(box.min.z, w.z)};
+        box.max = {std::max(box.max.x, w.x), std::max(box.max.y, w.y), std::max(box.max.z, w.z)};
+    }
+    return box;
+}
+
+bool Holds(const WorldBox& box, const D3DXVECTOR3& p) {
+    return p.x > box.min.x && p.x < box.max.x && p.y > box.min.y && p.y < box.max.y && p.z > box.min.z &&
+           p.z < box.max.z;
+}
+
+TEST_F(MeshFiles, ScenesStandOnTheirFloorInsideTheirRoom) {
+    for (const SceneLayout& scene : SceneLayouts()) {
+        if (scene.objects.empty())
+            continue;
+        SCOPED_TRACE(scene.title);
+        WorldBox room{{1e9f, 1e9f, 1e9f}, {-1e9f, -1e9f, -1e9f}};
+        for (const Placement& row : scene.objects) {
+            SCOPED_TRACE(row.file);
+            const Loaded mesh = Load(row.file);
+            ExpectKnownPictures(mesh);
+            ExpectSoundSurface(mesh.data);
+            if (!row.room)
+                continue;
+            const WorldBox part = Turned(mesh, row);
+            room.min = {std::min(room.min.x, part.min.x), std::min(room.min.y, part.min.y),
+                        std::min(room.min.z, part.min.z)};
+            room.max = {std::max(room.max.x, part.max.x), std::max(room.max.y, part.max.y),
+                        std::max(room.max.z, part.max.z)};
+        }
+        // The floor in front of the board (off its stand, rug or dais), found by a ray straight
+        // down in the file's frame.
+        const D3DXMATRIX world = PlacementMatrix(RowOf(scene, scene.floorMesh));
+        D3DXMATRIX toFile;
+        D3DXMatrixInverse(&toFile, nullptr, &world);
+        ID3DXMesh* floorMesh = nullptr;
+        Load(scene.floorMesh, &floorMesh);
+        ASSERT_NE(floorMesh, nullptr);
+        D3DXVECTOR3 at;
+        const WorldBox board = BoardFootprint(scene);
+        const D3DXVECTOR3 front(scene.boardPosition.x, 0, 2 * board.min.z - board.max.z - 1);
+        D3DXVec3TransformCoord(&at, &front, &toFile);
+        at.y = HeightAt(floorMesh, at.x, at.z);
+        floorMesh->Release();
+        D3DXVECTOR3 floor;
+        D3DXVec3TransformCoord(&floor, &at, &world);
+        EXPECT_NEAR(floor.y, scene.floor, 0.05f);
+        EXPECT_TRUE(Holds(room, board.min));
+        EXPECT_TRUE(Holds(room, board.max));
+        for (const D3DXVECTOR3& light : scene.lights)
+            EXPECT_TRUE(Holds(room, light)) << light.x << ", " << light.y << ", " << light.z;
+    }
+}
+
 TEST_F(MeshFiles, EveryGeneratedMeshIsOneThisTestKnows) {
     std::set<std::string> known;
+    for (const SceneLayout& scene : SceneLayouts()) {
+        if (!scene.stand.file.empty())
+            known.insert(scene.stand.file);
+        for (const Placement& row : scene.objects)
+            known.insert(row.file);
+    }
     for (const PieceCase& c : Pieces)
         known.insert(c.file);
     for (const BoardCase& c : Boards)
@@ -275,7 +380,7 @@ TEST_F(MeshFiles, EveryGeneratedMeshIsOneThisTestKnows) {
         if (a.kind == Kind::Mesh && a.status == Status::Generated) {
             EXPECT_TRUE(known.count(a.name)) << a.name;
         }
-    EXPECT_EQ(known.size(), 42u);
+    EXPECT_EQ(known.size(), 116u);
 }
 
 } // namespace

@@ -1,0 +1,223 @@
+#include "scene_layouts.h"
+
+#include "board_meshes.h"
+#include "mesh_kit.h"
+#include "scene_meshes.h"
+
+#include <string>
+
+namespace assets {
+
+using d3d::D3DXVECTOR3;
+
+namespace {
+
+D3DXVECTOR3 Even(float s) {
+    return {s, s, s};
+}
+
+std::vector<SceneLayout> MakeLayouts() {
+    std::vector<SceneLayout> list;
+    const D3DXVECTOR3 roomScale = Even(0.7f);
+
+    SceneLayout marble;
+    marble.scene = 1;
+    marble.title = "marble room";
+    marble.board = "brett12.x";
+    marble.boardPosition = {-0.5f, -0.3f, 3};
+    marble.boardScale = {0.05222f, 0.03f, 0.05222f};
+    marble.stand = {"table1.x", {-0.55f, -4.9f, -0.28f}, {0, 0, 0}, Even(0.052f), "marble15.jpg"};
+    marble.floor = -6.4f;
+    marble.lights = {{-1, 5, 0.5f}, {26, 5, -6}, {-18, 7, -12}};
+    marble.floorMesh = "room1f.x";
+    marble.overview = {30, 12, -27};
+    marble.objects = {{"room1.x", {0, 0, 0}, {0, 0, 0}, roomScale, "room1wall.jpg", true},
+                      {"room11.x", {3, 1.2f, 7.5f}, {0, 0, 0}, Even(0.052f), ""},
+                      {"ctable.x", {24.5f, -6.5f, -4.3f}, {0, 0, 0}, Even(0.2f), ""},
+                      {"lamp6.x", {-24.5f, -6.4f, -14}, {0, 0, 0}, {0.3f, 0.2f, 0.3f}, ""}};
+    // Nine pieces all made at the default stand's place; three are then moved.
+    const D3DXVECTOR3 loop(-0.55f, 0.62f, -0.28f);
+    for (int n = 12; n <= 20; ++n) {
+        Placement row{"room" + std::to_string(n) + ".x", loop, {0, 0, 0}, Even(0.052f), ""};
+        if (n == 13)
+            row.position = loop + D3DXVECTOR3(6, -0.6f, 1);
+        if (n == 14)
+            row.position = loop + D3DXVECTOR3(-4, 0.6f, 3);
+        if (n == 20) {
+            row.position = loop + D3DXVECTOR3(6, -0.8f, 1.3f);
+            row.rotation = {0, 1, 0};
+        }
+        marble.objects.push_back(row);
+    }
+    for (const char* part : {"room1d.x", "room1w.x", "room1s.x", "room1sb.x", "room1f.x"})
+        marble.objects.push_back({part, {0, 0, 0}, {0, 0, 0}, roomScale, "", true});
+    marble.camera = {-0.5f, 12, -25.9f};
+    list.push_back(marble);
+
+    SceneLayout living;
+    living.scene = 2;
+    living.title = "living room";
+    living.board = "brett0.x";
+    living.boardPosition = {1, -2.36f, 3};
+    living.boardScale = {0.0523f, 0.03f, 0.0523f};
+    living.stand = {"lrtable.x", {-0.55f, -6.5f, 3}, {0, 0, 0}, Even(0.25f), ""};
+    living.floor = -6.4f;
+    living.lights = {{0, 5, 2}, {-15, 3, 11}, {26, 7, 5}, {-22, 5, -50}};
+    living.floorMesh = "room1fa.x";
+    living.overview = {30, 13, -40};
+    const D3DXVECTOR3 sessel = Even(0.08f);
+    living.objects = {{"room1wall.x", {1, -4.5f, 7}, {0, 0, 0}, {0.7f, 0.7f, 1}, "room1wall.jpg", true},
+                      {"room1fa.x", {0, 0, 0}, {0, 0, 0}, roomScale, "", true},
+                      {"lrsofa.x", {-1, -7, 13}, {0, 0, 0}, sessel, ""},
+                      {"lrsessel.x", {-16, -7, 3}, {0, -1.5708f, 0}, sessel, ""},
+                      {"lrsessel.x", {0.5f, -7, -6}, {0, 3.14159f, 0}, sessel, ""}};
+    for (const char* own :
+         {"lrtisch.x", "lrdesk.x", "lrvorhang.x", "lrstehlampe.x", "lrpainting2.x", "lrtisch2.x"})
+        living.objects.push_back({own, {0, 0, 0}, {0, 0, 0}, Even(1), ""});
+    living.objects.push_back({"lrtuere.x", {-1.8f, -7, -57}, {0, 0, 0}, Even(0.12f), ""});
+    for (const char* own : {"lrplant.x", "lrpuf.x"})
+        living.objects.push_back({own, {0, 0, 0}, {0, 0, 0}, Even(1), ""});
+    living.camera = {1, 12, -27};
+    list.push_back(living);
+
+    SceneLayout bedroom;
+    bedroom.scene = 3;
+    bedroom.title = "bedroom";
+    bedroom.board = "brett0b.x";
+    bedroom.boardPosition = {15.9f, 3.18f, 0};
+    bedroom.boardScale = {0.05222f, 0.03f, 0.05222f};
+    bedroom.stand = {"table7.x", {16, -4, 0}, {0, 0, 0}, Even(2.2f), ""};
+    bedroom.floor = -3.9f;
+    bedroom.lights = {{13, 10, -1}, {-2, 2, 6.3f}, {6.5f, 4.5f, -32}};
+    bedroom.floorMesh = "room1f.x";
+    bedroom.overview = {-11, 13, 6};
+    const D3DXVECTOR3 turned(0, -0.4f, 0);
+    bedroom.objects = {{"room1a.x", {7, 0, 5}, turned, {0.5f, 0.7f, 0.7f}, "wall0.jpg", true},
+                       {"room1ad.x", {36, -4, -12}, turned, {1, 1.2f, 1}, "", true},
+                       {"room1f.x", {0, 2.5f, 0}, turned, roomScale, "_siding4.jpg", true},
+                       {"room3w.x", {-9.8f, 9, -5}, {0, 2.7f, 0}, {1, 0.6f, 0.6f}, "", true}};
+    for (const Placement& chair : BedroomChairRows())
+        bedroom.objects.push_back(chair);
+    for (const char* own : {"bookcase.x", "chest3.x", "painting.x", "rug.x"})
+        bedroom.objects.push_back({own, {0, 0, 0}, {0, 0, 0}, Even(1), ""});
+    bedroom.objects.push_back({"clock.x", {14, 8, 16}, turned, Even(2.2f), ""});
+    bedroom.objects.push_back({"dresser.x", {0, 0, 0}, {0, 0, 0}, Even(1), ""});
+    bedroom.objects.push_back({"bed.x", {33, -3.9f, -27}, {0, -2, 0}, Even(2.2f), ""});
+    bedroom.camera = {15.9f, 12, -15};
+    bedroom.fieldOfView = 0.523599f;
+    list.push_back(bedroom);
+
+    SceneLayout wooden;
+    wooden.scene = 5;
+    wooden.title = "wooden room";
+    wooden.board = "brett2.x";
+    wooden.boardPosition = {0.7f, 4.16f, 0.5f};
+    wooden.stand = {"table2.x", {0, -0.95f, 0.5f}, {0, 0, 0}, {0.7f, 0.7f, 1}, "bucketi.jpg"};
+    wooden.floor = -3.9f;
+    wooden.lights = {{3, 10, 2}, {15.5f, -4, 15}, {-13, 6.5f, -25.6f}};
+    wooden.floorMesh = "room1f.x";
+    wooden.overview = {18, 11, -27};
+    wooden.objects = {{"room3.x", {0, -1, 0}, {0, 0, 0}, roomScale, "", true},
+                      {"room1f.x", {0, 2.5f, 0}, {0, 0, 0}, roomScale, "plank.jpg", true},
+                      {"room31.x", {0, 0, 0}, {0, 0, 0}, Even(1), ""},
+                      {"book.x", {-6.4f, 4.15f, 0}, {0, 0, 0}, roomScale, ""}};
+    for (const char* own : {"bucket.x", "chest2.x"})
+        wooden.objects.push_back({own, {0, 0, 0}, {0, 0, 0}, Even(1), ""});
+    wooden.objects.push_back({"ofen.x", {15, -7, 22}, {0, 0, 0}, roomScale, ""});
+    for (const char* own : {"broom.x", "schild.x", "schemel.x"})
+        wooden.objects.push_back({own, {0, 0, 0}, {0, 0, 0}, Even(1), ""});
+    wooden.objects.push_back({"torch.x", {-13, 4.5f, -28}, {0, -1.5708f, -0.785398f}, Even(0.07f), ""});
+    wooden.objects.push_back({"candle.x", {5.7f, 4.5f, 2}, {0, 0, 0}, roomScale, ""});
+    wooden.camera = {0.7f, 12, -28.4f};
+    list.push_back(wooden);
+
+    SceneLayout dungeon;
+    dungeon.scene = 8;
+    dungeon.title = "dungeon";
+    dungeon.board = "brett3.x";
+    dungeon.boardPosition = {-0.55f, -0.24f, 2.3f};
+    dungeon.boardScale = Even(0.065f);
+    dungeon.stand = {"table.x", {-0.55f, 0.5f, -0.28f}, {0, 0, 0}, {0.05f, 0.04f, 0.05f}, "bstone1.jpg"};
+    dungeon.floor = -6.4f;
+    dungeon.lights = {{-40, 2, 2}, {40, 2, 2}};
+    dungeon.floorMesh = "env2x.x";
+    dungeon.overview = {30, 16, -30};
+    dungeon.objects = {{"env2b.x", {0, 8, 0}, {0, 0, 0}, Even(0.6f), "", true},
+                       {"cage.x", {-10, 3.5f, 2}, {0, 0, 0}, Even(0.03f), ""},
+                       {"cage2.x", {-10, 3.5f, 2}, {0, 0, 0}, Even(0.03f), ""},
+                       {"barrel2.x", {-35, -7.75f, -5}, {0, 0, 0}, Even(0.07f), ""},
+                       {"chesta.x", {38, -7.75f, -0.55f}, {0, -1.57f, 0}, Even(0.07f), ""},
+                       {"dragon1.x", {10, -10, 2.3f}, {0, 1.5708f, 0}, {0.25f, 0.25f, 0.3f}, ""},
+                       {"dragon2.x", {10, -10, 2.3f}, {0, 1.5708f, 0}, {0.25f, 0.25f, 0.3f}, ""},
+                       {"env2x.x", {0, -8, 0}, {0, 0, 0}, {0.8f, 2, 0.8f}, "granit.jpg", true},
+                       {"torch.x", {-40, 2, 2}, {0, 0, -0.785398f}, Even(0.07f), ""},
+                       {"torch.x", {40, 2, 2}, {0, 3.14159f, -0.785398f}, Even(0.07f), ""},
+                       {"env2a.x", {-4.5f, 0, 8}, {0, 1.5708f, 0}, Even(0.6f), ""},
+                       {"env2a.x", {3.5f, 0, -3.4f}, {0, -1.5708f, 0}, Even(0.6f), ""},
+                       {"env2a.x", {3.5f, 0, 8}, {0, 1.5708f, 0}, Even(0.7f), ""},
+                       {"env2a.x", {-4.5f, 0, -3.4f}, {0, -1.5708f, 0}, Even(0.7f), ""}};
+    dungeon.camera = {-0.55f, 12, -30};
+    list.push_back(dungeon);
+
+    SceneLayout central;
+    central.scene = 9;
+    central.title = "central room";
+    central.board = "brett2.x";
+    central.boardMesh = false;
+    central.boardPosition = {0.1f, -0.875f, 0.1f};
+    central.boardScale = Even(2.7f * 0.4f * 8 / BoardPlayingArea); // cells of 2.7 x 0.4
+    central.floor = -1.3f;
+    central.lights = {{42, 2, 0}, {-43, 1.8f, 1}, {-3, 1.8f, 50}, {6, 1.8f, -44}};
+    central.floorMesh = "central_roomm.x";
+    central.camera = {0.1f, 12, -19.9f};
+    central.fieldOfView = 0.628319f;
+    central.overview = {18, 13, -19};
+    const D3DXVECTOR3 hall(0, -1.5f, -4), hallScale(1.8f, 1.2f, 1.8f);
+    for (const char* part :
+         {"central_roomm.x", "central_room1.x", "central_room2.x", "central_room3.x", "central_room4.x"})
+        central.objects.push_back({part, hall, {0, 0, 0}, hallScale, "", true});
+    central.objects.push_back({"torch.x", {-43.5f, 0.8f, 1.65f}, {0, 0.5f, -0.785398f}, Even(0.042f), ""});
+    central.objects.push_back({"torch.x", {41, 1, 0}, {0, 0, -0.785398f}, Even(0.042f), ""});
+    central.objects.push_back({"env2f.x", {0, -0.75f, 0}, {0, 0, 0}, Even(0.22f), "crCeilingPCX.jpg", true});
+    for (const D3DXVECTOR3& at : {D3DXVECTOR3(-5.5f, -0.8f, 6.7f), D3DXVECTOR3(5.7f, -0.8f, -6.5f),
+                                  D3DXVECTOR3(5.7f, -0.8f, 6.7f), D3DXVECTOR3(-5.5f, -0.8f, -6.5f)})
+        central.objects.push_back({"env2e.x", at, {0, 0, 0}, Even(0.15f), ""});
+    list.push_back(central);
+
+    return list;
+}
+
+} // namespace
+
+const std::vector<SceneLayout>& SceneLayouts() {
+    static const std::vector<SceneLayout> layouts = MakeLayouts();
+    return layouts;
+}
+
+const SceneLayout* FindSceneLayout(int scene) {
+    for (const SceneLayout& layout : SceneLayouts())
+        if (layout.scene == scene)
+            return &layout;
+    return nullptr;
+}
+
+d3d::D3DXMATRIX PlacementMatrix(const Placement& placement) {
+    // The engine turns an object by roll (z), then pitch (x), then yaw (y): the torches of
+    // the wooden room and the dungeon point at their flames only in this order.
+    d3d::D3DXMATRIX scale, roll, pitch, yaw, move;
+    d3d::D3DXMatrixScaling(&scale, placement.scale.x, placement.scale.y, placement.scale.z);
+    d3d::D3DXMatrixRotationZ(&roll, placement.rotation.z);
+    d3d::D3DXMatrixRotationX(&pitch, placement.rotation.x);
+    d3d::D3DXMatrixRotationY(&yaw, placement.rotation.y);
+    d3d::D3DXMatrixTranslation(&move, placement.position.x, placement.position.y, placement.position.z);
+    return scale * roll * pitch * yaw * move;
+}
+
+WorldBox BoardFootprint(const SceneLayout& layout) {
+    const float halfX = BoardPlayingArea / 2 * layout.boardScale.x,
+                halfZ = BoardPlayingArea / 2 * layout.boardScale.z;
+    const D3DXVECTOR3& p = layout.boardPosition;
+    return {{p.x - halfX, p.y, p.z - halfZ}, {p.x + halfX, p.y + 0.5f, p.z + halfZ}};
+}
+
+} // namespace assets

@@ -1,0 +1,53 @@
+#include "scene_parts.h"
+
+#include <stdexcept>
+
+namespace assets {
+
+using d3d::D3DXVECTOR3;
+
+namespace {
+
+d3d::D3DXCOLOR Rgb(uint32_t rgb, float factor = 1) {
+    return {static_cast<float>(rgb >> 16 & 0xFF) / 255 * factor,
+            static_cast<float>(rgb >> 8 & 0xFF) / 255 * factor, static_cast<float>(rgb & 0xFF) / 255 * factor,
+            1};
+}
+
+} // namespace
+
+MeshMaterial Textured(const std::string& picture, float specular, float power) {
+    return {{1, 1, 1, 1}, {specular, specular, specular, 1}, power, {0, 0, 0, 1}, picture};
+}
+
+MeshMaterial Painted(uint32_t rgb, float specular, float power, float glow) {
+    return {Rgb(rgb), {specular, specular, specular, 1}, power, Rgb(rgb, glow), ""};
+}
+
+void AddBlock(MeshBuilder& mesh, const D3DXVECTOR3& low, const D3DXVECTOR3& high, float bevel, float uvUnit) {
+    const D3DXVECTOR3 size = high - low, centre = (low + high) * 0.5f;
+    mesh.Append(BevelledBox(size, bevel, uvUnit), Place(centre));
+}
+
+void AddTurned(MeshBuilder& mesh, const Profile& profile, const D3DXVECTOR3& base, int segments, float uvUnit,
+               bool faceted) {
+    mesh.Append(Lathe(profile, {segments, faceted, 2, uvUnit, faceted ? 3.14159265f / segments : 0}),
+                Place(base));
+}
+
+MeshBuilder InFrame(MeshBuilder model, const Placement& row) {
+    const d3d::D3DXMATRIX placement = PlacementMatrix(row);
+    d3d::D3DXMATRIX inverse;
+    d3d::D3DXMatrixInverse(&inverse, nullptr, &placement);
+    model.Transform(inverse);
+    return model;
+}
+
+const Placement& RowOf(const SceneLayout& layout, const std::string& file) {
+    for (const Placement& row : layout.objects)
+        if (row.file == file)
+            return row;
+    throw std::out_of_range("scene " + std::to_string(layout.scene) + " places no " + file);
+}
+
+} // namespace assets
