@@ -212,6 +212,26 @@ TGLProgram* TGLDevice::CurrentProgram() {
     return program_;
 }
 
+HRESULT TGLDevice::PrepareEffectProgram(const std::shared_ptr<const TEffectProgramSource>& source,
+                                        std::string& log) {
+    context_->MakeCurrent();
+    return effectPrograms_.Get(source, log) ? S_OK : E_FAIL;
+}
+
+bool TGLDevice::UseEffectProgram() {
+    const TEffectPassState& pass = *EffectPass();
+    std::string error; // cannot happen: the effect prepared its programs when it was made
+    TGLEffectProgram* program = effectPrograms_.Get(pass.Program, error);
+    if (!program)
+        return false;
+    if (usedProgram_ != program->Name()) {
+        glUseProgram(program->Name());
+        usedProgram_ = program->Name();
+    }
+    program->Send(pass);
+    return true;
+}
+
 void TGLDevice::BindVertexInput(const TDrawCall& call) {
     const TStateValues& state = State();
     const UINT userStride = call.UserVertices ? call.UserStride : 0;
@@ -247,7 +267,7 @@ HRESULT TGLDevice::DoDraw(const TDrawCall& call) {
     }
     BindTextures();
     ApplySamplers();
-    if (!CurrentProgram())
+    if (EffectPass() ? !UseEffectProgram() : !CurrentProgram())
         return E_FAIL;
     BindVertexInput(call);
     raster_.Apply(*this, layout_.Pretransformed);
