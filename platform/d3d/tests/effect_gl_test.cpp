@@ -1,4 +1,5 @@
 #include "d3d/d3dx_effect.h"
+#include "gl_call_counter.h"
 #include "gl_fixture.h"
 #include "test_effect.h"
 
@@ -92,6 +93,33 @@ TEST_F(EffectGLTest, APassesStatesAreRestoredAfterEnd) {
     EXPECT_EQ(blending, FALSE);
     DrawScreenRect(0, 0, 64, 64, 0x4000FF00); // the fixed pipeline draws unblended again
     EXPECT_TRUE(SameColour(Pixel(32, 32), 0xFF00FF00));
+}
+
+TEST_F(EffectGLTest, SendsUniformsOnlyWhenTheEffectHandsOverNewValues) {
+    const XyzTexVertex quad[4] = {
+        {-1, -1, 0.5f, 0, 1}, {-1, 1, 0.5f, 0, 0}, {1, -1, 0.5f, 1, 1}, {1, 1, 0.5f, 1, 0}};
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
+    UINT passes = 0;
+    effect->Begin(&passes, 0);
+    effect->BeginPass(0);
+    const auto uniformCalls = [](const TGLCallCounter& counter) {
+        uint64_t calls = 0;
+        for (const char* name : {"glUniform1fv", "glUniform1i", "glUniform2fv", "glUniform3fv",
+                                 "glUniform4fv", "glUniformMatrix4fv"})
+            calls += counter.Count(name);
+        return calls;
+    };
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(XyzTexVertex));
+    TGLCallCounter counter;
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(XyzTexVertex));
+    EXPECT_EQ(uniformCalls(counter), 0u);
+    EXPECT_EQ(counter.Count("glUseProgram"), 0u);
+    effect->SetFloat("fade", 0.25f);
+    effect->CommitChanges();
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(XyzTexVertex));
+    EXPECT_GT(uniformCalls(counter), 0u);
+    effect->EndPass();
+    effect->End();
 }
 
 TEST_F(EffectGLTest, CompilesEachProgramOncePerDeviceAndRefusesBadGLSL) {

@@ -217,6 +217,24 @@ TEST_F(EffectTest, EndRestoresTheStatesItsPassesSet) {
     EXPECT_EQ(effect->End(), D3DERR_INVALIDCALL);
 }
 
+TEST_F(EffectTest, PassStatesGoThroughTheDeviceSoStateBlocksRestoreThem) {
+    IDirect3DStateBlock9* block = nullptr;
+    ASSERT_EQ(device->CreateStateBlock(D3DSBT_ALL, &block), S_OK);
+    effect->SetTechnique("Blend");
+    UINT passes = 0;
+    effect->Begin(&passes, D3DXFX_DONOTSAVESTATE);
+    effect->BeginPass(1);
+    DWORD cull = 0;
+    device->GetRenderState(D3DRS_CULLMODE, &cull);
+    EXPECT_EQ(cull, DWORD(D3DCULL_NONE));
+    effect->EndPass();
+    effect->End();
+    block->Apply();
+    block->Release();
+    device->GetRenderState(D3DRS_CULLMODE, &cull);
+    EXPECT_EQ(cull, DWORD(D3DCULL_CCW));
+}
+
 TEST_F(EffectTest, RefusesMalformedFilesNamingTheLine) {
     const std::string technique =
         "technique T { pass P { vertex { void main() {} } fragment { void main() {} } } }\n";
