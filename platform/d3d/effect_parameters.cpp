@@ -1,6 +1,8 @@
 #include "effect_parameters.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 
 namespace d3d {
 
@@ -59,10 +61,13 @@ TEffectParameters::TEffectParameters(const TEffectDescription& effect) : effect_
             initial_[node->Offset] = uint32_t(node->TextureSlot);
         }
     }
-    // Ints and bools hold their values as ints.
+    // Ints and bools hold their values as ints (a file's value out of range is clamped).
     for (const TEffectUniform& u : *uniforms)
-        if (u.Scalar == TEffectScalar::Int || u.Scalar == TEffectScalar::Bool)
-            initial_[u.Offset] = uint32_t(int32_t(std::bit_cast<float>(initial_[u.Offset])));
+        if (u.Scalar == TEffectScalar::Int || u.Scalar == TEffectScalar::Bool) {
+            const double value = std::bit_cast<float>(initial_[u.Offset]);
+            initial_[u.Offset] =
+                uint32_t(int32_t(std::isnan(value) ? 0 : std::clamp(value, -2147483648.0, 2147483647.0)));
+        }
     uniforms_ = std::move(uniforms);
 }
 

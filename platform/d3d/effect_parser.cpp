@@ -170,8 +170,10 @@ public:
         while (!in_.AtEnd())
             if (!Item())
                 return std::nullopt;
-        if (effect_.Techniques.empty() && (in_.Fail("the effect has no technique"), true))
+        if (effect_.Techniques.empty()) {
+            in_.Fail("the effect has no technique");
             return std::nullopt;
+        }
         return std::move(effect_);
     }
 
@@ -182,10 +184,8 @@ private:
             return false;
         if (word == "struct")
             return Struct();
-        if (word == "glsl") {
-            TEffectCode code;
-            return in_.Code(code) && (effect_.SharedCode.push_back(std::move(code)), true);
-        }
+        if (word == "glsl")
+            return in_.Code(effect_.SharedCode.emplace_back());
         if (word == "technique")
             return Technique();
         return Parameter(word);
@@ -253,9 +253,8 @@ private:
     // Numbers of a value, braces nested as the writer likes.
     bool Initial(std::vector<float>& values) {
         if (!in_.Take('{')) {
-            float value = 0;
             if (in_.PeekNumber())
-                return in_.Number(value) && (values.push_back(value), true);
+                return in_.Number(values.emplace_back());
             std::string word;
             if (!in_.Name(word))
                 return false;
@@ -332,7 +331,10 @@ private:
     bool StateValue(TStateValueKind kind, DWORD& value) {
         if (kind == TStateValueKind::Float) {
             float number = 0;
-            return in_.Number(number) && (value = std::bit_cast<DWORD>(number), true);
+            if (!in_.Number(number))
+                return false;
+            value = std::bit_cast<DWORD>(number);
+            return true;
         }
         if (in_.PeekNumber())
             return in_.Whole(value);

@@ -137,6 +137,22 @@ TEST_F(EffectTest, StartsWithTheFilesInitialValues) {
     EXPECT_EQ(texture, nullptr);
 }
 
+TEST_F(EffectTest, ClampsWholeNumbersTooLargeForAnInt) {
+    const std::string text =
+        "int big = 1e30;\nint small = -1e30;\n"
+        "technique T { pass P { vertex { void main() {} } fragment { void main() {} } } }";
+    ID3DXEffect* made = nullptr;
+    ASSERT_EQ(D3DXCreateEffect(device, text.data(), UINT(text.size()), nullptr, nullptr, 0, nullptr, &made,
+                               nullptr),
+              S_OK);
+    INT value = 0;
+    made->GetInt("big", &value);
+    EXPECT_EQ(value, 2147483647);
+    made->GetInt("small", &value);
+    EXPECT_EQ(value, -2147483647 - 1);
+    made->Release();
+}
+
 TEST_F(EffectTest, ChoosesTechniquesByName) {
     EXPECT_EQ(effect->GetCurrentTechnique(), effect->GetTechniqueByName("Flat"));
     EXPECT_EQ(effect->GetTechniqueByName("Missing"), nullptr);
