@@ -95,6 +95,41 @@ TEST_F(EffectGLTest, APassesStatesAreRestoredAfterEnd) {
     EXPECT_TRUE(SameColour(Pixel(32, 32), 0xFF00FF00));
 }
 
+TEST_F(EffectGLTest, ReadsTangentsAndBinormalsFromADeclaration) {
+    const std::string text =
+        "technique Frame { pass P0 {\n"
+        " vertex { out vec3 t; out vec3 b;\n"
+        "   void main() { t = TANGENT; b = BINORMAL; gl_Position = POSITION; } }\n"
+        " fragment { in vec3 t; in vec3 b; void main() { fragColor = vec4(t.x, 0.0, b.z, 1.0); } }"
+        " } }";
+    ID3DXEffect* frame = nullptr;
+    ASSERT_EQ(D3DXCreateEffect(device, text.data(), UINT(text.size()), nullptr, nullptr, 0, nullptr, &frame,
+                               nullptr),
+              S_OK);
+    const D3DVERTEXELEMENT9 elements[] = {
+        {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+        {0, 12, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TANGENT, 0},
+        {0, 24, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_BINORMAL, 0},
+        D3DDECL_END()};
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(device->CreateVertexDeclaration(elements, &declaration), S_OK);
+    const float quad[4][9] = {{-1, -1, 0.5f, 1, 0, 0, 0, 0, 1},
+                              {-1, 1, 0.5f, 1, 0, 0, 0, 0, 1},
+                              {1, -1, 0.5f, 1, 0, 0, 0, 0, 1},
+                              {1, 1, 0.5f, 1, 0, 0, 0, 0, 1}};
+    device->SetVertexDeclaration(declaration);
+    UINT passes = 0;
+    frame->Begin(&passes, 0);
+    frame->BeginPass(0);
+    EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]), S_OK);
+    frame->EndPass();
+    frame->End();
+    EXPECT_TRUE(SameColour(Pixel(32, 32), 0xFFFF00FF));
+    device->SetVertexDeclaration(nullptr);
+    declaration->Release();
+    frame->Release();
+}
+
 TEST_F(EffectGLTest, SendsUniformsOnlyWhenTheEffectHandsOverNewValues) {
     const XyzTexVertex quad[4] = {
         {-1, -1, 0.5f, 0, 1}, {-1, 1, 0.5f, 0, 0}, {1, -1, 0.5f, 1, 1}, {1, 1, 0.5f, 1, 0}};
