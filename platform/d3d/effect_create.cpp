@@ -1,9 +1,9 @@
 // Creating effects from files and memory.
 #include "d3dx_buffer.h"
 #include "effect.h"
-
-#include <fstream>
-#include <iterator>
+#include "os/files.h"
+#include "os/log.h"
+#include "os/paths.h"
 
 namespace d3d {
 
@@ -18,6 +18,7 @@ std::string DefineLines(const D3DXMACRO* defines) {
 }
 
 HRESULT Refuse(const std::string& error, ID3DXBuffer** ppErrors) {
+    os::Log("effect refused: " + error);
     HandOutText(error, ppErrors);
     return D3DXERR_INVALIDDATA;
 }
@@ -53,13 +54,12 @@ HRESULT D3DXCreateEffectFromFileA(IDirect3DDevice9* pDevice, const char* pSrcFil
         *ppCompilationErrors = nullptr;
     if (!Valid(pDevice, ppEffect) || !pSrcFile)
         return D3DERR_INVALIDCALL;
-    std::ifstream file(pSrcFile, std::ios::binary);
-    if (!file)
-        return Refuse(std::string(pSrcFile) + ": cannot be opened", ppCompilationErrors);
-    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (file.bad())
+    // Folder separators either way and names in any case, as the engine writes them.
+    const auto path = os::FindPath(pSrcFile);
+    const auto text = path ? os::ReadWholeFile(*path) : std::nullopt;
+    if (!text)
         return Refuse(std::string(pSrcFile) + ": cannot be read", ppCompilationErrors);
-    return Create(pDevice, text, pSrcFile, pDefines, ppEffect, ppCompilationErrors);
+    return Create(pDevice, *text, pSrcFile, pDefines, ppEffect, ppCompilationErrors);
 }
 
 HRESULT D3DXCreateEffect(IDirect3DDevice9* pDevice, const void* pSrcData, UINT SrcDataLen,

@@ -295,7 +295,9 @@ TEST_F(EffectTest, LoadsFromFilesAndRefusesMissingOnes) {
     std::ofstream(path) << kTestEffect;
     ID3DXEffect* loaded = nullptr;
     ID3DXBuffer* errors = nullptr;
-    ASSERT_EQ(D3DXCreateEffectFromFileA(device, path.c_str(), nullptr, nullptr, 0, nullptr, &loaded, &errors),
+    const std::string asTheEngineWritesIt = testing::TempDir() + "EFFECT_TEST_LIGHTS.FX";
+    ASSERT_EQ(D3DXCreateEffectFromFileA(device, asTheEngineWritesIt.c_str(), nullptr, nullptr, 0, nullptr,
+                                        &loaded, &errors),
               S_OK);
     EXPECT_EQ(errors, nullptr);
     EXPECT_NE(loaded->GetTechniqueByName("Blend"), nullptr);
