@@ -1,10 +1,11 @@
 # Thin wrappers over CMake. `make run` and `make test` set up a fresh Debian machine first.
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
+TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 GENERATOR  ?= Ninja
 
-.PHONY: all deps configure build test test-main test-sanitize bench previews run clean
+.PHONY: all deps configure build test check-format test-main test-sanitize test-threads bench previews run clean
 
 all: build
 
@@ -17,14 +18,19 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: test-main test-sanitize
+test: check-format test-main test-sanitize test-threads
+
+# Every tracked C++ file must match .clang-format; a difference fails the run.
+check-format: deps
+	./scripts/check-format.sh
 
 test-main: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The libraries that need no display, built again with AddressSanitizer and
-# UndefinedBehaviorSanitizer; any finding fails the run. Leaks inside system libraries
-# that live as long as the process (fontconfig) are listed in cmake/lsan.supp.
+# UndefinedBehaviorSanitizer in Debug (so asserts are checked); any finding fails the run.
+# Leaks inside system libraries that live as long as the process (fontconfig) are listed
+# in cmake/lsan.supp.
 test-sanitize: deps
 	cmake -S . -B $(SAN_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DBRASTEL_SANITIZE=ON
 	cmake --build $(SAN_BUILD) -j $(JOBS)
@@ -32,6 +38,21 @@ test-sanitize: deps
 		LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan.supp \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS)
+
+# The threaded parts and their test programs, built again with ThreadSanitizer. Reports
+# go to files, so that a finding in a child process (an engine, the scripted engine) fails
+# the run as well as one in a test program.
+TSAN_REPORTS = $(abspath $(TSAN_BUILD))/tsan-reports
+test-threads: deps
+	cmake -S . -B $(TSAN_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRASTEL_TSAN=ON
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	rm -rf $(TSAN_REPORTS) && mkdir -p $(TSAN_REPORTS)
+	cd $(TSAN_BUILD) && status=0 && \
+		TSAN_OPTIONS="log_path=$(TSAN_REPORTS)/report suppressions=$(CURDIR)/cmake/tsan.supp second_deadlock_stack=1" \
+		ctest --output-on-failure -j $(JOBS) || status=$$?; \
+		if [ -n "$$(ls -A $(TSAN_REPORTS))" ]; then \
+			cat $(TSAN_REPORTS)/*; echo "ThreadSanitizer found the races above"; exit 1; \
+		fi; exit $$status
 
 bench: build
 	cmake --build $(BUILD) --target bench
@@ -44,4 +65,4 @@ run: build
 	./scripts/run.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD)

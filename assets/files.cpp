@@ -1,5 +1,8 @@
 #include "files.h"
 
+#include "os/files.h"
+#include "os/os_error.h"
+
 #include <fstream>
 #include <stdexcept>
 
@@ -9,11 +12,11 @@ void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
     std::error_code ec;
     if (path.has_parent_path())
         std::filesystem::create_directories(path.parent_path(), ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out)
-        throw std::runtime_error("cannot write " + path.string());
+    try {
+        os::WriteFileAtomically(path.string(), {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    } catch (const os::OsError& e) {
+        throw std::runtime_error(std::string("cannot write ") + e.what());
+    }
 }
 
 std::optional<std::vector<uint8_t>> ReadFile(const std::filesystem::path& path) {

@@ -1,109 +1,16 @@
-// JPEG through libjpeg. Its default error handler ends the process, so both directions
-// install one that jumps back here and turns the failure into an error.
+// JPEG encoding of the generator's pictures, through the device layer's encoder.
 #include "picture_files.h"
 
-#include <csetjmp>
-#include <cstdio>
-#include <jpeglib.h>
-#include <stdexcept>
+#include "d3d/picture.h"
 
 namespace assets {
 
-namespace {
-
-struct ErrorManager {
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-void OnError(j_common_ptr info) {
-    auto* manager = reinterpret_cast<ErrorManager*>(info->err);
-    info->err->format_message(info, manager->message);
-    std::longjmp(manager->jump, 1);
-}
-
-void Silent(j_common_ptr, int) {}
-
-} // namespace
-
 Bytes EncodeJpeg(const Image& image, int quality) {
-    jpeg_compress_struct info{};
-    ErrorManager errors{};
-    info.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = OnError;
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    std::vector<JSAMPLE> row(static_cast<size_t>(image.Width()) * 3);
-    if (setjmp(errors.jump)) {
-        jpeg_destroy_compress(&info);
-        std::free(buffer);
-        throw std::runtime_error(std::string("JPEG encoding failed: ") + errors.message);
-    }
-    jpeg_create_compress(&info);
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = static_cast<JDIMENSION>(image.Width());
-    info.image_height = static_cast<JDIMENSION>(image.Height());
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, quality, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        int y = static_cast<int>(info.next_scanline);
-        for (int x = 0; x < image.Width(); ++x) {
-            const Pixel& p = image.At(x, y);
-            row[x * 3] = p.r;
-            row[x * 3 + 1] = p.g;
-            row[x * 3 + 2] = p.b;
-        }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    Bytes out(buffer, buffer + size);
-    jpeg_destroy_compress(&info);
-    std::free(buffer);
-    return out;
-}
-
-DecodeResult DecodeJpeg(const Bytes& data) {
-    DecodeResult result;
-    if (data.size() < 4 || data[0] != 0xFF || data[1] != 0xD8) {
-        result.error = "not a JPEG file (no start-of-image marker)";
-        return result;
-    }
-    jpeg_decompress_struct info{};
-    ErrorManager errors{};
-    info.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = OnError;
-    errors.base.emit_message = Silent;
-    // Everything with a destructor lives outside the region a failure jumps over.
-    Image image;
-    std::vector<JSAMPLE> row;
-    if (setjmp(errors.jump)) {
-        jpeg_destroy_decompress(&info);
-        result.error = std::string("broken JPEG: ") + errors.message;
-        return result;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
-    image = Image(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
-    row.resize(static_cast<size_t>(info.output_width) * 3);
-    while (info.output_scanline < info.output_height) {
-        int y = static_cast<int>(info.output_scanline);
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_read_scanlines(&info, rows, 1);
-        for (int x = 0; x < image.Width(); ++x)
-            image.At(x, y) = {row[x * 3], row[x * 3 + 1], row[x * 3 + 2], 255};
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    result.image = std::move(image);
-    return result;
+    return d3d::EncodeJpeg(static_cast<d3d::UINT>(image.Width()), static_cast<d3d::UINT>(image.Height()),
+                           quality, [&](d3d::UINT x, d3d::UINT y) {
+                               const Pixel& p = image.At(static_cast<int>(x), static_cast<int>(y));
+                               return d3d::D3DCOLOR_XRGB(p.r, p.g, p.b);
+                           });
 }
 
 } // namespace assets

@@ -1,6 +1,7 @@
-// Encoders and decoders of the picture formats the game reads: BMP, TGA, JPEG (libjpeg),
-// DDS cube maps, plus PNG for the contact sheet. Encoders return the file's bytes; decoders
-// take bytes and return the picture or an error text that names the problem.
+// Encoders of the picture formats the game reads: BMP, TGA, JPEG (libjpeg), DDS cube maps,
+// plus PNG for the contact sheet; and the check that reads a file back. Encoders return the
+// file's bytes; the decoder takes bytes and returns the picture or an error text that names
+// the problem.
 #pragma once
 
 #include "image.h"
@@ -41,11 +42,8 @@ struct DecodeResult {
     bool Ok() const { return error.empty(); }
 };
 
-DecodeResult DecodeBmp(const Bytes& data);
-DecodeResult DecodeTga(const Bytes& data);
-DecodeResult DecodeJpeg(const Bytes& data);
-DecodeResult DecodeDds(const Bytes& data);
-// Chooses the decoder by the file name's extension (any letter case).
+// Decodes with the game's own decoders (BMP, TGA, JPEG, DDS) and refuses a picture whose
+// format is not the one its name's extension (any letter case) says.
 DecodeResult DecodePicture(const std::string& fileName, const Bytes& data);
 
 } // namespace assets

@@ -20,23 +20,45 @@ function(brastel_export_headers target name)
     target_include_directories(${target} PUBLIC ${root})
 endfunction()
 
-# brastel_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
-# One test program = one CTest entry; GoogleTest prints the failing cases.
+# Seconds a test program may run before CTest ends it as failed, so a hang fails the run in
+# minutes. Sanitized builds run several times slower.
+if(BRASTEL_SANITIZE OR BRASTEL_TSAN)
+    set(BRASTEL_TEST_TIMEOUT 900)
+else()
+    set(BRASTEL_TEST_TIMEOUT 300)
+endif()
+
+# brastel_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>]
+#                  [ENVIRONMENT <VAR=value...>])
+# One test program = one CTest entry under BRASTEL_TEST_TIMEOUT; GoogleTest prints the
+# failing cases. The ThreadSanitizer build registers only the programs listed in
+# BRASTEL_TSAN_TESTS and leaves the others out of its default target.
 function(brastel_add_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
-    add_executable(${name} ${ARG_SOURCES})
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+    if(BRASTEL_TSAN AND NOT name IN_LIST BRASTEL_TSAN_TESTS)
+        add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+    else()
+        add_executable(${name} ${ARG_SOURCES})
+    endif()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    if(BRASTEL_TSAN AND NOT name IN_LIST BRASTEL_TSAN_TESTS)
+        return()
+    endif()
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${BRASTEL_TEST_TIMEOUT})
     if(ARG_LABELS)
         set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+    endif()
+    if(ARG_ENVIRONMENT)
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
     endif()
 endfunction()
 
 # brastel_add_benchmark(<name> SOURCES <files...> LIBS <targets...>)
 # Benchmarks are their own programs, run by `make bench`, never by CTest.
 function(brastel_add_benchmark name)
-    if(BRASTEL_SANITIZE OR NOT benchmark_FOUND)
+    if(BRASTEL_SANITIZE OR BRASTEL_TSAN OR NOT benchmark_FOUND)
         return()
     endif()
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})

@@ -21,6 +21,9 @@ constexpr int32_t rank_of(int32_t square) {
 constexpr int32_t square_at(int32_t file, int32_t rank) {
     return rank * 8 + file;
 }
+constexpr bool is_square(int32_t square) {
+    return square >= 0 && square < 64;
+}
 
 constexpr int32_t White = 0;
 constexpr int32_t Black = 1;

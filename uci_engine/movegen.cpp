@@ -1,5 +1,7 @@
 #include "movegen.h"
 
+#include <cassert>
+
 #include "attacks.h"
 #include "bits.h"
 #include "position.h"
@@ -11,9 +13,10 @@ namespace {
 // Appends entries to one ply's slot, dropping any beyond its size.
 class MoveWriter {
 public:
-    explicit MoveWriter(int32_t ply) : list_(M[ply]) {}
+    explicit MoveWriter(int32_t ply) : list_(M[ply]) { assert(ply >= 0 && ply < MaxPly); }
 
     void add(int32_t from, int32_t to, int32_t piece, int32_t captured = 0, int32_t promotion = 0) {
+        assert(is_square(from) && is_square(to));
         if (count_ < MaxMoves)
             list_[count_++].move = make_move(from, to, piece, captured, promotion);
     }

@@ -3,6 +3,7 @@
 // look-ups of sliding attacks on the current occupancy.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
 #include "defs.h"
@@ -76,6 +77,7 @@ inline int32_t getcolor(Bitboard square) {
 
 // Flips the occupancy of a square in all four empty-square boards of `emp`.
 inline void toggle_empty(Bitboard* emp, int32_t sq) {
+    assert(is_square(sq));
     emp[0] ^= bitmask000[sq];
     emp[1] ^= bitmask045[sq];
     emp[2] ^= bitmask090[sq];

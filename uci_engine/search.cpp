@@ -1,6 +1,7 @@
 #include "search.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "bits.h"
 #include "eval.h"
@@ -32,6 +33,7 @@ int32_t officers(int32_t side) {
 // Gives the move to the other side: no en-passant square, the side key folded in, a fresh
 // fifty-move count (so no repetition is seen through it).
 void make_null_move(int32_t ply) {
+    assert(ply + 1 < PlySlots && history_index() < MaxHistory - 1);
     status->move = 0;
     status[1] = status[0];
     ++status;

@@ -2,6 +2,7 @@
 // counters and the node counters. think resets it before every search.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
 #include "defs.h"
@@ -73,7 +74,9 @@ extern uint64_t nodes, qnodes;
 
 // Index of a move of `side` in the history counters: (side x 8 + piece) x 64 + to.
 inline int32_t history_slot(int32_t side, Move m) {
-    return (side * 8 + move_piece(m)) * 64 + move_to(m);
+    const int32_t slot = (side * 8 + move_piece(m)) * 64 + move_to(m);
+    assert(slot >= 0 && slot < HistorySlots);
+    return slot;
 }
 
 constexpr bool is_quiet(Move m) {

@@ -1,6 +1,7 @@
 #include "assets/files.h"
 #include "assets/picture_files.h"
 #include "assets/sound_synth.h"
+#include "os/tests/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -36,14 +37,14 @@ bool SameColours(const Image& a, const Image& b) {
 TEST(PictureFiles, BmpKeepsColoursAndRowOrder) {
     // Width 5 makes every row need padding to four bytes.
     Image original = Pattern(5, 3);
-    DecodeResult back = DecodeBmp(EncodeBmp(original));
+    DecodeResult back = DecodePicture("a.bmp", EncodeBmp(original));
     ASSERT_TRUE(back.Ok()) << back.error;
     EXPECT_TRUE(SameColours(original, back.image));
 }
 
 TEST(PictureFiles, TgaKeepsAlpha) {
     Image original = Pattern(4, 3);
-    DecodeResult back = DecodeTga(EncodeTga(original));
+    DecodeResult back = DecodePicture("a.tga", EncodeTga(original));
     ASSERT_TRUE(back.Ok()) << back.error;
     EXPECT_TRUE(back.HasAlpha);
     EXPECT_EQ(back.image.Pixels(), original.Pixels());
@@ -51,7 +52,7 @@ TEST(PictureFiles, TgaKeepsAlpha) {
 
 TEST(PictureFiles, JpegStaysCloseToTheOriginal) {
     Image original = Render(32, 32, [](float u, float v) { return Colour{u, v, 0.5f}; });
-    DecodeResult back = DecodeJpeg(EncodeJpeg(original, 92));
+    DecodeResult back = DecodePicture("a.jpg", EncodeJpeg(original, 92));
     ASSERT_TRUE(back.Ok()) << back.error;
     ASSERT_EQ(back.image.Width(), 32);
     int worst = 0;
@@ -66,7 +67,7 @@ TEST(PictureFiles, DdsCubeHoldsSixFacesInOrder) {
     std::array<Image, 6> faces;
     for (int f = 0; f < 6; ++f)
         faces[f] = Image(4, 4, Pixel{static_cast<uint8_t>(f * 40), 10, 20, 255});
-    DecodeResult back = DecodeDds(EncodeDdsCube(faces));
+    DecodeResult back = DecodePicture("a.dds", EncodeDdsCube(faces));
     ASSERT_TRUE(back.Ok()) << back.error;
     EXPECT_EQ(back.faces, 6);
     for (int f = 0; f < 6; ++f)
@@ -153,7 +154,8 @@ namespace assets {
 namespace {
 
 TEST(Files, WritingWhereAFileStandsNamesThePath) {
-    const auto blocker = std::filesystem::temp_directory_path() / "brastel-assets-test-blocker";
+    const os::testing::TempFolder folder;
+    const std::filesystem::path blocker = std::filesystem::path(folder.Path()) / "blocker";
     WriteFile(blocker, {1, 2, 3});
     try {
         WriteFile(blocker / "Textures" / "x.bmp", {1});
@@ -161,11 +163,11 @@ TEST(Files, WritingWhereAFileStandsNamesThePath) {
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("x.bmp"), std::string::npos) << e.what();
     }
-    std::filesystem::remove(blocker);
 }
 
 TEST(Files, ReadingAMissingFileGivesNothing) {
-    EXPECT_FALSE(ReadFile(std::filesystem::temp_directory_path() / "brastel-no-such-file.bmp"));
+    const os::testing::TempFolder folder;
+    EXPECT_FALSE(ReadFile(std::filesystem::path(folder.Path()) / "no-such-file.bmp"));
 }
 
 } // namespace

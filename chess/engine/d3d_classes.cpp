@@ -1,6 +1,7 @@
 #include "d3d_classes.h"
 
 #include "global.h"
+#include "os/log.h"
 
 #include <limits>
 #include <stdexcept>
@@ -18,8 +19,10 @@ void TRefObject::IncUse() {
 }
 
 void TRefObject::DecUse() {
-    if (UseCount == std::numeric_limits<int32_t>::min())
-        throw std::overflow_error("use count of \"" + Name + "\" underflows");
+    if (UseCount <= 0) {
+        os::Log("\"" + Name + "\" released more often than used; the release is refused");
+        return;
+    }
     --UseCount;
 }
 

@@ -25,7 +25,8 @@ public:
     explicit TRefObject(const std::string& Name);
 
     void IncUse();
-    // Going below zero is allowed; freeing is the owner's decision.
+    // Freeing is the owner's decision. A release at zero uses is refused and logged: the
+    // count stays at zero, so the owner's "count reached 0" test cannot be passed twice.
     void DecUse();
 
     int32_t UseCount = 0;

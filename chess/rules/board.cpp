@@ -1,5 +1,7 @@
 #include "board.h"
 
+#include <cassert>
+
 #include "game_state.h"
 
 namespace rules {
@@ -12,7 +14,8 @@ TSchachbrett EmptyBoard() {
 }
 
 TSchachbrett StartPosition() {
-    static constexpr std::array<int32_t, 8> backRank = {Rook, Knight, Bishop, Queen, King, Bishop, Knight, Rook};
+    static constexpr std::array<int32_t, 8> backRank = {Rook, Knight, Bishop, Queen,
+                                                        King, Bishop, Knight, Rook};
     TSchachbrett board = EmptyBoard();
     for (int32_t file = 0; file < 8; ++file) {
         board[21 + file] = backRank[file];
@@ -24,10 +27,12 @@ TSchachbrett StartPosition() {
 }
 
 uint8_t SquareTo64(uint8_t square) {
+    assert(IsOnBoard(square));
     return static_cast<uint8_t>(square % 10 + (square / 10) * 8 - 17);
 }
 
 uint8_t SquareTo120(uint8_t index) {
+    assert(index < 64);
     return static_cast<uint8_t>((index / 8) * 10 + index % 8 + 21);
 }
 
@@ -44,6 +49,7 @@ int32_t SquareIndex(const std::string& text) {
 }
 
 TPos SquareToPos(int32_t square) {
+    assert(IsOnBoard(square));
     return {square % 10 - 1, 9 - square / 10};
 }
 
@@ -51,11 +57,16 @@ namespace {
 
 uint8_t CornerRight(int32_t square) {
     switch (square) {
-    case 21: return CastleWhiteLong;
-    case 28: return CastleWhiteShort;
-    case 91: return CastleBlackLong;
-    case 98: return CastleBlackShort;
-    default: return 0;
+    case 21:
+        return CastleWhiteLong;
+    case 28:
+        return CastleWhiteShort;
+    case 91:
+        return CastleBlackLong;
+    case 98:
+        return CastleBlackShort;
+    default:
+        return 0;
     }
 }
 

@@ -42,10 +42,10 @@ struct TPos {
 // host exchange. Its bytes are copied as they stand, so the layout is fixed.
 #pragma pack(push, 1)
 struct TZug {
-    uint8_t Castling = 0;        // 2 White O-O, 4 White O-O-O, 8 Black O-O, 16 Black O-O-O
-    int8_t EnPassant = 0;        // en-passant target after a double step, 0 none
-    int8_t Side = 0;             // side to move after the move (or the side that moves, for IsLegalMove)
-    uint8_t From = 0;            // 10x12 squares
+    uint8_t Castling = 0; // 2 White O-O, 4 White O-O-O, 8 Black O-O, 16 Black O-O-O
+    int8_t EnPassant = 0; // en-passant target after a double step, 0 none
+    int8_t Side = 0;      // side to move after the move (or the side that moves, for IsLegalMove)
+    uint8_t From = 0;     // 10x12 squares
     uint8_t To = 0;
     uint8_t EnPassantVictim = 0; // square of a pawn taken en passant, 0 none
     uint8_t CastlingKind = 0;    // 0 none, 1 O-O, 2 O-O-O, 3 O-O chess960, 4 O-O-O chess960
@@ -75,11 +75,11 @@ constexpr uint8_t ZugMarkMate = 0x80;
 struct TSearchMove {
     int16_t From = 0;
     int16_t To = 0;
-    int16_t Captured = 0;  // type 1..5 of the taken piece, 0 none
-    int16_t Promotion = 0; // type 2..5, 0 none
-    uint8_t Castling = 0;  // 0 none, 1 O-O, 2 O-O-O
-    int16_t EnPassant = 0; // skipped square of a double step, or square of a pawn taken en passant
-    int32_t Score = 0;     // ordering score
+    int16_t Captured = 0;       // type 1..5 of the taken piece, 0 none
+    int16_t Promotion = 0;      // type 2..5, 0 none
+    uint8_t Castling = 0;       // 0 none, 1 O-O, 2 O-O-O
+    int16_t EnPassant = 0;      // skipped square of a double step, or square of a pawn taken en passant
+    int32_t Score = 0;          // ordering score
     int16_t CapturedFigur = -1; // index + 1 of the 3D piece taken, 0 none found, -1 taken back
     bool operator==(const TSearchMove&) const = default;
 };
@@ -101,8 +101,8 @@ struct TBoardMove {
 static_assert(sizeof(TBoardMove) == 16);
 
 // The 16 direction steps: 0..3 diagonals, 4..7 straight lines, 8..15 knight jumps.
-constexpr std::array<int32_t, 16> Directions = {-9, -11, 9, 11, -1, 10, 1, -10,
-                                                19, 21, 12, -8, -19, -21, -12, 8};
+constexpr std::array<int32_t, 16> Directions = {-9, -11, 9,  11, -1,  10,  1,   -10,
+                                                19, 21,  12, -8, -19, -21, -12, 8};
 
 // For each piece type the range of Directions it uses and whether it slides.
 struct TPieceMove {

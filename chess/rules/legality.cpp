@@ -12,16 +12,22 @@ std::vector<TPos> TargetSquares;
 
 namespace {
 
-constexpr bool IsSquareIndex(int32_t square) { return square >= 0 && square < 120; }
+constexpr bool IsSquareIndex(int32_t square) {
+    return square >= 0 && square < 120;
+}
 
 // Off the 10x12 array counts as border, so a walk from an odd square can never leave it.
 int32_t ValueAt(const TSchachbrett& board, int32_t square) {
     return IsSquareIndex(square) ? board[square] : Border;
 }
 
-bool IsEnemy(int32_t value, int32_t side) { return value != Border && value * side < 0; }
+bool IsEnemy(int32_t value, int32_t side) {
+    return value != Border && value * side < 0;
+}
 
-constexpr int32_t Sign(int32_t value) { return (value > 0) - (value < 0); }
+constexpr int32_t Sign(int32_t value) {
+    return (value > 0) - (value < 0);
+}
 
 std::span<const int32_t> DirectionsOf(int32_t type) {
     const TPieceMove& moves = PieceMoves[type];
@@ -235,13 +241,26 @@ bool IsLegalMove(const TSchachbrett& Board, const TZug& Zug) {
     TSquareList targets;
     int32_t result = -1;
     switch (std::abs(piece)) {
-    case Pawn: result = PawnTargets(Zug.From, Zug, copy, &targets); break;
-    case Rook: result = RookTargets(Zug.From, side, copy, &targets); break;
-    case Bishop: result = BishopTargets(Zug.From, side, copy, &targets); break;
-    case Knight: result = KnightTargets(Zug.From, side, copy, &targets); break;
-    case Queen: result = QueenTargets(Zug.From, side, copy, &targets); break;
-    case King: result = KingTargets(Zug.From, Zug, copy, &targets); break;
-    default: return false;
+    case Pawn:
+        result = PawnTargets(Zug.From, Zug, copy, &targets);
+        break;
+    case Rook:
+        result = RookTargets(Zug.From, side, copy, &targets);
+        break;
+    case Bishop:
+        result = BishopTargets(Zug.From, side, copy, &targets);
+        break;
+    case Knight:
+        result = KnightTargets(Zug.From, side, copy, &targets);
+        break;
+    case Queen:
+        result = QueenTargets(Zug.From, side, copy, &targets);
+        break;
+    case King:
+        result = KingTargets(Zug.From, Zug, copy, &targets);
+        break;
+    default:
+        return false;
     }
     if (result != 0 || std::find(targets.begin(), targets.end(), Zug.To) == targets.end())
         return false;
@@ -307,7 +326,9 @@ bool IsSetupPositionValid() {
 
 namespace {
 
-void AddTarget(int32_t square) { TargetSquares.push_back(SquareToPos(square)); }
+void AddTarget(int32_t square) {
+    TargetSquares.push_back(SquareToPos(square));
+}
 
 void CollectPawnTargets(int32_t piece, int32_t square) {
     const int32_t side = Sign(piece);

@@ -1,5 +1,6 @@
 #include "move_stack.h"
 
+#include <cassert>
 #include <cstdlib>
 
 #include "evaluate.h"
@@ -36,6 +37,7 @@ TSearchMove* NextEntry(TPushSite site) {
 }
 
 TSearchMove& Fill(TSearchMove& entry, int32_t from, int32_t to, int32_t score) {
+    assert(IsOnBoard(from) && IsOnBoard(to));
     const int16_t capturedFigur = entry.CapturedFigur; // owned by the visible make and unmake
     entry = TSearchMove{};
     entry.CapturedFigur = capturedFigur;
@@ -48,6 +50,7 @@ TSearchMove& Fill(TSearchMove& entry, int32_t from, int32_t to, int32_t score) {
 
 // 250 for the root line's move at this ply, 200 and 150 for the killers, else 0.
 int32_t OrderingBonus(int32_t from, int32_t to) {
+    assert(SearchPly >= 0 && SearchPly < PlyCount);
     const TMovePair pair{from, to};
     if (PrincipalVariation[0][SearchPly] == pair)
         return 250;
@@ -193,6 +196,7 @@ void PushEnPassant(int32_t From, int32_t To, int32_t Victim) {
 }
 
 void GenerateMoves(int32_t Depth) {
+    assert(SearchPly >= 0 && SearchPly < PlyCount);
     const int32_t side = SideToMove;
     StackTop = StackStart[SearchPly];
     Mobility[SearchPly] = 0;
@@ -211,6 +215,8 @@ void GenerateMoves(int32_t Depth) {
 }
 
 int32_t PickBestMove() {
+    assert(SearchPly >= 0 && SearchPly < PlyCount);
+    assert(StackStart[SearchPly] >= 0 && StackStart[SearchPly + 1] <= StackLast + 1);
     int32_t best = -1;
     for (int32_t i = StackStart[SearchPly]; i < StackStart[SearchPly + 1]; ++i)
         if (Zugstapel[i].Score > PickedScore && (best < 0 || Zugstapel[i].Score > Zugstapel[best].Score))

@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "game_random.h"
+#include "os/files.h"
+#include "os/os_error.h"
 
 namespace rules {
 
@@ -80,12 +82,11 @@ std::string TOpeningBook::LoadFile() {
 }
 
 bool TOpeningBook::CreateEmptyBook() {
-    std::ofstream file(fileName, std::ios::binary | std::ios::trunc);
     const TBookRecord record = DefaultRecord();
-    if (file)
-        file.write(reinterpret_cast<const char*>(&record), sizeof record);
-    if (!file) {
-        Neighbours().Shell->ShowWarning(IoError(errno));
+    try {
+        os::WriteFileAtomically(fileName.string(), {reinterpret_cast<const char*>(&record), sizeof record});
+    } catch (const os::OsError& e) {
+        Neighbours().Shell->ShowWarning(IoError(e.Code()));
         return false;
     }
     records = {record};

@@ -54,7 +54,7 @@ void TPGN::LoadPGNFile(const std::string& FileName) {
         if (BeforeCreatePGNFile)
             BeforeCreatePGNFile(this, FileName, create);
         if (create) {
-            vcl::TFileStream(FileName, vcl::fmCreate);
+            vcl::SaveBytesToFile(FileName, nullptr, 0);
             Index(FileName);
         }
         return;

@@ -35,6 +35,7 @@ void TThinkThread::Stop() {
     // never report, leaving the game waiting for a move.
     stopRequested = true;
     StopSearch = true;
+    StopSearch.notify_all(); // wakes a search that waits on the flag instead of polling it
 }
 
 void TThinkThread::SetRunning(bool Value) {

@@ -1,7 +1,11 @@
 #include "screenshot.h"
 
+#include "os/files.h"
+#include "os/os_error.h"
+
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
-#include <QString>
 
 namespace d3d {
 
@@ -16,8 +20,17 @@ bool SaveScreenshotPng(TGLDevice& device, IDirect3DSurface9* surface, const std:
     // The pixels are 0xAARRGGBB, top row first: the layout of QImage's ARGB32.
     const QImage image(reinterpret_cast<const uchar*>(pixels.data()), int(width), int(height), int(width * 4),
                        QImage::Format_ARGB32);
-    if (!image.save(QString::fromStdString(path), "PNG")) {
-        error = "cannot write " + path;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) {
+        error = "cannot encode " + path;
+        return false;
+    }
+    try {
+        os::WriteFileAtomically(path, {png.constData(), static_cast<size_t>(png.size())});
+    } catch (const os::OsError& e) {
+        error = e.what();
         return false;
     }
     return true;

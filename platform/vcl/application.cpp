@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
+#include <QToolTip>
+#include <QWidget>
 
 #include <atomic>
 #include <iostream>
@@ -17,6 +19,23 @@ namespace {
 
 const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
+// Qt is not built with ThreadSanitizer, so it cannot see the lock under which postEvent
+// hands an event from a worker thread to the main thread. These two tell it that making
+// the wake event happens before the main thread reads and frees it.
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_release(void* address);
+extern "C" void __tsan_acquire(void* address);
+void HandOverEvent(QObject* target) {
+    __tsan_release(target);
+}
+void TakeOverEvent(QObject* target) {
+    __tsan_acquire(target);
+}
+#else
+void HandOverEvent(QObject*) {}
+void TakeOverEvent(QObject*) {}
+#endif
+
 // Receives the wake-up events that other threads post when they queue a message.
 class WakeTarget : public QObject {
 public:
@@ -24,6 +43,7 @@ public:
     std::atomic<bool> pending{false};
 
     bool event(QEvent* e) override {
+        TakeOverEvent(this);
         if (e->type() != kWakeEvent)
             return QObject::event(e);
         pending = false;
@@ -56,8 +76,11 @@ TApplication::TApplication() : TComponent(nullptr), qt_(new QtBridge) {
     QObject::connect(qt_->timerWake, &QTimer::timeout, [this] { DispatchQueued(); });
     WakeTarget* wake = qt_->wake;
     SetQueueWakeHandler([wake] {
-        if (!wake->pending.exchange(true))
-            QCoreApplication::postEvent(wake, new QEvent(kWakeEvent));
+        if (!wake->pending.exchange(true)) {
+            auto* event = new QEvent(kWakeEvent);
+            HandOverEvent(wake);
+            QCoreApplication::postEvent(wake, event);
+        }
     });
     SetExceptionHandler([this](const std::exception& e) { HandleException(nullptr, e); });
     RegisterFrameworkClasses();
@@ -157,6 +180,20 @@ void TApplication::ShowException(const std::exception& E) {
 
 int TApplication::MessageBox(const std::string& Text, const std::string& Caption, uint32_t Flags) {
     return vcl::MessageBox(Text, Caption.empty() ? Title : Caption, Flags);
+}
+
+bool TApplication::Active() const {
+    // A hidden window can stay the active one until the window system names another.
+    const QWidget* window = QApplication::activeWindow();
+    return window != nullptr && window->isVisible();
+}
+
+void TApplication::HideHint() {
+    QToolTip::hideText();
+    // Qt lets the tip linger a moment; the framework's hint goes at once.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->inherits("QTipLabel"))
+            window->hide();
 }
 
 std::string TApplication::ExeName() const {

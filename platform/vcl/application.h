@@ -38,6 +38,11 @@ public:
     // The message box of dialogs.h with this application's title as the default caption.
     int MessageBox(const std::string& Text, const std::string& Caption, uint32_t Flags);
 
+    // True while one of the program's windows is the active one.
+    bool Active() const;
+    // Hides the hint (tooltip) window when one shows.
+    void HideHint();
+
     std::string Title = "Brastel";
     // The first form made with CreateForm; closing it ends the application.
     TComponent* MainForm = nullptr;

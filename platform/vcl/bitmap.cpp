@@ -5,9 +5,9 @@
 #include "vcl/raster.h"
 #include "vcl/streams.h"
 
+#include "os/resources.h"
+
 #include <cstring>
-#include <map>
-#include <mutex>
 
 namespace vcl {
 
@@ -52,20 +52,6 @@ QImage ConvertTo(const QImage& image, TPixelFormat format) {
             out.setPixel(x, y,
                          static_cast<uint>(raster::NearestIndex(*palette, raster::ReadPixel(image, x, y))));
     return out;
-}
-
-struct Resources {
-    std::mutex mutex;
-    std::map<std::string, std::vector<uint8_t>> data;
-};
-
-Resources& TheResources() {
-    static Resources r;
-    return r;
-}
-
-std::string ResourceKey(const std::string& name) {
-    return QString::fromStdString(name).toUpper().toStdString();
 }
 
 } // namespace
@@ -117,8 +103,9 @@ void TBitmap::SetSize(int32_t Width, int32_t Height) {
     const COLORREF fill = ColorToRGB(Canvas()->Brush()->Color()) & 0xFFFFFF;
     if (raster::IsPaintable(resized)) {
         resized.fill(QColor(GetRValue(fill), GetGValue(fill), GetBValue(fill)));
-        const int rows = std::min(Height, this->Height());
-        for (int y = 0; y<rows&& this->Width()> 0; ++y)
+        // An old picture without columns has nothing to copy.
+        const int rows = this->Width() > 0 ? std::min(Height, this->Height()) : 0;
+        for (int y = 0; y < rows; ++y)
             std::memcpy(resized.scanLine(y), image_.constScanLine(y),
                         static_cast<size_t>(std::min(Width, this->Width()) * (resized.depth() / 8)));
     } else {
@@ -244,7 +231,7 @@ void TBitmap::SaveToStream(TStream& Stream) {
 }
 
 void TBitmap::LoadFromResourceName(const std::string& Name) {
-    const std::vector<uint8_t>* data = FindResource(Name);
+    const std::vector<uint8_t>* data = os::FindResource(Name);
     if (data == nullptr)
         throw EResNotFound("Resource " + Name + " not found");
     TMemoryStream stream;
@@ -257,19 +244,6 @@ void TBitmap::SetImage(const QImage& Image) {
     image_ = Image.format() == QImage::Format_RGB32 ? Image : Image.convertToFormat(QImage::Format_RGB32);
     pixelFormat_ = TPixelFormat::pfDevice;
     Changed();
-}
-
-void RegisterResource(const std::string& Name, std::vector<uint8_t> Data) {
-    Resources& r = TheResources();
-    std::lock_guard lock(r.mutex);
-    r.data[ResourceKey(Name)] = std::move(Data);
-}
-
-const std::vector<uint8_t>* FindResource(const std::string& Name) {
-    Resources& r = TheResources();
-    std::lock_guard lock(r.mutex);
-    const auto it = r.data.find(ResourceKey(Name));
-    return it == r.data.end() ? nullptr : &it->second;
 }
 
 } // namespace vcl

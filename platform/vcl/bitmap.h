@@ -56,7 +56,7 @@ public:
     void LoadFromStream(TStream& Stream) override;
     // BMP at the bitmap's own depth.
     void SaveToStream(TStream& Stream) override;
-    // A picture the program registered under Name (RegisterResource); EResNotFound otherwise.
+    // A picture the program registered under Name (os::RegisterResource); EResNotFound otherwise.
     void LoadFromResourceName(const std::string& Name);
 
     QImage& Image() { return image_; }
@@ -78,10 +78,5 @@ private:
 
 // The QImage format that stores a pixel format.
 QImage::Format StorageFormat(TPixelFormat Format);
-
-// Embedded pictures and data, by name (names compare without regard to case).
-void RegisterResource(const std::string& Name, std::vector<uint8_t> Data);
-// The data of a registered resource, or nullptr.
-const std::vector<uint8_t>* FindResource(const std::string& Name);
 
 } // namespace vcl

@@ -1,5 +1,6 @@
 #include "vcl/control.h"
 
+#include "vcl/actions.h"
 #include "vcl/forms.h"
 #include "vcl/menus.h"
 #include "vcl/win_control.h"
@@ -382,6 +383,8 @@ void TControl::DefaultHandler(TMessage&) {}
 void TControl::Click() {
     if (OnClick)
         OnClick(this);
+    else if (actionLink_)
+        actionLink_->Execute(this);
 }
 
 void TControl::DblClick() {

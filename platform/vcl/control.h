@@ -7,12 +7,15 @@
 #include "vcl/messages.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace vcl {
 
 class TWinControl;
 class TCustomForm;
+class TBasicAction;
+class TControlActionLink;
 
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 enum class TShiftFlag : uint32_t {
@@ -217,14 +220,33 @@ public:
     TNotifyEvent OnMouseLeave;
     TNotifyEvent OnResize;
 
+    // A click runs OnClick, or, without one, executes the control's action.
     virtual void Click();
     virtual void DblClick();
+
+    // The action the control follows (see actions.h), or nullptr. Linking takes the
+    // action's caption, enabled state, hint and visibility at once (while loading only
+    // over the defaults).
+    TBasicAction* Action() const;
+    void SetAction(TBasicAction* Value);
+    TControlActionLink* ActionLink() const { return actionLink_.get(); }
+
+    // Puts the control above (BringToFront) or below (SendToBack) its siblings of the
+    // same kind: windowless ones among windowless ones, windowed ones among windowed ones.
+    void BringToFront();
+    void SendToBack();
 
     // Streamed as a form resource holds a control: bounds, align, caption, colour, font,
     // enabled, hint, parent colour and font, tag, visible.
     void DefineProperties(TFiler& Filer) override;
 
 protected:
+    // The action changed (or was linked): take its properties; CheckDefaults only
+    // replaces properties that still have their defaults.
+    virtual void ActionChange(TObject* Sender, bool CheckDefaults);
+    // Makes the control's action link; a control with a link of its own overrides it.
+    virtual std::unique_ptr<TControlActionLink> CreateActionLink();
+
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
     virtual void MouseMove(TShiftState Shift, int X, int Y);
@@ -260,6 +282,7 @@ private:
     TAlign align_ = TAlign::alNone;
     bool mouseInControl_ = false;
     TComponent* popupMenu_ = nullptr;
+    std::unique_ptr<TControlActionLink> actionLink_;
 };
 
 // The control that receives the mouse until the buttons are released, or nullptr.

@@ -104,6 +104,11 @@ void TWinControl::DefineProperties(TFiler& Filer) {
         Parent() != nullptr);
     DefineBoolean(
         Filer, "TabStop", [this] { return TabStop(); }, [this](bool v) { SetTabStop(v); }, TabStop());
+    DefineBoolean(
+        Filer, "Ctl3D", [this] { return Ctl3D(); }, [this](bool v) { SetCtl3D(v); }, !ParentCtl3D());
+    DefineBoolean(
+        Filer, "ParentCtl3D", [this] { return ParentCtl3D(); }, [this](bool v) { SetParentCtl3D(v); },
+        !ParentCtl3D());
 }
 
 void RegisterFrameworkClasses() {

@@ -1,6 +1,7 @@
 #include "vcl/control_widget.h"
 
 #include "vcl/application.h"
+#include "vcl/mouse_state.h"
 #include "vcl/virtual_keys.h"
 #include "vcl/win_control.h"
 
@@ -50,6 +51,8 @@ UINT ButtonMessage(QEvent::Type type, Qt::MouseButton button) {
 // Runs a message through the application's hook, then the control; answers the
 // control's result (0 when the hook swallowed it).
 LRESULT Deliver(TWinControl* control, UINT msg, WPARAM wParam, LPARAM lParam, TPoint screen) {
+    if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST)
+        NoteCursorPos(screen);
     TMsg queued{control->Handle(), msg, wParam, lParam, GetTickCount(), screen};
     if (Application->IsHookedMessage(queued))
         return 0;
@@ -99,7 +102,7 @@ void ControlWidget::paintEvent(QPaintEvent*) {
     painter.drawImage(0, 0, *control_->PaintSurface());
 }
 
-bool MessageTranslator::Mouse(QEvent* Event) {
+bool MessageTranslator::Mouse(QObject* Watched, QEvent* Event) {
     QWidget* widget = control_->Widget();
     if (Event->type() == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(Event);
@@ -113,7 +116,10 @@ bool MessageTranslator::Mouse(QEvent* Event) {
     auto* mouse = static_cast<QMouseEvent*>(Event);
     if (NonClient(mouse))
         return true;
-    const QPoint local = mouse->position().toPoint();
+    QPoint local = mouse->position().toPoint();
+    // The framework's widget covers the whole window; messages carry client coordinates.
+    if (Watched == widget && dynamic_cast<ControlWidget*>(widget) != nullptr)
+        local -= QPoint(control_->ClientOffset().X, control_->ClientOffset().Y);
     const QPoint global = mouse->globalPosition().toPoint();
     const UINT msg = ButtonMessage(Event->type(), mouse->button());
     Qt::MouseButtons buttons = mouse->buttons();
@@ -231,7 +237,7 @@ bool MessageTranslator::eventFilter(QObject* Watched, QEvent* Event) {
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
     case QEvent::Wheel:
-        return Mouse(Event);
+        return Mouse(Watched, Event);
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         // A key the focused child ignored travels on to its parents; the framework gives

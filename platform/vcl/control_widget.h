@@ -31,7 +31,7 @@ public:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
-    bool Mouse(QEvent* Event);
+    bool Mouse(QObject* Watched, QEvent* Event);
     bool Key(QEvent* Event);
     // WM_NCHITTEST answers other than HTCLIENT: HTCAPTION drags the control, the border
     // codes size it, as the window system does for such answers. True when it took the event.

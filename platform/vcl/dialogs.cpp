@@ -2,6 +2,7 @@
 
 #include "vcl/application.h"
 #include "vcl/forms.h"
+#include "vcl/system_icons.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -43,22 +44,26 @@ int ShowBox(const TMessageRequest& request) {
     box.setWindowTitle(
         QString::fromStdString(request.Caption.empty() ? Application->Title : request.Caption));
     box.setText(QString::fromStdString(request.Text));
+    // The framework's own icons, the same on every desktop.
+    uintptr_t icon = 0;
     switch (request.Type) {
     case TMsgDlgType::mtWarning:
-        box.setIcon(QMessageBox::Warning);
+        icon = IDI_EXCLAMATION;
         break;
     case TMsgDlgType::mtError:
-        box.setIcon(QMessageBox::Critical);
+        icon = IDI_HAND;
         break;
     case TMsgDlgType::mtInformation:
-        box.setIcon(QMessageBox::Information);
+        icon = IDI_ASTERISK;
         break;
     case TMsgDlgType::mtConfirmation:
-        box.setIcon(QMessageBox::Question);
+        icon = IDI_QUESTION;
         break;
     default:
         break;
     }
+    if (icon != 0)
+        box.setIconPixmap(QPixmap::fromImage(LoadIcon(0, icon)->Image()));
     QMessageBox::StandardButtons buttons;
     for (const auto& [flag, qt] : kButtons)
         if (request.Buttons.Contains(flag))

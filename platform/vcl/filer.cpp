@@ -221,6 +221,13 @@ TValueType TReader::NextValue() {
     return v;
 }
 
+bool TReader::EndOfList() {
+    uint8_t next = 0;
+    Read(&next, 1);
+    stream_.Seek(-1, TSeekOrigin::soCurrent);
+    return next == static_cast<uint8_t>(TValueType::vaNull);
+}
+
 void TReader::CheckValue(TValueType Value) {
     if (ReadValue() != Value) {
         stream_.Seek(-1, TSeekOrigin::soCurrent);

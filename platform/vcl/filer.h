@@ -124,8 +124,9 @@ public:
     TValueType ReadValue();
     // The next tag, without consuming it.
     TValueType NextValue();
-    // True at vaNull (consumed by ReadListEnd).
-    bool EndOfList() { return NextValue() == TValueType::vaNull; }
+    // True at vaNull (consumed by ReadListEnd). Looks at the next byte only, which may also
+    // be the length of a property name of any length.
+    bool EndOfList();
     void ReadListBegin() { CheckValue(TValueType::vaList); }
     void ReadListEnd() { CheckValue(TValueType::vaNull); }
     void CheckValue(TValueType Value);

@@ -61,6 +61,10 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
         Params.Style |= WS_CAPTION | WS_SYSMENU;
     if (borderStyle_ == TFormBorderStyle::bsSizeable || borderStyle_ == TFormBorderStyle::bsSizeToolWin)
         Params.Style |= WS_THICKFRAME;
+    if (borderStyle_ == TFormBorderStyle::bsSingle || borderStyle_ == TFormBorderStyle::bsSizeable)
+        Params.Style |= WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+    if (borderStyle_ == TFormBorderStyle::bsDialog)
+        Params.ExStyle |= WS_EX_DLGMODALFRAME;
     if (borderStyle_ == TFormBorderStyle::bsToolWindow || borderStyle_ == TFormBorderStyle::bsSizeToolWin)
         Params.ExStyle |= WS_EX_TOOLWINDOW;
     if (formStyle_ == TFormStyle::fsStayOnTop)
@@ -329,6 +333,15 @@ void TCustomForm::WndProc(TMessage& Message) {
     case CM_DIALOGKEY:
         DialogKey(Message);
         return;
+    case WM_NEXTDLGCTL:
+        // LParam set: WParam is the window to focus; else WParam 0 is next, other previous.
+        if (Message.LParam != 0) {
+            if (TWinControl* target = FindControl(Message.WParam); target != nullptr && target->CanFocus())
+                target->SetFocus();
+        } else {
+            SelectNext(ActiveControl(), Message.WParam == 0, true);
+        }
+        return;
     case WM_ACTIVATE:
         if (Message.WParam != 0) {
             if (OnActivate)
@@ -356,6 +369,20 @@ void TCustomForm::GetChildren(const std::function<void(TComponent*)>& Proc, TCom
 
 TCustomForm* GetParentForm(TControl* Control) {
     return Control != nullptr ? Control->ParentForm() : nullptr;
+}
+
+bool IsAccel(uint16_t Key, const std::string& Caption) {
+    const QString text = QString::fromStdString(Caption);
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&')
+            continue;
+        if (text[i + 1] == '&') {
+            ++i; // a literal ampersand
+            continue;
+        }
+        return text[i + 1].toUpper() == QChar(Key).toUpper();
+    }
+    return false;
 }
 
 // ---- TDataModule ----

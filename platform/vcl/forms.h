@@ -205,5 +205,8 @@ inline constexpr TScreenRef Screen{};
 bool ScreenAvailable();
 
 TCustomForm* GetParentForm(TControl* Control);
+// Whether Key is the accelerator of Caption: the character after a single '&' ("&&" is a
+// literal ampersand), compared without regard to case.
+bool IsAccel(uint16_t Key, const std::string& Caption);
 
 } // namespace vcl

@@ -4,6 +4,7 @@
 #include "vcl/raster.h"
 #include "vcl/win_control.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPolygon>
@@ -328,6 +329,9 @@ bool GetTextMetrics(HDC DC, TTextMetric& Metric) {
     Metric.tmMaxCharWidth = m.maxWidth();
     Metric.tmWeight = font.bold() ? 700 : 400;
     Metric.tmItalic = font.italic() ? 1 : 0;
+    Metric.tmPitchAndFamily = QFontInfo(font).fixedPitch() ? 0 : TMPF_FIXED_PITCH;
+    if (IsTrueTypeFace(DC->Font()->Name()))
+        Metric.tmPitchAndFamily |= TMPF_TRUETYPE | TMPF_VECTOR;
     return true;
 }
 
@@ -340,7 +344,10 @@ HDC GetDC(uintptr_t Window) {
 }
 
 HDC GetWindowDC(uintptr_t Window) {
-    return GetDC(Window);
+    if (Window == 0)
+        return GetDC(0);
+    TWinControl* control = FindControl(Window);
+    return control != nullptr ? control->WholeWindowCanvas() : nullptr;
 }
 
 int ReleaseDC(uintptr_t, HDC) {

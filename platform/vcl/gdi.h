@@ -164,11 +164,14 @@ struct TTextMetric {
     int32_t tmMaxCharWidth = 0;
     int32_t tmWeight = 400;
     uint8_t tmItalic = 0;
+    uint8_t tmPitchAndFamily = 0; // TMPF_ bits
 };
+// Bits of tmPitchAndFamily; TMPF_FIXED_PITCH set means a variable-pitch font.
+enum : uint8_t { TMPF_FIXED_PITCH = 0x1, TMPF_VECTOR = 0x2, TMPF_TRUETYPE = 0x4, TMPF_DEVICE = 0x8 };
 bool GetTextMetrics(HDC DC, TTextMetric& Metric);
 // A window's device context: the canvas of the windowed control with that handle (0 gives
-// the screen's, a canvas for measuring text; an unknown handle gives nullptr). Controls
-// have no non-client area, so GetWindowDC gives the same canvas.
+// the screen's, a canvas for measuring text; an unknown handle gives nullptr). GetDC draws
+// on the client area, GetWindowDC on the whole window, frame included.
 HDC GetDC(uintptr_t Window);
 HDC GetWindowDC(uintptr_t Window);
 int ReleaseDC(uintptr_t Window, HDC DC);

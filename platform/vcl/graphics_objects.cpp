@@ -2,6 +2,8 @@
 
 #include "vcl/filer.h"
 
+#include "os/font_faces.h"
+
 #include <QFontMetrics>
 
 #include <cmath>
@@ -15,27 +17,6 @@ void TGraphicsObject::Changed() {
 }
 
 namespace {
-
-const std::pair<const char*, const char*> kFaceMap[] = {
-    {"Arial", "Liberation Sans"},
-    {"Helvetica", "Liberation Sans"},
-    {"Times New Roman", "Liberation Serif"},
-    {"Times", "Liberation Serif"},
-    {"Courier New", "Liberation Mono"},
-    {"Courier", "Liberation Mono"},
-    {"Tahoma", "DejaVu Sans"},
-    {"MS Sans Serif", "DejaVu Sans"},
-    {"Microsoft Sans Serif", "DejaVu Sans"},
-    {"MS Shell Dlg", "DejaVu Sans"},
-    {"MS Shell Dlg 2", "DejaVu Sans"},
-    {"Verdana", "DejaVu Sans"},
-    {"Segoe UI", "DejaVu Sans"},
-    {"System", "DejaVu Sans"},
-    {"MS Serif", "DejaVu Serif"},
-    {"Fixedsys", "DejaVu Sans Mono"},
-    {"Terminal", "DejaVu Sans Mono"},
-    {"Lucida Console", "DejaVu Sans Mono"},
-};
 
 const char* const kBitmapFaces[] = {"MS Sans Serif", "MS Serif",    "System", "Terminal", "Fixedsys",
                                     "Courier",       "Small Fonts", "Modern", "Roman",    "Script"};
@@ -62,13 +43,6 @@ constexpr TFontStyle kAllStyles[] = {TFontStyle::fsBold, TFontStyle::fsItalic, T
                                      TFontStyle::fsStrikeOut};
 
 } // namespace
-
-std::string MapFontFace(const std::string& Face) {
-    for (const auto& [from, to] : kFaceMap)
-        if (SameText(Face, from))
-            return to;
-    return Face;
-}
 
 bool IsTrueTypeFace(const std::string& Face) {
     for (const char* f : kBitmapFaces)
@@ -174,7 +148,7 @@ void TFont::DefineProperties(TFiler& Filer) {
 }
 
 QFont TFont::QtFont() const {
-    QFont font(QString::fromStdString(MapFontFace(name_)));
+    QFont font(QString::fromStdString(os::MapFontFace(name_)));
     font.setStyleStrategy(quality_ == TFontQuality::fqNonAntialiased || quality_ == TFontQuality::fqDraft
                               ? QFont::NoAntialias
                               : QFont::PreferDefault);

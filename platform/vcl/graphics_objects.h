@@ -85,9 +85,6 @@ private:
     TFontQuality quality_ = TFontQuality::fqDefault;
 };
 
-// The installed face that stands in for a face the forms name ("Arial" -> "Liberation
-// Sans", "Tahoma" -> "DejaVu Sans" ...); other names are returned unchanged.
-std::string MapFontFace(const std::string& Face);
 // False for the bitmap faces of the original platform (they cannot be rotated).
 bool IsTrueTypeFace(const std::string& Face);
 

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -191,11 +190,7 @@ void TMemIniFile::UpdateFile() {
         return;
     TStringList lines;
     GetStrings(lines);
-    QSaveFile file(QString::fromStdString(fileName_));
-    const std::string text = lines.Text();
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), static_cast<qint64>(text.size())) < 0 ||
-        !file.commit())
-        throw EFCreateError("Cannot write \"" + fileName_ + "\": " + file.errorString().toStdString());
+    lines.SaveToFile(fileName_);
 }
 
 void TIniFile::WriteString(const std::string& Section, const std::string& Ident, const std::string& Value) {

@@ -61,6 +61,8 @@ public:
     // Writes the whole file (through a temporary file, so a failure keeps the old one).
     void UpdateFile() override;
     void Clear() { sections_.clear(); }
+    // Gives the file another name without reading it; UpdateFile writes there.
+    void Rename(const std::string& FileName) { fileName_ = FileName; }
     // The INI text: "[Section]" lines followed by "Key=Value" lines.
     void GetStrings(TStrings& Strings) const;
     void SetStrings(const TStrings& Strings);

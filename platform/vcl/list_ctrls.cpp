@@ -8,6 +8,8 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 
 namespace vcl {
@@ -49,6 +51,48 @@ private:
     TItemControl& control_;
 };
 
+// The combo box's Qt widget: tells its control when the list closes and lets an
+// owner-drawn control paint the closed field.
+class ComboWidget : public QComboBox {
+public:
+    ComboWidget(TCustomComboBox& control, QWidget* parent) : QComboBox(parent), control_(control) {}
+
+    void hidePopup() override {
+        const bool shown = view()->isVisible();
+        QComboBox::hidePopup();
+        if (shown)
+            control_.Perform(CN_COMMAND, static_cast<WPARAM>(CBN_CLOSEUP) << 16,
+                             static_cast<LPARAM>(control_.Handle()));
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (!control_.OwnerDraw()) {
+            QComboBox::paintEvent(event);
+            return;
+        }
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        option.currentText.clear();
+        option.currentIcon = QIcon();
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        if (currentIndex() < 0)
+            return;
+        const QRect field =
+            style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        UINT state = ODS_COMBOBOXEDIT;
+        if (hasFocus())
+            state |= ODS_FOCUS | ODS_SELECTED;
+        if (!isEnabled())
+            state |= ODS_DISABLED;
+        control_.PaintItem(&painter, field, currentIndex(), state);
+    }
+
+private:
+    TCustomComboBox& control_;
+};
+
 // ---- TItemControl ----
 
 TItemControl::TItemControl(TComponent* AOwner)
@@ -77,7 +121,8 @@ void TItemControl::SetItemHeight(int Value) {
 int TItemControl::MeasuredHeight(int Index) {
     int height = itemHeight_;
     if (VariableHeights()) {
-        TMeasureItemStruct measure{ODT_LISTBOX, static_cast<UINT>(Index), static_cast<UINT>(Width()),
+        const UINT type = dynamic_cast<TCustomComboBox*>(this) != nullptr ? ODT_COMBOBOX : ODT_LISTBOX;
+        TMeasureItemStruct measure{type, static_cast<UINT>(Index), static_cast<UINT>(Width()),
                                    static_cast<UINT>(height)};
         Perform(CN_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&measure));
         height = static_cast<int>(measure.ItemHeight);
@@ -92,7 +137,7 @@ void TItemControl::PaintItem(QPainter* Painter, const QRect& Rect, int Index, UI
                        QImage::Format_RGB32);
     // The item is drawn at its own place, as in the framework: move the canvas origin.
     TDrawItemStruct item;
-    item.CtlType = ODT_LISTBOX;
+    item.CtlType = dynamic_cast<TCustomComboBox*>(this) != nullptr ? ODT_COMBOBOX : ODT_LISTBOX;
     item.ItemID = static_cast<UINT>(Index);
     item.ItemAction = ODA_DRAWENTIRE;
     item.ItemState = State;
@@ -267,10 +312,11 @@ QComboBox* TCustomComboBox::Combo() const {
 }
 
 QWidget* TCustomComboBox::CreateWidget(QWidget* Parent, const TCreateParams&) {
-    auto* combo = new QComboBox(Parent);
+    auto* combo = new ComboWidget(*this, Parent);
     combo->setFocusPolicy(Qt::NoFocus);
     combo->setEditable(style_ == TComboBoxStyle::csDropDown || style_ == TComboBoxStyle::csSimple);
     combo->setMaxVisibleItems(DropDownCount);
+    combo->view()->setMinimumWidth(droppedWidth_);
     if (OwnerDraw())
         combo->setItemDelegate(new OwnerDrawDelegate(*this, combo));
     for (int i = 0; i < items_->Count(); ++i)
@@ -281,10 +327,7 @@ QWidget* TCustomComboBox::CreateWidget(QWidget* Parent, const TCreateParams&) {
     QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), [this](int index) {
         itemIndex_ = index;
         TWinControl::SetText(GetText());
-        if (OnSelect)
-            OnSelect(this);
-        if (OnChange)
-            OnChange(this);
+        Perform(CN_COMMAND, static_cast<WPARAM>(CBN_SELCHANGE) << 16, static_cast<LPARAM>(Handle()));
     });
     if (combo->isEditable())
         QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, [this](const QString& text) {
@@ -356,6 +399,58 @@ void TCustomComboBox::SetText(const std::string& Value) {
         combo->setEditText(QString::fromStdString(Value));
     }
     TWinControl::SetText(Value);
+}
+
+void TCustomComboBox::WndProc(TMessage& Message) {
+    switch (Message.Msg) {
+    case CN_COMMAND:
+        switch (Message.WParam >> 16) {
+        case CBN_SELCHANGE:
+            if (OnSelect)
+                OnSelect(this);
+            if (OnChange)
+                OnChange(this);
+            break;
+        case CBN_CLOSEUP:
+            CloseUp();
+            break;
+        default:
+            break;
+        }
+        return;
+    case CB_SETDROPPEDWIDTH:
+        droppedWidth_ = std::max(static_cast<int>(Message.WParam), 0);
+        ApplyDroppedWidth();
+        Message.Result = std::max(droppedWidth_, Width());
+        return;
+    case CB_GETDROPPEDWIDTH:
+        Message.Result = std::max(droppedWidth_, Width());
+        return;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        // The edit field shares the combo box's focus.
+        if (Combo() != nullptr && Combo()->isEditable()) {
+            TMessage edit{Message.Msg, Message.WParam, Message.LParam, 0};
+            EditWndProc(edit);
+        }
+        TItemControl::WndProc(Message);
+        return;
+    default:
+        TItemControl::WndProc(Message);
+        return;
+    }
+}
+
+void TCustomComboBox::EditWndProc(TMessage&) {}
+
+void TCustomComboBox::CloseUp() {
+    if (OnCloseUp)
+        OnCloseUp(this);
+}
+
+void TCustomComboBox::ApplyDroppedWidth() {
+    if (QComboBox* combo = Combo())
+        combo->view()->setMinimumWidth(droppedWidth_);
 }
 
 bool TCustomComboBox::DroppedDown() const {

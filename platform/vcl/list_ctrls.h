@@ -29,6 +29,12 @@ using TMeasureItemEvent = std::function<void(TWinControl* Control, int Index, in
 
 class ItemViewStrings;
 
+// Combo-box messages and the notifications a combo box reflects to itself as CN_COMMAND
+// (the code in the high word of WParam, the window in LParam).
+constexpr UINT CB_GETDROPPEDWIDTH = 0x015F;
+constexpr UINT CB_SETDROPPEDWIDTH = 0x0160;
+enum : UINT { CBN_SELCHANGE = 1, CBN_CLOSEUP = 8 };
+
 // What list and combo boxes share: the items, the owner-draw canvas and events.
 class TItemControl : public TWinControl {
 public:
@@ -61,6 +67,7 @@ protected:
 
     friend class ItemViewStrings;
     friend class OwnerDrawDelegate;
+    friend class ComboWidget;
     std::unique_ptr<ItemViewStrings> items_;
 
 private:
@@ -103,6 +110,12 @@ public:
 
 enum class TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 
+// A combo box. A pick of the user arrives as CN_COMMAND with CBN_SELCHANGE (ItemIndex and
+// Text already the new ones), whose handling fires OnSelect and OnChange; the list closing
+// as CN_COMMAND with CBN_CLOSEUP, which fires OnCloseUp. CB_SETDROPPEDWIDTH makes the list
+// at least that wide. An owner-drawn combo box draws its closed field too (CN_DRAWITEM with
+// ODS_COMBOBOXEDIT). Variable item heights are measured (CN_MEASUREITEM) whenever the list
+// lays its items out, so a new window measures them again.
 class TCustomComboBox : public TItemControl {
 public:
     explicit TCustomComboBox(TComponent* AOwner);
@@ -119,8 +132,15 @@ public:
     // The user picked an item or edited the text.
     TNotifyEvent OnChange;
     TNotifyEvent OnSelect;
+    TNotifyEvent OnCloseUp;
+    void WndProc(TMessage& Message) override;
 
 protected:
+    friend class ComboWidget;
+    // Messages of the edit field of an editable combo box (WM_SETFOCUS, WM_KILLFOCUS);
+    // the default does nothing.
+    virtual void EditWndProc(TMessage& Message);
+    virtual void CloseUp();
     QWidget* CreateWidget(QWidget* Parent, const TCreateParams& Params) override;
     bool OwnerDraw() const override {
         return style_ == TComboBoxStyle::csOwnerDrawFixed || style_ == TComboBoxStyle::csOwnerDrawVariable;
@@ -130,8 +150,10 @@ protected:
     QComboBox* Combo() const;
 
 private:
+    void ApplyDroppedWidth();
     TComboBoxStyle style_ = TComboBoxStyle::csDropDown;
     int itemIndex_ = -1;
+    int droppedWidth_ = 0;
 };
 
 class TComboBox : public TCustomComboBox {

@@ -2,6 +2,7 @@
 
 #include "vcl/sysutils.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -228,20 +229,39 @@ bool KillTimer(HWND Wnd, uintptr_t IDEvent) {
     return q.timers.erase({Wnd, IDEvent}) > 0;
 }
 
+namespace {
+
+// Takes a posted message out of the queue; a timer's message may be queued again.
+TMsg TakePosted(Queue& q, std::deque<TMsg>::iterator It) {
+    const TMsg msg = *It;
+    q.posted.erase(It);
+    if (msg.message == WM_TIMER) {
+        const auto it = q.timers.find({msg.hwnd, msg.wParam});
+        if (it != q.timers.end())
+            it->second.pending = false;
+    }
+    return msg;
+}
+
+} // namespace
+
 bool PeekMessage(TMsg& Msg) {
+    return PeekMessage(Msg, 0, 0, 0, PM_REMOVE);
+}
+
+bool PeekMessage(TMsg& Msg, HWND Wnd, UINT FilterMin, UINT FilterMax, UINT RemoveMsg) {
     RunCrossThreadCalls();
     Queue& q = TheQueue();
     std::lock_guard lock(q.mutex);
     QueueDueTimers(q);
-    if (q.posted.empty())
+    const bool anyNumber = FilterMin == 0 && FilterMax == 0;
+    const auto it = std::find_if(q.posted.begin(), q.posted.end(), [&](const TMsg& m) {
+        return (Wnd == 0 || m.hwnd == Wnd) &&
+               (anyNumber || (m.message >= FilterMin && m.message <= FilterMax));
+    });
+    if (it == q.posted.end())
         return false;
-    Msg = q.posted.front();
-    q.posted.pop_front();
-    if (Msg.message == WM_TIMER) {
-        const auto it = q.timers.find({Msg.hwnd, Msg.wParam});
-        if (it != q.timers.end())
-            it->second.pending = false;
-    }
+    Msg = (RemoveMsg & PM_REMOVE) != 0 ? TakePosted(q, it) : *it;
     return true;
 }
 

@@ -59,6 +59,7 @@ constexpr UINT WM_CANCELMODE = 0x001F;
 constexpr UINT WM_SETCURSOR = 0x0020;
 constexpr UINT WM_MOUSEACTIVATE = 0x0021;
 constexpr UINT WM_GETMINMAXINFO = 0x0024;
+constexpr UINT WM_NEXTDLGCTL = 0x0028;
 constexpr UINT WM_DRAWITEM = 0x002B;
 constexpr UINT WM_MEASUREITEM = 0x002C;
 constexpr UINT WM_SETFONT = 0x0030;
@@ -218,6 +219,12 @@ bool IsMainThread();
 // first, then answers a posted message, or a due WM_TIMER when nothing else is queued.
 // False when nothing is waiting. Main thread only.
 bool PeekMessage(TMsg& Msg);
+enum : UINT { PM_NOREMOVE = 0, PM_REMOVE = 1 };
+// Looks for the first posted message for Wnd (0: any window) whose number lies in
+// FilterMin..FilterMax (both 0: any number) and answers it in Msg; with PM_REMOVE it is
+// taken out of the queue. Sends from other threads run first. False when none matches.
+// Main thread only.
+bool PeekMessage(TMsg& Msg, HWND Wnd, UINT FilterMin, UINT FilterMax, UINT RemoveMsg);
 // Calls the window procedure of Msg.hwnd; an exception goes to the application's
 // exception handler.
 LRESULT DispatchMessage(const TMsg& Msg);

@@ -81,21 +81,62 @@ void TButton::PaintWindow(TCanvas& Canvas) {
     item.CtlType = ODT_BUTTON;
     item.ItemAction = ODA_DRAWENTIRE;
     item.ItemState = (down_ ? UINT{ODS_SELECTED} : 0u) | (Focused() ? UINT{ODS_FOCUS} : 0u) |
-                     (Enabled() ? 0u : UINT{ODS_DISABLED}) | (Default ? UINT{ODS_DEFAULT} : 0u);
+                     (Enabled() ? 0u : UINT{ODS_DISABLED}) | (IsActiveDefault() ? UINT{ODS_DEFAULT} : 0u);
     item.HwndItem = Handle();
     item.hDC = &Canvas;
     item.RcItem = ClientRect();
     Perform(CN_DRAWITEM, 0, reinterpret_cast<LPARAM>(&item));
 }
 
+bool TButton::IsActiveDefault() const {
+    auto* focused = dynamic_cast<TButton*>(FocusedControl());
+    if (focused != nullptr && focused->ParentForm() == ParentForm())
+        return focused == this;
+    return Default;
+}
+
+void TButton::SetButtonStyle(bool ADefault) {
+    if (ADefault == styleDefault_)
+        return;
+    styleDefault_ = ADefault;
+    if (auto* button = dynamic_cast<QPushButton*>(Widget()))
+        button->setDefault(ADefault);
+    Invalidate();
+}
+
 void TButton::WndProc(TMessage& Message) {
     switch (Message.Msg) {
     case CM_DIALOGKEY:
         if (Visible() && Enabled() &&
-            ((Message.WParam == VK_RETURN && Default) || (Message.WParam == VK_ESCAPE && Cancel))) {
+            ((Message.WParam == VK_RETURN && IsActiveDefault()) || (Message.WParam == VK_ESCAPE && Cancel))) {
             Click();
             Message.Result = 1;
         }
+        return;
+    case CM_DIALOGCHAR:
+        if (IsAccel(static_cast<uint16_t>(Message.WParam), GetText()) && CanFocus()) {
+            Click();
+            Message.Result = 1;
+        }
+        return;
+    case CM_FOCUSCHANGED: {
+        auto* sender = reinterpret_cast<TControl*>(Message.LParam);
+        SetButtonStyle(dynamic_cast<TButton*>(sender) != nullptr ? sender == this : Default);
+        return;
+    }
+    case BM_SETSTATE:
+        SetDown(Message.WParam != 0);
+        if (auto* button = dynamic_cast<QPushButton*>(Widget()))
+            button->setDown(Message.WParam != 0);
+        return;
+    case BM_GETSTATE:
+        Message.Result = down_ ? BST_PUSHED : 0;
+        return;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        if (ownerDraw_)
+            Invalidate(); // ODS_FOCUS changes
+        TWinControl::WndProc(Message);
         return;
     case CM_TEXTCHANGED:
         if (auto* button = dynamic_cast<QPushButton*>(Widget()))

@@ -42,10 +42,17 @@ enum : UINT {
 };
 // The window style of a button that its control draws itself (CN_DRAWITEM).
 constexpr uint32_t BS_OWNERDRAW = 0x0000000B;
+// Button messages: BM_SETSTATE (WParam non-zero: pressed look) and BM_GETSTATE
+// (BST_PUSHED while pressed).
+constexpr UINT BM_GETSTATE = 0x00F2;
+constexpr UINT BM_SETSTATE = 0x00F3;
+constexpr LRESULT BST_PUSHED = 0x0004;
 
-// A push button. Default buttons click on Enter and cancel buttons on Esc anywhere on
-// their form; a ModalResult closes a modal form. With BS_OWNERDRAW in CreateParams the
-// control draws itself when it gets CN_DRAWITEM.
+// A push button. The active default button clicks on Enter and cancel buttons on Esc
+// anywhere on their form; a ModalResult closes a modal form. With BS_OWNERDRAW in
+// CreateParams the control draws itself when it gets CN_DRAWITEM (ODS_SELECTED while
+// pressed, ODS_FOCUS while focused, ODS_DEFAULT while the active default). The caption's
+// accelerator (CM_DIALOGCHAR) clicks it.
 class TButton : public TWinControl {
 public:
     explicit TButton(TComponent* AOwner);
@@ -54,10 +61,16 @@ public:
     TModalResult ModalResult = mrNone;
     void Click() override;
     void WndProc(TMessage& Message) override;
-    // Pressed in (the mouse is down on it).
+    // Pressed in (the mouse is down on it, or BM_SETSTATE).
     bool Down() const { return down_; }
+    // Whether Enter clicks this button now: the focused button if one on the form has the
+    // focus, else the Default one.
+    bool IsActiveDefault() const;
 
 protected:
+    // The active-default notice: each focus change on the form tells every button whether
+    // it is the active default now (CM_FOCUSCHANGED). The framework's button shows it.
+    virtual void SetButtonStyle(bool ADefault);
     QWidget* CreateWidget(QWidget* Parent, const TCreateParams& Params) override;
     void PaintWindow(TCanvas& Canvas) override;
     void SetDown(bool Value);
@@ -65,6 +78,7 @@ protected:
 private:
     bool ownerDraw_ = false;
     bool down_ = false;
+    bool styleDefault_ = false;
 };
 
 enum class TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };

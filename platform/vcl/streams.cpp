@@ -2,7 +2,8 @@
 
 #include "vcl/filer.h"
 
-#include <QSaveFile>
+#include "os/files.h"
+#include "os/os_error.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -128,11 +129,11 @@ void TMemoryStream::SaveToFile(const std::string& FileName) {
 }
 
 void SaveBytesToFile(const std::string& FileName, const void* Data, size_t Size) {
-    QSaveFile file(QString::fromStdString(FileName));
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(static_cast<const char*>(Data), static_cast<qint64>(Size)) != static_cast<qint64>(Size) ||
-        !file.commit())
-        throw EFCreateError("Cannot create file \"" + FileName + "\". " + file.errorString().toStdString());
+    try {
+        os::WriteFileAtomically(FileName, {static_cast<const char*>(Data), Size});
+    } catch (const os::OsError& e) {
+        throw EFCreateError("Cannot create file \"" + FileName + "\". " + os::SystemErrorText(e.Code()));
+    }
 }
 
 TFileStream::TFileStream(const std::string& FileName, uint16_t Mode) : fileName_(FileName) {

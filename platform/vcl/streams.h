@@ -59,8 +59,8 @@ private:
 };
 
 // Open modes; the share flags are accepted and ignored.
-// Writes a whole file through a temporary file in the same folder, so that a failure
-// (full disk, crash) leaves the old file as it was. Raises EFCreateError.
+// Writes a whole file with the OS layer's atomic writer, so that a failure (full disk,
+// crash) leaves the old file as it was. Raises EFCreateError.
 void SaveBytesToFile(const std::string& FileName, const void* Data, size_t Size);
 
 enum : uint16_t {

@@ -36,6 +36,9 @@ VCL_DECLARE_EXCEPTION(EReadError, EFilerError)
 VCL_DECLARE_EXCEPTION(EWriteError, EFilerError)
 VCL_DECLARE_EXCEPTION(EFCreateError, EStreamError)
 VCL_DECLARE_EXCEPTION(EFOpenError, EStreamError)
+VCL_DECLARE_EXCEPTION(EMathError, Exception)
+VCL_DECLARE_EXCEPTION(EZeroDivide, EMathError)
+VCL_DECLARE_EXCEPTION(ERangeError, Exception)
 
 // A failed operating-system call; ErrorCode is the system's error number (0: none known).
 class EOSError : public Exception {

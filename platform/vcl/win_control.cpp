@@ -52,9 +52,10 @@ QImage* TControlCanvas::Surface() {
 }
 
 TPoint TControlCanvas::Origin() const {
-    if (dynamic_cast<TWinControl*>(control_) != nullptr)
-        return {};
-    return {control_->Left(), control_->Top()};
+    if (auto* win = dynamic_cast<TWinControl*>(control_))
+        return wholeWindow_ ? TPoint{} : win->ClientOffset();
+    const TPoint offset = control_->Parent() != nullptr ? control_->Parent()->ClientOffset() : TPoint{};
+    return {offset.X + control_->Left(), offset.Y + control_->Top()};
 }
 
 void TControlCanvas::Changed() {
@@ -110,6 +111,12 @@ void TWinControl::CreateParams(TCreateParams& Params) {
     Params.WinClassName = ClassName();
 }
 
+TCreateParams TWinControl::WindowParams() {
+    TCreateParams params;
+    CreateParams(params);
+    return params;
+}
+
 QWidget* TWinControl::CreateWidget(QWidget*, const TCreateParams&) {
     return nullptr;
 }
@@ -129,6 +136,8 @@ void TWinControl::CreateWnd() {
     widget_->installEventFilter(new MessageTranslator(this, widget_));
     handle_ = AllocateHWnd([this](TMessage& m) { WindowProc(m); });
     HandleMap()[handle_] = this;
+    style_ = params.Style;
+    exStyle_ = params.ExStyle;
     CreateWindowHandle(params);
 }
 
@@ -140,6 +149,7 @@ void TWinControl::CreateHandle() {
     ControlState.Include(TControlStateFlag::csCreating);
     CreateWnd();
     ApplyWidgetState();
+    UpdateNonClient();
     ControlState.Exclude(TControlStateFlag::csCreating);
     InsertChildWidgets();
     dirty_ = true;
@@ -152,7 +162,7 @@ void TWinControl::InsertChildWidgets() {
 }
 
 void TWinControl::ApplyWidgetState() {
-    widget_->setGeometry(Left(), Top(), std::max(Width(), 0), std::max(Height(), 0));
+    widget_->setGeometry(WidgetGeometry());
     widget_->setEnabled(Enabled());
     if (Parent() != nullptr)
         widget_->setVisible(Visible());
@@ -193,6 +203,7 @@ void TWinControl::InsertControl(TControl* AControl) {
     }
     AControl->Perform(CM_PARENTCOLORCHANGED);
     AControl->Perform(CM_PARENTFONTCHANGED);
+    AControl->Perform(CM_PARENTCTL3DCHANGED);
     Realign();
     AControl->Invalidate();
 }
@@ -352,6 +363,32 @@ TWinControl* TWinControl::FindNextControl(TWinControl* CurControl, bool GoForwar
     return nullptr;
 }
 
+void TWinControl::SelectFirst() {
+    TWinControl* first = FindNextControl(nullptr, true, true, false);
+    if (first == nullptr)
+        first = FindNextControl(nullptr, true, false, false);
+    if (first == nullptr)
+        return;
+    if (TCustomForm* form = ParentForm())
+        form->SetActiveControl(first);
+    else
+        first->SetFocus();
+}
+
+void TWinControl::SetCtl3D(bool Value) {
+    parentCtl3D_ = false;
+    if (ctl3D_ == Value)
+        return;
+    ctl3D_ = Value;
+    Perform(CM_CTL3DCHANGED);
+}
+
+void TWinControl::SetParentCtl3D(bool Value) {
+    parentCtl3D_ = Value;
+    if (Value)
+        Perform(CM_PARENTCTL3DCHANGED);
+}
+
 void TWinControl::SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop) {
     if (TWinControl* next = FindNextControl(CurControl, GoForward, CheckTabStop, false))
         next->SetFocus();
@@ -365,6 +402,8 @@ void TWinControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t
     const int dh = Height() - oldHeight;
     if (dw == 0 && dh == 0)
         return;
+    if (handle_ != 0)
+        UpdateNonClient();
     // Children anchored to the right or bottom keep their distance to that edge.
     for (TControl* c : controls_) {
         if (c->Align() != TAlign::alNone)
@@ -389,7 +428,7 @@ void TWinControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t
 
 void TWinControl::BoundsChanged() {
     if (widget_ != nullptr) {
-        widget_->setGeometry(Left(), Top(), Width(), Height());
+        widget_->setGeometry(WidgetGeometry());
         if (Parent() == nullptr)
             widget_->resize(Width(), Height());
     }
@@ -417,7 +456,7 @@ bool TWinControl::Showing() const {
 
 TPoint TWinControl::ClientOrigin() const {
     if (widget_ != nullptr) {
-        const QPoint p = widget_->mapToGlobal(QPoint(0, 0));
+        const QPoint p = widget_->mapToGlobal(QPoint(clientInset_.Left, clientInset_.Top));
         return {p.x(), p.y()};
     }
     return TControl::ClientOrigin();
@@ -493,6 +532,7 @@ void TWinControl::PaintNow() {
     TControlCanvas canvas(this);
     Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&canvas), 0);
     Perform(WM_PAINT, reinterpret_cast<WPARAM>(&canvas), 0);
+    Perform(WM_NCPAINT, 1, 0);
 }
 
 void TWinControl::EraseBackground(TCanvas& Canvas) {
@@ -593,6 +633,11 @@ void TWinControl::HandleKey(TMessage& Message) {
             preview->KeyPress(ch);
         if (ch != 0)
             KeyPress(ch);
+        // A character the control does not keep, and every Alt+character, is offered to the
+        // form's controls as an accelerator; 1 when one took it.
+        if (ch != 0 && form != nullptr &&
+            (Message.Msg == WM_SYSCHAR || (Perform(WM_GETDLGCODE) & DLGC_WANTCHARS) == 0))
+            Message.Result = form->Perform(CM_DIALOGCHAR, ch, Message.LParam);
         break;
     }
     }
@@ -647,6 +692,8 @@ void TWinControl::WndProc(TMessage& Message) {
         return;
     }
     case WM_SETFOCUS:
+        if (TCustomForm* form = ParentForm())
+            form->Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(this));
         Perform(CM_ENTER);
         return;
     case WM_KILLFOCUS:
@@ -683,6 +730,38 @@ void TWinControl::WndProc(TMessage& Message) {
         return;
     case WM_NCHITTEST:
         Message.Result = HTCLIENT;
+        return;
+    case WM_NCCALCSIZE: {
+        auto& rect = reinterpret_cast<TNCCalcSizeParams*>(Message.LParam)->Rgrc[0];
+        const TRect frame = FrameWidths();
+        rect = {rect.Left + frame.Left, rect.Top + frame.Top, rect.Right - frame.Right,
+                rect.Bottom - frame.Bottom};
+        return;
+    }
+    case WM_NCPAINT:
+        PaintFrame();
+        return;
+    case CM_CTL3DCHANGED: {
+        TMessage notify{CM_PARENTCTL3DCHANGED, 0, 0, 0};
+        Broadcast(notify);
+        return;
+    }
+    case CM_PARENTCTL3DCHANGED:
+        if (parentCtl3D_ && Parent() != nullptr && Parent()->Ctl3D() != ctl3D_) {
+            ctl3D_ = Parent()->Ctl3D();
+            Perform(CM_CTL3DCHANGED);
+        }
+        return;
+    case CM_DIALOGCHAR:
+    case CM_FOCUSCHANGED:
+        Broadcast(Message);
+        return;
+    case WM_CANCELMODE:
+        // The window system's default: a window told to cancel its modes gives up the mouse.
+        if (TControl* capture = GetCaptureControl();
+            capture == this || (capture != nullptr && capture->Parent() == this &&
+                                dynamic_cast<TWinControl*>(capture) == nullptr))
+            SetCaptureControl(nullptr);
         return;
     case WM_GETDLGCODE:
         Message.Result = DialogCode;

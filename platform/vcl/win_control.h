@@ -17,9 +17,12 @@ class ControlWidget;
 
 // Draws on a control: a windowed control's own surface, or, for a windowless one, the
 // part of its parent's surface under it.
+// A windowed control's canvas draws on its client area; with WholeWindow set (GetWindowDC)
+// it draws on the whole window, frame included.
 class TControlCanvas : public TCanvas {
 public:
-    explicit TControlCanvas(TControl* Control) : control_(Control) {}
+    explicit TControlCanvas(TControl* Control, bool WholeWindow = false)
+        : control_(Control), wholeWindow_(WholeWindow) {}
     QImage* Surface() override;
     TPoint Origin() const override;
     void Changed() override;
@@ -27,6 +30,7 @@ public:
 
 private:
     TControl* control_;
+    bool wholeWindow_;
 };
 
 // What CreateWnd makes the window from; controls adjust it in CreateParams.
@@ -40,12 +44,21 @@ struct TCreateParams {
 };
 
 // WM_GETDLGCODE answers: the keys a control handles itself rather than the form.
+// WM_NCCALCSIZE's LParam: Rgrc[0] comes as the window rectangle (in the parent's client
+// coordinates) and leaves as the client rectangle; the framework's handling takes the
+// frame of the window styles off, a control may take more.
+struct TNCCalcSizeParams {
+    TRect Rgrc[3];
+};
+
 enum : LRESULT {
     DLGC_WANTARROWS = 0x1,
     DLGC_WANTTAB = 0x2,
     DLGC_WANTALLKEYS = 0x4,
     DLGC_HASSETSEL = 0x8,
     DLGC_WANTCHARS = 0x80,
+    DLGC_UNDEFPUSHBUTTON = 0x20,
+    DLGC_DEFPUSHBUTTON = 0x10,
     DLGC_BUTTON = 0x2000,
 };
 
@@ -64,6 +77,12 @@ enum : uint32_t {
     WS_SYSMENU = 0x00080000u,
     WS_THICKFRAME = 0x00040000u,
     WS_TABSTOP = 0x00010000u,
+    // On top-level windows the two group and tab-stop bits name the caption's boxes.
+    WS_MINIMIZEBOX = 0x00020000u,
+    WS_MAXIMIZEBOX = 0x00010000u,
+    WS_MINIMIZE = 0x20000000u,
+    WS_EX_DLGMODALFRAME = 0x00000001u,
+    WS_EX_CONTEXTHELP = 0x00000400u,
     WS_EX_TOPMOST = 0x00000008u,
     WS_EX_TOOLWINDOW = 0x00000080u,
     WS_EX_CLIENTEDGE = 0x00000200u,
@@ -83,6 +102,8 @@ public:
     void RecreateWnd();
     // The Qt widget of the window, or nullptr before it is made.
     QWidget* Widget() const;
+    // What CreateParams gives the window now: its styles as GetWindowLong reads them.
+    TCreateParams WindowParams();
 
     int ControlCount() const { return static_cast<int>(controls_.size()); }
     TControl* Controls(int Index) const { return controls_.at(static_cast<size_t>(Index)); }
@@ -131,8 +152,36 @@ public:
     // Adds the tab order and tab stop to the streamed properties.
     void DefineProperties(TFiler& Filer) override;
 
-    // Renders the control as it is now (for tests and snapshots).
+    // Renders the control as it is now, frame included (for tests and snapshots).
     QImage Grab();
+
+    // The frame around the client area. Windowed controls the framework paints get it from
+    // their CreateParams (WS_BORDER: 1 pixel in clWindowFrame; WS_EX_CLIENTEDGE: a 2-pixel
+    // sunken edge; both: 3 pixels) when the window is made, and from WM_NCCALCSIZE each time
+    // it is made or sized. ClientRect, ClientOrigin, the children and the control's canvas
+    // lie inside it; WM_NCPAINT paints it after each paint of the client area (its default
+    // handling draws the frame; a handler may paint over it afterwards). Top-level windows
+    // and wrapped Qt widgets have no frame of ours.
+    TRect ClientRect() const override;
+    // Where the client area starts in the window.
+    TPoint ClientOffset() const { return {clientInset_.Left, clientInset_.Top}; }
+    // The styles the window was made with (0 before it exists).
+    uint32_t WindowStyle() const { return style_; }
+    uint32_t WindowExStyle() const { return exStyle_; }
+    // A canvas on the whole window, frame included (GetWindowDC of its handle).
+    TCanvas* WholeWindowCanvas();
+
+    // Controls with a sunken 3D look (default) or a flat one; with ParentCtl3D (default)
+    // the control follows its parent. A change sends CM_CTL3DCHANGED, whose default
+    // handling passes CM_PARENTCTL3DCHANGED to the children.
+    bool Ctl3D() const { return ctl3D_; }
+    void SetCtl3D(bool Value);
+    bool ParentCtl3D() const { return parentCtl3D_; }
+    void SetParentCtl3D(bool Value);
+
+    // Gives the focus to the first tab stop among the children (else the first child that
+    // can take it), as the form's active control.
+    void SelectFirst();
 
     // The surface the control paints on; windowless children paint into it as well.
     QImage* PaintSurface() { return &surface_; }
@@ -169,6 +218,8 @@ protected:
     void VisibleChanged() override;
 
     bool IsPaintedByFramework() const { return paintedByFramework_; }
+    // Works out the client area again (WM_NCCALCSIZE) and moves the children with it.
+    void UpdateNonClient();
     // What WM_GETDLGCODE answers: the keys the control keeps from the form's dialog keys
     // (edits and lists keep the arrows, as the original's controls do).
     LRESULT DialogCode = 0;
@@ -186,6 +237,13 @@ private:
     void ResizeSurface();
     void ApplyWidgetState();
     void InsertChildWidgets();
+    // The widget's place in its parent's window: the bounds moved by the client offset.
+    QRect WidgetGeometry() const;
+    void PlaceChildWidgets();
+    // The frame of the window styles, for WM_NCCALCSIZE and WM_NCPAINT.
+    TRect FrameWidths() const;
+    void PaintFrame();
+    void ChangeZOrder(TControl* Child, bool Top);
 
     HWND handle_ = 0;
     QWidget* widget_ = nullptr;
@@ -198,6 +256,11 @@ private:
     bool tabStop_ = false;
     TControl* mouseControl_ = nullptr; // windowless child under the mouse
     std::unique_ptr<TControlCanvas> windowCanvas_;
+    std::unique_ptr<TControlCanvas> wholeWindowCanvas_;
+    uint32_t style_ = 0, exStyle_ = 0;
+    TRect clientInset_; // frame widths: left, top, right, bottom
+    bool ctl3D_ = true;
+    bool parentCtl3D_ = true;
 };
 
 // A windowed control that paints itself on its Canvas in Paint.

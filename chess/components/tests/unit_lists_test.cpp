@@ -9,7 +9,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <latch>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,18 +29,17 @@ TEST(IntfCriticalSection, AnswersOnlyTheBasicInterface) {
 TEST(IntfCriticalSection, AnotherThreadWaitsUntilTheLastReferenceIsDropped) {
     TOxuIntfCriticalSection section;
     std::vector<std::string> events; // written only while holding the section
-    std::atomic<bool> workerStarted{false};
+    std::latch workerStarted(1);
     std::thread worker;
     {
         TInterfaceReference held(section);
         TInterfaceReference again(section); // the holder may take it again
         worker = std::thread([&] {
-            workerStarted = true;
+            workerStarted.count_down();
             TInterfaceReference mine(section);
             events.push_back("worker");
         });
-        while (!workerStarted)
-            std::this_thread::yield();
+        workerStarted.wait();
         events.push_back("main");
     }
     worker.join();

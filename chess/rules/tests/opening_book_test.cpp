@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "os/tests/temp_folder.h"
 #include "rules/game_random.h"
 #include "rules/opening_book.h"
 #include "rules_fixture.h"
@@ -41,22 +42,14 @@ TBookRecord Record(const std::string& name, std::vector<TBookEntry> entries) {
 // Book squares: e2 42, e4 66, e7 102, e5 78, d2 41, d4 65, c7 100, c5 76.
 class OpeningBookTest : public testing::RulesTest {
 protected:
-    std::filesystem::path folder;
+    os::testing::TempFolder folder;
     std::filesystem::path file;
     ScriptedRandom random;
 
     void SetUp() override {
         RulesTest::SetUp();
-        folder = std::filesystem::temp_directory_path() /
-                 ("opening_book_test_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
-        file = folder / "olib.lib";
+        file = std::filesystem::path(folder.Path()) / "olib.lib";
         SetRandomSource(&random);
-    }
-    void TearDown() override {
-        std::filesystem::remove_all(folder);
-        RulesTest::TearDown();
     }
     void Write(const std::vector<TBookRecord>& records) {
         std::ofstream out(file, std::ios::binary);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "os/tests/temp_folder.h"
 #include "rules/pgn_tags.h"
 
 namespace rules {
@@ -66,9 +67,8 @@ TEST(TagValue, ReadsAndWritesEscapedQuotesAndBackslashes) {
 }
 
 TEST(IsPGNFile, LooksForATagLineOrNothingAtAll) {
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("pgn_tags_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const os::testing::TempFolder temp;
+    const std::filesystem::path folder = temp.Path();
     struct {
         const char* name;
         const char* text;
@@ -86,7 +86,6 @@ TEST(IsPGNFile, LooksForATagLineOrNothingAtAll) {
         EXPECT_EQ(IsPGNFile((folder / c.name).string()), c.pgn);
     }
     EXPECT_FALSE(IsPGNFile((folder / "missing.pgn").string()));
-    std::filesystem::remove_all(folder);
 }
 
 TEST(Percent, RoundsHalvesToEven) {

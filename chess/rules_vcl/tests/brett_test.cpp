@@ -1,11 +1,12 @@
 #include "rules_vcl/brett.h"
 
 #include "os/paths.h"
+#include "os/resources.h"
+#include "os/tests/temp_folder.h"
 #include "vcl/dialogs.h"
 #include "vcl/streams.h"
 
-#include <QDir>
-#include <QTemporaryDir>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -67,12 +68,12 @@ void WritePictureAndMask(const std::string& Path, int32_t Width, int32_t Height)
 // A board with the test strip, and a program folder of its own.
 class Board2D : public ::testing::Test {
 protected:
-    QTemporaryDir folder;
+    os::testing::TempFolder folder;
     TBrett board{nullptr};
     std::vector<std::string> messages;
 
     void SetUp() override {
-        os::SetProgramFolder(folder.path().toStdString());
+        os::SetProgramFolder(folder.Path());
         vcl::SetMessageBoxHook([this](const vcl::TMessageRequest& r) {
             messages.push_back(r.Text);
             return vcl::mrOk;
@@ -176,7 +177,7 @@ TEST_F(Board2D, LoadsUserStripsOfValidSizesAndFallsBackOtherwise) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
         messages.clear();
         const std::string name = "strip" + std::to_string(c.width) + "x" + std::to_string(c.height) + ".bmp";
-        WritePictureAndMask(folder.filePath(QString::fromStdString(name)).toStdString(), c.width, c.height);
+        WritePictureAndMask(folder.Path() + "/" + name, c.width, c.height);
         board.SetUserFiguren(name);
         if (c.message == nullptr) {
             EXPECT_TRUE(messages.empty());
@@ -190,15 +191,15 @@ TEST_F(Board2D, LoadsUserStripsOfValidSizesAndFallsBackOtherwise) {
     messages.clear();
     board.SetUserFiguren("missing.bmp");
     board.SetUserFiguren("notes.bmp");
-    vcl::TFileStream(folder.filePath("notes.bmp").toStdString(), vcl::fmCreate).WriteBuffer("text", 4);
+    vcl::TFileStream(folder.Path() + "/notes.bmp", vcl::fmCreate).WriteBuffer("text", 4);
     board.SetUserFiguren("notes.bmp");
     EXPECT_EQ(messages, (std::vector<std::string>{"File not found.", "File not found.",
                                                   "Bitmap konnte nicht geladen werden."}));
 }
 
 TEST_F(Board2D, BuiltInSetsDrawOnlyWhatTheirMaskCovers) {
-    QDir(folder.path()).mkpath("data/figuren");
-    WritePictureAndMask(folder.filePath("data/figuren/winboardf21.bmp").toStdString(), 12 * 21, 2 * 21);
+    std::filesystem::create_directories(folder.Path() + "/data/figuren");
+    WritePictureAndMask(folder.Path() + "/data/figuren/winboardf21.bmp", 12 * 21, 2 * 21);
     board.SetFiguren(TFigurenset::WinboardF21);
     EXPECT_EQ(board.Figuren(), TFigurenset::WinboardF21);
     const vcl::TRect e1 = SquareRect(E1);
@@ -557,7 +558,7 @@ TEST_F(Board2D, MarkedSquaresShowTheMarkerUntilCleared) {
     dot.Canvas()->FillRect({1, 1, 5, 5});
     vcl::TMemoryStream bytes;
     dot.SaveToStream(bytes);
-    vcl::RegisterResource("dot", bytes.Bytes());
+    os::RegisterResource("dot", bytes.Bytes());
 
     TBrett marked(nullptr);
     marked.Redraw();

@@ -12,10 +12,12 @@
 #include "message_pump.h"
 #include "os/log.h"
 #include "os/paths.h"
+#include "os/tests/temp_folder.h"
 #include "rules/game_state.h"
 #include "rules/uci_text.h"
 #include "rules_vcl/engine_log_window.h"
 #include "rules_vcl/engine_table.h"
+#include "vcl/application.h"
 #include "vcl/bitmap.h"
 #include "vcl/sysutils.h"
 
@@ -36,9 +38,6 @@ std::string UciScript(const std::string& Name) {
 class EngineHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        program_ =
-            fs::temp_directory_path() / ("engine_host_" + std::to_string(::getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(program_ / "Engines");
         os::SetProgramFolder(program_.string());
         view_.FrameMs = 20;
@@ -52,7 +51,6 @@ protected:
         SetGameView(nullptr);
         vcl::SetTickCountSource(nullptr);
         os::SetProgramFolder("");
-        fs::remove_all(program_);
     }
 
     // Places the scripted engine at Engines/RelativePath with its script beside it.
@@ -88,7 +86,8 @@ protected:
         return *EngineTable.at(0);
     }
 
-    fs::path program_;
+    os::testing::TempFolder temp_;
+    const fs::path program_ = temp_.Path();
     testing::PumpingGameView view_;
 };
 
@@ -99,7 +98,9 @@ TEST_F(EngineHostTest, ScanListsSubFoldersFirstAndProbingKeepsOneEngineOfEachNam
     logo.SaveToFile((program_ / "Engines/sub/logo.bmp").string());
     const fs::path sameFile = AddEngine("alpha", UciScript("Alpha Two"));
     AddEngine("beta", UciScript("Alpha"));
-    AddEngine("mute", "hang\n");
+    const fs::path mute = AddEngine("mute", "hang\n");
+    // Once the mute engine has read "uci", its wait for an answer runs out at once.
+    view_.Silent = [&] { return Received(mute).find("uci") != std::string::npos; };
     AddEngine("libhelper.so", "");
     // An executable file that is a shared object without an interpreter: a library.
     Elf64_Ehdr library{};
@@ -255,7 +256,7 @@ TEST_F(EngineHostTest, NoResponseIsReportedWithTheStopState) {
     engine.StopThinking();
     EXPECT_EQ(engine.StopState, EngineStopSent);
     ticks += 4999;
-    testing::PumpFor(20);
+    vcl::Application->ProcessMessages(); // the timers due by now
     EXPECT_EQ(reports.size(), 1u);
     ticks += 1;
     ASSERT_TRUE(PumpUntil([&] { return reports.size() == 2; }));

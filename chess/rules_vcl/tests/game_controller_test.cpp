@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <stdexcept>
-#include <thread>
 #include <unistd.h>
 
 #include "message_pump.h"
 #include "os/paths.h"
+#include "os/tests/temp_folder.h"
 #include "rules/computer_move.h"
 #include "rules/game_announce.h"
 #include "rules/game_state.h"
@@ -153,13 +154,11 @@ TEST_F(GameControllerTest, ShuttingDownWhileASearchRunsHandlesItsMessage) {
     // while the main window waits for the thread.
     thread->NodeSearch = [&searching](int32_t a, int32_t b, int32_t d) {
         searching = true;
-        while (!StopSearch)
-            std::this_thread::yield();
+        StopSearch.wait(false);
         return Search(a, b, d);
     };
     thread->Start();
-    while (!searching)
-        std::this_thread::yield();
+    ASSERT_TRUE(testing::PumpUntil([&searching] { return searching.load(); }));
     shell.Closing = true;
     thread.reset(); // the main window's close: must not deadlock on the blocking send
     EXPECT_EQ(received.size(), 1u);
@@ -330,15 +329,13 @@ TEST_F(GameControllerTest, ACapturableKingEndsTheRequest) {
 // program folder of its own, answers the position after the person's double step.
 class RealEngineControllerTest : public GameControllerTest {
 protected:
-    std::filesystem::path program;
+    os::testing::TempFolder program;
     testing::PumpingGameView pumpingView;
 
     void SetUp() override {
         GameControllerTest::SetUp();
-        program =
-            std::filesystem::temp_directory_path() / ("controller_engine_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(program / "Engines");
-        os::SetProgramFolder(program.string());
+        std::filesystem::create_directories(program.Path() + "/Engines");
+        os::SetProgramFolder(program.Path());
         pumpingView.FrameMs = 20;
         SetGameView(&pumpingView);
         SetEngineHost(&EngineHostNeighbour());
@@ -347,7 +344,6 @@ protected:
         FreeAllEngines();
         FreeEngineLogWindow();
         os::SetProgramFolder("");
-        std::filesystem::remove_all(program);
         GameControllerTest::TearDown();
     }
 };

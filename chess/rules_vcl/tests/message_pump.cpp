@@ -10,8 +10,8 @@
 namespace rules::testing {
 
 namespace {
+
 constexpr int PollMs = 5;
-}
 
 void PumpFor(int Milliseconds) {
     vcl::Application->ProcessMessages();
@@ -20,6 +20,8 @@ void PumpFor(int Milliseconds) {
     loop.exec();
     vcl::Application->ProcessMessages();
 }
+
+} // namespace
 
 bool PumpUntil(const std::function<bool()>& Done, int TimeoutMs) {
     QElapsedTimer clock;
@@ -33,7 +35,10 @@ bool PumpUntil(const std::function<bool()>& Done, int TimeoutMs) {
 }
 
 void PumpingGameView::WaitRendering(int32_t Milliseconds) {
-    PumpFor(std::min(Milliseconds, FrameMs));
+    if (Silent && Silent())
+        vcl::Application->ProcessMessages();
+    else
+        PumpFor(std::min(Milliseconds, FrameMs));
 }
 
 } // namespace rules::testing

@@ -12,14 +12,14 @@ namespace rules::testing {
 // child then fails the test instead of hanging it).
 bool PumpUntil(const std::function<bool()>& Done, int TimeoutMs = 10000);
 
-// Handles messages for Milliseconds.
-void PumpFor(int Milliseconds);
-
 // A 3D game whose frames only handle messages; FrameMs shortens each frame so that waits
 // for a program that never answers end soon.
 class PumpingGameView : public IGameView {
 public:
     int32_t FrameMs = 50;
+    // While this answers true, a frame handles only what is pending and takes no time: for
+    // a wait on a program known to stay silent, which then runs out its frames at once.
+    std::function<bool()> Silent;
     void WaitRendering(int32_t Milliseconds) override;
 };
 

@@ -7,7 +7,9 @@
 
 #include "message_pump.h"
 #include "os/os_error.h"
+#include "os/tests/temp_folder.h"
 #include "rules_vcl/ox_create_process.h"
+#include "vcl/application.h"
 
 namespace rules {
 namespace {
@@ -18,10 +20,6 @@ using testing::PumpUntil;
 class ProcessRunnerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("ox_runner_" + std::to_string(::getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_);
         runner_.ConsoleOptions.coRedirect = true;
         runner_.Output().OnRead = [this](vcl::TObject* Sender, const std::string& S, bool StartsOnNewLine) {
             EXPECT_EQ(Sender, &runner_);
@@ -35,11 +33,10 @@ protected:
     void TearDown() override {
         if (runner_.State() != TOxProcessState::Idle)
             runner_.Terminate();
-        std::filesystem::remove_all(folder_);
     }
 
     void RunScript(const std::string& Script) {
-        const std::string path = (folder_ / "engine.script").string();
+        const std::string path = folder_.Path() + "/engine.script";
         std::ofstream(path) << Script;
         runner_.CommandLine = std::string(SCRIPTED_ENGINE) + " " + path;
         runner_.Run();
@@ -50,8 +47,11 @@ protected:
     bool Ended() {
         return PumpUntil([&] { return !exitCodes_.empty(); });
     }
+    bool Idle() {
+        return PumpUntil([&] { return runner_.State() == TOxProcessState::Idle; });
+    }
 
-    std::filesystem::path folder_;
+    os::testing::TempFolder folder_;
     TOxCreateProcess runner_{nullptr};
     std::vector<std::string> reads_;
     std::vector<std::string> lines_;
@@ -66,7 +66,8 @@ TEST_F(ProcessRunnerTest, ExchangesLinesAndReportsTheEndOnceAfterEveryThread) {
     EXPECT_EQ(lines_, (std::vector<std::string>{"id name Scripted", "uciok"}));
     EXPECT_TRUE(runner_.WriteLn("quit"));
     ASSERT_TRUE(Ended());
-    testing::PumpFor(20);
+    ASSERT_TRUE(Idle());
+    vcl::Application->ProcessMessages(); // whatever was posted before the end
     EXPECT_EQ(exitCodes_, (std::vector<uint32_t>{7}));
     EXPECT_EQ(runner_.State(), TOxProcessState::Idle);
     EXPECT_EQ(runner_.ExitCode(), 7u);
@@ -158,21 +159,32 @@ TEST_F(ProcessRunnerTest, RunWhileWatchedAndTerminateWhileIdleAreRefused) {
 }
 
 TEST_F(ProcessRunnerTest, AMissingProgramOrAnEmptyCommandLineRaises) {
-    runner_.CommandLine = (folder_ / "no such engine").string();
+    runner_.CommandLine = folder_.Path() + "/no such engine";
     EXPECT_THROW(runner_.Run(), os::OsError);
     runner_.CommandLine = "  ";
     EXPECT_THROW(runner_.Run(), EOXCLException);
     EXPECT_EQ(runner_.State(), TOxProcessState::Idle);
 }
 
+// The first child answers and ends at once, so its threads would report into the next run
+// unless StopWaiting detached them: a stray end would take the second run's console away
+// or end it early with the first child's exit code.
 TEST_F(ProcessRunnerTest, StopWaitingDetachesSoNothingIsReportedAnyMore) {
-    RunScript("expect go\nsend late\nexit 4\n");
+    RunScript("send late\nexit 4\n");
     runner_.StopWaiting();
     EXPECT_EQ(runner_.State(), TOxProcessState::Idle);
     EXPECT_FALSE(runner_.WriteLn("go"));
-    testing::PumpFor(50);
-    EXPECT_TRUE(exitCodes_.empty());
-    EXPECT_TRUE(lines_.empty());
+
+    RunScript("expect go\nsend second\nexpect quit\nexit 5\n");
+    EXPECT_TRUE(runner_.WriteLn("go"));
+    ASSERT_TRUE(SawLine("second"));
+    EXPECT_TRUE(runner_.WriteLn("quit"));
+    ASSERT_TRUE(Ended());
+    ASSERT_TRUE(Idle());
+    vcl::Application->ProcessMessages();
+    EXPECT_EQ(lines_, (std::vector<std::string>{"second"}));
+    EXPECT_EQ(exitCodes_, (std::vector<uint32_t>{5}));
+    EXPECT_EQ(runner_.ExitCode(), 5u);
 }
 
 TEST_F(ProcessRunnerTest, WithoutRedirectionAWaitThreadReportsTheEnd) {

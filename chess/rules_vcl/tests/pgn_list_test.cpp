@@ -1,6 +1,5 @@
+#include "os/tests/temp_folder.h"
 #include "rules_vcl/pgn.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -20,7 +19,7 @@ std::string Game(int Number, const std::string& LineEnd = "\n") {
 
 class PGNList : public ::testing::Test {
 protected:
-    QTemporaryDir folder;
+    os::testing::TempFolder folder;
     TPGN list{nullptr};
     std::vector<int32_t> traces;
 
@@ -29,7 +28,7 @@ protected:
     }
 
     std::string Write(const std::string& Name, const std::string& Text) {
-        const std::string path = folder.filePath(QString::fromStdString(Name)).toStdString();
+        const std::string path = folder.Path() + "/" + Name;
         std::ofstream(path, std::ios::binary) << Text;
         return path;
     }
@@ -167,7 +166,7 @@ TEST_F(PGNList, MissingOtherAndEmptyNames) {
     EXPECT_EQ(list.Games().size(), 1u);
 
     // A missing file is made only when the owner asks for it.
-    const std::string missing = folder.filePath("new.pgn").toStdString();
+    const std::string missing = folder.Path() + "/new.pgn";
     list.LoadPGNFile(missing);
     EXPECT_FALSE(std::filesystem::exists(missing));
     std::vector<std::string> asked;

@@ -1,9 +1,9 @@
 #include "d3d/d3dx_effect.h"
 #include "null_device_fixture.h"
+#include "os/tests/temp_folder.h"
 #include "test_effect.h"
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 namespace d3d {
@@ -291,11 +291,11 @@ TEST_F(EffectTest, RefusesMalformedFilesNamingTheLine) {
 }
 
 TEST_F(EffectTest, LoadsFromFilesAndRefusesMissingOnes) {
-    const std::string path = testing::TempDir() + "effect_test_lights.fx";
-    std::ofstream(path) << kTestEffect;
+    const os::testing::TempFolder folder;
+    const std::string path = folder.Add("Shader/lights.fx", kTestEffect);
     ID3DXEffect* loaded = nullptr;
     ID3DXBuffer* errors = nullptr;
-    const std::string asTheEngineWritesIt = testing::TempDir() + "EFFECT_TEST_LIGHTS.FX";
+    const std::string asTheEngineWritesIt = folder.Path() + "\\shader\\LIGHTS.FX";
     ASSERT_EQ(D3DXCreateEffectFromFileA(device, asTheEngineWritesIt.c_str(), nullptr, nullptr, 0, nullptr,
                                         &loaded, &errors),
               S_OK);

@@ -1,6 +1,7 @@
 // The GL device beyond the pipeline: reset, presenting, screenshots, programs.
 #include "d3d/screenshot.h"
 #include "gl_fixture.h"
+#include "os/tests/temp_folder.h"
 
 #include <QImage>
 
@@ -45,11 +46,11 @@ TEST_F(GLDeviceTest, ScreenshotWritesTheFrameAsPng) {
     device->BeginScene();
     DrawScreenRect(0, 0, kSize / 2, kSize / 2, 0xFFFFFF00);
     device->EndScene();
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "brastel_d3d_screenshot.png";
+    const os::testing::TempFolder folder;
+    const std::string path = folder.Path() + "/screenshot.png";
     std::string error;
-    ASSERT_TRUE(SaveScreenshotPng(*device, nullptr, path.string(), error)) << error;
-    const QImage image(QString::fromStdString(path.string()));
-    std::filesystem::remove(path);
+    ASSERT_TRUE(SaveScreenshotPng(*device, nullptr, path, error)) << error;
+    const QImage image(QString::fromStdString(path));
     ASSERT_EQ(image.width(), int(kSize));
     EXPECT_TRUE(SameColour(image.pixel(4, 4), 0xFFFFFF00));
     EXPECT_TRUE(SameColour(image.pixel(kSize - 4, kSize - 4), 0xFF102030));

@@ -2,11 +2,14 @@
 #include "d3d/xfile_parser.h"
 #include "d3d/xfile_writer.h"
 #include "interface_ref.h"
+#include "os/log.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace d3d {
 namespace {
@@ -230,26 +233,74 @@ TEST(XFileTest, ReferencesAreWrittenOnceWhateverTheirFanOut) {
     EXPECT_EQ(Parse(binary).Objects.size(), 25u);
 }
 
-// Every cut and many damaged copies of a valid file are read or refused, never more.
+// Loads bytes through the file interface: the result code, and for a refusal the logged
+// reason. What is read is never more than the whole file holds.
+class DamagedXFile {
+public:
+    DamagedXFile() {
+        D3DXFileCreate(file_.Out());
+        file_->RegisterTemplates(D3DRM_XTEMPLATES, D3DRM_XTEMPLATE_BYTES);
+        os::SetLogSink([this](std::string_view line) { log_.emplace_back(line); });
+    }
+    ~DamagedXFile() { os::SetLogSink({}); }
+
+    HRESULT Load(const std::string& bytes, SIZE_T wholeCount) {
+        log_.clear();
+        D3DXF_FILELOADMEMORY memory;
+        memory.lpMemory = bytes.data();
+        memory.dSize = bytes.size();
+        TRef<ID3DXFileEnumObject> enumeration;
+        const HRESULT hr = file_->CreateEnumObject(&memory, D3DXF_FILELOAD_FROMMEMORY, enumeration.Out());
+        if (hr == S_OK) {
+            SIZE_T count = 0;
+            enumeration->GetChildren(&count);
+            EXPECT_LE(count, wholeCount);
+            EXPECT_TRUE(log_.empty());
+        } else {
+            EXPECT_EQ(hr, D3DXFERR_PARSEERROR);
+            EXPECT_FALSE(enumeration);
+            EXPECT_EQ(log_.size(), 1u);
+            EXPECT_TRUE(!log_.empty() && log_[0].find("refused: ") != std::string::npos);
+        }
+        return hr;
+    }
+
+private:
+    TRef<ID3DXFile> file_;
+    std::vector<std::string> log_;
+};
+
+// Every cut and many damaged copies of a valid file are refused with the parse error and
+// a logged reason, or read as far as they hold whole objects; never a crash.
 TEST(XFileTest, DamagedFilesAreRefusedCleanly) {
     const TXDocument document = Parse(kFrames);
+    const SIZE_T wholeCount = document.Objects.size();
+    DamagedXFile loader;
     for (const TXEncoding encoding : {TXEncoding::Binary, TXEncoding::Text}) {
+        SCOPED_TRACE(encoding == TXEncoding::Binary ? "binary" : "text");
         const std::string good = WriteXFile(document.Objects, *document.Templates, encoding);
-        auto tryParse = [](const std::string& bytes) {
-            try {
-                Parse(bytes);
-            } catch (const TXFormatError&) {
+        ASSERT_EQ(loader.Load(good, wholeCount), S_OK);
+        // Templates come first and a cut after a whole one is a valid file; every cut inside
+        // the frame hierarchy, the first data object, is refused. (Up to 8 bytes before the
+        // second object's name lie its token header or blanks, after the hierarchy's end.)
+        const size_t hierarchyStart = good.find("Root");
+        const size_t hierarchyEnd = good.rfind("Header");
+        ASSERT_LT(hierarchyStart, hierarchyEnd);
+        for (size_t length = 0; length < good.size(); ++length) {
+            const HRESULT hr = loader.Load(good.substr(0, length), wholeCount);
+            if (length > hierarchyStart && length + 8 < hierarchyEnd) {
+                EXPECT_EQ(hr, D3DXFERR_PARSEERROR) << "cut at " << length;
             }
-        };
-        for (size_t length = 0; length < good.size(); ++length)
-            tryParse(good.substr(0, length));
+        }
         std::mt19937 random(7);
+        int refused = 0;
         for (int round = 0; round < 2000; ++round) {
             std::string bad = good;
             for (int flips = 0; flips < 3; ++flips)
                 bad[random() % bad.size()] = char(random());
-            tryParse(bad);
+            refused += loader.Load(bad, wholeCount) == D3DXFERR_PARSEERROR;
         }
+        EXPECT_GT(refused, 0);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "file_size_limit.h"
 #include "os/files.h"
 #include "os/os_error.h"
 #include "temp_folder.h"
@@ -122,6 +123,21 @@ TEST(FileServicesTest, AtomicWriteReplacesAndKeepsNoTemporaries) {
     AppendToFile(folder.Path() + "/log.log", "b\n");
     EXPECT_EQ(ReadWholeFile(folder.Path() + "/log.log"), "a\nb\n");
     EXPECT_FALSE(ReadWholeFile(folder.Path() + "/none"));
+}
+
+TEST(FileServicesTest, AFailedAtomicWriteKeepsTheOldFileAndNoTemporary) {
+    TempFolder folder;
+    const std::string file = folder.Add("game.sav", "old game");
+    try {
+        testing::FileSizeLimit limit(16);
+        WriteFileAtomically(file, std::string(64, 'x'));
+        ADD_FAILURE() << "a write past the size limit succeeded";
+    } catch (const OsError& e) {
+        EXPECT_EQ(e.Code(), EFBIG);
+    }
+    EXPECT_EQ(ReadWholeFile(file), "old game");
+    EXPECT_EQ(Names(ListFolder(folder.Path(), "*", ListFiles | ListHidden)),
+              std::vector<std::string>{"game.sav"});
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "vcl/jpeg.h"
 #include "vcl/streams.h"
 
+#include "os/resources.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -315,7 +317,7 @@ TEST(Bitmap, ResourcesLoadByNameAndMissingOnesAreReported) {
     WhiteBitmap(source, 3, 3);
     TMemoryStream data;
     source.SaveToStream(data);
-    RegisterResource("TESTGLYPH", data.Bytes());
+    os::RegisterResource("TESTGLYPH", data.Bytes());
     TBitmap b;
     b.LoadFromResourceName("TestGlyph");
     EXPECT_EQ(b.Width(), 3);

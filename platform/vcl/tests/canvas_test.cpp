@@ -33,10 +33,8 @@ TEST(Fonts, SizeAndHeightAgreeAndFacesMapToInstalledOnes) {
     EXPECT_EQ(f.Height(), -16);
     EXPECT_EQ(f.Size(), 12);
     EXPECT_EQ(f.QtFont().pixelSize(), 16);
-    EXPECT_EQ(MapFontFace("arial"), "Liberation Sans");
-    EXPECT_EQ(MapFontFace("Times New Roman"), "Liberation Serif");
-    EXPECT_EQ(MapFontFace("Tahoma"), "DejaVu Sans");
-    EXPECT_EQ(MapFontFace("Unknown Face"), "Unknown Face");
+    f.SetName("Arial");
+    EXPECT_EQ(f.QtFont().family(), "Liberation Sans");
     EXPECT_FALSE(IsTrueTypeFace("MS Sans Serif"));
     EXPECT_TRUE(IsTrueTypeFace("Arial"));
 }

@@ -1,12 +1,12 @@
 #include "control_fixtures.h"
 
+#include "os/tests/temp_folder.h"
 #include "vcl/com_ctrls.h"
 #include "vcl/menus.h"
 #include "vcl/web_browser.h"
 
 #include <QSlider>
 #include <QTabBar>
-#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
 
@@ -146,9 +146,9 @@ TEST_F(Common, PopupMenusOpenOnRightClickAndTheHookPicksTheItem) {
 }
 
 TEST_F(Common, BrowserNavigatesFilesAndKeepsItsHistory) {
-    QTemporaryDir dir;
-    const std::string index = (dir.path() + "/Index.html").toStdString();
-    const std::string page = (dir.path() + "/seite1.html").toStdString();
+    os::testing::TempFolder dir;
+    const std::string index = dir.Path() + "/Index.html";
+    const std::string page = dir.Path() + "/seite1.html";
     std::ofstream(index) << "<html><body>Contents <a href=\"seite1.html\">1</a></body></html>";
     std::ofstream(page) << "<html><body>Page one</body></html>";
     auto* browser = new TWebBrowser(&form);
@@ -162,7 +162,7 @@ TEST_F(Common, BrowserNavigatesFilesAndKeepsItsHistory) {
     EXPECT_NE(browser->LocationURL().find("Index.html"), std::string::npos);
     browser->GoForward();
     EXPECT_NE(browser->LocationURL().find("seite1.html"), std::string::npos);
-    EXPECT_THROW(browser->Navigate((dir.path() + "/seite9.html").toStdString()), EInvalidOperation);
+    EXPECT_THROW(browser->Navigate(dir.Path() + "/seite9.html"), EInvalidOperation);
 }
 
 } // namespace

@@ -1,10 +1,9 @@
+#include "os/tests/temp_folder.h"
 #include "vcl/application.h"
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
 
 #include <gtest/gtest.h>
-
-#include <QTemporaryDir>
 
 #include <fstream>
 
@@ -93,17 +92,17 @@ TEST(Clipboard, TextRoundTrip) {
 }
 
 TEST_F(DialogHooks, ShellOpenFindsFilesAndPassesUrls) {
-    QTemporaryDir dir;
-    const std::string file = (dir.path() + "/Index.html").toStdString();
+    os::testing::TempFolder dir;
+    const std::string file = dir.Path() + "/Index.html";
     std::ofstream(file) << "<html></html>";
     std::vector<std::string> opened;
     SetShellOpenHook([&](const std::string& target) {
         opened.push_back(target);
         return true;
     });
-    EXPECT_GT(ShellExecute(0, "open", "Index.html", "", dir.path().toStdString(), 1), 32);
+    EXPECT_GT(ShellExecute(0, "open", "Index.html", "", dir.Path(), 1), 32);
     EXPECT_GT(ShellExecute(0, "open", "https://example.org/brastel", "", "", 1), 32);
-    EXPECT_EQ(ShellExecute(0, "open", "missing.html", "", dir.path().toStdString(), 1), 2);
+    EXPECT_EQ(ShellExecute(0, "open", "missing.html", "", dir.Path(), 1), 2);
     EXPECT_EQ(opened, (std::vector<std::string>{file, "https://example.org/brastel"}));
 }
 

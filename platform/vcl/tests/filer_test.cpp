@@ -55,10 +55,15 @@ public:
 class Style : public TPersistent {
 public:
     int Width = 1;
+    int Outline = 0;
     void DefineProperties(TFiler& f) override {
         f.DefineProperty(
             "Width", [this](TReader& r) { Width = r.ReadInteger(); },
             [this](TWriter& w) { w.WriteInteger(Width); }, Width != 1);
+        // A name longer than the highest value tag: "Look.OutlineWidthInPixels".
+        f.DefineProperty(
+            "OutlineWidthInPixels", [this](TReader& r) { Outline = r.ReadInteger(); },
+            [this](TWriter& w) { w.WriteInteger(Outline); }, Outline != 0);
     }
 };
 
@@ -159,6 +164,7 @@ TEST_F(FilerRoundTrip, EveryKindOfValueAndChildComponentsComeBack) {
     static_cast<Part*>(original.Parts.Add())->Caption = "first";
     static_cast<Part*>(original.Parts.Add())->Caption = "second";
     original.Look.Width = 7;
+    original.Look.Outline = 2;
     auto* child = new Sample(&original);
     child->SetName("Child");
     child->Text = "inner";
@@ -183,6 +189,7 @@ TEST_F(FilerRoundTrip, EveryKindOfValueAndChildComponentsComeBack) {
     ASSERT_EQ(copy->Parts.Count(), 2);
     EXPECT_EQ(static_cast<Part*>(copy->Parts.Items(1))->Caption, "second");
     EXPECT_EQ(copy->Look.Width, 7);
+    EXPECT_EQ(copy->Look.Outline, 2);
     EXPECT_TRUE(copy->loadingSeenWhileReading);
     EXPECT_EQ(copy->loadedCalls, 1);
     EXPECT_FALSE(copy->ComponentState().Contains(TComponentStateFlag::csLoading));

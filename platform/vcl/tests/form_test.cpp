@@ -1,12 +1,12 @@
 #include "control_fixtures.h"
 
+#include "os/tests/temp_folder.h"
 #include "vcl/application.h"
 #include "vcl/ext_ctrls.h"
 #include "vcl/streams.h"
 #include "vcl/timers.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -146,10 +146,10 @@ TEST(Form, ADerivedFormRunsOnDestroyWhileItsMembersLive) {
 }
 
 TEST(Screen, LoadsTheProgramsCursorFilesWithTheirHotSpot) {
-    QTemporaryDir dir;
+    os::testing::TempFolder dir;
     QImage arrow(32, 32, QImage::Format_ARGB32);
     arrow.fill(Qt::black);
-    const QString ico = dir.path() + "/hand.ico";
+    const QString ico = QString::fromStdString(dir.Path() + "/hand.ico");
     ASSERT_TRUE(arrow.save(ico, "ICO"));
     QFile file(ico);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -159,14 +159,14 @@ TEST(Screen, LoadsTheProgramsCursorFilesWithTheirHotSpot) {
     bytes[11] = 0;
     bytes[12] = 7;
     bytes[13] = 0;
-    const QString cur = dir.path() + "/hand.cur";
+    const QString cur = QString::fromStdString(dir.Path() + "/hand.cur");
     QFile out(cur);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(bytes);
     out.close();
     ASSERT_TRUE(Screen->LoadCursorFromFile(102, cur.toStdString()));
     EXPECT_EQ(Screen->Cursors(102).hotSpot(), QPoint(5, 7));
-    EXPECT_FALSE(Screen->LoadCursorFromFile(103, (dir.path() + "/missing.cur").toStdString()));
+    EXPECT_FALSE(Screen->LoadCursorFromFile(103, dir.Path() + "/missing.cur"));
 }
 
 } // namespace
@@ -184,6 +184,7 @@ TEST(FormResource, AFormWithItsControlsAndComponentsStreamsAndReadsBack) {
     panel->SetHeight(40);
     panel->SetAlign(TAlign::alTop);
     panel->SetColor(clNavy);
+    panel->SetCtl3D(false);
     auto* send = new TButton(&source);
     send->SetName("btSend");
     send->SetParent(panel);
@@ -217,6 +218,10 @@ TEST(FormResource, AFormWithItsControlsAndComponentsStreamsAndReadsBack) {
     EXPECT_EQ(readPanel->Align(), TAlign::alTop);
     EXPECT_EQ(readPanel->Width(), 300) << "aligned in the read form";
     EXPECT_EQ(readPanel->Color(), clNavy);
+    EXPECT_FALSE(readPanel->Ctl3D());
+    EXPECT_FALSE(readPanel->ParentCtl3D());
+    EXPECT_FALSE(readSend->Ctl3D()) << "follows its panel";
+    EXPECT_TRUE(readSend->ParentCtl3D());
     EXPECT_EQ(readSend->Parent(), readPanel);
     EXPECT_EQ(readSend->Caption(), "Send");
     EXPECT_EQ(readSend->Hint, "Sends the line");

@@ -1,9 +1,10 @@
 #include "vcl/ini_files.h"
 
-#include <gtest/gtest.h>
+#include "os/files.h"
+#include "os/tests/file_size_limit.h"
+#include "os/tests/temp_folder.h"
 
-#include <QDir>
-#include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -13,8 +14,8 @@ using namespace vcl;
 namespace {
 
 TEST(MemIniFile, ReadsWritesAndKeepsOrderWithoutRegardToCase) {
-    QTemporaryDir dir;
-    const std::string path = (dir.path() + "/game.ini").toStdString();
+    os::testing::TempFolder dir;
+    const std::string path = dir.Path() + "/game.ini";
     {
         std::ofstream out(path);
         out << "; a comment\n[Board]\nDesign=Marble\nnot a setting\n[Sound]\nVolume=40\nMuted=1\n";
@@ -40,17 +41,28 @@ TEST(MemIniFile, ReadsWritesAndKeepsOrderWithoutRegardToCase) {
 }
 
 TEST(MemIniFile, AFailedWriteRaisesAndKeepsTheOldFile) {
-    TMemIniFile ini("/nonexistent-folder/x.ini");
-    ini.WriteString("A", "B", "C");
-    EXPECT_THROW(ini.UpdateFile(), EFCreateError);
+    TMemIniFile nowhere("/nonexistent-folder/x.ini");
+    nowhere.WriteString("A", "B", "C");
+    EXPECT_THROW(nowhere.UpdateFile(), EFCreateError);
+
+    os::testing::TempFolder dir;
+    const std::string path = dir.Add("game.ini", "[A]\r\nB=old\r\n");
+    TMemIniFile ini(path);
+    ini.WriteString("A", "B", std::string(100, 'x'));
+    {
+        os::testing::FileSizeLimit limit(8);
+        EXPECT_THROW(ini.UpdateFile(), EFCreateError);
+    }
+    EXPECT_EQ(TMemIniFile(path).ReadString("A", "B", "?"), "old");
+    EXPECT_EQ(os::ListFolder(dir.Path(), "*", os::ListFiles | os::ListHidden).size(), 1u)
+        << "a temporary left";
 }
 
 class RegIniFile : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
         saved = std::getenv("XDG_CONFIG_HOME") != nullptr ? std::getenv("XDG_CONFIG_HOME") : "";
-        setenv("XDG_CONFIG_HOME", dir.path().toUtf8().constData(), 1);
+        setenv("XDG_CONFIG_HOME", dir.Path().c_str(), 1);
     }
     void TearDown() override {
         if (saved.empty())
@@ -58,14 +70,13 @@ protected:
         else
             setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
     }
-    QTemporaryDir dir;
+    os::testing::TempFolder dir;
     std::string saved;
 };
 
 TEST_F(RegIniFile, TheKeyIsAnIniFileInTheConfigurationFolder) {
-    EXPECT_EQ(TRegIniFile::FileForKey("Software\\Brastel"), (dir.path() + "/Brastel.ini").toStdString());
-    EXPECT_EQ(TRegIniFile::FileForKey("Software\\Maker\\Tool"),
-              (dir.path() + "/Maker/Tool.ini").toStdString());
+    EXPECT_EQ(TRegIniFile::FileForKey("Software\\Brastel"), dir.Path() + "/Brastel.ini");
+    EXPECT_EQ(TRegIniFile::FileForKey("Software\\Maker\\Tool"), dir.Path() + "/Maker/Tool.ini");
 }
 
 TEST_F(RegIniFile, ValuesWrittenAreReadBackAfterReopening) {
@@ -76,7 +87,7 @@ TEST_F(RegIniFile, ValuesWrittenAreReadBackAfterReopening) {
         reg.WriteString("", "Version", "1.2");
         reg.WriteString("Engines", "Path", "Engines/QuendelVarlo");
     }
-    EXPECT_TRUE(QFile::exists(dir.path() + "/Brastel.ini"));
+    EXPECT_TRUE(os::FileExists(dir.Path() + "/Brastel.ini"));
     TRegIniFile reg("Software\\Brastel");
     EXPECT_EQ(reg.ReadInteger("", "LevelWhite", 4), 6);
     EXPECT_FALSE(reg.ReadBool("", "Animated", true));

@@ -125,4 +125,107 @@ TEST_F(Lists, OwnerDrawnComboBoxDrawsTheItemsOfItsList) {
     EXPECT_EQ(PixelAt(shot, 5, 10), clWhite);
 }
 
+class ComboNotices : public Lists {
+protected:
+    TComboBox* Combo(TComboBoxStyle style) {
+        auto* combo = new TComboBox(&form);
+        combo->SetParent(&form);
+        combo->SetStyle(style);
+        for (const char* s : {"Easy", "Normal", "Hard"})
+            combo->Items()->Add(s);
+        return combo;
+    }
+};
+
+TEST_F(ComboNotices, APickIsReflectedBeforeTheEventsAndTheListClosingIsHeard) {
+    auto* combo = Combo(TComboBoxStyle::csDropDownList);
+    std::vector<std::string> seen;
+    const TWndMethod previous = combo->WindowProc;
+    combo->WindowProc = [&](TMessage& m) {
+        if (m.Msg == CN_COMMAND)
+            seen.push_back("command " + std::to_string(m.WParam >> 16) + " at " +
+                           std::to_string(combo->ItemIndex()));
+        previous(m);
+    };
+    combo->OnSelect = [&](TObject*) { seen.push_back("select"); };
+    combo->OnChange = [&](TObject*) { seen.push_back("change"); };
+    combo->OnCloseUp = [&](TObject*) { seen.push_back("close up"); };
+    combo->SetDroppedDown(true);
+    auto* view = static_cast<QComboBox*>(combo->Widget());
+    view->setCurrentIndex(2);
+    QMetaObject::invokeMethod(view, "activated", Q_ARG(int, 2));
+    combo->SetDroppedDown(false);
+    combo->SetDroppedDown(false); // closed already: no second notice
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"command 1 at 2", "select", "change", "command 8 at 2", "close up"}));
+}
+
+TEST_F(ComboNotices, TheDroppedWidthIsPostedAndSurvivesANewWindow) {
+    auto* combo = Combo(TComboBoxStyle::csDropDownList);
+    PostMessage(combo->Handle(), CB_SETDROPPEDWIDTH, 300, 0);
+    Application->ProcessMessages();
+    EXPECT_EQ(static_cast<QComboBox*>(combo->Widget())->view()->minimumWidth(), 300);
+    combo->RecreateWnd();
+    EXPECT_EQ(static_cast<QComboBox*>(combo->Widget())->view()->minimumWidth(), 300);
+    EXPECT_EQ(combo->Perform(CB_GETDROPPEDWIDTH), 300);
+}
+
+TEST_F(ComboNotices, VariableHeightsAreMeasuredPerItemAndAgainForANewWindow) {
+    auto* combo = Combo(TComboBoxStyle::csOwnerDrawVariable);
+    std::vector<UINT> types;
+    const TWndMethod previous = combo->WindowProc;
+    combo->WindowProc = [&](TMessage& m) {
+        if (m.Msg == CN_MEASUREITEM)
+            types.push_back(reinterpret_cast<TMeasureItemStruct*>(m.LParam)->CtlType);
+        previous(m);
+    };
+    combo->OnMeasureItem = [](TWinControl*, int index, int& height) { height = 12 + 4 * index; };
+    auto view = [&] { return static_cast<QComboBox*>(combo->Widget())->view(); };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(view()->sizeHintForRow(i), 12 + 4 * i) << i;
+    ASSERT_FALSE(types.empty());
+    EXPECT_EQ(types.front(), UINT{ODT_COMBOBOX});
+    combo->OnMeasureItem = [](TWinControl*, int, int& height) { height = 20; };
+    combo->RecreateWnd();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(view()->sizeHintForRow(i), 20) << i;
+}
+
+TEST_F(ComboNotices, AnOwnerDrawnComboBoxDrawsItsClosedField) {
+    auto* combo = Combo(TComboBoxStyle::csOwnerDrawFixed);
+    combo->SetItemIndex(1);
+    std::vector<std::pair<int, bool>> drawn;
+    combo->OnDrawItem = [&](TWinControl*, int index, const TRect& rect, TOwnerDrawState state) {
+        drawn.push_back({index, state.Contains(TOwnerDrawFlag::odComboBoxEdit)});
+        combo->Canvas()->Brush()->SetColor(kItemColours[index]);
+        combo->Canvas()->FillRect(rect);
+    };
+    const QImage shot = combo->Grab();
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.back(), (std::pair<int, bool>{1, true}));
+    EXPECT_EQ(PixelAt(shot, 12, shot.height() / 2), clLime);
+}
+
+TEST_F(ComboNotices, TheEditFieldsFocusMessagesReachTheControl) {
+    class EditWatcher : public TComboBox {
+    public:
+        using TComboBox::TComboBox;
+        std::vector<UINT> editMessages;
+
+    protected:
+        void EditWndProc(TMessage& Message) override { editMessages.push_back(Message.Msg); }
+    };
+    auto* combo = new EditWatcher(&form);
+    combo->SetParent(&form);
+    auto* other = new TComboBox(&form);
+    other->SetParent(&form);
+    other->SetTop(50);
+    form.Widget()->activateWindow();
+    combo->SetFocus();
+    Application->ProcessMessages();
+    other->SetFocus();
+    Application->ProcessMessages();
+    EXPECT_EQ(combo->editMessages, (std::vector<UINT>{WM_SETFOCUS, WM_KILLFOCUS}));
+}
+
 } // namespace

@@ -1,12 +1,12 @@
 #include "control_fixtures.h"
 #include "graphics_fixtures.h"
 
+#include "os/tests/temp_folder.h"
 #include "vcl/com_ctrls.h"
 #include "vcl/ext_ctrls.h"
 #include "vcl/grids.h"
 
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -37,12 +37,12 @@ TEST_F(Painted, PanelDrawsItsBevelAndColour) {
 }
 
 TEST_F(Painted, ImageShowsItsPictureStretchedOrAsIs) {
-    QTemporaryDir dir;
+    os::testing::TempFolder dir;
     TBitmap source;
     WhiteBitmap(source, 4, 4);
     source.Canvas()->Brush()->SetColor(clRed);
     source.Canvas()->FillRect({0, 0, 2, 4});
-    const std::string file = (dir.path() + "/piece.bmp").toStdString();
+    const std::string file = dir.Path() + "/piece.bmp";
     source.SaveToFile(file);
 
     auto* image = new TImage(&form);

@@ -184,4 +184,82 @@ TEST_F(OnAForm, ScrollBarsClampAndReportMoves) {
     EXPECT_THROW(bar->SetParams(0, 10, 5), EInvalidOperation);
 }
 
+// A button that keeps the last active-default notice and the states it was drawn in.
+class NoticedButton : public TButton {
+public:
+    NoticedButton(TForm* form, TRect bounds, bool ownerDraw = false) : TButton(form), ownerDraw_(ownerDraw) {
+        SetParent(form);
+        SetBoundsRect(bounds);
+    }
+    int notices = 0;
+    bool activeDefault = false;
+    std::vector<UINT> drawnStates;
+
+protected:
+    void CreateParams(TCreateParams& Params) override {
+        TButton::CreateParams(Params);
+        if (ownerDraw_)
+            Params.Style |= BS_OWNERDRAW;
+    }
+    void SetButtonStyle(bool ADefault) override {
+        ++notices;
+        activeDefault = ADefault;
+        TButton::SetButtonStyle(ADefault);
+    }
+    void WndProc(TMessage& Message) override {
+        if (Message.Msg == CN_DRAWITEM)
+            drawnStates.push_back(reinterpret_cast<TDrawItemStruct*>(Message.LParam)->ItemState);
+        TButton::WndProc(Message);
+    }
+
+private:
+    bool ownerDraw_;
+};
+
+TEST_F(OnAForm, TheActiveDefaultNoticeFollowsTheFocusAndEnterClicksThatButton) {
+    auto* edit = Place<TEdit>({0, 0, 100, 20});
+    auto* ok = new NoticedButton(&form, {0, 30, 75, 55});
+    auto* other = new NoticedButton(&form, {80, 30, 155, 55});
+    ok->Default = true;
+    std::vector<std::string> clicks;
+    ok->OnClick = [&](TObject*) { clicks.push_back("ok"); };
+    other->OnClick = [&](TObject*) { clicks.push_back("other"); };
+    form.Widget()->activateWindow();
+    other->SetFocus();
+    Application->ProcessMessages();
+    EXPECT_TRUE(other->activeDefault);
+    EXPECT_FALSE(ok->activeDefault) << "a focused button takes the default look from the default one";
+    EXPECT_TRUE(other->IsActiveDefault());
+    Key(other, Qt::Key_Return);
+    edit->SetFocus();
+    Application->ProcessMessages();
+    EXPECT_TRUE(ok->activeDefault);
+    EXPECT_FALSE(other->activeDefault);
+    EXPECT_GE(ok->notices, 2);
+    Key(edit, Qt::Key_Return);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"other", "ok"}));
+}
+
+TEST_F(OnAForm, OwnerDrawnButtonsShowPressedFocusedAndDefaultStates) {
+    auto* button = new NoticedButton(&form, {0, 0, 75, 25}, true);
+    button->Default = true;
+    button->Grab();
+    ASSERT_FALSE(button->drawnStates.empty());
+    EXPECT_EQ(button->drawnStates.back() & (ODS_SELECTED | ODS_FOCUS), 0u);
+    EXPECT_NE(button->drawnStates.back() & ODS_DEFAULT, 0u);
+    button->Perform(BM_SETSTATE, 1, 0);
+    EXPECT_EQ(button->Perform(BM_GETSTATE), BST_PUSHED);
+    button->Grab();
+    EXPECT_NE(button->drawnStates.back() & ODS_SELECTED, 0u);
+    form.Widget()->activateWindow();
+    button->SetFocus();
+    Application->ProcessMessages();
+    button->Grab();
+    EXPECT_NE(button->drawnStates.back() & ODS_FOCUS, 0u);
+    button->Perform(BM_SETSTATE, 0, 0);
+    button->Grab();
+    EXPECT_EQ(button->drawnStates.back() & ODS_SELECTED, 0u);
+    EXPECT_EQ(button->Perform(BM_GETSTATE), 0);
+}
+
 } // namespace
