@@ -5,8 +5,11 @@
 
 #include "device_child.h"
 #include "device_state.h"
+#include "effect_pass.h"
 #include "state_groups.h"
 
+#include <memory>
+#include <string>
 #include <unordered_set>
 
 namespace d3d {
@@ -143,6 +146,15 @@ public:
     void RegisterChild(TDeviceChild* child) { children_.insert(child); }
     void UnregisterChild(TDeviceChild* child);
 
+    // The effect pass that draws use instead of the fixed-function pipeline (nullptr: none).
+    void SetEffectPass(std::shared_ptr<const TEffectPassState> pass) { effectPass_ = std::move(pass); }
+    const std::shared_ptr<const TEffectPassState>& EffectPass() const { return effectPass_; }
+    // Makes an effect pass's program ready to draw; a backend that compiles GLSL does so
+    // here, once per distinct source, and fails with the driver's log.
+    virtual HRESULT PrepareEffectProgram(const std::shared_ptr<const TEffectProgramSource>&, std::string&) {
+        return S_OK;
+    }
+
     // State-block support: copy the selected states of the device into values, and set the
     // selected values on the device (or into the block being recorded).
     void CaptureInto(TStateValues& values, const TStateSelection& selection) const;
@@ -204,6 +216,7 @@ private:
     std::array<uint64_t, kStateGroupCount> groupSerials_{};
     TDeviceCondition condition_ = TDeviceCondition::Operational;
     std::unordered_set<TDeviceChild*> children_;
+    std::shared_ptr<const TEffectPassState> effectPass_;
 };
 
 // What a backend (or one of its programs) last sent of the device state: the group serials

@@ -150,24 +150,23 @@ void TGLDevice::BindTexture(DWORD unit, const TGLTexture& texture) {
 }
 
 void TGLDevice::BindTextures() {
+    const TStateValues& state = State();
+    // Refreshes the GL copies after a writing unlock first: an upload binds its texture to
+    // the active unit, which may be one bound for this draw already.
+    TGLTexture gl[kMaxTextureStages];
+    for (DWORD stage = 0; stage < kMaxTextureStages; ++stage)
+        if (state.Textures[stage])
+            gl[stage] = resources_.Texture(state.Textures[stage]);
     if (resources_.TakeTextureBound())
         ActiveUnitBindingLost();
-    const TStateValues& state = State();
     for (DWORD stage = 0; stage < kMaxTextureStages; ++stage) {
         TUnit& unit = units_[stage];
-        IDirect3DBaseTexture9* texture = state.Textures[stage];
         unit.Kind = TTextureKind::None;
-        if (!texture)
+        if (gl[stage].Name == 0)
             continue;
-        // Refreshes the GL copy after a writing unlock.
-        const TGLTexture gl = resources_.Texture(texture);
-        if (resources_.TakeTextureBound())
-            ActiveUnitBindingLost();
-        if (gl.Name == 0)
-            continue;
-        BindTexture(stage, gl);
-        unit.Kind = gl.Target == GL_TEXTURE_CUBE_MAP ? TTextureKind::Cube : TTextureKind::Flat;
-        unit.Mipmapped = texture->GetLevelCount() > 1;
+        BindTexture(stage, gl[stage]);
+        unit.Kind = gl[stage].Target == GL_TEXTURE_CUBE_MAP ? TTextureKind::Cube : TTextureKind::Flat;
+        unit.Mipmapped = state.Textures[stage]->GetLevelCount() > 1;
     }
 }
 
@@ -212,6 +211,26 @@ TGLProgram* TGLDevice::CurrentProgram() {
     return program_;
 }
 
+HRESULT TGLDevice::PrepareEffectProgram(const std::shared_ptr<const TEffectProgramSource>& source,
+                                        std::string& log) {
+    context_->MakeCurrent();
+    return effectPrograms_.Get(source, log) ? S_OK : E_FAIL;
+}
+
+bool TGLDevice::UseEffectProgram() {
+    const TEffectPassState& pass = *EffectPass();
+    std::string error; // cannot happen: the effect prepared its programs when it was made
+    TGLEffectProgram* program = effectPrograms_.Get(pass.Program, error);
+    if (!program)
+        return false;
+    if (usedProgram_ != program->Name()) {
+        glUseProgram(program->Name());
+        usedProgram_ = program->Name();
+    }
+    program->Send(pass);
+    return true;
+}
+
 void TGLDevice::BindVertexInput(const TDrawCall& call) {
     const TStateValues& state = State();
     const UINT userStride = call.UserVertices ? call.UserStride : 0;
@@ -247,7 +266,7 @@ HRESULT TGLDevice::DoDraw(const TDrawCall& call) {
     }
     BindTextures();
     ApplySamplers();
-    if (!CurrentProgram())
+    if (EffectPass() ? !UseEffectProgram() : !CurrentProgram())
         return E_FAIL;
     BindVertexInput(call);
     raster_.Apply(*this, layout_.Pretransformed);

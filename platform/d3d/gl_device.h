@@ -7,6 +7,7 @@
 
 #include "device_base.h"
 #include "gl_context.h"
+#include "gl_effect_programs.h"
 #include "gl_ffp_uniforms.h"
 #include "gl_program.h"
 #include "gl_raster_state.h"
@@ -33,6 +34,10 @@ public:
     // Why the last draw found no program (the driver's log), empty when all compiled.
     const std::string& LastProgramError() const { return programs_.LastError(); }
     size_t ProgramCount() const { return programs_.Size(); }
+    // Effect programs compiled on this device, one per distinct source.
+    size_t EffectProgramCount() const { return effectPrograms_.Size(); }
+    HRESULT PrepareEffectProgram(const std::shared_ptr<const TEffectProgramSource>& source,
+                                 std::string& log) override;
 
 protected:
     HRESULT DoClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
@@ -59,6 +64,8 @@ private:
     void ActiveUnitBindingLost();
     void ApplySamplers();
     TGLProgram* CurrentProgram();
+    // The program of the effect pass being drawn, in use and with the pass's values.
+    bool UseEffectProgram();
     void BindVertexInput(const TDrawCall& call);
     // GL's state was changed by others (a present): everything is sent again.
     void ForgetGLState();
@@ -66,6 +73,7 @@ private:
     std::unique_ptr<IGLContext> context_; // destroyed last: the GL objects below need it
     TGLResources resources_;
     TGLProgramCache programs_;
+    TGLEffectPrograms effectPrograms_;
     TGLVertexArrays vertexArrays_;
     TGLRasterState raster_;
     GLuint framebuffer_ = 0, readFramebuffer_ = 0;

@@ -35,17 +35,13 @@ GLuint Compile(GLenum type, const std::string& source, std::string& error) {
 }
 } // namespace
 
-TGLProgram* TGLProgramCache::Get(const TFFPKey& key) {
-    const TFFPKeyWords words = PackFFPKey(key);
-    const auto found = programs_.find(words);
-    if (found != programs_.end())
-        return found->second.get();
-
-    const GLuint vertex = Compile(GL_VERTEX_SHADER, FFPVertexShader(key), lastError_);
-    const GLuint fragment = vertex ? Compile(GL_FRAGMENT_SHADER, FFPFragmentShader(key), lastError_) : 0;
+GLuint LinkProgram(const std::string& vertexSource, const std::string& fragmentSource, std::string& error) {
+    const GLuint vertex = Compile(GL_VERTEX_SHADER, vertexSource, error);
+    const GLuint fragment = vertex ? Compile(GL_FRAGMENT_SHADER, fragmentSource, error) : 0;
     if (!fragment) {
         glDeleteShader(vertex);
-        return nullptr;
+        error = std::string(vertex ? "fragment" : "vertex") + " stage: " + error;
+        return 0;
     }
     const GLuint program = glCreateProgram();
     glAttachShader(program, vertex);
@@ -58,11 +54,23 @@ TGLProgram* TGLProgramCache::Get(const TFFPKey& key) {
     if (!ok) {
         GLint length = 0;
         glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-        lastError_.assign(size_t(std::max(length, 1)), '\0');
-        glGetProgramInfoLog(program, length, nullptr, lastError_.data());
+        std::string log(size_t(std::max(length, 1)), '\0');
+        glGetProgramInfoLog(program, length, nullptr, log.data());
+        error = "link: " + log;
         glDeleteProgram(program);
-        return nullptr;
+        return 0;
     }
+    return program;
+}
+
+TGLProgram* TGLProgramCache::Get(const TFFPKey& key) {
+    const TFFPKeyWords words = PackFFPKey(key);
+    const auto found = programs_.find(words);
+    if (found != programs_.end())
+        return found->second.get();
+    const GLuint program = LinkProgram(FFPVertexShader(key), FFPFragmentShader(key), lastError_);
+    if (!program)
+        return nullptr;
     auto& slot = programs_[words];
     slot = std::make_unique<TGLProgram>(program);
     return slot.get();

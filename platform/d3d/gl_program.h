@@ -13,6 +13,10 @@
 
 namespace d3d {
 
+// Compiles and links a program; 0 when the driver refuses it, with error naming the stage
+// (or the link) and holding the driver's log.
+GLuint LinkProgram(const std::string& vertexSource, const std::string& fragmentSource, std::string& error);
+
 class TGLProgram {
 public:
     // Takes a linked program and finds its uniforms.

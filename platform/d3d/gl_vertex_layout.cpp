@@ -94,7 +94,13 @@ TVertexLayout LayoutFromDeclaration(const std::vector<D3DVERTEXELEMENT9>& elemen
                 layout.TexCoordSizes[e.UsageIndex] = FloatsOf(e.Type);
             }
             break;
-        default: // tangents, blend data: not read by the fixed pipeline
+        case D3DDECLUSAGE_TANGENT:
+            location = e.UsageIndex == 0 ? kAttribTangent : kAttribCount;
+            break;
+        case D3DDECLUSAGE_BINORMAL:
+            location = e.UsageIndex == 0 ? kAttribBinormal : kAttribCount;
+            break;
+        default: // blend data: not read
             break;
         }
         if (location < kAttribCount)

@@ -15,7 +15,9 @@ enum TAttribute : UINT {
     kAttribDiffuse = 2,
     kAttribSpecular = 3,
     kAttribTexCoord0 = 4, // ... kAttribTexCoord0 + 7
-    kAttribCount = 12,
+    kAttribTangent = 12,  // read by effects only
+    kAttribBinormal = 13,
+    kAttribCount = 14,
 };
 
 struct TVertexAttribute {

@@ -62,6 +62,7 @@ HRESULT TNullDevice::DoDraw(const TDrawCall& call) {
     }
     record.Call.UserVertices = nullptr;
     record.Call.UserIndices = nullptr;
+    record.Effect = EffectPass();
     record.State = State();
     record.RenderTarget = CurrentRenderTarget();
     record.DepthStencil = CurrentDepthStencil();

@@ -65,7 +65,7 @@ template <class R, class... A, R (**Slot)(A...)> struct THook<Slot> {
     X(glPixelStorei) X(glPolygonMode) X(glReadPixels) X(glRenderbufferStorage) X(glSamplerParameterfv) \
     X(glSamplerParameteri) X(glScissor) X(glShaderSource) X(glStencilFuncSeparate) X(glStencilMask) \
     X(glStencilOpSeparate) X(glTexImage2D) X(glTexParameteri) X(glTexParameteriv) X(glUniform1f) \
-    X(glUniform1i) X(glUniform3f) X(glUniform3fv) X(glUniform4f) X(glUniform4fv) X(glUniformMatrix4fv) \
+    X(glUniform1fv) X(glUniform1i) X(glUniform2fv) X(glUniform3f) X(glUniform3fv) X(glUniform4f) X(glUniform4fv) X(glUniformMatrix4fv) \
     X(glUseProgram) X(glVertexAttribPointer) X(glViewport)
 // clang-format on
 
