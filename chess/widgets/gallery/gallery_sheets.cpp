@@ -1,5 +1,6 @@
 #include "gallery_sheets.h"
 
+#include "widgets/foundation/vesk_3d_text.h"
 #include "widgets/foundation/vesk_bevel.h"
 #include "widgets/foundation/vesk_bitmap_draw.h"
 #include "widgets/foundation/vesk_frames.h"
@@ -194,11 +195,49 @@ std::unique_ptr<vcl::TBitmap> BevelModes() {
     return b;
 }
 
+std::unique_ptr<vcl::TBitmap> ThreeDText() {
+    const char* names[] = {"none",          "sunken",        "raised",        "sunken shadow",
+                           "raised shadow", "PColor sunken", "PColor raised", "shadow",
+                           "outline",       "extrude",       "extrude enh"};
+    auto b = Blank(6, 2);
+    vcl::TFont label, large;
+    label.Assign(b->Canvas()->Font());
+    large.SetName("DejaVu Sans");
+    large.SetSize(20);
+    large.SetStyle(vcl::TFontStyles{vcl::TFontStyle::fsBold});
+    large.SetColor(vcl::clNavy);
+    constexpr uint32_t format = vcl::DT_CENTER | vcl::DT_VCENTER | vcl::DT_SINGLELINE;
+    for (int s = tdNone; s <= tdExtrudeEnh; ++s) {
+        const TRect r = Cell(*b, s % 6, s / 6, names[s]);
+        b->Canvas()->Font()->Assign(&large);
+        TVesk3DCaption caption;
+        caption.SetStyle(static_cast<TVeskThreeDStyle>(s));
+        caption.SetDepthByIndex(0, 2);
+        caption.SetDepthByIndex(1, s >= tdExtrude ? 6 : 2);
+        caption.SetOrientation(toBottomRight);
+        if (s == tdExtrudeEnh)
+            caption.SetColorByIndex(0, vcl::clYellow);
+        Draw3DText(b->Canvas(), "Ab", &caption, r, format, dtfEnabled, nullptr);
+        b->Canvas()->Font()->Assign(&label);
+    }
+    TVeskFxCaption rotated;
+    rotated.SetStyle(tdRaisedShadow);
+    rotated.SetAngle(90);
+    TRect box{0, 0, 200, 200};
+    const TRect area = Cell(*b, 5, 1, "rotated 90");
+    b->Canvas()->Font()->Assign(&large);
+    CalcTextRectOnCanvas(b->Canvas(), "Ab", &rotated, box, &large, false, false, 0, 0);
+    Draw3DText(b->Canvas(), "Ab", &rotated, vcl::Bounds(area.Left, area.Top, box.Width(), box.Height()), 0,
+               dtfEnabled, nullptr);
+    return b;
+}
+
 } // namespace
 
 std::vector<Sheet> AllSheets() {
     return {{"bevels", Bevels},         {"borders", Borders},     {"arrows", Arrows},
-            {"placements", Placements}, {"gradients", Gradients}, {"bevel_modes", BevelModes}};
+            {"placements", Placements}, {"gradients", Gradients}, {"bevel_modes", BevelModes},
+            {"text_3d", ThreeDText}};
 }
 
 } // namespace widgets::gallery
