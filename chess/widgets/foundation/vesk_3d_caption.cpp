@@ -10,13 +10,6 @@ namespace widgets {
 
 namespace {
 
-template <typename T> bool Differs(T& Field, T Value) {
-    if (Field == Value)
-        return false;
-    Field = Value;
-    return true;
-}
-
 template <typename T>
 void DefineInteger(vcl::TFiler& Filer, const char* Name, T Value, T Default,
                    std::function<void(int32_t)> Set) {
@@ -28,32 +21,32 @@ void DefineInteger(vcl::TFiler& Filer, const char* Name, T Value, T Default,
 } // namespace
 
 void TVesk3DCaption::SetDisabledStyle(TVeskDisabledStyle Value) {
-    if (Differs(disabledStyle_, Value))
+    if (StoreChanged(disabledStyle_, Value))
         Change();
 }
 
 void TVesk3DCaption::SetDepthByIndex(int Index, uint8_t Value) {
-    if (Index >= 0 && Index < 2 && Differs(depths_[Index], Value))
+    if (Index >= 0 && Index < 2 && StoreChanged(depths_[Index], Value))
         Change();
 }
 
 void TVesk3DCaption::SetColorByIndex(int Index, vcl::TColor Value) {
-    if (Index >= 0 && Index < 2 && Differs(colors_[Index], Value))
+    if (Index >= 0 && Index < 2 && StoreChanged(colors_[Index], Value))
         Change();
 }
 
 void TVesk3DCaption::SetOrientation(TVeskThreeDOrientation Value) {
-    if (Differs(orientation_, Value))
+    if (StoreChanged(orientation_, Value))
         Change();
 }
 
 void TVesk3DCaption::SetStyle(TVeskThreeDStyle Value) {
-    if (Differs(style_, Value))
+    if (StoreChanged(style_, Value))
         Change();
 }
 
 void TVesk3DCaption::SetTracing(int32_t Value) {
-    if (Differs(tracing_, Value))
+    if (StoreChanged(tracing_, Value))
         Change();
 }
 
@@ -105,12 +98,12 @@ std::string TVesk3DCaption::GetSummaryText() {
 void TVeskFxCaption::SetAngle(int32_t Value) {
     if (Value < 0 || Value > 360)
         throw vcl::ERangeError("Range check error");
-    if (Differs(angle_, Value == 360 ? 0 : Value))
+    if (StoreChanged(angle_, Value == 360 ? 0 : Value))
         Change();
 }
 
 void TVeskFxCaption::SetPosByIndex(int Index, uint16_t Value) {
-    if (Index >= 0 && Index < 2 && Differs(pos_[Index], Value))
+    if (Index >= 0 && Index < 2 && StoreChanged(pos_[Index], Value))
         Change();
 }
 

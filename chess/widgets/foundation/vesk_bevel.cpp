@@ -11,13 +11,6 @@ using vcl::TRect;
 
 namespace {
 
-template <typename T> bool Differs(T& Field, T Value) {
-    if (Field == Value)
-        return false;
-    Field = Value;
-    return true;
-}
-
 void CheckRange(int32_t Value, int32_t Last) {
     if (Value < 0 || Value > Last)
         throw vcl::ERangeError("Range check error");
@@ -60,50 +53,50 @@ void TVeskBevel::SetStyleOuter(TVeskBevelStyle Value) {
 
 void TVeskBevel::SetWidthInner(int32_t Value) {
     CheckRange(Value, 50);
-    if (Differs(widthInner_, Value))
+    if (StoreChanged(widthInner_, Value))
         Change();
 }
 
 void TVeskBevel::SetWidthOuter(int32_t Value) {
     CheckRange(Value, 50);
-    if (Differs(widthOuter_, Value))
+    if (StoreChanged(widthOuter_, Value))
         Change();
 }
 
 void TVeskBevel::SetColor(int Index, vcl::TColor Value) {
-    if (Index >= 0 && Index < 3 && Differs(colors_[Index], Value))
+    if (Index >= 0 && Index < 3 && StoreChanged(colors_[Index], Value))
         Change();
 }
 
 void TVeskBevel::SetBorderSides(TVeskFrameSides Value) {
-    if (Differs(borderSides_, static_cast<TVeskFrameSides>(Value & AllFrameSides)))
+    if (StoreChanged(borderSides_, static_cast<TVeskFrameSides>(Value & AllFrameSides)))
         Change();
 }
 
 void TVeskBevel::SetBorderWidth(int32_t Value) {
     CheckRange(Value, 255);
-    if (Differs(borderWidth_, Value))
+    if (StoreChanged(borderWidth_, Value))
         Change();
 }
 
 void TVeskBevel::SetBorderInnerWidth(int32_t Value) {
     CheckRange(Value, 255);
-    if (Differs(borderInnerWidth_, Value))
+    if (StoreChanged(borderInnerWidth_, Value))
         Change();
 }
 
 void TVeskBevel::SetEdgeStyle(TVeskEdgeStyle Value) {
-    if (Differs(edgeStyle_, Value))
+    if (StoreChanged(edgeStyle_, Value))
         Change();
 }
 
 void TVeskBevel::SetMode(TVeskBevelMode Value) {
-    if (Differs(mode_, Value))
+    if (StoreChanged(mode_, Value))
         Change();
 }
 
 void TVeskBevel::SetStandardStyle(TVeskBorderStyle Value) {
-    if (Differs(standardStyle_, Value) && mode_ == bmStandard)
+    if (StoreChanged(standardStyle_, Value) && mode_ == bmStandard)
         Change();
 }
 

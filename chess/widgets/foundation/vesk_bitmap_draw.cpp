@@ -143,13 +143,7 @@ void DrawBitmapClipped(vcl::TCanvas* Canvas, const TRect& DestRect, vcl::TCanvas
         return;
     vcl::HRGN region = nullptr;
     if (Flags & dbfClip) {
-        TRect clip = DestRect;
-        if (Offset != 0) {
-            const auto bits = static_cast<uint32_t>(Offset);
-            const auto dx = static_cast<int32_t>(bits & 0xFFFF), dy = static_cast<int32_t>(bits >> 16);
-            clip = {clip.Left + dx, clip.Top + dy, clip.Right + dx, clip.Bottom + dy};
-        }
-        region = vcl::CreateRectRgnIndirect(clip);
+        region = vcl::CreateRectRgnIndirect(MoveByClipOffset(DestRect, Offset));
         vcl::SelectClipRgn(Canvas->Handle(), region);
     }
     TRect drawn;

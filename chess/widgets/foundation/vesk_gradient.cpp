@@ -17,10 +17,8 @@ TVeskGradient::~TVeskGradient() {
 namespace {
 
 template <typename T> void Store(TVeskGradient& Gradient, T& Field, T Value) {
-    if (Field == Value)
-        return;
-    Field = Value;
-    Gradient.Change();
+    if (StoreChanged(Field, Value))
+        Gradient.Change();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "vesk_gradient_paint.h"
 
 #include "vesk_application.h"
+#include "vesk_rect_utils.h"
 #include "vesk_sys_in.h"
 
 #include "vcl/bitmap.h"
@@ -181,13 +182,7 @@ void FillGradient(vcl::TCanvas* Canvas, const TRect& Rect, TVeskGradientStyle St
         target = buffer->Canvas();
     } else {
         if (Flags & gfClip) {
-            TRect clip = Rect;
-            if (ClipOffset != 0) {
-                const auto bits = static_cast<uint32_t>(ClipOffset);
-                const auto dx = static_cast<int32_t>(bits & 0xFFFF), dy = static_cast<int32_t>(bits >> 16);
-                clip = {clip.Left + dx, clip.Top + dy, clip.Right + dx, clip.Bottom + dy};
-            }
-            region = vcl::CreateRectRgnIndirect(clip);
+            region = vcl::CreateRectRgnIndirect(MoveByClipOffset(Rect, ClipOffset));
             vcl::SelectClipRgn(Canvas->Handle(), region);
         }
         anchor = {anchor.Left + Rect.Left, anchor.Top + Rect.Top, anchor.Right + Rect.Left,

@@ -2,8 +2,8 @@
 #include "widgets/foundation/vesk_bevel.h"
 
 #include "vcl/bitmap.h"
-#include "vcl/filer.h"
-#include "vcl/streams.h"
+
+#include "property_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -176,16 +176,8 @@ TEST(Bevel, AssignAndStreamRoundTrip) {
     EXPECT_EQ(copy.Extent(), 5);
     EXPECT_TRUE(copy.NativeBorder);
 
-    vcl::TMemoryStream stream;
-    {
-        vcl::TWriter writer(stream);
-        writer.WriteProperties(&source);
-        writer.WriteListEnd();
-    }
-    stream.SetPosition(0);
     TVeskBevel read;
-    vcl::TReader reader(stream);
-    reader.ReadProperties(&read);
+    widgets::testing::CopyThroughStream(source, read);
     EXPECT_EQ(read.Mode(), bmEdge);
     EXPECT_EQ(read.BorderSides(), FrameSide(fsTop) | FrameSide(fsLeft));
     EXPECT_EQ(read.EdgeStyle(), etRaised);

@@ -2,8 +2,8 @@
 #include "widgets/foundation/vesk_gradient.h"
 
 #include "vcl/bitmap.h"
-#include "vcl/filer.h"
-#include "vcl/streams.h"
+
+#include "property_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -155,16 +155,8 @@ TEST(Gradient, AssignAndStreamTheKeyColours) {
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(copy.ColorList(), source.ColorList());
 
-    vcl::TMemoryStream stream;
-    {
-        vcl::TWriter writer(stream);
-        writer.WriteProperties(&source);
-        writer.WriteListEnd();
-    }
-    stream.SetPosition(0);
     TVeskGradient read;
-    vcl::TReader reader(stream);
-    reader.ReadProperties(&read);
+    widgets::testing::CopyThroughStream(source, read);
     EXPECT_EQ(read.Colors(), source.Colors());
     EXPECT_EQ(read.Style(), gstSquare);
     EXPECT_FALSE(read.TwoColors());
