@@ -5,17 +5,17 @@
 
 #include "property_stream.h"
 
+#include "pixels.h"
+
 #include <gtest/gtest.h>
 
 using namespace widgets;
 using vcl::TColor;
 using vcl::TRect;
+using widgets::testing::At;
+using widgets::testing::Rgb;
 
 namespace {
-
-TColor Rgb(TColor C) {
-    return static_cast<TColor>(vcl::ColorToRGB(C));
-}
 
 struct Sheet {
     vcl::TBitmap bitmap{40, 30};

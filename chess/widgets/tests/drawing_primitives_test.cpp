@@ -4,6 +4,8 @@
 
 #include "vcl/gdi.h"
 
+#include "pixels.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +13,8 @@
 using namespace widgets;
 using vcl::TColor;
 using vcl::TRect;
+using widgets::testing::At;
+using widgets::testing::Rgb;
 
 namespace {
 
@@ -22,14 +26,6 @@ std::unique_ptr<vcl::TBitmap> Filled(int32_t W, int32_t H, TColor Color) {
     auto bitmap = std::make_unique<vcl::TBitmap>();
     InitBitmap(bitmap.get(), {0, 0, W, H}, Color);
     return bitmap;
-}
-
-TColor At(vcl::TBitmap& B, int32_t X, int32_t Y) {
-    return static_cast<TColor>(vcl::ColorToRGB(B.Canvas()->Pixels(X, Y)));
-}
-
-TColor Rgb(TColor C) {
-    return static_cast<TColor>(vcl::ColorToRGB(C));
 }
 
 TEST(BevelFrame, RefusesWidthZeroNoneAndShadow) {

@@ -5,21 +5,17 @@
 
 #include "property_stream.h"
 
+#include "pixels.h"
+
 #include <gtest/gtest.h>
 
 using namespace widgets;
 using vcl::TColor;
 using vcl::TRect;
+using widgets::testing::At;
+using widgets::testing::Rgb;
 
 namespace {
-
-TColor Rgb(TColor C) {
-    return static_cast<TColor>(vcl::ColorToRGB(C));
-}
-
-TColor At(vcl::TBitmap& B, int32_t X, int32_t Y) {
-    return Rgb(B.Canvas()->Pixels(X, Y));
-}
 
 TEST(Gradient, DefaultIsSixteenBandsFromBlueAtTheTopToBlack) {
     TVeskGradient g;
