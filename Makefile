@@ -5,7 +5,7 @@ TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 GENERATOR  ?= Ninja
 
-.PHONY: all deps configure build test check-format test-main test-sanitize test-threads bench previews run clean
+.PHONY: all deps configure build test check-format test-main test-sanitize test-threads bench previews gallery run clean
 
 all: build
 
@@ -60,6 +60,10 @@ bench: build
 # Contact sheets of the generated meshes in $(BUILD)/previews/ (headless GL).
 previews: configure
 	cmake --build $(BUILD) -j $(JOBS) --target previews
+
+# Contact sheets of the widget library's looks in $(BUILD)/gallery/ (offscreen).
+gallery: configure
+	cmake --build $(BUILD) -j $(JOBS) --target gallery
 
 run: build
 	./scripts/run.sh $(BUILD)

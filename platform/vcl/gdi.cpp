@@ -489,4 +489,20 @@ bool FillPath(HDC DC) {
     return true;
 }
 
+HPALETTE CreatePalette(const TLogPalette&) {
+    return 0;
+}
+
+HPALETTE SelectPalette(HDC, HPALETTE, bool) {
+    return 0;
+}
+
+unsigned RealizePalette(HDC) {
+    return 0;
+}
+
+bool DeletePalette(HPALETTE Palette) {
+    return Palette == 0;
+}
+
 } // namespace vcl

@@ -202,4 +202,24 @@ bool EndPath(HDC DC);
 bool StrokePath(HDC DC);
 bool FillPath(HDC DC);
 
+// ---- Palettes ----
+// Screens here have more than 8 bits per pixel: no palette is ever made (handle 0), and
+// selecting or realizing one does nothing.
+using HPALETTE = uintptr_t;
+struct TPaletteEntry {
+    uint8_t peRed = 0;
+    uint8_t peGreen = 0;
+    uint8_t peBlue = 0;
+    uint8_t peFlags = 0;
+};
+enum : uint8_t { PC_RESERVED = 1, PC_EXPLICIT = 2, PC_NOCOLLAPSE = 4 };
+struct TLogPalette {
+    uint16_t palVersion = 0x300;
+    std::vector<TPaletteEntry> palPalEntry;
+};
+HPALETTE CreatePalette(const TLogPalette& Palette);
+HPALETTE SelectPalette(HDC DC, HPALETTE Palette, bool ForceBackground);
+unsigned RealizePalette(HDC DC);
+bool DeletePalette(HPALETTE Palette);
+
 } // namespace vcl

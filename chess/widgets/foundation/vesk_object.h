@@ -18,4 +18,12 @@ public:
     virtual std::string GetSummaryText() { return {}; }
 };
 
+// A setter's common step: stores Value and answers True when it differs from Field.
+template <typename T> bool StoreChanged(T& Field, T Value) {
+    if (Field == Value)
+        return false;
+    Field = Value;
+    return true;
+}
+
 } // namespace widgets

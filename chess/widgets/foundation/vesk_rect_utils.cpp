@@ -88,4 +88,10 @@ long double MinOfFloats(std::span<const long double> Values) {
     return *std::min_element(Values.begin(), Values.end());
 }
 
+vcl::TRect MoveByClipOffset(const vcl::TRect& Rect, int32_t Offset) {
+    const auto bits = static_cast<uint32_t>(Offset);
+    const auto dx = static_cast<int32_t>(bits & 0xFFFF), dy = static_cast<int32_t>(bits >> 16);
+    return {Rect.Left + dx, Rect.Top + dy, Rect.Right + dx, Rect.Bottom + dy};
+}
+
 } // namespace widgets

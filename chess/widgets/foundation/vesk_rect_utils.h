@@ -21,6 +21,9 @@ void FitRect(const vcl::TRect& Source, const vcl::TRect& Dest, vcl::TRect& Resul
 // The bounding box of Rect turned by Angle degrees about its centre, moved to (0, 0);
 // nothing for Angle 0.
 void RotateRect(vcl::TRect& Rect, int32_t Angle);
+// Rect moved by a packed clip offset: its low 16 bits (x) and high 16 bits (y), both
+// read as unsigned.
+vcl::TRect MoveByClipOffset(const vcl::TRect& Rect, int32_t Offset);
 // The largest and smallest of the values; vcl::ERangeError for none.
 int32_t MaxOf(std::span<const int32_t> Values);
 int32_t MinOf(std::span<const int32_t> Values);

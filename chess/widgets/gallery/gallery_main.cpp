@@ -1,0 +1,33 @@
+// widget_gallery FOLDER: writes the library's contact sheets as PNG files into FOLDER.
+#include "gallery_sheets.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: widget_gallery FOLDER\n");
+        return 2;
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    const std::filesystem::path folder = argv[1];
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        std::fprintf(stderr, "widget_gallery: cannot make %s: %s\n", folder.c_str(), error.message().c_str());
+        return 1;
+    }
+    int failures = 0;
+    for (const auto& sheet : widgets::gallery::AllSheets()) {
+        const auto file = folder / (sheet.name + ".png");
+        if (!sheet.draw()->Image().save(QString::fromStdString(file.string()), "PNG")) {
+            std::fprintf(stderr, "widget_gallery: cannot write %s\n", file.c_str());
+            ++failures;
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,21 @@
+// Writes a persistent object's properties to a stream and reads them into another.
+#pragma once
+
+#include "vcl/filer.h"
+#include "vcl/streams.h"
+
+namespace widgets::testing {
+
+inline void CopyThroughStream(vcl::TPersistent& Source, vcl::TPersistent& Target) {
+    vcl::TMemoryStream stream;
+    {
+        vcl::TWriter writer(stream);
+        writer.WriteProperties(&Source);
+        writer.WriteListEnd();
+    }
+    stream.SetPosition(0);
+    vcl::TReader reader(stream);
+    reader.ReadProperties(&Target);
+}
+
+} // namespace widgets::testing
