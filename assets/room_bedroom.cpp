@@ -109,6 +109,24 @@ void AddCandlestick(MeshBuilder& m, const D3DXVECTOR3& base, float top) {
               1);
 }
 
+// A case of stacked drawers: the carcass from Base up to Height, and Count fronts standing
+// out of its front, Pitch apart from 0.6 up.
+struct DrawerCase {
+    float Width, Depth, Height, Base, Bevel;
+    int Count;
+    float Pitch, FrontHeight, Inset, Uv;
+};
+
+void AddDrawerCase(MeshBuilder& body, const DrawerCase& c) {
+    const float w = c.Width, d = c.Depth;
+    AddBlock(body, {-w / 2, c.Base, -d / 2}, {w / 2, c.Height, d / 2}, c.Bevel, c.Uv);
+    for (int i = 0; i < c.Count; ++i) {
+        const float y = 0.6f + static_cast<float>(i) * c.Pitch;
+        AddBlock(body, {-w / 2 + c.Inset, y, -d / 2 - 0.12f},
+                 {w / 2 - c.Inset, y + c.FrontHeight, -d / 2 + 0.05f}, 0.05f, c.Uv);
+    }
+}
+
 // A chest of drawers in the room's corner, sized for a candlestick whose flame burns at
 // the scene's first candle.
 MeshBuilder ChestOfDrawers() {
@@ -116,12 +134,7 @@ MeshBuilder ChestOfDrawers() {
     m.AddMaterial(Textured("wood38.jpg", 0.3f, 30));
     const float w = 6, d = 3, h = 4.6f, uv = 3;
     MeshBuilder body;
-    AddBlock(body, {-w / 2, 0.4f, -d / 2}, {w / 2, h, d / 2}, 0.08f, uv);
-    for (int i = 0; i < 3; ++i) {
-        const float y = 0.6f + static_cast<float>(i) * 1.3f;
-        AddBlock(body, {-w / 2 + 0.25f, y, -d / 2 - 0.12f}, {w / 2 - 0.25f, y + 1.15f, -d / 2 + 0.05f}, 0.05f,
-                 uv);
-    }
+    AddDrawerCase(body, {w, d, h, 0.4f, 0.08f, 3, 1.3f, 1.15f, 0.25f, uv});
     for (const float x : {-w / 2 + 0.3f, w / 2 - 0.3f})
         for (const float z : {-d / 2 + 0.3f, d / 2 - 0.3f})
             AddBlock(body, {x - 0.2f, 0, z - 0.2f}, {x + 0.2f, 0.4f, z + 0.2f}, 0.05f, 1);
@@ -136,12 +149,7 @@ MeshBuilder Dresser() {
     m.AddMaterial(Textured("wood38.jpg", 0.3f, 30));
     const float w = 8, d = 3.4f, h = 6.4f, uv = 3;
     MeshBuilder body;
-    AddBlock(body, {-w / 2, 0.3f, -d / 2}, {w / 2, h, d / 2}, 0.1f, uv);
-    for (int i = 0; i < 4; ++i) {
-        const float y = 0.6f + static_cast<float>(i) * 1.4f;
-        AddBlock(body, {-w / 2 + 0.3f, y, -d / 2 - 0.12f}, {w / 2 - 0.3f, y + 1.25f, -d / 2 + 0.05f}, 0.05f,
-                 uv);
-    }
+    AddDrawerCase(body, {w, d, h, 0.3f, 0.1f, 4, 1.4f, 1.25f, 0.3f, uv});
     AddBlock(body, {-w / 2 + 0.6f, h, d / 2 - 0.5f}, {w / 2 - 0.6f, h + 6, d / 2 - 0.1f}, 0.1f, uv);
     for (const float x : {-w / 2 + 0.3f, w / 2 - 0.3f})
         for (const float z : {-d / 2 + 0.3f, d / 2 - 0.3f})
