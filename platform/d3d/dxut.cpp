@@ -4,6 +4,12 @@
 
 namespace d3d {
 
+void TDXUTFramework::DXUTSetD3D9Object(IDirect3D9* Direct3D) {
+    if (Direct3D)
+        Direct3D->AddRef();
+    *direct3D_.Out() = Direct3D;
+}
+
 HRESULT TDXUTFramework::DXUTSetWindow(HWND hWndFocus, HWND hWndDeviceFullScreen, HWND hWndDeviceWindowed) {
     if (!direct3D_)
         *direct3D_.Out() = Direct3DCreate9(D3D_SDK_VERSION);

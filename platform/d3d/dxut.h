@@ -32,6 +32,9 @@ public:
     TDXUTFramework(const TDXUTFramework&) = delete;
     TDXUTFramework& operator=(const TDXUTFramework&) = delete;
 
+    // Uses Direct3D (one more reference) as the adapter object instead of making one.
+    void DXUTSetD3D9Object(IDirect3D9* Direct3D);
+
     // Takes the focus, full-screen and windowed windows (host handles, mapped to device
     // windows through the installed backend; 0 for none: the device then draws off-screen).
     // Makes the adapter object through Direct3DCreate9 when it has none; D3DERR_NOTAVAILABLE
@@ -55,6 +58,8 @@ public:
     const D3DCAPS9& DXUTGetD3D9DeviceCaps() const { return caps_; }
     const DXUTDeviceSettings& DXUTGetDeviceSettings() const { return settings_; }
 
+    // Lets go of the device; the adapter object stays.
+    void ReleaseDevice() { device_.Reset(); }
     // Lets go of the device and the adapter object.
     void DXUTShutdown();
 
