@@ -34,7 +34,6 @@ class EngineTest : public ::testing::Test {
 protected:
     EngineTest() {
         createdCalls = resetCalls = releaseCalls = 0;
-        InstallDirect3DBackend({[this] { return new TNullDirect3D(config); }, {}});
         SceneFactories() = {};
         SceneFactories().D3DMeshPool = [this] { return std::make_unique<FakeMeshPool>(journal); };
     }
@@ -45,6 +44,7 @@ protected:
     }
 
     TEngine& Make() {
+        InstallNullBackend(config);
         engine = std::make_unique<TEngine>(TTickSource{[this] { return now; }, 1000});
         Engine = engine.get();
         engine->OnDeviceCreated = [](TEngine*) { ++createdCalls; };
@@ -211,8 +211,10 @@ TEST_F(EngineTest, WithoutADeviceTheEngineStaysNotReady) {
     EXPECT_EQ(createdCalls, 0);
     EXPECT_TRUE(journal.empty()) << "no mesh pool without a device";
 
+    engine.reset();
     InstallDirect3DBackend({});
-    Make().InitDevice(nullptr);
+    engine = std::make_unique<TEngine>();
+    engine->InitDevice(nullptr);
     EXPECT_EQ(engine->Direct3D, nullptr);
     EXPECT_FALSE(engine->Direct3DAvailable);
     EXPECT_FALSE(engine->DeviceReady);
