@@ -124,6 +124,7 @@ public:
     bool CheckDepthStencilFormat(D3DFORMAT DepthFormat, D3DFORMAT AdapterFormat, D3DFORMAT BackBufferFormat);
     // After a resize or a display change. Params (may be nil) gives the new back buffer and
     // window; in windowed mode the desktop format and the window's client size are taken.
+    // Both resets answer D3DERR_INVALIDCALL when there is no device.
     HRESULT ResetDevice(const D3DPRESENT_PARAMETERS* Params = nullptr);
     // After presenting reported a lost device: resets with the stored parameters.
     HRESULT RestoreLostDevice();

@@ -160,6 +160,8 @@ HRESULT TEngine::CreatePostProcessTarget() {
 // ---- loss and reset
 
 HRESULT TEngine::ResetDevice(const D3DPRESENT_PARAMETERS* Params) {
+    if (!Device)
+        return D3DERR_INVALIDCALL;
     if (ResourcesReady) {
         ResourcesReady = false;
         LoseAllResources();
@@ -185,6 +187,8 @@ HRESULT TEngine::ResetDevice(const D3DPRESENT_PARAMETERS* Params) {
 }
 
 HRESULT TEngine::RestoreLostDevice() {
+    if (!Device)
+        return D3DERR_INVALIDCALL;
     if (ResourcesReady) {
         ResourcesReady = false;
         LoseAllResources();

@@ -210,6 +210,8 @@ TEST_F(EngineTest, WithoutADeviceTheEngineStaysNotReady) {
     EXPECT_EQ(engine->Device, nullptr);
     EXPECT_EQ(createdCalls, 0);
     EXPECT_TRUE(journal.empty()) << "no mesh pool without a device";
+    EXPECT_EQ(engine->ResetDevice(), D3DERR_INVALIDCALL);
+    EXPECT_EQ(engine->RestoreLostDevice(), D3DERR_INVALIDCALL);
 
     engine.reset();
     InstallDirect3DBackend({});
