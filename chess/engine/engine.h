@@ -15,6 +15,7 @@
 #include "engine_serial.h"
 #include "engine_timer.h"
 #include "object_list.h"
+#include "os/ascii.h"
 #include "pak_directory.h"
 #include "scene_classes.h"
 #include "vcl/messages.h"
@@ -23,6 +24,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 namespace vcl {
 class TPanel;
@@ -96,6 +98,26 @@ public:
     bool GetObjectInfo(int32_t Id, TObjectInfo& Info);
     TRenderList* GetObjectListById(int32_t Id);
     TRenderobject* GetRenderobject(int32_t Id);
+
+    // ---- list helpers and removal
+    // The first used slot whose name equals Name without regard to case; -1 for none.
+    template <class T> static int32_t FindResourceByName(const TObjectList<T>& List, const std::string& Name);
+    // Id > 0, resolved by GetObjectInfo, in a used slot.
+    bool IsObjectValid(int32_t Id);
+    // While ObjectLogging is on, records (Kind, Index) once.
+    void LogObject(uint8_t Kind, int32_t Index);
+    // Frees one object of a removable kind and empties its slot; a mesh object's or MD2
+    // model's shared data goes with its last user. True when something was freed; then
+    // OnObjectRemoved(Kind). False for an index outside the list, a free slot or a kind
+    // without removal (the mesh pool among them).
+    bool RemoveObject(uint8_t Kind, int32_t Index);
+    bool RemoveObjectById(int32_t Id);
+    // Textures (13) drop one use and go when none is left; mesh data (15) and model data (16)
+    // go at once. True when the resource was freed.
+    bool ReleaseResource(uint8_t Kind, int32_t Index);
+    // Removes everything created while object logging was on, first logged first, and
+    // switches logging off.
+    void RemoveLoggedObjects();
 
     // ---- drawing helpers
     // Sets the material at Index on the device; false for a free or negative slot or a
@@ -269,6 +291,18 @@ private:
 
 // The engine of the program; nil before the host makes it and after it is destroyed.
 extern TEngine* Engine;
+
+// The index the last factory returned.
+extern int32_t LastObjectIndex;
+
+template <class T> int32_t TEngine::FindResourceByName(const TObjectList<T>& List, const std::string& Name) {
+    static_assert(std::is_base_of_v<TRefObject, T> && !std::is_same_v<T, TMaterial>,
+                  "only shared resources are found by name");
+    for (int32_t i = 0; i < List.Count(); ++i)
+        if (const T* item = List[i]; item && os::EqualNoCase(item->Name, Name))
+            return i;
+    return -1;
+}
 
 // The box the camera is kept in, set when the engine is made.
 extern TBoundBox WorldBounds;

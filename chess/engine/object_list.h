@@ -30,6 +30,13 @@ public:
             item.reset();
         items_.clear();
     }
+    // The first free slot, -1 when every slot is used or the list is empty.
+    int32_t FindFreeSlot() const {
+        for (int32_t i = 0; i < Count(); ++i)
+            if (!items_[size_t(i)])
+                return i;
+        return -1;
+    }
     // Calls Action(object) for every used slot in index order; Action may answer false to stop.
     template <class F> bool ForEachUsed(F Action) const {
         for (const auto& item : items_)

@@ -2,6 +2,7 @@
 // in one shared journal, and a reset can be told to fail.
 #pragma once
 
+#include "engine/object_list.h"
 #include "engine/scene_factories.h"
 
 #include <string>
@@ -35,13 +36,28 @@ template <class Base> struct TFakeRenderobject : Base, TRecording {
     HRESULT OnResetDevice() override { return Reset(); }
 };
 
+// A mesh object; built on a shared file of the given list, it holds one use of it as the
+// real ones do.
 struct FakeMesh : TFakeRenderobject<TD3DObject> {
-    using TFakeRenderobject::TFakeRenderobject;
+    FakeMesh(Journal& journal, std::string name, int32_t index, uint8_t kind,
+             TObjectList<TXFile>* files = nullptr, int32_t file = -1)
+        : TFakeRenderobject(journal, std::move(name), index, kind), files_(files), file_(file) {
+        if (files_)
+            (*files_)[file_]->IncUse();
+    }
+    ~FakeMesh() override {
+        if (files_)
+            (*files_)[file_]->DecUse();
+    }
     bool IntersectRay(const D3DXVECTOR3&, const D3DXVECTOR3&, float&, float&, float&, D3DXVECTOR3&, int32_t&,
                       uint8_t) override {
         return false;
     }
-    int32_t GetXFileIndex() override { return -1; }
+    int32_t GetXFileIndex() override { return file_; }
+
+private:
+    TObjectList<TXFile>* files_;
+    int32_t file_;
 };
 
 struct FakeTerrain : TFakeRenderobject<TD3DTerrain> {
