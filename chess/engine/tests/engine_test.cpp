@@ -1,4 +1,5 @@
 #include "engine/engine.h"
+#include "pak_entry.h"
 #include "scene_fakes.h"
 
 #include "d3d/direct3d_create.h"
@@ -407,14 +408,7 @@ TEST_F(EngineTest, ReadsThePackageDirectoryAndKeepsItPastShutdown) {
     os::testing::TempFolder folder;
     const std::string saved = os::ProgramFolder();
     os::SetProgramFolder(folder.Path());
-    std::string pak(4, '\0');
-    pak[0] = 2;
-    pak += '\0';
-    std::string name(100, '\0');
-    name[0] = 5;
-    name.replace(1, 5, "a.txt");
-    pak += name + "hi";
-    folder.Add("Data/data.pak", pak);
+    folder.Add("Data/data.pak", testing::PakEntry("a.txt", "hi"));
     Start();
     os::SetProgramFolder(saved);
     ASSERT_EQ(engine->PakDirectory.size(), 1u);
