@@ -18,6 +18,7 @@
 #include "os/ascii.h"
 #include "pak_directory.h"
 #include "scene_classes.h"
+#include "vcl/colors.h"
 #include "vcl/messages.h"
 #include "vcl/types.h"
 
@@ -27,8 +28,9 @@
 #include <type_traits>
 
 namespace vcl {
+class TBitmap;
 class TPanel;
-}
+} // namespace vcl
 struct dxGeom;
 
 namespace engine {
@@ -118,6 +120,42 @@ public:
     // Removes everything created while object logging was on, first logged first, and
     // switches logging off.
     void RemoveLoggedObjects();
+
+    // ---- textures, materials and cube maps (colour keys are 0x00BBGGRR)
+    // The texture of that name with the same keying gets one more use; otherwise a new one
+    // is loaded (a keyed and an unkeyed texture of one picture are held apart, the second
+    // under "*" + Name). -1 for an empty name or a picture found nowhere (no entry stays).
+    int32_t GetTexture(const std::string& Name, bool ColourKeyed, vcl::TColor ColourKey);
+    // Loads Name into the used slot Index; E_FAIL for any other index.
+    HRESULT LoadTextureSlot(const std::string& Name, bool ColourKeyed, vcl::TColor ColourKey, int32_t Index);
+    // The search for a picture: "Textures", the plain path, the package, the resources,
+    // then "Textures" (or the plain path) once more, whose result is the search's.
+    HRESULT LoadTextureFile(const std::string& Name, bool ColourKeyed, vcl::TColor ColourKey,
+                            d3d::IDirect3DTexture9*& Texture, d3d::D3DXIMAGE_INFO& ImageInfo);
+    // A texture made from Bitmap: a used slot Index is replaced; else the texture named Name
+    // is shared (or replaced with Replace), or a new one made. -1 for a nil bitmap or a
+    // failed creation (no entry stays).
+    int32_t GetTextureFromBitmap(vcl::TBitmap* Bitmap, const std::string& Name, bool ColourKeyed,
+                                 vcl::TColor ColourKey, bool Replace, uint8_t Placement, int32_t Index);
+    HRESULT RecreateTexture(vcl::TBitmap* Bitmap, bool ColourKeyed, vcl::TColor ColourKey, int32_t Index);
+    // New picture (and, unless Name is empty, new name) for the used slot Index.
+    bool ReplaceTextureBitmap(vcl::TBitmap* Bitmap, const std::string& Name, int16_t Index, bool ColourKeyed,
+                              vcl::TColor ColourKey);
+    // Bitmap becomes a texture: shrunk to the device limits keeping its aspect, and with a
+    // Placement other than 0 put unscaled into the next power-of-two size at that place.
+    // The bitmap is changed in place.
+    HRESULT LoadTextureFromBitmap(vcl::TBitmap& Bitmap, bool ColourKeyed, vcl::TColor ColourKey,
+                                  d3d::IDirect3DTexture9*& Texture, d3d::D3DXIMAGE_INFO& ImageInfo,
+                                  uint8_t Placement);
+    // A new material every time (never shared); -1 for an empty name or an all-zero material.
+    int32_t CreateMaterial(const std::string& Name, const D3DMATERIAL9& Material);
+    // The cube map of that name (no use added), or a new one: a 256 render-target cube, or
+    // loaded from the package, then "Textures". -1 when it cannot be made (no entry stays).
+    int32_t GetCubicEnv(const std::string& Name, bool RenderTarget);
+    // Index, or -1 for a free or outside slot or a failed creation.
+    int32_t ReplaceCubicEnv(const std::string& Name, int16_t Index, bool RenderTarget);
+    HRESULT LoadCubeTextureFile(const std::string& Name, d3d::IDirect3DCubeTexture9*& CubeTexture);
+    HRESULT CreateRenderCubeTexture(d3d::IDirect3DCubeTexture9*& CubeTexture);
 
     // ---- drawing helpers
     // Sets the material at Index on the device; false for a free or negative slot or a
@@ -294,6 +332,12 @@ extern TEngine* Engine;
 
 // The index the last factory returned.
 extern int32_t LastObjectIndex;
+
+// The result of the last texture or cube-map creation.
+extern HRESULT LastTextureResult;
+
+// A framework colour key as the device's opaque ARGB key; 0 (no key) when not keyed.
+D3DCOLOR DeviceColourKey(bool ColourKeyed, vcl::TColor ColourKey);
 
 template <class T> int32_t TEngine::FindResourceByName(const TObjectList<T>& List, const std::string& Name) {
     static_assert(std::is_base_of_v<TRefObject, T> && !std::is_same_v<T, TMaterial>,

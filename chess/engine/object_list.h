@@ -37,6 +37,11 @@ public:
                 return i;
         return -1;
     }
+    // The slot a new object takes: the first free one, or one appended.
+    int32_t TakeSlot() {
+        const int32_t free = FindFreeSlot();
+        return free >= 0 ? free : Append(nullptr);
+    }
     // Calls Action(object) for every used slot in index order; Action may answer false to stop.
     template <class F> bool ForEachUsed(F Action) const {
         for (const auto& item : items_)
