@@ -252,6 +252,8 @@ void TEngine::Shutdown() {
     ReleaseRef(BlankTexture);
     CubeMaps.Clear();
     XFiles.Clear();
+    EffectFiles.Clear();
+    PostProcessEffect.reset();
 
     ReleaseRef(Font);
     ReleaseRef(TextSprite);

@@ -11,6 +11,7 @@
 #include "d3d/d3dx_font.h"
 #include "d3d/d3dx_sprite.h"
 #include "d3d/dxut.h"
+#include "effect_file.h"
 #include "engine_records.h"
 #include "engine_serial.h"
 #include "engine_timer.h"
@@ -157,6 +158,19 @@ public:
     HRESULT LoadCubeTextureFile(const std::string& Name, d3d::IDirect3DCubeTexture9*& CubeTexture);
     HRESULT CreateRenderCubeTexture(d3d::IDirect3DCubeTexture9*& CubeTexture);
 
+    // ---- effects (files in "Shader\" of the program folder)
+    // The type's file and the shader versions it needs; false (empty path, versions 0) for
+    // a type above 10, else whether the file exists.
+    static bool GetEffectFileInfo(uint8_t EffectType, std::string& Path, float& MinVS, float& MinPS);
+    // The first loaded effect of that type and exactly that name; -1 for none.
+    int32_t FindEffect(uint8_t EffectType, const std::string& Name);
+    // The file exists and the device's shader versions are high enough.
+    bool IsEffectSupported(uint8_t EffectType);
+    // The effect of that type and name, compiled once; the post-process effect is held
+    // apart (0 for it). -1 when the file is missing, the device too weak or the compilation
+    // fails (logged; a message box only under the debug switch).
+    int32_t LoadEffect(uint8_t EffectType, const std::string& Name, bool PostProcess);
+
     // ---- drawing helpers
     // Sets the material at Index on the device; false for a free or negative slot or a
     // device failure.
@@ -289,6 +303,8 @@ public:
     std::unique_ptr<TD3DMeshPool> MeshPool;
     std::unique_ptr<TD3DEnvMirror> Mirror;
     std::unique_ptr<TFEdit> SceneEditor; // only under the debug switch
+    TObjectList<TEffectFile> EffectFiles;
+    std::unique_ptr<TEffectFile> PostProcessEffect; // kind 25
 
     // ---- host callbacks
     TEngineEvent OnDeviceCreated = nullptr;

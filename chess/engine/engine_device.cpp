@@ -243,6 +243,9 @@ HRESULT TEngine::LoseAllResources() {
     ParticleSystems.ForEachUsed(lose);
     SimpleObjects.ForEachUsed(lose);
     LightObjects.ForEachUsed(lose);
+    EffectFiles.ForEachUsed(lose);
+    if (PostProcessEffect)
+        PostProcessEffect->OnLostDevice();
     return S_OK;
 }
 
@@ -256,7 +259,8 @@ HRESULT TEngine::ResetAllResources() {
                      ImageArrays.ForEachUsed(reset) && Waters.ForEachUsed(reset) &&
                      D2DTexts.ForEachUsed(reset) && D3DTexts.ForEachUsed(reset) &&
                      TextureFonts.ForEachUsed(reset) && ParticleSystems.ForEachUsed(reset) &&
-                     SimpleObjects.ForEachUsed(reset) && LightObjects.ForEachUsed(reset);
+                     SimpleObjects.ForEachUsed(reset) && LightObjects.ForEachUsed(reset) &&
+                     EffectFiles.ForEachUsed(reset) && (!PostProcessEffect || reset(*PostProcessEffect));
     if (!all)
         return E_FAIL;
 

@@ -95,6 +95,9 @@ bool TEngine::RemoveObject(uint8_t Kind, int32_t Index) {
     case KIND_SKYDOME:
         removed = FreeSingle(SkyDome);
         break;
+    case KIND_POSTPROCESS:
+        removed = FreeSingle(PostProcessEffect);
+        break;
     default:
         break;
     }
