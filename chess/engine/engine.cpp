@@ -1,5 +1,6 @@
 #include "engine.h"
 
+#include "global_system.h"
 #include "scene_factories.h"
 
 #include "d3d/direct3d_create.h"
@@ -96,7 +97,7 @@ void TEngine::BindWindow(vcl::TPanel* Panel) {
     RenderPanel = Panel;
     HasPanel = Panel != nullptr;
     if (!Panel) {
-        RenderWindow = 0;
+        RenderWindow = FindDesktopWindow();
         return;
     }
     RenderWindow = Panel->Handle();

@@ -1,5 +1,6 @@
 // Textures, materials and cube maps of the engine object.
 #include "engine.h"
+#include "global_system.h"
 
 #include "d3d/d3dx_tex.h"
 #include "d3d/d3dx_xmesh.h"
@@ -30,16 +31,6 @@ D3DCOLOR DeviceColourKey(bool ColourKeyed, vcl::TColor ColourKey) {
 namespace {
 
 constexpr UINT kRenderCubeSize = 256;
-
-std::string FileNamePart(const std::string& name) {
-    const size_t slash = name.find_last_of("\\/");
-    return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
-std::string WithoutExtension(const std::string& name) {
-    const size_t dot = name.rfind('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
-}
 
 // "Textures\" + Name below the program folder when it exists, else Name itself (absolute or
 // from the current folder).

@@ -1,6 +1,7 @@
 #include "picture_loading.h"
 
 #include "engine.h"
+#include "global_system.h"
 
 #include "d3d/d3dx_xmesh.h"
 #include "os/ascii.h"
@@ -20,16 +21,6 @@ namespace engine {
 namespace {
 
 // The part after the last "\" or "/".
-std::string FileNamePart(const std::string& name) {
-    const size_t slash = name.find_last_of("\\/");
-    return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
-std::string WithoutExtension(const std::string& name) {
-    const size_t dot = name.rfind('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
 bool IsJpegName(const std::string& name) {
     const size_t dot = name.rfind('.');
     return dot != std::string::npos && os::EqualNoCase(name.substr(dot), ".jpg");
