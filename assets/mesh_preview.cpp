@@ -110,14 +110,16 @@ IDirect3DTexture9* PreviewStage::Picture(const std::string& name) {
     return texture;
 }
 
-void PreviewStage::Begin(const D3DXVECTOR3& eye, const D3DXVECTOR3& target, float fieldOfView) {
+void PreviewStage::Begin(const D3DXVECTOR3& eye, const D3DXVECTOR3& target, float fieldOfView,
+                         float farPlane) {
     device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF3C4048, 1.0f, 0);
     device_->BeginScene();
     D3DXMATRIX view, projection;
     const D3DXVECTOR3 up(0, 1, 0);
     D3DXMatrixLookAtLH(&view, &eye, &target, &up);
     D3DXMatrixPerspectiveFovLH(&projection, fieldOfView,
-                               static_cast<float>(width_) / static_cast<float>(height_), 0.05f, 100.0f);
+                               static_cast<float>(width_) / static_cast<float>(height_), farPlane / 2000,
+                               farPlane);
     device_->SetTransform(D3DTS_VIEW, &view);
     device_->SetTransform(D3DTS_PROJECTION, &projection);
     // A warm key light from above the front left, a cool, weaker fill from the right.

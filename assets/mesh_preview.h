@@ -42,8 +42,10 @@ public:
     // nullptr when missing or unreadable.
     d3d::IDirect3DTexture9* Picture(const std::string& name);
 
-    // Starts a frame seen from eye towards target, cleared to the background colour.
-    void Begin(const d3d::D3DXVECTOR3& eye, const d3d::D3DXVECTOR3& target, float fieldOfView = 0.6f);
+    // Starts a frame seen from eye towards target, cleared to the background colour; nothing
+    // beyond farPlane is drawn.
+    void Begin(const d3d::D3DXVECTOR3& eye, const d3d::D3DXVECTOR3& target, float fieldOfView = 0.6f,
+               float farPlane = 100);
     // Draws the model placed by world: in its file's materials, or in the one given; a
     // texture given replaces the materials' pictures on every subset (a scene row's texture).
     void Draw(const StageModel& model, const d3d::D3DXMATRIX& world,

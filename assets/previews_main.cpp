@@ -132,10 +132,10 @@ void DrawScene(PreviewStage& stage, const SceneLayout& scene) {
 std::vector<Image> SceneViews(PreviewStage& stage, const SceneLayout& scene, const D3DXVECTOR3& eye,
                               const D3DXVECTOR3& target, float fieldOfView) {
     std::vector<Image> views;
-    stage.Begin(scene.camera, scene.boardPosition, scene.fieldOfView);
+    stage.Begin(scene.camera, scene.boardPosition, scene.fieldOfView, scene.farPlane);
     DrawScene(stage, scene);
     views.push_back(stage.End());
-    stage.Begin(eye, target, fieldOfView);
+    stage.Begin(eye, target, fieldOfView, scene.farPlane);
     DrawScene(stage, scene);
     views.push_back(stage.End());
     return views;

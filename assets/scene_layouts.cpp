@@ -184,6 +184,41 @@ std::vector<SceneLayout> MakeLayouts() {
         central.objects.push_back({"env2e.x", at, {0, 0, 0}, Even(0.15f), ""});
     list.push_back(central);
 
+    SceneLayout darkHall;
+    darkHall.scene = 10;
+    darkHall.title = "hall";
+    darkHall.board = "bretth.x";
+    darkHall.boardPosition = {-2.2f, -1.06f, 9.5f};
+    darkHall.boardScale = {0.209f, 0.1f, 0.209f};
+    darkHall.floor = -1.06f;
+    darkHall.lights = {
+        {-1, 10, 9.4f}, {-16.5f, 2.5f, -18}, {-16.5f, 2.5f, 30}, {13.5f, 2.5f, -18}, {13.5f, 2.5f, 30}};
+    darkHall.floorMesh = "envhrf.x";
+    darkHall.camera = {-2.2f, 12, -55};
+    darkHall.fieldOfView = 0.314159f;
+    darkHall.overview = {20, 14, -21};
+    darkHall.objects = {{"envhrf.x", {-2.5f, -3.9f, 9}, {0, 0, 0}, {2, 0.5f, 2}, "envhfloor.jpg", true}};
+    for (int n = 1; n <= 4; ++n) {
+        const std::string part = "envhr" + std::to_string(n);
+        darkHall.objects.push_back({part + "f.x", {-2.5f, -3, 9}, {0, 0, 0}, Even(0.35f), "", true});
+        darkHall.objects.push_back({part + "w.x", {-2.5f, -3, 9}, {0, 0, 0}, Even(0.35f), "envhwall.jpg", true});
+    }
+    darkHall.objects.push_back({"door4.x", {-1.5f, 1, -24}, {0, 0, 0}, Even(0.04f), ""});
+    for (const float z : {-15.0f, 30.0f})
+        for (const float x : {-16.5f, 13.5f})
+            darkHall.objects.push_back(
+                {"cndlhold4.x", {x, -1.1f, z}, {0, 0, 0}, {0.02f, 0.0095f, 0.02f}, "darkgray.jpg"});
+    darkHall.objects.push_back({"sack.x", {16, -1.2f, -18.5f}, {0, 0, 0}, {0.2f, 0.1f, 0.2f}, ""});
+    darkHall.objects.push_back({"barril.x", {-23, -0.1f, 26.98f}, {0, 1.57f, 0}, Even(0.03f), ""});
+    darkHall.objects.push_back({"barril.x", {-22.3f, -0.1f, 25}, {0, 1.57f, 0}, Even(0.03f), ""});
+    darkHall.objects.push_back({"barril.x", {-19.08f, -1.06f, 29.1f}, {-1.57f, 0, 0}, Even(0.03f), ""});
+    darkHall.objects.push_back({"skelett.x", {16, -0.8f, 26}, {0, 0, 0}, Even(0.1f), ""});
+    darkHall.objects.push_back({"skelett2.x", {10, 0, 30}, {-1, 1.5f, 1}, Even(0.1f), ""});
+    for (const D3DXVECTOR3& at :
+         {D3DXVECTOR3(18, -1, -18), D3DXVECTOR3(18, -1, -16), D3DXVECTOR3(18, 0.5f, -17)})
+        darkHall.objects.push_back({"crate01.x", at, {0, 0, 0}, Even(0.015f), ""});
+    list.push_back(darkHall);
+
     return list;
 }
 

@@ -35,6 +35,7 @@ struct SceneLayout {
     // Where the game's camera starts (12 up, at the near end of its region) and its field of view.
     d3d::D3DXVECTOR3 camera{0, 12, 0};
     float fieldOfView = 0.261799f;
+    float farPlane = 150;
     d3d::D3DXVECTOR3 overview{0, 0, 0}; // where the previews see the whole scene from
 };
 

@@ -6,7 +6,7 @@ const std::vector<SceneMeshRecipe>& SceneMeshRecipes() {
     static const std::vector<SceneMeshRecipe> recipes = [] {
         std::vector<SceneMeshRecipe> all;
         for (auto* scene : {MarbleRoomMeshes, LivingRoomMeshes, BedroomMeshes, WoodenRoomMeshes,
-                            DungeonMeshes, CentralRoomMeshes}) {
+                            DungeonMeshes, CentralRoomMeshes, HallMeshes}) {
             const std::vector<SceneMeshRecipe> part = scene();
             all.insert(all.end(), part.begin(), part.end());
         }

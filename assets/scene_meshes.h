@@ -31,6 +31,7 @@ std::vector<SceneMeshRecipe> BedroomMeshes();
 std::vector<SceneMeshRecipe> WoodenRoomMeshes();
 std::vector<SceneMeshRecipe> DungeonMeshes();
 std::vector<SceneMeshRecipe> CentralRoomMeshes();
+std::vector<SceneMeshRecipe> HallMeshes();
 
 // The two rows that place the bedroom's board chairs (the scene leaves them open).
 std::vector<Placement> BedroomChairRows();
