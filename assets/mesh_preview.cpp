@@ -1,6 +1,7 @@
 #include "mesh_preview.h"
 
 #include "files.h"
+#include "mesh_files.h"
 #include "picture_files.h"
 
 #include "d3d/d3dx_xmesh.h"
@@ -77,6 +78,27 @@ const StageModel* PreviewStage::Model(const std::string& name) {
     }
     if (materials)
         materials->Release();
+    return &model;
+}
+
+const StageModel* PreviewStage::Adopt(const std::string& name, const MeshBuilder& mesh) {
+    auto found = models_.find(name);
+    if (found != models_.end())
+        return found->second.mesh ? &found->second : nullptr;
+    StageModel& model = models_[name];
+    if (!device_ || FAILED(CreateDeviceMesh(mesh, device_, &model.mesh))) {
+        error_ = "cannot make " + name;
+        return nullptr;
+    }
+    for (const MeshMaterial& m : mesh.Materials()) {
+        D3DMATERIAL9 material{};
+        material.Diffuse = material.Ambient = m.diffuse;
+        material.Specular = m.specular;
+        material.Emissive = m.emissive;
+        material.Power = m.power;
+        model.materials.push_back(material);
+        model.textures.push_back(m.texture.empty() ? nullptr : Picture(m.texture));
+    }
     return &model;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "image.h"
+#include "mesh_kit.h"
 
 #include "d3d/d3dx_mesh.h"
 #include "d3d/gl_device.h"
@@ -38,6 +39,9 @@ public:
 
     // The mesh "Data/<name>", loaded once; nullptr (and Error() set) when it cannot be.
     const StageModel* Model(const std::string& name);
+    // The mesh made in memory, kept under the name (replacing none loaded before); nullptr
+    // (and Error() set) when the device cannot take it.
+    const StageModel* Adopt(const std::string& name, const MeshBuilder& mesh);
     // The picture "Textures/<name>" read with the generator's decoders, loaded once;
     // nullptr when missing or unreadable.
     d3d::IDirect3DTexture9* Picture(const std::string& name);

@@ -4,6 +4,7 @@
 #include "mesh_kit.h"
 #include "scene_meshes.h"
 
+#include <cmath>
 #include <string>
 
 namespace assets {
@@ -107,6 +108,53 @@ std::vector<SceneLayout> MakeLayouts() {
     bedroom.fieldOfView = 0.523599f;
     list.push_back(bedroom);
 
+    SceneLayout landscape;
+    landscape.scene = 4;
+    landscape.title = "landscape";
+    landscape.board = "brett4b.x";
+    landscape.boardMesh = false;
+    landscape.terrain = {"amap2.bmp", "veg004.jpg", {0, -6.5f, 0}, 0.05f, 0.8f, 1.0f, 4, 10, 12, 10};
+    // The squares are the terrain's cells 12..19 x 10..17.
+    const D3DXVECTOR3 middle = TerrainCellCorner(landscape.terrain, 16, 14);
+    landscape.boardPosition = {middle.x, -6, middle.z};
+    landscape.boardScale = {8 * TerrainCellX(landscape.terrain) / BoardPlayingArea, 1,
+                            8 * TerrainCellZ(landscape.terrain) / BoardPlayingArea};
+    landscape.floor = -6.4f;
+    landscape.enclosed = false;
+    landscape.lights = {{-20, 100, 65}, {-4, 10, -60}, {15, 10, 55}, {-42, 10, 11.4f}, {18, 0, -33}};
+    landscape.farPlane = 300;
+    landscape.camera = {middle.x, 12, middle.z - 25 * std::sqrt(1 / 0.15f) - 50};
+    landscape.overview = {middle.x - 50, 38, middle.z - 60};
+    {
+        const Image land = TerrainHeights(landscape.terrain);
+        const auto ground = [&](float x, float z) {
+            return D3DXVECTOR3(x, TerrainHeightAt(landscape.terrain, land, x, z), z);
+        };
+        // The crystals stand as high above the ground as the first one.
+        const D3DXVECTOR3 crystal(0, -3 - ground(15, 55).y, 0);
+        landscape.objects = {
+            {"stones3.x", {32, 2, 41}, {0, 0.9f, 0}, Even(0.08f), ""},
+            {"stone2.x", {-20, -6.5f, 26}, {1.57f, 1.57f, 0.2f}, {0.1f, 0.24f, 0.1f}, ""},
+            {"ftree.x", {0, 0, 0}, {0, 0, 0}, Even(1), ""},
+            {"crate.x", {0, 0, 0}, {0, 0, 0}, Even(1), ""},
+            {"crystal.x", {15, -3, 55}, {0, 0, 0}, Even(0.2f), "glass2.jpg"},
+            {"crystal.x", ground(-4, -60) + crystal, {0, 0, 0}, Even(0.2f), "glass2.jpg"},
+            {"crystal.x", ground(-42, 11.4f) + crystal, {0, 0, 0}, {0.15f, 0.2f, 0.15f}, "glass2.jpg"},
+            {"berg2.x", {0, -9, -78}, {0, 0, 0}, {1.5f, 0.8f, 0.5f}, "berg.jpg"},
+            {"berg2.x", {-100, -9, 0}, {0, 0, 0}, {0.2f, 1, 4}, "berg.jpg"},
+            {"felsen.x", ground(26, 47), {0, 0, 0}, {2, 0.5f, 0.6f}, "berg.jpg"},
+            {"felsen.x", ground(-40, -44), {0, 0, 0}, {0.3f, 0.2f, 1}, "berg.jpg"},
+            {"felsen.x", ground(-72, -62), {0, 0, 0}, {0.8f, 0.2f, 0.3f}, "berg.jpg"},
+            {"campfire.x", {18, -6.2f, -35}, {0, 0, 0}, Even(0.6f), ""},
+            {"baum.x", {0, 0, 0}, {0, 0, 0}, Even(0.6f), "bark01.jpg"},
+            {"monstertree.x", {0, 0, 0}, {0, 0, 0}, Even(0.1f), ""},
+            {"tree09.x", {-35, -4, 30}, {0, 2.5f, 0.2f}, Even(6), ""},
+            {"tree09.x", ground(25, 56), {0, 0, 0}, Even(5), ""},
+            {"tree09.x", ground(32, -20), {0, 0, 0}, Even(5), ""},
+            {"tree03.x", ground(35, 28), {0, 0, 0}, Even(6), ""}};
+    }
+    list.push_back(landscape);
+
     SceneLayout wooden;
     wooden.scene = 5;
     wooden.title = "wooden room";
@@ -201,7 +249,8 @@ std::vector<SceneLayout> MakeLayouts() {
     for (int n = 1; n <= 4; ++n) {
         const std::string part = "envhr" + std::to_string(n);
         darkHall.objects.push_back({part + "f.x", {-2.5f, -3, 9}, {0, 0, 0}, Even(0.35f), "", true});
-        darkHall.objects.push_back({part + "w.x", {-2.5f, -3, 9}, {0, 0, 0}, Even(0.35f), "envhwall.jpg", true});
+        darkHall.objects.push_back(
+            {part + "w.x", {-2.5f, -3, 9}, {0, 0, 0}, Even(0.35f), "envhwall.jpg", true});
     }
     darkHall.objects.push_back({"door4.x", {-1.5f, 1, -24}, {0, 0, 0}, Even(0.04f), ""});
     for (const float z : {-15.0f, 30.0f})

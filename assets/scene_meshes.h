@@ -28,6 +28,7 @@ MeshBuilder SceneMesh(const SceneMeshRecipe& recipe);
 std::vector<SceneMeshRecipe> MarbleRoomMeshes();
 std::vector<SceneMeshRecipe> LivingRoomMeshes();
 std::vector<SceneMeshRecipe> BedroomMeshes();
+std::vector<SceneMeshRecipe> LandscapeMeshes();
 std::vector<SceneMeshRecipe> WoodenRoomMeshes();
 std::vector<SceneMeshRecipe> DungeonMeshes();
 std::vector<SceneMeshRecipe> CentralRoomMeshes();

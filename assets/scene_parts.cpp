@@ -1,5 +1,7 @@
 #include "scene_parts.h"
 
+#include "noise.h"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -55,6 +57,16 @@ void AddRod(MeshBuilder& mesh, const D3DXVECTOR3& from, const D3DXVECTOR3& to, f
     const float length = Length(to - from);
     const Profile profile = {{0, 0}, {radius, 0, true}, {radius * taper, length, true}, {0, length}};
     mesh.Append(Lathe(profile, {segments, false, 1, uvUnit, 0}), Between(from, to));
+}
+
+void Roughen(MeshBuilder& mesh, const D3DXVECTOR3& centre, float amount, float frequency, uint32_t seed) {
+    for (MeshVertex& v : mesh.Vertices()) {
+        const D3DXVECTOR3 p = v.position * frequency;
+        const float n = Perlin(p.x + 0.37f * p.y, p.z - 0.29f * p.y, 4096, 4096, seed) +
+                        0.5f * Perlin(2 * p.y + 0.5f * p.x, 2 * p.z + 11, 4096, 4096, seed + 1);
+        v.position = centre + (v.position - centre) * (1 + amount * n);
+    }
+    mesh.RecomputeNormals();
 }
 
 MeshBuilder InFrame(MeshBuilder model, const Placement& row) {

@@ -30,6 +30,11 @@ d3d::D3DXMATRIX Between(const d3d::D3DXVECTOR3& from, const d3d::D3DXVECTOR3& to
 void AddRod(MeshBuilder& mesh, const d3d::D3DXVECTOR3& from, const d3d::D3DXVECTOR3& to, float radius,
             int segments, float uvUnit, float taper = 1);
 
+// Pushes every vertex out from `centre` by up to `amount` of its distance, by noise of its
+// position (`frequency` lumps per unit), then smooths the normals: rocks, stones and
+// mountains. The same position always moves the same way, so the surface stays closed.
+void Roughen(MeshBuilder& mesh, const d3d::D3DXVECTOR3& centre, float amount, float frequency, uint32_t seed);
+
 // The model, made in world units where the scene shows it, moved into the file's own
 // coordinates so that the row's placement puts it back there.
 MeshBuilder InFrame(MeshBuilder model, const Placement& row);
