@@ -179,6 +179,57 @@ std::vector<SceneLayout> MakeLayouts() {
     wooden.camera = {0.7f, 12, -28.4f};
     list.push_back(wooden);
 
+    SceneLayout volcano;
+    volcano.scene = 6;
+    volcano.title = "volcano";
+    volcano.board = "bretth.x";
+    volcano.boardMesh = false;
+    volcano.terrain = {"amap1.bmp", "sandw.jpg", {10, -0.1f, -20}, 0.05f, 1.6f, 1.6f, 2, 8, 27, 27};
+    // The squares are the terrain's cells 27..34 in x and z.
+    const D3DXVECTOR3 crater = TerrainCellCorner(volcano.terrain, 31, 31);
+    volcano.boardPosition = {crater.x, 0.8f, crater.z};
+    volcano.boardScale = Even(8 * TerrainCellX(volcano.terrain) / BoardPlayingArea);
+    volcano.floor = -6.4f;
+    volcano.enclosed = false;
+    volcano.lights = {{8, 50, -20}, {-110, 16, 50}, {10, 28, -140},
+                      {120, 27, 0}, {-20, 24, 85},  {40, 14, 76}};
+    volcano.farPlane = 300;
+    volcano.camera = {crater.x, 12, crater.z - 25 * std::sqrt(0.5f / 0.15f) - 50};
+    volcano.overview = {crater.x - 40, 45, crater.z - 60};
+    volcano.objects = {{"vulkan.x", {-120, 1, 50}, {0, 0, 0}, {0.5f, 0.25f, 0.5f}, "cage.jpg"},
+                       {"stbase.x", {10, 8, -140}, {0, 1.5708f, 0}, {0.02f, 0.05f, 0.3f}, ""},
+                       {"stbase.x", {120, 7, 0}, {0, -1.5708f, 0}, {0.3f, 0.05f, 0.05f}, ""},
+                       {"stbase.x", {-20, 4, 85}, {0, 3.14159f, 0}, {0.2f, 0.07f, 0.08f}, ""},
+                       {"mbt.x", {40, 4, 76}, {0, 0, 0}, {6, 3, 6}, ""},
+                       {"ufo.x", {40, 13, 76}, {-1.5708f, 0, 0}, Even(0.08f), "env3.jpg"}};
+    for (const D3DXVECTOR3& at :
+         {D3DXVECTOR3(-50, 1.4f, -18), D3DXVECTOR3(-40, 3.5f, 20), D3DXVECTOR3(-30, 3.5f, -65)})
+        volcano.objects.push_back({"vulksmall.x", at, {0, 0, 0}, Even(0.06f), "sandw.jpg"});
+    list.push_back(volcano);
+
+    SceneLayout space;
+    space.scene = 7;
+    space.title = "space station";
+    space.board = "bretth.x";
+    space.boardMesh = false;
+    space.boardPosition = {0.16f, -0.05f, 0.16f};
+    space.boardScale = Even(2.7f * 0.3f * 8 / BoardPlayingArea); // cells of 2.7 x 0.3
+    space.floor = -0.06f;
+    space.enclosed = false;
+    space.lights = {{0, 10, 0}};
+    space.floorMesh = "env3c.x";
+    space.camera = {0.16f, 12, -35};
+    space.overview = {13, 9, -15};
+    space.objects = {
+        {"env3.x", {0, 0.25f, 0}, {0, 0, 0}, {0.1f, 0.07f, 0.1f}, "", true},
+        {"env31.x", {0, 0.25f, 8.5f}, {0, 0, 0}, {0.12f, 0.08f, 0.12f}, "env31.jpg", true},
+        {"env31.x", {0, 0.25f, -8.5f}, {0, 3.14159f, 0}, {0.12f, 0.08f, 0.12f}, "env32.jpg", true},
+        {"env32.x", {0.1f, -0.12f, 0}, {0, 0, 0}, {0.13f, 0.07f, 0.13f}, "", true},
+        {"env3c.x", {0, -0.04f, 0}, {0, 0, 0}, {0.1f, 0.01f, 0.1f}, "", true},
+        {"spacefreighter.x", {-50, 4, 35}, {0, 0.2f, 0}, Even(2), "env32.jpg"},
+        {"sfplanet.x", {-60, 9, -70}, {0, -1, 0}, Even(1), "black12.jpg"}};
+    list.push_back(space);
+
     SceneLayout dungeon;
     dungeon.scene = 8;
     dungeon.title = "dungeon";

@@ -30,6 +30,8 @@ std::vector<SceneMeshRecipe> LivingRoomMeshes();
 std::vector<SceneMeshRecipe> BedroomMeshes();
 std::vector<SceneMeshRecipe> LandscapeMeshes();
 std::vector<SceneMeshRecipe> WoodenRoomMeshes();
+std::vector<SceneMeshRecipe> VolcanoMeshes();
+std::vector<SceneMeshRecipe> SpaceMeshes();
 std::vector<SceneMeshRecipe> DungeonMeshes();
 std::vector<SceneMeshRecipe> CentralRoomMeshes();
 std::vector<SceneMeshRecipe> HallMeshes();

@@ -418,7 +418,7 @@ TEST_F(MeshFiles, EveryGeneratedMeshIsOneThisTestKnows) {
         if (a.kind == Kind::Mesh && a.status == Status::Generated) {
             EXPECT_TRUE(known.count(a.name)) << a.name;
         }
-    EXPECT_EQ(known.size(), 144u);
+    EXPECT_EQ(known.size(), 155u);
 }
 
 } // namespace
