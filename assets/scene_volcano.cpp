@@ -74,6 +74,15 @@ MeshBuilder StatueBase(const SceneLayout&) {
     return m;
 }
 
+// Lamps of the size in a ring of the radius around the centre.
+void AddLamps(MeshBuilder& m, const D3DXVECTOR3& centre, float radius, float size, int count) {
+    for (int i = 0; i < count; ++i) {
+        const float a = 2 * Pi * static_cast<float>(i) / static_cast<float>(count);
+        m.Append(Ball(size, 8, 1),
+                 Place(centre + D3DXVECTOR3(radius * std::cos(a), 0, radius * std::sin(a))));
+    }
+}
+
 // A round landing pad on legs with a ring of lamps, under the craft.
 MeshBuilder LandingPad() {
     MeshBuilder m;
@@ -88,10 +97,7 @@ MeshBuilder LandingPad() {
                at + D3DXVECTOR3(11 * std::cos(a), -1.5f, 11 * std::sin(a)), 0.5f, 8, 1);
     }
     m.AddMaterial(Painted(0x80C0FF, 0.5f, 30, 0.9f));
-    for (int i = 0; i < 12; ++i) {
-        const float a = 2 * Pi * static_cast<float>(i) / 12;
-        m.Append(Ball(0.35f, 8, 1), Place(at + D3DXVECTOR3(9.4f * std::cos(a), 4.85f, 9.4f * std::sin(a))));
-    }
+    AddLamps(m, at + D3DXVECTOR3(0, 4.85f, 0), 9.4f, 0.35f, 12);
     return m;
 }
 
@@ -105,10 +111,7 @@ MeshBuilder Saucer() {
     pen.BallTop(1.8f, 2.2f, 8);
     AddTurned(m, pen.Get(), at - D3DXVECTOR3(0, 1, 0), 32, 2);
     m.AddMaterial(Painted(0xFFE080, 0.5f, 30, 1));
-    for (int i = 0; i < 10; ++i) {
-        const float a = 2 * Pi * static_cast<float>(i) / 10;
-        m.Append(Ball(0.22f, 8, 1), Place(at + D3DXVECTOR3(5.3f * std::cos(a), -0.05f, 5.3f * std::sin(a))));
-    }
+    AddLamps(m, at - D3DXVECTOR3(0, 0.05f, 0), 5.3f, 0.22f, 10);
     return m;
 }
 
