@@ -9,6 +9,7 @@
 #include "scene_terrain.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace assets {
@@ -306,26 +307,31 @@ MeshBuilder UprightFir(const SceneLayout& layout) {
 } // namespace
 
 std::vector<SceneMeshRecipe> LandscapeMeshes() {
+    const std::string open = "landscape: placed at (0, 0, 0), ";
     return {
         {StonesFile, 4, "landscape: heap of stones", Fitted<StoneHeap, StonesFile>},
         {StoneFile, 4, "landscape: standing stone (box geom)", Fitted<StandingStone, StoneFile>},
-        {TrunkFile, 4, "landscape: fallen trunk behind the board (box geom; made where the game puts it)",
+        {TrunkFile, 4, open + "scale 1: fallen trunk behind the board (box geom)",
          Fitted<FallenTrunk, TrunkFile>},
-        {CrateFile, 4, "landscape: crate between campfire and crystal (made where the game puts it)",
-         Fitted<SupplyCrate, CrateFile>},
-        {CrystalFile, 4, "landscape: blue crystals on a rock, placed three times (box geom)",
+        {CrateFile, 4, open + "scale 1: crate between campfire and crystal", Fitted<SupplyCrate, CrateFile>},
+        {CrystalFile, 4,
+         "landscape: blue crystals on a rock (box geom); the second and third stand on the ground at (-4, "
+         "-60) "
+         "and (-42, 11.4), as high above it as the first",
          Fitted<Crystals, CrystalFile>},
-        {MountainFile, 4, "landscape: mountain massif, placed twice with different scales (box geom)",
+        {MountainFile, 4,
+         "landscape: mountain (box geom); the second, stretched into a ridge, at (-100, -9, 0)",
          Fitted<Mountain, MountainFile>},
-        {RockFile, 4, "landscape: weathered rock, placed three times with different scales (box geom)",
+        {RockFile, 4,
+         "landscape: weathered rock (box geom), placed three times on the ground at (26, 47), (-40, -44) and "
+         "(-72, -62)",
          Fitted<Rock, RockFile>},
         {FireFile, 4, "landscape: campfire of stones, logs and embers (box geom)",
          Fitted<Campfire, FireFile>},
-        {DeadFile, 4, "landscape: dead tree behind the board (box geom; made where the game puts it)",
-         Fitted<DeadTree, DeadFile>},
-        {MonsterFile, 4, "landscape: gnarled monster tree with a face (made where the game puts it)",
+        {DeadFile, 4, open + "scaled 0.6: dead tree behind the board (box geom)", Fitted<DeadTree, DeadFile>},
+        {MonsterFile, 4, open + "scale 0.1: gnarled monster tree with a face, behind the board",
          Fitted<MonsterTree, MonsterFile>},
-        {FirFile, 4, "landscape: fir, placed three times", UprightFir},
+        {FirFile, 4, "landscape: fir, upright in its file, placed three times", UprightFir},
         {BroadleafFile, 4, "landscape: broadleaf tree", Fitted<Broadleaf, BroadleafFile>},
     };
 }
