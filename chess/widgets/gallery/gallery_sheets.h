@@ -17,4 +17,7 @@ struct Sheet {
 
 std::vector<Sheet> AllSheets();
 
+// The button faces sheet (gallery_button_faces.cpp).
+std::unique_ptr<vcl::TBitmap> ButtonFaces();
+
 } // namespace widgets::gallery
