@@ -173,8 +173,8 @@ void DrawClassicFrame(vcl::TCanvas* Canvas, TRect R, TRect& Content, TVeskUserBu
     case FaceKind::Corvane:
         Frame(Canvas, R, clBlack);
         if (Pressed) {
-            Lines(Canvas, kGrey,
-                  {{R.Left + 1, R.Bottom - 1}, {R.Left + 1, R.Top + 1}, {R.Right - 1, R.Top + 1}});
+            Lines(Canvas, kGrey, {{R.Left + 1, R.Top + 1}, {R.Right - 1, R.Top + 1}});
+            Lines(Canvas, kGrey, {{R.Left + 1, R.Top + 1}, {R.Left + 1, R.Bottom - 1}});
         } else {
             EdgeOn(Canvas, Shrunk(R, 1), BDR_RAISEDINNER, BF_RECT);
         }
