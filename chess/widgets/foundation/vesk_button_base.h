@@ -7,7 +7,7 @@
 #include "vcl/colors.h"
 #include "vcl/control.h"
 #include "vcl/filer.h"
-#include "vcl/themes.h"
+#include "vcl/ux_theme.h"
 #include "vcl/types.h"
 
 #include <cstdint>
