@@ -4,20 +4,7 @@
 
 #include "vcl/sysutils.h"
 
-#include <functional>
-
 namespace widgets {
-
-namespace {
-
-void DefineInteger(vcl::TFiler& Filer, const char* Name, int32_t Value, int32_t Default,
-                   const std::function<void(int32_t)>& Set) {
-    Filer.DefineProperty(
-        Name, [Set](vcl::TReader& r) { Set(r.ReadInteger()); },
-        [Value](vcl::TWriter& w) { w.WriteInteger(Value); }, Value != Default);
-}
-
-} // namespace
 
 uint16_t FocusStyleFlags(TVeskGlyphTextFocusStyle Style) {
     switch (Style) {

@@ -1,6 +1,7 @@
 // Glyph, caption and arrow laid out as one block: where each lands, what is painted, and
 // the focus rectangle the flags choose.
 #include "pixels.h"
+#include "property_stream.h"
 
 #include "widgets/foundation/vesk_3d_text.h"
 #include "widgets/foundation/vesk_bitmap_draw.h"
@@ -239,6 +240,26 @@ TEST(GlyphTextLayout, ButtonLayoutAssignsAllTenPropertiesWithOneChange) {
     EXPECT_THROW(target.SetArrowSize(1), vcl::ERangeError);
     EXPECT_EQ(TVeskGlyphTextLayout().Alignment(), agTopLeft);
     EXPECT_EQ(target.ArrowSize(), 10);
+}
+
+TEST(GlyphTextLayout, ButtonLayoutStreamsItsSettings) {
+    TVeskButtonLayout source;
+    source.SetAlignment(agTopLeft); // the plain layout's default, not the button layout's
+    source.SetSpacing(0);
+    source.SetOffsetByIndex(0, -4);
+    source.SetArrow(true);
+    source.SetArrowColor(vcl::clRed);
+    source.SetArrowSize(7);
+    source.SetArrowPosition(apRightGlyph);
+    TVeskButtonLayout target;
+    widgets::testing::CopyThroughStream(source, target);
+    EXPECT_EQ(target.Alignment(), agTopLeft);
+    EXPECT_EQ(target.Spacing(), 0);
+    EXPECT_EQ(target.OffsetX(), -4);
+    EXPECT_TRUE(target.Arrow());
+    EXPECT_EQ(target.ArrowColor(), vcl::clRed);
+    EXPECT_EQ(target.ArrowSize(), 7);
+    EXPECT_EQ(target.ArrowPosition(), apRightGlyph);
 }
 
 } // namespace
