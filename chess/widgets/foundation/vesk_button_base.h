@@ -7,8 +7,8 @@
 #include "vcl/colors.h"
 #include "vcl/control.h"
 #include "vcl/filer.h"
-#include "vcl/ux_theme.h"
 #include "vcl/types.h"
+#include "vcl/ux_theme.h"
 
 #include <cstdint>
 
