@@ -138,8 +138,13 @@ void PaintGlyphText(vcl::TCanvas* Canvas, const std::string& Text, TVesk3DCaptio
         vcl::OffsetRect(T, placed.Left + 1, placed.Top + 1);
         vcl::OffsetRect(G, placed.Left, placed.Top);
     }
-    if (arrow && arrowAt == apLeftText)
-        vcl::OffsetRect(T, buttonLayout->ArrowIndent() + aw, 0);
+    // The arrow stands in the room the caption's or glyph's rectangle was widened by; the
+    // caption is drawn beside it (an aligned wrapped caption does not run under it), the
+    // glyph right of an arrow at its left.
+    const int32_t arrowRoom = arrow ? buttonLayout->ArrowIndent() + aw : 0;
+    const int32_t textLeftRoom = arrowAt == apLeftText ? arrowRoom : 0;
+    const int32_t textRightRoom = arrowAt == apRightText ? arrowRoom : 0;
+    const int32_t glyphShift = arrowAt == apLeftGlyph ? arrowRoom : 0;
 
     Canvas->Brush()->SetStyle(vcl::TBrushStyle::bsClear);
     Format |= vcl::DT_EXPANDTABS;
@@ -155,7 +160,8 @@ void PaintGlyphText(vcl::TCanvas* Canvas, const std::string& Text, TVesk3DCaptio
         T.Bottom = std::min(T.Bottom, Area.Bottom);
     }
     if (!measureOnly)
-        Draw3DText(Canvas, Text, Caption, T, Format, Flags, nullptr);
+        Draw3DText(Canvas, Text, Caption, {T.Left + textLeftRoom, T.Top, T.Right - textRightRoom, T.Bottom},
+                   Format, Flags, nullptr);
 
     Rects[1] = T;
     bool focusSet = false;
@@ -163,8 +169,6 @@ void PaintGlyphText(vcl::TCanvas* Canvas, const std::string& Text, TVesk3DCaptio
         focus = Grown(T, 1);
         focusSet = true;
     }
-    if (arrow && arrowAt == apLeftGlyph)
-        vcl::OffsetRect(G, buttonLayout->ArrowIndent() + aw, 0);
     const bool enabled = Flags & gtfEnabled;
     auto drawArrow = [&](int32_t X, const TRect& Beside) {
         if (!measureOnly)
@@ -172,9 +176,9 @@ void PaintGlyphText(vcl::TCanvas* Canvas, const std::string& Text, TVesk3DCaptio
                       buttonLayout->ArrowColor(), true, enabled);
     };
     if (arrow && arrowAt == apRightText)
-        drawArrow(WordWrap ? T.Right - (buttonLayout->ArrowSize() + 1) : T.Right - aw - 1, T);
+        drawArrow(T.Right - aw - 1, T);
     else if (arrow && arrowAt == apLeftText)
-        drawArrow(T.Left - (buttonLayout->ArrowIndent() + aw), T);
+        drawArrow(T.Left, T);
 
     if (!measureOnly && GlyphCanvas != nullptr && hasGlyph) {
         uint16_t drawFlags = 0;
@@ -186,7 +190,8 @@ void PaintGlyphText(vcl::TCanvas* Canvas, const std::string& Text, TVesk3DCaptio
             drawFlags = dbfTransparent;
         }
         TRect drawn;
-        DrawBitmapExt(Canvas, G, GlyphCanvas, GlyphRect, drawFlags, TransparentColor, 0, mask, drawn);
+        DrawBitmapExt(Canvas, {G.Left + glyphShift, G.Top, G.Right, G.Bottom}, GlyphCanvas, GlyphRect,
+                      drawFlags, TransparentColor, 0, mask, drawn);
     }
 
     if (Flags & gtfFocusGlyph) {
@@ -204,7 +209,7 @@ void PaintGlyphText(vcl::TCanvas* Canvas, const std::string& Text, TVesk3DCaptio
     if (arrow && arrowAt == apRightGlyph)
         drawArrow(G.Right - aw, G);
     else if (arrow && arrowAt == apLeftGlyph)
-        drawArrow(G.Left - (buttonLayout->ArrowIndent() + aw), G);
+        drawArrow(G.Left, G);
 
     if (!focusSet)
         focus = Grown(Area, -1);

@@ -1,13 +1,15 @@
 // The fourteen button faces in the draw states 0 to 4, each with a symbol glyph and a
-// caption laid out on it.
+// caption laid out on it, and the glyph-text layout's arrangements, arrows and wrapping.
 #include "gallery_sheets.h"
 
 #include "widgets/foundation/vesk_bitmap_draw.h"
 #include "widgets/foundation/vesk_button_base.h"
+#include "widgets/foundation/vesk_frames.h"
 #include "widgets/foundation/vesk_glyph_text.h"
 #include "widgets/foundation/widget_library.h"
 
 #include "os/resources.h"
+#include "vcl/gdi.h"
 #include "vcl/streams.h"
 #include "vcl/sysutils.h"
 
@@ -83,6 +85,66 @@ std::unique_ptr<vcl::TBitmap> ButtonFaces() {
         }
     }
     FinalizeWidgetLibrary();
+    return b;
+}
+
+std::unique_ptr<vcl::TBitmap> GlyphTextLayouts() {
+    constexpr int32_t kCellWidth = 170, kCellHeight = 76, kCaption = 18;
+    struct Entry {
+        const char* name;
+        TVeskTextArrange arrange;
+        TVeskAlignment alignment;
+        bool arrow;
+        TVeskArrowPosition arrowAt;
+        bool wrap;
+    };
+    const Entry entries[] = {
+        {"taLeft", taLeft, agCenter, false, apRightText, false},
+        {"taLeftTop", taLeftTop, agCenter, false, apRightText, false},
+        {"taRight", taRight, agCenter, false, apRightText, false},
+        {"taRightTop", taRightTop, agCenter, false, apRightText, false},
+        {"taTop", taTop, agCenter, false, apRightText, false},
+        {"taTopLeft", taTopLeft, agCenter, false, apRightText, false},
+        {"taBottom", taBottom, agCenter, false, apRightText, false},
+        {"taBottomLeft", taBottomLeft, agCenter, false, apRightText, false},
+        {"arrow right of text", taRight, agCenter, true, apRightText, false},
+        {"arrow left of text", taRight, agCenter, true, apLeftText, false},
+        {"arrow right of glyph", taRight, agCenter, true, apRightGlyph, false},
+        {"arrow left of glyph", taRight, agCenter, true, apLeftGlyph, false},
+        {"wrapped, top left", taRight, agTopLeft, false, apRightText, true},
+        {"wrapped, centre", taBottom, agCenter, false, apRightText, true},
+        {"wrapped, bottom right", taLeft, agBottomRight, false, apRightText, true},
+        {"wrapped with arrow", taRight, agCenterLeft, true, apRightText, true},
+    };
+    RegisterGlyphStrip();
+    vcl::TBitmap glyph;
+    if (os::FindResource("VeskBMPGLYPH") != nullptr)
+        LoadButtonGlyph(&glyph, 7);
+    auto b = std::make_unique<vcl::TBitmap>();
+    InitBitmap(b.get(), {0, 0, 4 * kCellWidth, 4 * (kCellHeight + kCaption)}, vcl::clBtnFace);
+    vcl::TCanvas* c = b->Canvas();
+    int32_t i = 0;
+    for (const Entry& e : entries) {
+        const int32_t left = (i % 4) * kCellWidth, top = (i / 4) * (kCellHeight + kCaption);
+        ++i;
+        TRect area = vcl::Bounds(left + 6, top + 4, kCellWidth - 12, kCellHeight - 6);
+        DrawStandardBorder(c, area, lsLoweredspb, 0);
+        c->Brush()->SetStyle(vcl::TBrushStyle::bsSolid);
+        c->Brush()->SetColor(vcl::clWindow);
+        c->FillRect(area);
+        Label(c, left + 8, top + kCellHeight, e.name);
+        TVeskButtonLayout layout;
+        layout.SetAlignText2Glyph(e.arrange);
+        layout.SetAlignment(e.alignment);
+        layout.SetArrow(e.arrow);
+        layout.SetArrowPosition(e.arrowAt);
+        layout.SetArrowSize(4);
+        const TRect inner{area.Left + 2, area.Top + 2, area.Right - 2, area.Bottom - 2};
+        const std::string text = e.wrap ? "A caption that wraps onto lines" : "Caption";
+        const TRect focus = PaintGlyphTextBitmap(c, text, nullptr, inner, &glyph, nullptr, &layout, e.wrap,
+                                                 true, true, gtfEnabled | gtfFocusBoth, 0);
+        vcl::DrawFocusRect(c->Handle(), focus);
+    }
     return b;
 }
 

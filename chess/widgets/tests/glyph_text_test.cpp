@@ -73,10 +73,11 @@ protected:
         vcl::DrawText(b->Canvas()->Handle(), kText, -1, r, vcl::DT_EXPANDTABS);
         return b;
     }
-    int32_t Differences(vcl::TBitmap& Expected, const TRect& Outside) {
+    // Pixels that differ inside Inside and not inside Outside.
+    int32_t Differences(vcl::TBitmap& Expected, const TRect& Outside, const TRect& Inside = kArea) {
         int32_t count = 0;
-        for (int32_t y = 0; y < kHeight; ++y)
-            for (int32_t x = 0; x < kWidth; ++x)
+        for (int32_t y = Inside.Top; y < Inside.Bottom; ++y)
+            for (int32_t x = Inside.Left; x < Inside.Right; ++x)
                 if (!Outside.Contains({x, y}) && At(surface, x, y) != At(Expected, x, y))
                     ++count;
         return count;
@@ -167,31 +168,45 @@ TEST_F(GlyphText, FocusRectangleFollowsTheFocusStyle) {
     }
 }
 
-TEST_F(GlyphText, ArrowBesideTheCaptionWidensItAndIsPainted) {
+TEST_F(GlyphText, ArrowTakesItsRoomBesideCaptionOrGlyph) {
     TVeskButtonLayout plain;
     plain.SetAlignment(agTopLeft);
-    Paint(plain, false, gtfMeasure);
-    const TRect without = rects[1];
+    Paint(plain, true, gtfMeasure);
+    const TRect without = rects[0];
+    const int32_t tw = caption.Right;
 
-    TVeskButtonLayout layout;
-    layout.SetAlignment(agTopLeft);
-    layout.SetArrow(true);
-    layout.SetArrowColor(vcl::clBlue);
-    Paint(layout, false, gtfEnabled);
-    EXPECT_EQ(rects[1].Width(), without.Width() + 5 + 3);
-    const TRect T = rects[1];
-    const int32_t x = T.Right - 5 - 1, y = T.Top + T.Height() / 2 - 1;
-    EXPECT_EQ(At(surface, x, y), vcl::clBlue);         // the arrow's top row
-    EXPECT_EQ(At(surface, x + 2, y + 2), vcl::clBlue); // its point
-    EXPECT_EQ(At(surface, x, y + 2), vcl::clWhite);
-
-    // At the glyph's left the glyph moves right past the arrow.
-    layout.SetArrowPosition(apLeftGlyph);
-    Clear(surface);
-    Paint(layout, true, gtfEnabled);
-    EXPECT_EQ(rects[2].Left, 5 + 3);
-    EXPECT_EQ(At(surface, 8, 0), vcl::clRed);
-    EXPECT_EQ(At(surface, 0, 8 - 1), vcl::clBlue);
+    struct Case {
+        TVeskArrowPosition position;
+        int32_t textX, glyphX;
+        vcl::TPoint arrow; // its top-left
+    };
+    // Size 3 (5 wide) and indent 3: 8 pixels of room.
+    const Case cases[] = {
+        {apRightText, 19, 0, {19 + tw + 8 - 5 - 1, 8}},
+        {apLeftText, 19 + 8, 0, {19, 8}},
+        {apRightGlyph, 19 + 8, 0, {24 - 5, 7}},
+        {apLeftGlyph, 19 + 8, 8, {0, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.position));
+        TVeskButtonLayout layout;
+        layout.SetAlignment(agTopLeft);
+        layout.SetArrow(true);
+        layout.SetArrowColor(vcl::clBlue);
+        layout.SetArrowPosition(c.position);
+        Clear(surface);
+        const TRect focus = Paint(layout, true, gtfEnabled | gtfFocusBoth);
+        // The block is wider by the arrow's room, and the focus rectangle holds the arrow.
+        EXPECT_EQ(rects[0], TRect(0, 0, without.Right + 8, 16));
+        EXPECT_EQ(focus, Grown(rects[0], 1));
+        EXPECT_EQ(At(surface, c.glyphX, 0), vcl::clRed);
+        EXPECT_EQ(At(surface, c.glyphX + 15, 15), vcl::clRed);
+        EXPECT_EQ(At(surface, c.arrow.X, c.arrow.Y), vcl::clBlue);         // the arrow's top row
+        EXPECT_EQ(At(surface, c.arrow.X + 2, c.arrow.Y + 2), vcl::clBlue); // its point
+        EXPECT_EQ(At(surface, c.arrow.X, c.arrow.Y + 2), vcl::clWhite);
+        const TRect text = vcl::Bounds(c.textX, 3, tw, 12);
+        EXPECT_EQ(Differences(*CaptionAt(text), {}, text), 0);
+    }
 }
 
 TEST_F(GlyphText, TransparentGlyphLeavesItsKeyColourOut) {
