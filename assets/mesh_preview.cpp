@@ -25,6 +25,26 @@ D3DLIGHT9 DirectionalLight(D3DXVECTOR3 direction, float diffuse, float specular)
 
 } // namespace
 
+IDirect3DTexture9* CreatePictureTexture(IDirect3DDevice9* device, const Image& image) {
+    IDirect3DTexture9* texture = nullptr;
+    if (FAILED(device->CreateTexture(static_cast<UINT>(image.Width()), static_cast<UINT>(image.Height()), 1,
+                                     0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture)))
+        return nullptr;
+    D3DLOCKED_RECT locked;
+    texture->LockRect(0, &locked, nullptr, 0);
+    for (int y = 0; y < image.Height(); ++y) {
+        auto* row =
+            static_cast<uint8_t*>(locked.pBits) + static_cast<size_t>(y) * static_cast<UINT>(locked.Pitch);
+        for (int x = 0; x < image.Width(); ++x) {
+            const Pixel& p = image.At(x, y);
+            const uint8_t bgra[4] = {p.b, p.g, p.r, 255};
+            std::memcpy(row + 4 * x, bgra, 4);
+        }
+    }
+    texture->UnlockRect(0);
+    return texture;
+}
+
 PreviewStage::PreviewStage(const std::filesystem::path& programFolder, int width, int height)
     : folder_(programFolder), width_(width), height_(height) {
     TAdapterConfig config;
@@ -89,24 +109,8 @@ IDirect3DTexture9* PreviewStage::Picture(const std::string& name) {
     if (!bytes || !device_)
         return nullptr;
     const DecodeResult picture = DecodePicture(name, *bytes);
-    if (!picture.Ok())
-        return nullptr;
-    const Image& image = picture.image;
-    if (FAILED(device_->CreateTexture(static_cast<UINT>(image.Width()), static_cast<UINT>(image.Height()), 1,
-                                      0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture)))
-        return texture = nullptr;
-    D3DLOCKED_RECT locked;
-    texture->LockRect(0, &locked, nullptr, 0);
-    for (int y = 0; y < image.Height(); ++y) {
-        auto* row =
-            static_cast<uint8_t*>(locked.pBits) + static_cast<size_t>(y) * static_cast<UINT>(locked.Pitch);
-        for (int x = 0; x < image.Width(); ++x) {
-            const Pixel& p = image.At(x, y);
-            const uint8_t bgra[4] = {p.b, p.g, p.r, 255};
-            std::memcpy(row + 4 * x, bgra, 4);
-        }
-    }
-    texture->UnlockRect(0);
+    if (picture.Ok())
+        texture = CreatePictureTexture(device_, picture.image);
     return texture;
 }
 
