@@ -79,6 +79,7 @@ public:
         brickNormal_ = stage_.Texture(bricks.normal);
         brickHeight_ = stage_.Texture(bricks.height);
         marble_ = stage_.Picture("marble13.jpg");
+        ripples_ = stage_.Texture(SurfaceNormalMap({Look::Water, 0x808080, 0x404040, 4}, 128, 128, 3));
         Image stripes(64, 64);
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 64; ++x)
@@ -122,7 +123,9 @@ public:
         return stage_.End();
     }
 
-    IDirect3DTexture9 *brickColour_, *brickNormal_, *brickHeight_, *marble_, *backdrop_;
+    IDirect3DTexture9* Solid(Pixel colour) { return stage_.Texture(Image(4, 4, colour)); }
+
+    IDirect3DTexture9 *brickColour_, *brickNormal_, *brickHeight_, *marble_, *ripples_, *backdrop_;
     IDirect3DCubeTexture9* sky_ = nullptr;
 
 private:
@@ -217,18 +220,25 @@ int main(int argc, char** argv) {
             e->SetValue("light.dir", &direction, 12);
             e->SetTexture("colorMapTexture", sheet.marble_);
         }));
+        // The waters' scene pictures: a pale sky above, a dark sandy bottom below.
+        IDirect3DTexture9* above = sheet.Solid({150, 180, 210, 255});
+        IDirect3DTexture9* below = sheet.Solid({40, 70, 60, 255});
         add("water1 (type 5)", sheet.Sphere(5, "water1", [&](ID3DXEffect* e) {
-            e->SetTexture("xReflectionMap", sheet.marble_);
-            e->SetTexture("xRefractionMap", sheet.brickColour_);
-            e->SetTexture("xWaterBumpMap", sheet.brickNormal_);
+            e->SetTexture("xReflectionMap", above);
+            e->SetTexture("xRefractionMap", below);
+            e->SetTexture("xWaterBumpMap", sheet.ripples_);
         }));
         add("water1 (type 8)", sheet.Sphere(8, "water1", [&](ID3DXEffect* e) {
             e->SetTexture("EnvironmentMap", sheet.sky_);
-            e->SetTexture("Normalmap", sheet.brickNormal_);
+            e->SetTexture("Normalmap", sheet.ripples_);
         }));
         add("water2", sheet.Sphere(6, "water2", [&](ID3DXEffect* e) {
-            e->SetTexture("ReflectMap", sheet.marble_);
-            e->SetTexture("WaveMap0", sheet.brickNormal_);
+            e->SetTexture("ReflectMap", above);
+            e->SetTexture("RefractMap", below);
+            e->SetTexture("WaveMap0", sheet.ripples_);
+            e->SetTexture("WaveMap1", sheet.ripples_);
+            const D3DXVECTOR2 offset(0.3f, 0.6f);
+            e->SetValue("WaveMapOffset1", &offset, 8);
         }));
         add("oceanrm", sheet.Sphere(7, "oceanrm"));
         add("glass", sheet.Sphere(
