@@ -26,6 +26,9 @@ struct StageModel {
 // A managed A8R8G8B8 texture of the picture, opaque, on the device; nullptr when refused.
 d3d::IDirect3DTexture9* CreatePictureTexture(d3d::IDirect3DDevice9* device, const Image& image);
 
+// The frames (all of the first one's size) in rows of columns on a dark sheet.
+Image ContactSheet(const std::vector<Image>& frames, int columns, int gap = 6);
+
 class PreviewStage {
 public:
     // The device draws frames of width x height; programFolder is where the meshes

@@ -160,15 +160,6 @@ private:
     std::vector<ID3DXEffect*> effects_;
 };
 
-Image Contact(const std::vector<Image>& frames, int columns) {
-    const int gap = 4, rows = static_cast<int>((frames.size() + columns - 1) / columns);
-    Image sheet(columns * (Frame + gap) + gap, rows * (Frame + gap) + gap, Pixel{20, 20, 24, 255});
-    for (size_t i = 0; i < frames.size(); ++i)
-        sheet.Paste(frames[i], gap + static_cast<int>(i % columns) * (Frame + gap),
-                    gap + static_cast<int>(i / columns) * (Frame + gap));
-    return sheet;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -245,7 +236,7 @@ int main(int argc, char** argv) {
                          9, "glass", [&](ID3DXEffect* e) { e->SetTexture("cubeMap", sheet.sky_); }, true));
         add("postprocess", sheet.PostProcessed(frames.front()));
 
-        WriteFile(argv[2], EncodePng(Contact(frames, 8)));
+        WriteFile(argv[2], EncodePng(ContactSheet(frames, 8, 4)));
         for (size_t i = 0; i < names.size(); ++i)
             std::printf("%zu: %s\n", i + 1, names[i].c_str());
         std::printf("%s\n", argv[2]);
