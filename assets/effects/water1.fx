@@ -12,6 +12,7 @@
 // Type 8, the environment water: the sky from the cube EnvironmentMap, the scene below from
 // Refractionmap over the water colour and the scene above from Reflectionmap, mixed by the
 // angle of view, ripples from Normalmap drifting with noiseXZ, sun glints along sun_vec.
+// Its table has no world matrix: the surface's vertices are taken as world positions.
 
 // Type 5.
 float4x4 xWorld = {1, 0, 0, 0,  0, 1, 0, 0,  0, 0, 1, 0,  0, 0, 0, 1};
