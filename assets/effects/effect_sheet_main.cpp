@@ -1,8 +1,8 @@
 // brastel_effect_sheet: every technique of the program folder's effect files on a sphere,
 // lit as a scene lights it, on one PNG. Rows: "lights.fx" in its eight techniques, their
-// "...Trans" forms over a striped backdrop, then the parallax file (plain and blended) and
-// one sphere of each other file; the post-process pass last, over a frame of the first
-// sphere.
+// "...Trans" forms over a striped backdrop, the game's two piece materials, then the
+// parallax file (plain and blended) and one sphere of each other file; the post-process
+// pass last, over a frame of the first sphere.
 #include "effect_stage.h"
 
 #include "assets/files.h"
@@ -42,19 +42,20 @@ BrickMaps Bricks() {
     return maps;
 }
 
+// The scenes give their lights the same ambient as diffuse colour.
 void SetLight(ID3DXEffect* effect, D3DXHANDLE light, D3DXVECTOR3 position, D3DXVECTOR4 colour, float radius) {
-    const D3DXVECTOR4 ambient(0.05f * colour.x, 0.05f * colour.y, 0.05f * colour.z, 1);
     effect->SetValue(effect->GetParameterByName(light, "pos"), &position, 12);
-    effect->SetValue(effect->GetParameterByName(light, "ambient"), &ambient, 16);
+    effect->SetValue(effect->GetParameterByName(light, "ambient"), &colour, 16);
     effect->SetValue(effect->GetParameterByName(light, "diffuse"), &colour, 16);
     effect->SetValue(effect->GetParameterByName(light, "specular"), &colour, 16);
     effect->SetFloat(effect->GetParameterByName(light, "radius"), radius);
 }
 
-// A scene's lighting: a white key light up front left, a warm second light on the right, a
-// cool third one below; the ambient a room has; a textured material.
+// A scene's lighting: a white main light up front left with the marble room's range, a
+// warm second light on the right, a cool third one below; the marble room's ambient; a
+// textured material.
 void LightScene(ID3DXEffect* effect, float alpha) {
-    const D3DXVECTOR4 ambient(0.3f, 0.3f, 0.3f, 1), grey(0.85f, 0.85f, 0.85f, alpha),
+    const D3DXVECTOR4 ambient(0.31f, 0.31f, 0.31f, 1), grey(0.6f, 0.6f, 0.6f, alpha),
         shine(0.5f, 0.5f, 0.5f, 1);
     effect->SetValue("globalAmbient", &ambient, 16);
     effect->SetValue("material.ambient", &grey, 16);
@@ -64,7 +65,7 @@ void LightScene(ID3DXEffect* effect, float alpha) {
     for (D3DXHANDLE light :
          {effect->GetParameterByName(nullptr, "light"), effect->GetParameterElement("lights", 0)})
         if (light)
-            SetLight(effect, light, Vec(-3, 3, -3), {1, 1, 1, 1}, 12);
+            SetLight(effect, light, Vec(-3, 3, -3), {1, 1, 1, 1}, 20);
     SetLight(effect, effect->GetParameterElement("lights", 1), Vec(3, 0.5f, -1), {1, 0.7f, 0.4f, 1}, 4);
     SetLight(effect, effect->GetParameterElement("lights", 2), Vec(0, -3, -1), {0.4f, 0.6f, 1, 1}, 4);
 }
@@ -191,6 +192,18 @@ int main(int argc, char** argv) {
                                    },
                                    blended));
             }
+        // The game's two standard piece materials, untextured, as the pieces are drawn.
+        for (const auto& [name, grey, power] :
+             {std::tuple{"white pieces", 0.4f, 250.0f}, {"black pieces", 0.14f, 40.0f}})
+            add(std::string("PerPixelPointLighting, ") + name,
+                sheet.Sphere(2, "PerPixelPointLighting", [&](ID3DXEffect* e) {
+                    LightScene(e, 1);
+                    const D3DXVECTOR4 colour(grey, grey, grey, 1), white(1, 1, 1, 1);
+                    e->SetValue("material.ambient", &colour, 16);
+                    e->SetValue("material.diffuse", &colour, 16);
+                    e->SetValue("material.specular", &white, 16);
+                    e->SetFloat("material.shininess", power);
+                }));
         for (const std::string technique :
              {"ParallaxNormalMappingPointLighting", "ParallaxNormalMappingPointLightingTrans"})
             add(technique, sheet.Sphere(

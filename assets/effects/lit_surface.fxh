@@ -8,7 +8,10 @@
 // radians, light fading between the inner and the outer one). Colours add up as the device's
 // own lighting does: emissive + global ambient x material ambient + per light (ambient x
 // material ambient + diffuse x material diffuse x N.L) x falloff, all of it times the colour
-// map, plus the specular highlight (Blinn) on top.
+// map, plus the specular highlight (Blinn) on top; except that a light's ambient colour
+// counts a quarter. The scenes give their lights an ambient as strong as their diffuse
+// colour, which at full strength lights the side facing away nearly as brightly as the
+// side facing the light and washes textured surfaces out to flat white.
 
 struct Material {
     float4 ambient;
@@ -96,7 +99,7 @@ glsl {
         float strength = Falloff(light, toLight) * Spot(light, l);
         float nl = max(dot(n, l), 0.0);
         Lit lit;
-        lit.diffuse = strength * (light.ambient.rgb * material.ambient.rgb +
+        lit.diffuse = strength * (0.25 * light.ambient.rgb * material.ambient.rgb +
                                   nl * light.diffuse.rgb * material.diffuse.rgb);
         lit.specular = strength * Highlight(n, l, v, nl) * light.specular.rgb * material.specular.rgb;
         return lit;
