@@ -115,28 +115,35 @@ TEST_F(EffectFilesTest, EveryLightingTechniqueLightsTheSideFacingLightZero) {
 TEST_F(EffectFilesTest, NothingIsLitBeyondTheRadius) {
     ID3DXEffect* effect = Effect(2, "PerPixelPointLighting");
     const Image dark = Sphere(effect, "PerPixelPointLighting");
-    SetLight(effect, 0, Vec(-1.8f, 0, -0.8f), 2.0f); // reaches the left half only
+    // Just in front of the sphere: the radius reaches 34 degrees around the nearest point.
+    SetLight(effect, 0, Vec(0, 0, -2), 1.3f);
     const Image lit = Sphere(effect, "PerPixelPointLighting");
-    EXPECT_GT(Brightness(lit, Left, Middle), Brightness(dark, Left, Middle) + 60);
-    EXPECT_NEAR(Brightness(lit, Right, Middle), Brightness(dark, Right, Middle), Same);
+    EXPECT_GT(Brightness(lit, Middle, Middle), Brightness(dark, Middle, Middle) + 60);
+    // 50 degrees around, still facing the light.
+    EXPECT_NEAR(Brightness(lit, 50, Middle), Brightness(dark, 50, Middle), Same);
 }
 
 TEST_F(EffectFilesTest, TheNormalMapChangesTheShadingOfNormalMappingOnly) {
-    // Normals leaning right: lit from the right, the front turns brighter.
-    const Pixel leaning{220, 128, 166, 255};
-    for (const auto& [type, technique, changes] :
-         {std::tuple{3, "NormalMappingPointLighting", true}, {2, "PerPixelPointLighting", false}}) {
-        ID3DXEffect* effect = Effect(type, technique);
-        SetLight(effect, 0, Vec(4, 0, -1.5f), 10);
-        const Image flat = Sphere(effect, technique);
-        effect->SetTexture("normalMapTexture", stage.Texture(Solid(leaning)));
-        const Image mapped = Sphere(effect, technique);
-        const int change = Brightness(mapped, Middle, Middle) - Brightness(flat, Middle, Middle);
-        if (changes)
-            EXPECT_GT(change, 60) << technique;
-        else
-            EXPECT_NEAR(change, 0, Same) << technique;
-    }
+    // Normals leaning right, or up the picture: lit from that side, the front turns brighter.
+    struct Row {
+        Pixel normal;
+        D3DXVECTOR3 light;
+    };
+    for (const Row& row :
+         {Row{{220, 128, 166, 255}, Vec(4, 0, -1.5f)}, Row{{128, 220, 166, 255}, Vec(0, 4, -1.5f)}})
+        for (const auto& [type, technique, changes] :
+             {std::tuple{3, "NormalMappingPointLighting", true}, {2, "PerPixelPointLighting", false}}) {
+            ID3DXEffect* effect = Effect(type, technique);
+            SetLight(effect, 0, row.light, 10);
+            const Image flat = Sphere(effect, technique);
+            effect->SetTexture("normalMapTexture", stage.Texture(Solid(row.normal)));
+            const Image mapped = Sphere(effect, technique);
+            const int change = Brightness(mapped, Middle, Middle) - Brightness(flat, Middle, Middle);
+            if (changes)
+                EXPECT_GT(change, 60) << technique << " lit from " << row.light.x << ", " << row.light.y;
+            else
+                EXPECT_NEAR(change, 0, Same) << technique;
+        }
 }
 
 TEST_F(EffectFilesTest, NormalMappingShadesFlatWithoutANormalMapOrWithTheBlankPicture) {
