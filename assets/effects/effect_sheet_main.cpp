@@ -6,14 +6,15 @@
 #include "effect_stage.h"
 
 #include "assets/files.h"
-#include "assets/manifest.h"
 #include "assets/mesh_kit.h"
 #include "assets/picture_files.h"
 #include "assets/surfaces.h"
 
 #include "d3d/d3dx_tex.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 
 using namespace assets;
@@ -72,7 +73,7 @@ void LightScene(ID3DXEffect* effect, float alpha) {
 
 class Sheet {
 public:
-    explicit Sheet(const std::filesystem::path& folder) : stage_(folder, Frame, Frame), folder_(folder) {
+    explicit Sheet(const std::filesystem::path& folder) : stage_(folder, Frame, Frame) {
         if (!stage_.Ready())
             throw std::runtime_error(stage_.Error());
         const BrickMaps bricks = Bricks();
@@ -157,7 +158,6 @@ private:
     }
 
     EffectStage stage_;
-    std::filesystem::path folder_;
     std::vector<ID3DXEffect*> effects_;
 };
 
