@@ -26,6 +26,37 @@ D3DLIGHT9 DirectionalLight(D3DXVECTOR3 direction, float diffuse, float specular)
 
 } // namespace
 
+IDirect3DTexture9* CreatePictureTexture(IDirect3DDevice9* device, const Image& image) {
+    IDirect3DTexture9* texture = nullptr;
+    if (FAILED(device->CreateTexture(static_cast<UINT>(image.Width()), static_cast<UINT>(image.Height()), 1,
+                                     0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture)))
+        return nullptr;
+    D3DLOCKED_RECT locked;
+    texture->LockRect(0, &locked, nullptr, 0);
+    for (int y = 0; y < image.Height(); ++y) {
+        auto* row =
+            static_cast<uint8_t*>(locked.pBits) + static_cast<size_t>(y) * static_cast<UINT>(locked.Pitch);
+        for (int x = 0; x < image.Width(); ++x) {
+            const Pixel& p = image.At(x, y);
+            const uint8_t bgra[4] = {p.b, p.g, p.r, 255};
+            std::memcpy(row + 4 * x, bgra, 4);
+        }
+    }
+    texture->UnlockRect(0);
+    return texture;
+}
+
+Image ContactSheet(const std::vector<Image>& frames, int columns, int gap) {
+    const int width = frames.empty() ? 0 : frames.front().Width(),
+              height = frames.empty() ? 0 : frames.front().Height();
+    const int rows = static_cast<int>((frames.size() + columns - 1) / columns);
+    Image sheet(columns * (width + gap) + gap, rows * (height + gap) + gap, Pixel{20, 20, 24, 255});
+    for (size_t i = 0; i < frames.size(); ++i)
+        sheet.Paste(frames[i], gap + static_cast<int>(i % columns) * (width + gap),
+                    gap + static_cast<int>(i / columns) * (height + gap));
+    return sheet;
+}
+
 PreviewStage::PreviewStage(const std::filesystem::path& programFolder, int width, int height)
     : folder_(programFolder), width_(width), height_(height) {
     TAdapterConfig config;
@@ -111,24 +142,8 @@ IDirect3DTexture9* PreviewStage::Picture(const std::string& name) {
     if (!bytes || !device_)
         return nullptr;
     const DecodeResult picture = DecodePicture(name, *bytes);
-    if (!picture.Ok())
-        return nullptr;
-    const Image& image = picture.image;
-    if (FAILED(device_->CreateTexture(static_cast<UINT>(image.Width()), static_cast<UINT>(image.Height()), 1,
-                                      0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture)))
-        return texture = nullptr;
-    D3DLOCKED_RECT locked;
-    texture->LockRect(0, &locked, nullptr, 0);
-    for (int y = 0; y < image.Height(); ++y) {
-        auto* row =
-            static_cast<uint8_t*>(locked.pBits) + static_cast<size_t>(y) * static_cast<UINT>(locked.Pitch);
-        for (int x = 0; x < image.Width(); ++x) {
-            const Pixel& p = image.At(x, y);
-            const uint8_t bgra[4] = {p.b, p.g, p.r, 255};
-            std::memcpy(row + 4 * x, bgra, 4);
-        }
-    }
-    texture->UnlockRect(0);
+    if (picture.Ok())
+        texture = CreatePictureTexture(device_, picture.image);
     return texture;
 }
 

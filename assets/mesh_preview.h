@@ -24,6 +24,12 @@ struct StageModel {
     std::vector<d3d::IDirect3DTexture9*> textures; // nullptr where a material names none
 };
 
+// A managed A8R8G8B8 texture of the picture, opaque, on the device; nullptr when refused.
+d3d::IDirect3DTexture9* CreatePictureTexture(d3d::IDirect3DDevice9* device, const Image& image);
+
+// The frames (all of the first one's size) in rows of columns on a dark sheet.
+Image ContactSheet(const std::vector<Image>& frames, int columns, int gap = 6);
+
 class PreviewStage {
 public:
     // The device draws frames of width x height; programFolder is where the meshes
@@ -36,6 +42,7 @@ public:
     // Whether the device exists; Error() says why not.
     bool Ready() const { return device_ != nullptr; }
     const std::string& Error() const { return error_; }
+    d3d::TGLDevice* Device() const { return device_; }
 
     // The mesh "Data/<name>", loaded once; nullptr (and Error() set) when it cannot be.
     const StageModel* Model(const std::string& name);

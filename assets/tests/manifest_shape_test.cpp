@@ -64,8 +64,9 @@ TEST(ManifestShape, OnlyLaterWorkIsPending) {
     for (const Asset& a : Manifest()) {
         SCOPED_TRACE(RelativePath(a));
         const bool later = (a.kind == Kind::Mesh && !IsGeneratedMesh(a.name)) || a.kind == Kind::Model ||
-                           a.kind == Kind::Effect || a.kind == Kind::HelpPage;
+                           a.kind == Kind::HelpPage;
         EXPECT_EQ(a.status == Status::Pending, later);
+        EXPECT_EQ(a.status == Status::Authored, a.kind == Kind::Effect);
     }
 }
 
