@@ -11,7 +11,8 @@ namespace d3d {
 namespace {
 // Groups whose change may choose another program.
 constexpr TStateGroups ProgramKeyGroups() {
-    TStateGroups groups = GroupBit(kGroupProgram) | GroupBit(kGroupLights) | GroupBit(kGroupVertexInput);
+    TStateGroups groups = GroupBit(kGroupProgram) | GroupBit(kGroupLights) | GroupBit(kGroupVertexInput) |
+                          GroupBit(kGroupColorMask);
     for (DWORD stage = 0; stage < kMaxTextureStages; ++stage)
         groups |= GroupBit(kGroupTextureStage0 + stage) | GroupBit(kGroupTexture0 + stage);
     return groups;
