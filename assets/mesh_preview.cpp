@@ -1,6 +1,7 @@
 #include "mesh_preview.h"
 
 #include "files.h"
+#include "mesh_files.h"
 #include "picture_files.h"
 
 #include "d3d/d3dx_xmesh.h"
@@ -153,6 +154,16 @@ void PreviewStage::Draw(const StageModel& model, const D3DXMATRIX& world, const 
         model.mesh->DrawSubset(i);
     }
     device_->SetTexture(0, nullptr);
+}
+
+void PreviewStage::DrawBuilt(const MeshBuilder& mesh, const D3DXMATRIX& world, const D3DMATERIAL9& material,
+                             IDirect3DTexture9* texture) {
+    StageModel model;
+    if (FAILED(CreateDeviceMesh(mesh, device_, &model.mesh)))
+        return;
+    model.materials.push_back(material);
+    Draw(model, world, &material, texture);
+    model.mesh->Release();
 }
 
 void PreviewStage::DrawQuad(float x0, float z0, float x1, float z1, float y, IDirect3DTexture9* texture) {

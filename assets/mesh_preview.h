@@ -3,6 +3,7 @@
 #pragma once
 
 #include "image.h"
+#include "mesh_kit.h"
 
 #include "d3d/d3dx_mesh.h"
 #include "d3d/gl_device.h"
@@ -48,6 +49,10 @@ public:
     // texture given replaces the materials' pictures on every subset (a scene row's texture).
     void Draw(const StageModel& model, const d3d::D3DXMATRIX& world,
               const d3d::D3DMATERIAL9* material = nullptr, d3d::IDirect3DTexture9* texture = nullptr);
+    // Draws the builder's faces placed by world in the material, with the texture (may be
+    // nullptr); the device mesh lives for this draw only.
+    void DrawBuilt(const MeshBuilder& mesh, const d3d::D3DXMATRIX& world, const d3d::D3DMATERIAL9& material,
+                   d3d::IDirect3DTexture9* texture);
     // A flat textured square (x, z from the two corners) at height y facing up.
     void DrawQuad(float x0, float z0, float x1, float z1, float y, d3d::IDirect3DTexture9* texture);
     // Ends the frame and reads it back.

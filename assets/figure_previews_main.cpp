@@ -1,0 +1,140 @@
+// brastel_figure_previews: contact sheets of the animated pieces as the game's loader reads
+// their MD2 files (faces in the loader's order, flat normals) with their skins. Per set a
+// sheet of the six figures in both skins idle, walking, striking and dead; per model a
+// strip of every frame of each of its actions.
+#include "figure_models.h"
+#include "files.h"
+#include "mesh_preview.h"
+#include "picture_files.h"
+
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <map>
+
+using namespace assets;
+using namespace d3d;
+
+namespace {
+
+constexpr int Cell = 240, CellHigh = 280, Small = 150, SmallHigh = 190;
+
+// The frame's faces as the loader builds them, each with its own flat normal.
+MeshBuilder LoadedFrame(const Md2Read& file, int frame, float scale) {
+    MeshBuilder mesh;
+    for (const LoadedTriangle& t : LoaderTriangles(file, frame)) {
+        const D3DXVECTOR3 normal = Normalized(t.Normal());
+        uint32_t corner[3];
+        for (int k = 0; k < 3; ++k)
+            corner[k] = mesh.AddVertex({t.corner[k] * scale, normal, t.texCoord[k].s, t.texCoord[k].t});
+        mesh.AddTriangle(corner[0], corner[1], corner[2]);
+    }
+    return mesh;
+}
+
+// The material the game gives an MD2 piece.
+D3DMATERIAL9 PieceMaterial() {
+    D3DMATERIAL9 m{};
+    m.Diffuse = {0.9f, 0.9f, 0.9f, 1};
+    m.Ambient = {0.9f, 0.9f, 0.9f, 0.9f};
+    m.Specular = {0.1f, 0.1f, 0.1f, 1};
+    m.Power = 5;
+    return m;
+}
+
+class Sheets {
+public:
+    Sheets(const std::filesystem::path& folder, int width, int height)
+        : folder_(folder), stage_(folder, width, height) {
+        if (!stage_.Ready())
+            throw std::runtime_error(stage_.Error());
+    }
+
+    // The figure at one frame on a patch of floor, seen from its front left.
+    Image Frame(const FigureDesign& design, const Md2Read& file, int frame, bool white) {
+        const std::string skin = "md2" + design.skinName + (white || design.sharedSkin ? "w.jpg" : "b.jpg");
+        stage_.Begin(Vec(1.15f, 0.65f, -0.68f), Vec(0, 0.36f, 0), 0.75f);
+        stage_.DrawQuad(-0.4f, -0.4f, 0.4f, 0.4f, 0, stage_.Picture("white.jpg"));
+        D3DXMATRIX identity;
+        D3DXMatrixIdentity(&identity);
+        stage_.DrawBuilt(LoadedFrame(file, frame, design.layout.WorldScale()), identity, PieceMaterial(),
+                         stage_.Picture(skin));
+        return stage_.End();
+    }
+
+private:
+    std::filesystem::path folder_;
+    PreviewStage stage_;
+};
+
+Image Grid(const std::vector<Image>& frames, int columns) {
+    const int gap = 4, w = frames[0].Width(), h = frames[0].Height();
+    const int rows =
+        static_cast<int>((frames.size() + static_cast<size_t>(columns) - 1) / static_cast<size_t>(columns));
+    Image sheet(columns * (w + gap) + gap, rows * (h + gap) + gap, Pixel{20, 20, 24, 255});
+    for (size_t i = 0; i < frames.size(); ++i)
+        if (!frames[i].Empty())
+            sheet.Paste(frames[i], gap + static_cast<int>(i % static_cast<size_t>(columns)) * (w + gap),
+                        gap + static_cast<int>(i / static_cast<size_t>(columns)) * (h + gap));
+    return sheet;
+}
+
+Md2Read Load(const std::filesystem::path& folder, const FigureDesign& design) {
+    const auto bytes = ReadFile(folder / "Data" / design.file);
+    if (!bytes)
+        throw std::runtime_error("cannot read Data/" + design.file);
+    Md2Read file = ReadMd2(*bytes);
+    if (!file.Ok())
+        throw std::runtime_error(design.file + ": " + file.error);
+    return file;
+}
+
+void Write(const std::filesystem::path& path, const Image& image) {
+    WriteFile(path, EncodePng(image));
+    std::printf("%s\n", path.c_str());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <program folder> <output folder>\n", argv[0]);
+        return 2;
+    }
+    const std::filesystem::path folder = argv[1], output = argv[2];
+    try {
+        Sheets big(folder, Cell, CellHigh), small(folder, Small, SmallHigh);
+        std::map<int, std::vector<Image>> sets;
+        for (const FigureDesign& design : FigureDesigns()) {
+            const Md2Read file = Load(folder, design);
+            const FrameLayout& l = design.layout;
+            // Standing, mid-stride, at the blow and dead, in each skin.
+            const int shown[] = {l.idle.first, l.walk.first + l.walk.Count() / 4,
+                                 l.attack.first + (l.attack.Count() * 3) / 5, l.death.last};
+            for (bool white : {true, false})
+                for (int frame : shown)
+                    sets[design.set].push_back(big.Frame(design, file, frame, white));
+
+            std::vector<Image> strip;
+            const FrameRange rows[] = {l.idle, l.walk, l.attack, l.death, l.victory};
+            int columns = 0;
+            for (const FrameRange& row : rows)
+                columns = std::max(columns, row.Count());
+            for (const FrameRange& row : rows) {
+                if (row.Empty())
+                    continue;
+                for (int i = 0; i < columns; ++i)
+                    strip.push_back(i < row.Count() ? small.Frame(design, file, row.first + i, true)
+                                                    : Image());
+            }
+            const std::string name = design.file.substr(0, design.file.find('.'));
+            Write(output / ("figure-" + name + ".png"), Grid(strip, columns));
+        }
+        for (const auto& [set, frames] : sets)
+            Write(output / ("figures-set" + std::to_string(set) + ".png"), Grid(frames, 8));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "brastel_figure_previews: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
