@@ -35,7 +35,7 @@ std::vector<FigureFrame> LayoutFrames(const Figure& figure, const figures::Motio
     const Run runs[] = {{layout.idle, Action::Idle, "idle"},
                         {layout.walk, Action::Walk, "walk"},
                         {layout.attack, Action::Attack, "attack"},
-                        {layout.death, Action::Death, "death"},
+                        {layout.death, layout.victoryShared ? Action::Triumph : Action::Death, "death"},
                         {layout.victory, Action::Victory, "cheer"}};
     const float stepPhase = layout.walk.Count() > 0
                                 ? static_cast<float>(layout.stepFirst - layout.walk.first) /

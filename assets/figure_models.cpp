@@ -21,7 +21,7 @@ std::string Lower(std::string text) {
 const std::vector<FigureDesign>& FigureDesigns() {
     static const std::vector<FigureDesign> designs = [] {
         std::vector<FigureDesign> all;
-        for (auto set : {Set5Designs, Set6Designs}) {
+        for (auto set : {Set5Designs, Set6Designs, Set7Designs}) {
             const std::vector<FigureDesign> more = set();
             all.insert(all.end(), more.begin(), more.end());
         }

@@ -40,5 +40,6 @@ Image FigureSkin(const FigureDesign& design, bool white);
 // The designs of each set (one file each).
 std::vector<FigureDesign> Set5Designs();
 std::vector<FigureDesign> Set6Designs();
+std::vector<FigureDesign> Set7Designs();
 
 } // namespace assets

@@ -182,6 +182,29 @@ Pose BipedPose(const Figure& f, const Motion& m, Action action, float t) {
                           p.Move(0.05f, 0, 0);
                       }},
                      {1, ready}});
+    case Action::Triumph:
+        return Keys(f, t,
+                    {{0, ready},
+                     {0.25f,
+                      [&](Poser& p) {
+                          p.Sides("arm", 0.45f, 0, 2.9f).Sides("fore", 0, 0, 0.2f).Turn("head", 0, 0, 0.3f);
+                          Legs(p, 0.1f, -0.1f, 0.1f, 0.1f);
+                      }},
+                     {0.45f,
+                      [&](Poser& p) {
+                          p.Sides("arm", 0.6f, 0, 2.6f).Sides("fore", 0, 0, 0.4f).Turn("head", 0, 0, 0.35f);
+                          Legs(p, 0.1f, -0.1f, 0.15f, 0.15f);
+                      }},
+                     {0.7f,
+                      [&](Poser& p) {
+                          p.Sides("arm", 0.7f, 0, 1.6f).Turn("chest", 0, 0, 0.2f).Turn("pelvis", 0, 0, 0.3f);
+                          Legs(p, 1.4f, 1.4f, 2.4f, 2.4f);
+                      }},
+                     {1, [&](Poser& p) {
+                          p.Sides("arm", 1.2f, 0, 0.15f).Turn("pelvis", 0, 0, Pi / 2);
+                          Legs(p, 0.05f, 0.0f, 0.05f, 0.05f);
+                          p.Sides("thigh", 0.15f, 0, 0);
+                      }}});
     case Action::Death:
         return Keys(f, t,
                     {{0, ready},
@@ -284,7 +307,7 @@ Pose FloaterPose(const Figure& f, const Motion& m, Action action, float t) {
               }},
              {1, [&](Poser& p) {
                   p.Sides("arm", 1.2f, 0, 0.3f).Turn("pelvis", 0, 0, -Pi / 2).Turn("head", 0, 0, 0.3f);
-                  p.Sides("wing", -0.2f, 0.8f, 0).Turn("robe", 0, 0, 0.15f).Sides("hand", 0, 1.57f, 0);
+                  p.Sides("wing", 0, -1.0f, 0).Turn("robe", 0, 0, 0.15f); // wings spread flat
               }}});
     case Action::Victory:
         return Keys(f, t,
@@ -342,7 +365,7 @@ Pose BeastPose(const Figure& f, const Motion& m, Action action, float t) {
                      {0.5f,
                       [&](Poser& p) {
                           ready(p);
-                          p.Turn("neck", 0, 0, -0.2f).Turn("chest", 0, 0, -0.05f);
+                          p.Turn("neck", 0, 0, -0.1f).Turn("chest", 0, 0, -0.05f);
                           NeckTurns(p, m.necks, [](Poser& q, const std::string& n, int) {
                               q.Turn("neck" + n + "b", 0, 0, -0.2f);
                           });
@@ -522,6 +545,7 @@ float ActionGround(const Motion& motion, Action action, float phase) {
     const float w = 2 * Pi * phase;
     switch (action) {
     case Action::Death:
+    case Action::Triumph:
         return motion.hover * (1 - Ease(phase / 0.9f)) +
                0.04f * motion.hover * std::sin(Pi * std::min(phase / 0.3f, 1.0f));
     case Action::Victory:

@@ -27,7 +27,9 @@ enum class Strike : uint8_t {
     Bite    // the head or heads dart forward
 };
 
-enum class Action : uint8_t { Neutral, Idle, Walk, Attack, Death, Victory };
+// Triumph is a death that also reads as a cheer: arms and weapon raised high first, then
+// down on the knees and over onto the back (a king whose cheer shares his death frames).
+enum class Action : uint8_t { Neutral, Idle, Walk, Attack, Death, Victory, Triumph };
 
 struct Motion {
     Rig rig = Rig::Biped;
