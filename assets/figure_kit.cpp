@@ -46,10 +46,9 @@ std::pair<float, float> Wrap(const D3DXVECTOR3& p, const MeshBox& box, int axis)
     return {0.5f + angle / (2 * Pi), std::clamp(v, 0.0f, 1.0f)};
 }
 
-// Texture coordinates inside a coat's cell, kept off its edges so that filtering never
-// reaches the next cell.
+// Texture coordinates inside a coat's cell, kept off its edges.
 Md2TexCoord InCell(int coat, float u, float v) {
-    const float cell = 1.0f / SkinCells, margin = 3.0f / SkinSize;
+    const float cell = 1.0f / SkinCells, margin = static_cast<float>(SkinMargin) / SkinSize;
     const float x0 = static_cast<float>(coat % SkinCells) * cell,
                 y0 = static_cast<float>(coat / SkinCells) * cell;
     return {x0 + margin + std::clamp(u, 0.0f, 1.0f) * (cell - 2 * margin),

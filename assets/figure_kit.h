@@ -47,7 +47,8 @@ struct Coat {
 };
 
 constexpr int SkinCells = 4; // cells across and down
-constexpr int SkinSize = 256;
+constexpr int SkinSize = 512;
+constexpr int SkinMargin = 4; // pixels each cell keeps clear at its edges, against filtering
 
 // The turn of every joint (radians about x, then y, then z, in the parent's frame) and a
 // move of the root.

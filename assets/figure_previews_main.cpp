@@ -1,7 +1,7 @@
 // brastel_figure_previews: contact sheets of the animated pieces as the game's loader reads
 // their MD2 files (faces in the loader's order, flat normals) with their skins. Per set a
-// sheet of the six figures in both skins idle, walking, striking and dead; per model a
-// strip of every frame of each of its actions.
+// sheet of the six figures in both skins idle, walking, striking and dead, and one of their
+// skins, and their heads close by; per model a strip of every frame of each of its actions.
 #include "figure_models.h"
 #include "files.h"
 #include "mesh_preview.h"
@@ -50,10 +50,18 @@ public:
             throw std::runtime_error(stage_.Error());
     }
 
-    // The figure at one frame on a patch of floor, seen from its front left.
-    Image Frame(const FigureDesign& design, const Md2Read& file, int frame, bool white) {
+    // The figure at one frame on a patch of floor, seen from its front left; close shows the
+    // top of the figure from near by.
+    Image Frame(const FigureDesign& design, const Md2Read& file, int frame, bool white, bool close = false) {
         const std::string skin = "md2" + design.skinName + (white || design.sharedSkin ? "w.jpg" : "b.jpg");
-        stage_.Begin(Vec(1.15f, 0.65f, -0.68f), Vec(0, 0.36f, 0), 0.75f);
+        if (close) {
+            float top = 0;
+            for (const D3DXVECTOR3& p : file.frames[static_cast<size_t>(frame)].positions)
+                top = std::max(top, p.y * design.layout.WorldScale());
+            stage_.Begin(Vec(0.4f, top, -0.15f), Vec(0, top - 0.08f, 0), 0.6f);
+        } else {
+            stage_.Begin(Vec(1.15f, 0.65f, -0.68f), Vec(0, 0.36f, 0), 0.75f);
+        }
         stage_.DrawQuad(-0.4f, -0.4f, 0.4f, 0.4f, 0, stage_.Picture("white.jpg"));
         D3DXMATRIX identity;
         D3DXMatrixIdentity(&identity);
@@ -104,7 +112,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = argv[1], output = argv[2];
     try {
         Sheets big(folder, Cell, CellHigh), small(folder, Small, SmallHigh);
-        std::map<int, std::vector<Image>> sets;
+        std::map<int, std::vector<Image>> sets, skins, faces;
         for (const FigureDesign& design : FigureDesigns()) {
             const Md2Read file = Load(folder, design);
             const FrameLayout& l = design.layout;
@@ -114,6 +122,16 @@ int main(int argc, char** argv) {
             for (bool white : {true, false})
                 for (int frame : shown)
                     sets[design.set].push_back(big.Frame(design, file, frame, white));
+            for (bool white : {true, false})
+                faces[design.set].push_back(big.Frame(design, file, l.idle.first, white, true));
+
+            for (bool white : {true, false}) {
+                const std::string skin = "md2" + design.skinName + (white ? "w.jpg" : "b.jpg");
+                const auto bytes = ReadFile(folder / "Textures" / skin);
+                const DecodeResult picture =
+                    bytes ? DecodePicture(skin, *bytes) : DecodeResult{{}, "missing"};
+                skins[design.set].push_back(picture.Ok() ? picture.image : Image(SkinSize, SkinSize));
+            }
 
             std::vector<Image> strip;
             const FrameRange rows[] = {l.idle, l.walk, l.attack, l.death, l.victory};
@@ -132,6 +150,10 @@ int main(int argc, char** argv) {
         }
         for (const auto& [set, frames] : sets)
             Write(output / ("figures-set" + std::to_string(set) + ".png"), Grid(frames, 8));
+        for (const auto& [set, pictures] : faces)
+            Write(output / ("figure-tops-set" + std::to_string(set) + ".png"), Grid(pictures, 6));
+        for (const auto& [set, pictures] : skins)
+            Write(output / ("figure-skins-set" + std::to_string(set) + ".png"), Grid(pictures, 4));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "brastel_figure_previews: %s\n", e.what());
         return 1;

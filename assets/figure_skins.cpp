@@ -53,7 +53,7 @@ Colour Paint(const Coat& coat, bool white, float u, float v, uint32_t seed) {
         Colour c = Surf(Look::Skin, base, accent, u, v, seed, 2);
         c = Mix(c, base * 1.1f, Spot(u, v, 0.5f, 0.55f, 0.05f, 0.09f)); // nose
         c = Mix(c, c * 0.7f, Spot(u, v, 0.5f, 0.6f, 0.035f, 0.025f));   // nostrils' shade
-        c = Eyes(c, u, v, 0.07f, 0.44f, 0.045f, iris);
+        c = Eyes(c, u, v, 0.065f, 0.44f, 0.05f, iris);
         c = Mix(c, accent * 0.5f, Spot(u, v, 0.5f, 0.72f, 0.075f, 0.018f)); // mouth
         return Mix(c, c * 0.75f, SmoothStep(0.75f, 1.0f, v));               // chin and neck shade
     }
@@ -130,8 +130,8 @@ Image PaintSkin(const std::vector<Coat>& coats, bool white, uint32_t seed) {
         const uint32_t coatSeed = Hash(seed, static_cast<uint32_t>(i));
         for (int y = 0; y < cell; ++y)
             for (int x = 0; x < cell; ++x) {
-                // The cell's picture spans the part's wrap: the kit keeps 3 pixels of margin.
-                const float margin = 3.0f / static_cast<float>(cell);
+                // The cell's picture spans the part's wrap, inside the kit's margin.
+                const float margin = static_cast<float>(SkinMargin) / static_cast<float>(cell);
                 const float u =
                     ((static_cast<float>(x) + 0.5f) / static_cast<float>(cell) - margin) / (1 - 2 * margin);
                 const float v =
