@@ -65,13 +65,13 @@ Colour Paint(const Coat& coat, bool white, float u, float v, uint32_t seed) {
         return Mix(c, accent * 0.7f, Spot(u, v, 0.5f, 0.78f, 0.06f, 0.02f));
     }
     case CoatKind::Cloth: {
-        Colour c = Surf(Look::Fabric, base, accent, u, v, seed, 8);
+        Colour c = Surf(Look::Fabric, base, accent, u, v, seed, 32);
         c = c * (0.85f + 0.15f * std::sin(u * 2 * Pi * 6 + 2 * Fbm(u, v, 3, 2, seed))); // folds
         const float hem = SmoothStep(0.86f, 0.88f, v) + SmoothStep(0.04f, 0.02f, v);
         return Mix(c, accent, Clamp01(hem) * 0.9f);
     }
     case CoatKind::Leather: {
-        Colour c = Surf(Look::Leather, base, accent, u, v, seed, 6);
+        Colour c = Surf(Look::Leather, base, accent, u, v, seed, 12);
         const float stitch = (std::fmod(u * 40, 1.0f) < 0.5f ? 1.0f : 0.0f) * Spot(u, v, u, 0.5f, 1, 0.012f);
         return Mix(c, accent * 1.3f, stitch);
     }

@@ -112,7 +112,7 @@ Figure ArmouredHorse() {
               cloth); // caparison hanging over the flanks
     f.AddPart("head", Ellipsoid(0.042f, 0.026f, 0.03f, 8), Place({0.02f, 0.004f, 0}, {0, 0, -0.35f}),
               steel); // chanfron
-    f.AddPart("head", Limb(0.06f, 0.01f, 0.022f, 6), Place({-0.015f, 0.03f, 0}, {0, 0, 2.3f}),
+    f.AddPart("head", Limb(0.05f, 0.006f, 0.014f, 6), Place({-0.015f, 0.03f, 0}, {0, 0, 2.3f}),
               cloth); // plume
     f.AddPart("neck", Plate({{0, 0}, {0.06f, 0.145f}, {0.025f, 0.155f}, {-0.03f, 0.02f}}, 0.014f),
               Place({-0.015f, 0.02f, 0}), mane, 2);
