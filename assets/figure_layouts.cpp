@@ -24,6 +24,17 @@ float Phase(int i, int n, bool loop) {
 
 } // namespace
 
+void SetRanges(FrameLayout& layout, int frames, FrameRange idle, FrameRange walk, FrameRange attack,
+               FrameRange death, int stepFirst, int stepLast) {
+    layout.frames = frames;
+    layout.idle = idle;
+    layout.walk = walk;
+    layout.attack = attack;
+    layout.death = death;
+    layout.stepFirst = stepFirst;
+    layout.stepLast = stepLast;
+}
+
 std::vector<FigureFrame> LayoutFrames(const Figure& figure, const figures::Motion& motion,
                                       const FrameLayout& layout) {
     struct Run {

@@ -30,6 +30,10 @@ struct FrameLayout {
     float WorldScale() const { return modelScale * DefaultPieceScale; }
 };
 
+// Sets the ranges of a layout (the victory left as it is) and its footstep window.
+void SetRanges(FrameLayout& layout, int frames, FrameRange idle, FrameRange walk, FrameRange attack,
+               FrameRange death, int stepFirst, int stepLast);
+
 // Every frame of the model: idle and walk as loops (the walk's last frame leads into its
 // first, a foot planted at the start of the footstep window), the attack from and back to
 // the ready pose, the death ending on the ground, the cheer; frames no range uses stand

@@ -18,6 +18,19 @@ std::string Lower(std::string text) {
 
 } // namespace
 
+FigureDesign Design(const std::string& file, const std::string& skinName, int set, int type, float modelScale,
+                    const figures::Motion& motion, Figure (*build)()) {
+    FigureDesign d;
+    d.file = file;
+    d.skinName = skinName;
+    d.set = set;
+    d.type = type;
+    d.motion = motion;
+    d.layout.modelScale = modelScale;
+    d.build = build;
+    return d;
+}
+
 const std::vector<FigureDesign>& FigureDesigns() {
     static const std::vector<FigureDesign> designs = [] {
         std::vector<FigureDesign> all;

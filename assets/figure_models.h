@@ -21,6 +21,10 @@ struct FigureDesign {
     Figure (*build)(); // the figure at its size in the game, world units
 };
 
+// A design in the default frame layout at the piece's model scale.
+FigureDesign Design(const std::string& file, const std::string& skinName, int set, int type, float modelScale,
+                    const figures::Motion& motion, Figure (*build)());
+
 // Every animated piece the generator makes, in set and type order.
 const std::vector<FigureDesign>& FigureDesigns();
 // The design of that model file (any letter case), or nullptr.

@@ -75,18 +75,6 @@ private:
     PreviewStage stage_;
 };
 
-Image Grid(const std::vector<Image>& frames, int columns) {
-    const int gap = 4, w = frames[0].Width(), h = frames[0].Height();
-    const int rows =
-        static_cast<int>((frames.size() + static_cast<size_t>(columns) - 1) / static_cast<size_t>(columns));
-    Image sheet(columns * (w + gap) + gap, rows * (h + gap) + gap, Pixel{20, 20, 24, 255});
-    for (size_t i = 0; i < frames.size(); ++i)
-        if (!frames[i].Empty())
-            sheet.Paste(frames[i], gap + static_cast<int>(i % static_cast<size_t>(columns)) * (w + gap),
-                        gap + static_cast<int>(i / static_cast<size_t>(columns)) * (h + gap));
-    return sheet;
-}
-
 Md2Read Load(const std::filesystem::path& folder, const FigureDesign& design) {
     const auto bytes = ReadFile(folder / "Data" / design.file);
     if (!bytes)
@@ -146,14 +134,14 @@ int main(int argc, char** argv) {
                                                     : Image());
             }
             const std::string name = design.file.substr(0, design.file.find('.'));
-            Write(output / ("figure-" + name + ".png"), Grid(strip, columns));
+            Write(output / ("figure-" + name + ".png"), ContactSheet(strip, columns));
         }
         for (const auto& [set, frames] : sets)
-            Write(output / ("figures-set" + std::to_string(set) + ".png"), Grid(frames, 8));
+            Write(output / ("figures-set" + std::to_string(set) + ".png"), ContactSheet(frames, 8));
         for (const auto& [set, pictures] : faces)
-            Write(output / ("figure-tops-set" + std::to_string(set) + ".png"), Grid(pictures, 6));
+            Write(output / ("figure-tops-set" + std::to_string(set) + ".png"), ContactSheet(pictures, 6));
         for (const auto& [set, pictures] : skins)
-            Write(output / ("figure-skins-set" + std::to_string(set) + ".png"), Grid(pictures, 4));
+            Write(output / ("figure-skins-set" + std::to_string(set) + ".png"), ContactSheet(pictures, 4));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "brastel_figure_previews: %s\n", e.what());
         return 1;

@@ -130,6 +130,19 @@ void Legs(Poser& p, float left, float right, float kneeLeft, float kneeRight) {
     p.Turn("foot.l", 0, 0, kneeLeft - left).Turn("foot.r", 0, 0, kneeRight - right);
 }
 
+// Both arms and the weapon raised high, the head up.
+void Cheer(Poser& p) {
+    p.Sides("arm", 0.45f, 0, 2.9f).Sides("fore", 0, 0, 0.2f).Turn("head", 0, 0, 0.3f);
+    Legs(p, 0.1f, -0.1f, 0.1f, 0.1f);
+}
+
+// Lying on the back, arms spread, legs straight and a little apart.
+void OnTheBack(Poser& p) {
+    p.Sides("arm", 1.2f, 0, 0.15f).Turn("pelvis", 0, 0, Pi / 2).Turn("tail", 0, 0, 0.5f);
+    Legs(p, 0.05f, 0.0f, 0.05f, 0.05f);
+    p.Sides("thigh", 0.15f, 0, 0);
+}
+
 Pose BipedPose(const Figure& f, const Motion& m, Action action, float t) {
     const float w = 2 * Pi * t;
     auto ready = [&](Poser& p) {
@@ -185,11 +198,7 @@ Pose BipedPose(const Figure& f, const Motion& m, Action action, float t) {
     case Action::Triumph:
         return Keys(f, t,
                     {{0, ready},
-                     {0.25f,
-                      [&](Poser& p) {
-                          p.Sides("arm", 0.45f, 0, 2.9f).Sides("fore", 0, 0, 0.2f).Turn("head", 0, 0, 0.3f);
-                          Legs(p, 0.1f, -0.1f, 0.1f, 0.1f);
-                      }},
+                     {0.25f, Cheer},
                      {0.45f,
                       [&](Poser& p) {
                           p.Sides("arm", 0.6f, 0, 2.6f).Sides("fore", 0, 0, 0.4f).Turn("head", 0, 0, 0.35f);
@@ -200,11 +209,7 @@ Pose BipedPose(const Figure& f, const Motion& m, Action action, float t) {
                           p.Sides("arm", 0.7f, 0, 1.6f).Turn("chest", 0, 0, 0.2f).Turn("pelvis", 0, 0, 0.3f);
                           Legs(p, 1.4f, 1.4f, 2.4f, 2.4f);
                       }},
-                     {1, [&](Poser& p) {
-                          p.Sides("arm", 1.2f, 0, 0.15f).Turn("pelvis", 0, 0, Pi / 2);
-                          Legs(p, 0.05f, 0.0f, 0.05f, 0.05f);
-                          p.Sides("thigh", 0.15f, 0, 0);
-                      }}});
+                     {1, OnTheBack}});
     case Action::Death:
         return Keys(f, t,
                     {{0, ready},
@@ -219,29 +224,17 @@ Pose BipedPose(const Figure& f, const Motion& m, Action action, float t) {
                           p.Sides("arm", 0.8f, 0, 2.0f).Turn("pelvis", 0, 0, 0.9f);
                           Legs(p, 0.6f, 0.4f, 0.9f, 0.7f);
                       }},
-                     {1, [&](Poser& p) {
-                          p.Sides("arm", 1.2f, 0, 0.15f).Sides("hand", 0, 1.57f, 0);
-                          p.Turn("pelvis", 0, 0, Pi / 2).Turn("tail", 0, 0, 0.5f);
-                          Legs(p, 0.05f, 0.0f, 0.05f, 0.05f);
-                          p.Sides("thigh", 0.15f, 0, 0);
-                      }}});
+                     {1, OnTheBack}});
     case Action::Victory:
         return Keys(f, t,
                     {{0, ready},
-                     {0.4f,
-                      [&](Poser& p) {
-                          p.Sides("arm", 0.45f, 0, 2.9f).Sides("fore", 0, 0, 0.2f).Turn("head", 0, 0, 0.3f);
-                          Legs(p, 0.1f, -0.1f, 0.1f, 0.1f);
-                      }},
+                     {0.4f, Cheer},
                      {0.7f,
                       [&](Poser& p) {
                           p.Sides("arm", 0.6f, 0, 2.4f).Sides("fore", 0, 0, 0.5f).Turn("head", 0, 0, 0.2f);
                           Legs(p, 0.05f, -0.05f, 0.2f, 0.2f);
                       }},
-                     {1, [&](Poser& p) {
-                          p.Sides("arm", 0.45f, 0, 2.9f).Sides("fore", 0, 0, 0.2f).Turn("head", 0, 0, 0.3f);
-                          Legs(p, 0.1f, -0.1f, 0.1f, 0.1f);
-                      }}});
+                     {1, Cheer}});
     default: {
         Poser p(f);
         ready(p);

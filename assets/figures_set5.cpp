@@ -168,32 +168,18 @@ Figure Wraith() {
     return f;
 }
 
-FigureDesign Row(const char* file, const char* skin, int type, float scale, Motion motion,
-                 Figure (*build)()) {
-    FigureDesign d;
-    d.file = file;
-    d.skinName = skin;
-    d.set = 5;
-    d.type = type;
-    d.motion = motion;
-    d.layout.modelScale = scale;
-    d.build = build;
-    return d;
-}
-
 } // namespace
 
 std::vector<FigureDesign> Set5Designs() {
     std::vector<FigureDesign> set = {
-        Row("goblin.md2", "goblin", 0, 0.011f, {Rig::Biped, Strike::Swing, 0.5f}, Goblin),
-        Row("ogro.md2", "ogro", 1, 0.015f, {Rig::Biped, Strike::Swing, 0.35f}, Ogre),
-        Row("moench.md2", "moench", 2, 0.015f, {Rig::Biped, Strike::Thrust, 0.4f}, Monk),
-        Row("centaur.md2", "centaur", 3, 0.015f, {Rig::Beast, Strike::Thrust, 0.45f}, Centaur),
-        Row("hydra.md2", "hydra", 4, 0.015f, {Rig::Hydra, Strike::Bite, 0.5f, 0, 3}, Hydra),
-        Row("wraith.md2", "wraith", 5, 0.015f, {Rig::Floater, Strike::Claws, 0, 0.04f}, Wraith),
+        Design("goblin.md2", "goblin", 5, 0, 0.011f, {Rig::Biped, Strike::Swing, 0.5f}, Goblin),
+        Design("ogro.md2", "ogro", 5, 1, 0.015f, {Rig::Biped, Strike::Swing, 0.35f}, Ogre),
+        Design("moench.md2", "moench", 5, 2, 0.015f, {Rig::Biped, Strike::Thrust, 0.4f}, Monk),
+        Design("centaur.md2", "centaur", 5, 3, 0.015f, {Rig::Beast, Strike::Thrust, 0.45f}, Centaur),
+        Design("hydra.md2", "hydra", 5, 4, 0.015f, {Rig::Hydra, Strike::Bite, 0.5f, 0, 3}, Hydra),
+        Design("wraith.md2", "wraith", 5, 5, 0.015f, {Rig::Floater, Strike::Claws, 0, 0.04f}, Wraith),
     };
     // The wraith king cheers on frames of its own before its death.
-    set[5].layout.idle = {0, 9};
     set[5].layout.victory = {24, 27};
     set[5].layout.death = {28, 33};
     return set;

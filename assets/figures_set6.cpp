@@ -173,76 +173,26 @@ Figure Viking() {
     return f;
 }
 
-FigureDesign Row(const char* file, const char* skin, int type, float scale, Motion motion,
-                 Figure (*build)()) {
-    FigureDesign d;
-    d.file = file;
-    d.skinName = skin;
-    d.set = 6;
-    d.type = type;
-    d.motion = motion;
-    d.layout.modelScale = scale;
-    d.build = build;
-    return d;
-}
-
-// The short layout of the hog-man and the berserker: 4 frames of idle and walk, the
-// attack at 12-18 and the death at 19-24.
-void ShortLayout(FrameLayout& l) {
-    l.idle = {0, 3};
-    l.walk = {4, 7};
-    l.attack = {12, 18};
-    l.death = {19, 24};
-    l.stepFirst = 5;
-    l.stepLast = 7;
-}
-
 } // namespace
 
 std::vector<FigureDesign> Set6Designs() {
     std::vector<FigureDesign> set = {
-        Row("hogman.md2", "hogm", 0, 0.0083f, {Rig::Biped, Strike::Swing, 0.45f}, HogMan),
-        Row("berzerka.md2", "berz", 1, 0.014f, {Rig::Biped, Strike::Claws, 0.5f}, Berserker),
-        Row("minotaur.md2", "mino", 2, 0.011f, {Rig::Biped, Strike::Swing, 0.4f}, Minotaur),
-        Row("dogotaur.md2", "dogo", 3, 0.011f, {Rig::Beast, Strike::Swing, 0.5f}, DogTaur),
-        Row("sorceres.md2", "sorc", 4, 0.016f, {Rig::Biped, Strike::Cast, 0.35f}, Sorceress),
-        Row("viking.md2", "viking", 5, 0.011f, {Rig::Biped, Strike::Swing, 0.4f}, Viking),
+        Design("hogman.md2", "hogm", 6, 0, 0.0083f, {Rig::Biped, Strike::Swing, 0.45f}, HogMan),
+        Design("berzerka.md2", "berz", 6, 1, 0.014f, {Rig::Biped, Strike::Claws, 0.5f}, Berserker),
+        Design("minotaur.md2", "mino", 6, 2, 0.011f, {Rig::Biped, Strike::Swing, 0.4f}, Minotaur),
+        Design("dogotaur.md2", "dogo", 6, 3, 0.011f, {Rig::Beast, Strike::Swing, 0.5f}, DogTaur),
+        Design("sorceres.md2", "sorc", 6, 4, 0.016f, {Rig::Biped, Strike::Cast, 0.35f}, Sorceress),
+        Design("viking.md2", "viking", 6, 5, 0.011f, {Rig::Biped, Strike::Swing, 0.4f}, Viking),
     };
-    ShortLayout(set[0].layout);
-    ShortLayout(set[1].layout);
-    FrameLayout& mino = set[2].layout;
-    mino.frames = 38;
-    mino.idle = {0, 3};
-    mino.walk = {4, 7};
-    mino.attack = {30, 33};
-    mino.death = {34, 37};
-    mino.stepFirst = 5;
-    mino.stepLast = 7;
+    // Each piece's own frame ranges and footstep window; frames no range uses stand neutral.
+    SetRanges(set[0].layout, 34, {0, 3}, {4, 7}, {12, 18}, {19, 24}, 5, 7);
+    SetRanges(set[1].layout, 34, {0, 3}, {4, 7}, {12, 18}, {19, 24}, 5, 7);
+    SetRanges(set[2].layout, 38, {0, 3}, {4, 7}, {30, 33}, {34, 37}, 5, 7);
     set[2].sharedSkin = true;
-    FrameLayout& dogo = set[3].layout;
-    dogo.frames = 46;
-    dogo.idle = {12, 15};
-    dogo.walk = {20, 25};
-    dogo.attack = {30, 34};
-    dogo.death = {35, 45};
-    dogo.stepFirst = 20;
-    dogo.stepLast = 23;
-    FrameLayout& sorc = set[4].layout;
-    sorc.frames = 56;
-    sorc.walk = {10, 27};
-    sorc.attack = {28, 45};
-    sorc.death = {46, 55};
-    sorc.stepFirst = 15;
-    sorc.stepLast = 20;
-    FrameLayout& viking = set[5].layout;
-    viking.frames = 41;
-    viking.idle = {0, 6};
-    viking.walk = {7, 10};
-    viking.victory = {23, 28};
-    viking.attack = {29, 31};
-    viking.death = {32, 40};
-    viking.stepFirst = 8;
-    viking.stepLast = 10;
+    SetRanges(set[3].layout, 46, {12, 15}, {20, 25}, {30, 34}, {35, 45}, 20, 23);
+    SetRanges(set[4].layout, 56, {0, 9}, {10, 27}, {28, 45}, {46, 55}, 15, 20);
+    SetRanges(set[5].layout, 41, {0, 6}, {7, 10}, {29, 31}, {32, 40}, 8, 10);
+    set[5].layout.victory = {23, 28};
     return set;
 }
 

@@ -171,29 +171,16 @@ Figure KnightKing() {
     return f;
 }
 
-FigureDesign Row(const char* file, const char* skin, int type, float scale, Motion motion,
-                 Figure (*build)()) {
-    FigureDesign d;
-    d.file = file;
-    d.skinName = skin;
-    d.set = 7;
-    d.type = type;
-    d.motion = motion;
-    d.layout.modelScale = scale;
-    d.build = build;
-    return d;
-}
-
 } // namespace
 
 std::vector<FigureDesign> Set7Designs() {
     std::vector<FigureDesign> set = {
-        Row("avatar.md2", "avatar", 0, 0.013f, {Rig::Biped, Strike::Swing, 0.5f}, Avatar),
-        Row("turm.md2", "turm", 1, 0.01f, {Rig::Biped, Strike::Ram, 0.3f}, WalkingTower),
-        Row("zauberer.md2", "zauberer", 2, 0.012f, {Rig::Biped, Strike::Cast, 0.35f}, Wizard),
-        Row("khorse.md2", "khorse", 3, 0.023f, {Rig::Beast, Strike::Bite, 0.45f}, ArmouredHorse),
-        Row("angle.md2", "angle", 4, 0.01f, {Rig::Floater, Strike::Swing, 0, 0.05f}, Angel),
-        Row("sman.md2", "sman", 5, 0.006f, {Rig::Biped, Strike::Swing, 0.4f}, KnightKing),
+        Design("avatar.md2", "avatar", 7, 0, 0.013f, {Rig::Biped, Strike::Swing, 0.5f}, Avatar),
+        Design("turm.md2", "turm", 7, 1, 0.01f, {Rig::Biped, Strike::Ram, 0.3f}, WalkingTower),
+        Design("zauberer.md2", "zauberer", 7, 2, 0.012f, {Rig::Biped, Strike::Cast, 0.35f}, Wizard),
+        Design("khorse.md2", "khorse", 7, 3, 0.023f, {Rig::Beast, Strike::Bite, 0.45f}, ArmouredHorse),
+        Design("angle.md2", "angle", 7, 4, 0.01f, {Rig::Floater, Strike::Swing, 0, 0.05f}, Angel),
+        Design("sman.md2", "sman", 7, 5, 0.006f, {Rig::Biped, Strike::Swing, 0.4f}, KnightKing),
     };
     // The angel falls for longer; the knight-king cheers on the frames of his death.
     set[4].layout.frames = 41;

@@ -206,4 +206,18 @@ Image PreviewStage::End() {
     return image;
 }
 
+Image ContactSheet(const std::vector<Image>& pictures, int columns) {
+    if (pictures.empty() || columns < 1)
+        return {};
+    const int gap = 6, w = pictures[0].Width(), h = pictures[0].Height();
+    const size_t across = static_cast<size_t>(columns);
+    const int rows = static_cast<int>((pictures.size() + across - 1) / across);
+    Image sheet(columns * (w + gap) + gap, rows * (h + gap) + gap, Pixel{20, 20, 24, 255});
+    for (size_t i = 0; i < pictures.size(); ++i)
+        if (!pictures[i].Empty())
+            sheet.Paste(pictures[i], gap + static_cast<int>(i % across) * (w + gap),
+                        gap + static_cast<int>(i / across) * (h + gap));
+    return sheet;
+}
+
 } // namespace assets

@@ -68,4 +68,8 @@ private:
     std::map<std::string, d3d::IDirect3DTexture9*> pictures_;
 };
 
+// The pictures side by side in rows of `columns` on a dark ground, each cell the size of the
+// first picture; empty pictures leave their cell free.
+Image ContactSheet(const std::vector<Image>& pictures, int columns);
+
 } // namespace assets

@@ -179,12 +179,7 @@ void DrawLineUp(PreviewStage& stage, int set) {
 }
 
 Image Sheet(const std::vector<Image>& frames, int columns) {
-    const int gap = 6, rows = static_cast<int>((frames.size() + columns - 1) / columns);
-    Image sheet(columns * (FrameWidth + gap) + gap, rows * (FrameHeight + gap) + gap, Pixel{20, 20, 24, 255});
-    for (size_t i = 0; i < frames.size(); ++i)
-        sheet.Paste(frames[i], gap + static_cast<int>(i % columns) * (FrameWidth + gap),
-                    gap + static_cast<int>(i / columns) * (FrameHeight + gap));
-    return sheet;
+    return ContactSheet(frames, columns);
 }
 
 } // namespace
