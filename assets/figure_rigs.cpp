@@ -130,6 +130,27 @@ void Legs(Poser& p, float left, float right, float kneeLeft, float kneeRight) {
     p.Turn("foot.l", 0, 0, kneeLeft - left).Turn("foot.r", 0, 0, kneeRight - right);
 }
 
+// An attack from the ready pose through the wind-up (at 0.35) and the blow (at 0.6) back to
+// ready; windUp and blow add the rig's own turns to the arms'.
+Pose AttackKeys(const Figure& f, const Motion& m, float t, const PoseFn& ready, const PoseFn& windUp,
+                const PoseFn& blow) {
+    return Keys(f, t,
+                {{0, ready},
+                 {0.35f,
+                  [&](Poser& p) {
+                      ready(p);
+                      ArmsWindUp(p, m);
+                      windUp(p);
+                  }},
+                 {0.6f,
+                  [&](Poser& p) {
+                      ready(p);
+                      ArmsStrike(p, m);
+                      blow(p);
+                  }},
+                 {1, ready}});
+}
+
 // Both arms and the weapon raised high, the head up.
 void Cheer(Poser& p) {
     p.Sides("arm", 0.45f, 0, 2.9f).Sides("fore", 0, 0, 0.2f).Turn("head", 0, 0, 0.3f);
@@ -179,22 +200,12 @@ Pose BipedPose(const Figure& f, const Motion& m, Action action, float t) {
         return p.Get();
     }
     case Action::Attack:
-        return Keys(f, t,
-                    {{0, ready},
-                     {0.35f,
-                      [&](Poser& p) {
-                          ready(p);
-                          ArmsWindUp(p, m);
-                          Legs(p, 0.2f, -0.15f, 0.1f, 0.1f);
-                      }},
-                     {0.6f,
-                      [&](Poser& p) {
-                          ready(p);
-                          ArmsStrike(p, m);
-                          Legs(p, 0.6f, -0.35f, 0.45f, 0.1f);
-                          p.Move(0.05f, 0, 0);
-                      }},
-                     {1, ready}});
+        return AttackKeys(
+            f, m, t, ready, [&](Poser& p) { Legs(p, 0.2f, -0.15f, 0.1f, 0.1f); },
+            [&](Poser& p) {
+                Legs(p, 0.6f, -0.35f, 0.45f, 0.1f);
+                p.Move(0.05f, 0, 0);
+            });
     case Action::Triumph:
         return Keys(f, t,
                     {{0, ready},
@@ -275,21 +286,9 @@ Pose FloaterPose(const Figure& f, const Motion& m, Action action, float t) {
         return p.Get();
     }
     case Action::Attack:
-        return Keys(f, t,
-                    {{0, ready},
-                     {0.35f,
-                      [&](Poser& p) {
-                          ready(p);
-                          ArmsWindUp(p, m);
-                          p.Turn("pelvis", 0, 0, 0.15f).Sides("wing", 0.6f, 0, 0);
-                      }},
-                     {0.6f,
-                      [&](Poser& p) {
-                          ready(p);
-                          ArmsStrike(p, m);
-                          p.Turn("pelvis", 0, 0, -0.35f).Turn("robe", 0, 0, -0.3f).Move(0.06f, 0, 0);
-                      }},
-                     {1, ready}});
+        return AttackKeys(
+            f, m, t, ready, [&](Poser& p) { p.Turn("pelvis", 0, 0, 0.15f).Sides("wing", 0.6f, 0, 0); },
+            [&](Poser& p) { p.Turn("pelvis", 0, 0, -0.35f).Turn("robe", 0, 0, -0.3f).Move(0.06f, 0, 0); });
     case Action::Death:
         return Keys(
             f, t,
@@ -382,31 +381,24 @@ Pose BeastPose(const Figure& f, const Motion& m, Action action, float t) {
         return p.Get();
     }
     case Action::Attack:
-        return Keys(f, t,
-                    {{0, ready},
-                     {0.35f,
-                      [&](Poser& p) {
-                          ready(p);
-                          ArmsWindUp(p, m);
-                          const float rear = m.necks > 0 ? 0.1f : 0.4f;
-                          p.Turn("body", 0, 0, rear).Sides("fleg", 0, 0, 0.9f).Sides("fshin", 0, 0, -1.2f);
-                          p.Turn("neck", 0, 0, 0.3f);
-                          NeckTurns(p, m.necks, [](Poser& q, const std::string& n, int) {
-                              q.Turn("neck" + n, 0, 0, 0.4f).Turn("neck" + n + "b", 0, 0, 0.3f);
-                          });
-                      }},
-                     {0.6f,
-                      [&](Poser& p) {
-                          ready(p);
-                          ArmsStrike(p, m);
-                          p.Turn("body", 0, 0, -0.06f).Sides("fleg", 0, 0, 0.35f).Turn("neck", 0, 0, -0.5f);
-                          p.Turn("head", 0, 0, -0.3f).Move(0.06f, 0, 0);
-                          NeckTurns(p, m.necks, [](Poser& q, const std::string& n, int) {
-                              q.Turn("neck" + n, 0, 0, -0.95f).Turn("neck" + n + "b", 0, 0, -0.45f);
-                              q.Turn("head" + n, 0, 0, 0.5f);
-                          });
-                      }},
-                     {1, ready}});
+        return AttackKeys(
+            f, m, t, ready,
+            [&](Poser& p) {
+                const float rear = m.necks > 0 ? 0.1f : 0.4f;
+                p.Turn("body", 0, 0, rear).Sides("fleg", 0, 0, 0.9f).Sides("fshin", 0, 0, -1.2f);
+                p.Turn("neck", 0, 0, 0.3f);
+                NeckTurns(p, m.necks, [](Poser& q, const std::string& n, int) {
+                    q.Turn("neck" + n, 0, 0, 0.4f).Turn("neck" + n + "b", 0, 0, 0.3f);
+                });
+            },
+            [&](Poser& p) {
+                p.Turn("body", 0, 0, -0.06f).Sides("fleg", 0, 0, 0.35f).Turn("neck", 0, 0, -0.5f);
+                p.Turn("head", 0, 0, -0.3f).Move(0.06f, 0, 0);
+                NeckTurns(p, m.necks, [](Poser& q, const std::string& n, int) {
+                    q.Turn("neck" + n, 0, 0, -0.95f).Turn("neck" + n + "b", 0, 0, -0.45f);
+                    q.Turn("head" + n, 0, 0, 0.5f);
+                });
+            });
     case Action::Death:
         return Keys(f, t,
                     {{0, ready},
