@@ -81,6 +81,27 @@ const StageModel* PreviewStage::Model(const std::string& name) {
     return &model;
 }
 
+const StageModel* PreviewStage::Adopt(const std::string& name, const MeshBuilder& mesh) {
+    auto found = models_.find(name);
+    if (found != models_.end())
+        return found->second.mesh ? &found->second : nullptr;
+    StageModel& model = models_[name];
+    if (!device_ || FAILED(CreateDeviceMesh(mesh, device_, &model.mesh))) {
+        error_ = "cannot make " + name;
+        return nullptr;
+    }
+    for (const MeshMaterial& m : mesh.Materials()) {
+        D3DMATERIAL9 material{};
+        material.Diffuse = material.Ambient = m.diffuse;
+        material.Specular = m.specular;
+        material.Emissive = m.emissive;
+        material.Power = m.power;
+        model.materials.push_back(material);
+        model.textures.push_back(m.texture.empty() ? nullptr : Picture(m.texture));
+    }
+    return &model;
+}
+
 IDirect3DTexture9* PreviewStage::Picture(const std::string& name) {
     auto found = pictures_.find(name);
     if (found != pictures_.end())
@@ -111,14 +132,16 @@ IDirect3DTexture9* PreviewStage::Picture(const std::string& name) {
     return texture;
 }
 
-void PreviewStage::Begin(const D3DXVECTOR3& eye, const D3DXVECTOR3& target, float fieldOfView) {
+void PreviewStage::Begin(const D3DXVECTOR3& eye, const D3DXVECTOR3& target, float fieldOfView,
+                         float farPlane) {
     device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF3C4048, 1.0f, 0);
     device_->BeginScene();
     D3DXMATRIX view, projection;
     const D3DXVECTOR3 up(0, 1, 0);
     D3DXMatrixLookAtLH(&view, &eye, &target, &up);
     D3DXMatrixPerspectiveFovLH(&projection, fieldOfView,
-                               static_cast<float>(width_) / static_cast<float>(height_), 0.05f, 100.0f);
+                               static_cast<float>(width_) / static_cast<float>(height_), farPlane / 2000,
+                               farPlane);
     device_->SetTransform(D3DTS_VIEW, &view);
     device_->SetTransform(D3DTS_PROJECTION, &projection);
     // A warm key light from above the front left, a cool, weaker fill from the right.

@@ -39,12 +39,17 @@ public:
 
     // The mesh "Data/<name>", loaded once; nullptr (and Error() set) when it cannot be.
     const StageModel* Model(const std::string& name);
+    // The mesh made in memory, kept under the name (replacing none loaded before); nullptr
+    // (and Error() set) when the device cannot take it.
+    const StageModel* Adopt(const std::string& name, const MeshBuilder& mesh);
     // The picture "Textures/<name>" read with the generator's decoders, loaded once;
     // nullptr when missing or unreadable.
     d3d::IDirect3DTexture9* Picture(const std::string& name);
 
-    // Starts a frame seen from eye towards target, cleared to the background colour.
-    void Begin(const d3d::D3DXVECTOR3& eye, const d3d::D3DXVECTOR3& target, float fieldOfView = 0.6f);
+    // Starts a frame seen from eye towards target, cleared to the background colour; nothing
+    // beyond farPlane is drawn.
+    void Begin(const d3d::D3DXVECTOR3& eye, const d3d::D3DXVECTOR3& target, float fieldOfView = 0.6f,
+               float farPlane = 100);
     // Draws the model placed by world: in its file's materials, or in the one given; a
     // texture given replaces the materials' pictures on every subset (a scene row's texture).
     void Draw(const StageModel& model, const d3d::D3DXMATRIX& world,

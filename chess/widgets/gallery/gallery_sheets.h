@@ -17,4 +17,8 @@ struct Sheet {
 
 std::vector<Sheet> AllSheets();
 
+// The button faces and the glyph-text layouts (gallery_button_faces.cpp).
+std::unique_ptr<vcl::TBitmap> ButtonFaces();
+std::unique_ptr<vcl::TBitmap> GlyphTextLayouts();
+
 } // namespace widgets::gallery
