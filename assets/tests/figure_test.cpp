@@ -82,6 +82,31 @@ TEST(Figures, EveryModelReadsBackWithTheManifestsFrames) {
 
 // Through the loader's reversal every face is the model's face the device's way round, and
 // that face points the way the surface of its part faces in the pose.
+// The frames hold the actions where each piece's row plays them; frames no range uses stand.
+TEST(Figures, FramesFollowEachPiecesRanges) {
+    const struct {
+        const char* file;
+        int frame;
+        const char* name;
+    } cases[] = {
+        {"goblin.md2", 9, "idle10"},    {"goblin.md2", 10, "walk01"},   {"goblin.md2", 33, "death10"},
+        {"hogman.md2", 4, "walk01"},    {"hogman.md2", 9, "stand09"},   {"hogman.md2", 19, "death01"},
+        {"hogman.md2", 30, "stand30"},  {"dogotaur.md2", 0, "stand00"}, {"dogotaur.md2", 12, "idle01"},
+        {"sorceres.md2", 27, "walk18"}, {"viking.md2", 23, "cheer01"},  {"viking.md2", 29, "attack01"},
+        {"wraith.md2", 27, "cheer04"},  {"wraith.md2", 28, "death01"},  {"angle.md2", 24, "stand24"},
+        {"angle.md2", 40, "death16"},   {"sman.md2", 24, "death01"},    {"minotaur.md2", 37, "death04"},
+    };
+    for (const auto& c : cases) {
+        const Read* read = nullptr;
+        for (const Read& r : Models())
+            if (r.design->file == c.file)
+                read = &r;
+        ASSERT_NE(read, nullptr) << c.file;
+        EXPECT_EQ(read->file.frames.at(static_cast<size_t>(c.frame)).name, c.name)
+            << c.file << " " << c.frame;
+    }
+}
+
 TEST(Figures, TheLoaderGetsEveryFaceTurnedAwayFromItsPart) {
     for (const Read& r : Models()) {
         SCOPED_TRACE(r.design->file);
