@@ -3,6 +3,7 @@
 // assets/effects/), files that later steps of the project make (animated models, help
 // pages) and the package the game can also read from. Listed now so that the
 // manifest is complete and the test can say what is still missing.
+#include "figure_models.h"
 #include "manifest_rows.h"
 #include "mesh_files.h"
 #include "scene_meshes.h"
@@ -110,7 +111,8 @@ void AddModelsAndPendingFiles(std::vector<Asset>& list) {
                              {"ssail.md2", 1, "space sail ship"},
                              {"stbase.md2", 1, "space base"}};
     for (const Md2Row& m : models) {
-        Asset a = Later("Data", m.name, Kind::Model, Status::Pending, m.use);
+        Asset a = Later("Data", m.name, Kind::Model,
+                        FindFigureDesign(m.name) ? Status::Generated : Status::Pending, m.use);
         a.md2Frames = m.frames;
         list.push_back(a);
     }

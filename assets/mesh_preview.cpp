@@ -194,6 +194,16 @@ void PreviewStage::Draw(const StageModel& model, const D3DXMATRIX& world, const 
     device_->SetTexture(0, nullptr);
 }
 
+void PreviewStage::DrawBuilt(const MeshBuilder& mesh, const D3DXMATRIX& world, const D3DMATERIAL9& material,
+                             IDirect3DTexture9* texture) {
+    StageModel model;
+    if (FAILED(CreateDeviceMesh(mesh, device_, &model.mesh)))
+        return;
+    model.materials.push_back(material);
+    Draw(model, world, &material, texture);
+    model.mesh->Release();
+}
+
 void PreviewStage::DrawQuad(float x0, float z0, float x1, float z1, float y, IDirect3DTexture9* texture) {
     struct Vertex {
         float x, y, z, nx, ny, nz, u, v;
@@ -232,6 +242,20 @@ Image PreviewStage::End() {
                                                                   static_cast<uint8_t>(argb), 255};
         }
     return image;
+}
+
+Image ContactSheet(const std::vector<Image>& pictures, int columns) {
+    if (pictures.empty() || columns < 1)
+        return {};
+    const int gap = 6, w = pictures[0].Width(), h = pictures[0].Height();
+    const size_t across = static_cast<size_t>(columns);
+    const int rows = static_cast<int>((pictures.size() + across - 1) / across);
+    Image sheet(columns * (w + gap) + gap, rows * (h + gap) + gap, Pixel{20, 20, 24, 255});
+    for (size_t i = 0; i < pictures.size(); ++i)
+        if (!pictures[i].Empty())
+            sheet.Paste(pictures[i], gap + static_cast<int>(i % across) * (w + gap),
+                        gap + static_cast<int>(i / across) * (h + gap));
+    return sheet;
 }
 
 } // namespace assets

@@ -61,6 +61,10 @@ public:
     // texture given replaces the materials' pictures on every subset (a scene row's texture).
     void Draw(const StageModel& model, const d3d::D3DXMATRIX& world,
               const d3d::D3DMATERIAL9* material = nullptr, d3d::IDirect3DTexture9* texture = nullptr);
+    // Draws the builder's faces placed by world in the material, with the texture (may be
+    // nullptr); the device mesh lives for this draw only.
+    void DrawBuilt(const MeshBuilder& mesh, const d3d::D3DXMATRIX& world, const d3d::D3DMATERIAL9& material,
+                   d3d::IDirect3DTexture9* texture);
     // A flat textured square (x, z from the two corners) at height y facing up.
     void DrawQuad(float x0, float z0, float x1, float z1, float y, d3d::IDirect3DTexture9* texture);
     // Ends the frame and reads it back.
@@ -75,5 +79,9 @@ private:
     std::map<std::string, StageModel> models_;
     std::map<std::string, d3d::IDirect3DTexture9*> pictures_;
 };
+
+// The pictures side by side in rows of `columns` on a dark ground, each cell the size of the
+// first picture; empty pictures leave their cell free.
+Image ContactSheet(const std::vector<Image>& pictures, int columns);
 
 } // namespace assets

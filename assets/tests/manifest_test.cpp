@@ -3,6 +3,7 @@
 #include "assets/files.h"
 #include "assets/generator.h"
 #include "assets/manifest.h"
+#include "assets/md2_file.h"
 #include "assets/picture_files.h"
 #include "assets/sound_synth.h"
 
@@ -145,6 +146,13 @@ TEST(ProgramFolder, EveryGeneratedAssetIsThereAndUsable) {
             ASSERT_GE(bytes->size(), 16u);
             EXPECT_EQ(std::string(bytes->begin(), bytes->begin() + 4), "xof ");
             break;
+        case Kind::Model: {
+            // What the figures do is checked by the figure tests.
+            const Md2Read model = ReadMd2(*bytes);
+            EXPECT_TRUE(model.Ok()) << model.error;
+            EXPECT_EQ(model.header.numFrames, a.md2Frames);
+            break;
+        }
         default:
             CheckPicture(a, *bytes);
         }
