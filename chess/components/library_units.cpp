@@ -1,6 +1,7 @@
 #include "library_units.h"
 
 #include "char_tables.h"
+#include "data_provider.h"
 #include "drag_cursors.h"
 #include "image_button.h"
 #include "mapped_file_list.h"
@@ -83,7 +84,7 @@ std::vector<TLibraryUnit> MakeUnits() {
         Unit("OxCtrls", ControlFolder, StartUpImageButtons, FreeDefaultImgBtnGlyphs),
         Unit("OxRichEdit", ControlFolder, StartUpRichEdit, ShutDownRichEdit),
         Unit("OxDataProviderIntf", ControlFolder),
-        Unit("OxDataProvider", ControlFolder),
+        Unit("OxDataProvider", ControlFolder, RegisterDataProviderClasses),
         Unit("OxItemsSearchs", ControlFolder),
         Unit("OxListBox", ControlFolder),
         Unit("OxExGrids", ControlFolder),
