@@ -37,6 +37,9 @@ void TCustomGrid::SetRowCount(int Value) {
 void TCustomGrid::SetFixedCols(int Value) {
     if (Value < 0 || Value >= colCount_)
         throw EInvalidOperation("Fixed column count must be less than column count");
+    // An unscrolled grid keeps showing the first column after the fixed ones.
+    if (leftCol_ == fixedCols_)
+        leftCol_ = Value;
     fixedCols_ = Value;
     col_ = std::max(col_, Value);
     leftCol_ = std::max(leftCol_, Value);
@@ -46,6 +49,8 @@ void TCustomGrid::SetFixedCols(int Value) {
 void TCustomGrid::SetFixedRows(int Value) {
     if (Value < 0 || Value >= rowCount_)
         throw EInvalidOperation("Fixed row count must be less than row count");
+    if (topRow_ == fixedRows_)
+        topRow_ = Value;
     fixedRows_ = Value;
     row_ = std::max(row_, Value);
     topRow_ = std::max(topRow_, Value);
