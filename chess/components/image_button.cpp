@@ -254,6 +254,9 @@ void TOxCustomImageButton::StartAnimation() {
     if (ComponentState().Contains(vcl::TComponentStateFlag::csLoading) ||
         ComponentState().Contains(vcl::TComponentStateFlag::csDesigning))
         return;
+    // A button without a window place waits for its window (CreateWnd starts it then).
+    if (!HandleAllocated() && Parent() == nullptr)
+        return;
     DoubleBuffered = true;
     currentFrame_ = 0;
     NextFrame();

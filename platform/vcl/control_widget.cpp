@@ -247,7 +247,7 @@ bool MessageTranslator::ToolTip(QEvent* Event) {
     info.HintStr = ShortHint(target);
     if (info.HintStr.empty() || target->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) != 0 ||
         info.HintStr.empty()) {
-        QToolTip::hideText();
+        Application->HideHint();
         return true;
     }
     QPalette palette = QToolTip::palette();
