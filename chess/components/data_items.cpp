@@ -8,8 +8,6 @@ namespace components {
 
 namespace {
 
-constexpr std::array<const char*, 3> kAlignmentNames{"taLeftJustify", "taRightJustify", "taCenter"};
-
 // A caption of the item's text extension, or "".
 std::string CaptionOf(IOxDataItem* Item) {
     auto* text = Supports<IOxDataItemText>(Item);

@@ -17,17 +17,6 @@ namespace {
 constexpr int BP_PUSHBUTTON = 1;
 constexpr int PBS_NORMAL = 1, PBS_HOT = 2, PBS_PRESSED = 3, PBS_DISABLED = 4, PBS_DEFAULTED = 5;
 
-uint32_t AlignmentFlag(vcl::TAlignment Alignment) {
-    switch (Alignment) {
-    case vcl::TAlignment::taRightJustify:
-        return vcl::DT_RIGHT;
-    case vcl::TAlignment::taCenter:
-        return vcl::DT_CENTER;
-    default:
-        return vcl::DT_LEFT;
-    }
-}
-
 vcl::TRect Moved(vcl::TRect R, int Dx, int Dy) {
     return {R.Left + Dx, R.Top + Dy, R.Right + Dx, R.Bottom + Dy};
 }
@@ -174,7 +163,7 @@ TOxCustomImageButton::TContentLayout TOxCustomImageButton::LayOut(vcl::TCanvas& 
     vcl::TRect text{0, 0, w - image.Right, B.Bottom};
     if (alignment_ != vcl::TAlignment::taCenter && Width() - image.Right - 18 > text.Right)
         text.Right = Width() - image.Right - 18;
-    uint32_t flags = AlignmentFlag(alignment_) | vcl::DT_CALCRECT;
+    uint32_t flags = AlignmentDrawTextFlag(alignment_) | vcl::DT_CALCRECT;
     if (WordWrap())
         flags |= vcl::DT_WORDBREAK;
     DrawStringOnCanvas(&Canvas, CaptionText(), -1, text, flags);
@@ -214,7 +203,7 @@ void TOxCustomImageButton::DrawDropArrow(vcl::TCanvas& Canvas, bool Enabled, boo
 }
 
 void TOxCustomImageButton::DrawCaption(vcl::TCanvas& Canvas, vcl::TRect R, bool Enabled) {
-    uint32_t flags = AlignmentFlag(alignment_) | vcl::DT_VCENTER;
+    uint32_t flags = AlignmentDrawTextFlag(alignment_) | vcl::DT_VCENTER;
     if (WordWrap())
         flags |= vcl::DT_WORDBREAK;
     Canvas.Brush()->SetStyle(vcl::TBrushStyle::bsClear);

@@ -7,7 +7,6 @@ namespace components {
 
 namespace {
 
-constexpr std::array<const char*, 3> kAlignmentNames{"taLeftJustify", "taRightJustify", "taCenter"};
 constexpr std::array<const char*, 11> kKindNames{"bkCustom", "bkOK",     "bkCancel", "bkHelp",
                                                  "bkYes",    "bkNo",     "bkClose",  "bkAbort",
                                                  "bkRetry",  "bkIgnore", "bkAll"};

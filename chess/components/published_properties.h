@@ -13,6 +13,9 @@
 
 namespace components {
 
+// The names of TAlignment's values, in their order.
+constexpr std::array<const char*, 3> kAlignmentNames{"taLeftJustify", "taRightJustify", "taCenter"};
+
 template <typename T>
 void DefineInteger(vcl::TFiler& Filer, const char* Name, T Value, T Default, std::function<void(T)> Set) {
     Filer.DefineProperty(

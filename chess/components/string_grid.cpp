@@ -10,17 +10,6 @@ namespace components {
 
 namespace {
 
-uint32_t AlignmentFlag(vcl::TAlignment Alignment) {
-    switch (Alignment) {
-    case vcl::TAlignment::taRightJustify:
-        return vcl::DT_RIGHT;
-    case vcl::TAlignment::taCenter:
-        return vcl::DT_CENTER;
-    default:
-        return vcl::DT_LEFT;
-    }
-}
-
 uint32_t EditAlignmentStyle(vcl::TAlignment Alignment) {
     switch (Alignment) {
     case vcl::TAlignment::taRightJustify:
@@ -31,8 +20,6 @@ uint32_t EditAlignmentStyle(vcl::TAlignment Alignment) {
         return vcl::ES_LEFT;
     }
 }
-
-constexpr std::array<const char*, 3> kAlignmentNames{"taLeftJustify", "taRightJustify", "taCenter"};
 
 } // namespace
 
@@ -184,7 +171,8 @@ void TOxStringGrid::DefaultDrawCell(int ACol, int ARow, vcl::TRect Rect, vcl::TG
         OnGetCellAlignment(this, ACol, ARow, State, alignment);
     canvas.Brush()->SetStyle(vcl::TBrushStyle::bsClear);
     DrawStringOnCanvas(&canvas, text, -1, Rect,
-                       AlignmentFlag(alignment) | vcl::DT_SINGLELINE | vcl::DT_VCENTER | vcl::DT_NOPREFIX);
+                       AlignmentDrawTextFlag(alignment) | vcl::DT_SINGLELINE | vcl::DT_VCENTER |
+                           vcl::DT_NOPREFIX);
 }
 
 void TOxStringGrid::MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) {
