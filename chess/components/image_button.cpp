@@ -90,9 +90,7 @@ void TOxCustomButton::HandleMouseLeave(vcl::TControl* Control) {
 
 void TOxCustomButton::HandleFontChanged() {
     TOxExButton::HandleFontChanged();
-    // The hot-track font follows the normal one, not itself while it shows.
-    if (!MouseOver() || !HotTrack)
-        DeriveHotTrackFont(hotTrackFont_.get(), Font(), hotTrackFontOptions_);
+    DeriveHotTrackFont(hotTrackFont_.get(), Font(), hotTrackFontOptions_);
 }
 
 std::string TOxCustomButton::CaptionText() const {
