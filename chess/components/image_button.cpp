@@ -202,8 +202,13 @@ void TOxCustomImageButton::SetImages(vcl::TCustomImageList* Value) {
 
 void TOxCustomImageButton::Notification(vcl::TComponent* AComponent, vcl::TOperation Operation) {
     TOxCustomButton::Notification(AComponent, Operation);
-    if (Operation == vcl::TOperation::opRemove && AComponent == images_)
-        SetImages(nullptr);
+    // The list is going: it has already let go of the change link, and only its
+    // component part is left to ask.
+    if (Operation == vcl::TOperation::opRemove && AComponent == images_) {
+        images_ = nullptr;
+        imageIndex_ = -1;
+        Changed();
+    }
 }
 
 void TOxCustomImageButton::SetKind(TOxImgBtnKind Value) {
