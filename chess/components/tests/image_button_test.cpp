@@ -207,6 +207,21 @@ TEST_F(ImageButton, ImageListGivesAnimatedFramesAndForgetsAFreedList) {
     EXPECT_EQ(button->ImageIndex(), -1);
 }
 
+TEST_F(ImageButton, ActionGivesItsImageListAndIndex) {
+    auto* list = new TImageList(&form);
+    auto* actions = new TActionList(&form);
+    actions->SetImages(list);
+    auto* action = new TAction(&form);
+    action->SetActionList(actions);
+    action->SetImageIndex(2);
+    auto* button = Place<ProbeButton>({0, 0, 90, 29});
+    button->SetAction(action);
+    EXPECT_EQ(button->Images(), list);
+    EXPECT_EQ(button->ImageIndex(), 2);
+    action->SetImageIndex(4);
+    EXPECT_EQ(button->ImageIndex(), 4);
+}
+
 TEST_F(ImageButton, DropDownMenuOpensBelowTheButtonAfterTheClick) {
     auto* menu = new TPopupMenu(&form);
     auto* button = Place<ProbeButton>({20, 30, 110, 59});
