@@ -164,7 +164,6 @@ protected:
     void ActionChange(vcl::TObject* Sender, bool CheckDefaults) override;
 
 private:
-    friend class TOxImgBtnActionLink;
     struct TContentLayout {
         vcl::TRect Text;
         vcl::TRect Image;

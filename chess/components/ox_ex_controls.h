@@ -7,7 +7,6 @@
 
 #include "ox_ex_support.h"
 
-#include "vcl/application.h"
 #include "vcl/grids.h"
 #include "vcl/interfaces.h"
 #include "vcl/std_ctrls.h"
