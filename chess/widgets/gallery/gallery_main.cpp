@@ -1,7 +1,8 @@
 // widget_gallery FOLDER: writes the library's contact sheets as PNG files into FOLDER.
+#include "component_sheets.h"
 #include "gallery_sheets.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +14,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv); // the component sheets draw real controls
     const std::filesystem::path folder = argv[1];
     std::error_code error;
     std::filesystem::create_directories(folder, error);
@@ -22,7 +23,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     int failures = 0;
-    for (const auto& sheet : widgets::gallery::AllSheets()) {
+    auto sheets = widgets::gallery::AllSheets();
+    for (auto& sheet : widgets::gallery::ComponentSheets())
+        sheets.push_back(std::move(sheet));
+    for (const auto& sheet : sheets) {
         const auto file = folder / (sheet.name + ".png");
         if (!sheet.draw()->Image().save(QString::fromStdString(file.string()), "PNG")) {
             std::fprintf(stderr, "widget_gallery: cannot write %s\n", file.c_str());
