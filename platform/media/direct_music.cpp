@@ -50,15 +50,6 @@ public:
         fluid_settings_setnum(settings_, "synth.sample-rate", kMusicRate);
         fluid_settings_setnum(settings_, "synth.gain", 0.5);
         synth_ = new_fluid_synth(settings_);
-        bool font = false;
-        for (const char* path : kSoundFonts)
-            if (!font && std::filesystem::exists(path))
-                font = fluid_synth_sfload(synth_, path, 1) != FLUID_FAILED;
-        if (!font) {
-            os::Log("media: no General MIDI sound font; music stays off");
-            CloseDown();
-            return E_FAIL;
-        }
         voice_ = device_->CreateVoice({2, kMusicRate, 16},
                                       [this](uint8_t* Data, size_t Size) { return Pull(Data, Size); });
         ApplyVolume();
@@ -129,6 +120,7 @@ public:
             delete_fluid_settings(settings_);
         synth_ = nullptr;
         settings_ = nullptr;
+        fontLoaded_ = false;
         device_.reset();
         return S_OK;
     }
@@ -138,7 +130,19 @@ public:
         return player_ && fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING;
     }
 
-    bool Ready() const { return synth_ != nullptr; }
+    // The sound font is read at the first download (it is large), once.
+    bool LoadFont() {
+        if (!synth_)
+            return false;
+        if (fontLoaded_)
+            return true;
+        for (const char* path : kSoundFonts)
+            if (!fontLoaded_ && std::filesystem::exists(path))
+                fontLoaded_ = fluid_synth_sfload(synth_, path, 1) != FLUID_FAILED;
+        if (!fontLoaded_)
+            os::Log("media: no General MIDI sound font; music stays off");
+        return fontLoaded_;
+    }
 
 private:
     void ApplyVolume() {
@@ -163,12 +167,13 @@ private:
     fluid_synth_t* synth_ = nullptr;
     std::mutex mutex_;
     fluid_player_t* player_ = nullptr;
+    bool fontLoaded_ = false;
     int32_t volume_ = 0;
     std::unique_ptr<Voice> voice_;
 };
 
 HRESULT Segment::Download(IDirectMusicPerformance8& Performance8) {
-    if (!static_cast<Performance&>(Performance8).Ready())
+    if (!static_cast<Performance&>(Performance8).LoadFont())
         return DMUS_E_NOT_INIT;
     downloadedTo = &Performance8;
     return S_OK;

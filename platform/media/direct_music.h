@@ -46,7 +46,8 @@ public:
 class IDirectMusicPerformance8 {
 public:
     virtual ~IDirectMusicPerformance8() = default;
-    // Opens the output and loads the sound font; DMUS_E_NOT_INIT-free afterwards.
+    // Opens the output and the synthesiser; E_FAIL without a sound device. The sound font
+    // is read at the first Download.
     virtual HRESULT InitAudio(DWORD DefaultPath, DWORD Channels, DWORD Flags) = 0;
     // Plays Segment from its start, replacing what played; it needs a Download first.
     virtual HRESULT PlaySegment(IDirectMusicSegment8& Segment, DWORD Flags, int64_t StartTime) = 0;

@@ -17,8 +17,10 @@ inline std::vector<uint8_t> MakeMidiChord() {
     std::vector<uint8_t> b = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, // 480 per quarter
                               'M', 'T', 'r', 'k'};
     const uint32_t n = static_cast<uint32_t>(track.size());
-    b.insert(b.end(), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
-    b.insert(b.end(), track.begin(), track.end());
+    for (int shift = 24; shift >= 0; shift -= 8)
+        b.push_back(static_cast<uint8_t>(n >> shift));
+    for (uint8_t x : track)
+        b.push_back(x);
     return b;
 }
 

@@ -30,7 +30,8 @@ inline void Put16(std::vector<uint8_t>& b, uint16_t v) {
     b.push_back(static_cast<uint8_t>(v >> 8));
 }
 inline void PutTag(std::vector<uint8_t>& b, const char* tag) {
-    b.insert(b.end(), tag, tag + 4);
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<uint8_t>(tag[i]));
 }
 
 inline std::vector<uint8_t> MakeWave(const WaveSpec& s) {
@@ -52,7 +53,8 @@ inline std::vector<uint8_t> MakeWave(const WaveSpec& s) {
     if (!s.ExtraChunk.empty()) {
         PutTag(b, s.ExtraChunk.c_str());
         Put32(b, 3);
-        b.insert(b.end(), {1, 2, 3, 0}); // odd size, padded
+        for (uint8_t x : {1, 2, 3, 0}) // odd size, padded
+            b.push_back(x);
     }
     if (s.WithData) {
         const uint32_t bytes = s.Frames * s.Channels * s.Bits / 8;
