@@ -78,6 +78,7 @@ TEngine::TEngine(TTickSource Ticks) : Timer(std::move(Ticks)) {
     if (Direct3DAvailable) {
         InitDirectSound();
         InitDirectMusic();
+        InitDirectShow();
     }
     if (DebugMode)
         SceneEditor = Construct(SceneFactories().FEdit, "TFEdit");

@@ -17,6 +17,7 @@
 #include "engine_serial.h"
 #include "engine_timer.h"
 #include "media/direct_music.h"
+#include "media/filter_graph.h"
 #include "object_list.h"
 #include "os/ascii.h"
 #include "pak_directory.h"
@@ -216,6 +217,7 @@ public:
     // Each S_OK or E_FAIL; without a sound device the engine runs silent.
     HRESULT InitDirectSound();
     HRESULT InitDirectMusic();
+    HRESULT InitDirectShow();
     // The loaded sound of that name, or a new one from "Sound\" (logged as kind 19); a
     // Volume other than 0 is set. -1 without sound or without the file.
     int32_t LoadSound(const std::string& Name, int32_t Volume);
@@ -225,13 +227,14 @@ public:
     bool StopSound(int32_t Index);
     // The sound at Index, or every sound when Index holds none.
     void SetSoundVolume(int32_t Volume, int32_t Index);
-    // By extension: ".MID" through the MIDI performance (repeating without end), ".AVI"
-    // through PlayVideo; ".MP3" and others false. A MIDI load error shows its name.
+    // By extension: ".MID" through the MIDI performance (repeating without end), ".MP3"
+    // through the media graph, ".AVI" through PlayVideo; others false. A MIDI load error
+    // shows its name.
     bool PlayMusic(const std::string& FileName, int32_t Volume, bool Loop);
     bool PlayVideo(const std::string& FileName, int32_t Volume, bool Loop);
-    // Stops the MIDI music and frees the stream.
+    // Stops the MIDI music, frees the stream and empties the media graph.
     bool StopMusic();
-    // The MIDI master volume, taken unchanged.
+    // The MIDI master volume, taken unchanged; the graph's clamped to -10000..0.
     bool SetMusicVolume(int32_t Volume);
     // The frame timing's step: lets the stream refill its ring. True without a stream.
     bool PumpSoundStream();
@@ -318,6 +321,7 @@ public:
     std::unique_ptr<media::IDirectMusicPerformance8> MusicPerformance;
     std::unique_ptr<media::IDirectMusicLoader8> MusicLoader;
     std::unique_ptr<media::IDirectMusicSegment8> MusicSegment;
+    std::unique_ptr<media::IGraphBuilder> FilterGraph; // holds one file at a time
     std::unique_ptr<TSoundStream> StreamSound;
     TObjectList<TD3DSound> Sounds; // kind 19
     int8_t ComInitCount = 0;       // no COM here: stays 0

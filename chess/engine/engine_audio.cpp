@@ -58,6 +58,10 @@ HRESULT TEngine::InitDirectMusic() {
     return CreateMusicLoader(MusicLoader);
 }
 
+HRESULT TEngine::InitDirectShow() {
+    return SUCCEEDED(CreateFilterGraph(FilterGraph)) ? S_OK : E_FAIL;
+}
+
 void TEngine::ReleaseAudio() {
     StopMusic();
     StreamSound.reset();
@@ -74,6 +78,7 @@ void TEngine::ReleaseAudio() {
         MusicPerformance.reset();
     }
     MusicLoader.reset();
+    FilterGraph.reset();
 }
 
 int32_t TEngine::LoadSound(const std::string& Name, int32_t Volume) {
@@ -133,8 +138,12 @@ bool TEngine::PlayMusic(const std::string& FileName, int32_t Volume, bool Loop) 
     const std::string ext = UpperExtension(FileName);
     if (ext == ".AVI")
         return PlayVideo(FileName, Volume, Loop);
-    if (ext == ".MP3")
-        return false; // no media graph here yet
+    if (ext == ".MP3") {
+        if (!FilterGraph)
+            return false;
+        StopMusic();
+        return SUCCEEDED(FilterGraph->RenderFile(MusicFileName(FileName))) && SUCCEEDED(FilterGraph->Run());
+    }
     if (ext != ".MID" || !MusicLoader)
         return false;
     StopMusic();
@@ -165,6 +174,11 @@ bool TEngine::StopMusic() {
     bool result = MusicPerformance && SUCCEEDED(MusicPerformance->Stop());
     if (StreamSound) {
         StreamSound.reset();
+        result = true;
+    }
+    if (FilterGraph && SUCCEEDED(FilterGraph->Stop())) {
+        for (const std::string& filter : FilterGraph->EnumFilters())
+            FilterGraph->RemoveFilter(filter);
         result = true;
     }
     return result;

@@ -1,6 +1,7 @@
 #include "engine/engine.h"
 #include "loopback.h"
 #include "midi_writer.h"
+#include "mp3_writer.h"
 #include "wave_writer.h"
 
 #include "d3d/direct3d_create.h"
@@ -118,7 +119,7 @@ TEST_F(EngineAudioTest, RemovingASoundStopsIt) {
 
 TEST_F(EngineAudioTest, MusicByExtension) {
     EXPECT_FALSE(engine->PlayMusic("Sound\\click.wav", 0, true));
-    EXPECT_FALSE(engine->PlayMusic("Music\\song.mp3", 0, true));
+    EXPECT_FALSE(engine->PlayMusic("Music\\song.mp3", 0, true)) << "missing";
     EXPECT_FALSE(engine->PlayMusic("Music\\film.avi", 0, true));
     EXPECT_FALSE(engine->PlayMusic("Music\\missing.mid", 0, true));
     EXPECT_EQ(boxes, "DMUS_E_LOADER_FAILEDOPEN\n");
@@ -131,7 +132,22 @@ TEST_F(EngineAudioTest, MusicByExtension) {
     EXPECT_TRUE(engine->SetMusicVolume(500));
     engine->MusicPerformance->GetGlobalParam(media::MusicParam::PerfMasterVolume, &volume, 4);
     EXPECT_EQ(volume, 500) << "MIDI takes the volume unchanged";
+    media::LONG graphVolume = -1;
+    engine->FilterGraph->get_Volume(&graphVolume);
+    EXPECT_EQ(graphVolume, 0) << "the graph's volume is clamped";
     EXPECT_TRUE(engine->StopMusic());
+    EXPECT_TRUE(Silent());
+}
+
+TEST_F(EngineAudioTest, Mp3MusicReplacesTheGraphsFile) {
+    ASSERT_TRUE(media::testing::WriteMp3Tone(folder.Path() + "/Music/a.mp3", 2));
+    ASSERT_TRUE(media::testing::WriteMp3Tone(folder.Path() + "/Music/b.mp3", 2));
+    ASSERT_TRUE(engine->PlayMusic("Music\\a.mp3", 0, false));
+    EXPECT_GT(Peak(kRate / 4), 5000);
+    ASSERT_TRUE(engine->PlayMusic("music/B.MP3", 0, false));
+    EXPECT_EQ(engine->FilterGraph->EnumFilters().size(), 3u) << "one file in the graph";
+    EXPECT_TRUE(engine->StopMusic());
+    EXPECT_TRUE(engine->FilterGraph->EnumFilters().empty());
     EXPECT_TRUE(Silent());
 }
 
@@ -148,6 +164,7 @@ TEST_F(EngineAudioTest, WithoutADeviceTheEngineRunsSilent) {
     engine = std::make_unique<TEngine>();
     EXPECT_FALSE(engine->SoundSystem);
     EXPECT_FALSE(engine->MusicLoader);
+    EXPECT_FALSE(engine->FilterGraph);
     EXPECT_EQ(engine->LoadSound("click.wav", 0), -1);
     EXPECT_FALSE(engine->PlaySound(0, false, false, 0, 0));
     EXPECT_FALSE(engine->StopSound(0));
