@@ -3,7 +3,8 @@
 #include "direct_sound.h"
 #include "os/log.h"
 
-#include <mpg123.h>
+#include "av_decoder.h"
+#include "mp3_decoder.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -15,46 +16,25 @@ namespace {
 const char* const kSourceFilter = "File Source";
 const char* const kDecoderFilter = "MPEG Layer-3 Decoder";
 const char* const kRendererFilter = "Audio Renderer";
+const char* const kSplitterFilter = "AVI Splitter";
+const char* const kVideoDecoderFilter = "Video Decoder";
 
-// An MP3 file decoded to 16-bit PCM by mpg123.
-class Mp3Decoder {
-public:
-    ~Mp3Decoder() {
-        if (handle_) {
-            mpg123_close(handle_);
-            mpg123_delete(handle_);
-        }
-    }
-    bool Open(const std::string& Path) {
-        static const bool ready = mpg123_init() == MPG123_OK;
-        if (!ready)
-            return false;
-        handle_ = mpg123_new(nullptr, nullptr);
-        if (!handle_)
-            return false;
-        mpg123_param(handle_, MPG123_FLAGS, MPG123_QUIET, 0);
-        mpg123_format_none(handle_);
-        for (long rate : {8000L, 11025L, 12000L, 16000L, 22050L, 24000L, 32000L, 44100L, 48000L})
-            mpg123_format(handle_, rate, MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-        long rate = 0;
-        int channels = 0, encoding = 0;
-        if (mpg123_open(handle_, Path.c_str()) != MPG123_OK ||
-            mpg123_getformat(handle_, &rate, &channels, &encoding) != MPG123_OK)
-            return false;
-        format_ = {static_cast<uint16_t>(channels), static_cast<uint32_t>(rate), 16};
-        return true;
-    }
-    const PcmFormat& Format() const { return format_; }
+// What the graph renders: an MP3 stream, or a file libavformat opens (sound and video).
+struct GraphSource {
+    std::unique_ptr<Mp3Decoder> mp3;
+    std::unique_ptr<AvDecoder> av;
+    PcmFormat Format() const { return mp3 ? mp3->Format() : av->AudioFormat(); }
     size_t Read(uint8_t* Data, size_t Size) {
-        size_t done = 0;
-        const int result = mpg123_read(handle_, Data, Size, &done);
-        return result == MPG123_OK || result == MPG123_DONE ? done : 0;
+        return mp3 ? mp3->Read(Data, Size) : av->ReadAudio(Data, Size);
     }
-
-private:
-    mpg123_handle* handle_ = nullptr;
-    PcmFormat format_;
 };
+
+bool IsMp3Name(const std::filesystem::path& Path) {
+    std::string ext = Path.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return ext == ".mp3";
+}
 
 class FilterGraph final : public IGraphBuilder {
 public:
@@ -65,22 +45,63 @@ public:
         const std::filesystem::path path(FileName);
         if (!std::filesystem::is_regular_file(path))
             return VFW_E_NOT_FOUND;
-        auto decoder = std::make_unique<Mp3Decoder>();
-        if (!decoder->Open(path.string())) {
-            os::Log("media: " + path.string() + " holds no MP3 stream the graph can render");
-            return VFW_E_UNSUPPORTED_STREAM;
+        auto source = std::make_unique<GraphSource>();
+        if (IsMp3Name(path)) {
+            source->mp3 = std::make_unique<Mp3Decoder>();
+            if (!source->mp3->Open(path.string())) {
+                os::Log("media: " + path.string() + " holds no MP3 stream the graph can render");
+                return VFW_E_UNSUPPORTED_STREAM;
+            }
+        } else {
+            source->av = std::make_unique<AvDecoder>();
+            if (!source->av->Open(path.string()) || !source->av->HasAudio()) {
+                os::Log("media: " + path.string() + " holds no sound stream the graph can render");
+                return VFW_E_UNSUPPORTED_STREAM;
+            }
         }
         voice_.reset();
         {
             std::lock_guard lock(mutex_);
-            decoder_ = std::move(decoder);
+            source_ = std::move(source);
             running_ = false;
         }
-        voice_ = device_->CreateVoice(decoder_->Format(),
+        voice_ = device_->CreateVoice(source_->Format(),
                                       [this](uint8_t* Data, size_t Size) { return Pull(Data, Size); });
         voice_->SetGain(GainOfVolume(volume_));
-        filters_.insert(filters_.end(), {kSourceFilter, kDecoderFilter, kRendererFilter});
+        if (source_->mp3)
+            filters_.insert(filters_.end(), {kSourceFilter, kDecoderFilter, kRendererFilter});
+        else
+            filters_.insert(filters_.end(), {kSourceFilter, kSplitterFilter, kRendererFilter});
+        if (source_->av && source_->av->HasVideo())
+            filters_.push_back(kVideoDecoderFilter);
         return S_OK;
+    }
+
+    HRESULT AddFilter(const std::string& Name) override {
+        if (Name.empty() || std::find(filters_.begin(), filters_.end(), Name) != filters_.end())
+            return E_INVALIDARG;
+        filters_.push_back(Name);
+        return S_OK;
+    }
+
+    HRESULT SetVideoPosition(const VideoRect& Target) override {
+        videoPosition_ = Target;
+        return S_OK;
+    }
+    HRESULT SetVideoClippingWindow(void* Window) override {
+        clippingWindow_ = Window;
+        return S_OK;
+    }
+    VideoRect VideoPosition() const override { return videoPosition_; }
+    void* ClippingWindow() const override { return clippingWindow_; }
+
+    bool GetCurrentImage(VideoPicture& Picture, int32_t& Count) override {
+        std::lock_guard lock(mutex_);
+        if (!source_ || !source_->av || !source_->av->HasVideo() || source_->av->PicturesDecoded() == 0)
+            return false;
+        Picture = source_->av->Picture();
+        Count = source_->av->PicturesDecoded();
+        return true;
     }
 
     std::vector<std::string> EnumFilters() override { return filters_; }
@@ -90,10 +111,10 @@ public:
         if (it == filters_.end())
             return VFW_E_NOT_FOUND;
         filters_.erase(it);
-        if (Name == kRendererFilter || Name == kDecoderFilter) {
+        if (Name == kRendererFilter) {
             voice_.reset();
             std::lock_guard lock(mutex_);
-            decoder_.reset();
+            source_.reset();
             running_ = false;
         }
         return S_OK;
@@ -102,7 +123,7 @@ public:
     HRESULT Run() override {
         {
             std::lock_guard lock(mutex_);
-            if (!decoder_)
+            if (!source_)
                 return VFW_E_CANNOT_RENDER;
             running_ = true;
         }
@@ -145,9 +166,9 @@ private:
     // Feeder thread: decodes as the output asks for more.
     size_t Pull(uint8_t* Data, size_t Size) {
         std::lock_guard lock(mutex_);
-        if (!running_ || !decoder_)
+        if (!running_ || !source_)
             return 0;
-        const size_t got = decoder_->Read(Data, Size);
+        const size_t got = source_->Read(Data, Size);
         if (got == 0)
             running_ = false; // the end of the stream
         return got;
@@ -157,7 +178,9 @@ private:
     std::vector<std::string> filters_;
     LONG volume_ = 0;
     std::mutex mutex_;
-    std::unique_ptr<Mp3Decoder> decoder_;
+    std::unique_ptr<GraphSource> source_;
+    VideoRect videoPosition_;
+    void* clippingWindow_ = nullptr;
     bool running_ = false;
     std::unique_ptr<Voice> voice_;
 };

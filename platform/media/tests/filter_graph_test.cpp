@@ -1,3 +1,4 @@
+#include "avi_writer.h"
 #include "loopback.h"
 #include "media/filter_graph.h"
 #include "mp3_writer.h"
@@ -70,6 +71,34 @@ TEST_F(Graph, RefusesMissingAndDamagedFiles) {
     EXPECT_NE(logged.find("no MP3 stream"), std::string::npos);
     EXPECT_TRUE(graph_->EnumFilters().empty());
     os::SetLogSink({});
+}
+
+} // namespace
+} // namespace media
+
+namespace media {
+namespace {
+
+TEST_F(Graph, AnAviPlaysItsSoundAndDecodesItsPictures) {
+    const std::string path = folder_.Path() + "/clip.avi";
+    ASSERT_TRUE(testing::WriteAvi(path, 10, 64, 48, 0x2040E0));
+    ASSERT_EQ(graph_->RenderFile(Wide(path)), S_OK);
+    EXPECT_EQ(graph_->EnumFilters(),
+              (std::vector<std::string>{"File Source", "AVI Splitter", "Audio Renderer", "Video Decoder"}));
+    ASSERT_EQ(graph_->Run(), S_OK);
+    EXPECT_GT(Peak(kRate / 4), 5000);
+    Peak(kRate); // the clip lasts a second
+    EXPECT_FALSE(graph_->IsRunning());
+    VideoPicture picture;
+    int32_t count = 0;
+    ASSERT_TRUE(graph_->GetCurrentImage(picture, count));
+    EXPECT_EQ(count, 10);
+    ASSERT_EQ(picture.Width, 64);
+    ASSERT_EQ(picture.Height, 48);
+    const uint32_t centre = picture.Pixels[24 * 64 + 32];
+    EXPECT_NEAR(int(centre >> 16 & 0xFF), 0x20, 8);
+    EXPECT_NEAR(int(centre >> 8 & 0xFF), 0x40, 8);
+    EXPECT_NEAR(int(centre & 0xFF), 0xE0, 8);
 }
 
 } // namespace
