@@ -6,6 +6,7 @@
 #include "os/log.h"
 #include "os/paths.h"
 #include "vcl/dialogs.h"
+#include "vcl/ext_ctrls.h"
 
 #include <algorithm>
 
@@ -29,6 +30,15 @@ std::u16string MusicFileName(const std::string& FileName) {
     for (unsigned char c : os::ResolvePath(FileName).substr(0, 1023))
         wide.push_back(c);
     return wide;
+}
+
+// Stops the graph and removes every filter: the graph holds one file at a time.
+bool EmptyGraph(IGraphBuilder& Graph) {
+    if (FAILED(Graph.Stop()))
+        return false;
+    for (const std::string& filter : Graph.EnumFilters())
+        Graph.RemoveFilter(filter);
+    return true;
 }
 
 } // namespace
@@ -166,8 +176,17 @@ bool TEngine::PlayMusic(const std::string& FileName, int32_t Volume, bool Loop) 
     return true;
 }
 
-bool TEngine::PlayVideo(const std::string&, int32_t, bool) {
-    return false; // no media graph here yet
+bool TEngine::PlayVideo(const std::string& FileName, int32_t, bool) {
+    if (!FilterGraph)
+        return false;
+    EmptyGraph(*FilterGraph); // an earlier MP3 or video goes; MIDI music plays on
+    const vcl::TRect client = RenderPanel ? RenderPanel->ClientRect() : vcl::TRect{};
+    if (FAILED(FilterGraph->AddFilter("Video")) ||
+        FAILED(FilterGraph->SetVideoPosition({client.Left, client.Top, client.Right, client.Bottom})) ||
+        FAILED(FilterGraph->SetVideoClippingWindow(reinterpret_cast<void*>(RenderWindow))))
+        return false;
+    FilterGraph->RenderFile(MusicFileName(FileName));
+    return SUCCEEDED(FilterGraph->Run());
 }
 
 bool TEngine::StopMusic() {
@@ -176,11 +195,8 @@ bool TEngine::StopMusic() {
         StreamSound.reset();
         result = true;
     }
-    if (FilterGraph && SUCCEEDED(FilterGraph->Stop())) {
-        for (const std::string& filter : FilterGraph->EnumFilters())
-            FilterGraph->RemoveFilter(filter);
+    if (FilterGraph && EmptyGraph(*FilterGraph))
         result = true;
-    }
     return result;
 }
 

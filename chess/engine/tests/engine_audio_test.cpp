@@ -1,3 +1,4 @@
+#include "avi_writer.h"
 #include "engine/engine.h"
 #include "loopback.h"
 #include "midi_writer.h"
@@ -120,7 +121,7 @@ TEST_F(EngineAudioTest, RemovingASoundStopsIt) {
 TEST_F(EngineAudioTest, MusicByExtension) {
     EXPECT_FALSE(engine->PlayMusic("Sound\\click.wav", 0, true));
     EXPECT_FALSE(engine->PlayMusic("Music\\song.mp3", 0, true)) << "missing";
-    EXPECT_FALSE(engine->PlayMusic("Music\\film.avi", 0, true));
+    EXPECT_FALSE(engine->PlayMusic("Music\\film.avi", 0, true)) << "a video that cannot be played";
     EXPECT_FALSE(engine->PlayMusic("Music\\missing.mid", 0, true));
     EXPECT_EQ(boxes, "DMUS_E_LOADER_FAILEDOPEN\n");
 
@@ -149,6 +150,25 @@ TEST_F(EngineAudioTest, Mp3MusicReplacesTheGraphsFile) {
     EXPECT_TRUE(engine->StopMusic());
     EXPECT_TRUE(engine->FilterGraph->EnumFilters().empty());
     EXPECT_TRUE(Silent());
+}
+
+TEST_F(EngineAudioTest, VideoReplacesTheGraphsFileWhileMidiPlaysOn) {
+    ASSERT_TRUE(media::testing::WriteAvi(folder.Path() + "/Music/clip.avi", 20, 32, 32, 0xFF0000));
+    ASSERT_TRUE(media::testing::WriteMp3Tone(folder.Path() + "/Music/a.mp3", 2));
+    ASSERT_TRUE(engine->PlayMusic("Music\\tune.mid", 0, false));
+    ASSERT_TRUE(engine->PlayMusic("Music\\a.mp3", 0, false)); // stops the MIDI music
+    ASSERT_TRUE(engine->PlayMusic("Music\\tune.mid", 0, false));
+    ASSERT_TRUE(engine->PlayMusic("Music\\clip.avi", 0, false));
+    EXPECT_EQ(engine->FilterGraph->EnumFilters(),
+              (std::vector<std::string>{"Video", "File Source", "AVI Splitter", "Audio Renderer",
+                                        "Video Decoder"}));
+    EXPECT_TRUE(engine->MusicPerformance->IsPlaying());
+    EXPECT_EQ(engine->FilterGraph->ClippingWindow(), reinterpret_cast<void*>(engine->RenderWindow));
+    Peak(kRate / 2);
+    media::VideoPicture picture;
+    int32_t count = 0;
+    EXPECT_TRUE(engine->FilterGraph->GetCurrentImage(picture, count));
+    EXPECT_GT(count, 0);
 }
 
 TEST_F(EngineAudioTest, DestructionSilencesEverything) {
