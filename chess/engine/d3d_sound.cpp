@@ -63,10 +63,7 @@ bool TD3DSound::LoadWave(IDirectSound& Sound, const std::string& Path) {
         os::Log("Sound: " + Path + " refused: " + error);
         return false;
     }
-    DSBUFFERDESC desc;
-    desc.dwFlags = DSBCAPS_STATIC | DSBCAPS_CTRLVOLUME;
-    desc.dwBufferBytes = static_cast<DWORD>(wave.DataSize);
-    desc.lpwfxFormat = &wave.Format;
+    const DSBUFFERDESC desc = StaticBufferDesc(wave.Format, static_cast<DWORD>(wave.DataSize));
     std::unique_ptr<IDirectSoundBuffer> buffer;
     if (FAILED(Sound.CreateSoundBuffer(desc, buffer)) ||
         !FillBuffer(*buffer, 0, image.data() + wave.DataOffset, static_cast<int32_t>(wave.DataSize))) {

@@ -8,6 +8,14 @@
 
 namespace media {
 
+DSBUFFERDESC StaticBufferDesc(const WAVEFORMATEX& Format, DWORD Bytes) {
+    DSBUFFERDESC desc;
+    desc.dwFlags = DSBCAPS_STATIC | DSBCAPS_CTRLVOLUME;
+    desc.dwBufferBytes = Bytes;
+    desc.lpwfxFormat = &Format;
+    return desc;
+}
+
 float GainOfVolume(LONG Volume) {
     Volume = std::clamp(Volume, DSBVOLUME_MIN, DSBVOLUME_MAX);
     if (Volume == DSBVOLUME_MIN)

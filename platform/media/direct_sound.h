@@ -37,6 +37,10 @@ struct DSBUFFERDESC {
     const WAVEFORMATEX* lpwfxFormat = nullptr;
 };
 
+// The description of a static secondary buffer with volume control for Bytes of Format;
+// Format must outlive the description.
+DSBUFFERDESC StaticBufferDesc(const WAVEFORMATEX& Format, DWORD Bytes);
+
 // Linear gain of a volume in hundredths of a decibel (-10000 silent, 0 full).
 float GainOfVolume(LONG Volume);
 

@@ -42,10 +42,7 @@ bool PlaySoundMemory(const void* Sound, size_t Size, DWORD Flags) {
     }
     if (FAILED(DirectSoundCreate(state.sound)))
         return false;
-    DSBUFFERDESC desc;
-    desc.dwFlags = DSBCAPS_STATIC | DSBCAPS_CTRLVOLUME;
-    desc.dwBufferBytes = static_cast<DWORD>(wave.DataSize);
-    desc.lpwfxFormat = &wave.Format;
+    const DSBUFFERDESC desc = StaticBufferDesc(wave.Format, static_cast<DWORD>(wave.DataSize));
     std::unique_ptr<IDirectSoundBuffer> buffer;
     if (FAILED(state.sound->CreateSoundBuffer(desc, buffer)))
         return false;
