@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <thread>
+#include <utility>
 
 namespace media {
 namespace {
@@ -133,7 +134,9 @@ std::shared_ptr<AudioDevice> AudioDevice::OpenDefault() {
     std::lock_guard lock(AlMutex());
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) {
-        os::Log("media: no sound device; sound stays off");
+        static bool logged = false; // AlMutex held
+        if (!std::exchange(logged, true))
+            os::Log("media: no sound device; sound stays off");
         return nullptr;
     }
     ALCcontext* context = alcCreateContext(device, nullptr);
