@@ -75,6 +75,11 @@ TEngine::TEngine(TTickSource Ticks) : Timer(std::move(Ticks)) {
     PakDirectory = ReadPakDirectory(PakFilePath());
     Direct3D = Direct3DCreate9(D3D_SDK_VERSION);
     Direct3DAvailable = Direct3D != nullptr;
+    if (Direct3DAvailable) {
+        InitDirectSound();
+        InitDirectMusic();
+        InitDirectShow();
+    }
     if (DebugMode)
         SceneEditor = Construct(SceneFactories().FEdit, "TFEdit");
     Created = true;
@@ -83,6 +88,7 @@ TEngine::TEngine(TTickSource Ticks) : Timer(std::move(Ticks)) {
 TEngine::~TEngine() {
     if (DeviceReady)
         Shutdown();
+    ReleaseAudio();
     ReleaseRef(Direct3D);
     framework_.DXUTShutdown();
     PakDirectory.clear();

@@ -11,14 +11,18 @@
 #include "d3d/d3dx_font.h"
 #include "d3d/d3dx_sprite.h"
 #include "d3d/dxut.h"
+#include "d3d_sound.h"
 #include "effect_file.h"
 #include "engine_records.h"
 #include "engine_serial.h"
 #include "engine_timer.h"
+#include "media/direct_music.h"
+#include "media/filter_graph.h"
 #include "object_list.h"
 #include "os/ascii.h"
 #include "pak_directory.h"
 #include "scene_classes.h"
+#include "sound_stream.h"
 #include "vcl/colors.h"
 #include "vcl/messages.h"
 #include "vcl/types.h"
@@ -209,6 +213,32 @@ public:
     // Pixel or vertex shader version as major + minor / 10.
     float GetShaderVersion(bool Pixel) const;
 
+    // ---- sound, music and the stream (volumes in hundredths of a decibel, -10000..0)
+    // Each S_OK or E_FAIL; without a sound device the engine runs silent.
+    HRESULT InitDirectSound();
+    HRESULT InitDirectMusic();
+    HRESULT InitDirectShow();
+    // The loaded sound of that name, or a new one from "Sound\" (logged as kind 19); a
+    // Volume other than 0 is set. -1 without sound or without the file.
+    int32_t LoadSound(const std::string& Name, int32_t Volume);
+    // False without sound; True (and nothing played) for an index without a sound.
+    bool PlaySound(int32_t Index, bool StopFirst, bool Looped, uint8_t Extra, int32_t Volume);
+    // True when the sound was playing and is stopped now.
+    bool StopSound(int32_t Index);
+    // The sound at Index, or every sound when Index holds none.
+    void SetSoundVolume(int32_t Volume, int32_t Index);
+    // By extension: ".MID" through the MIDI performance (repeating without end), ".MP3"
+    // through the media graph, ".AVI" through PlayVideo; others false. A MIDI load error
+    // shows its name.
+    bool PlayMusic(const std::string& FileName, int32_t Volume, bool Loop);
+    bool PlayVideo(const std::string& FileName, int32_t Volume, bool Loop);
+    // Stops the MIDI music, frees the stream and empties the media graph.
+    bool StopMusic();
+    // The MIDI master volume, taken unchanged; the graph's clamped to -10000..0.
+    bool SetMusicVolume(int32_t Volume);
+    // The frame timing's step: lets the stream refill its ring. True without a stream.
+    bool PumpSoundStream();
+
     // ---- timer and serials
     double TimerCommand(uint8_t Command) { return Timer.TimerCommand(Command); }
     int32_t NextSerial() { return Serials.NextSerial(); }
@@ -285,6 +315,17 @@ public:
     bool ObjectLogging = false;
     TLoggedObjects LoggedObjects;
 
+    // ---- audio
+    std::unique_ptr<media::IDirectSound> SoundSystem; // nil without a sound device
+    std::unique_ptr<media::IDirectSoundBuffer> PrimaryBuffer;
+    std::unique_ptr<media::IDirectMusicPerformance8> MusicPerformance;
+    std::unique_ptr<media::IDirectMusicLoader8> MusicLoader;
+    std::unique_ptr<media::IDirectMusicSegment8> MusicSegment;
+    std::unique_ptr<media::IGraphBuilder> FilterGraph; // holds one file at a time
+    std::unique_ptr<TSoundStream> StreamSound;
+    TObjectList<TD3DSound> Sounds; // kind 19
+    int8_t ComInitCount = 0;       // no COM here: stays 0
+
     // ---- scene objects by kind
     TRenderObjectList<TD3DObject> XObjects;
     TRenderObjectList<TD3DMD2> MD2Objects;
@@ -339,6 +380,8 @@ private:
     // The part of a reset both ResetDevice and RestoreLostDevice share: the reset itself,
     // then states and resources. ResourcesReady tells whether everything came back.
     HRESULT ResetWith(bool RestartTimer);
+    // Destruction's audio steps: music stopped, stream and sounds freed, devices released.
+    void ReleaseAudio();
 
     d3d::TDXUTFramework framework_;
 };

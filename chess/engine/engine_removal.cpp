@@ -86,6 +86,9 @@ bool TEngine::RemoveObject(uint8_t Kind, int32_t Index) {
     case KIND_TEXTURE:
         removed = FreeSlot(Textures, Index);
         break;
+    case KIND_SOUND:
+        removed = FreeSlot(Sounds, Index);
+        break;
     case KIND_BACKGROUNDA:
         removed = FreeSingle(BackgroundA);
         break;

@@ -1,0 +1,141 @@
+#include "av_decoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <cstring>
+
+namespace media {
+
+struct AvDecoder::State {
+    AVFormatContext* format = nullptr;
+    AVCodecContext* audio = nullptr;
+    AVCodecContext* video = nullptr;
+    int audioStream = -1, videoStream = -1;
+    SwrContext* resampler = nullptr;
+    SwsContext* scaler = nullptr;
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    bool ended = false;
+
+    ~State() {
+        sws_freeContext(scaler);
+        swr_free(&resampler);
+        avcodec_free_context(&audio);
+        avcodec_free_context(&video);
+        avformat_close_input(&format);
+        av_packet_free(&packet);
+        av_frame_free(&frame);
+    }
+
+    AVCodecContext* OpenCodec(int stream) {
+        const AVCodecParameters* parameters = format->streams[stream]->codecpar;
+        const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
+        AVCodecContext* context = codec ? avcodec_alloc_context3(codec) : nullptr;
+        if (context && (avcodec_parameters_to_context(context, parameters) < 0 ||
+                        avcodec_open2(context, codec, nullptr) < 0))
+            avcodec_free_context(&context);
+        return context;
+    }
+};
+
+AvDecoder::AvDecoder() : state_(std::make_unique<State>()) {}
+AvDecoder::~AvDecoder() = default;
+
+bool AvDecoder::Open(const std::string& Path) {
+    State& s = *state_;
+    if (avformat_open_input(&s.format, Path.c_str(), nullptr, nullptr) < 0 ||
+        avformat_find_stream_info(s.format, nullptr) < 0)
+        return false;
+    s.audioStream = av_find_best_stream(s.format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    s.videoStream = av_find_best_stream(s.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (s.audioStream >= 0 && !(s.audio = s.OpenCodec(s.audioStream)))
+        s.audioStream = -1;
+    if (s.videoStream >= 0 && !(s.video = s.OpenCodec(s.videoStream)))
+        s.videoStream = -1;
+    if (s.audio) {
+        AVChannelLayout stereo;
+        av_channel_layout_default(&stereo, 2);
+        if (swr_alloc_set_opts2(&s.resampler, &stereo, AV_SAMPLE_FMT_S16, s.audio->sample_rate,
+                                &s.audio->ch_layout, s.audio->sample_fmt, s.audio->sample_rate, 0,
+                                nullptr) < 0 ||
+            swr_init(s.resampler) < 0) {
+            avcodec_free_context(&s.audio);
+            s.audioStream = -1;
+        }
+    }
+    return HasAudio() || HasVideo();
+}
+
+bool AvDecoder::HasAudio() const {
+    return state_->audio != nullptr;
+}
+bool AvDecoder::HasVideo() const {
+    return state_->video != nullptr;
+}
+
+PcmFormat AvDecoder::AudioFormat() const {
+    return {2, static_cast<uint32_t>(state_->audio ? state_->audio->sample_rate : 44100), 16};
+}
+
+// Reads one packet and decodes it into pending sound or the current picture; false at the end.
+bool AvDecoder::DecodePacket() {
+    State& s = *state_;
+    if (s.ended || av_read_frame(s.format, s.packet) < 0) {
+        s.ended = true;
+        return false;
+    }
+    AVCodecContext* codec = s.packet->stream_index == s.audioStream   ? s.audio
+                            : s.packet->stream_index == s.videoStream ? s.video
+                                                                      : nullptr;
+    if (codec && avcodec_send_packet(codec, s.packet) >= 0) {
+        while (avcodec_receive_frame(codec, s.frame) >= 0) {
+            if (codec == s.audio) {
+                const int samples = s.frame->nb_samples;
+                const size_t at = pending_.size();
+                pending_.resize(at + size_t(samples) * 4);
+                uint8_t* out = pending_.data() + at;
+                const int got = swr_convert(s.resampler, &out, samples,
+                                            const_cast<const uint8_t**>(s.frame->extended_data), samples);
+                pending_.resize(at + size_t(std::max(got, 0)) * 4);
+            } else {
+                const int w = s.frame->width, h = s.frame->height;
+                s.scaler = sws_getCachedContext(s.scaler, w, h, AVPixelFormat(s.frame->format), w, h,
+                                                AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                picture_.Width = w;
+                picture_.Height = h;
+                picture_.Pixels.assign(size_t(w) * size_t(h), 0);
+                uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(picture_.Pixels.data())};
+                const int strides[1] = {w * 4};
+                sws_scale(s.scaler, s.frame->data, s.frame->linesize, 0, h, planes, strides);
+                ++pictures_;
+            }
+        }
+    }
+    av_packet_unref(s.packet);
+    return true;
+}
+
+size_t AvDecoder::ReadAudio(uint8_t* Data, size_t Size) {
+    while (pending_.size() < Size && DecodePacket()) {
+    }
+    const size_t n = std::min(Size, pending_.size());
+    std::memcpy(Data, pending_.data(), n);
+    pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(n));
+    return n;
+}
+
+bool AvDecoder::NextPicture() {
+    const int32_t before = pictures_;
+    while (pictures_ == before && DecodePacket()) {
+    }
+    return pictures_ != before;
+}
+
+} // namespace media

@@ -1,0 +1,50 @@
+// Files that libavformat opens (AVI among them): their first audio stream decoded to
+// 16-bit PCM and their first video stream decoded to 32-bit BGRA pictures, read in step
+// as the audio output asks for more.
+#pragma once
+
+#include "audio_device.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace media {
+
+struct VideoPicture {
+    int32_t Width = 0, Height = 0;
+    std::vector<uint32_t> Pixels; // 0xAARRGGBB, rows top down
+};
+
+class AvDecoder {
+public:
+    AvDecoder();
+    ~AvDecoder();
+    AvDecoder(const AvDecoder&) = delete;
+    AvDecoder& operator=(const AvDecoder&) = delete;
+
+    // False when the file cannot be opened or holds neither audio nor video.
+    bool Open(const std::string& Path);
+    bool HasAudio() const;
+    bool HasVideo() const;
+    // The PCM layout of the decoded sound (stereo 16-bit at the stream's rate).
+    PcmFormat AudioFormat() const;
+    // Up to Size bytes of decoded sound; the video packets met on the way are decoded into
+    // the current picture. 0 at the end of the file.
+    size_t ReadAudio(uint8_t* Data, size_t Size);
+    // Decodes up to the next video picture (for files without sound); false at the end.
+    bool NextPicture();
+    const VideoPicture& Picture() const { return picture_; }
+    int32_t PicturesDecoded() const { return pictures_; }
+
+private:
+    struct State;
+    bool DecodePacket();
+    std::unique_ptr<State> state_;
+    std::vector<uint8_t> pending_; // decoded sound not yet handed out
+    VideoPicture picture_;
+    int32_t pictures_ = 0;
+};
+
+} // namespace media

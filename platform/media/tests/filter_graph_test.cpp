@@ -1,0 +1,105 @@
+#include "avi_writer.h"
+#include "loopback.h"
+#include "media/filter_graph.h"
+#include "mp3_writer.h"
+#include "os/log.h"
+#include "os/tests/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace media {
+namespace {
+
+std::u16string Wide(const std::string& s) {
+    return {s.begin(), s.end()};
+}
+
+class Graph : public testing::LoopbackTest {
+protected:
+    void SetUp() override {
+        LoopbackTest::SetUp();
+        ASSERT_EQ(CreateFilterGraph(graph_), S_OK);
+    }
+    os::testing::TempFolder folder_;
+    std::unique_ptr<IGraphBuilder> graph_;
+};
+
+TEST_F(Graph, AnMp3PlaysToItsEndAndItsFiltersGo) {
+    const std::string path = folder_.Path() + "/tone.mp3";
+    ASSERT_TRUE(testing::WriteMp3Tone(path, 0.5));
+    ASSERT_EQ(graph_->RenderFile(Wide(path)), S_OK);
+    EXPECT_EQ(graph_->EnumFilters().size(), 3u);
+    ASSERT_EQ(graph_->Run(), S_OK);
+    EXPECT_GT(Peak(kRate / 4), 5000);
+    Peak(kRate / 2); // the tone lasts half a second
+    EXPECT_FALSE(graph_->IsRunning());
+    EXPECT_TRUE(Silent());
+
+    for (const std::string& name : graph_->EnumFilters())
+        EXPECT_EQ(graph_->RemoveFilter(name), S_OK);
+    EXPECT_TRUE(graph_->EnumFilters().empty());
+    EXPECT_EQ(graph_->Run(), VFW_E_CANNOT_RENDER);
+}
+
+TEST_F(Graph, VolumeAndStop) {
+    const std::string path = folder_.Path() + "/tone.mp3";
+    ASSERT_TRUE(testing::WriteMp3Tone(path, 2));
+    ASSERT_EQ(graph_->RenderFile(Wide(path)), S_OK);
+    graph_->Run();
+    Peak(kRate / 10);
+    const int full = Peak(kRate / 10);
+    ASSERT_EQ(graph_->put_Volume(-2000), S_OK);
+    Peak(kRate / 10);
+    EXPECT_NEAR(Peak(kRate / 10), full / 10, full / 20);
+    EXPECT_EQ(graph_->put_Volume(1), E_INVALIDARG);
+    LONG volume = 0;
+    graph_->get_Volume(&volume);
+    EXPECT_EQ(volume, -2000);
+    ASSERT_EQ(graph_->Stop(), S_OK);
+    EXPECT_TRUE(Silent());
+}
+
+TEST_F(Graph, RefusesMissingAndDamagedFiles) {
+    std::string logged;
+    os::SetLogSink([&](std::string_view line) { logged += line; });
+    const std::string text = folder_.Path() + "/song.mp3";
+    std::ofstream(text) << "this is no sound at all";
+    EXPECT_EQ(graph_->RenderFile(Wide(folder_.Path() + "/missing.mp3")), VFW_E_NOT_FOUND);
+    EXPECT_EQ(graph_->RenderFile(Wide(text)), VFW_E_UNSUPPORTED_STREAM);
+    EXPECT_NE(logged.find("no MP3 stream"), std::string::npos);
+    EXPECT_TRUE(graph_->EnumFilters().empty());
+    os::SetLogSink({});
+}
+
+} // namespace
+} // namespace media
+
+namespace media {
+namespace {
+
+TEST_F(Graph, AnAviPlaysItsSoundAndDecodesItsPictures) {
+    const std::string path = folder_.Path() + "/clip.avi";
+    ASSERT_TRUE(testing::WriteAvi(path, 10, 64, 48, 0x2040E0));
+    ASSERT_EQ(graph_->RenderFile(Wide(path)), S_OK);
+    EXPECT_EQ(graph_->EnumFilters(),
+              (std::vector<std::string>{"File Source", "AVI Splitter", "Audio Renderer", "Video Decoder"}));
+    ASSERT_EQ(graph_->Run(), S_OK);
+    EXPECT_GT(Peak(kRate / 4), 5000);
+    Peak(kRate); // the clip lasts a second
+    EXPECT_FALSE(graph_->IsRunning());
+    VideoPicture picture;
+    int32_t count = 0;
+    ASSERT_TRUE(graph_->GetCurrentImage(picture, count));
+    EXPECT_EQ(count, 10);
+    ASSERT_EQ(picture.Width, 64);
+    ASSERT_EQ(picture.Height, 48);
+    const uint32_t centre = picture.Pixels[24 * 64 + 32];
+    EXPECT_NEAR(int(centre >> 16 & 0xFF), 0x20, 8);
+    EXPECT_NEAR(int(centre >> 8 & 0xFF), 0x40, 8);
+    EXPECT_NEAR(int(centre & 0xFF), 0xE0, 8);
+}
+
+} // namespace
+} // namespace media
