@@ -199,13 +199,17 @@ void TVeskCustomContainer::Assign(vcl::TPersistent* Source) {
     BeginUpdate();
     try {
         Clear();
-        DefaultCompressed = source->DefaultCompressed;
+        AssignSettings(source);
         AssignItems(source);
     } catch (...) {
         EndUpdate(true);
         throw;
     }
     EndUpdate(true);
+}
+
+void TVeskCustomContainer::AssignSettings(TVeskCustomContainer* Source) {
+    DefaultCompressed = Source->DefaultCompressed;
 }
 
 void TVeskCustomContainer::ItemChanged(TVeskListItem* Item) {

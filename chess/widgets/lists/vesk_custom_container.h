@@ -132,6 +132,8 @@ protected:
     void SetListKind(uint8_t Kind) { listKind_ = Kind; }
     // Whether Source is a container this one may take items and settings from.
     bool IsSameClass(vcl::TPersistent* Source) const;
+    // The settings Assign copies besides the items: DefaultCompressed.
+    virtual void AssignSettings(TVeskCustomContainer* Source);
 
 private:
     friend class TVeskListItem;
