@@ -1,5 +1,6 @@
 // Containers and list items: item headers, compressed block streams, list streams with and
 // without an index, form streams, bitmap payloads and list files.
+#include "list_file_writer.h"
 #include "text_list_fixture.h"
 
 #include "widgets/lists/vesk_bitmap_payload.h"
@@ -435,32 +436,13 @@ TEST(BitmapPayload, MonochromeCompressedAtTwoColours) {
 
 // ---- list files ------------------------------------------------------------------------
 
-std::string WriteListFile(const std::string& Folder, const std::string& Name, int Kind, TTextList& List) {
-    vcl::TMemoryStream s;
-    const std::string signature = ListFileSignature(Kind);
-    const uint8_t length = 8;
-    s.WriteBuffer(&length, 1);
-    s.WriteBuffer(signature.data(), 8);
-    // Positions in a list file count from the file's start.
-    vcl::TMemoryStream list;
-    List.SaveToStream(list, true);
-    Bytes b = list.Bytes();
-    for (int i = 0; i < List.GetCount(); ++i) {
-        const uint32_t p = U32At(b, 4 + 4 * static_cast<size_t>(i)) + 9;
-        std::memcpy(b.data() + 4 + 4 * i, &p, 4);
-    }
-    s.WriteBuffer(b.data(), static_cast<int32_t>(b.size()));
-    const std::string path = Folder + "/" + Name;
-    s.SaveToFile(path);
-    return path;
-}
-
 TEST(ListFiles, IndexAndItemsByPosition) {
     os::testing::TempFolder folder;
     TTextList list(nullptr);
     list.AddText("zero");
     list.AddText("one", 5);
-    const std::string path = WriteListFile(folder.Path(), "Texts.TXT", lkStringList, list);
+    const std::string path = folder.Path() + "/Texts.TXT";
+    widgets::testing::WriteListFile(path, lkStringList, list);
 
     int32_t count = 0;
     std::vector<int32_t> positions;
