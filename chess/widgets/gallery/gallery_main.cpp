@@ -22,7 +22,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     int failures = 0;
-    for (const auto& sheet : widgets::gallery::AllSheets()) {
+    auto sheets = widgets::gallery::AllSheets();
+    for (auto& sheet : widgets::gallery::ListSheets())
+        sheets.push_back(std::move(sheet));
+    for (const auto& sheet : sheets) {
         const auto file = folder / (sheet.name + ".png");
         if (!sheet.draw()->Image().save(QString::fromStdString(file.string()), "PNG")) {
             std::fprintf(stderr, "widget_gallery: cannot write %s\n", file.c_str());
