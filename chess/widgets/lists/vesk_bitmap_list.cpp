@@ -6,7 +6,6 @@
 #include "widgets/foundation/vesk_text_utils.h"
 
 #include "os/paths.h"
-#include "vcl/class_registry.h"
 #include "vcl/filer.h"
 #include "vcl/sysutils.h"
 
@@ -130,11 +129,7 @@ void TVeskBitmapListItem::DefineProperties(vcl::TFiler& Filer) {
 
 TVeskBitmapList::TVeskBitmapList(vcl::TComponent* AOwner) : TVeskCustomImageList(AOwner) {
     SetListKind(lkBitmapList);
-    static const bool registered = [] {
-        vcl::RegisterClass<TVeskBitmapListItem>();
-        return true;
-    }();
-    (void)registered;
+    RegisterItemClass<TVeskBitmapListItem>();
 }
 
 TVeskListItem* TVeskBitmapList::CreateItem() {

@@ -6,6 +6,7 @@
 #include "widgets/foundation/vesk_base_controller.h"
 #include "widgets/foundation/vesk_text_utils.h"
 
+#include "vcl/class_registry.h"
 #include "vcl/streams.h"
 
 #include <cstdint>
@@ -130,6 +131,11 @@ protected:
     // A new, empty item of this kind of container, owned by it.
     virtual TVeskListItem* CreateItem() = 0;
     void SetListKind(uint8_t Kind) { listKind_ = Kind; }
+    // Registers the item class by name once, so that form streams can create its items.
+    template <typename Item> static void RegisterItemClass() {
+        static const bool registered = (vcl::RegisterClass<Item>(), true);
+        (void)registered;
+    }
     // Whether Source is a container this one may take items and settings from.
     bool IsSameClass(vcl::TPersistent* Source) const;
     // The settings Assign copies besides the items: DefaultCompressed.

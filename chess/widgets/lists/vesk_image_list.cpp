@@ -2,8 +2,6 @@
 
 #include "widgets/foundation/vesk_bitmap_draw.h"
 
-#include "vcl/class_registry.h"
-
 namespace widgets {
 
 namespace {
@@ -15,11 +13,7 @@ constexpr vcl::TColor PaletteRelative = 0x02000000;
 
 TVeskImageList::TVeskImageList(vcl::TComponent* AOwner) : TVeskCustomImageList(AOwner) {
     SetListKind(lkImageList);
-    static const bool registered = [] {
-        vcl::RegisterClass<TVeskImageListItem>();
-        return true;
-    }();
-    (void)registered;
+    RegisterItemClass<TVeskImageListItem>();
 }
 
 TVeskListItem* TVeskImageList::CreateItem() {

@@ -3,6 +3,7 @@
 #include "library_fixture.h"
 #include "list_file_writer.h"
 #include "pixels.h"
+#include "property_stream.h"
 
 #include "widgets/foundation/vesk_bitmap_draw.h"
 #include "widgets/lists/vesk_bitmap_list.h"
@@ -216,17 +217,10 @@ TEST_F(BitmapListTest, FormStreamCarriesTheBitmaps) {
     second->Compressed = true;
     second->PixelFormat = spf4bit;
     list->Add(nullptr);
-    vcl::TMemoryStream stream;
-    {
-        vcl::TWriter writer(stream);
-        writer.WriteRootComponent(&module);
-    }
     vcl::TComponent copyModule(nullptr);
     auto* copy = new TVeskBitmapList(&copyModule);
     copy->SetName("BoardPictures");
-    stream.SetPosition(0);
-    vcl::TReader reader(stream);
-    reader.ReadRootComponent(&copyModule);
+    widgets::testing::CopyComponentThroughStream(module, copyModule);
     ASSERT_EQ(copy->GetCount(), 3);
     EXPECT_EQ(copy->Items(0)->Description, "wood");
     EXPECT_EQ(copy->Items(0)->Bitmap()->Width(), 12);

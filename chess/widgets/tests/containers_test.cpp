@@ -1,6 +1,7 @@
 // Containers and list items: item headers, compressed block streams, list streams with and
 // without an index, form streams, bitmap payloads and list files.
 #include "list_file_writer.h"
+#include "property_stream.h"
 #include "text_list_fixture.h"
 
 #include "widgets/lists/vesk_bitmap_payload.h"
@@ -322,17 +323,10 @@ TEST(FormStream, ItemsAreTheContainersChildren) {
     list->DefaultCompressed = true;
     list->AddText("one", 11)->Description = "the first";
     list->AddText(std::string(3000, 'q'))->Compressed = true;
-    vcl::TMemoryStream stream;
-    {
-        vcl::TWriter writer(stream);
-        writer.WriteRootComponent(&root);
-    }
     vcl::TComponent copyRoot(nullptr);
     auto* copy = new TTextList(&copyRoot);
     copy->SetName("Texts");
-    stream.SetPosition(0);
-    vcl::TReader reader(stream);
-    reader.ReadRootComponent(&copyRoot);
+    widgets::testing::CopyComponentThroughStream(root, copyRoot);
     EXPECT_TRUE(copy->DefaultCompressed);
     ASSERT_EQ(copy->GetCount(), 2);
     EXPECT_EQ(copy->Item(0)->Owner(), copy);

@@ -1,6 +1,7 @@
 // Strip image lists and the glyph cache: strip growth and its limit, masks by pixels, the
 // strip stream, the image-list operations, and glyph images shared per cell size.
 #include "pixels.h"
+#include "property_stream.h"
 
 #include "widgets/foundation/vesk_bitmap_draw.h"
 #include "widgets/lists/vesk_glyph.h"
@@ -293,17 +294,10 @@ TEST(ImageStripStream, FormStreamAndTheLegacyBitmapProperty) {
     vcl::TBitmap red;
     Framed(red, 16, 16, vcl::clRed);
     item->Add(&red, nullptr);
-    vcl::TMemoryStream stream;
-    {
-        vcl::TWriter writer(stream);
-        writer.WriteRootComponent(&root);
-    }
     vcl::TComponent copyRoot(nullptr);
     auto* copy = new TVeskImageList(&copyRoot);
     copy->SetName("Images");
-    stream.SetPosition(0);
-    vcl::TReader reader(stream);
-    reader.ReadRootComponent(&copyRoot);
+    widgets::testing::CopyComponentThroughStream(root, copyRoot);
     EXPECT_EQ(copy->DefaultPixelFormat, spf8bit);
     ASSERT_EQ(copy->GetCount(), 1);
     EXPECT_EQ(copy->GetImageCount(0), 1);
