@@ -1,5 +1,6 @@
 // The bitmap list: item bytes against the framework's BMP writer, every pixel format, the
 // image-list operations by index, the storage sources, and the global container's tags.
+#include "item_bytes.h"
 #include "library_fixture.h"
 #include "list_file_writer.h"
 #include "pixels.h"
@@ -24,20 +25,13 @@
 
 using namespace widgets;
 using widgets::testing::At;
+using widgets::testing::Written;
 using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-Bytes Written(TVeskListItem& Item) {
-    vcl::TMemoryStream s;
-    Item.WriteData(s);
-    return s.Bytes();
-}
-
 void ReadBack(const Bytes& B, TVeskListItem& Item) {
-    vcl::TMemoryStream s;
-    s.WriteBuffer(B.data(), static_cast<int32_t>(B.size()));
-    s.SetPosition(0);
+    widgets::testing::ByteStream s(B);
     Item.ReadData(s);
     EXPECT_EQ(s.Position(), s.Size());
 }
@@ -133,9 +127,7 @@ TEST(BitmapListItem, FirstPixelFormatBitWinsAndDamageKeepsTheBitmap) {
 
     Bytes damaged = b;
     damaged[5] = 'X'; // not "BM"
-    vcl::TMemoryStream s;
-    s.WriteBuffer(damaged.data(), static_cast<int32_t>(damaged.size()));
-    s.SetPosition(0);
+    widgets::testing::ByteStream s(damaged);
     EXPECT_THROW(back.ReadData(s), vcl::EInvalidGraphic);
     EXPECT_EQ(At(*back.GetBitmap(), 7, 7), vcl::clBlue);
 }

@@ -1,5 +1,6 @@
 // Containers and list items: item headers, compressed block streams, list streams with and
 // without an index, form streams, bitmap payloads and list files.
+#include "item_bytes.h"
 #include "list_file_writer.h"
 #include "property_stream.h"
 #include "text_list_fixture.h"
@@ -21,27 +22,13 @@
 #include <vector>
 
 using namespace widgets;
+using widgets::testing::ByteStream;
 using widgets::testing::TTextItem;
 using widgets::testing::TTextList;
+using widgets::testing::Written;
 using Bytes = std::vector<uint8_t>;
 
 namespace {
-
-Bytes Written(TVeskListItem& Item) {
-    vcl::TMemoryStream s;
-    Item.WriteData(s);
-    return s.Bytes();
-}
-
-// A memory stream holding B, positioned at its start.
-class ByteStream : public vcl::TMemoryStream {
-public:
-    explicit ByteStream(const std::vector<uint8_t>& B) {
-        if (!B.empty())
-            WriteBuffer(B.data(), static_cast<int32_t>(B.size()));
-        SetPosition(0);
-    }
-};
 
 uint32_t U32At(const Bytes& B, size_t At) {
     uint32_t v = 0;

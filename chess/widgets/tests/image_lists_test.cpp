@@ -1,5 +1,6 @@
 // Strip image lists and the glyph cache: strip growth and its limit, masks by pixels, the
 // strip stream, the image-list operations, and glyph images shared per cell size.
+#include "item_bytes.h"
 #include "pixels.h"
 #include "property_stream.h"
 
@@ -20,6 +21,7 @@
 using namespace widgets;
 using vcl::TColor;
 using widgets::testing::At;
+using widgets::testing::Written;
 
 namespace {
 
@@ -212,12 +214,6 @@ TEST(ImageStrip, AssignAndAppend) {
     EXPECT_THROW(copy.Assign(&notAnItem), vcl::EConvertError);
 }
 
-std::vector<uint8_t> Written(TVeskListItem& Item) {
-    vcl::TMemoryStream s;
-    Item.WriteData(s);
-    return s.Bytes();
-}
-
 TEST(ImageStripStream, EmptyStripWritesItsFieldsAndCount) {
     TVeskImageListItem item(nullptr);
     item.SetMasked(true);
@@ -248,9 +244,7 @@ TEST(ImageStripStream, RoundTripsAtEveryFormat) {
             EXPECT_EQ(item.ImageStrip()->Width(), 32); // trimmed to the images
 
             TVeskImageListItem back(nullptr);
-            vcl::TMemoryStream s;
-            s.WriteBuffer(b.data(), static_cast<int32_t>(b.size()));
-            s.SetPosition(0);
+            widgets::testing::ByteStream s(b);
             back.ReadData(s);
             EXPECT_EQ(s.Position(), s.Size());
             EXPECT_EQ(back.PixelFormat, format);
@@ -276,9 +270,7 @@ TEST(ImageStripStream, DamagedStripKeepsTheImages) {
     TVeskImageListItem back(nullptr);
     back.Add(&blue, nullptr);
     back.Add(&blue, nullptr);
-    vcl::TMemoryStream s;
-    s.WriteBuffer(b.data(), static_cast<int32_t>(b.size()));
-    s.SetPosition(0);
+    widgets::testing::ByteStream s(b);
     EXPECT_THROW(back.ReadData(s), vcl::EReadError);
     EXPECT_EQ(back.ImageCount(), 2);
     EXPECT_EQ(At(*back.ImageStrip(), 20, 3), vcl::clBlue);
