@@ -22,12 +22,13 @@ float OutsidePlateau(const Plateau& p, int x, int y) {
 
 Plateau BoardPlateau(int variant) {
     // The board squares are terrain cells; the rectangles cover their vertices with a margin
-    // (landscape: cells 11..20 x 9..18 at 4 pixels per cell, volcano: 27..34 at 2).
+    // (landscape: cells 11..20 x 9..18 at 4 pixels per cell, volcano: 26..35 at 2). The
+    // terrain reads the picture's bottom row as its first row of cells.
     switch (variant) {
     case 1:
-        return {10, 38, 33, 92, 87};
+        return {10, 38, 173, 92, 225};
     case 2:
-        return {18, 50, 49, 76, 77};
+        return {18, 48, 179, 76, 207};
     default:
         return {0, 0, 0, 0, 0};
     }
@@ -44,9 +45,10 @@ Image TerrainHeightMap(int variant, int size) {
             float u = (x + 0.5f) / size, v = (y + 0.5f) / size;
             float h;
             if (variant == 1) {
-                // Rolling hills that rise towards the edges into a ring of mountains.
+                // Rolling hills that rise towards the edges into mountains, open on the side
+                // (the bottom rows) where the game's camera looks at the board from.
                 float hills = 14 + 40 * std::max(0.0f, Fbm(u, v, 3, 6, seed) + 0.15f);
-                float edge = std::max(std::fabs(u - 0.5f), std::fabs(v - 0.5f)) * 2;
+                float edge = std::max(std::fabs(u - 0.5f), 0.5f - v) * 2;
                 h = hills + 170 * SmoothStep(0.65f, 1.0f, edge) * (0.6f + 0.4f * Fbm(u, v, 6, 4, seed + 1));
             } else {
                 // Dunes of ash with a few craters.

@@ -2,6 +2,7 @@
 
 #include "chess_pieces.h"
 #include "environment_pictures.h"
+#include "figure_models.h"
 #include "files.h"
 #include "interface_pictures.h"
 #include "mesh_files.h"
@@ -67,6 +68,9 @@ bool EndsWith(const std::string& text, const std::string& tail) {
 
 Image AssetPicture(const Asset& a) {
     const uint32_t seed = SeedOf(a.name);
+    bool white = true;
+    if (const FigureDesign* figure = a.kind == Kind::Texture ? FindSkinDesign(a.name, white) : nullptr)
+        return FigureSkin(*figure, white);
     const int w = a.picture.width, h = a.picture.height;
     switch (a.kind) {
     case Kind::Texture:
@@ -129,6 +133,8 @@ Bytes GenerateAsset(const Asset& a) {
         return EncodeDdsCube(EnvironmentCube(a.surface, a.picture.width, SeedOf(a.name)));
     case Kind::Mesh:
         return MeshFileBytes(GeneratedMesh(a.name));
+    case Kind::Model:
+        return FigureModelBytes(a.name);
     default:
         return EncodeByName(a.name, AssetPicture(a));
     }

@@ -62,6 +62,32 @@ Image FlatOn(const Image& picture, Pixel background) {
     return out;
 }
 
+// The sixteen colours of the classic palette.
+constexpr uint32_t kStandardColours[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
+                                           0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
+                                           0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+
+// Every pixel becomes the nearest of the sixteen classic colours.
+void SnapToStandardColours(Image& image) {
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x) {
+            Pixel& p = image.At(x, y);
+            uint32_t best = 0;
+            int bestDistance = 1 << 30;
+            for (uint32_t c : kStandardColours) {
+                const int dr = p.r - static_cast<int>(c >> 16), dg = p.g - static_cast<int>((c >> 8) & 0xFF),
+                          db = p.b - static_cast<int>(c & 0xFF);
+                const int distance = dr * dr + dg * dg + db * db;
+                if (distance < bestDistance) {
+                    bestDistance = distance;
+                    best = c;
+                }
+            }
+            p = Pixel{static_cast<uint8_t>(best >> 16), static_cast<uint8_t>((best >> 8) & 0xFF),
+                      static_cast<uint8_t>(best & 0xFF), 255};
+        }
+}
+
 } // namespace
 
 Image CoordinateLetter(char c, int size) {
@@ -188,7 +214,7 @@ Image GlyphStrip(int variant, int width, int height) {
             }
             default: { // letter A
                 Image part(cellWidth, cell, Pixel{0, 0, 0, 0});
-                DrawCharacter(part, 'A', w / 2, h / 2, h * 0.75f, 1.5f, Colour{0, 0, 0});
+                DrawCharacter(part, 'A', w / 2, h / 2, h * 0.78f, 2.0f, Colour{0, 0, 0});
                 put(part);
             }
             }
@@ -267,6 +293,9 @@ Image GlyphStrip(int variant, int width, int height) {
                 strip.Set(i * cellWidth + x, y, Mix(under, glyph.Get(x, y), std::min(1.0f, a * 1.2f)));
             }
     }
+    // The symbol strip is a 16-colour picture.
+    if (variant == 1)
+        SnapToStandardColours(strip);
     return strip;
 }
 

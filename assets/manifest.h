@@ -40,7 +40,8 @@ enum class Kind : uint8_t {
 
 enum class Status : uint8_t {
     Generated, // the build writes it
-    Pending,   // a later step of the project makes it (meshes, models, effects, help)
+    Pending,   // a later step of the project makes it (meshes, models, help)
+    Authored,  // written by hand in the sources; the build copies it (effects)
     Optional   // the game copes without it; nothing makes it
 };
 

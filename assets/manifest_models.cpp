@@ -1,7 +1,9 @@
 // The meshes (the piece sets, board bodies, stands and the finished scenes' meshes are
-// generated, the other scenes' meshes come later), and files that later steps of the project make (animated
-// models, effect files, help pages) and the package the game can also read from. Listed now so that the
+// generated, the other scenes' meshes come later), the effect files (written by hand in
+// assets/effects/), files that later steps of the project make (animated models, help
+// pages) and the package the game can also read from. Listed now so that the
 // manifest is complete and the test can say what is still missing.
+#include "figure_models.h"
 #include "manifest_rows.h"
 #include "mesh_files.h"
 #include "scene_meshes.h"
@@ -109,14 +111,15 @@ void AddModelsAndPendingFiles(std::vector<Asset>& list) {
                              {"ssail.md2", 1, "space sail ship"},
                              {"stbase.md2", 1, "space base"}};
     for (const Md2Row& m : models) {
-        Asset a = Later("Data", m.name, Kind::Model, Status::Pending, m.use);
+        Asset a = Later("Data", m.name, Kind::Model,
+                        FindFigureDesign(m.name) ? Status::Generated : Status::Pending, m.use);
         a.md2Frames = m.frames;
         list.push_back(a);
     }
 
     for (const char* effect : {"wave.fx", "vlights.fx", "lights.fx", "pmap.fx", "water1.fx", "water2.fx",
                                "oceanrm.fx", "glass.fx", "postprocess.fx"})
-        list.push_back(Later("Shader", effect, Kind::Effect, Status::Pending, "effect file of the shaders"));
+        list.push_back(Later("Shader", effect, Kind::Effect, Status::Authored, "effect file of the shaders"));
 
     for (const char* page : {"Index.html", "seite1.html", "seite2.html", "seite3.html", "seite4.html"})
         list.push_back(Later("Help/eng", page, Kind::HelpPage, Status::Pending, "page of the help window"));

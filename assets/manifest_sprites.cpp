@@ -1,4 +1,5 @@
 // Particle and billboard pictures, and the skins of the animated models.
+#include "figure_models.h"
 #include "manifest_rows.h"
 
 namespace assets {
@@ -9,13 +10,24 @@ using rows::SpriteFile;
 
 namespace {
 
+// A skin row. The skins of the figures the generator makes are atlases painted for their
+// model (figure_skins.h); the recipe serves the others.
+Asset SkinRow(const std::string& name, Recipe recipe, const std::string& use) {
+    bool white = true;
+    if (!FindSkinDesign(name, white))
+        return Skin(name, recipe, use);
+    Asset a = Skin(name, {}, use + ", painted for its model's parts");
+    a.picture.width = a.picture.height = SkinSize;
+    return a;
+}
+
 // The two skins of an animated piece: the white side lighter and warmer.
 void SkinPair(std::vector<Asset>& list, const std::string& shortName, Look look, uint32_t white,
               uint32_t whiteAccent, uint32_t black, uint32_t blackAccent, const std::string& creature) {
     list.push_back(
-        Skin("md2" + shortName + "w.jpg", {look, white, whiteAccent}, "skin of the white " + creature));
+        SkinRow("md2" + shortName + "w.jpg", {look, white, whiteAccent}, "skin of the white " + creature));
     list.push_back(
-        Skin("md2" + shortName + "b.jpg", {look, black, blackAccent}, "skin of the black " + creature));
+        SkinRow("md2" + shortName + "b.jpg", {look, black, blackAccent}, "skin of the black " + creature));
 }
 
 } // namespace
@@ -72,7 +84,7 @@ void AddSpritesAndSkins(std::vector<Asset>& list) {
     SkinPair(list, "hogm", Look::Skin, 0xD8A090, 0xA8706A, 0x6A4A3A, 0x2E1E18, "hog-man pawn");
     SkinPair(list, "berz", Look::Leather, 0xB88A5A, 0x7A5430, 0x4A2A1A, 0x1E0E08, "berserker rook");
     list.push_back(
-        Skin("md2minow.jpg", {Look::Fur, 0x8A5A3A, 0x4A2A18}, "skin of the minotaur bishop (both sides)"));
+        SkinRow("md2minow.jpg", {Look::Fur, 0x8A5A3A, 0x4A2A18}, "skin of the minotaur bishop (both sides)"));
     SkinPair(list, "dogo", Look::Fur, 0xC8A070, 0x8A6A40, 0x3A2A20, 0x120C08, "dog-taur knight");
     SkinPair(list, "sorc", Look::Fabric, 0x8A5AC8, 0xD8B860, 0x2A1A4A, 0x8A6A20, "sorceress queen");
     SkinPair(list, "viking", Look::Leather, 0xC89A60, 0x8A6A3A, 0x5A3A24, 0x20140C, "viking king");

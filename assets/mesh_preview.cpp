@@ -1,6 +1,7 @@
 #include "mesh_preview.h"
 
 #include "files.h"
+#include "mesh_files.h"
 #include "picture_files.h"
 
 #include "d3d/d3dx_xmesh.h"
@@ -24,6 +25,37 @@ D3DLIGHT9 DirectionalLight(D3DXVECTOR3 direction, float diffuse, float specular)
 }
 
 } // namespace
+
+IDirect3DTexture9* CreatePictureTexture(IDirect3DDevice9* device, const Image& image) {
+    IDirect3DTexture9* texture = nullptr;
+    if (FAILED(device->CreateTexture(static_cast<UINT>(image.Width()), static_cast<UINT>(image.Height()), 1,
+                                     0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture)))
+        return nullptr;
+    D3DLOCKED_RECT locked;
+    texture->LockRect(0, &locked, nullptr, 0);
+    for (int y = 0; y < image.Height(); ++y) {
+        auto* row =
+            static_cast<uint8_t*>(locked.pBits) + static_cast<size_t>(y) * static_cast<UINT>(locked.Pitch);
+        for (int x = 0; x < image.Width(); ++x) {
+            const Pixel& p = image.At(x, y);
+            const uint8_t bgra[4] = {p.b, p.g, p.r, 255};
+            std::memcpy(row + 4 * x, bgra, 4);
+        }
+    }
+    texture->UnlockRect(0);
+    return texture;
+}
+
+Image ContactSheet(const std::vector<Image>& frames, int columns, int gap) {
+    const int width = frames.empty() ? 0 : frames.front().Width(),
+              height = frames.empty() ? 0 : frames.front().Height();
+    const int rows = static_cast<int>((frames.size() + columns - 1) / columns);
+    Image sheet(columns * (width + gap) + gap, rows * (height + gap) + gap, Pixel{20, 20, 24, 255});
+    for (size_t i = 0; i < frames.size(); ++i)
+        sheet.Paste(frames[i], gap + static_cast<int>(i % columns) * (width + gap),
+                    gap + static_cast<int>(i / columns) * (height + gap));
+    return sheet;
+}
 
 PreviewStage::PreviewStage(const std::filesystem::path& programFolder, int width, int height)
     : folder_(programFolder), width_(width), height_(height) {
@@ -80,6 +112,27 @@ const StageModel* PreviewStage::Model(const std::string& name) {
     return &model;
 }
 
+const StageModel* PreviewStage::Adopt(const std::string& name, const MeshBuilder& mesh) {
+    auto found = models_.find(name);
+    if (found != models_.end())
+        return found->second.mesh ? &found->second : nullptr;
+    StageModel& model = models_[name];
+    if (!device_ || FAILED(CreateDeviceMesh(mesh, device_, &model.mesh))) {
+        error_ = "cannot make " + name;
+        return nullptr;
+    }
+    for (const MeshMaterial& m : mesh.Materials()) {
+        D3DMATERIAL9 material{};
+        material.Diffuse = material.Ambient = m.diffuse;
+        material.Specular = m.specular;
+        material.Emissive = m.emissive;
+        material.Power = m.power;
+        model.materials.push_back(material);
+        model.textures.push_back(m.texture.empty() ? nullptr : Picture(m.texture));
+    }
+    return &model;
+}
+
 IDirect3DTexture9* PreviewStage::Picture(const std::string& name) {
     auto found = pictures_.find(name);
     if (found != pictures_.end())
@@ -89,35 +142,21 @@ IDirect3DTexture9* PreviewStage::Picture(const std::string& name) {
     if (!bytes || !device_)
         return nullptr;
     const DecodeResult picture = DecodePicture(name, *bytes);
-    if (!picture.Ok())
-        return nullptr;
-    const Image& image = picture.image;
-    if (FAILED(device_->CreateTexture(static_cast<UINT>(image.Width()), static_cast<UINT>(image.Height()), 1,
-                                      0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture)))
-        return texture = nullptr;
-    D3DLOCKED_RECT locked;
-    texture->LockRect(0, &locked, nullptr, 0);
-    for (int y = 0; y < image.Height(); ++y) {
-        auto* row =
-            static_cast<uint8_t*>(locked.pBits) + static_cast<size_t>(y) * static_cast<UINT>(locked.Pitch);
-        for (int x = 0; x < image.Width(); ++x) {
-            const Pixel& p = image.At(x, y);
-            const uint8_t bgra[4] = {p.b, p.g, p.r, 255};
-            std::memcpy(row + 4 * x, bgra, 4);
-        }
-    }
-    texture->UnlockRect(0);
+    if (picture.Ok())
+        texture = CreatePictureTexture(device_, picture.image);
     return texture;
 }
 
-void PreviewStage::Begin(const D3DXVECTOR3& eye, const D3DXVECTOR3& target, float fieldOfView) {
+void PreviewStage::Begin(const D3DXVECTOR3& eye, const D3DXVECTOR3& target, float fieldOfView,
+                         float farPlane) {
     device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF3C4048, 1.0f, 0);
     device_->BeginScene();
     D3DXMATRIX view, projection;
     const D3DXVECTOR3 up(0, 1, 0);
     D3DXMatrixLookAtLH(&view, &eye, &target, &up);
     D3DXMatrixPerspectiveFovLH(&projection, fieldOfView,
-                               static_cast<float>(width_) / static_cast<float>(height_), 0.05f, 100.0f);
+                               static_cast<float>(width_) / static_cast<float>(height_), farPlane / 2000,
+                               farPlane);
     device_->SetTransform(D3DTS_VIEW, &view);
     device_->SetTransform(D3DTS_PROJECTION, &projection);
     // A warm key light from above the front left, a cool, weaker fill from the right.
@@ -153,6 +192,16 @@ void PreviewStage::Draw(const StageModel& model, const D3DXMATRIX& world, const 
         model.mesh->DrawSubset(i);
     }
     device_->SetTexture(0, nullptr);
+}
+
+void PreviewStage::DrawBuilt(const MeshBuilder& mesh, const D3DXMATRIX& world, const D3DMATERIAL9& material,
+                             IDirect3DTexture9* texture) {
+    StageModel model;
+    if (FAILED(CreateDeviceMesh(mesh, device_, &model.mesh)))
+        return;
+    model.materials.push_back(material);
+    Draw(model, world, &material, texture);
+    model.mesh->Release();
 }
 
 void PreviewStage::DrawQuad(float x0, float z0, float x1, float z1, float y, IDirect3DTexture9* texture) {
@@ -193,6 +242,20 @@ Image PreviewStage::End() {
                                                                   static_cast<uint8_t>(argb), 255};
         }
     return image;
+}
+
+Image ContactSheet(const std::vector<Image>& pictures, int columns) {
+    if (pictures.empty() || columns < 1)
+        return {};
+    const int gap = 6, w = pictures[0].Width(), h = pictures[0].Height();
+    const size_t across = static_cast<size_t>(columns);
+    const int rows = static_cast<int>((pictures.size() + across - 1) / across);
+    Image sheet(columns * (w + gap) + gap, rows * (h + gap) + gap, Pixel{20, 20, 24, 255});
+    for (size_t i = 0; i < pictures.size(); ++i)
+        if (!pictures[i].Empty())
+            sheet.Paste(pictures[i], gap + static_cast<int>(i % across) * (w + gap),
+                        gap + static_cast<int>(i / across) * (h + gap));
+    return sheet;
 }
 
 } // namespace assets

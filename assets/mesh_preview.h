@@ -3,6 +3,7 @@
 #pragma once
 
 #include "image.h"
+#include "mesh_kit.h"
 
 #include "d3d/d3dx_mesh.h"
 #include "d3d/gl_device.h"
@@ -23,6 +24,12 @@ struct StageModel {
     std::vector<d3d::IDirect3DTexture9*> textures; // nullptr where a material names none
 };
 
+// A managed A8R8G8B8 texture of the picture, opaque, on the device; nullptr when refused.
+d3d::IDirect3DTexture9* CreatePictureTexture(d3d::IDirect3DDevice9* device, const Image& image);
+
+// The frames (all of the first one's size) in rows of columns on a dark sheet.
+Image ContactSheet(const std::vector<Image>& frames, int columns, int gap = 6);
+
 class PreviewStage {
 public:
     // The device draws frames of width x height; programFolder is where the meshes
@@ -35,19 +42,29 @@ public:
     // Whether the device exists; Error() says why not.
     bool Ready() const { return device_ != nullptr; }
     const std::string& Error() const { return error_; }
+    d3d::TGLDevice* Device() const { return device_; }
 
     // The mesh "Data/<name>", loaded once; nullptr (and Error() set) when it cannot be.
     const StageModel* Model(const std::string& name);
+    // The mesh made in memory, kept under the name (replacing none loaded before); nullptr
+    // (and Error() set) when the device cannot take it.
+    const StageModel* Adopt(const std::string& name, const MeshBuilder& mesh);
     // The picture "Textures/<name>" read with the generator's decoders, loaded once;
     // nullptr when missing or unreadable.
     d3d::IDirect3DTexture9* Picture(const std::string& name);
 
-    // Starts a frame seen from eye towards target, cleared to the background colour.
-    void Begin(const d3d::D3DXVECTOR3& eye, const d3d::D3DXVECTOR3& target, float fieldOfView = 0.6f);
+    // Starts a frame seen from eye towards target, cleared to the background colour; nothing
+    // beyond farPlane is drawn.
+    void Begin(const d3d::D3DXVECTOR3& eye, const d3d::D3DXVECTOR3& target, float fieldOfView = 0.6f,
+               float farPlane = 100);
     // Draws the model placed by world: in its file's materials, or in the one given; a
     // texture given replaces the materials' pictures on every subset (a scene row's texture).
     void Draw(const StageModel& model, const d3d::D3DXMATRIX& world,
               const d3d::D3DMATERIAL9* material = nullptr, d3d::IDirect3DTexture9* texture = nullptr);
+    // Draws the builder's faces placed by world in the material, with the texture (may be
+    // nullptr); the device mesh lives for this draw only.
+    void DrawBuilt(const MeshBuilder& mesh, const d3d::D3DXMATRIX& world, const d3d::D3DMATERIAL9& material,
+                   d3d::IDirect3DTexture9* texture);
     // A flat textured square (x, z from the two corners) at height y facing up.
     void DrawQuad(float x0, float z0, float x1, float z1, float y, d3d::IDirect3DTexture9* texture);
     // Ends the frame and reads it back.
@@ -62,5 +79,9 @@ private:
     std::map<std::string, StageModel> models_;
     std::map<std::string, d3d::IDirect3DTexture9*> pictures_;
 };
+
+// The pictures side by side in rows of `columns` on a dark ground, each cell the size of the
+// first picture; empty pictures leave their cell free.
+Image ContactSheet(const std::vector<Image>& pictures, int columns);
 
 } // namespace assets

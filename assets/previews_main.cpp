@@ -9,6 +9,7 @@
 #include "picture_files.h"
 #include "piece_meshes.h"
 #include "scene_layouts.h"
+#include "scene_terrain.h"
 
 #include "d3d/d3dx_math.h"
 
@@ -100,12 +101,13 @@ float DrawBoard(PreviewStage& stage, const Design& design, const D3DXVECTOR3& po
     }
     IDirect3DTexture9* white = stage.Picture(design.white);
     IDirect3DTexture9* black = stage.Picture(design.black);
-    const float square = BoardPlayingArea / 8 * scale.x;
+    const float squareX = BoardPlayingArea / 8 * scale.x, squareZ = BoardPlayingArea / 8 * scale.z;
     for (int file = 0; file < 8; ++file)
         for (int rank = 0; rank < 8; ++rank) {
-            const float x = position.x + (static_cast<float>(file) - 4) * square,
-                        z = position.z + (static_cast<float>(rank) - 4) * square;
-            stage.DrawQuad(x, z, x + square, z + square, surface + 0.001f, (file + rank) % 2 ? white : black);
+            const float x = position.x + (static_cast<float>(file) - 4) * squareX,
+                        z = position.z + (static_cast<float>(rank) - 4) * squareZ;
+            stage.DrawQuad(x, z, x + squareX, z + squareZ, surface + 0.01f,
+                           (file + rank) % 2 ? white : black);
         }
     return surface;
 }
@@ -119,6 +121,13 @@ const Design& DesignOf(const std::string& body) {
 
 // The scene's stand, board and meshes as its rows place them.
 void DrawScene(PreviewStage& stage, const SceneLayout& scene) {
+    if (!scene.terrain.heightMap.empty()) {
+        const StageModel* land = stage.Adopt("terrain of " + scene.terrain.heightMap,
+                                             TerrainMesh(scene.terrain, TerrainHeights(scene.terrain)));
+        if (!land)
+            throw std::runtime_error(stage.Error());
+        stage.Draw(*land, Place({0, 0, 0}));
+    }
     if (!scene.stand.file.empty())
         stage.Draw(Need(stage, scene.stand.file), PlacementMatrix(scene.stand));
     for (const Placement& row : scene.objects)
@@ -132,10 +141,10 @@ void DrawScene(PreviewStage& stage, const SceneLayout& scene) {
 std::vector<Image> SceneViews(PreviewStage& stage, const SceneLayout& scene, const D3DXVECTOR3& eye,
                               const D3DXVECTOR3& target, float fieldOfView) {
     std::vector<Image> views;
-    stage.Begin(scene.camera, scene.boardPosition, scene.fieldOfView);
+    stage.Begin(scene.camera, scene.boardPosition, scene.fieldOfView, scene.farPlane);
     DrawScene(stage, scene);
     views.push_back(stage.End());
-    stage.Begin(eye, target, fieldOfView);
+    stage.Begin(eye, target, fieldOfView, scene.farPlane);
     DrawScene(stage, scene);
     views.push_back(stage.End());
     return views;
@@ -179,12 +188,7 @@ void DrawLineUp(PreviewStage& stage, int set) {
 }
 
 Image Sheet(const std::vector<Image>& frames, int columns) {
-    const int gap = 6, rows = static_cast<int>((frames.size() + columns - 1) / columns);
-    Image sheet(columns * (FrameWidth + gap) + gap, rows * (FrameHeight + gap) + gap, Pixel{20, 20, 24, 255});
-    for (size_t i = 0; i < frames.size(); ++i)
-        sheet.Paste(frames[i], gap + static_cast<int>(i % columns) * (FrameWidth + gap),
-                    gap + static_cast<int>(i / columns) * (FrameHeight + gap));
-    return sheet;
+    return ContactSheet(frames, columns);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "mesh_kit.h"
 #include "scene_meshes.h"
 
+#include <cmath>
 #include <string>
 
 namespace assets {
@@ -107,6 +108,53 @@ std::vector<SceneLayout> MakeLayouts() {
     bedroom.fieldOfView = 0.523599f;
     list.push_back(bedroom);
 
+    SceneLayout landscape;
+    landscape.scene = 4;
+    landscape.title = "landscape";
+    landscape.board = "brett4b.x";
+    landscape.boardMesh = false;
+    landscape.terrain = {"amap2.bmp", "veg004.jpg", {0, -6.5f, 0}, 0.05f, 0.8f, 1.0f, 4, 10, 12, 10};
+    // The squares are the terrain's cells 12..19 x 10..17.
+    const D3DXVECTOR3 middle = TerrainCellCorner(landscape.terrain, 16, 14);
+    landscape.boardPosition = {middle.x, -6, middle.z};
+    landscape.boardScale = {8 * TerrainCellX(landscape.terrain) / BoardPlayingArea, 1,
+                            8 * TerrainCellZ(landscape.terrain) / BoardPlayingArea};
+    landscape.floor = -6.4f;
+    landscape.enclosed = false;
+    landscape.lights = {{-20, 100, 65}, {-4, 10, -60}, {15, 10, 55}, {-42, 10, 11.4f}, {18, 0, -33}};
+    landscape.farPlane = 300;
+    landscape.camera = {middle.x, 12, middle.z - 25 * std::sqrt(1 / 0.15f) - 50};
+    landscape.overview = {middle.x - 50, 38, middle.z - 60};
+    {
+        const Image land = TerrainHeights(landscape.terrain);
+        const auto ground = [&](float x, float z) {
+            return D3DXVECTOR3(x, TerrainHeightAt(landscape.terrain, land, x, z), z);
+        };
+        // The crystals stand as high above the ground as the first one.
+        const D3DXVECTOR3 crystal(0, -3 - ground(15, 55).y, 0);
+        landscape.objects = {
+            {"stones3.x", {32, 2, 41}, {0, 0.9f, 0}, Even(0.08f), ""},
+            {"stone2.x", {-20, -6.5f, 26}, {1.57f, 1.57f, 0.2f}, {0.1f, 0.24f, 0.1f}, ""},
+            {"ftree.x", {0, 0, 0}, {0, 0, 0}, Even(1), ""},
+            {"crate.x", {0, 0, 0}, {0, 0, 0}, Even(1), ""},
+            {"crystal.x", {15, -3, 55}, {0, 0, 0}, Even(0.2f), "glass2.jpg"},
+            {"crystal.x", ground(-4, -60) + crystal, {0, 0, 0}, Even(0.2f), "glass2.jpg"},
+            {"crystal.x", ground(-42, 11.4f) + crystal, {0, 0, 0}, {0.15f, 0.2f, 0.15f}, "glass2.jpg"},
+            {"berg2.x", {0, -9, -78}, {0, 0, 0}, {1.5f, 0.8f, 0.5f}, "berg.jpg"},
+            {"berg2.x", {-100, -9, 0}, {0, 0, 0}, {0.2f, 1, 4}, "berg.jpg"},
+            {"felsen.x", ground(26, 47), {0, 0, 0}, {2, 0.5f, 0.6f}, "berg.jpg"},
+            {"felsen.x", ground(-40, -44), {0, 0, 0}, {0.3f, 0.2f, 1}, "berg.jpg"},
+            {"felsen.x", ground(-72, -62), {0, 0, 0}, {0.8f, 0.2f, 0.3f}, "berg.jpg"},
+            {"campfire.x", {18, -6.2f, -35}, {0, 0, 0}, Even(0.6f), ""},
+            {"baum.x", {0, 0, 0}, {0, 0, 0}, Even(0.6f), "bark01.jpg"},
+            {"monstertree.x", {0, 0, 0}, {0, 0, 0}, Even(0.1f), ""},
+            {"tree09.x", {-35, -4, 30}, {0, 2.5f, 0.2f}, Even(6), ""},
+            {"tree09.x", ground(25, 56), {0, 0, 0}, Even(5), ""},
+            {"tree09.x", ground(32, -20), {0, 0, 0}, Even(5), ""},
+            {"tree03.x", ground(35, 28), {0, 0, 0}, Even(6), ""}};
+    }
+    list.push_back(landscape);
+
     SceneLayout wooden;
     wooden.scene = 5;
     wooden.title = "wooden room";
@@ -130,6 +178,57 @@ std::vector<SceneLayout> MakeLayouts() {
     wooden.objects.push_back({"candle.x", {5.7f, 4.5f, 2}, {0, 0, 0}, roomScale, ""});
     wooden.camera = {0.7f, 12, -28.4f};
     list.push_back(wooden);
+
+    SceneLayout volcano;
+    volcano.scene = 6;
+    volcano.title = "volcano";
+    volcano.board = "bretth.x";
+    volcano.boardMesh = false;
+    volcano.terrain = {"amap1.bmp", "sandw.jpg", {10, -0.1f, -20}, 0.05f, 1.6f, 1.6f, 2, 8, 27, 27};
+    // The squares are the terrain's cells 27..34 in x and z.
+    const D3DXVECTOR3 crater = TerrainCellCorner(volcano.terrain, 31, 31);
+    volcano.boardPosition = {crater.x, 0.8f, crater.z};
+    volcano.boardScale = Even(8 * TerrainCellX(volcano.terrain) / BoardPlayingArea);
+    volcano.floor = -6.4f;
+    volcano.enclosed = false;
+    volcano.lights = {{8, 50, -20}, {-110, 16, 50}, {10, 28, -140},
+                      {120, 27, 0}, {-20, 24, 85},  {40, 14, 76}};
+    volcano.farPlane = 300;
+    volcano.camera = {crater.x, 12, crater.z - 25 * std::sqrt(0.5f / 0.15f) - 50};
+    volcano.overview = {crater.x - 40, 45, crater.z - 60};
+    volcano.objects = {{"vulkan.x", {-120, 1, 50}, {0, 0, 0}, {0.5f, 0.25f, 0.5f}, "cage.jpg"},
+                       {"stbase.x", {10, 8, -140}, {0, 1.5708f, 0}, {0.02f, 0.05f, 0.3f}, ""},
+                       {"stbase.x", {120, 7, 0}, {0, -1.5708f, 0}, {0.3f, 0.05f, 0.05f}, ""},
+                       {"stbase.x", {-20, 4, 85}, {0, 3.14159f, 0}, {0.2f, 0.07f, 0.08f}, ""},
+                       {"mbt.x", {40, 4, 76}, {0, 0, 0}, {6, 3, 6}, ""},
+                       {"ufo.x", {40, 13, 76}, {-1.5708f, 0, 0}, Even(0.08f), "env3.jpg"}};
+    for (const D3DXVECTOR3& at :
+         {D3DXVECTOR3(-50, 1.4f, -18), D3DXVECTOR3(-40, 3.5f, 20), D3DXVECTOR3(-30, 3.5f, -65)})
+        volcano.objects.push_back({"vulksmall.x", at, {0, 0, 0}, Even(0.06f), "sandw.jpg"});
+    list.push_back(volcano);
+
+    SceneLayout space;
+    space.scene = 7;
+    space.title = "space station";
+    space.board = "bretth.x";
+    space.boardMesh = false;
+    space.boardPosition = {0.16f, -0.05f, 0.16f};
+    space.boardScale = Even(2.7f * 0.3f * 8 / BoardPlayingArea); // cells of 2.7 x 0.3
+    space.floor = -0.06f;
+    space.enclosed = false;
+    space.lights = {{0, 10, 0}};
+    space.floorMesh = "env3c.x";
+    space.camera = {0.16f, 12, -35};
+    space.overview = {13, 9, -15};
+    space.objects = {
+        {"env3.x", {0, 0.25f, 0}, {0, 0, 0}, {0.1f, 0.07f, 0.1f}, "", true},
+        {"env31.x", {0, 0.25f, 8.5f}, {0, 0, 0}, {0.12f, 0.08f, 0.12f}, "env31.jpg", true},
+        {"env31.x", {0, 0.25f, -8.5f}, {0, 3.14159f, 0}, {0.12f, 0.08f, 0.12f}, "env32.jpg", true},
+        {"env32.x", {0.1f, -0.12f, 0}, {0, 0, 0}, {0.13f, 0.07f, 0.13f}, "", true},
+        {"env3c.x", {0, -0.04f, 0}, {0, 0, 0}, {0.1f, 0.01f, 0.1f}, "", true},
+        {"spacefreighter.x", {-50, 4, 35}, {0, 0.2f, 0}, Even(2), "env32.jpg"},
+        {"sfplanet.x", {-60, 9, -70}, {0, -1, 0}, Even(1), "black12.jpg"}};
+    list.push_back(space);
 
     SceneLayout dungeon;
     dungeon.scene = 8;
@@ -183,6 +282,42 @@ std::vector<SceneLayout> MakeLayouts() {
                                   D3DXVECTOR3(5.7f, -0.8f, 6.7f), D3DXVECTOR3(-5.5f, -0.8f, -6.5f)})
         central.objects.push_back({"env2e.x", at, {0, 0, 0}, Even(0.15f), ""});
     list.push_back(central);
+
+    SceneLayout darkHall;
+    darkHall.scene = 10;
+    darkHall.title = "hall";
+    darkHall.board = "bretth.x";
+    darkHall.boardPosition = {-2.2f, -1.06f, 9.5f};
+    darkHall.boardScale = {0.209f, 0.1f, 0.209f};
+    darkHall.floor = -1.06f;
+    darkHall.lights = {
+        {-1, 10, 9.4f}, {-16.5f, 2.5f, -18}, {-16.5f, 2.5f, 30}, {13.5f, 2.5f, -18}, {13.5f, 2.5f, 30}};
+    darkHall.floorMesh = "envhrf.x";
+    darkHall.camera = {-2.2f, 12, -55};
+    darkHall.fieldOfView = 0.314159f;
+    darkHall.overview = {20, 14, -21};
+    darkHall.objects = {{"envhrf.x", {-2.5f, -3.9f, 9}, {0, 0, 0}, {2, 0.5f, 2}, "envhfloor.jpg", true}};
+    for (int n = 1; n <= 4; ++n) {
+        const std::string part = "envhr" + std::to_string(n);
+        darkHall.objects.push_back({part + "f.x", {-2.5f, -3, 9}, {0, 0, 0}, Even(0.35f), "", true});
+        darkHall.objects.push_back(
+            {part + "w.x", {-2.5f, -3, 9}, {0, 0, 0}, Even(0.35f), "envhwall.jpg", true});
+    }
+    darkHall.objects.push_back({"door4.x", {-1.5f, 1, -24}, {0, 0, 0}, Even(0.04f), ""});
+    for (const float z : {-15.0f, 30.0f})
+        for (const float x : {-16.5f, 13.5f})
+            darkHall.objects.push_back(
+                {"cndlhold4.x", {x, -1.1f, z}, {0, 0, 0}, {0.02f, 0.0095f, 0.02f}, "darkgray.jpg"});
+    darkHall.objects.push_back({"sack.x", {16, -1.2f, -18.5f}, {0, 0, 0}, {0.2f, 0.1f, 0.2f}, ""});
+    darkHall.objects.push_back({"barril.x", {-23, -0.1f, 26.98f}, {0, 1.57f, 0}, Even(0.03f), ""});
+    darkHall.objects.push_back({"barril.x", {-22.3f, -0.1f, 25}, {0, 1.57f, 0}, Even(0.03f), ""});
+    darkHall.objects.push_back({"barril.x", {-19.08f, -1.06f, 29.1f}, {-1.57f, 0, 0}, Even(0.03f), ""});
+    darkHall.objects.push_back({"skelett.x", {16, -0.8f, 26}, {0, 0, 0}, Even(0.1f), ""});
+    darkHall.objects.push_back({"skelett2.x", {10, 0, 30}, {-1, 1.5f, 1}, Even(0.1f), ""});
+    for (const D3DXVECTOR3& at :
+         {D3DXVECTOR3(18, -1, -18), D3DXVECTOR3(18, -1, -16), D3DXVECTOR3(18, 0.5f, -17)})
+        darkHall.objects.push_back({"crate01.x", at, {0, 0, 0}, Even(0.015f), ""});
+    list.push_back(darkHall);
 
     return list;
 }

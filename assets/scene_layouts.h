@@ -4,6 +4,8 @@
 // rows, the tests check that the pieces fit together, and the previews assemble the scenes.
 #pragma once
 
+#include "scene_terrain.h"
+
 #include "d3d/d3dx_math.h"
 
 #include <string>
@@ -32,9 +34,12 @@ struct SceneLayout {
     std::vector<d3d::D3DXVECTOR3> lights; // the main light first, then the scene's own
     std::vector<Placement> objects;       // in creation order, without the stand
     std::string floorMesh;                // the mesh whose top is the floor; empty: none
+    bool enclosed = true;                 // the room holds the board and every light (false: open air)
+    SceneTerrain terrain;                 // the landscape whose cells carry the board, if any
     // Where the game's camera starts (12 up, at the near end of its region) and its field of view.
     d3d::D3DXVECTOR3 camera{0, 12, 0};
     float fieldOfView = 0.261799f;
+    float farPlane = 150;
     d3d::D3DXVECTOR3 overview{0, 0, 0}; // where the previews see the whole scene from
 };
 

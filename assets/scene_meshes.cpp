@@ -5,8 +5,9 @@ namespace assets {
 const std::vector<SceneMeshRecipe>& SceneMeshRecipes() {
     static const std::vector<SceneMeshRecipe> recipes = [] {
         std::vector<SceneMeshRecipe> all;
-        for (auto* scene : {MarbleRoomMeshes, LivingRoomMeshes, BedroomMeshes, WoodenRoomMeshes,
-                            DungeonMeshes, CentralRoomMeshes}) {
+        for (auto* scene :
+             {MarbleRoomMeshes, LivingRoomMeshes, BedroomMeshes, LandscapeMeshes, WoodenRoomMeshes,
+              VolcanoMeshes, SpaceMeshes, DungeonMeshes, CentralRoomMeshes, HallMeshes}) {
             const std::vector<SceneMeshRecipe> part = scene();
             all.insert(all.end(), part.begin(), part.end());
         }

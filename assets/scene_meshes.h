@@ -28,9 +28,13 @@ MeshBuilder SceneMesh(const SceneMeshRecipe& recipe);
 std::vector<SceneMeshRecipe> MarbleRoomMeshes();
 std::vector<SceneMeshRecipe> LivingRoomMeshes();
 std::vector<SceneMeshRecipe> BedroomMeshes();
+std::vector<SceneMeshRecipe> LandscapeMeshes();
 std::vector<SceneMeshRecipe> WoodenRoomMeshes();
+std::vector<SceneMeshRecipe> VolcanoMeshes();
+std::vector<SceneMeshRecipe> SpaceMeshes();
 std::vector<SceneMeshRecipe> DungeonMeshes();
 std::vector<SceneMeshRecipe> CentralRoomMeshes();
+std::vector<SceneMeshRecipe> HallMeshes();
 
 // The two rows that place the bedroom's board chairs (the scene leaves them open).
 std::vector<Placement> BedroomChairRows();

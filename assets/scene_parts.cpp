@@ -1,5 +1,9 @@
 #include "scene_parts.h"
 
+#include "noise.h"
+
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace assets {
@@ -33,6 +37,36 @@ void AddTurned(MeshBuilder& mesh, const Profile& profile, const D3DXVECTOR3& bas
                bool faceted) {
     mesh.Append(Lathe(profile, {segments, faceted, 2, uvUnit, faceted ? 3.14159265f / segments : 0}),
                 Place(base));
+}
+
+d3d::D3DXMATRIX Between(const D3DXVECTOR3& from, const D3DXVECTOR3& to) {
+    const D3DXVECTOR3 up(0, 1, 0), along = Normalized(to - from);
+    d3d::D3DXMATRIX turn, move;
+    const D3DXVECTOR3 axis = Cross(up, along);
+    const float cosine = std::clamp(Dot(up, along), -1.0f, 1.0f);
+    if (Length(axis) < 1e-6f)
+        d3d::D3DXMatrixRotationX(&turn, cosine > 0 ? 0 : 3.14159265f);
+    else
+        d3d::D3DXMatrixRotationAxis(&turn, &axis, std::acos(cosine));
+    d3d::D3DXMatrixTranslation(&move, from.x, from.y, from.z);
+    return turn * move;
+}
+
+void AddRod(MeshBuilder& mesh, const D3DXVECTOR3& from, const D3DXVECTOR3& to, float radius, int segments,
+            float uvUnit, float taper) {
+    const float length = Length(to - from);
+    const Profile profile = {{0, 0}, {radius, 0, true}, {radius * taper, length, true}, {0, length}};
+    mesh.Append(Lathe(profile, {segments, false, 1, uvUnit, 0}), Between(from, to));
+}
+
+void Roughen(MeshBuilder& mesh, const D3DXVECTOR3& centre, float amount, float frequency, uint32_t seed) {
+    for (MeshVertex& v : mesh.Vertices()) {
+        const D3DXVECTOR3 p = v.position * frequency;
+        const float n = Perlin(p.x + 0.37f * p.y, p.z - 0.29f * p.y, 4096, 4096, seed) +
+                        0.5f * Perlin(2 * p.y + 0.5f * p.x, 2 * p.z + 11, 4096, 4096, seed + 1);
+        v.position = centre + (v.position - centre) * (1 + amount * n);
+    }
+    mesh.RecomputeNormals();
 }
 
 MeshBuilder InFrame(MeshBuilder model, const Placement& row) {

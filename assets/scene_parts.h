@@ -22,6 +22,19 @@ void AddBlock(MeshBuilder& mesh, const d3d::D3DXVECTOR3& low, const d3d::D3DXVEC
 void AddTurned(MeshBuilder& mesh, const Profile& profile, const d3d::D3DXVECTOR3& base, int segments,
                float uvUnit, bool faceted = false);
 
+// The placement that stands a part made along +y from the origin at `from`, its +y axis
+// pointing at `to` (no scaling).
+d3d::D3DXMATRIX Between(const d3d::D3DXVECTOR3& from, const d3d::D3DXVECTOR3& to);
+// A round rod (closed at both ends) of the radius from `from` to `to`, tapering to
+// radius x taper at `to`.
+void AddRod(MeshBuilder& mesh, const d3d::D3DXVECTOR3& from, const d3d::D3DXVECTOR3& to, float radius,
+            int segments, float uvUnit, float taper = 1);
+
+// Pushes every vertex out from `centre` by up to `amount` of its distance, by noise of its
+// position (`frequency` lumps per unit), then smooths the normals: rocks, stones and
+// mountains. The same position always moves the same way, so the surface stays closed.
+void Roughen(MeshBuilder& mesh, const d3d::D3DXVECTOR3& centre, float amount, float frequency, uint32_t seed);
+
 // The model, made in world units where the scene shows it, moved into the file's own
 // coordinates so that the row's placement puts it back there.
 MeshBuilder InFrame(MeshBuilder model, const Placement& row);

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace assets {
 namespace {
 
 TEST(Generator, RefusesEntriesItDoesNotMake) {
-    for (const char* name : {"crate01.x", "goblin.md2", "lights.fx", "Index.html", "data.pak", "Feuer.tga"}) {
+    for (const char* name : {"r5d5.md2", "lights.fx", "Index.html", "data.pak", "Feuer.tga"}) {
         const Asset* a = nullptr;
         for (const Asset& candidate : Manifest())
             if (candidate.name == name)
@@ -31,6 +33,24 @@ TEST(Generator, PictureMatchesTheDeclaredSize) {
         EXPECT_EQ(picture.Width(), faces * a->picture.width) << name;
         EXPECT_EQ(picture.Height(), a->picture.height) << name;
     }
+}
+
+TEST(Generator, ButtonSymbolStripHasSixteenColoursOnSilver) {
+    const Image strip = AssetPicture(*FindAsset("VeskBMPGLYPH.bmp"));
+    std::set<uint32_t> colours;
+    for (int y = 0; y < strip.Height(); ++y)
+        for (int x = 0; x < strip.Width(); ++x) {
+            const Pixel& p = strip.At(x, y);
+            colours.insert(static_cast<uint32_t>(p.r) << 16 | p.g << 8 | p.b);
+        }
+    const std::set<uint32_t> standard = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
+                                         0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
+                                         0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+    for (uint32_t c : colours)
+        EXPECT_TRUE(standard.contains(c)) << std::hex << c;
+    // The glyphs' transparent colour, taken from the bottom-left pixel.
+    EXPECT_EQ(strip.At(0, strip.Height() - 1), (Pixel{192, 192, 192, 255}));
+    EXPECT_GT(colours.size(), 3u); // black symbols and the coloured palette
 }
 
 TEST(Generator, MeshesComeOutAsXFilesWithTheirFacesAndMaterials) {

@@ -1,3 +1,4 @@
+#include "assets/figure_models.h"
 #include "assets/manifest.h"
 #include "assets/mesh_files.h"
 
@@ -63,9 +64,10 @@ TEST(ManifestShape, FoldersAndExtensionsFitTheKind) {
 TEST(ManifestShape, OnlyLaterWorkIsPending) {
     for (const Asset& a : Manifest()) {
         SCOPED_TRACE(RelativePath(a));
-        const bool later = (a.kind == Kind::Mesh && !IsGeneratedMesh(a.name)) || a.kind == Kind::Model ||
-                           a.kind == Kind::Effect || a.kind == Kind::HelpPage;
+        const bool later = (a.kind == Kind::Mesh && !IsGeneratedMesh(a.name)) ||
+                           (a.kind == Kind::Model && !FindFigureDesign(a.name)) || a.kind == Kind::HelpPage;
         EXPECT_EQ(a.status == Status::Pending, later);
+        EXPECT_EQ(a.status == Status::Authored, a.kind == Kind::Effect);
     }
 }
 
@@ -79,7 +81,7 @@ TEST(ManifestShape, RequirementsAreComplete) {
             EXPECT_LE(a.sound.minSeconds, a.voice.seconds);
             EXPECT_GE(a.sound.maxSeconds, a.voice.seconds);
             EXPECT_EQ(a.sound.loop, a.voice.loop);
-        } else if (a.kind != Kind::Music && a.kind != Kind::Mesh) {
+        } else if (a.kind != Kind::Music && a.kind != Kind::Mesh && a.kind != Kind::Model) {
             EXPECT_GT(a.picture.width, 0);
             EXPECT_GT(a.picture.height, 0);
             // Textures the engine repeats are powers of two.

@@ -3,8 +3,12 @@
 #include "assets/files.h"
 #include "assets/generator.h"
 #include "assets/manifest.h"
+#include "assets/md2_file.h"
 #include "assets/picture_files.h"
 #include "assets/sound_synth.h"
+
+#include "d3d/d3dx_effect.h"
+#include "d3d/null_device.h"
 
 #include <gtest/gtest.h>
 
@@ -142,10 +146,46 @@ TEST(ProgramFolder, EveryGeneratedAssetIsThereAndUsable) {
             ASSERT_GE(bytes->size(), 16u);
             EXPECT_EQ(std::string(bytes->begin(), bytes->begin() + 4), "xof ");
             break;
+        case Kind::Model: {
+            // What the figures do is checked by the figure tests.
+            const Md2Read model = ReadMd2(*bytes);
+            EXPECT_TRUE(model.Ok()) << model.error;
+            EXPECT_EQ(model.header.numFrames, a.md2Frames);
+            break;
+        }
         default:
             CheckPicture(a, *bytes);
         }
     }
+}
+
+TEST(ProgramFolder, EveryAuthoredFileIsThereAndLoads) {
+    // The effect files' GLSL is compiled by the GL tests; the null device checks the rest.
+    d3d::TNullDirect3D* direct3D = new d3d::TNullDirect3D();
+    d3d::D3DPRESENT_PARAMETERS parameters{};
+    parameters.Windowed = d3d::TRUE;
+    d3d::IDirect3DDevice9* device = nullptr;
+    ASSERT_EQ(direct3D->CreateDevice(0, d3d::D3DDEVTYPE_HAL, nullptr, 0, &parameters, &device), d3d::S_OK);
+    int authored = 0;
+    for (const Asset& a : Manifest()) {
+        if (a.status != Status::Authored)
+            continue;
+        ++authored;
+        const std::string path = (Folder / RelativePath(a)).string();
+        d3d::ID3DXEffect* effect = nullptr;
+        d3d::ID3DXBuffer* errors = nullptr;
+        EXPECT_EQ(d3d::D3DXCreateEffectFromFileA(device, path.c_str(), nullptr, nullptr, 0, nullptr, &effect,
+                                                 &errors),
+                  d3d::S_OK)
+            << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : path);
+        if (effect)
+            effect->Release();
+        if (errors)
+            errors->Release();
+    }
+    EXPECT_EQ(authored, 9);
+    device->Release();
+    direct3D->Release();
 }
 
 TEST(ProgramFolder, AliasesFindTheirFileWithoutRegardToCase) {

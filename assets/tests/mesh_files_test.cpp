@@ -7,6 +7,7 @@
 #include "assets/mesh_kit.h"
 #include "assets/scene_layouts.h"
 #include "assets/scene_parts.h"
+#include "assets/scene_terrain.h"
 
 #include "d3d/d3dx_xmesh.h"
 #include "d3d/mesh_data.h"
@@ -340,6 +341,8 @@ TEST_F(MeshFiles, ScenesStandOnTheirFloorInsideTheirRoom) {
             room.max = {std::max(room.max.x, part.max.x), std::max(room.max.y, part.max.y),
                         std::max(room.max.z, part.max.z)};
         }
+        if (!scene.enclosed)
+            continue;
         // The floor in front of the board (off its stand, rug or dais), found by a ray straight
         // down in the file's frame.
         const D3DXMATRIX world = PlacementMatrix(RowOf(scene, scene.floorMesh));
@@ -364,6 +367,41 @@ TEST_F(MeshFiles, ScenesStandOnTheirFloorInsideTheirRoom) {
     }
 }
 
+// The board's squares are cells of the landscape: they and the ring of cells around them lie
+// flat at the board's height, and the land beyond is not flat.
+TEST(Landscapes, CarryTheBoardOnFlatCells) {
+    for (const SceneLayout& scene : SceneLayouts()) {
+        const SceneTerrain& land = scene.terrain;
+        if (land.heightMap.empty())
+            continue;
+        SCOPED_TRACE(scene.title);
+        const Image heights = TerrainHeights(land);
+        float lowest = 1e9f, highest = -1e9f;
+        for (int x = land.originX - 1; x <= land.originX + 9; ++x)
+            for (int z = land.originZ - 1; z <= land.originZ + 9; ++z) {
+                const D3DXVECTOR3 corner = TerrainCellCorner(land, x, z);
+                const float h = TerrainHeightAt(land, heights, corner.x, corner.z);
+                lowest = std::min(lowest, h);
+                highest = std::max(highest, h);
+            }
+        EXPECT_NEAR(lowest, scene.boardPosition.y, 0.05f);
+        EXPECT_NEAR(highest, scene.boardPosition.y, 0.05f);
+        const WorldBox board = BoardFootprint(scene);
+        const D3DXVECTOR3 a8 = TerrainCellCorner(land, land.originX, land.originZ);
+        EXPECT_NEAR(board.min.x, a8.x, 1e-3f);
+        EXPECT_NEAR(board.min.z, a8.z, 1e-3f);
+        const int cells = TerrainCells(land);
+        float spread = 0;
+        for (int x = 0; x < cells; x += 4)
+            for (int z = 0; z < cells; z += 4) {
+                const D3DXVECTOR3 corner = TerrainCellCorner(land, x, z);
+                spread = std::max(spread, std::fabs(TerrainHeightAt(land, heights, corner.x, corner.z) -
+                                                    scene.boardPosition.y));
+            }
+        EXPECT_GT(spread, 2);
+    }
+}
+
 TEST_F(MeshFiles, EveryGeneratedMeshIsOneThisTestKnows) {
     std::set<std::string> known;
     for (const SceneLayout& scene : SceneLayouts()) {
@@ -380,7 +418,7 @@ TEST_F(MeshFiles, EveryGeneratedMeshIsOneThisTestKnows) {
         if (a.kind == Kind::Mesh && a.status == Status::Generated) {
             EXPECT_TRUE(known.count(a.name)) << a.name;
         }
-    EXPECT_EQ(known.size(), 116u);
+    EXPECT_EQ(known.size(), 155u);
 }
 
 } // namespace

@@ -2,12 +2,14 @@
 // hold the volume their measures give.
 #include "assets/mesh_shapes.h"
 #include "assets/profile_pen.h"
+#include "assets/scene_parts.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <utility>
 
 namespace assets {
 namespace {
@@ -159,6 +161,36 @@ TEST(MeshKit, HardPointsFoldAndSmoothPointsBlend) {
             EXPECT_TRUE(std::fabs(v.normal.y + 1) < 1e-4f || std::fabs(v.normal.y) < 1e-4f) << v.normal.y;
         }
     ExpectWindingAgreesWithNormals(mesh);
+}
+
+} // namespace
+} // namespace assets
+
+namespace assets {
+namespace {
+
+TEST(SceneParts, RodsRunFromTheirStartToTheirEnd) {
+    using d3d::D3DXVECTOR3;
+    const std::pair<D3DXVECTOR3, D3DXVECTOR3> rods[] = {
+        {{0, 0, 0}, {0, 2, 0}},   {{1, 1, 1}, {1, -2, 1}}, {{0, 0, 0}, {3, 0, 0}},
+        {{2, 1, -1}, {-1, 3, 4}}, {{0, 0, 0}, {0, 0, -2}},
+    };
+    const float r = 0.01f;
+    for (const auto& [from, to] : rods) {
+        SCOPED_TRACE(testing::Message() << to.x << ", " << to.y << ", " << to.z);
+        MeshBuilder rod;
+        AddRod(rod, from, to, r, 8, 1);
+        const MeshBox box = rod.Bounds();
+        const float lows[] = {box.min.x, box.min.y, box.min.z}, highs[] = {box.max.x, box.max.y, box.max.z};
+        const float a[] = {from.x, from.y, from.z}, b[] = {to.x, to.y, to.z};
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(lows[k], std::min(a[k], b[k]), 2 * r) << k;
+            EXPECT_NEAR(highs[k], std::max(a[k], b[k]), 2 * r) << k;
+        }
+        const float cylinder = Pi * r * r * Length(to - from);
+        EXPECT_GT(Volume(rod), 0.85f * cylinder);
+        EXPECT_LT(Volume(rod), 1.01f * cylinder);
+    }
 }
 
 } // namespace

@@ -169,4 +169,14 @@ void SetShowMsgHandler(std::function<void(const std::string&)> Handler) {
     showMsgHandler = std::move(Handler);
 }
 
+std::string FileNamePart(const std::string& Path) {
+    const size_t slash = Path.find_last_of("\\/");
+    return slash == std::string::npos ? Path : Path.substr(slash + 1);
+}
+
+std::string WithoutExtension(const std::string& Name) {
+    const size_t dot = Name.rfind('.');
+    return dot == std::string::npos ? Name : Name.substr(0, dot);
+}
+
 } // namespace engine

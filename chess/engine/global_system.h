@@ -17,6 +17,11 @@ std::string CutToCharacters(const std::string& text, size_t count);
 
 // ---- system and text routines
 
+// The part of a path after its last "\" or "/".
+std::string FileNamePart(const std::string& Path);
+// The name without its last extension (from the last ".").
+std::string WithoutExtension(const std::string& Name);
+
 // The parts of Text between occurrences of Separator; after each occurrence only one
 // character is skipped, whatever the separator's length. No part (and an empty array) when
 // the separator does not occur or is empty; otherwise the rest is the last part.

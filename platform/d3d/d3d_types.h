@@ -36,6 +36,7 @@ constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
 constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001u);
 constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
 constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
+constexpr HRESULT E_ABORT = static_cast<HRESULT>(0x80004004u);
 constexpr HRESULT D3DERR_OUTOFVIDEOMEMORY = MakeD3DResult(380);
 constexpr HRESULT D3DERR_NOTFOUND = MakeD3DResult(2150);
 constexpr HRESULT D3DERR_MOREDATA = MakeD3DResult(2151);

@@ -21,7 +21,7 @@ constexpr TVertexInput kVertexInputs[] = {
     {"TEXCOORD2", "vec4", kAttribTexCoord0 + 2}, {"TEXCOORD3", "vec4", kAttribTexCoord0 + 3},
     {"TEXCOORD4", "vec4", kAttribTexCoord0 + 4}, {"TEXCOORD5", "vec4", kAttribTexCoord0 + 5},
     {"TEXCOORD6", "vec4", kAttribTexCoord0 + 6}, {"TEXCOORD7", "vec4", kAttribTexCoord0 + 7},
-    {"TANGENT", "vec3", kAttribTangent},         {"BINORMAL", "vec3", kAttribBinormal},
+    {"TANGENT", "vec4", kAttribTangent},         {"BINORMAL", "vec3", kAttribBinormal},
 };
 
 std::string Lines(const TEffectCode& code) {

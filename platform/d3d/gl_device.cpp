@@ -11,13 +11,20 @@ namespace d3d {
 namespace {
 // Groups whose change may choose another program.
 constexpr TStateGroups ProgramKeyGroups() {
-    TStateGroups groups = GroupBit(kGroupProgram) | GroupBit(kGroupLights) | GroupBit(kGroupVertexInput);
+    TStateGroups groups = GroupBit(kGroupProgram) | GroupBit(kGroupLights) | GroupBit(kGroupVertexInput) |
+                          GroupBit(kGroupColorMask);
     for (DWORD stage = 0; stage < kMaxTextureStages; ++stage)
         groups |= GroupBit(kGroupTextureStage0 + stage) | GroupBit(kGroupTexture0 + stage);
     return groups;
 }
 constexpr TStateGroups kProgramKeyGroups = ProgramKeyGroups();
 constexpr TStateGroups kVertexInputGroups = GroupBit(kGroupVertexInput) | GroupBit(kGroupStreams);
+
+// Primitives sent before the device flushes. A software renderer starts drawing only at a
+// flush: batches let it draw the first part of a frame while the rest is still being sent.
+// Each flush costs its threads a handover, so batches stay large (about a millisecond or
+// two of vertex work each).
+constexpr UINT kPrimitivesPerBatch = 16384;
 } // namespace
 
 TGLDevice::TGLDevice(IDirect3D9* direct3D, const D3DCAPS9& caps, const D3DDISPLAYMODE& desktopMode,
@@ -298,7 +305,16 @@ HRESULT TGLDevice::DoDraw(const TDrawCall& call) {
         break;
     }
     }
+    HandOver(call.PrimitiveCount);
     return S_OK;
+}
+
+void TGLDevice::HandOver(UINT primitives) {
+    primitivesSinceFlush_ += primitives;
+    if (primitivesSinceFlush_ < kPrimitivesPerBatch)
+        return;
+    glFlush();
+    primitivesSinceFlush_ = 0;
 }
 
 HRESULT TGLDevice::ReadPixels(IDirect3DSurface9* surface, std::vector<uint32_t>& pixels, UINT& width,
@@ -332,6 +348,7 @@ HRESULT TGLDevice::DoPresent() {
     backBuffer->Release();
     // A window's context binds its own framebuffers to show the frame.
     ForgetGLState();
+    primitivesSinceFlush_ = 0; // presenting flushed them
     return S_OK;
 }
 

@@ -69,6 +69,8 @@ private:
     void BindVertexInput(const TDrawCall& call);
     // GL's state was changed by others (a present): everything is sent again.
     void ForgetGLState();
+    // Counts a draw's primitives and flushes GL once a batch is full.
+    void HandOver(UINT primitives);
 
     std::unique_ptr<IGLContext> context_; // destroyed last: the GL objects below need it
     TGLResources resources_;
@@ -91,6 +93,7 @@ private:
     TTextureKind programKinds_[kMaxTextureStages] = {}; // the texture kinds it was chosen for
     GLuint usedProgram_ = 0;                            // in use in GL
     TEyeLights eyeLights_;
+    UINT primitivesSinceFlush_ = 0; // sent since GL was last flushed
 };
 
 } // namespace d3d

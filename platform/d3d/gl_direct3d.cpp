@@ -1,5 +1,6 @@
 #include "gl_direct3d.h"
 
+#include "direct3d_create.h"
 #include "gl_device.h"
 
 #include <malloc.h>
@@ -47,6 +48,10 @@ HRESULT TGLDirect3D::CreateDevice(UINT Adapter, D3DDEVTYPE, HWND hFocusWindow, D
 TGLDirect3D* CreateHeadlessGLDirect3D(TAdapterConfig config) {
     return new TGLDirect3D(std::move(config),
                            [](HWND, std::string& error) { return CreateHeadlessGLContext(error); });
+}
+
+void InstallHeadlessGLBackend(TAdapterConfig Config) {
+    InstallDirect3DBackend({[Config] { return CreateHeadlessGLDirect3D(Config); }, {}});
 }
 
 } // namespace d3d

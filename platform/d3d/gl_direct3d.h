@@ -33,4 +33,7 @@ private:
 // An adapter whose devices draw headless (no window, no display).
 TGLDirect3D* CreateHeadlessGLDirect3D(TAdapterConfig config = {});
 
+// Installs headless GL adapters for Direct3DCreate9 (benchmarks and pixel tests).
+void InstallHeadlessGLBackend(TAdapterConfig Config = {});
+
 } // namespace d3d

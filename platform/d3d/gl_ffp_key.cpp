@@ -53,14 +53,20 @@ TFFPKey MakeFFPKey(const TStateValues& state, const TVertexLayout& layout,
     TFFPKey key;
     std::memset(static_cast<void*>(&key), 0, sizeof key);
 
+    const auto rs = [&state](D3DRENDERSTATETYPE s) { return state.RenderState(s); };
     key.Pretransformed = layout.Pretransformed;
+    key.ClipPlanes = layout.Pretransformed ? 0 : BYTE(rs(D3DRS_CLIPPLANEENABLE) & 0x3F);
+    key.AlphaFunc = BYTE(rs(D3DRS_ALPHATESTENABLE) ? rs(D3DRS_ALPHAFUNC) : D3DCMP_ALWAYS);
+    if ((rs(D3DRS_COLORWRITEENABLE) & 0xF) == 0 && key.AlphaFunc == D3DCMP_ALWAYS) {
+        key.PositionOnly = true;
+        return key;
+    }
     key.HasNormal = layout.Has(kAttribNormal);
     key.HasDiffuse = layout.Has(kAttribDiffuse);
     key.HasSpecular = layout.Has(kAttribSpecular);
     for (UINT set = 0; set < 8; ++set)
         key.TexCoordSizes[set] = set < layout.TexCoordSets ? layout.TexCoordSizes[set] : 0;
 
-    const auto rs = [&state](D3DRENDERSTATETYPE s) { return state.RenderState(s); };
     key.Lighting = !layout.Pretransformed && rs(D3DRS_LIGHTING) != FALSE;
     key.SpecularEnable = rs(D3DRS_SPECULARENABLE) != FALSE;
     if (key.Lighting) {
@@ -79,8 +85,6 @@ TFFPKey MakeFFPKey(const TStateValues& state, const TVertexLayout& layout,
         key.FogMode = BYTE(key.FogFromTable ? table : layout.Pretransformed ? D3DFOG_NONE : vertex);
         key.RangeFog = !key.FogFromTable && rs(D3DRS_RANGEFOGENABLE) != FALSE;
     }
-    key.ClipPlanes = layout.Pretransformed ? 0 : BYTE(rs(D3DRS_CLIPPLANEENABLE) & 0x3F);
-    key.AlphaFunc = BYTE(rs(D3DRS_ALPHATESTENABLE) ? rs(D3DRS_ALPHAFUNC) : D3DCMP_ALWAYS);
 
     for (DWORD i = 0; i < kMaxTextureStages; ++i) {
         const auto& s = state.StageStates[i];

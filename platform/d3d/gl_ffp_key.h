@@ -30,6 +30,9 @@ struct TLightKey {
 };
 
 struct TFFPKey {
+    // Colour writes off and no alpha test: no fragment's colour is ever seen, so the program
+    // only places the vertices (depth, stencil and clip planes still apply).
+    bool PositionOnly = false;
     bool Pretransformed = false;
     bool HasNormal = false, HasDiffuse = false, HasSpecular = false;
     BYTE TexCoordSizes[8] = {};

@@ -55,7 +55,7 @@ void EmitLight(std::ostringstream& s, const TFFPKey& key, int i) {
     s << "    }\n";
 }
 
-void EmitLighting(std::ostringstream& s, const TFFPKey& key) {
+void EmitLighting(std::ostringstream& s, const TFFPKey& key, bool writeSpecular) {
     s << "    vec3 P = eye.xyz;\n";
     if (key.HasNormal)
         s << "    vec3 N = normalize((uNormalMatrix * vec4(aNormal, 0.0)).xyz);\n";
@@ -71,8 +71,9 @@ void EmitLighting(std::ostringstream& s, const TFFPKey& key) {
     const std::string ms = MaterialColour(key.SpecularSource, "uMatSpecular");
     const std::string me = MaterialColour(key.EmissiveSource, "uMatEmissive");
     s << "    vDiffuse = vec4(" << me << ".rgb + " << ma << ".rgb * (uGlobalAmbient.rgb + ambient) + " << md
-      << ".rgb * diffuse, " << md << ".a);\n"
-      << "    vSpecular = vec4(" << ms << ".rgb * specular, " << ms << ".a);\n";
+      << ".rgb * diffuse, " << md << ".a);\n";
+    if (writeSpecular)
+        s << "    vSpecular = vec4(" << ms << ".rgb * specular, " << ms << ".a);\n";
 }
 
 void EmitTexCoord(std::ostringstream& s, const TStageKey& stage, int i) {
@@ -120,17 +121,38 @@ void EmitTexCoord(std::ostringstream& s, const TStageKey& stage, int i) {
     }
 }
 
+// Only stages that sample a texture read coordinates.
+bool ReadsCoordinates(const TStageKey& stage) {
+    return stage.Texture != TTextureKind::None;
+}
+
 bool NeedsEyeNormal(const TFFPKey& key) {
     for (int i = 0; i < key.StageCount; ++i)
-        if (key.Stages[i].CoordGeneration != 0)
+        if (ReadsCoordinates(key.Stages[i]) && key.Stages[i].CoordGeneration != 0)
             return true;
     return false;
 }
 
-} // namespace
+bool NeedsEyePosition(const TFFPKey& key) {
+    return !key.Pretransformed && (key.Lighting || key.FogMode != D3DFOG_NONE || NeedsEyeNormal(key));
+}
 
-std::string FFPVertexShader(const TFFPKey& key) {
-    std::ostringstream s;
+bool SelectsSpecular(const BYTE args[3]) {
+    for (int i = 0; i < 3; ++i)
+        if ((args[i] & D3DTA_SELECTMASK) == D3DTA_SPECULAR)
+            return true;
+    return false;
+}
+
+// Whether the fragment stage reads the specular colour.
+bool ReadsSpecular(const TFFPKey& key) {
+    bool reads = key.SpecularEnable;
+    for (int i = 0; i < key.StageCount; ++i)
+        reads |= SelectsSpecular(key.Stages[i].ColorArg) || SelectsSpecular(key.Stages[i].AlphaArg);
+    return reads;
+}
+
+void EmitVertexInputs(std::ostringstream& s, const TFFPKey& key) {
     s << "#version 330 core\n"
       << "layout(location = 0) in vec4 aPosition;\n"
       << "layout(location = 1) in vec3 aNormal;\n"
@@ -139,7 +161,7 @@ std::string FFPVertexShader(const TFFPKey& key) {
     for (int set = 0; set < 8; ++set)
         if (key.TexCoordSizes[set])
             s << "layout(location = " << 4 + set << ") in vec4 aTex" << set << ";\n";
-    s << "uniform mat4 uWorld, uView, uProjection, uNormalMatrix;\n"
+    s << "uniform mat4 uWorld, uWorldView, uClip, uNormalMatrix;\n"
       << "uniform vec4 uViewport;\n"
       << "uniform vec4 uMatDiffuse, uMatAmbient, uMatSpecular, uMatEmissive;\n"
       << "uniform float uMatPower;\n"
@@ -148,40 +170,77 @@ std::string FFPVertexShader(const TFFPKey& key) {
       << "uniform vec4 uLightDiffuse[8], uLightSpecular[8], uLightAmbient[8], uLightAtten[8];\n"
       << "uniform mat4 uTexMatrix[8];\n"
       << "uniform vec4 uClipPlane[6];\n"
-      << "uniform float uPointSize;\n"
-      << "out vec4 vDiffuse;\nout vec4 vSpecular;\nout float vFogDistance;\n";
+      << "uniform float uPointSize;\n";
+}
+
+// The fragment stage's inputs: only what it reads, so that the rasteriser sets up and
+// interpolates nothing else.
+void EmitVaryings(std::ostringstream& s, const TFFPKey& key, const char* direction) {
+    if (key.PositionOnly)
+        return;
+    s << direction << " vec4 vDiffuse;\n";
+    if (ReadsSpecular(key))
+        s << direction << " vec4 vSpecular;\n";
+    if (key.FogMode != D3DFOG_NONE)
+        s << direction << " float vFogDistance;\n";
     for (int i = 0; i < key.StageCount; ++i)
-        s << "out vec4 vTex" << i << ";\n";
-    s << "void main() {\n";
+        if (ReadsCoordinates(key.Stages[i]))
+            s << direction << " vec4 vTex" << i << ";\n";
+}
+
+void EmitPosition(std::ostringstream& s, const TFFPKey& key) {
     if (key.Pretransformed) {
         // Screen pixels with centres on integers; GL's centres lie half a pixel further.
         s << "    float w = aPosition.w != 0.0 ? 1.0 / aPosition.w : 1.0;\n"
           << "    vec2 ndc = (aPosition.xy + 0.5 - uViewport.xy) / uViewport.zw * 2.0 - 1.0;\n"
-          << "    gl_Position = vec4(ndc * w, (aPosition.z * 2.0 - 1.0) * w, w);\n"
-          << "    vec4 eye = vec4(aPosition.xyz, w);\n"
-          << "    vFogDistance = w;\n";
-    } else {
-        s << "    vec4 world = uWorld * vec4(aPosition.xyz, 1.0);\n"
-          << "    vec4 eye = uView * world;\n"
-          << "    vec4 clip = uProjection * eye;\n"
-          << "    gl_Position = vec4(clip.x, -clip.y, 2.0 * clip.z - clip.w, clip.w);\n"
-          << "    vFogDistance = " << (key.RangeFog ? "length(eye.xyz)" : "abs(eye.z)") << ";\n";
+          << "    gl_Position = vec4(ndc * w, (aPosition.z * 2.0 - 1.0) * w, w);\n";
+        if (key.FogMode != D3DFOG_NONE)
+            s << "    vFogDistance = w;\n";
+        return;
+    }
+    // Every program places a vertex with the same expression, so that passes drawn with
+    // different programs meet the same depths.
+    s << "    vec4 position = vec4(aPosition.xyz, 1.0);\n"
+      << "    gl_Position = uClip * position;\n";
+    if (NeedsEyePosition(key))
+        s << "    vec4 eye = uWorldView * position;\n";
+    if (key.FogMode != D3DFOG_NONE)
+        s << "    vFogDistance = " << (key.RangeFog ? "length(eye.xyz)" : "abs(eye.z)") << ";\n";
+    if (key.ClipPlanes) {
+        s << "    vec4 world = uWorld * position;\n";
         for (int plane = 0; plane < 6; ++plane)
             if (key.ClipPlanes & (1 << plane))
                 s << "    gl_ClipDistance[" << plane << "] = dot(uClipPlane[" << plane << "], world);\n";
     }
+}
+
+} // namespace
+
+std::string FFPVertexShader(const TFFPKey& key) {
+    std::ostringstream s;
+    EmitVertexInputs(s, key);
+    EmitVaryings(s, key, "out");
+    s << "void main() {\n";
+    EmitPosition(s, key);
     s << "    gl_PointSize = uPointSize;\n";
+    if (key.PositionOnly) {
+        s << "}\n";
+        return s.str();
+    }
     if (NeedsEyeNormal(key))
         s << "    vec3 eyeNormal = "
           << (key.HasNormal ? "normalize((uNormalMatrix * vec4(aNormal, 0.0)).xyz)" : "vec3(0.0)") << ";\n";
+    const bool specular = ReadsSpecular(key);
     if (key.Lighting) {
-        EmitLighting(s, key);
+        EmitLighting(s, key, specular);
     } else {
-        s << "    vDiffuse = " << (key.HasDiffuse ? "aDiffuse" : "vec4(1.0)") << ";\n"
-          << "    vSpecular = " << (key.HasSpecular ? "aSpecular" : "vec4(0.0)") << ";\n";
+        s << "    vDiffuse = " << (key.HasDiffuse ? "aDiffuse" : "vec4(1.0)") << ";\n";
+        if (specular)
+            s << "    vSpecular = " << (key.HasSpecular ? "aSpecular" : "vec4(0.0)") << ";\n";
     }
     for (int i = 0; i < key.StageCount; ++i)
-        EmitTexCoord(s, key.Stages[i], i);
+        if (ReadsCoordinates(key.Stages[i]))
+            EmitTexCoord(s, key.Stages[i], i);
     s << "}\n";
     return s.str();
 }
@@ -325,10 +384,13 @@ const char* AlphaComparison(BYTE func) {
 
 std::string FFPFragmentShader(const TFFPKey& key) {
     std::ostringstream s;
-    s << "#version 330 core\n"
-      << "in vec4 vDiffuse;\nin vec4 vSpecular;\nin float vFogDistance;\n";
+    s << "#version 330 core\n";
+    EmitVaryings(s, key, "in");
+    if (key.PositionOnly) {
+        s << "out vec4 fragColor;\nvoid main() { fragColor = vec4(0.0); }\n";
+        return s.str();
+    }
     for (int i = 0; i < key.StageCount; ++i) {
-        s << "in vec4 vTex" << i << ";\n";
         if (key.Stages[i].Texture == TTextureKind::Flat)
             s << "uniform sampler2D uSampler" << i << ";\n";
         else if (key.Stages[i].Texture == TTextureKind::Cube)
@@ -339,7 +401,7 @@ std::string FFPFragmentShader(const TFFPKey& key) {
       << "out vec4 fragColor;\n"
       << "void main() {\n"
       << "    vec4 diffuse = clamp(vDiffuse, 0.0, 1.0);\n"
-      << "    vec4 specular = clamp(vSpecular, 0.0, 1.0);\n"
+      << "    vec4 specular = " << (ReadsSpecular(key) ? "clamp(vSpecular, 0.0, 1.0)" : "vec4(0.0)") << ";\n"
       << "    vec4 current = diffuse;\n"
       << "    vec4 temp = vec4(0.0);\n";
     for (int i = 0; i < key.StageCount; ++i)

@@ -39,11 +39,39 @@ void Vectors4(GLint location, GLsizei count, const float (*values)[4]) {
         glUniform4fv(location, count, values[0]);
 }
 
+// The device's clip space (y up, depth 0..w) as GL's on an upside-down target: y negated,
+// depth mapped to -w..w.
+D3DXMATRIX GLClipMatrix(const D3DXMATRIX& m) {
+    D3DXMATRIX out = m;
+    for (int row = 0; row < 4; ++row) {
+        out.m[row][1] = -m.m[row][1];
+        out.m[row][2] = 2 * m.m[row][2] - m.m[row][3];
+    }
+    return out;
+}
+
 void CopyColour(const D3DCOLORVALUE& c, float out[4]) {
     out[0] = c.r;
     out[1] = c.g;
     out[2] = c.b;
     out[3] = c.a;
+}
+// The products of the transforms are formed here once per change, not for every vertex.
+void SendTransforms(const TStateValues& state, const TFFPUniforms& u, bool worldViewChanged) {
+    const D3DXMATRIX worldView = D3DXMATRIX(state.Transform(D3DTS_WORLD)) * state.Transform(D3DTS_VIEW);
+    if (u.Clip >= 0)
+        Matrix(u.Clip, GLClipMatrix(worldView * state.Transform(D3DTS_PROJECTION)));
+    if (!worldViewChanged)
+        return;
+    Matrix(u.WorldView, worldView);
+    if (u.NormalMatrix >= 0) {
+        D3DXMATRIX normalMatrix;
+        if (D3DXMatrixInverse(&normalMatrix, nullptr, &worldView))
+            D3DXMatrixTranspose(&normalMatrix, &normalMatrix);
+        else
+            D3DXMatrixIdentity(&normalMatrix);
+        Matrix(u.NormalMatrix, normalMatrix);
+    }
 }
 } // namespace
 
@@ -51,8 +79,8 @@ TFFPUniforms PrepareFFPUniforms(GLuint program) {
     const auto at = [program](const char* name) { return glGetUniformLocation(program, name); };
     TFFPUniforms u;
     u.World = at("uWorld");
-    u.View = at("uView");
-    u.Projection = at("uProjection");
+    u.WorldView = at("uWorldView");
+    u.Clip = at("uClip");
     u.NormalMatrix = at("uNormalMatrix");
     u.Viewport = at("uViewport");
     u.MatDiffuse = at("uMatDiffuse");
@@ -115,21 +143,12 @@ void SendFFPUniforms(const TDeviceBase& device, const TEyeLights& lights, const 
                      TStateSeen& seen) {
     const TStateValues& state = device.State();
     const auto changed = [&](TStateGroup group) { return seen.Changed(device, group); };
-    const bool world = changed(kGroupWorld), view = changed(kGroupView);
+    const bool world = changed(kGroupWorld), view = changed(kGroupView),
+               projection = changed(kGroupProjection);
     if (world)
         Matrix(u.World, state.Transform(D3DTS_WORLD));
-    if (view)
-        Matrix(u.View, state.Transform(D3DTS_VIEW));
-    if ((world || view) && u.NormalMatrix >= 0) {
-        D3DXMATRIX normalMatrix = D3DXMATRIX(state.Transform(D3DTS_WORLD)) * state.Transform(D3DTS_VIEW);
-        if (D3DXMatrixInverse(&normalMatrix, nullptr, &normalMatrix))
-            D3DXMatrixTranspose(&normalMatrix, &normalMatrix);
-        else
-            D3DXMatrixIdentity(&normalMatrix);
-        Matrix(u.NormalMatrix, normalMatrix);
-    }
-    if (changed(kGroupProjection))
-        Matrix(u.Projection, state.Transform(D3DTS_PROJECTION));
+    if (world || view || projection)
+        SendTransforms(state, u, world || view);
     if (changed(kGroupViewport) && u.Viewport >= 0) {
         const D3DVIEWPORT9& v = state.Viewport;
         glUniform4f(u.Viewport, float(v.X), float(v.Y), float(v.Width), float(v.Height));

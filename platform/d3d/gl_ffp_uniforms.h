@@ -11,7 +11,7 @@ namespace d3d {
 
 // Locations, -1 for a uniform the program does not use. Arrays are located by element 0.
 struct TFFPUniforms {
-    GLint World = -1, View = -1, Projection = -1, NormalMatrix = -1, Viewport = -1;
+    GLint World = -1, WorldView = -1, Clip = -1, NormalMatrix = -1, Viewport = -1;
     GLint MatDiffuse = -1, MatAmbient = -1, MatSpecular = -1, MatEmissive = -1, MatPower = -1;
     GLint GlobalAmbient = -1;
     GLint LightPos = -1, LightDir = -1, LightSpot = -1, LightDiffuse = -1, LightSpecular = -1,

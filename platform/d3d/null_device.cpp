@@ -1,5 +1,6 @@
 #include "null_device.h"
 
+#include "direct3d_create.h"
 #include "formats.h"
 
 #include <algorithm>
@@ -83,6 +84,10 @@ HRESULT TNullDirect3D::CreateDevice(UINT Adapter, D3DDEVTYPE, HWND, DWORD,
         return check;
     *ppReturnedDeviceInterface = new TNullDevice(this, Config(), *pPresentationParameters);
     return S_OK;
+}
+
+void InstallNullBackend(TAdapterConfig Config) {
+    InstallDirect3DBackend({[Config] { return new TNullDirect3D(Config); }, {}});
 }
 
 } // namespace d3d

@@ -64,4 +64,7 @@ public:
                          IDirect3DDevice9** ppReturnedDeviceInterface) override;
 };
 
+// Installs the null backend for Direct3DCreate9: each adapter object answers Config.
+void InstallNullBackend(TAdapterConfig Config = {});
+
 } // namespace d3d

@@ -2,6 +2,7 @@
 #include "os/log.h"
 #include "os/paths.h"
 #include "os/tests/temp_folder.h"
+#include "pak_entry.h"
 
 #include <gtest/gtest.h>
 
@@ -12,19 +13,7 @@
 namespace engine {
 namespace {
 
-// One package entry as the file holds it.
-std::string Entry(const std::string& name, const std::string& data, uint8_t extra = 0,
-                  std::optional<int32_t> size = std::nullopt) {
-    const uint32_t stored = static_cast<uint32_t>(size.value_or(static_cast<int32_t>(data.size())));
-    std::string out;
-    for (int shift = 0; shift < 32; shift += 8)
-        out += static_cast<char>(stored >> shift & 0xFF);
-    out += static_cast<char>(extra);
-    std::string field(100, '\xAA');
-    field[0] = static_cast<char>(name.size());
-    field.replace(1, name.size(), name);
-    return out + field + data;
-}
+using testing::PakEntry;
 
 class PakDirectoryTest : public ::testing::Test {
 protected:
@@ -37,7 +26,7 @@ protected:
 
 TEST_F(PakDirectoryTest, ReadsEntriesInFileOrderWithDataOffsets) {
     const TPakDirectory dir =
-        Read(Entry("board.x", "xof 0303") + Entry("empty.bmp", "", 7) + Entry("flame.jpg", "JPG"));
+        Read(PakEntry("board.x", "xof 0303") + PakEntry("empty.bmp", "", 7) + PakEntry("flame.jpg", "JPG"));
     ASSERT_EQ(dir.size(), 3u);
     EXPECT_EQ(dir[0].Name, "board.x");
     EXPECT_EQ(dir[0].Size, 8);
@@ -57,9 +46,9 @@ TEST_F(PakDirectoryTest, MissingOrEmptyPackageGivesNoEntries) {
 
 TEST_F(PakDirectoryTest, NamesUpTo99CharactersAndLongerLengthBytesCut) {
     const std::string longest(99, 'n');
-    std::string overlong = Entry("x", "");
+    std::string overlong = PakEntry("x", "");
     overlong[5] = static_cast<char>(200);
-    const TPakDirectory dir = Read(Entry(longest, "d") + overlong);
+    const TPakDirectory dir = Read(PakEntry(longest, "d") + overlong);
     ASSERT_EQ(dir.size(), 2u);
     EXPECT_EQ(dir[0].Name, longest);
     EXPECT_EQ(dir[1].Name, "x" + std::string(98, '\xAA'));
@@ -72,10 +61,10 @@ TEST_F(PakDirectoryTest, LastEntryCutShortIsKept) {
         std::string name;
         int32_t size;
     };
-    const std::string whole = Entry("a.x", "abc");
+    const std::string whole = PakEntry("a.x", "abc");
     const std::vector<Case> cases = {
-        {"data cut short", Entry("b.x", "0123456789").substr(0, 110), "b.x", 10},
-        {"name field cut short", Entry("bb.x", "").substr(0, 8), "bb", 0},
+        {"data cut short", PakEntry("b.x", "0123456789").substr(0, 110), "b.x", 10},
+        {"name field cut short", PakEntry("bb.x", "").substr(0, 8), "bb", 0},
         {"fragment of the size", std::string("\x05\x00", 2), "", 0},
     };
     for (const Case& c : cases) {
@@ -94,7 +83,8 @@ TEST_F(PakDirectoryTest, LastEntryCutShortIsKept) {
 TEST_F(PakDirectoryTest, NegativeSizeEndsTheReadAndIsLogged) {
     std::vector<std::string> lines;
     os::SetLogSink([&](std::string_view line) { lines.emplace_back(line); });
-    const TPakDirectory dir = Read(Entry("a.x", "abc") + Entry("b.x", "", 0, -2) + Entry("c.x", "z"));
+    const TPakDirectory dir =
+        Read(PakEntry("a.x", "abc") + PakEntry("b.x", "", 0, -2) + PakEntry("c.x", "z"));
     os::SetLogSink({});
     ASSERT_EQ(dir.size(), 1u);
     EXPECT_EQ(dir[0].Name, "a.x");
@@ -110,7 +100,7 @@ TEST_F(PakDirectoryTest, LookupIgnoresCaseAndTheLastMatchWins) {
             name = "Flame.JPG";
         if (i == 7)
             name = "FLAME.jpg";
-        contents += Entry(name, std::string(static_cast<size_t>(i), 'd'), static_cast<uint8_t>(i));
+        contents += PakEntry(name, std::string(static_cast<size_t>(i), 'd'), static_cast<uint8_t>(i));
     }
     const TPakDirectory dir = Read(contents);
     int32_t out[2] = {-5, -5};
@@ -127,7 +117,7 @@ TEST_F(PakDirectoryTest, LookupIgnoresCaseAndTheLastMatchWins) {
 }
 
 TEST_F(PakDirectoryTest, PackagePathIsBelowTheProgramFolderWhateverTheCase) {
-    folder_.Add("DATA/Data.PAK", Entry("a.x", "a"));
+    folder_.Add("DATA/Data.PAK", PakEntry("a.x", "a"));
     os::SetProgramFolder(folder_.Path());
     const std::string path = PakFilePath();
     os::SetProgramFolder({});

@@ -4,21 +4,7 @@
 
 #include "vcl/sysutils.h"
 
-#include <functional>
-
 namespace widgets {
-
-namespace {
-
-template <typename T>
-void DefineInteger(vcl::TFiler& Filer, const char* Name, T Value, T Default,
-                   std::function<void(int32_t)> Set) {
-    Filer.DefineProperty(
-        Name, [Set](vcl::TReader& r) { Set(r.ReadInteger()); },
-        [Value](vcl::TWriter& w) { w.WriteInteger(static_cast<int64_t>(Value)); }, Value != Default);
-}
-
-} // namespace
 
 void TVesk3DCaption::SetDisabledStyle(TVeskDisabledStyle Value) {
     if (StoreChanged(disabledStyle_, Value))

@@ -232,9 +232,9 @@ std::unique_ptr<vcl::TBitmap> ThreeDText() {
 } // namespace
 
 std::vector<Sheet> AllSheets() {
-    return {{"bevels", Bevels},         {"borders", Borders},     {"arrows", Arrows},
-            {"placements", Placements}, {"gradients", Gradients}, {"bevel_modes", BevelModes},
-            {"text_3d", ThreeDText}};
+    return {{"bevels", Bevels},         {"borders", Borders},          {"arrows", Arrows},
+            {"placements", Placements}, {"gradients", Gradients},      {"bevel_modes", BevelModes},
+            {"text_3d", ThreeDText},    {"button_faces", ButtonFaces}, {"glyph_text", GlyphTextLayouts}};
 }
 
 } // namespace widgets::gallery

@@ -29,4 +29,8 @@ vcl::TRect Cell(vcl::TBitmap& B, int32_t Column, int32_t Row, const std::string&
 // A 24 x 16 picture: a yellow disc with a black outline on magenta (the transparent colour).
 std::unique_ptr<vcl::TBitmap> Picture();
 
+// The button faces and the glyph-text layouts (gallery_button_faces.cpp).
+std::unique_ptr<vcl::TBitmap> ButtonFaces();
+std::unique_ptr<vcl::TBitmap> GlyphTextLayouts();
+
 } // namespace widgets::gallery

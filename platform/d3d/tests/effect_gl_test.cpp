@@ -99,7 +99,7 @@ TEST_F(EffectGLTest, ReadsTangentsAndBinormalsFromADeclaration) {
     const std::string text =
         "technique Frame { pass P0 {\n"
         " vertex { out vec3 t; out vec3 b;\n"
-        "   void main() { t = TANGENT; b = BINORMAL; gl_Position = POSITION; } }\n"
+        "   void main() { t = TANGENT.xyz; b = BINORMAL; gl_Position = POSITION; } }\n"
         " fragment { in vec3 t; in vec3 b; void main() { fragColor = vec4(t.x, 0.0, b.z, 1.0); } }"
         " } }";
     ID3DXEffect* frame = nullptr;

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace d3d {
 namespace {
@@ -252,6 +253,24 @@ TEST_F(GLStateTrackingTest, ObjectsMadeAfterOthersDiedAreDrawnWithTheirOwnConten
     EXPECT_TRUE(SameColour(Pixel(4, 4), 0xFF00FF00)); // the big triangle's corner, not the square
     device->SetTexture(0, nullptr);
     green->Release();
+}
+
+// A renderer that starts drawing only at a flush gets a long frame in batches, not in one
+// piece at its end, nor a flush per draw.
+TEST_F(GLStateTrackingTest, ManyPrimitivesAreHandedOverInBatches) {
+    std::vector<TLitVertex> triangles;
+    for (int i = 0; i < 1000; ++i)
+        triangles.insert(
+            triangles.end(),
+            {{0, 0, 10, 0, 0, -1, 0, 0}, {0.1f, 0, 10, 0, 0, -1, 0, 0}, {0, -0.1f, 10, 0, 0, -1, 0, 0}});
+    device->SetFVF(kLitFVF);
+    TGLCallCounter& calls = Count();
+    constexpr int kDraws = 60;
+    for (int draw = 0; draw < kDraws; ++draw)
+        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1000, triangles.data(), sizeof(TLitVertex)),
+                  S_OK);
+    EXPECT_GT(calls.Count("glFlush"), 0u);
+    EXPECT_LT(calls.Count("glFlush"), uint64_t(kDraws / 4));
 }
 
 TEST_F(GLStateTrackingTest, AClearLeavesTheDevicesWriteMasksInForce) {

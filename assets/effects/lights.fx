@@ -1,0 +1,384 @@
+// Per-pixel point lighting for meshes, models and terrain (effect types 2 and 3; the build
+// puts "lit_surface.fxh" in front of this part).
+//
+// Every technique serves both types. "PerPixelPointLighting" shades with the surface's own
+// normals, "NormalMappingPointLighting" with the normal map (TANGENT input), which shades
+// flat until one is set. A technique lights with lights[0]; "MultiPass2" and "MultiPass3"
+// add lights[1] and lights[2] in passes of their own, blended on top. "Projected" adds the
+// projector's light gLight, tinted by its picture gTex, inside the projector's view
+// gLightWVP: along gLight.dirW from afar, or from gLight.posW in a cone of gLight.spotPower
+// when that is above 0. With no projector the engine hands over a zero direction: the light
+// then falls straight down, in white, with the whole picture. Each "...Trans" technique
+// draws the same blended by the material's and the colour map's alpha.
+
+// Light elements nobody sets stay off (radius 0).
+Light lights[5] = {
+    {{0, 0, 1}, {0, 0, 0}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, 0, 0, 0},
+    {{0, 0, 1}, {0, 0, 0}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, 0, 0, 0},
+    {{0, 0, 1}, {0, 0, 0}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, 0, 0, 0},
+    {{0, 0, 1}, {0, 0, 0}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, 0, 0, 0},
+    {{0, 0, 1}, {0, 0, 0}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, 0, 0, 0}};
+
+struct ProjectorLight {
+    float4 ambient;
+    float4 diffuse;
+    float4 spec;
+    float3 posW;
+    float3 dirW;
+    float spotPower;
+};
+ProjectorLight gLight = {{0, 0, 0, 1}, {0.5, 0.5, 0.5, 1}, {0, 0, 0, 1}, {0, 0, 0}, {0, -1, 0}, 0};
+// Every point to the middle of the picture until a projector sets its own view.
+float4x4 gLightWVP = {0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 1};
+texture2D gTex = white;
+
+glsl {
+    Lit ProjectorLighting(vec3 position, vec4 projected, vec3 n, vec3 v) {
+        vec3 axis = dot(gLight.dirW, gLight.dirW) > 0.0 ? normalize(gLight.dirW) : vec3(0.0, -1.0, 0.0);
+        vec3 l = -axis;
+        float strength = 1.0;
+        if (gLight.spotPower > 0.0) {
+            l = normalize(gLight.posW - position);
+            strength = pow(max(dot(-l, axis), 0.0), gLight.spotPower);
+        }
+        // Nothing behind the projector or beside its picture.
+        vec3 picture = vec3(0.0);
+        vec2 at = projected.xy / projected.w * vec2(0.5, -0.5) + 0.5;
+        if (projected.w > 0.0 && at == clamp(at, 0.0, 1.0))
+            picture = texture(gTex, at).rgb;
+        float nl = max(dot(n, l), 0.0);
+        Lit lit;
+        lit.diffuse = strength * picture *
+                      (gLight.ambient.rgb * material.ambient.rgb + nl * gLight.diffuse.rgb * material.diffuse.rgb);
+        lit.specular = strength * picture * Highlight(n, l, v, nl) * gLight.spec.rgb * material.specular.rgb;
+        return lit;
+    }
+
+    // One pass: the light, with the base light in the first pass and the projector's where
+    // asked for; alpha from the material and the colour map.
+    vec4 Shade(Surface s, vec4 projected, bool mapped, bool first, Light light, bool withProjector) {
+        vec4 texel = texture(colorMapTexture, s.uv);
+        vec3 n = normalize(s.normal);
+        if (mapped)
+            n = MappedNormal(n, s.tangent, s.uv);
+        vec3 v = normalize(cameraPos - s.position);
+        Lit lit = PointLight(light, s.position, n, v);
+        if (withProjector) {
+            Lit more = ProjectorLighting(s.position, projected, n, v);
+            lit.diffuse += more.diffuse;
+            lit.specular += more.specular;
+        }
+        if (first)
+            lit.diffuse += BaseLight();
+        return vec4(lit.diffuse * texel.rgb + lit.specular, material.diffuse.a * texel.a);
+    }
+
+#define LIGHTS_VERTEX out Surface surface; out vec4 projected; void main() { surface = LitSurface(POSITION, NORMAL, TANGENT, TEXCOORD0.xy); projected = gLightWVP * POSITION; gl_Position = worldViewProjectionMatrix * POSITION; }
+#define LIGHTS_FRAGMENT(mapped, first, light, withProjector) in Surface surface; in vec4 projected; void main() { fragColor = Shade(surface, projected, mapped, first, light, withProjector); }
+}
+
+technique PerPixelPointLighting {
+    pass Light0 {
+        ALPHABLENDENABLE = FALSE;
+        sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        vertex { LIGHTS_VERTEX }
+        fragment { LIGHTS_FRAGMENT(false, true, lights[0], false) }
+    }
+}
+
+technique PerPixelPointLightingTrans {
+    pass Light0 {
+        ALPHABLENDENABLE = TRUE;
+        SRCBLEND = SRCALPHA;
+        DESTBLEND = INVSRCALPHA;
+        ZWRITEENABLE = FALSE;
+        sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        vertex { LIGHTS_VERTEX }
+        fragment { LIGHTS_FRAGMENT(false, true, lights[0], false) }
+    }
+}
+
+technique PerPixelPointLightingMultiPass2 {
+    pass Light0 {
+        ALPHABLENDENABLE = FALSE;
+        sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        vertex { LIGHTS_VERTEX }
+        fragment { LIGHTS_FRAGMENT(false, true, lights[0], false) }
+    }
+    pass Light1 {
+        ALPHABLENDENABLE = TRUE;
+        SRCBLEND = ONE;
+        DESTBLEND = ONE;
+        ZWRITEENABLE = FALSE;
+        ZFUNC = LESSEQUAL;
+        sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        vertex { LIGHTS_VERTEX }
+        fragment { LIGHTS_FRAGMENT(false, false, lights[1], false) }
+    }
+}
+
+technique PerPixelPointLightingMultiPass2Trans {
+    pass Light0 {
+        ALPHABLENDENABLE = TRUE;
+        SRCBLEND = SRCALPHA;
+        DESTBLEND = INVSRCALPHA;
+        ZWRITEENABLE = FALSE;
+        sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        vertex { LIGHTS_VERTEX }
+        fragment { LIGHTS_FRAGMENT(false, true, lights[0], false) }
+    }
+    pass Light1 {
+        ALPHABLENDENABLE = TRUE;
+        SRCBLEND = SRCALPHA;
+        DESTBLEND = ONE;
+        ZWRITEENABLE = FALSE;
+        ZFUNC = LESSEQUAL;
+        sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        vertex { LIGHTS_VERTEX }
+        fragment { LIGHTS_FRAGMENT(false, false, lights[1], false) }
+    }
+}
+
+technique PerPixelPointLightingMultiPass3 {
+    pass Light0 {
+        ALPHABLENDENABLE = FALSE;
+        sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        vertex { LIGHTS_VERTEX }
+        fragment { LIGHTS_FRAGMENT(false, true, lights[0], false) }
+    }
+    pass Light1 {
+        ALPHABLENDENABLE = TRUE;
+        SRCBLEND = ONE;
+        DESTBLEND = ONE;
+        ZWRITEENABLE = FALSE;
+        ZFUNC = LESSEQUAL;
+        sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        vertex { LIGHTS_VERTEX }
+        fragment { LIGHTS_FRAGMENT(false, false, lights[1], false) }
+    }
+    pass Light2 {
+        ALPHABLENDENABLE = TRUE;
+        SRCBLEND = ONE;
+        DESTBLEND = ONE;
+        ZWRITEENABLE = FALSE;
+        ZFUNC = LESSEQUAL;
+        sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        vertex { LIGHTS_VERTEX }
+        fragment { LIGHTS_FRAGMENT(false, false, lights[2], false) }
+    }
+}
+
+technique PerPixelPointLightingMultiPass3Trans {
+    pass Light0 {
+        ALPHABLENDENABLE = TRUE;
+        SRCBLEND = SRCALPHA;
+        DESTBLEND = INVSRCALPHA;
+        ZWRITEENABLE = FALSE;
+        sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        vertex { LIGHTS_VERTEX }
+        fragment { LIGHTS_FRAGMENT(false, true, lights[0], false) }
+    }
+    pass Light1 {
+        ALPHABLENDENABLE = TRUE;
+        SRCBLEND = SRCALPHA;
+        DESTBLEND = ONE;
+        ZWRITEENABLE = FALSE;
+        ZFUNC = LESSEQUAL;
+        sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        vertex { LIGHTS_VERTEX }
+        fragment { LIGHTS_FRAGMENT(false, false, lights[1], false) }
+    }
+    pass Light2 {
+        ALPHABLENDENABLE = TRUE;
+        SRCBLEND = SRCALPHA;
+        DESTBLEND = ONE;
+        ZWRITEENABLE = FALSE;
+        ZFUNC = LESSEQUAL;
+        sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        vertex { LIGHTS_VERTEX }
+        fragment { LIGHTS_FRAGMENT(false, false, lights[2], false) }
+    }
+}
+
+technique PerPixelPointLightingProjected {
+    pass Light0 {
+        ALPHABLENDENABLE = FALSE;
+        sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        sampler gTex { MINFILTER = LINEAR; MAGFILTER = LINEAR; ADDRESSU = CLAMP; ADDRESSV = CLAMP; }
+        vertex { LIGHTS_VERTEX }
+        fragment { LIGHTS_FRAGMENT(false, true, lights[0], true) }
+    }
+}
+
+technique PerPixelPointLightingProjectedTrans {
+    pass Light0 {
+        ALPHABLENDENABLE = TRUE;
+        SRCBLEND = SRCALPHA;
+        DESTBLEND = INVSRCALPHA;
+        ZWRITEENABLE = FALSE;
+        sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        sampler gTex { MINFILTER = LINEAR; MAGFILTER = LINEAR; ADDRESSU = CLAMP; ADDRESSV = CLAMP; }
+        vertex { LIGHTS_VERTEX }
+        fragment { LIGHTS_FRAGMENT(false, true, lights[0], true) }
+    }
+}
+
+technique NormalMappingPointLighting {
+    pass Light0 {
+        ALPHABLENDENABLE = FALSE;
+        sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        sampler normalMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        vertex { LIGHTS_VERTEX }
+        fragment { LIGHTS_FRAGMENT(true, true, lights[0], false) }
+    }
+}
+
+technique NormalMappingPointLightingTrans {
+    pass Light0 {
+        ALPHABLENDENABLE = TRUE;
+        SRCBLEND = SRCALPHA;
+        DESTBLEND = INVSRCALPHA;
+        ZWRITEENABLE = FALSE;
+        sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        sampler normalMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        vertex { LIGHTS_VERTEX }
+        fragment { LIGHTS_FRAGMENT(true, true, lights[0], false) }
+    }
+}
+
+technique NormalMappingPointLightingMultiPass2 {
+    pass Light0 {
+        ALPHABLENDENABLE = FALSE;
+        sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        sampler normalMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        vertex { LIGHTS_VERTEX }
+        fragment { LIGHTS_FRAGMENT(true, true, lights[0], false) }
+    }
+    pass Light1 {
+        ALPHABLENDENABLE = TRUE;
+        SRCBLEND = ONE;
+        DESTBLEND = ONE;
+        ZWRITEENABLE = FALSE;
+        ZFUNC = LESSEQUAL;
+        sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        sampler normalMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        vertex { LIGHTS_VERTEX }
+        fragment { LIGHTS_FRAGMENT(true, false, lights[1], false) }
+    }
+}
+
+technique NormalMappingPointLightingMultiPass2Trans {
+    pass Light0 {
+        ALPHABLENDENABLE = TRUE;
+        SRCBLEND = SRCALPHA;
+        DESTBLEND = INVSRCALPHA;
+        ZWRITEENABLE = FALSE;
+        sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        sampler normalMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        vertex { LIGHTS_VERTEX }
+        fragment { LIGHTS_FRAGMENT(true, true, lights[0], false) }
+    }
+    pass Light1 {
+        ALPHABLENDENABLE = TRUE;
+        SRCBLEND = SRCALPHA;
+        DESTBLEND = ONE;
+        ZWRITEENABLE = FALSE;
+        ZFUNC = LESSEQUAL;
+        sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        sampler normalMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        vertex { LIGHTS_VERTEX }
+        fragment { LIGHTS_FRAGMENT(true, false, lights[1], false) }
+    }
+}
+
+technique NormalMappingPointLightingMultiPass3 {
+    pass Light0 {
+        ALPHABLENDENABLE = FALSE;
+        sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        sampler normalMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        vertex { LIGHTS_VERTEX }
+        fragment { LIGHTS_FRAGMENT(true, true, lights[0], false) }
+    }
+    pass Light1 {
+        ALPHABLENDENABLE = TRUE;
+        SRCBLEND = ONE;
+        DESTBLEND = ONE;
+        ZWRITEENABLE = FALSE;
+        ZFUNC = LESSEQUAL;
+        sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        sampler normalMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        vertex { LIGHTS_VERTEX }
+        fragment { LIGHTS_FRAGMENT(true, false, lights[1], false) }
+    }
+    pass Light2 {
+        ALPHABLENDENABLE = TRUE;
+        SRCBLEND = ONE;
+        DESTBLEND = ONE;
+        ZWRITEENABLE = FALSE;
+        ZFUNC = LESSEQUAL;
+        sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        sampler normalMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        vertex { LIGHTS_VERTEX }
+        fragment { LIGHTS_FRAGMENT(true, false, lights[2], false) }
+    }
+}
+
+technique NormalMappingPointLightingMultiPass3Trans {
+    pass Light0 {
+        ALPHABLENDENABLE = TRUE;
+        SRCBLEND = SRCALPHA;
+        DESTBLEND = INVSRCALPHA;
+        ZWRITEENABLE = FALSE;
+        sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        sampler normalMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        vertex { LIGHTS_VERTEX }
+        fragment { LIGHTS_FRAGMENT(true, true, lights[0], false) }
+    }
+    pass Light1 {
+        ALPHABLENDENABLE = TRUE;
+        SRCBLEND = SRCALPHA;
+        DESTBLEND = ONE;
+        ZWRITEENABLE = FALSE;
+        ZFUNC = LESSEQUAL;
+        sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        sampler normalMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        vertex { LIGHTS_VERTEX }
+        fragment { LIGHTS_FRAGMENT(true, false, lights[1], false) }
+    }
+    pass Light2 {
+        ALPHABLENDENABLE = TRUE;
+        SRCBLEND = SRCALPHA;
+        DESTBLEND = ONE;
+        ZWRITEENABLE = FALSE;
+        ZFUNC = LESSEQUAL;
+        sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        sampler normalMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        vertex { LIGHTS_VERTEX }
+        fragment { LIGHTS_FRAGMENT(true, false, lights[2], false) }
+    }
+}
+
+technique NormalMappingPointLightingProjected {
+    pass Light0 {
+        ALPHABLENDENABLE = FALSE;
+        sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        sampler normalMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        sampler gTex { MINFILTER = LINEAR; MAGFILTER = LINEAR; ADDRESSU = CLAMP; ADDRESSV = CLAMP; }
+        vertex { LIGHTS_VERTEX }
+        fragment { LIGHTS_FRAGMENT(true, true, lights[0], true) }
+    }
+}
+
+technique NormalMappingPointLightingProjectedTrans {
+    pass Light0 {
+        ALPHABLENDENABLE = TRUE;
+        SRCBLEND = SRCALPHA;
+        DESTBLEND = INVSRCALPHA;
+        ZWRITEENABLE = FALSE;
+        sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        sampler normalMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        sampler gTex { MINFILTER = LINEAR; MAGFILTER = LINEAR; ADDRESSU = CLAMP; ADDRESSV = CLAMP; }
+        vertex { LIGHTS_VERTEX }
+        fragment { LIGHTS_FRAGMENT(true, true, lights[0], true) }
+    }
+}

@@ -1,0 +1,44 @@
+// Frame layouts of the animated pieces: which frames hold the idle, walk, attack, death and
+// a king's cheer, as the game plays them, and the frames of a model laid out by them.
+#pragma once
+
+#include "figure_rigs.h"
+
+#include <vector>
+
+namespace assets {
+
+// The game shows every piece at its model scale times this piece size (the default of the
+// settings' "Scale" 140).
+constexpr float DefaultPieceScale = 1.4f;
+
+struct FrameRange {
+    int first = 0, last = -1; // empty when last < first
+    int Count() const { return last - first + 1; }
+    bool Empty() const { return last < first; }
+    bool Contains(int frame) const { return frame >= first && frame <= last; }
+};
+
+struct FrameLayout {
+    int frames = 34; // the model's frame count
+    FrameRange idle{0, 9}, walk{10, 15}, attack{16, 23}, death{24, 33};
+    FrameRange victory;                // a king's own cheer frames; empty when it has none
+    bool victoryShared = false;        // the king cheers on the death frames
+    int stepFirst = 10, stepLast = 13; // the footstep window inside the walk
+    float modelScale = 0.015f;         // the piece's model scale in the game
+    // Model units per world unit at the game's default piece size.
+    float WorldScale() const { return modelScale * DefaultPieceScale; }
+};
+
+// Sets the ranges of a layout (the victory left as it is) and its footstep window.
+void SetRanges(FrameLayout& layout, int frames, FrameRange idle, FrameRange walk, FrameRange attack,
+               FrameRange death, int stepFirst, int stepLast);
+
+// Every frame of the model: idle and walk as loops (the walk's last frame leads into its
+// first, a foot planted at the start of the footstep window), the attack from and back to
+// the ready pose, the death ending on the ground, the cheer; frames no range uses stand
+// in the neutral pose.
+std::vector<FigureFrame> LayoutFrames(const Figure& figure, const figures::Motion& motion,
+                                      const FrameLayout& layout);
+
+} // namespace assets

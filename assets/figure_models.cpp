@@ -1,0 +1,84 @@
+#include "figure_models.h"
+
+#include "figure_skins.h"
+#include "noise.h"
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
+namespace assets {
+
+namespace {
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+} // namespace
+
+FigureDesign Design(const std::string& file, const std::string& skinName, int set, int type, float modelScale,
+                    const figures::Motion& motion, Figure (*build)()) {
+    FigureDesign d;
+    d.file = file;
+    d.skinName = skinName;
+    d.set = set;
+    d.type = type;
+    d.motion = motion;
+    d.layout.modelScale = modelScale;
+    d.build = build;
+    return d;
+}
+
+const std::vector<FigureDesign>& FigureDesigns() {
+    static const std::vector<FigureDesign> designs = [] {
+        std::vector<FigureDesign> all;
+        for (auto set : {Set5Designs, Set6Designs, Set7Designs}) {
+            const std::vector<FigureDesign> more = set();
+            all.insert(all.end(), more.begin(), more.end());
+        }
+        return all;
+    }();
+    return designs;
+}
+
+const FigureDesign* FindFigureDesign(const std::string& file) {
+    for (const FigureDesign& d : FigureDesigns())
+        if (Lower(d.file) == Lower(file))
+            return &d;
+    return nullptr;
+}
+
+Md2Model FigureModel(const FigureDesign& design) {
+    const Figure figure = design.build();
+    return BuildModel(figure, LayoutFrames(figure, design.motion, design.layout), design.layout.WorldScale(),
+                      "md2" + design.skinName + "w.jpg");
+}
+
+Bytes FigureModelBytes(const std::string& file) {
+    const FigureDesign* design = FindFigureDesign(file);
+    if (!design)
+        throw std::out_of_range("the generator makes no model " + file);
+    return Md2FileBytes(FigureModel(*design));
+}
+
+const FigureDesign* FindSkinDesign(const std::string& skinFile, bool& white) {
+    const std::string name = Lower(skinFile);
+    for (const FigureDesign& d : FigureDesigns())
+        for (bool w : {true, false}) {
+            if (!w && d.sharedSkin)
+                continue;
+            if (name == "md2" + Lower(d.skinName) + (w ? "w.jpg" : "b.jpg")) {
+                white = w;
+                return &d;
+            }
+        }
+    return nullptr;
+}
+
+Image FigureSkin(const FigureDesign& design, bool white) {
+    return PaintSkin(design.build().Coats(), white, SeedOf(design.skinName));
+}
+
+} // namespace assets

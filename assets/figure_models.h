@@ -1,0 +1,49 @@
+// The animated pieces the generator makes: for each MD2 file its figure, how it moves, its
+// frame layout and its skins.
+#pragma once
+
+#include "figure_layouts.h"
+#include "image.h"
+#include "md2_file.h"
+
+#include <string>
+#include <vector>
+
+namespace assets {
+
+struct FigureDesign {
+    std::string file;        // "goblin.md2"
+    std::string skinName;    // the short name of its skins: "md2" + it + "w.jpg" / "b.jpg"
+    bool sharedSkin = false; // one skin "md2" + short name + "w.jpg" serves both sides
+    int set = 5, type = 0;   // piece set and type (0 pawn .. 5 king)
+    figures::Motion motion;
+    FrameLayout layout;
+    Figure (*build)(); // the figure at its size in the game, world units
+};
+
+// A design in the default frame layout at the piece's model scale.
+FigureDesign Design(const std::string& file, const std::string& skinName, int set, int type, float modelScale,
+                    const figures::Motion& motion, Figure (*build)());
+
+// Every animated piece the generator makes, in set and type order.
+const std::vector<FigureDesign>& FigureDesigns();
+// The design of that model file (any letter case), or nullptr.
+const FigureDesign* FindFigureDesign(const std::string& file);
+
+// The model of a design, frames laid out and in model units.
+Md2Model FigureModel(const FigureDesign& design);
+// The bytes of the model file; throws std::out_of_range for a file the generator does not
+// make.
+Bytes FigureModelBytes(const std::string& file);
+
+// The skin file's design and side (white for "...w.jpg"), or nullptr when no figure wears it.
+const FigureDesign* FindSkinDesign(const std::string& skinFile, bool& white);
+// The skin atlas of a design for one side: every coat painted into its cell.
+Image FigureSkin(const FigureDesign& design, bool white);
+
+// The designs of each set (one file each).
+std::vector<FigureDesign> Set5Designs();
+std::vector<FigureDesign> Set6Designs();
+std::vector<FigureDesign> Set7Designs();
+
+} // namespace assets

@@ -1,0 +1,231 @@
+// The animated pieces as the game will read them: every model file reads back with the
+// frames the manifest asks for, its faces turned outward through the loader's reversal, a
+// walk that loops, an attack that reaches forward, a death that ends on the ground and an
+// idle figure that stands on its square at its piece's height.
+#include "assets/figure_models.h"
+#include "assets/manifest.h"
+#include "assets/picture_files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+namespace assets {
+namespace {
+
+using d3d::D3DXVECTOR3;
+
+// One model read back, positions in world units at the game's default piece size.
+struct Read {
+    const FigureDesign* design;
+    Md2Model model;
+    Md2Read file;
+    std::vector<std::vector<D3DXVECTOR3>> world;
+};
+
+const std::vector<Read>& Models() {
+    static const std::vector<Read> models = [] {
+        std::vector<Read> all;
+        for (const FigureDesign& d : FigureDesigns()) {
+            Read r{&d, FigureModel(d), {}, {}};
+            r.file = ReadMd2(Md2FileBytes(r.model));
+            for (const Md2Frame& f : r.file.frames) {
+                r.world.emplace_back();
+                for (const D3DXVECTOR3& p : f.positions)
+                    r.world.back().push_back(p * d.layout.WorldScale());
+            }
+            all.push_back(std::move(r));
+        }
+        return all;
+    }();
+    return models;
+}
+
+MeshBox Box(const std::vector<D3DXVECTOR3>& points) {
+    MeshBox box{points[0], points[0]};
+    for (const D3DXVECTOR3& p : points) {
+        box.min = {std::min(box.min.x, p.x), std::min(box.min.y, p.y), std::min(box.min.z, p.z)};
+        box.max = {std::max(box.max.x, p.x), std::max(box.max.y, p.y), std::max(box.max.z, p.z)};
+    }
+    return box;
+}
+
+// The largest distance any vertex moves between two frames.
+float Step(const std::vector<D3DXVECTOR3>& a, const std::vector<D3DXVECTOR3>& b) {
+    float most = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        most = std::max(most, Length(b[i] - a[i]));
+    return most;
+}
+
+float Height(const Read& r) {
+    return Box(r.world[static_cast<size_t>(r.design->layout.idle.first)]).max.y;
+}
+
+TEST(Figures, EveryModelReadsBackWithTheManifestsFrames) {
+    ASSERT_FALSE(Models().empty());
+    for (const Read& r : Models()) {
+        SCOPED_TRACE(r.design->file);
+        ASSERT_TRUE(r.file.Ok()) << r.file.error;
+        const Asset* entry = FindAsset(r.design->file);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->status, Status::Generated);
+        EXPECT_EQ(r.file.header.numFrames, entry->md2Frames);
+        EXPECT_LE(3 * r.file.header.numTris, Md2MaxTriangleCorners);
+        size_t drawn = 0;
+        for (const Md2GLList& list : r.file.lists)
+            drawn += list.corners.size() - 2;
+        EXPECT_EQ(drawn, static_cast<size_t>(r.file.header.numTris));
+    }
+}
+
+// Through the loader's reversal every face is the model's face the device's way round, and
+// that face points the way the surface of its part faces in the pose.
+// The frames hold the actions where each piece's row plays them; frames no range uses stand.
+TEST(Figures, FramesFollowEachPiecesRanges) {
+    const struct {
+        const char* file;
+        int frame;
+        const char* name;
+    } cases[] = {
+        {"goblin.md2", 9, "idle10"},    {"goblin.md2", 10, "walk01"},   {"goblin.md2", 33, "death10"},
+        {"hogman.md2", 4, "walk01"},    {"hogman.md2", 9, "stand09"},   {"hogman.md2", 19, "death01"},
+        {"hogman.md2", 30, "stand30"},  {"dogotaur.md2", 0, "stand00"}, {"dogotaur.md2", 12, "idle01"},
+        {"sorceres.md2", 27, "walk18"}, {"viking.md2", 23, "cheer01"},  {"viking.md2", 29, "attack01"},
+        {"wraith.md2", 27, "cheer04"},  {"wraith.md2", 28, "death01"},  {"angle.md2", 24, "stand24"},
+        {"angle.md2", 40, "death16"},   {"sman.md2", 24, "death01"},    {"minotaur.md2", 37, "death04"},
+    };
+    for (const auto& c : cases) {
+        const Read* read = nullptr;
+        for (const Read& r : Models())
+            if (r.design->file == c.file)
+                read = &r;
+        ASSERT_NE(read, nullptr) << c.file;
+        EXPECT_EQ(read->file.frames.at(static_cast<size_t>(c.frame)).name, c.name)
+            << c.file << " " << c.frame;
+    }
+}
+
+TEST(Figures, TheLoaderGetsEveryFaceTurnedAwayFromItsPart) {
+    for (const Read& r : Models()) {
+        SCOPED_TRACE(r.design->file);
+        const Figure figure = r.design->build();
+        const std::vector<FigureFrame> frames = LayoutFrames(figure, r.design->motion, r.design->layout);
+        using Corners = std::array<int32_t, 3>;
+        auto canonical = [](Corners t) {
+            while (t[0] > t[1] || t[0] > t[2])
+                t = {t[1], t[2], t[0]};
+            return t;
+        };
+        std::vector<Corners> loaded, model;
+        for (const LoadedTriangle& t : LoaderTriangles(r.file, 0))
+            loaded.push_back(canonical(t.vertex));
+        for (const Md2Triangle& t : r.model.triangles)
+            model.push_back(canonical({t.vertex[0], t.vertex[1], t.vertex[2]}));
+        std::sort(loaded.begin(), loaded.end());
+        std::sort(model.begin(), model.end());
+        EXPECT_EQ(loaded, model);
+
+        const MeshBuilder& mesh = figure.Mesh();
+        for (int f : {r.design->layout.idle.first, r.design->layout.death.last}) {
+            const std::vector<D3DXVECTOR3> normals = figure.PosedNormals(frames[static_cast<size_t>(f)].pose);
+            const auto& positions = r.model.frames[static_cast<size_t>(f)].positions;
+            int wrong = 0;
+            for (size_t t = 0; t < r.model.triangles.size(); ++t) {
+                const auto& v = r.model.triangles[t].vertex;
+                const D3DXVECTOR3 face =
+                    Cross(positions[v[1]] - positions[v[0]], positions[v[2]] - positions[v[0]]);
+                D3DXVECTOR3 surface(0, 0, 0);
+                for (int k = 0; k < 3; ++k)
+                    surface += normals[mesh.Indices()[3 * t + static_cast<size_t>(k)]];
+                wrong += Dot(face, surface) < 0;
+            }
+            EXPECT_EQ(wrong, 0) << "frame " << f;
+        }
+    }
+}
+
+TEST(Figures, TheWalkLoopsWithoutAJumpAndMovesEveryFrame) {
+    for (const Read& r : Models()) {
+        SCOPED_TRACE(r.design->file);
+        const FrameRange walk = r.design->layout.walk;
+        float largest = 0;
+        for (int f = walk.first; f < walk.last; ++f) {
+            const float step = Step(r.world[static_cast<size_t>(f)], r.world[static_cast<size_t>(f + 1)]);
+            EXPECT_GT(step, 0.005f) << "frames " << f << " and " << f + 1 << " are alike";
+            largest = std::max(largest, step);
+        }
+        const float seam =
+            Step(r.world[static_cast<size_t>(walk.last)], r.world[static_cast<size_t>(walk.first)]);
+        EXPECT_LE(seam, largest * 1.05f) << "the last frame does not lead into the first";
+    }
+}
+
+TEST(Figures, AttackReachesForwardAndDeathEndsOnTheGround) {
+    for (const Read& r : Models()) {
+        SCOPED_TRACE(r.design->file);
+        const FrameLayout& l = r.design->layout;
+        float idleReach = -1, attackReach = -1;
+        for (int f = l.idle.first; f <= l.idle.last; ++f)
+            idleReach = std::max(idleReach, Box(r.world[static_cast<size_t>(f)]).max.x);
+        for (int f = l.attack.first; f <= l.attack.last; ++f)
+            attackReach = std::max(attackReach, Box(r.world[static_cast<size_t>(f)]).max.x);
+        EXPECT_GT(attackReach, idleReach + 0.02f);
+        const MeshBox dead = Box(r.world[static_cast<size_t>(l.death.last)]);
+        EXPECT_LT(dead.max.y, 0.4f * Height(r));
+        EXPECT_NEAR(dead.min.y, 0, 0.005f) << "lies above or below the ground";
+    }
+}
+
+TEST(Figures, TheIdleFigureStandsOnItsSquareAtItsPiecesHeight) {
+    std::map<int, std::map<int, float>> heights; // set, type
+    for (const Read& r : Models()) {
+        SCOPED_TRACE(r.design->file);
+        const FrameLayout& l = r.design->layout;
+        for (int f = l.idle.first; f <= l.idle.last; ++f) {
+            const MeshBox box = Box(r.world[static_cast<size_t>(f)]);
+            EXPECT_LE(std::max(-box.min.x, box.max.x), 0.27f) << "frame " << f;
+            EXPECT_LE(std::max(-box.min.z, box.max.z), 0.27f) << "frame " << f;
+            EXPECT_GE(box.min.y, -0.001f);
+        }
+        const float height = Height(r);
+        EXPECT_GE(height, 0.45f);
+        EXPECT_LE(height, 0.9f);
+        heights[r.design->set][r.design->type] = height;
+    }
+    for (auto& [set, types] : heights) {
+        SCOPED_TRACE("set " + std::to_string(set));
+        ASSERT_EQ(types.size(), 6u);
+        for (int middle : {1, 2, 3}) {
+            EXPECT_LT(types[0], types[middle]) << "the pawn is not the smallest";
+            EXPECT_GT(std::min(types[4], types[5]), types[middle]) << "queen and king are not the tallest";
+        }
+    }
+}
+
+TEST(Figures, SkinsDifferClearlyBetweenTheSides) {
+    for (const FigureDesign& d : FigureDesigns()) {
+        SCOPED_TRACE(d.file);
+        bool white = false;
+        EXPECT_EQ(FindSkinDesign("md2" + d.skinName + "w.jpg", white), &d);
+        EXPECT_TRUE(white);
+        const Image light = FigureSkin(d, true);
+        ASSERT_EQ(light.Width(), SkinSize);
+        if (d.sharedSkin) {
+            EXPECT_EQ(FindSkinDesign("md2" + d.skinName + "b.jpg", white), nullptr);
+            continue;
+        }
+        const Image dark = FigureSkin(d, false);
+        double difference = 0;
+        for (size_t i = 0; i < light.Pixels().size(); ++i) {
+            const Pixel a = light.Pixels()[i], b = dark.Pixels()[i];
+            difference += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+        }
+        // On average more than 40 of the 765 steps of red, green and blue added up.
+        EXPECT_GT(difference / static_cast<double>(light.Pixels().size()), 40.0);
+    }
+}
+
+} // namespace
+} // namespace assets

@@ -1,0 +1,370 @@
+// TEngine: the one 3D engine object of the program. It owns the device, every scene object
+// and shared resource in lists by kind, the cameras, the package directory, the timer and
+// the serial counter, and calls the host back through plain function pointers.
+//
+// Calling order: construct; set the callbacks; InitDevice(panel); while DeviceReady, build
+// the scene and draw frame by frame; Shutdown; destroy. Destroying a ready engine shuts it
+// down first. Main thread only; nothing is locked.
+#pragma once
+
+#include "d3d/d3d.h"
+#include "d3d/d3dx_font.h"
+#include "d3d/d3dx_sprite.h"
+#include "d3d/dxut.h"
+#include "effect_file.h"
+#include "engine_records.h"
+#include "engine_serial.h"
+#include "engine_timer.h"
+#include "object_list.h"
+#include "os/ascii.h"
+#include "pak_directory.h"
+#include "scene_classes.h"
+#include "vcl/colors.h"
+#include "vcl/messages.h"
+#include "vcl/types.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+namespace vcl {
+class TBitmap;
+class TPanel;
+} // namespace vcl
+struct dxGeom;
+
+namespace engine {
+
+using d3d::D3DCAPS9;
+using d3d::D3DFORMAT;
+using d3d::D3DPRESENT_PARAMETERS;
+using d3d::IDirect3D9;
+using d3d::IDirect3DDevice9;
+
+class TEngine;
+
+// The debug switch: the scene editor window and the pick's editor hand-over. Off.
+extern bool DebugMode;
+
+// The host's callbacks; each is nil when not set.
+using TEngineEvent = void (*)(TEngine* Engine);
+using TPassEvent = void (*)(uint8_t Pass); // 1 reflection pass, 0 main pass
+using TCustomRenderEvent = void (*)(IDirect3DDevice9* Device);
+using TKindEvent = void (*)(uint8_t Kind);
+using TPickEvent = void (*)(const TCollisionInfo& Hit);
+using TCollisionListEvent = bool (*)(TArrCollisionInfo& Hits);
+using TWindowMessageEvent = void (*)(vcl::TMsg& Message, bool& Handled);
+using TMouseRayEvent = void (*)(const D3DXVECTOR3& Origin, const D3DXVECTOR3& Target);
+using TAnglesEvent = void (*)(const D3DXVECTOR3& Angles);
+using TNearCallback = void (*)(void* Data, dxGeom* Geom1, dxGeom* Geom2);
+using TProgressEvent = void (*)(const std::string& Text);
+using TFpsEvent = void (*)(float Fps);
+
+// An adapter as device creation found it.
+struct TAdapterInfo {
+    d3d::D3DADAPTER_IDENTIFIER9 Identifier;
+    d3d::D3DDISPLAYMODE DisplayMode{};
+};
+
+// Depth and stencil bits of a depth-stencil format; false for a format that leaves them as
+// they were (D16, D24X8 and the others without a known stencil part).
+bool DepthStencilBits(D3DFORMAT Format, uint8_t& DepthBits, uint8_t& StencilBits);
+
+class TEngine {
+public:
+    // Reads the package directory, asks the installed backend for the adapter object and,
+    // under the debug switch, makes the scene editor. Ticks: the timer's clock.
+    explicit TEngine(TTickSource Ticks = MonotonicTicks());
+    // Shuts down first when the device is still ready.
+    virtual ~TEngine();
+    TEngine(const TEngine&) = delete;
+    TEngine& operator=(const TEngine&) = delete;
+
+    // ---- lifecycle
+    // Binds the panel (nil: no window; the device then draws off-screen at 800 x 600),
+    // starts the timer, creates the device and the engine's own device objects and the first
+    // camera, then calls OnDeviceCreated. Nothing when the device is ready already;
+    // DeviceReady stays false when no device can be made.
+    void InitDevice(vcl::TPanel* Panel);
+    // The engine's render, sampler and stencil defaults (also after every reset).
+    void SetDefaultRenderStates();
+    // Calls OnBeforeRelease, frees the scene, every list and the device. The adapter object,
+    // the package directory and the hit list stay for the destructor.
+    void Shutdown();
+
+    // ---- objects by handle
+    // The render-object list of a kind with handles (1, 2, 4, 5, 8, 9, 11, 12); nil otherwise.
+    TRenderList* GetObjectList(uint8_t Kind);
+    // Info of the object with that handle; false (Info zeroed) for a negative id, a kind
+    // without a list, an index outside the list or a free slot.
+    bool GetObjectInfo(int32_t Id, TObjectInfo& Info);
+    TRenderList* GetObjectListById(int32_t Id);
+    TRenderobject* GetRenderobject(int32_t Id);
+
+    // ---- list helpers and removal
+    // The first used slot whose name equals Name without regard to case; -1 for none.
+    template <class T> static int32_t FindResourceByName(const TObjectList<T>& List, const std::string& Name);
+    // Id > 0, resolved by GetObjectInfo, in a used slot.
+    bool IsObjectValid(int32_t Id);
+    // While ObjectLogging is on, records (Kind, Index) once.
+    void LogObject(uint8_t Kind, int32_t Index);
+    // Frees one object of a removable kind and empties its slot; a mesh object's or MD2
+    // model's shared data goes with its last user. True when something was freed; then
+    // OnObjectRemoved(Kind). False for an index outside the list, a free slot or a kind
+    // without removal (the mesh pool among them).
+    bool RemoveObject(uint8_t Kind, int32_t Index);
+    bool RemoveObjectById(int32_t Id);
+    // Textures (13) drop one use and go when none is left; mesh data (15) and model data (16)
+    // go at once. True when the resource was freed.
+    bool ReleaseResource(uint8_t Kind, int32_t Index);
+    // Removes everything created while object logging was on, first logged first, and
+    // switches logging off.
+    void RemoveLoggedObjects();
+
+    // ---- textures, materials and cube maps (colour keys are 0x00BBGGRR)
+    // The texture of that name with the same keying gets one more use; otherwise a new one
+    // is loaded (a keyed and an unkeyed texture of one picture are held apart, the second
+    // under "*" + Name). -1 for an empty name or a picture found nowhere (no entry stays).
+    int32_t GetTexture(const std::string& Name, bool ColourKeyed, vcl::TColor ColourKey);
+    // Loads Name into the used slot Index; E_FAIL for any other index.
+    HRESULT LoadTextureSlot(const std::string& Name, bool ColourKeyed, vcl::TColor ColourKey, int32_t Index);
+    // The search for a picture: "Textures", the plain path, the package, the resources,
+    // then "Textures" (or the plain path) once more, whose result is the search's.
+    HRESULT LoadTextureFile(const std::string& Name, bool ColourKeyed, vcl::TColor ColourKey,
+                            d3d::IDirect3DTexture9*& Texture, d3d::D3DXIMAGE_INFO& ImageInfo);
+    // A texture made from Bitmap: a used slot Index is replaced; else the texture named Name
+    // is shared (or replaced with Replace), or a new one made. -1 for a nil bitmap or a
+    // failed creation (no entry stays).
+    int32_t GetTextureFromBitmap(vcl::TBitmap* Bitmap, const std::string& Name, bool ColourKeyed,
+                                 vcl::TColor ColourKey, bool Replace, uint8_t Placement, int32_t Index);
+    HRESULT RecreateTexture(vcl::TBitmap* Bitmap, bool ColourKeyed, vcl::TColor ColourKey, int32_t Index);
+    // New picture (and, unless Name is empty, new name) for the used slot Index.
+    bool ReplaceTextureBitmap(vcl::TBitmap* Bitmap, const std::string& Name, int16_t Index, bool ColourKeyed,
+                              vcl::TColor ColourKey);
+    // Bitmap becomes a texture: shrunk to the device limits keeping its aspect, and with a
+    // Placement other than 0 put unscaled into the next power-of-two size at that place.
+    // The bitmap is changed in place.
+    HRESULT LoadTextureFromBitmap(vcl::TBitmap& Bitmap, bool ColourKeyed, vcl::TColor ColourKey,
+                                  d3d::IDirect3DTexture9*& Texture, d3d::D3DXIMAGE_INFO& ImageInfo,
+                                  uint8_t Placement);
+    // A new material every time (never shared); -1 for an empty name or an all-zero material.
+    int32_t CreateMaterial(const std::string& Name, const D3DMATERIAL9& Material);
+    // The cube map of that name (no use added), or a new one: a 256 render-target cube, or
+    // loaded from the package, then "Textures". -1 when it cannot be made (no entry stays).
+    int32_t GetCubicEnv(const std::string& Name, bool RenderTarget);
+    // Index, or -1 for a free or outside slot or a failed creation.
+    int32_t ReplaceCubicEnv(const std::string& Name, int16_t Index, bool RenderTarget);
+    HRESULT LoadCubeTextureFile(const std::string& Name, d3d::IDirect3DCubeTexture9*& CubeTexture);
+    HRESULT CreateRenderCubeTexture(d3d::IDirect3DCubeTexture9*& CubeTexture);
+
+    // ---- effects (files in "Shader\" of the program folder)
+    // The type's file and the shader versions it needs; false (empty path, versions 0) for
+    // a type above 10, else whether the file exists.
+    static bool GetEffectFileInfo(uint8_t EffectType, std::string& Path, float& MinVS, float& MinPS);
+    // The first loaded effect of that type and exactly that name; -1 for none.
+    int32_t FindEffect(uint8_t EffectType, const std::string& Name);
+    // The file exists and the device's shader versions are high enough.
+    bool IsEffectSupported(uint8_t EffectType);
+    // The effect of that type and name, compiled once; the post-process effect is held
+    // apart (0 for it). -1 when the file is missing, the device too weak or the compilation
+    // fails (logged; a message box only under the debug switch).
+    int32_t LoadEffect(uint8_t EffectType, const std::string& Name, bool PostProcess);
+
+    // ---- drawing helpers
+    // Sets the material at Index on the device; false for a free or negative slot or a
+    // device failure.
+    bool ApplyMaterial(int32_t Index);
+    // Sets the texture at Index on Stage; a colour-keyed one switches alpha blending on, any
+    // other off. Nothing for an index outside Textures or a free slot.
+    void ApplyTexture(int32_t Stage, int32_t Index);
+    // Shadows need stencil bits; answers the resulting ShadowsOn.
+    bool SetShadows(bool On);
+    // Appends a camera with the defaults; its index.
+    int32_t AddCamera();
+
+    // ---- device creation, loss and reset
+    // Three tries: full acceptance, windowed without the depth-stencil test, anything
+    // windowed. S_OK or E_FAIL (then Direct3DAvailable is false).
+    HRESULT CreateDevice();
+    static bool IsDeviceAcceptable(const D3DCAPS9& Caps, D3DFORMAT AdapterFormat, D3DFORMAT BackBufferFormat,
+                                   bool Windowed, void* UserContext);
+    static bool IsDeviceAcceptableWindowed(const D3DCAPS9& Caps, D3DFORMAT AdapterFormat,
+                                           D3DFORMAT BackBufferFormat, bool Windowed, void* UserContext);
+    static bool IsDeviceAcceptableAny(const D3DCAPS9& Caps, D3DFORMAT AdapterFormat,
+                                      D3DFORMAT BackBufferFormat, bool Windowed, void* UserContext);
+    static bool ModifyDeviceSettings(d3d::DXUTDeviceSettings& Settings, const D3DCAPS9& Caps,
+                                     void* UserContext);
+    bool CheckDepthStencilFormat(D3DFORMAT DepthFormat, D3DFORMAT AdapterFormat, D3DFORMAT BackBufferFormat);
+    // After a resize or a display change. Params (may be nil) gives the new back buffer and
+    // window; in windowed mode the desktop format and the window's client size are taken.
+    // Both resets answer D3DERR_INVALIDCALL when there is no device.
+    HRESULT ResetDevice(const D3DPRESENT_PARAMETERS* Params = nullptr);
+    // After presenting reported a lost device: resets with the stored parameters.
+    HRESULT RestoreLostDevice();
+    // The two passes over every device-bound resource; the reset pass stops at the first
+    // failure (E_FAIL), leaving the rest lost.
+    HRESULT LoseAllResources();
+    HRESULT ResetAllResources();
+    // Pixel or vertex shader version as major + minor / 10.
+    float GetShaderVersion(bool Pixel) const;
+
+    // ---- timer and serials
+    double TimerCommand(uint8_t Command) { return Timer.TimerCommand(Command); }
+    int32_t NextSerial() { return Serials.NextSerial(); }
+
+    // ---- device and window
+    IDirect3D9* Direct3D = nullptr; // owned reference; nil without 3D
+    bool Direct3DAvailable = false;
+    IDirect3DDevice9* Device = nullptr; // owned reference
+    vcl::TPanel* RenderPanel = nullptr;
+    vcl::HWND RenderWindow = 0; // the panel's handle; 0 (no window) without a panel
+    vcl::HWND ApplicationWindow = 0;
+    bool HasPanel = false;
+    vcl::TRect WindowRect, ClientRect, LastClientRect;
+    D3DPRESENT_PARAMETERS PresentParams;
+    std::array<TAdapterInfo, 9> Adapters{};
+    int32_t AdapterCount = 0;
+    int32_t AdapterIndex = 0;
+    D3DCAPS9 Caps;
+    bool HardwareTnL = false, HardwareRaster = false;
+    uint8_t DepthBits = 0, StencilBits = 0;
+    bool DeviceReady = false;
+    bool ResourcesReady = false;
+    bool Created = false;
+    HRESULT LastDeviceResult = 0;
+
+    // ---- drawing state
+    uint8_t RenderFlags = 0; // 1 reflection pass, 2 culling off, 4 mesh option, 8 no env maps,
+                             // 16 no normal and height maps, 32 effects off
+    bool ShadowsOn = false;
+    bool RenderPaused = false;
+    bool WireframeAll = false;
+    D3DCOLOR ClearColour = 0xFF000000;
+    bool FogEnabled = false;
+    float FogStart = -10.0f, FogEnd = 30.0f;
+    D3DCOLOR FogColour = 0;
+    float NearPlane = 0, FarPlane = 0, FieldOfView = 0;
+    D3DXMATRIX ViewMatrix, ProjectionMatrix;
+    std::array<D3DXPLANE, 6> FrustumPlanes{};
+    const D3DXPLANE* ClipPlane = nullptr;
+    TObjectList<TKamera> Cameras;
+    int32_t CurrentCamera = -1;
+    d3d::IDirect3DTexture9* BlankTexture = nullptr;      // owned reference
+    d3d::ID3DXFont* Font = nullptr;                      // owned reference
+    d3d::ID3DXSprite* TextSprite = nullptr;              // owned reference
+    d3d::IDirect3DTexture9* PostProcessTarget = nullptr; // owned reference
+
+    // ---- timing
+    double EngineTime = 0, FrameStartTime = 0, LastFpsTime = 0;
+    float FrameTime = 0, AverageFrameTime = 0, FrameTimeSum = 0, Fps = 0;
+    int32_t FrameTimeCount = 0, LowFpsCount = 0;
+    double PhysicsAccumulator = 0;
+
+    // ---- input
+    std::array<uint16_t, 13> KeyMap{};
+    bool KeysEnabled = true;
+
+    // ---- picking
+    uint32_t PickMask = 3606;
+    TCollisionInfo LastPick;
+    TArrCollisionInfo CollisionHits;
+    bool PickInProgress = false;
+    uint8_t PickRayMode = 0;
+
+    // ---- resources
+    TObjectList<TMaterial> Materials;
+    TObjectList<TTexture> Textures;
+    TObjectList<TCubicEnv> CubeMaps;
+    TObjectList<TXFile> XFiles;
+    TObjectList<TQuakeModel> MD2Models;
+    TObjectList<TD3DLight> LightObjects;
+    TPakDirectory PakDirectory;
+    TEngineTimer Timer;
+    TSerialCounter Serials;
+    bool ObjectLogging = false;
+    TLoggedObjects LoggedObjects;
+
+    // ---- scene objects by kind
+    TRenderObjectList<TD3DObject> XObjects;
+    TRenderObjectList<TD3DMD2> MD2Objects;
+    TRenderObjectList<TD3DImage> Images;
+    TRenderObjectList<TImageArray> ImageArrays;
+    TObjectList<TD2DText> D2DTexts;
+    TObjectList<TD3DTextureFont> TextureFonts;
+    TRenderObjectList<TD3DText> D3DTexts;
+    TRenderObjectList<TD3DTerrain> Terrains;
+    TObjectList<TD3DWater> Waters;
+    TRenderObjectList<TSimpleObj> SimpleObjects;
+    TRenderObjectList<TParticlesystem> ParticleSystems;
+    std::unique_ptr<TScreenBackground> ScreenBackground;
+    std::unique_ptr<TRenderobject> BackgroundA, BackgroundB;
+    std::unique_ptr<TD3DSkyDome> SkyDome;
+    std::unique_ptr<TD3DMeshPool> MeshPool;
+    std::unique_ptr<TD3DEnvMirror> Mirror;
+    std::unique_ptr<TFEdit> SceneEditor; // only under the debug switch
+    TObjectList<TEffectFile> EffectFiles;
+    std::unique_ptr<TEffectFile> PostProcessEffect; // kind 25
+
+    // ---- host callbacks
+    TEngineEvent OnDeviceCreated = nullptr;
+    TEngineEvent OnFrame = nullptr;
+    TPassEvent OnBeforeScenePass = nullptr;
+    TPassEvent OnAfterScenePass = nullptr;
+    TCustomRenderEvent OnCustomRender = nullptr;
+    TKindEvent OnObjectRemoved = nullptr;
+    TPickEvent OnPick = nullptr;
+    TCollisionListEvent OnCollisionList = nullptr;
+    TWindowMessageEvent OnWindowMessage = nullptr;
+    TEngineEvent OnMouseDown = nullptr;
+    TEngineEvent OnMouseUp = nullptr;
+    TMouseRayEvent OnMouseRay = nullptr;
+    TEngineEvent OnCameraMoved = nullptr;
+    TAnglesEvent OnCameraRotated = nullptr;
+    TNearCallback OnNearCallback = nullptr;
+    TEngineEvent OnDeviceReset = nullptr;
+    TEngineEvent OnBeforeRelease = nullptr;
+    TProgressEvent OnProgress = nullptr;
+    TFpsEvent OnLowFps = nullptr;
+
+private:
+    void BindWindow(vcl::TPanel* Panel);
+    void EmptyLists();
+    void CreateBlankTexture();
+    void ReleaseDeviceObjects();
+    HRESULT TryCreateDevice(bool Windowed, d3d::LPDXUTCALLBACKISDEVICEACCEPTABLE Acceptable);
+    void TakeDevice();
+    void ReadAdapters();
+    HRESULT CreatePostProcessTarget();
+    // The part of a reset both ResetDevice and RestoreLostDevice share: the reset itself,
+    // then states and resources. ResourcesReady tells whether everything came back.
+    HRESULT ResetWith(bool RestartTimer);
+
+    d3d::TDXUTFramework framework_;
+};
+
+// The engine of the program; nil before the host makes it and after it is destroyed.
+extern TEngine* Engine;
+
+// The index the last factory returned.
+extern int32_t LastObjectIndex;
+
+// The result of the last texture or cube-map creation.
+extern HRESULT LastTextureResult;
+
+// A framework colour key as the device's opaque ARGB key; 0 (no key) when not keyed.
+D3DCOLOR DeviceColourKey(bool ColourKeyed, vcl::TColor ColourKey);
+
+template <class T> int32_t TEngine::FindResourceByName(const TObjectList<T>& List, const std::string& Name) {
+    static_assert(std::is_base_of_v<TRefObject, T> && !std::is_same_v<T, TMaterial>,
+                  "only shared resources are found by name");
+    for (int32_t i = 0; i < List.Count(); ++i)
+        if (const T* item = List[i]; item && os::EqualNoCase(item->Name, Name))
+            return i;
+    return -1;
+}
+
+// The box the camera is kept in, set when the engine is made.
+extern TBoundBox WorldBounds;
+
+} // namespace engine

@@ -1,0 +1,77 @@
+#include "panel_device_window.h"
+
+#include "direct3d_create.h"
+#include "qt_window_context.h"
+
+#include "vcl/win_control.h"
+
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+
+#include <map>
+
+namespace d3d {
+
+namespace {
+
+// Keeps the window's container on the panel's client area whenever the panel changes size.
+class TClientAreaFollower : public QObject {
+public:
+    TClientAreaFollower(vcl::TWinControl* control, QWidget* container)
+        : QObject(container), control_(control), container_(container) {
+        control->Widget()->installEventFilter(this);
+        Follow();
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize)
+            Follow();
+        return false;
+    }
+
+private:
+    void Follow() {
+        const vcl::TRect client = control_->ClientRect();
+        container_->setGeometry(client.Left, client.Top, client.Width(), client.Height());
+    }
+
+    vcl::TWinControl* control_;
+    QWidget* container_;
+};
+
+std::map<vcl::HWND, QPointer<QWindow>>& Windows() {
+    static std::map<vcl::HWND, QPointer<QWindow>> windows;
+    return windows;
+}
+
+} // namespace
+
+QWindow* PanelDeviceWindow(vcl::HWND Panel) {
+    vcl::TWinControl* control = Panel ? vcl::FindControl(Panel) : nullptr;
+    if (!control)
+        return nullptr;
+    QPointer<QWindow>& window = Windows()[Panel];
+    if (!window) {
+        window = new QWindow;
+        QWidget* container = QWidget::createWindowContainer(window, control->Widget());
+        container->setFocusPolicy(Qt::NoFocus);
+        new TClientAreaFollower(control, container);
+        container->show();
+    }
+    return window;
+}
+
+void InstallWindowBackend(TAdapterConfig Config) {
+    InstallDirect3DBackend(
+        {[Config] {
+             return new TGLDirect3D(Config, [](HWND window, std::string& error) {
+                 return window ? CreateQtWindowContext(static_cast<QWindow*>(window), error)
+                               : CreateHeadlessGLContext(error);
+             });
+         },
+         [](HWND host) -> HWND { return PanelDeviceWindow(reinterpret_cast<vcl::HWND>(host)); }});
+}
+
+} // namespace d3d
