@@ -1,6 +1,7 @@
 #include "vesk_glyph.h"
 
 #include "widgets/foundation/vesk_bitmap_draw.h"
+#include "widgets/foundation/vesk_glyph_text.h"
 
 #include <algorithm>
 
@@ -202,6 +203,24 @@ int TVeskGlyph::GetGlyphIndex(int State) {
         return -1;
     slots_[static_cast<size_t>(index)] = list_->AddGlyph(&image, transparentColor_);
     return slots_[static_cast<size_t>(index)];
+}
+
+void TVeskGlyph::Draw(vcl::TCanvas* Canvas, const std::string& Caption, TVesk3DCaption* FxCaption,
+                      const vcl::TRect& Rect, int State, TVeskGlyphTextLayout* Layout, uint16_t Flags,
+                      bool MultiLine, uint32_t BiDiFlags) {
+    const int slot = GetGlyphIndex(State);
+    TGlyphTextRects rects;
+    if (slot == -1) {
+        vcl::TRect none{};
+        PaintGlyphText(Canvas, Caption, FxCaption, Rect, nullptr, none, nullptr, transparentColor_, Layout,
+                       MultiLine, true, true, Flags, BiDiFlags, rects);
+        return;
+    }
+    vcl::TRect glyphRect = list_->ImageRect(slot);
+    vcl::TCanvas* strip = list_->ImageStrip()->Canvas();
+    const vcl::TColor key = strip->Pixels(glyphRect.Left, glyphRect.Bottom - 1);
+    PaintGlyphText(Canvas, Caption, FxCaption, Rect, strip, glyphRect, list_->MaskStrip()->Canvas(), key,
+                   Layout, MultiLine, true, true, Flags, BiDiFlags, rects);
 }
 
 } // namespace widgets

@@ -7,8 +7,12 @@
 
 #include "vesk_image_list.h"
 
+#include "widgets/foundation/vesk_3d_caption.h"
+#include "widgets/foundation/vesk_glyph_text_layout.h"
+
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace widgets {
@@ -84,6 +88,14 @@ public:
     // States 1 and 7 show the disabled image; a state without its own sub-image shows
     // sub-image 0 (style 1: shaded when up, plain when hot or down).
     int GetGlyphIndex(int State);
+
+    // Paints the image of State with Caption (FxCaption's effect, may be nullptr) into Rect
+    // by Layout, through the glyph list's mask; without an image the caption alone. Flags
+    // are those of PaintGlyphText (buttons pass gtfEnabled or 0x0001, with
+    // gtfSunkenDisabled); BiDiFlags the text format.
+    void Draw(vcl::TCanvas* Canvas, const std::string& Caption, TVesk3DCaption* FxCaption,
+              const vcl::TRect& Rect, int State, TVeskGlyphTextLayout* Layout, uint16_t Flags, bool MultiLine,
+              uint32_t BiDiFlags);
 
     // Fired when the bitmap changes.
     vcl::TNotifyEvent OnChange;

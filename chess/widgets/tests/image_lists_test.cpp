@@ -5,6 +5,8 @@
 #include "property_stream.h"
 
 #include "widgets/foundation/vesk_bitmap_draw.h"
+#include "widgets/foundation/vesk_glyph_text.h"
+#include "widgets/foundation/vesk_glyph_text_layout.h"
 #include "widgets/lists/vesk_glyph.h"
 #include "widgets/lists/vesk_image_list.h"
 
@@ -514,6 +516,60 @@ TEST(Glyph, ListSlotsAreReusedAndChecked) {
     EXPECT_THROW(list.AddGlyph(&wrong, vcl::clWhite), vcl::EInvalidGraphicOperation);
     EXPECT_EQ(list.UseCount(), 2);
     EXPECT_EQ(list.AllocateGlyph(), 2);
+}
+
+int CountColour(vcl::TBitmap& B, TColor Colour) {
+    int n = 0;
+    for (int y = 0; y < B.Height(); ++y)
+        for (int x = 0; x < B.Width(); ++x)
+            n += At(B, x, y) == Colour;
+    return n;
+}
+
+// The image of the state goes through the glyph list's mask; the caption follows it.
+TEST(Glyph, DrawsTheStatesImageWithItsCaption) {
+    vcl::TBitmap b;
+    Cells(b, 2, 16); // red up, green disabled on white
+    TVeskGlyph glyph;
+    glyph.SetBitmap(&b);
+    TVeskGlyphTextLayout layout;
+    const struct {
+        std::string name;
+        int state;
+        std::string caption;
+        int red, green;
+        bool text;
+    } cases[] = {
+        {"up", bdsUp, "", 144, 0, false},
+        {"disabled", bdsDisabled, "", 0, 144, false},
+        {"up with a caption", bdsUp, "Ab", 144, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vcl::TBitmap canvas;
+        canvas.SetSize(80, 30);
+        canvas.Canvas()->Brush()->SetColor(vcl::clLime);
+        canvas.Canvas()->FillRect({0, 0, 80, 30});
+        canvas.Canvas()->Font()->SetColor(vcl::clBlack);
+        glyph.Draw(canvas.Canvas(), c.caption, nullptr, {0, 0, 80, 30}, c.state, &layout, gtfEnabled, false,
+                   0);
+        EXPECT_EQ(CountColour(canvas, vcl::clRed), c.red);
+        EXPECT_EQ(CountColour(canvas, vcl::clGreen), c.green);
+        EXPECT_EQ(CountColour(canvas, vcl::clWhite), 0); // the key colour stays out
+        // Every other changed pixel belongs to the caption.
+        const int changed = 80 * 30 - CountColour(canvas, vcl::clLime);
+        EXPECT_EQ(changed > c.red + c.green, c.text);
+    }
+
+    // Without a bitmap only the caption is drawn.
+    TVeskGlyph empty;
+    vcl::TBitmap canvas;
+    canvas.SetSize(80, 30);
+    canvas.Canvas()->Brush()->SetColor(vcl::clLime);
+    canvas.Canvas()->FillRect({0, 0, 80, 30});
+    empty.Draw(canvas.Canvas(), "Ab", nullptr, {0, 0, 80, 30}, bdsUp, &layout, gtfEnabled, false, 0);
+    EXPECT_GT(80 * 30 - CountColour(canvas, vcl::clLime), 0);
+    EXPECT_EQ(CountColour(canvas, vcl::clRed), 0);
 }
 
 } // namespace
