@@ -34,60 +34,77 @@ void toggle_piece(int32_t side, int32_t kind, int32_t sq) {
 
 } // namespace
 
-uint64_t updateboards1(int32_t s, int32_t from, int32_t to, int32_t piece, int32_t captured,
-                       int32_t promotion, uint64_t* pawn_delta) {
+namespace {
+
+// The board changes of a move. Every change is an XOR toggle, so applying them again for
+// the same move, from the same record, restores the boards.
+void toggle_move(int32_t s, int32_t from, int32_t to, int32_t piece, int32_t captured, int32_t promotion) {
     const int32_t o = s ^ 1;
-    uint64_t h = zobrist[s][piece][from] ^ zobrist[s][piece][to];
-    uint64_t p = 0;
-    if (piece == Pawn)
-        p ^= zobrist[s][Pawn][from] ^ zobrist[s][Pawn][to];
     toggle_piece(s, piece, from);
     toggle_piece(s, piece, to);
     if (captured == 0) {
         toggle_empty(empty, from);
         toggle_empty(empty, to);
     } else {
-        h ^= zobrist[o][captured][to];
-        if (captured == Pawn)
-            p ^= zobrist[o][Pawn][to];
         toggle_piece(o, captured, to);
         toggle_empty(empty, from);
     }
     if (piece == Pawn && promotion != 0) {
-        h ^= zobrist[s][Pawn][to] ^ zobrist[s][promotion][to];
-        p ^= zobrist[s][Pawn][to];
         pieces[s][Pawn] ^= bitmask000[to];
         pieces[s][promotion] ^= bitmask000[to];
     } else if (piece == Pawn && to == status->epsq) {
         // The capture above marked an enemy pawn on the empty target square: take it back
         // there and remove the real pawn behind it.
         const int32_t victim = en_passant_victim(s, to);
-        p ^= zobrist[o][Pawn][to];
         toggle_piece(o, Pawn, to);
         toggle_empty(empty, to);
-        p ^= zobrist[o][Pawn][victim];
         toggle_piece(o, Pawn, victim);
         toggle_empty(empty, victim);
-        h ^= zobrist[o][Pawn][to] ^ zobrist[o][Pawn][victim];
     }
     if (is_castling(piece, from, to)) {
         int32_t rook_from, rook_to;
         castling_rook(from, to, &rook_from, &rook_to);
-        h ^= zobrist[s][Rook][rook_from] ^ zobrist[s][Rook][rook_to];
         toggle_piece(s, Rook, rook_from);
         toggle_piece(s, Rook, rook_to);
         toggle_empty(empty, rook_from);
         toggle_empty(empty, rook_to);
     }
+}
+
+} // namespace
+
+uint64_t updateboards1(int32_t s, int32_t from, int32_t to, int32_t piece, int32_t captured,
+                       int32_t promotion, uint64_t* pawn_delta) {
+    const int32_t o = s ^ 1;
+    uint64_t h = zobrist[s][piece][from] ^ zobrist[s][piece][to];
+    uint64_t p = piece == Pawn ? zobrist[s][Pawn][from] ^ zobrist[s][Pawn][to] : 0;
+    if (captured != 0) {
+        h ^= zobrist[o][captured][to];
+        if (captured == Pawn)
+            p ^= zobrist[o][Pawn][to];
+    }
+    if (piece == Pawn && promotion != 0) {
+        h ^= zobrist[s][Pawn][to] ^ zobrist[s][promotion][to];
+        p ^= zobrist[s][Pawn][to];
+    } else if (piece == Pawn && to == status->epsq) {
+        // The captured pawn stands behind the target square, not on it.
+        const uint64_t correction = zobrist[o][Pawn][to] ^ zobrist[o][Pawn][en_passant_victim(s, to)];
+        p ^= correction;
+        h ^= correction;
+    }
+    if (is_castling(piece, from, to)) {
+        int32_t rook_from, rook_to;
+        castling_rook(from, to, &rook_from, &rook_to);
+        h ^= zobrist[s][Rook][rook_from] ^ zobrist[s][Rook][rook_to];
+    }
+    toggle_move(s, from, to, piece, captured, promotion);
     *pawn_delta ^= p;
     return h;
 }
 
 void updateboards2(int32_t side, int32_t from, int32_t to, int32_t piece, int32_t captured,
                    int32_t promotion) {
-    // Every board change is an XOR toggle, so applying it again restores the boards.
-    uint64_t unused = 0;
-    updateboards1(side, from, to, piece, captured, promotion, &unused);
+    toggle_move(side, from, to, piece, captured, promotion);
 }
 
 int32_t islegalcastle(int32_t from, int32_t middle, int32_t to, int32_t side) {

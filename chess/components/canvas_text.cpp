@@ -25,4 +25,15 @@ int32_t CanvasTextHeight(vcl::TCanvas* Canvas) {
     return QFontMetrics(Canvas->CurrentQFont()).height();
 }
 
+uint32_t AlignmentDrawTextFlag(vcl::TAlignment Alignment) {
+    switch (Alignment) {
+    case vcl::TAlignment::taRightJustify:
+        return vcl::DT_RIGHT;
+    case vcl::TAlignment::taCenter:
+        return vcl::DT_CENTER;
+    default:
+        return vcl::DT_LEFT;
+    }
+}
+
 } // namespace components

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "vcl/canvas.h"
+#include "vcl/std_ctrls.h"
 #include "vcl/types.h"
 
 #include <cstdint>
@@ -19,6 +20,9 @@ int DrawTextOnCanvas(vcl::TCanvas* Canvas, char* Text, int Length, vcl::TRect& R
 // The same for a string, which is never written to: DT_MODIFYSTRING is dropped from Flags.
 int DrawStringOnCanvas(vcl::TCanvas* Canvas, const std::string& Text, int Length, vcl::TRect& Rect,
                        uint32_t Flags);
+
+// The DrawText flag of an alignment: DT_LEFT, DT_RIGHT or DT_CENTER.
+uint32_t AlignmentDrawTextFlag(vcl::TAlignment Alignment);
 
 // The cell height (ascent and descent) of the canvas's current font; 0 without a canvas.
 int32_t CanvasTextHeight(vcl::TCanvas* Canvas);

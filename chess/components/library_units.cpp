@@ -1,13 +1,18 @@
 #include "library_units.h"
 
 #include "char_tables.h"
+#include "data_provider.h"
 #include "drag_cursors.h"
+#include "image_button.h"
 #include "mapped_file_list.h"
 #include "property_engine_list.h"
 #include "rich_edit_library.h"
+#include "string_grid.h"
 #include "system_version.h"
 #include "type_info_list.h"
 #include "unit_version_registry.h"
+
+#include "vcl/class_registry.h"
 
 namespace components {
 
@@ -16,6 +21,15 @@ namespace {
 constexpr const char* UtilityFolder = "OXU\\source";
 constexpr const char* ControlFolder = "OXCL\\source";
 
+// The controls that form resources name.
+void StartUpImageButtons() {
+    vcl::RegisterClass<TOxImgBtn>();
+}
+
+void StartUpStringGrid() {
+    vcl::RegisterClass<TOxStringGrid>();
+}
+
 TLibraryUnit Unit(const std::string& name, const char* folder, void (*startUp)() = nullptr,
                   void (*shutDown)() = nullptr) {
     return {name, TUnitVersionInfo{"chess/components/" + name, "1.0", "2026-12-12", folder, "", nullptr},
@@ -23,8 +37,6 @@ TLibraryUnit Unit(const std::string& name, const char* folder, void (*startUp)()
 }
 
 std::vector<TLibraryUnit> MakeUnits() {
-    // OxCtrls and OxDataProvider bring their own work with the image button and the data
-    // providers.
     return {
         Unit("OxuUnitVersioning", UtilityFolder, nullptr, FinalizeUnitVersionRegistry),
         Unit("OXCLVer", ControlFolder),
@@ -69,14 +81,14 @@ std::vector<TLibraryUnit> MakeUnits() {
         Unit("OxMemo", ControlFolder),
         Unit("OxFixedEditPopUp", ControlFolder),
         Unit("OxButton", ControlFolder),
-        Unit("OxCtrls", ControlFolder),
+        Unit("OxCtrls", ControlFolder, StartUpImageButtons, FreeDefaultImgBtnGlyphs),
         Unit("OxRichEdit", ControlFolder, StartUpRichEdit, ShutDownRichEdit),
         Unit("OxDataProviderIntf", ControlFolder),
-        Unit("OxDataProvider", ControlFolder),
+        Unit("OxDataProvider", ControlFolder, RegisterDataProviderClasses),
         Unit("OxItemsSearchs", ControlFolder),
         Unit("OxListBox", ControlFolder),
         Unit("OxExGrids", ControlFolder),
-        Unit("OxStringGrid", ControlFolder),
+        Unit("OxStringGrid", ControlFolder, StartUpStringGrid),
     };
 }
 

@@ -188,6 +188,13 @@ bool TApplication::Active() const {
     return window != nullptr && window->isVisible();
 }
 
+bool TApplication::HelpContext(int32_t Context) {
+    if (!OnHelpContext)
+        return false;
+    OnHelpContext(Context);
+    return true;
+}
+
 void TApplication::HideHint() {
     QToolTip::hideText();
     // Qt lets the tip linger a moment; the framework's hint goes at once.

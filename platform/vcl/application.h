@@ -3,6 +3,7 @@
 #pragma once
 
 #include "vcl/classes.h"
+#include "vcl/colors.h"
 #include "vcl/messages.h"
 
 #include <functional>
@@ -44,6 +45,11 @@ public:
     void HideHint();
 
     std::string Title = "Brastel";
+    // The background colour of tooltips (a control may change it for its own, CM_HINTSHOW).
+    TColor HintColor = clInfoBk;
+    // Shows the help topic Context through OnHelpContext; false when no hook is set.
+    bool HelpContext(int32_t Context);
+    std::function<void(int32_t Context)> OnHelpContext;
     // The first form made with CreateForm; closing it ends the application.
     TComponent* MainForm = nullptr;
     // Full path of the running program.

@@ -13,6 +13,7 @@
 namespace vcl {
 
 class TWinControl;
+class TControl;
 class TCustomForm;
 class TBasicAction;
 class TControlActionLink;
@@ -113,6 +114,16 @@ constexpr int HiWordSigned(LPARAM V) {
 constexpr LRESULT HTCLIENT = 1;
 constexpr LRESULT HTNOWHERE = 0;
 
+// CM_HINTSHOW's LParam: what a control's tooltip is about to show. The control may change
+// the colour or the text; a non-zero answer keeps the tooltip from showing.
+struct THintInfo {
+    TControl* HintControl = nullptr;
+    TPoint CursorPos; // client coordinates of HintControl
+    TPoint HintPos;   // screen position of the tooltip
+    TColor HintColor = clInfoBk;
+    std::string HintStr;
+};
+
 class TControl : public TComponent {
 public:
     explicit TControl(TComponent* AOwner);
@@ -170,6 +181,8 @@ public:
     virtual void SetText(const std::string& Value);
     std::string Hint;
     bool ShowHint = false;
+    // The help topic of the control (0: none; see TApplication::HelpContext).
+    int32_t HelpContext = 0;
     TCursor Cursor() const { return cursor_; }
     void SetCursor(TCursor Value);
     TComponent* PopupMenu() const { return popupMenu_; }

@@ -6,9 +6,12 @@
 #include "vcl/win_control.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QVariant>
 #include <QWheelEvent>
@@ -228,6 +231,34 @@ bool MessageTranslator::Key(QEvent* Event) {
     return handled || dynamic_cast<ControlWidget*>(control_->Widget()) != nullptr;
 }
 
+bool MessageTranslator::ToolTip(QEvent* Event) {
+    const auto* help = static_cast<QHelpEvent*>(Event);
+    const TPoint offset = control_->ClientOffset();
+    const TPoint client{help->pos().x() - offset.X, help->pos().y() - offset.Y};
+    TControl* target = control_->ControlAtPos(client, false);
+    if (target == nullptr)
+        target = control_;
+    THintInfo info;
+    info.HintControl = target;
+    info.CursorPos =
+        target == control_ ? client : TPoint{client.X - target->Left(), client.Y - target->Top()};
+    info.HintPos = {help->globalPos().x(), help->globalPos().y() + 20};
+    info.HintColor = Application->HintColor;
+    info.HintStr = ShortHint(target);
+    if (info.HintStr.empty() || target->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) != 0 ||
+        info.HintStr.empty()) {
+        Application->HideHint();
+        return true;
+    }
+    QPalette palette = QToolTip::palette();
+    const TColor rgb = ColorToRGB(info.HintColor);
+    palette.setColor(QPalette::ToolTipBase, QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)));
+    QToolTip::setPalette(palette);
+    QToolTip::showText(QPoint(info.HintPos.X, info.HintPos.Y), QString::fromStdString(info.HintStr),
+                       control_->Widget());
+    return true;
+}
+
 bool MessageTranslator::eventFilter(QObject* Watched, QEvent* Event) {
     if (Watched != control_->Widget() && (source_ == nullptr || Watched != source_))
         return false;
@@ -247,6 +278,8 @@ bool MessageTranslator::eventFilter(QObject* Watched, QEvent* Event) {
             return false;
         return Key(Event);
     }
+    case QEvent::ToolTip:
+        return ToolTip(Event);
     case QEvent::Enter:
         control_->Perform(CM_MOUSEENTER, 0, 0);
         return false;

@@ -33,6 +33,8 @@ public:
 private:
     bool Mouse(QObject* Watched, QEvent* Event);
     bool Key(QEvent* Event);
+    // Qt asks for the tooltip: the control under the pointer gets CM_HINTSHOW first.
+    bool ToolTip(QEvent* Event);
     // WM_NCHITTEST answers other than HTCLIENT: HTCAPTION drags the control, the border
     // codes size it, as the window system does for such answers. True when it took the event.
     bool NonClient(QMouseEvent* Event);

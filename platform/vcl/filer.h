@@ -107,6 +107,11 @@ public:
 
     void Write(const void* Buffer, int32_t Count);
 
+    // The prefix written before each property name while nested objects are written
+    // ("Font.", "Items.Font."); a writer of its own elements may set it for their properties.
+    const std::string& PropPath() const { return propPath_; }
+    void SetPropPath(const std::string& Value) { propPath_ = Value; }
+
 private:
     std::string propPath_;
 };

@@ -3,8 +3,7 @@
 #include "vcl/gdi.h"
 #include "vcl/virtual_keys.h"
 
-#include <QKeyEvent>
-#include <QLineEdit>
+#include <QString>
 
 namespace vcl {
 
@@ -16,7 +15,7 @@ TCustomGrid::TCustomGrid(TComponent* AOwner) : TCustomControl(AOwner) {
 }
 
 TCustomGrid::~TCustomGrid() {
-    CloseEditor(false);
+    editing_ = false; // the editor is an owned component and goes with the grid
 }
 
 void TCustomGrid::SetColCount(int Value) {
@@ -38,6 +37,9 @@ void TCustomGrid::SetRowCount(int Value) {
 void TCustomGrid::SetFixedCols(int Value) {
     if (Value < 0 || Value >= colCount_)
         throw EInvalidOperation("Fixed column count must be less than column count");
+    // An unscrolled grid keeps showing the first column after the fixed ones.
+    if (leftCol_ == fixedCols_)
+        leftCol_ = Value;
     fixedCols_ = Value;
     col_ = std::max(col_, Value);
     leftCol_ = std::max(leftCol_, Value);
@@ -47,6 +49,8 @@ void TCustomGrid::SetFixedCols(int Value) {
 void TCustomGrid::SetFixedRows(int Value) {
     if (Value < 0 || Value >= rowCount_)
         throw EInvalidOperation("Fixed row count must be less than row count");
+    if (topRow_ == fixedRows_)
+        topRow_ = Value;
     fixedRows_ = Value;
     row_ = std::max(row_, Value);
     topRow_ = std::max(topRow_, Value);
@@ -56,6 +60,7 @@ void TCustomGrid::SetFixedRows(int Value) {
 void TCustomGrid::SetDefaultColWidth(int Value) {
     defaultColWidth_ = Value;
     colWidths_.clear();
+    ColWidthsChanged();
     Invalidate();
 }
 
@@ -71,7 +76,10 @@ int TCustomGrid::ColWidths(int Col) const {
 }
 
 void TCustomGrid::SetColWidths(int Col, int Value) {
+    if (ColWidths(Col) == Value)
+        return;
     colWidths_[Col] = Value;
+    ColWidthsChanged();
     Invalidate();
 }
 
@@ -215,7 +223,7 @@ void TCustomGrid::MoveTo(int ACol, int ARow) {
         return;
     if ((ACol == col_ && ARow == row_) || !SelectCell(ACol, ARow))
         return;
-    CloseEditor(true);
+    HideEditor(true);
     col_ = ACol;
     row_ = ARow;
     // Scroll the new cell into view.
@@ -230,47 +238,51 @@ void TCustomGrid::MoveTo(int ACol, int ARow) {
     Invalidate();
 }
 
+TEditStyle TCustomGrid::GetEditStyle(int, int) {
+    return TEditStyle::esSimple;
+}
+
+bool TCustomGrid::CanEditShow() {
+    return Options.Contains(TGridOption::goEditing);
+}
+
+TInplaceEdit* TCustomGrid::CreateEditor() {
+    return new TInplaceEdit(this);
+}
+
 void TCustomGrid::SetEditorMode(bool Value) {
     if (!Value) {
-        CloseEditor(true);
+        HideEditor(true);
         return;
     }
-    if (editing_ || !Options.Contains(TGridOption::goEditing))
+    if (editing_ || !CanEditShow())
         return;
     HandleNeeded();
     if (editor_ == nullptr) {
-        // One editor per window, shown over the cell being edited and hidden afterwards.
-        editor_ = new QLineEdit(Widget());
-        editor_->setFrame(false);
-        QObject::connect(editor_, &QLineEdit::returnPressed, [this] { CloseEditor(true); });
-        QObject::connect(editor_, &QLineEdit::editingFinished, [this] { CloseEditor(true); });
-        editor_->installEventFilter(new EscapeFilter(this, editor_));
+        // One editor per grid, shown over the cell being edited and hidden afterwards.
+        editor_ = CreateEditor();
+        editor_->SetParent(this);
     }
-    const TRect r = CellRect(col_, row_);
-    editor_->setGeometry(r.Left, r.Top, r.Width(), r.Height());
-    editor_->setText(QString::fromStdString(GetEditText(col_, row_)));
-    editor_->selectAll();
     editing_ = true;
-    editor_->show();
-    editor_->setFocus();
+    const TRect r = CellRect(col_, row_);
+    editor_->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    editor_->UpdateContents();
+    editor_->SelectAll();
+    editor_->Show();
+    if (editor_->CanFocus())
+        editor_->SetFocus();
 }
 
-// Esc in the in-place editor throws the edit away.
-bool TCustomGrid::EscapeFilter::eventFilter(QObject*, QEvent* Event) {
-    if (Event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape) {
-        grid_->CloseEditor(false);
-        return true;
-    }
-    return false;
-}
-
-void TCustomGrid::CloseEditor(bool Store) {
+void TCustomGrid::HideEditor(bool Store) {
     if (!editing_)
         return;
-    editing_ = false; // before anything that may come back here (editingFinished on hiding)
+    editing_ = false; // before anything that may come back here (the focus leaving the editor)
     if (Store)
-        SetEditText(col_, row_, editor_->text().toStdString());
-    editor_->hide();
+        SetEditText(col_, row_, editor_->GetText());
+    const bool hadFocus = editor_->Focused();
+    editor_->Hide();
+    if (hadFocus && CanFocus())
+        SetFocus();
     Invalidate();
 }
 
@@ -283,8 +295,7 @@ void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
 }
 
 void TCustomGrid::DestroyWnd() {
-    CloseEditor(true);
-    editor_ = nullptr; // it goes with the window
+    HideEditor(true);
     TCustomControl::DestroyWnd();
 }
 
@@ -323,7 +334,7 @@ void TCustomGrid::KeyPress(char16_t& Key) {
     if (Key >= 32 && Options.Contains(TGridOption::goEditing) && !editing_) {
         SetEditorMode(true);
         if (editing_)
-            editor_->setText(QString(QChar(Key)));
+            editor_->SetText(QString(QChar(Key)).toStdString());
         Key = 0;
     }
 }

@@ -4,12 +4,13 @@
 
 #include "vcl/std_ctrls.h"
 
-#include <QObject>
-
 #include <map>
+#include <memory>
 #include <vector>
 
 class QLineEdit;
+class QListWidget;
+class QToolButton;
 
 namespace vcl {
 
@@ -34,6 +35,83 @@ enum class TGridDrawFlag : uint32_t { gdSelected = 1, gdFocused = 2, gdFixed = 4
 using TGridDrawState = TFlagSet<TGridDrawFlag>;
 
 class TCustomGrid;
+
+// The alignment styles of an edit window (CreateParams' Style).
+enum : uint32_t { ES_LEFT = 0, ES_CENTER = 1, ES_RIGHT = 2 };
+
+// How the cell being edited is edited: typed only, with a button beside it, or with a
+// drop-down list to pick from.
+enum class TEditStyle { esSimple, esEllipsis, esPickList };
+
+// The grid's in-place editor: a single-line edit over the cell being edited. Enter closes
+// it and stores the text in the cell, Esc closes it and throws the text away, and so does
+// losing the focus (storing).
+class TInplaceEdit : public TWinControl {
+public:
+    explicit TInplaceEdit(TComponent* AOwner);
+    // The grid it edits (its parent), or nullptr.
+    TCustomGrid* Grid() const;
+    std::string GetText() const override;
+    void SetText(const std::string& Value) override;
+    void SelectAll();
+    // Takes the edit text of the grid's current cell.
+    virtual void UpdateContents();
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    QWidget* CreateWidget(QWidget* Parent, const TCreateParams& Params) override;
+    void WndProc(TMessage& Message) override;
+    QLineEdit* Edit() const;
+    // Esc, or a key the editor leaves to the grid, arrived.
+    virtual bool EditKey(int QtKey);
+
+private:
+    friend class EditorKeys;
+};
+
+// An in-place editor that can show a button at its right edge: esEllipsis clicks
+// (EditButtonClick), esPickList drops down the active list, whose picked item becomes the
+// text. UpdateContents takes the style from the grid's GetEditStyle.
+class TInplaceEditList : public TInplaceEdit {
+public:
+    explicit TInplaceEditList(TComponent* AOwner);
+    ~TInplaceEditList() override;
+    TEditStyle EditStyle() const { return editStyle_; }
+    void SetEditStyle(TEditStyle Value);
+    // The strings of the drop-down list.
+    TStrings* PickList() { return pickList_.get(); }
+    // The list DropDown shows (nullptr: none); UpdateContents makes it the pick list for
+    // esPickList.
+    TStrings* ActiveList = nullptr;
+    // Shows the active list under the editor (nothing without one or while it shows).
+    void DropDown();
+    // Hides the list; Accept takes its selected item as the text.
+    virtual void CloseUp(bool Accept);
+    bool ListVisible() const;
+    // The selected item of the shown list (-1: none).
+    int ListItemIndex() const;
+    void SetListItemIndex(int Index);
+    // The button beside the text was clicked: esPickList drops the list down or closes it,
+    // esEllipsis runs DoEditButtonClick.
+    void EditButtonClick();
+    void UpdateContents() override;
+    TNotifyEvent OnEditButtonClick;
+
+protected:
+    QWidget* CreateWidget(QWidget* Parent, const TCreateParams& Params) override;
+    void DestroyWnd() override;
+    void BoundsChanged() override;
+    virtual void DoEditButtonClick();
+    bool EditKey(int QtKey) override;
+
+private:
+    void PlaceButton();
+    TEditStyle editStyle_ = TEditStyle::esSimple;
+    std::unique_ptr<TStringList> pickList_;
+    QToolButton* button_ = nullptr;
+    QListWidget* list_ = nullptr;
+};
+
 using TDrawCellEvent =
     std::function<void(TObject* Sender, int ACol, int ARow, const TRect& Rect, TGridDrawState State)>;
 using TSelectCellEvent = std::function<void(TObject* Sender, int ACol, int ARow, bool& CanSelect)>;
@@ -83,8 +161,14 @@ public:
     bool MouseToCell(int X, int Y, int& ACol, int& ARow) const;
 
     bool EditorMode() const { return editing_; }
-    // Opens (with goEditing) or closes the in-place editor; closing stores its text.
+    // Opens (when CanEditShow) or closes the in-place editor; closing stores its text.
     void SetEditorMode(bool Value);
+    // The in-place editor, or nullptr before it was first shown.
+    TInplaceEdit* InplaceEditor() const { return editor_; }
+    // How the cell is edited; the list editor asks before it shows.
+    virtual TEditStyle GetEditStyle(int ACol, int ARow);
+    // Closes the editor: Store writes its text into the cell.
+    void HideEditor(bool Store);
 
     TDrawCellEvent OnDrawCell;
     TSelectCellEvent OnSelectCell;
@@ -97,6 +181,12 @@ protected:
     virtual bool SelectCell(int ACol, int ARow);
     virtual std::string GetEditText(int ACol, int ARow);
     virtual void SetEditText(int ACol, int ARow, const std::string& Value);
+    // Makes the in-place editor (a TInplaceEdit by default), once per grid.
+    virtual TInplaceEdit* CreateEditor();
+    // Whether the editor may show now: with goEditing.
+    virtual bool CanEditShow();
+    // A column's width changed (SetColWidths, SetDefaultColWidth).
+    virtual void ColWidthsChanged() {}
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void KeyDown(uint16_t& Key, TShiftState Shift) override;
     void KeyPress(char16_t& Key) override;
@@ -105,15 +195,7 @@ protected:
     void MoveTo(int ACol, int ARow);
 
 private:
-    class EscapeFilter : public QObject {
-    public:
-        EscapeFilter(TCustomGrid* grid, QObject* parent) : QObject(parent), grid_(grid) {}
-        bool eventFilter(QObject* Watched, QEvent* Event) override;
-
-    private:
-        TCustomGrid* grid_;
-    };
-    void CloseEditor(bool Store);
+    friend class TInplaceEdit;
     int ColLeft(int Col) const;
     int RowTop(int Row) const;
 
@@ -121,7 +203,7 @@ private:
     int defaultColWidth_ = 64, defaultRowHeight_ = 24;
     std::map<int, int> colWidths_, rowHeights_;
     int col_ = 1, row_ = 1, topRow_ = 1, leftCol_ = 1;
-    QLineEdit* editor_ = nullptr;
+    TInplaceEdit* editor_ = nullptr;
     bool editing_ = false;
 };
 

@@ -102,6 +102,35 @@ void TCustomImageList::Draw(TCanvas* Canvas, int X, int Y, int Index, bool Enabl
 void TCustomImageList::Changed() {
     if (OnChange)
         OnChange(this);
+    for (TChangeLink* link : std::vector<TChangeLink*>(links_))
+        if (link->OnChange)
+            link->OnChange(this);
+}
+
+TCustomImageList::~TCustomImageList() {
+    for (TChangeLink* link : links_)
+        link->sender_ = nullptr;
+}
+
+void TCustomImageList::RegisterChanges(TChangeLink* Link) {
+    if (Link == nullptr || Link->sender_ == this)
+        return;
+    if (Link->sender_ != nullptr)
+        Link->sender_->UnRegisterChanges(Link);
+    Link->sender_ = this;
+    links_.push_back(Link);
+}
+
+void TCustomImageList::UnRegisterChanges(TChangeLink* Link) {
+    if (Link == nullptr || Link->sender_ != this)
+        return;
+    std::erase(links_, Link);
+    Link->sender_ = nullptr;
+}
+
+TChangeLink::~TChangeLink() {
+    if (sender_ != nullptr)
+        sender_->UnRegisterChanges(this);
 }
 
 } // namespace vcl

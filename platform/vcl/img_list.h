@@ -13,11 +13,33 @@
 namespace vcl {
 
 class TBitmap;
+class TCustomImageList;
+
+// One listener's hold on an image list: OnChange runs whenever the list's pictures change.
+// Unregisters itself when it goes; the list forgets its links when it goes first.
+class TChangeLink {
+public:
+    TChangeLink() = default;
+    ~TChangeLink();
+    TChangeLink(const TChangeLink&) = delete;
+    TChangeLink& operator=(const TChangeLink&) = delete;
+    TCustomImageList* Sender() const { return sender_; }
+    TNotifyEvent OnChange;
+
+private:
+    friend class TCustomImageList;
+    TCustomImageList* sender_ = nullptr;
+};
 
 class TCustomImageList : public TComponent {
 public:
     explicit TCustomImageList(TComponent* AOwner);
     TCustomImageList(TComponent* AOwner, int32_t AWidth, int32_t AHeight);
+    ~TCustomImageList() override;
+
+    // Adds a listener (once; a link held by another list moves here) or removes one.
+    void RegisterChanges(TChangeLink* Link);
+    void UnRegisterChanges(TChangeLink* Link);
 
     int32_t Width() const { return width_; }
     int32_t Height() const { return height_; }
@@ -48,6 +70,7 @@ private:
     int32_t width_ = 16;
     int32_t height_ = 16;
     std::vector<QImage> images_; // ARGB32, Width x Height each
+    std::vector<TChangeLink*> links_;
 };
 
 class TImageList : public TCustomImageList {

@@ -118,7 +118,11 @@ void TPopupMenu::Popup(int X, int Y) {
     } else {
         QMenu menu;
         Fill(menu, *items_, chosen);
-        menu.exec(QPoint(X, Y));
+        const int width = menu.sizeHint().width();
+        const int left = Alignment == TPopupAlignment::paRight    ? X - width
+                         : Alignment == TPopupAlignment::paCenter ? X - width / 2
+                                                                  : X;
+        menu.exec(QPoint(left, Y));
     }
     if (chosen != nullptr)
         chosen->Click();

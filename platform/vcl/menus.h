@@ -45,12 +45,17 @@ private:
     TMenuItem* parent_ = nullptr;
 };
 
+// Where a popup menu stands against the point it is shown at.
+enum class TPopupAlignment { paLeft, paRight, paCenter };
+
 class TPopupMenu : public TComponent {
 public:
     explicit TPopupMenu(TComponent* AOwner);
     ~TPopupMenu() override;
     TMenuItem* Items() { return items_; }
     bool AutoPopup = true;
+    // paLeft: the menu's left edge at the point; paRight: its right edge; paCenter: centred.
+    TPopupAlignment Alignment = TPopupAlignment::paLeft;
     TNotifyEvent OnPopup;
     // The control the menu was last shown for.
     TComponent* PopupComponent = nullptr;

@@ -682,8 +682,10 @@ void TWinControl::WndProc(TMessage& Message) {
         HandleKey(Message);
         return;
     case WM_ERASEBKGND:
-        EraseBackground(*reinterpret_cast<TCanvas*>(Message.WParam));
-        Message.Result = 1;
+        // Without a canvas there is nothing to erase on.
+        if (Message.WParam != 0)
+            EraseBackground(*reinterpret_cast<TCanvas*>(Message.WParam));
+        Message.Result = Message.WParam != 0 ? 1 : 0;
         return;
     case WM_PAINT: {
         auto& canvas = *reinterpret_cast<TCanvas*>(Message.WParam);

@@ -179,6 +179,10 @@ public:
     bool ParentCtl3D() const { return parentCtl3D_; }
     void SetParentCtl3D(bool Value);
 
+    // Paint through an off-screen buffer. Every window of ours already paints into its own
+    // surface first, so this only records the wish of the control.
+    bool DoubleBuffered = false;
+
     // Gives the focus to the first tab stop among the children (else the first child that
     // can take it), as the form's active control.
     void SelectFirst();

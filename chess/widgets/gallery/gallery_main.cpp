@@ -1,7 +1,8 @@
 // widget_gallery FOLDER: writes the library's contact sheets as PNG files into FOLDER.
+#include "component_sheets.h"
 #include "gallery_sheets.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +14,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv); // the component sheets draw real controls
     const std::filesystem::path folder = argv[1];
     std::error_code error;
     std::filesystem::create_directories(folder, error);
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
     }
     int failures = 0;
     auto sheets = widgets::gallery::AllSheets();
+    for (auto& sheet : widgets::gallery::ComponentSheets())
+        sheets.push_back(std::move(sheet));
     for (auto& sheet : widgets::gallery::ListSheets())
         sheets.push_back(std::move(sheet));
     for (const auto& sheet : sheets) {

@@ -125,6 +125,19 @@ TEST_F(Painted, GridScrollsTheSelectedCellIntoView) {
     EXPECT_EQ(grid->TopRow(), 2);
 }
 
+TEST_F(Painted, GridWithoutFixedCellsShowsItsFirstColumnAndRow) {
+    auto* grid = new TStringGrid(&form);
+    grid->SetParent(&form);
+    grid->SetDefaultColWidth(50);
+    grid->SetFixedCols(0);
+    grid->SetFixedRows(0);
+    EXPECT_EQ(grid->LeftCol(), 0);
+    EXPECT_EQ(grid->TopRow(), 0);
+    EXPECT_EQ(grid->CellRect(0, 0).Left, 0);
+    grid->SetFixedCols(2);
+    EXPECT_EQ(grid->LeftCol(), 2);
+}
+
 TEST_F(Painted, StringGridSelectsCellsAndEditsInPlace) {
     auto* grid = new TStringGrid(&form);
     grid->SetParent(&form);
