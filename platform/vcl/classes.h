@@ -145,6 +145,10 @@ public:
     // Lists the components that are streamed as this component's children when it is the
     // streamed root: by default its owned components.
     virtual void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root);
+    // The owner the reader gives the children it creates while reading this component:
+    // nullptr (the default) means the stream's root. Containers that own their items
+    // answer themselves.
+    virtual TComponent* GetChildOwner() { return nullptr; }
     // The component a streamed child is placed in (a control's parent); none by default.
     virtual TComponent* GetParentComponent() const { return nullptr; }
     virtual void SetParentComponent(TComponent*) {}

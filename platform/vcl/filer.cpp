@@ -548,7 +548,8 @@ void TReader::ReadComponentBody(TComponent* Component) {
     while (!EndOfList()) {
         const std::string className = ReadStr();
         const std::string name = ReadStr();
-        TComponent* child = FindOrCreate(className, name, Root);
+        TComponent* childOwner = Component->GetChildOwner();
+        TComponent* child = FindOrCreate(className, name, childOwner != nullptr ? childOwner : Root);
         if (child != Component)
             child->SetParentComponent(Component);
         ReadComponentBody(child);

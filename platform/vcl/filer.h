@@ -155,8 +155,9 @@ public:
     // declares no such property.
     void ReadProperty(TPersistent* Instance, const std::string& PropName);
     // Reads a whole component stream into Root (or a new instance of the stored class when
-    // Root is nullptr). A child that Root already owns under the stored name is filled in,
-    // others are created through the class registry with Root as owner. Every component
+    // Root is nullptr). A child that its owner (its parent's GetChildOwner, else Root)
+    // already owns under the stored name is filled in, others are created through the
+    // class registry with that owner. Every component
     // read is csLoading while it is read and gets Loaded at the end.
     TComponent* ReadRootComponent(TComponent* Root);
 

@@ -4,6 +4,8 @@
 #include "vesk_sys_in.h"
 #include "vesk_xp_theme_manager.h"
 
+#include "widgets/lists/vesk_cont.h"
+
 #include "vcl/themes.h"
 
 namespace widgets {
@@ -26,11 +28,13 @@ void InitializeWidgetLibrary() {
     themeManager = new TVeskXPThemeManager(nullptr);
     // The platform's theme library: present exactly when the framework offers themes.
     SetVeskApplication(new TVeskApplication(vcl::ThemeServices()->ThemesAvailable()));
+    CreateGlobalContainer();
 }
 
 void FinalizeWidgetLibrary() {
     if (startCount == 0 || --startCount > 0)
         return;
+    FreeGlobalContainer();
     delete VeskApplication();
     SetVeskApplication(nullptr);
     delete themeManager;

@@ -5,7 +5,7 @@
 namespace widgets {
 
 // Counted: the first call starts the library (platform flags, the global theme manager,
-// the global application object); further calls only count.
+// the global application object, the global container of lists); further calls only count.
 void InitializeWidgetLibrary();
 // The call that matches the first InitializeWidgetLibrary frees what it made.
 void FinalizeWidgetLibrary();

@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
     auto sheets = widgets::gallery::AllSheets();
     for (auto& sheet : widgets::gallery::ComponentSheets())
         sheets.push_back(std::move(sheet));
+    for (auto& sheet : widgets::gallery::ListSheets())
+        sheets.push_back(std::move(sheet));
     for (const auto& sheet : sheets) {
         const auto file = folder / (sheet.name + ".png");
         if (!sheet.draw()->Image().save(QString::fromStdString(file.string()), "PNG")) {

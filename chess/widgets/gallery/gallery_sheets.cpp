@@ -12,11 +12,6 @@ namespace widgets::gallery {
 
 using vcl::TRect;
 
-namespace {
-
-constexpr int32_t kCell = 90;
-constexpr int32_t kLabel = 16;
-
 std::unique_ptr<vcl::TBitmap> Blank(int32_t Columns, int32_t Rows) {
     auto b = std::make_unique<vcl::TBitmap>();
     InitBitmap(b.get(), {0, 0, Columns * kCell, Rows * (kCell + kLabel)}, vcl::clBtnFace);
@@ -33,6 +28,22 @@ TRect Cell(vcl::TBitmap& B, int32_t Column, int32_t Row, const std::string& Capt
     c->Brush()->SetStyle(vcl::TBrushStyle::bsSolid);
     return area;
 }
+
+// A 24 × 16 picture: a yellow disc with a black outline on magenta (the transparent colour).
+std::unique_ptr<vcl::TBitmap> Picture() {
+    auto p = std::make_unique<vcl::TBitmap>();
+    InitBitmap(p.get(), {0, 0, 24, 16}, vcl::clFuchsia);
+    vcl::TCanvas* c = p->Canvas();
+    c->Pen()->SetColor(vcl::clBlack);
+    c->Brush()->SetColor(vcl::clYellow);
+    c->Ellipse(2, 1, 22, 15);
+    c->Brush()->SetColor(vcl::clRed);
+    c->FillRect({9, 6, 15, 10});
+    p->SetTransparentColor(vcl::clFuchsia);
+    return p;
+}
+
+namespace {
 
 std::unique_ptr<vcl::TBitmap> Bevels() {
     const char* names[] = {"none", "lowered", "raised", "frameLow", "frameRaise", "normal", "shadow"};
@@ -78,20 +89,6 @@ std::unique_ptr<vcl::TBitmap> Arrows() {
         DrawArrow(b->Canvas(), r.Left + 10, r.Top + 10, size, vcl::clBlack, true, false);
     }
     return b;
-}
-
-// A 24 × 16 picture: a yellow disc with a black outline on magenta (the transparent colour).
-std::unique_ptr<vcl::TBitmap> Picture() {
-    auto p = std::make_unique<vcl::TBitmap>();
-    InitBitmap(p.get(), {0, 0, 24, 16}, vcl::clFuchsia);
-    vcl::TCanvas* c = p->Canvas();
-    c->Pen()->SetColor(vcl::clBlack);
-    c->Brush()->SetColor(vcl::clYellow);
-    c->Ellipse(2, 1, 22, 15);
-    c->Brush()->SetColor(vcl::clRed);
-    c->FillRect({9, 6, 15, 10});
-    p->SetTransparentColor(vcl::clFuchsia);
-    return p;
 }
 
 std::unique_ptr<vcl::TBitmap> Placements() {

@@ -16,6 +16,18 @@ struct Sheet {
 };
 
 std::vector<Sheet> AllSheets();
+// The list components' sheets (image strips, glyph states, bitmap lists).
+std::vector<Sheet> ListSheets();
+
+// Sheet helpers: cells of 90 pixels with a caption line of 16 below each.
+constexpr int32_t kCell = 90;
+constexpr int32_t kLabel = 16;
+// A sheet of Columns x Rows cells in the button face colour.
+std::unique_ptr<vcl::TBitmap> Blank(int32_t Columns, int32_t Rows);
+// The drawing area of cell (Column, Row) with its caption written below it.
+vcl::TRect Cell(vcl::TBitmap& B, int32_t Column, int32_t Row, const std::string& Caption);
+// A 24 x 16 picture: a yellow disc with a black outline on magenta (the transparent colour).
+std::unique_ptr<vcl::TBitmap> Picture();
 
 // The button faces and the glyph-text layouts (gallery_button_faces.cpp).
 std::unique_ptr<vcl::TBitmap> ButtonFaces();

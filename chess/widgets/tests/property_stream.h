@@ -18,4 +18,16 @@ inline void CopyThroughStream(vcl::TPersistent& Source, vcl::TPersistent& Target
     reader.ReadProperties(&Target);
 }
 
+// Writes Root as a form stream and reads it into CopyRoot.
+inline void CopyComponentThroughStream(vcl::TComponent& Root, vcl::TComponent& CopyRoot) {
+    vcl::TMemoryStream stream;
+    {
+        vcl::TWriter writer(stream);
+        writer.WriteRootComponent(&Root);
+    }
+    stream.SetPosition(0);
+    vcl::TReader reader(stream);
+    reader.ReadRootComponent(&CopyRoot);
+}
+
 } // namespace widgets::testing

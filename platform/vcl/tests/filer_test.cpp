@@ -218,6 +218,50 @@ TEST_F(FilerRoundTrip, ReadingIntoAnExistingRootFillsItsExistingChildren) {
     EXPECT_EQ(panel->Number, 3);
 }
 
+// A component that owns the children streamed inside it, as list containers own their items.
+class Holder : public TComponent {
+public:
+    using TComponent::TComponent;
+    std::vector<TComponent*> placed;
+    TComponent* GetChildOwner() override { return this; }
+    void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent*) override {
+        for (int i = 0; i < ComponentCount(); ++i)
+            Proc(Components(i));
+    }
+};
+
+class Held : public Sample {
+public:
+    using Sample::Sample;
+    void SetParentComponent(TComponent* Value) override {
+        if (auto* holder = dynamic_cast<Holder*>(Value))
+            holder->placed.push_back(this);
+    }
+};
+
+TEST_F(FilerRoundTrip, ChildrenAreOwnedByTheirParentsChildOwner) {
+    RegisterClass<Held>();
+    TComponent source(nullptr);
+    source.SetName("Module");
+    auto* holder = new Holder(&source);
+    holder->SetName("List");
+    (new Held(holder))->Number = 1;
+    (new Held(holder))->Number = 2;
+    TMemoryStream stream;
+    stream.WriteComponent(&source);
+
+    TComponent target(nullptr);
+    auto* copy = new Holder(&target);
+    copy->SetName("List");
+    stream.SetPosition(0);
+    stream.ReadComponent(&target);
+    EXPECT_EQ(target.ComponentCount(), 1);
+    ASSERT_EQ(copy->ComponentCount(), 2);
+    ASSERT_EQ(copy->placed.size(), 2u);
+    EXPECT_EQ(copy->placed[0], copy->Components(0));
+    EXPECT_EQ(static_cast<Held*>(copy->placed[1])->Number, 2);
+}
+
 TEST_F(FilerRoundTrip, BadStreamsRaiseReadErrors) {
     Sample source(nullptr);
     source.Number = 12;
