@@ -171,6 +171,11 @@ public:
     // fails (logged; a message box only under the debug switch).
     int32_t LoadEffect(uint8_t EffectType, const std::string& Name, bool PostProcess);
 
+    // ---- frustum tests against FrustumPlanes; true with culling off (RenderFlags 2)
+    bool IsBoxVisible(const TBoundBox& Box) const;
+    bool IsSphereVisible(const TBoundSphere& Sphere) const;
+    bool IsPointVisible(const D3DXVECTOR3& P) const;
+
     // ---- drawing helpers
     // Sets the material at Index on the device; false for a free or negative slot or a
     // device failure.
