@@ -184,3 +184,40 @@ TEST_F(EngineEffectsTest, ParamsOfSemanticsKeepTableOrder) {
 
 } // namespace
 } // namespace engine
+
+namespace engine {
+namespace {
+
+struct EffectUser : TRenderobject {
+    EffectUser() : TRenderobject(0, KIND_SIMPLEOBJECT) {}
+    int32_t Render() override { return 0; }
+};
+
+TEST_F(EngineEffectsTest, ObjectsShareLoadedEffectsAndClearingRestoresLighting) {
+    Engine = &Start();
+    EffectUser object;
+    EXPECT_TRUE(object.AddEffect(4, "Parallax"));
+    EXPECT_TRUE(object.AddEffect(4, "Parallax"));
+    EXPECT_EQ(object.Effects.size(), 1u);
+    EXPECT_TRUE(object.HasNormalMap);
+    EXPECT_FALSE(object.AddEffect(EffectTypeCount, "None")) << "an effect the engine cannot load";
+    EXPECT_EQ(object.Effects.size(), 1u);
+    EXPECT_TRUE(object.UsesEffect());
+    engine->RenderFlags = 32;
+    EXPECT_FALSE(object.UsesEffect()) << "effects switched off";
+
+    object.SetLighting(false);
+    object.ClearEffects();
+    EXPECT_TRUE(object.Lighting);
+    EXPECT_FALSE(object.HasNormalMap);
+    EXPECT_TRUE(object.Effects.empty());
+    EXPECT_EQ(engine->FindEffect(4, "Parallax"), 0) << "the file stays loaded";
+
+    object.AddEffect(0, "Any");
+    object.SetLighting(false);
+    object.ClearEffects();
+    EXPECT_FALSE(object.Lighting) << "no lighting effect among them";
+}
+
+} // namespace
+} // namespace engine
