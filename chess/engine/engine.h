@@ -18,6 +18,7 @@
 #include "object_list.h"
 #include "os/ascii.h"
 #include "pak_directory.h"
+#include "projector.h"
 #include "scene_classes.h"
 #include "vcl/colors.h"
 #include "vcl/messages.h"
@@ -309,6 +310,7 @@ public:
     std::unique_ptr<TD3DEnvMirror> Mirror;
     std::unique_ptr<TFEdit> SceneEditor; // only under the debug switch
     TObjectList<TEffectFile> EffectFiles;
+    TObjectList<TProjector> Projectors;             // kind 23
     std::unique_ptr<TEffectFile> PostProcessEffect; // kind 25
 
     // ---- host callbacks
@@ -335,6 +337,9 @@ public:
 private:
     void BindWindow(vcl::TPanel* Panel);
     void EmptyLists();
+    // Every terrain, mesh object, MD2 model, image and simple object projecting with the
+    // projector at Index gets none.
+    void DropProjectorUsers(int32_t Index);
     void CreateBlankTexture();
     void ReleaseDeviceObjects();
     HRESULT TryCreateDevice(bool Windowed, d3d::LPDXUTCALLBACKISDEVICEACCEPTABLE Acceptable);
