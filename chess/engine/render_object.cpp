@@ -380,31 +380,33 @@ void TRenderobject::DetachAll() {
 
 // ---- debug display
 
+namespace {
+// Removes the debug object at Index from the engine list of Kind, if there is one.
+void RemoveDebugObject(uint8_t Kind, int32_t& Index) {
+    if (Index < 0)
+        return;
+    if (Engine)
+        Engine->RemoveObject(Kind, Index);
+    Index = -1;
+}
+} // namespace
+
 void TRenderobject::ShowBoundingBox(bool Show) {
     BoxShown = Show;
-    if (!Show && BoxDebugIndex >= 0) {
-        if (Engine)
-            Engine->RemoveObject(kSimpleObjectKind, BoxDebugIndex);
-        BoxDebugIndex = -1;
-    }
+    if (!Show)
+        RemoveDebugObject(kSimpleObjectKind, BoxDebugIndex);
 }
 
 void TRenderobject::ShowBoundingSphere(bool Show) {
     SphereShown = Show;
-    if (!Show && SphereDebugIndex >= 0) {
-        if (Engine)
-            Engine->RemoveObject(kSimpleObjectKind, SphereDebugIndex);
-        SphereDebugIndex = -1;
-    }
+    if (!Show)
+        RemoveDebugObject(kSimpleObjectKind, SphereDebugIndex);
 }
 
 void TRenderobject::ShowDebugInfo(bool Show) {
     DebugInfoShown = Show;
-    if (!Show && DebugTextIndex >= 0) {
-        if (Engine)
-            Engine->RemoveObject(kD3DTextKind, DebugTextIndex);
-        DebugTextIndex = -1;
-    }
+    if (!Show)
+        RemoveDebugObject(kD3DTextKind, DebugTextIndex);
 }
 
 void TRenderobject::ShowDebugText() {

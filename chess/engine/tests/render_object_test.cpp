@@ -1,5 +1,6 @@
 #include "engine/engine.h"
 #include "engine/frustum.h"
+#include "scene_fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -227,6 +228,20 @@ TEST_F(RenderObjectTest, DestroyingTheParentRemovesItsAttachedObjects) {
         parent.AttachObject(ObjectId(KIND_IMAGE, image));
     }
     EXPECT_EQ(engine.Images[image], nullptr);
+}
+
+TEST_F(RenderObjectTest, SwitchingADebugDisplayOffRemovesItsObject) {
+    testing::Journal journal;
+    const int32_t cube = engine.SimpleObjects.TakeSlot();
+    engine.SimpleObjects.Put(
+        cube, std::make_unique<testing::FakeSimpleObj>(journal, "cube", cube, KIND_SIMPLEOBJECT));
+    Box object;
+    object.ShowBoundingBox(true);
+    EXPECT_TRUE(object.BoxShown);
+    object.BoxDebugIndex = cube;
+    object.ShowBoundingBox(false);
+    EXPECT_EQ(object.BoxDebugIndex, -1);
+    EXPECT_EQ(journal, testing::Journal{"free cube"});
 }
 
 } // namespace
