@@ -1,6 +1,7 @@
 #include "render_object.h"
 
 #include "d3d/d3dx_mesh.h"
+#include "effect_params.h"
 #include "engine.h"
 #include "global_math.h"
 
@@ -260,6 +261,26 @@ void TRenderobject::ClearEffects() {
     }
     HasNormalMap = false;
     Effects.clear();
+}
+
+void TRenderobject::PrepareEffectParams() const {
+    const uint8_t flags = Engine ? Engine->RenderFlags : 0;
+    TEffectParams& p = EffectParams;
+    p = TEffectParams{};
+    const TEffectFile* file = (Engine && !Effects.empty()) ? Engine->EffectFiles[Effects.front()] : nullptr;
+    if (!Effects.empty()) {
+        p.EffectIndex = Effects.front();
+        p.EffectName = file ? file->GetName() : std::string();
+    }
+    p.World = WorldMatrix;
+    p.Material = Material;
+    p.TextureIndex = TextureIndex;
+    p.NormalMapIndex = (flags & 16) ? -1 : NormalMapIndex;
+    p.HeightMapIndex = (flags & 16) ? -1 : HeightMapIndex;
+    p.EnvMapIndex = (flags & 8) ? -1 : EnvMapIndex;
+    p.LightIndices = &Lights;
+    p.ProjectorIndex = ProjectorIndex;
+    p.Pairs[0] = {ParallaxScale, ParallaxBias};
 }
 
 bool TRenderobject::UsesEffect() const {

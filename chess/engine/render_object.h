@@ -128,6 +128,10 @@ public:
     // Removes the attached objects that are still alive from the engine; empties Attached.
     void DetachAll();
 
+    // Fills the shared EffectParams from the object: its first effect (index and name; -1
+    // without effects), world matrix, material, maps (environment maps left out under render
+    // flag 8, normal and height maps under 16), lights, projector and parallax values.
+    void PrepareEffectParams() const;
     // Effects is not empty and effects are not switched off.
     bool UsesEffect() const;
     // The twelve triangles of LocalBox, for picking.

@@ -1,3 +1,4 @@
+#include "engine/effect_params.h"
 #include "engine/engine.h"
 
 #include "d3d/direct3d_create.h"
@@ -200,6 +201,9 @@ TEST_F(EngineEffectsTest, ObjectsShareLoadedEffectsAndClearingRestoresLighting) 
     EXPECT_TRUE(object.AddEffect(4, "Parallax"));
     EXPECT_EQ(object.Effects.size(), 1u);
     EXPECT_TRUE(object.HasNormalMap);
+    object.PrepareEffectParams();
+    EXPECT_EQ(EffectParams.EffectIndex, object.Effects[0]);
+    EXPECT_EQ(EffectParams.EffectName, "Parallax");
     EXPECT_FALSE(object.AddEffect(EffectTypeCount, "None")) << "an effect the engine cannot load";
     EXPECT_EQ(object.Effects.size(), 1u);
     EXPECT_TRUE(object.UsesEffect());
