@@ -127,6 +127,7 @@ void TEngine::EmptyLists() {
     TextureFonts.Clear();
     ParticleSystems.Clear();
     Waters.Clear();
+    Projectors.Clear();
     LoggedObjects.clear();
     ScreenBackground.reset();
     BackgroundA.reset();

@@ -21,6 +21,7 @@
 #include "object_list.h"
 #include "os/ascii.h"
 #include "pak_directory.h"
+#include "projector.h"
 #include "scene_classes.h"
 #include "sound_stream.h"
 #include "vcl/colors.h"
@@ -174,6 +175,11 @@ public:
     // apart (0 for it). -1 when the file is missing, the device too weak or the compilation
     // fails (logged; a message box only under the debug switch).
     int32_t LoadEffect(uint8_t EffectType, const std::string& Name, bool PostProcess);
+
+    // ---- frustum tests against FrustumPlanes; true with culling off (RenderFlags 2)
+    bool IsBoxVisible(const TBoundBox& Box) const;
+    bool IsSphereVisible(const TBoundSphere& Sphere) const;
+    bool IsPointVisible(const D3DXVECTOR3& P) const;
 
     // ---- drawing helpers
     // Sets the material at Index on the device; false for a free or negative slot or a
@@ -345,6 +351,7 @@ public:
     std::unique_ptr<TD3DEnvMirror> Mirror;
     std::unique_ptr<TFEdit> SceneEditor; // only under the debug switch
     TObjectList<TEffectFile> EffectFiles;
+    TObjectList<TProjector> Projectors;             // kind 23
     std::unique_ptr<TEffectFile> PostProcessEffect; // kind 25
 
     // ---- host callbacks
@@ -371,6 +378,9 @@ public:
 private:
     void BindWindow(vcl::TPanel* Panel);
     void EmptyLists();
+    // Every terrain, mesh object, MD2 model, image and simple object projecting with the
+    // projector at Index gets none.
+    void DropProjectorUsers(int32_t Index);
     void CreateBlankTexture();
     void ReleaseDeviceObjects();
     HRESULT TryCreateDevice(bool Windowed, d3d::LPDXUTCALLBACKISDEVICEACCEPTABLE Acceptable);

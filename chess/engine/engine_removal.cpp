@@ -39,6 +39,19 @@ void TEngine::LogObject(uint8_t Kind, int32_t Index) {
     LoggedObjects.push_back({Index, Kind});
 }
 
+void TEngine::DropProjectorUsers(int32_t Index) {
+    const auto drop = [Index](TRenderobject& object) {
+        if (object.ProjectorIndex == Index)
+            object.SetProjector(-1);
+        return true;
+    };
+    Terrains.ForEachUsed(drop);
+    XObjects.ForEachUsed(drop);
+    MD2Objects.ForEachUsed(drop);
+    Images.ForEachUsed(drop);
+    SimpleObjects.ForEachUsed(drop);
+}
+
 bool TEngine::RemoveObject(uint8_t Kind, int32_t Index) {
     bool removed = false;
     switch (Kind) {
@@ -100,6 +113,10 @@ bool TEngine::RemoveObject(uint8_t Kind, int32_t Index) {
         break;
     case KIND_POSTPROCESS:
         removed = FreeSingle(PostProcessEffect);
+        break;
+    case KIND_PROJECTOR:
+        DropProjectorUsers(Index);
+        removed = FreeSlot(Projectors, Index);
         break;
     default:
         break;

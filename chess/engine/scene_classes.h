@@ -81,7 +81,6 @@ public:
 class TSimpleObj : public TRenderobject { // kind 11
 public:
     using TRenderobject::TRenderobject;
-    virtual void SetLighting(bool On) = 0;
     virtual bool IntersectRay(const D3DXVECTOR3& From, const D3DXVECTOR3& To, float& U, float& V,
                               float& Distance, D3DXVECTOR3& HitPoint, uint8_t SkipBoxTest,
                               bool IncludeFlag) = 0;

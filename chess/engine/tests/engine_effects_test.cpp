@@ -1,3 +1,4 @@
+#include "engine/effect_params.h"
 #include "engine/engine.h"
 
 #include "d3d/direct3d_create.h"
@@ -180,6 +181,46 @@ TEST_F(EngineEffectsTest, ParamsOfSemanticsKeepTableOrder) {
     EXPECT_EQ(textures[1].Code, 55);
     EXPECT_NE(textures[0].Handle, nullptr);
     EXPECT_TRUE(file.GetParamsOfSemantics(TEffectParamCodes()).empty());
+}
+
+} // namespace
+} // namespace engine
+
+namespace engine {
+namespace {
+
+struct EffectUser : TRenderobject {
+    EffectUser() : TRenderobject(0, KIND_SIMPLEOBJECT) {}
+    int32_t Render() override { return 0; }
+};
+
+TEST_F(EngineEffectsTest, ObjectsShareLoadedEffectsAndClearingRestoresLighting) {
+    Engine = &Start();
+    EffectUser object;
+    EXPECT_TRUE(object.AddEffect(4, "Parallax"));
+    EXPECT_TRUE(object.AddEffect(4, "Parallax"));
+    EXPECT_EQ(object.Effects.size(), 1u);
+    EXPECT_TRUE(object.HasNormalMap);
+    object.PrepareEffectParams();
+    EXPECT_EQ(EffectParams.EffectIndex, object.Effects[0]);
+    EXPECT_EQ(EffectParams.EffectName, "Parallax");
+    EXPECT_FALSE(object.AddEffect(EffectTypeCount, "None")) << "an effect the engine cannot load";
+    EXPECT_EQ(object.Effects.size(), 1u);
+    EXPECT_TRUE(object.UsesEffect());
+    engine->RenderFlags = 32;
+    EXPECT_FALSE(object.UsesEffect()) << "effects switched off";
+
+    object.SetLighting(false);
+    object.ClearEffects();
+    EXPECT_TRUE(object.Lighting);
+    EXPECT_FALSE(object.HasNormalMap);
+    EXPECT_TRUE(object.Effects.empty());
+    EXPECT_EQ(engine->FindEffect(4, "Parallax"), 0) << "the file stays loaded";
+
+    object.AddEffect(0, "Any");
+    object.SetLighting(false);
+    object.ClearEffects();
+    EXPECT_FALSE(object.Lighting) << "no lighting effect among them";
 }
 
 } // namespace

@@ -158,3 +158,21 @@ TEST_F(EngineRemovalTest, ListLookups) {
 
 } // namespace
 } // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(EngineRemovalTest, RemovingAProjectorLeavesItsUsersWithout) {
+    const int32_t projector = engine.Projectors.Append(std::make_unique<TProjector>());
+    const int32_t user = AddTerrain("user"), other = AddTerrain("other");
+    engine.Terrains[user]->SetProjector(projector);
+    engine.Terrains[other]->SetProjector(projector + 1);
+    EXPECT_TRUE(engine.RemoveObject(KIND_PROJECTOR, projector));
+    EXPECT_EQ(engine.Projectors[projector], nullptr);
+    EXPECT_EQ(engine.Terrains[user]->ProjectorIndex, -1);
+    EXPECT_EQ(engine.Terrains[other]->ProjectorIndex, projector + 1);
+    EXPECT_FALSE(engine.RemoveObject(KIND_PROJECTOR, projector));
+}
+
+} // namespace
+} // namespace engine

@@ -1,0 +1,7 @@
+#include "effect_params.h"
+
+namespace engine {
+
+TEffectParams EffectParams;
+
+} // namespace engine
