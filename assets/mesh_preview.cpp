@@ -46,14 +46,17 @@ IDirect3DTexture9* CreatePictureTexture(IDirect3DDevice9* device, const Image& i
     return texture;
 }
 
-Image ContactSheet(const std::vector<Image>& frames, int columns, int gap) {
-    const int width = frames.empty() ? 0 : frames.front().Width(),
-              height = frames.empty() ? 0 : frames.front().Height();
-    const int rows = static_cast<int>((frames.size() + columns - 1) / columns);
-    Image sheet(columns * (width + gap) + gap, rows * (height + gap) + gap, Pixel{20, 20, 24, 255});
-    for (size_t i = 0; i < frames.size(); ++i)
-        sheet.Paste(frames[i], gap + static_cast<int>(i % columns) * (width + gap),
-                    gap + static_cast<int>(i / columns) * (height + gap));
+Image ContactSheet(const std::vector<Image>& pictures, int columns, int gap) {
+    if (pictures.empty() || columns < 1)
+        return {};
+    const int w = pictures[0].Width(), h = pictures[0].Height();
+    const size_t across = static_cast<size_t>(columns);
+    const int rows = static_cast<int>((pictures.size() + across - 1) / across);
+    Image sheet(columns * (w + gap) + gap, rows * (h + gap) + gap, Pixel{20, 20, 24, 255});
+    for (size_t i = 0; i < pictures.size(); ++i)
+        if (!pictures[i].Empty())
+            sheet.Paste(pictures[i], gap + static_cast<int>(i % across) * (w + gap),
+                        gap + static_cast<int>(i / across) * (h + gap));
     return sheet;
 }
 
@@ -242,20 +245,6 @@ Image PreviewStage::End() {
                                                                   static_cast<uint8_t>(argb), 255};
         }
     return image;
-}
-
-Image ContactSheet(const std::vector<Image>& pictures, int columns) {
-    if (pictures.empty() || columns < 1)
-        return {};
-    const int gap = 6, w = pictures[0].Width(), h = pictures[0].Height();
-    const size_t across = static_cast<size_t>(columns);
-    const int rows = static_cast<int>((pictures.size() + across - 1) / across);
-    Image sheet(columns * (w + gap) + gap, rows * (h + gap) + gap, Pixel{20, 20, 24, 255});
-    for (size_t i = 0; i < pictures.size(); ++i)
-        if (!pictures[i].Empty())
-            sheet.Paste(pictures[i], gap + static_cast<int>(i % across) * (w + gap),
-                        gap + static_cast<int>(i / across) * (h + gap));
-    return sheet;
 }
 
 } // namespace assets

@@ -27,8 +27,9 @@ struct StageModel {
 // A managed A8R8G8B8 texture of the picture, opaque, on the device; nullptr when refused.
 d3d::IDirect3DTexture9* CreatePictureTexture(d3d::IDirect3DDevice9* device, const Image& image);
 
-// The frames (all of the first one's size) in rows of columns on a dark sheet.
-Image ContactSheet(const std::vector<Image>& frames, int columns, int gap = 6);
+// The pictures side by side in rows of `columns` on a dark ground, each cell the size of the
+// first picture; empty pictures leave their cell free.
+Image ContactSheet(const std::vector<Image>& pictures, int columns, int gap = 6);
 
 class PreviewStage {
 public:
@@ -79,9 +80,5 @@ private:
     std::map<std::string, StageModel> models_;
     std::map<std::string, d3d::IDirect3DTexture9*> pictures_;
 };
-
-// The pictures side by side in rows of `columns` on a dark ground, each cell the size of the
-// first picture; empty pictures leave their cell free.
-Image ContactSheet(const std::vector<Image>& pictures, int columns);
 
 } // namespace assets
