@@ -48,5 +48,6 @@ std::vector<FigureDesign> Set5Designs();
 std::vector<FigureDesign> Set6Designs();
 std::vector<FigureDesign> Set7Designs();
 std::vector<FigureDesign> Set8Designs();
+std::vector<FigureDesign> Set9Designs();
 
 } // namespace assets

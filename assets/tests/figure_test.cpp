@@ -145,6 +145,12 @@ const Row Rows[] = {
     {"slingshot.md2", 34, Idle, Walk, Attack, Death, None, 10, 13, false, false},
     {"spider.md2", 34, Idle, Walk, Attack, Death, None, 10, 13, true, false},
     {"ontra.md2", 34, Idle, Walk, Attack, Death, None, 10, 13, false, true},
+    {"pig.md2", 91, {76, 90}, {0, 12}, {13, 31}, {50, 74}, None, 3, 7, false, false},
+    {"zombie.md2", 82, {50, 64}, {0, 17}, {41, 46}, {27, 33}, None, 2, 6, false, false},
+    {"skeleton.md2", 34, Idle, Walk, Attack, Death, None, 10, 13, false, false},
+    {"sukubus.md2", 74, {0, 39}, {40, 45}, {46, 53}, {66, 73}, None, 41, 43, false, false},
+    {"witch.md2", 34, Idle, Walk, Attack, Death, None, 10, 13, false, false},
+    {"belzebub.md2", 91, {0, 39}, {40, 45}, {46, 53}, {83, 90}, {54, 70}, 10, 13, false, false},
 };
 
 bool operator==(FrameRange a, FrameRange b) {
