@@ -34,7 +34,7 @@ FigureDesign Design(const std::string& file, const std::string& skinName, int se
 const std::vector<FigureDesign>& FigureDesigns() {
     static const std::vector<FigureDesign> designs = [] {
         std::vector<FigureDesign> all;
-        for (auto set : {Set5Designs, Set6Designs, Set7Designs, Set8Designs, Set9Designs}) {
+        for (auto set : {Set5Designs, Set6Designs, Set7Designs, Set8Designs, Set9Designs, Set10Designs}) {
             const std::vector<FigureDesign> more = set();
             all.insert(all.end(), more.begin(), more.end());
         }

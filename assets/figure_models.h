@@ -49,5 +49,6 @@ std::vector<FigureDesign> Set6Designs();
 std::vector<FigureDesign> Set7Designs();
 std::vector<FigureDesign> Set8Designs();
 std::vector<FigureDesign> Set9Designs();
+std::vector<FigureDesign> Set10Designs();
 
 } // namespace assets

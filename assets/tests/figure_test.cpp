@@ -151,6 +151,12 @@ const Row Rows[] = {
     {"sukubus.md2", 74, {0, 39}, {40, 45}, {46, 53}, {66, 73}, None, 41, 43, false, false},
     {"witch.md2", 34, Idle, Walk, Attack, Death, None, 10, 13, false, false},
     {"belzebub.md2", 91, {0, 39}, {40, 45}, {46, 53}, {83, 90}, {54, 70}, 10, 13, false, false},
+    {"hellhound.md2", 111, {0, 25}, {26, 51}, {52, 77}, {89, 110}, None, 31, 42, false, false},
+    {"corpse.md2", 90, {0, 39}, {40, 45}, {46, 53}, {84, 89}, None, 41, 44, false, false},
+    {"mummy.md2", 140, {0, 25}, {26, 42}, {52, 77}, {89, 139}, None, 41, 43, false, false},
+    {"mutant.md2", 140, {0, 25}, {32, 48}, {52, 77}, {89, 139}, None, 41, 43, false, false},
+    {"spectre.md2", 135, {0, 25}, {26, 46}, {47, 72}, {84, 134}, None, 41, 43, false, false},
+    {"drfreak.md2", 112, {0, 39}, {40, 45}, {46, 53}, {106, 111}, {60, 71}, 10, 13, false, false},
 };
 
 bool operator==(FrameRange a, FrameRange b) {
