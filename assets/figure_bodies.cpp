@@ -96,4 +96,19 @@ void HoldAxe(Figure& f, const std::string& hand, float length, float size, bool 
     Hold(f, hand, AxeHead(size, doubleBlade), blade, back - length * 0.85f);
 }
 
+// An animal's snout on a head, pointing forward, with its nose at the tip.
+void Snout(Figure& f, const std::string& head, float length, float radius, float y, int coat, int noseCoat) {
+    MeshBuilder snout = Turned({{radius * 1.1f, 0}, {radius, length}}, 8);
+    f.AddPart(head, snout, Place({0.015f, y, 0}, {0, 0, -Pi / 2}), coat, 0);
+    f.AddPart(head, Ellipsoid(0.008f, radius * 0.75f, radius * 0.85f, 8), Place({0.015f + length, y, 0}),
+              noseCoat);
+}
+
+// A pair of ears or horns on a head, mirrored left and right.
+void Pair(Figure& f, const std::string& head, const MeshBuilder& part, const d3d::D3DXVECTOR3& at,
+          float outward, float back, int coat) {
+    for (float side : {-1.0f, 1.0f})
+        f.AddPart(head, part, Place({at.x, at.y, side * at.z}, {-side * outward, 0, back}), coat);
+}
+
 } // namespace assets::figures

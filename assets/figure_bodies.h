@@ -47,4 +47,10 @@ void Hold(Figure& figure, const std::string& hand, const MeshBuilder& weapon, in
 void HoldAxe(Figure& figure, const std::string& hand, float length, float size, bool doubleBlade, int haft,
              int blade, float back = 0);
 
+// An animal's snout on a head, pointing forward, with its nose at the tip.
+void Snout(Figure& f, const std::string& head, float length, float radius, float y, int coat, int noseCoat);
+// A pair of ears or horns on a head, mirrored left and right.
+void Pair(Figure& f, const std::string& head, const MeshBuilder& part, const d3d::D3DXVECTOR3& at,
+          float outward, float back, int coat);
+
 } // namespace assets::figures

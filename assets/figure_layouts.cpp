@@ -60,7 +60,9 @@ std::vector<FigureFrame> LayoutFrames(const Figure& figure, const figures::Motio
             if (run.range.Empty() || !run.range.Contains(f))
                 continue;
             const int i = f - run.range.first, n = run.range.Count();
-            float phase = Phase(i, n, run.action == Action::Walk);
+            const bool loop =
+                run.action == Action::Walk || (run.action == Action::Attack && layout.attackLoops);
+            float phase = Phase(i, n, loop);
             if (run.action == Action::Walk)
                 phase -= stepPhase;
             frame = {FrameName(run.name, i + 1), figures::ActionPose(figure, motion, run.action, phase),

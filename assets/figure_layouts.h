@@ -24,6 +24,7 @@ struct FrameLayout {
     FrameRange idle{0, 9}, walk{10, 15}, attack{16, 23}, death{24, 33};
     FrameRange victory;                // a king's own cheer frames; empty when it has none
     bool victoryShared = false;        // the king cheers on the death frames
+    bool attackLoops = false;          // the game repeats the attack: its last frame leads into its first
     int stepFirst = 10, stepLast = 13; // the footstep window inside the walk
     float modelScale = 0.015f;         // the piece's model scale in the game
     // Model units per world unit at the game's default piece size.
@@ -36,8 +37,8 @@ void SetRanges(FrameLayout& layout, int frames, FrameRange idle, FrameRange walk
 
 // Every frame of the model: idle and walk as loops (the walk's last frame leads into its
 // first, a foot planted at the start of the footstep window), the attack from and back to
-// the ready pose, the death ending on the ground, the cheer; frames no range uses stand
-// in the neutral pose.
+// the ready pose (a repeated attack as a loop), the death ending on the ground, the cheer; frames no range
+// uses stand in the neutral pose.
 std::vector<FigureFrame> LayoutFrames(const Figure& figure, const figures::Motion& motion,
                                       const FrameLayout& layout);
 

@@ -34,7 +34,7 @@ FigureDesign Design(const std::string& file, const std::string& skinName, int se
 const std::vector<FigureDesign>& FigureDesigns() {
     static const std::vector<FigureDesign> designs = [] {
         std::vector<FigureDesign> all;
-        for (auto set : {Set5Designs, Set6Designs, Set7Designs}) {
+        for (auto set : {Set5Designs, Set6Designs, Set7Designs, Set8Designs, Set9Designs, Set10Designs}) {
             const std::vector<FigureDesign> more = set();
             all.insert(all.end(), more.begin(), more.end());
         }
@@ -67,6 +67,8 @@ const FigureDesign* FindSkinDesign(const std::string& skinFile, bool& white) {
     const std::string name = Lower(skinFile);
     for (const FigureDesign& d : FigureDesigns())
         for (bool w : {true, false}) {
+            if (d.borrowsSkin)
+                break;
             if (!w && d.sharedSkin)
                 continue;
             if (name == "md2" + Lower(d.skinName) + (w ? "w.jpg" : "b.jpg")) {

@@ -12,10 +12,12 @@
 namespace assets {
 
 struct FigureDesign {
-    std::string file;        // "goblin.md2"
-    std::string skinName;    // the short name of its skins: "md2" + it + "w.jpg" / "b.jpg"
-    bool sharedSkin = false; // one skin "md2" + short name + "w.jpg" serves both sides
-    int set = 5, type = 0;   // piece set and type (0 pawn .. 5 king)
+    std::string file;         // "goblin.md2"
+    std::string skinName;     // the short name of its skins: "md2" + it + "w.jpg" / "b.jpg"
+    bool sharedSkin = false;  // one skin "md2" + short name + "w.jpg" serves both sides
+    bool borrowsSkin = false; // wears the skins of the later design of its short name, whose
+                              // coats it adds in the same order
+    int set = 5, type = 0;    // piece set and type (0 pawn .. 5 king)
     figures::Motion motion;
     FrameLayout layout;
     Figure (*build)(); // the figure at its size in the game, world units
@@ -45,5 +47,8 @@ Image FigureSkin(const FigureDesign& design, bool white);
 std::vector<FigureDesign> Set5Designs();
 std::vector<FigureDesign> Set6Designs();
 std::vector<FigureDesign> Set7Designs();
+std::vector<FigureDesign> Set8Designs();
+std::vector<FigureDesign> Set9Designs();
+std::vector<FigureDesign> Set10Designs();
 
 } // namespace assets

@@ -13,21 +13,6 @@ namespace {
 
 constexpr float Pi = std::numbers::pi_v<float>;
 
-// An animal's snout on a head, pointing forward, with its nose at the tip.
-void Snout(Figure& f, const std::string& head, float length, float radius, float y, int coat, int noseCoat) {
-    MeshBuilder snout = Turned({{radius * 1.1f, 0}, {radius, length}}, 8);
-    f.AddPart(head, snout, Place({0.015f, y, 0}, {0, 0, -Pi / 2}), coat, 0);
-    f.AddPart(head, Ellipsoid(0.008f, radius * 0.75f, radius * 0.85f, 8), Place({0.015f + length, y, 0}),
-              noseCoat);
-}
-
-// A pair of ears or horns on a head, mirrored left and right.
-void Pair(Figure& f, const std::string& head, const MeshBuilder& part, const d3d::D3DXVECTOR3& at,
-          float outward, float back, int coat) {
-    for (float side : {-1.0f, 1.0f})
-        f.AddPart(head, part, Place({at.x, at.y, side * at.z}, {-side * outward, 0, back}), coat);
-}
-
 Figure HogMan() {
     Figure f;
     const BipedBuild b{0.1f, 0.09f, 0.025f, 0.15f, 0.075f, 0.04f, 0.08f, 0.075f, 0.035f};

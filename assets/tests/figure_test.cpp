@@ -107,6 +107,102 @@ TEST(Figures, FramesFollowEachPiecesRanges) {
     }
 }
 
+// Each piece's row of the game's per-set animation table: frame count, the idle, walk,
+// attack, death and cheer ranges, the footstep window, a repeated attack and a cheer on the
+// death frames.
+struct Row {
+    const char* file;
+    int frames;
+    FrameRange idle, walk, attack, death, victory;
+    int stepFirst, stepLast;
+    bool attackLoops, victoryShared;
+};
+
+constexpr FrameRange Idle{0, 9}, Walk{10, 15}, Attack{16, 23}, Death{24, 33}, None{};
+
+const Row Rows[] = {
+    {"goblin.md2", 34, Idle, Walk, Attack, Death, None, 10, 13, false, false},
+    {"ogro.md2", 34, Idle, Walk, Attack, Death, None, 10, 13, false, false},
+    {"moench.md2", 34, Idle, Walk, Attack, Death, None, 10, 13, false, false},
+    {"centaur.md2", 34, Idle, Walk, Attack, Death, None, 10, 13, false, false},
+    {"hydra.md2", 34, Idle, Walk, Attack, Death, None, 10, 13, false, false},
+    {"wraith.md2", 34, {0, 9}, {10, 15}, {16, 23}, {28, 33}, {24, 27}, 10, 13, false, false},
+    {"hogman.md2", 34, {0, 3}, {4, 7}, {12, 18}, {19, 24}, None, 5, 7, false, false},
+    {"berzerka.md2", 34, {0, 3}, {4, 7}, {12, 18}, {19, 24}, None, 5, 7, false, false},
+    {"minotaur.md2", 38, {0, 3}, {4, 7}, {30, 33}, {34, 37}, None, 5, 7, false, false},
+    {"dogotaur.md2", 46, {12, 15}, {20, 25}, {30, 34}, {35, 45}, None, 20, 23, false, false},
+    {"sorceres.md2", 56, {0, 9}, {10, 27}, {28, 45}, {46, 55}, None, 15, 20, false, false},
+    {"viking.md2", 41, {0, 6}, {7, 10}, {29, 31}, {32, 40}, {23, 28}, 8, 10, false, false},
+    {"avatar.md2", 34, Idle, Walk, Attack, Death, None, 10, 13, false, false},
+    {"turm.md2", 34, Idle, Walk, Attack, Death, None, 10, 13, false, false},
+    {"zauberer.md2", 34, Idle, Walk, Attack, Death, None, 10, 13, false, false},
+    {"khorse.md2", 34, Idle, Walk, Attack, Death, None, 10, 13, false, false},
+    {"angle.md2", 41, Idle, Walk, Attack, {25, 40}, None, 10, 13, false, false},
+    {"sman.md2", 34, Idle, Walk, Attack, Death, None, 10, 13, false, true},
+    {"r5d5.md2", 34, Idle, Walk, Attack, Death, None, 10, 13, true, false},
+    {"devestator.md2", 34, Idle, Walk, Attack, Death, None, 10, 13, true, false},
+    {"fstorm.md2", 34, Idle, Walk, Attack, Death, None, 10, 13, false, false},
+    {"slingshot.md2", 34, Idle, Walk, Attack, Death, None, 10, 13, false, false},
+    {"spider.md2", 34, Idle, Walk, Attack, Death, None, 10, 13, true, false},
+    {"ontra.md2", 34, Idle, Walk, Attack, Death, None, 10, 13, false, true},
+    {"pig.md2", 91, {76, 90}, {0, 12}, {13, 31}, {50, 74}, None, 3, 7, false, false},
+    {"zombie.md2", 82, {50, 64}, {0, 17}, {41, 46}, {27, 33}, None, 2, 6, false, false},
+    {"skeleton.md2", 34, Idle, Walk, Attack, Death, None, 10, 13, false, false},
+    {"sukubus.md2", 74, {0, 39}, {40, 45}, {46, 53}, {66, 73}, None, 41, 43, false, false},
+    {"witch.md2", 34, Idle, Walk, Attack, Death, None, 10, 13, false, false},
+    {"belzebub.md2", 91, {0, 39}, {40, 45}, {46, 53}, {83, 90}, {54, 70}, 10, 13, false, false},
+    {"hellhound.md2", 111, {0, 25}, {26, 51}, {52, 77}, {89, 110}, None, 31, 42, false, false},
+    {"corpse.md2", 90, {0, 39}, {40, 45}, {46, 53}, {84, 89}, None, 41, 44, false, false},
+    {"mummy.md2", 140, {0, 25}, {26, 42}, {52, 77}, {89, 139}, None, 41, 43, false, false},
+    {"mutant.md2", 140, {0, 25}, {32, 48}, {52, 77}, {89, 139}, None, 41, 43, false, false},
+    {"spectre.md2", 135, {0, 25}, {26, 46}, {47, 72}, {84, 134}, None, 41, 43, false, false},
+    {"drfreak.md2", 112, {0, 39}, {40, 45}, {46, 53}, {106, 111}, {60, 71}, 10, 13, false, false},
+};
+
+bool operator==(FrameRange a, FrameRange b) {
+    return (a.Empty() && b.Empty()) || (a.first == b.first && a.last == b.last);
+}
+
+TEST(Figures, EachLayoutIsItsPiecesRow) {
+    for (const FigureDesign& d : FigureDesigns()) {
+        SCOPED_TRACE(d.file);
+        const Row* row = nullptr;
+        for (const Row& r : Rows)
+            if (d.file == r.file)
+                row = &r;
+        ASSERT_NE(row, nullptr) << "no row";
+        const FrameLayout& l = d.layout;
+        EXPECT_EQ(l.frames, row->frames);
+        EXPECT_TRUE(l.idle == row->idle && l.walk == row->walk && l.attack == row->attack &&
+                    l.death == row->death && l.victory == row->victory);
+        EXPECT_EQ(l.stepFirst, row->stepFirst);
+        EXPECT_EQ(l.stepLast, row->stepLast);
+        EXPECT_EQ(l.attackLoops, row->attackLoops);
+        EXPECT_EQ(l.victoryShared, row->victoryShared);
+    }
+}
+
+// A repeated attack's last frame leads into its first as smoothly as its frames follow
+// each other; a single attack starts and ends in the same ready pose.
+TEST(Figures, RepeatedAttacksLoopWithoutAJump) {
+    for (const Read& r : Models()) {
+        SCOPED_TRACE(r.design->file);
+        const FrameRange a = r.design->layout.attack;
+        const auto& first = r.world[static_cast<size_t>(a.first)];
+        const auto& last = r.world[static_cast<size_t>(a.last)];
+        float largest = 0;
+        for (int f = a.first; f < a.last; ++f)
+            largest =
+                std::max(largest, Step(r.world[static_cast<size_t>(f)], r.world[static_cast<size_t>(f + 1)]));
+        if (r.design->layout.attackLoops) {
+            EXPECT_GT(Step(last, first), 0.002f) << "the loop shows its ready pose twice";
+            EXPECT_LE(Step(last, first), largest * 1.05f);
+        } else {
+            EXPECT_LT(Step(last, first), 0.002f);
+        }
+    }
+}
+
 TEST(Figures, TheLoaderGetsEveryFaceTurnedAwayFromItsPart) {
     for (const Read& r : Models()) {
         SCOPED_TRACE(r.design->file);
@@ -208,8 +304,22 @@ TEST(Figures, SkinsDifferClearlyBetweenTheSides) {
     for (const FigureDesign& d : FigureDesigns()) {
         SCOPED_TRACE(d.file);
         bool white = false;
-        EXPECT_EQ(FindSkinDesign("md2" + d.skinName + "w.jpg", white), &d);
+        const FigureDesign* wearer = FindSkinDesign("md2" + d.skinName + "w.jpg", white);
         EXPECT_TRUE(white);
+        if (d.borrowsSkin) {
+            // The skin is painted for the other design's coats: this one's must lie in the
+            // same cells.
+            ASSERT_NE(wearer, nullptr);
+            EXPECT_NE(wearer, &d);
+            const std::vector<Coat> own = d.build().Coats(), worn = wearer->build().Coats();
+            ASSERT_EQ(own.size(), worn.size());
+            for (size_t i = 0; i < own.size(); ++i)
+                EXPECT_TRUE(own[i].kind == worn[i].kind && own[i].white == worn[i].white &&
+                            own[i].black == worn[i].black)
+                    << "coat " << i;
+            continue;
+        }
+        EXPECT_EQ(wearer, &d);
         const Image light = FigureSkin(d, true);
         ASSERT_EQ(light.Width(), SkinSize);
         if (d.sharedSkin) {
