@@ -187,10 +187,6 @@ void DrawLineUp(PreviewStage& stage, int set) {
         }
 }
 
-Image Sheet(const std::vector<Image>& frames, int columns) {
-    return ContactSheet(frames, columns);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -217,7 +213,7 @@ int main(int argc, char** argv) {
                 frames.push_back(stage.End());
             }
             const auto path = output / ("pieces-set" + std::to_string(set) + ".png");
-            WriteFile(path, EncodePng(Sheet(frames, 2)));
+            WriteFile(path, EncodePng(ContactSheet(frames, 2)));
             std::printf("%s\n", path.c_str());
         }
         // Every set's knight from the front, the side, behind and three quarters.
@@ -231,7 +227,7 @@ int main(int argc, char** argv) {
                 stage.Draw(knight, Place({0, 0, 0}, {0, 0, 0}, {scale, scale, scale}), &white);
                 knights.push_back(stage.End());
             }
-        WriteFile(output / "knights.png", EncodePng(Sheet(knights, 4)));
+        WriteFile(output / "knights.png", EncodePng(ContactSheet(knights, 4)));
         std::printf("%s\n", (output / "knights.png").c_str());
 
         std::vector<Image> boards;
@@ -240,7 +236,7 @@ int main(int argc, char** argv) {
             DrawBoard(stage, design);
             boards.push_back(stage.End());
         }
-        WriteFile(output / "boards.png", EncodePng(Sheet(boards, 4)));
+        WriteFile(output / "boards.png", EncodePng(ContactSheet(boards, 4)));
         std::printf("%s\n", (output / "boards.png").c_str());
 
         std::vector<Image> stands;
@@ -252,7 +248,7 @@ int main(int argc, char** argv) {
                                     scene.boardPosition.z),
                                 0.5f))
                     stands.push_back(view);
-        WriteFile(output / "stands.png", EncodePng(Sheet(stands, 4)));
+        WriteFile(output / "stands.png", EncodePng(ContactSheet(stands, 4)));
         std::printf("%s\n", (output / "stands.png").c_str());
 
         // Each scene assembled from its rows, and each of its meshes on its own.
@@ -260,15 +256,15 @@ int main(int argc, char** argv) {
             if (scene.objects.empty() || !IsGeneratedMesh(scene.objects.front().file))
                 continue;
             const std::string name = "scene" + std::to_string(scene.scene);
-            WriteFile(
-                output / (name + ".png"),
-                EncodePng(Sheet(SceneViews(stage, scene, scene.overview, scene.boardPosition, 1.1f), 2)));
+            WriteFile(output / (name + ".png"),
+                      EncodePng(ContactSheet(
+                          SceneViews(stage, scene, scene.overview, scene.boardPosition, 1.1f), 2)));
             std::vector<Image> alone;
             std::set<std::string> seen;
             for (const Placement& row : scene.objects)
                 if (seen.insert(row.file).second)
                     alone.push_back(Alone(stage, row.file));
-            WriteFile(output / (name + "-meshes.png"), EncodePng(Sheet(alone, 6)));
+            WriteFile(output / (name + "-meshes.png"), EncodePng(ContactSheet(alone, 6)));
             std::printf("%s\n", (output / (name + ".png")).c_str());
         }
     } catch (const std::exception& e) {
