@@ -68,12 +68,13 @@ function(brastel_add_benchmark name)
     set_property(GLOBAL APPEND PROPERTY BRASTEL_BENCHMARKS ${name})
 endfunction()
 
-# Defines the `bench` target that builds and runs every registered benchmark in turn.
+# Defines the `bench` target that builds and runs every registered benchmark in turn. They
+# run without a display: the framework's windows are offscreen, GL is surfaceless.
 function(brastel_finish_benchmarks)
     get_property(benchmarks GLOBAL PROPERTY BRASTEL_BENCHMARKS)
     set(commands)
     foreach(b IN LISTS benchmarks)
-        list(APPEND commands COMMAND $<TARGET_FILE:${b}>)
+        list(APPEND commands COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:${b}>)
     endforeach()
     if(NOT commands)
         set(commands COMMAND ${CMAKE_COMMAND} -E echo "No benchmarks yet.")
