@@ -34,6 +34,15 @@ struct AvDecoder::State {
         av_frame_free(&frame);
     }
 
+    // Seconds from the start of the file to the end of the picture in frame.
+    double PictureEnd() const {
+        const AVStream* st = format->streams[videoStream];
+        const AVRational rate = av_guess_frame_rate(format, const_cast<AVStream*>(st), frame);
+        const double length = rate.num > 0 ? av_q2d(av_inv_q(rate)) : 0.04;
+        const int64_t at = frame->best_effort_timestamp;
+        return (at == AV_NOPTS_VALUE ? 0 : double(at) * av_q2d(st->time_base)) + length;
+    }
+
     AVCodecContext* OpenCodec(int stream) {
         const AVCodecParameters* parameters = format->streams[stream]->codecpar;
         const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
@@ -49,6 +58,7 @@ AvDecoder::AvDecoder() : state_(std::make_unique<State>()) {}
 AvDecoder::~AvDecoder() = default;
 
 bool AvDecoder::Open(const std::string& Path) {
+    av_log_set_level(AV_LOG_ERROR); // damaged files are refused or played as far as they go
     State& s = *state_;
     if (avformat_open_input(&s.format, Path.c_str(), nullptr, nullptr) < 0 ||
         avformat_find_stream_info(s.format, nullptr) < 0)
@@ -80,8 +90,12 @@ bool AvDecoder::HasVideo() const {
     return state_->video != nullptr;
 }
 
+namespace {
+constexpr uint32_t kSilenceRate = 22050;
+}
+
 PcmFormat AvDecoder::AudioFormat() const {
-    return {2, static_cast<uint32_t>(state_->audio ? state_->audio->sample_rate : 44100), 16};
+    return {2, state_->audio ? static_cast<uint32_t>(state_->audio->sample_rate) : kSilenceRate, 16};
 }
 
 // Reads one packet and decodes it into pending sound or the current picture; false at the end.
@@ -115,6 +129,7 @@ bool AvDecoder::DecodePacket() {
                 const int strides[1] = {w * 4};
                 sws_scale(s.scaler, s.frame->data, s.frame->linesize, 0, h, planes, strides);
                 ++pictures_;
+                pictureEnd_ = s.PictureEnd();
             }
         }
     }
@@ -123,6 +138,8 @@ bool AvDecoder::DecodePacket() {
 }
 
 size_t AvDecoder::ReadAudio(uint8_t* Data, size_t Size) {
+    if (!HasAudio())
+        return ReadSilence(Data, Size);
     while (pending_.size() < Size && DecodePacket()) {
     }
     const size_t n = std::min(Size, pending_.size());
@@ -131,11 +148,16 @@ size_t AvDecoder::ReadAudio(uint8_t* Data, size_t Size) {
     return n;
 }
 
-bool AvDecoder::NextPicture() {
-    const int32_t before = pictures_;
-    while (pictures_ == before && DecodePacket()) {
+size_t AvDecoder::ReadSilence(uint8_t* Data, size_t Size) {
+    const PcmFormat format = AudioFormat();
+    const double until = silenceTime_ + double(Size) / (format.SamplesPerSec * format.BlockAlign());
+    while (pictureEnd_ <= until && DecodePacket()) {
     }
-    return pictures_ != before;
+    if (silenceTime_ >= pictureEnd_)
+        return 0; // every picture has had its time
+    std::memset(Data, 0, Size);
+    silenceTime_ = until;
+    return Size;
 }
 
 } // namespace media

@@ -1,6 +1,7 @@
 // Files that libavformat opens (AVI among them): their first audio stream decoded to
 // 16-bit PCM and their first video stream decoded to 32-bit BGRA pictures, read in step
-// as the audio output asks for more.
+// as the audio output asks for more. A file without sound reads as silence as long as its
+// pictures last, so the output paces its pictures all the same.
 #pragma once
 
 #include "audio_device.h"
@@ -28,23 +29,25 @@ public:
     bool Open(const std::string& Path);
     bool HasAudio() const;
     bool HasVideo() const;
-    // The PCM layout of the decoded sound (stereo 16-bit at the stream's rate).
+    // The PCM layout of the decoded sound (stereo 16-bit at the stream's rate; at 22050 Hz
+    // for a file without sound).
     PcmFormat AudioFormat() const;
-    // Up to Size bytes of decoded sound; the video packets met on the way are decoded into
-    // the current picture. 0 at the end of the file.
+    // Up to Size bytes of decoded sound (of silence without a sound stream); the pictures
+    // due by the end of those bytes are decoded into the current picture. 0 at the end.
     size_t ReadAudio(uint8_t* Data, size_t Size);
-    // Decodes up to the next video picture (for files without sound); false at the end.
-    bool NextPicture();
     const VideoPicture& Picture() const { return picture_; }
     int32_t PicturesDecoded() const { return pictures_; }
 
 private:
     struct State;
     bool DecodePacket();
+    size_t ReadSilence(uint8_t* Data, size_t Size);
     std::unique_ptr<State> state_;
     std::vector<uint8_t> pending_; // decoded sound not yet handed out
     VideoPicture picture_;
     int32_t pictures_ = 0;
+    double pictureEnd_ = 0;  // seconds: when the current picture's time is over
+    double silenceTime_ = 0; // seconds of silence handed out (files without sound)
 };
 
 } // namespace media

@@ -27,6 +27,40 @@ struct GraphSource {
     size_t Read(uint8_t* Data, size_t Size) {
         return mp3 ? mp3->Read(Data, Size) : av->ReadAudio(Data, Size);
     }
+    // The filters that play the file, in the order they join the graph.
+    std::vector<const char*> Filters() const {
+        if (mp3)
+            return {kSourceFilter, kDecoderFilter, kRendererFilter};
+        std::vector<const char*> filters{kSourceFilter, kSplitterFilter};
+        if (av->HasAudio())
+            filters.push_back(kRendererFilter);
+        if (av->HasVideo())
+            filters.push_back(kVideoDecoderFilter);
+        return filters;
+    }
+};
+
+// The windowless video renderer: its settings and, once windowless, its picture on the
+// screen.
+struct VideoRenderer {
+    explicit VideoRenderer(PictureSource Source) : source(std::move(Source)) {}
+    void SetWindowless() {
+        if (!overlay)
+            overlay = std::make_unique<VideoOverlay>(source);
+        Update();
+    }
+    void Update() {
+        if (!overlay)
+            return;
+        overlay->SetPosition(position);
+        overlay->SetWindow(reinterpret_cast<uintptr_t>(window));
+    }
+    int32_t ShownPicture() const { return overlay ? overlay->ShownPicture() : 0; }
+
+    PictureSource source;
+    VideoRect position;
+    void* window = nullptr;
+    std::unique_ptr<VideoOverlay> overlay;
 };
 
 bool IsMp3Name(const std::filesystem::path& Path) {
@@ -39,12 +73,17 @@ bool IsMp3Name(const std::filesystem::path& Path) {
 class FilterGraph final : public IGraphBuilder {
 public:
     explicit FilterGraph(std::shared_ptr<AudioDevice> Device) : device_(std::move(Device)) {}
-    ~FilterGraph() override { voice_.reset(); }
+    ~FilterGraph() override {
+        renderer_.reset();
+        voice_.reset();
+    }
 
     HRESULT RenderFile(const std::u16string& FileName) override {
         const std::filesystem::path path(FileName);
-        if (!std::filesystem::is_regular_file(path))
+        if (!std::filesystem::is_regular_file(path)) {
+            os::Log("media: " + path.string() + " not found");
             return VFW_E_NOT_FOUND;
+        }
         auto source = std::make_unique<GraphSource>();
         if (IsMp3Name(path)) {
             source->mp3 = std::make_unique<Mp3Decoder>();
@@ -54,8 +93,8 @@ public:
             }
         } else {
             source->av = std::make_unique<AvDecoder>();
-            if (!source->av->Open(path.string()) || !source->av->HasAudio()) {
-                os::Log("media: " + path.string() + " holds no sound stream the graph can render");
+            if (!source->av->Open(path.string())) {
+                os::Log("media: " + path.string() + " holds no sound or video stream the graph can render");
                 return VFW_E_UNSUPPORTED_STREAM;
             }
         }
@@ -68,12 +107,8 @@ public:
         voice_ = device_->CreateVoice(source_->Format(),
                                       [this](uint8_t* Data, size_t Size) { return Pull(Data, Size); });
         voice_->SetGain(GainOfVolume(volume_));
-        if (source_->mp3)
-            filters_.insert(filters_.end(), {kSourceFilter, kDecoderFilter, kRendererFilter});
-        else
-            filters_.insert(filters_.end(), {kSourceFilter, kSplitterFilter, kRendererFilter});
-        if (source_->av && source_->av->HasVideo())
-            filters_.push_back(kVideoDecoderFilter);
+        for (const char* filter : source_->Filters())
+            filters_.push_back(filter);
         return S_OK;
     }
 
@@ -81,19 +116,39 @@ public:
         if (Name.empty() || std::find(filters_.begin(), filters_.end(), Name) != filters_.end())
             return E_INVALIDARG;
         filters_.push_back(Name);
+        if (Name == kVideoRendererName)
+            renderer_ = std::make_unique<VideoRenderer>(
+                [this](int32_t& Seen, VideoPicture& Picture) { return NewPicture(Seen, Picture); });
         return S_OK;
     }
 
+    HRESULT SetRenderingMode(VMR9Mode Mode) override {
+        if (!renderer_)
+            return VFW_E_WRONG_STATE;
+        if (Mode != VMR9Mode_Windowless)
+            return E_INVALIDARG;
+        renderer_->SetWindowless();
+        return S_OK;
+    }
     HRESULT SetVideoPosition(const VideoRect& Target) override {
-        videoPosition_ = Target;
+        if (!renderer_)
+            return VFW_E_WRONG_STATE;
+        if (Target.Width() < 0 || Target.Height() < 0)
+            return E_INVALIDARG;
+        renderer_->position = Target;
+        renderer_->Update();
         return S_OK;
     }
     HRESULT SetVideoClippingWindow(void* Window) override {
-        clippingWindow_ = Window;
+        if (!renderer_)
+            return VFW_E_WRONG_STATE;
+        renderer_->window = Window;
+        renderer_->Update();
         return S_OK;
     }
-    VideoRect VideoPosition() const override { return videoPosition_; }
-    void* ClippingWindow() const override { return clippingWindow_; }
+    VideoRect VideoPosition() const override { return renderer_ ? renderer_->position : VideoRect{}; }
+    void* ClippingWindow() const override { return renderer_ ? renderer_->window : nullptr; }
+    int32_t ShownPicture() const override { return renderer_ ? renderer_->ShownPicture() : 0; }
 
     bool GetCurrentImage(VideoPicture& Picture, int32_t& Count) override {
         std::lock_guard lock(mutex_);
@@ -111,7 +166,9 @@ public:
         if (it == filters_.end())
             return VFW_E_NOT_FOUND;
         filters_.erase(it);
-        if (Name == kRendererFilter) {
+        if (Name == kVideoRendererName) {
+            renderer_.reset();
+        } else if (source_ && std::ranges::count(source_->Filters(), Name) != 0) {
             voice_.reset();
             std::lock_guard lock(mutex_);
             source_.reset();
@@ -163,6 +220,19 @@ public:
     }
 
 private:
+    // Main thread, for the renderer: whether the file's pictures are playing; a picture
+    // newer than Seen is copied out.
+    bool NewPicture(int32_t& Seen, VideoPicture& Picture) {
+        std::lock_guard lock(mutex_);
+        if (!running_ || !source_ || !source_->av || source_->av->PicturesDecoded() == 0)
+            return false;
+        if (source_->av->PicturesDecoded() != Seen) {
+            Picture = source_->av->Picture();
+            Seen = source_->av->PicturesDecoded();
+        }
+        return true;
+    }
+
     // Feeder thread: decodes as the output asks for more.
     size_t Pull(uint8_t* Data, size_t Size) {
         std::lock_guard lock(mutex_);
@@ -179,10 +249,9 @@ private:
     LONG volume_ = 0;
     std::mutex mutex_;
     std::unique_ptr<GraphSource> source_;
-    VideoRect videoPosition_;
-    void* clippingWindow_ = nullptr;
     bool running_ = false;
     std::unique_ptr<Voice> voice_;
+    std::unique_ptr<VideoRenderer> renderer_;
 };
 
 } // namespace

@@ -46,7 +46,7 @@ struct Writer {
 
 } // namespace
 
-bool WriteAvi(const std::string& Path, int Frames, int Width, int Height, uint32_t Colour) {
+bool WriteAvi(const std::string& Path, int Frames, int Width, int Height, uint32_t Colour, bool Sound) {
     Writer w;
     const AVCodec* mjpeg = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
     const AVCodec* pcm = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
@@ -65,11 +65,13 @@ bool WriteAvi(const std::string& Path, int Frames, int Width, int Height, uint32
     if (avcodec_open2(w.video, mjpeg, nullptr) < 0 || avcodec_open2(w.audio, pcm, nullptr) < 0)
         return false;
     w.videoStream = avformat_new_stream(w.format, nullptr);
-    w.audioStream = avformat_new_stream(w.format, nullptr);
     avcodec_parameters_from_context(w.videoStream->codecpar, w.video);
-    avcodec_parameters_from_context(w.audioStream->codecpar, w.audio);
     w.videoStream->time_base = w.video->time_base;
-    w.audioStream->time_base = w.audio->time_base;
+    if (Sound) {
+        w.audioStream = avformat_new_stream(w.format, nullptr);
+        avcodec_parameters_from_context(w.audioStream->codecpar, w.audio);
+        w.audioStream->time_base = w.audio->time_base;
+    }
     if (avio_open(&w.format->pb, Path.c_str(), AVIO_FLAG_WRITE) < 0 ||
         avformat_write_header(w.format, nullptr) < 0)
         return false;
@@ -103,9 +105,9 @@ bool WriteAvi(const std::string& Path, int Frames, int Width, int Height, uint32
         for (int k = 0; k < sound->nb_samples; ++k)
             samples[k] = int16_t(12000 * std::sin(2 * M_PI * 440 * (i * 2205 + k) / 22050.0));
         sound->pts = int64_t(i) * 2205;
-        ok = w.Send(w.video, w.videoStream, picture) && w.Send(w.audio, w.audioStream, sound);
+        ok = w.Send(w.video, w.videoStream, picture) && (!Sound || w.Send(w.audio, w.audioStream, sound));
     }
-    ok = ok && w.Send(w.video, w.videoStream, nullptr) && w.Send(w.audio, w.audioStream, nullptr);
+    ok = ok && w.Send(w.video, w.videoStream, nullptr) && (!Sound || w.Send(w.audio, w.audioStream, nullptr));
     av_frame_free(&picture);
     av_frame_free(&sound);
     return ok && av_write_trailer(w.format) >= 0;

@@ -6,8 +6,8 @@
 
 namespace media::testing {
 
-// Frames pictures of Width x Height at 10 per second, each of the colour 0xRRGGBB, and as
-// many tenths of a second of a 440 Hz tone (16-bit mono, 22050 Hz). False on failure.
-bool WriteAvi(const std::string& Path, int Frames, int Width, int Height, uint32_t Colour);
+// Frames pictures of Width x Height at 10 per second, each of the colour 0xRRGGBB, and, with
+// Sound, as many tenths of a second of a 440 Hz tone (16-bit mono, 22050 Hz). False on failure.
+bool WriteAvi(const std::string& Path, int Frames, int Width, int Height, uint32_t Colour, bool Sound = true);
 
 } // namespace media::testing

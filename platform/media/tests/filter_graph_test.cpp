@@ -73,11 +73,24 @@ TEST_F(Graph, RefusesMissingAndDamagedFiles) {
     os::SetLogSink({});
 }
 
-} // namespace
-} // namespace media
-
-namespace media {
-namespace {
+TEST_F(Graph, RefusesMissingAndDamagedVideos) {
+    std::string logged;
+    os::SetLogSink([&](std::string_view line) { logged += std::string(line) + "\n"; });
+    const std::string good = folder_.Path() + "/clip.avi";
+    ASSERT_TRUE(testing::WriteAvi(good, 5, 32, 32, 0xFFFFFF));
+    std::ifstream in(good, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    std::ofstream(folder_.Path() + "/text.avi") << "RIFF....AVI LIST this is no video at all";
+    std::ofstream(folder_.Path() + "/cut.avi", std::ios::binary) << bytes.substr(0, 100);
+    for (const char* name : {"/missing.avi", "/text.avi", "/cut.avi"}) {
+        logged.clear();
+        EXPECT_TRUE(FAILED(graph_->RenderFile(Wide(folder_.Path() + name)))) << name;
+        EXPECT_NE(logged.find(std::string(name).substr(1)), std::string::npos) << name;
+    }
+    EXPECT_TRUE(graph_->EnumFilters().empty());
+    EXPECT_EQ(graph_->Run(), VFW_E_CANNOT_RENDER);
+    os::SetLogSink({});
+}
 
 TEST_F(Graph, AnAviPlaysItsSoundAndDecodesItsPictures) {
     const std::string path = folder_.Path() + "/clip.avi";
@@ -87,7 +100,10 @@ TEST_F(Graph, AnAviPlaysItsSoundAndDecodesItsPictures) {
               (std::vector<std::string>{"File Source", "AVI Splitter", "Audio Renderer", "Video Decoder"}));
     ASSERT_EQ(graph_->Run(), S_OK);
     EXPECT_GT(Peak(kRate / 4), 5000);
-    Peak(kRate); // the clip lasts a second
+    Peak(kRate * 6 / 10);
+    EXPECT_GT(Peak(kRate / 20), 5000) << "the clip lasts a second";
+    Peak(kRate / 10);
+    EXPECT_TRUE(Silent());
     EXPECT_FALSE(graph_->IsRunning());
     VideoPicture picture;
     int32_t count = 0;
@@ -99,6 +115,26 @@ TEST_F(Graph, AnAviPlaysItsSoundAndDecodesItsPictures) {
     EXPECT_NEAR(int(centre >> 16 & 0xFF), 0x20, 8);
     EXPECT_NEAR(int(centre >> 8 & 0xFF), 0x40, 8);
     EXPECT_NEAR(int(centre & 0xFF), 0xE0, 8);
+}
+
+TEST_F(Graph, AVideoWithoutSoundShowsItsPicturesInTime) {
+    const std::string path = folder_.Path() + "/mute.avi";
+    ASSERT_TRUE(testing::WriteAvi(path, 10, 32, 32, 0x00FF00, false));
+    ASSERT_EQ(graph_->RenderFile(Wide(path)), S_OK);
+    EXPECT_EQ(graph_->EnumFilters(),
+              (std::vector<std::string>{"File Source", "AVI Splitter", "Video Decoder"}));
+    ASSERT_EQ(graph_->Run(), S_OK);
+    VideoPicture picture;
+    int32_t count = 0;
+    EXPECT_LT(Peak(kRate / 2), 8) << "silence";
+    ASSERT_TRUE(graph_->GetCurrentImage(picture, count));
+    EXPECT_NEAR(count, 6, 1) << "half a second of ten pictures a second, and what is queued";
+    Peak(kRate * 4 / 10);
+    EXPECT_TRUE(graph_->IsRunning()) << "the pictures last a second";
+    Peak(kRate * 3 / 10);
+    EXPECT_FALSE(graph_->IsRunning());
+    ASSERT_TRUE(graph_->GetCurrentImage(picture, count));
+    EXPECT_EQ(count, 10);
 }
 
 } // namespace
