@@ -181,7 +181,8 @@ bool TEngine::PlayVideo(const std::string& FileName, int32_t, bool) {
         return false;
     EmptyGraph(*FilterGraph); // an earlier MP3 or video goes; MIDI music plays on
     const vcl::TRect client = RenderPanel ? RenderPanel->ClientRect() : vcl::TRect{};
-    if (FAILED(FilterGraph->AddFilter("Video")) ||
+    if (FAILED(FilterGraph->AddFilter(kVideoRendererName)) ||
+        FAILED(FilterGraph->SetRenderingMode(VMR9Mode_Windowless)) ||
         FAILED(FilterGraph->SetVideoPosition({client.Left, client.Top, client.Right, client.Bottom})) ||
         FAILED(FilterGraph->SetVideoClippingWindow(reinterpret_cast<void*>(RenderWindow))))
         return false;
@@ -201,8 +202,13 @@ bool TEngine::StopMusic() {
 }
 
 bool TEngine::SetMusicVolume(int32_t Volume) {
-    return MusicPerformance &&
-           SUCCEEDED(MusicPerformance->SetGlobalParam(MusicParam::PerfMasterVolume, &Volume, 4));
+    bool result = MusicPerformance &&
+                  SUCCEEDED(MusicPerformance->SetGlobalParam(MusicParam::PerfMasterVolume, &Volume, 4));
+    if (FilterGraph) {
+        FilterGraph->put_Volume(std::clamp(Volume, DSBVOLUME_MIN, DSBVOLUME_MAX));
+        result = true;
+    }
+    return result;
 }
 
 bool TEngine::PumpSoundStream() {

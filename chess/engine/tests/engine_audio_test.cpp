@@ -130,10 +130,12 @@ TEST_F(EngineAudioTest, MusicByExtension) {
     int32_t volume = 0;
     engine->MusicPerformance->GetGlobalParam(media::MusicParam::PerfMasterVolume, &volume, 4);
     EXPECT_EQ(volume, -500);
+    media::LONG graphVolume = 0;
+    engine->FilterGraph->get_Volume(&graphVolume);
+    EXPECT_EQ(graphVolume, -500) << "the graph takes the music volume too";
     EXPECT_TRUE(engine->SetMusicVolume(500));
     engine->MusicPerformance->GetGlobalParam(media::MusicParam::PerfMasterVolume, &volume, 4);
     EXPECT_EQ(volume, 500) << "MIDI takes the volume unchanged";
-    media::LONG graphVolume = -1;
     engine->FilterGraph->get_Volume(&graphVolume);
     EXPECT_EQ(graphVolume, 0) << "the graph's volume is clamped";
     EXPECT_TRUE(engine->StopMusic());
