@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
+#include <QRasterWindow>
 #include <QTimer>
 #include <QWidget>
 
@@ -14,15 +15,13 @@ namespace {
 constexpr int kRefreshMs = 15;
 }
 
-// The child window painting the picture over its whole area.
-class VideoOverlay::Surface : public QWidget {
+// The window painting the picture over its whole area. It sits in a window container on
+// the control, beside the device window's own container: a native child widget would make
+// the control native and move the device window away.
+class PictureWindow : public QRasterWindow {
 public:
-    Surface(QWidget* Parent, const VideoPicture& Picture) : QWidget(Parent), picture_(Picture) {
-        setAttribute(Qt::WA_NativeWindow); // above the device window, itself native
-        setAttribute(Qt::WA_DontCreateNativeAncestors);
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFocusPolicy(Qt::NoFocus);
+    explicit PictureWindow(const VideoPicture& Picture) : picture_(Picture) {
+        setFlag(Qt::WindowTransparentForInput);
     }
 
 protected:
@@ -31,7 +30,7 @@ protected:
                            picture_.Height, picture_.Width * 4, QImage::Format_RGB32);
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(rect(), image);
+        painter.drawImage(QRect(0, 0, width(), height()), image);
     }
 
 private:
@@ -40,7 +39,8 @@ private:
 
 struct VideoOverlay::Widgets {
     QTimer timer;
-    QPointer<Surface> surface;
+    QPointer<QWidget> surface; // the container, which owns the picture window
+    PictureWindow* window = nullptr;
 };
 
 VideoOverlay::VideoOverlay(PictureSource Source)
@@ -67,12 +67,16 @@ void VideoOverlay::SetWindow(uintptr_t Window) {
 
 // Makes the surface on the window when there is none, and puts it at the video position.
 void VideoOverlay::Place() {
-    Surface* surface = widgets_->surface;
+    QWidget* surface = widgets_->surface;
     if (!surface) {
         vcl::TWinControl* control = window_ ? vcl::FindControl(window_) : nullptr;
         if (!control || !control->Widget())
             return;
-        surface = new Surface(control->Widget(), picture_);
+        widgets_->window = new PictureWindow(picture_);
+        surface = QWidget::createWindowContainer(widgets_->window, control->Widget());
+        surface->setAttribute(Qt::WA_TransparentForMouseEvents);
+        surface->setFocusPolicy(Qt::NoFocus);
+        surface->hide();
         widgets_->surface = surface;
         widgets_->timer.start();
     }
@@ -84,7 +88,7 @@ void VideoOverlay::Refresh() {
     const bool show = source_(seen_, picture_) && !picture_.Pixels.empty();
     if (!widgets_->surface && show)
         Place(); // the surface went with its window: make it on the window again
-    Surface* surface = widgets_->surface;
+    QWidget* surface = widgets_->surface;
     if (!surface)
         return;
     if (!show || position_.Width() <= 0 || position_.Height() <= 0) {
@@ -92,7 +96,7 @@ void VideoOverlay::Refresh() {
         return;
     }
     if (seen_ != before)
-        surface->update();
+        widgets_->window->requestUpdate();
     if (surface->isHidden()) {
         surface->show();
         surface->raise();

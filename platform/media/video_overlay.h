@@ -1,7 +1,7 @@
 // What the windowless video renderer shows: the current picture, stretched over the video
 // position, in a child window laid over the clipping window (a windowed control of the form
-// framework, the render panel in the game). The child is native and kept on top, so it
-// covers the 3D device window the panel holds. Main thread only: a timer asks the picture
+// framework, the render panel in the game). The child is a window of its own kept on top,
+// so it covers the 3D device window the panel holds. Main thread only: a timer asks the picture
 // source for news, since pictures are decoded on the layer's own thread.
 #pragma once
 
@@ -42,7 +42,6 @@ public:
     int32_t ShownPicture() const;
 
 private:
-    class Surface;
     void Place();
 
     PictureSource source_;

@@ -1,9 +1,12 @@
 // The engine in the game's window backend: its device draws into the render panel. Needs a
 // display; CTest runs it under a virtual X server.
+#include "avi_writer.h"
 #include "engine/engine.h"
 
 #include "d3d/direct3d_create.h"
 #include "d3d/panel_device_window.h"
+#include "os/paths.h"
+#include "os/tests/temp_folder.h"
 #include "vcl/application.h"
 #include "vcl/ext_ctrls.h"
 #include "vcl/forms.h"
@@ -13,11 +16,13 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QWidget>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 namespace engine {
@@ -87,6 +92,70 @@ TEST(EngineWindow, ThePanelShowsTheClearColourOverItsClientArea) {
         EXPECT_EQ(engine.PresentParams.BackBufferHeight, d3d::UINT(panel->ClientHeight()));
     }
     d3d::InstallDirect3DBackend({});
+}
+
+// How far a pixel is from a colour 0xRRGGBB, summed over the channels.
+int Distance(QRgb Pixel, uint32_t Colour) {
+    return std::abs(qRed(Pixel) - int(Colour >> 16 & 0xFF)) +
+           std::abs(qGreen(Pixel) - int(Colour >> 8 & 0xFF)) + std::abs(qBlue(Pixel) - int(Colour & 0xFF));
+}
+
+TEST(EngineWindow, AVideoShowsOverTheRenderedPanelUntilTheMusicStops) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "no display; CTest runs this under xvfb-run";
+    os::testing::TempFolder folder;
+    os::SetProgramFolder(folder.Path());
+    std::filesystem::create_directories(folder.Path() + "/Music");
+    ASSERT_TRUE(media::testing::WriteAvi(folder.Path() + "/Music/clip.avi", 30, 64, 48, 0xE0C020));
+    vcl::Application->ProcessMessages();
+    auto form = std::make_unique<vcl::TForm>(nullptr);
+    form->SetBounds(40, 40, 240, 200);
+    auto* panel = new vcl::TPanel(form.get());
+    panel->SetParent(form.get());
+    panel->SetBounds(10, 10, 160, 120);
+    form->Show();
+
+    d3d::InstallWindowBackend();
+    {
+        TEngine engine;
+        engine.InitDevice(panel);
+        ASSERT_TRUE(engine.DeviceReady);
+        ASSERT_TRUE(engine.FilterGraph) << "OpenAL's null output is a sound device";
+        QWindow* window = d3d::PanelDeviceWindow(panel->Handle());
+        ASSERT_TRUE(ProcessUntil([&] { return window->isExposed(); }));
+        const auto renderFrame = [&] {
+            engine.Device->Clear(0, nullptr, d3d::D3DCLEAR_TARGET, 0xFF2080C0, 1, 0);
+            engine.Device->Present(nullptr, nullptr, nullptr, nullptr);
+        };
+        // What the screen shows at the centre of the device window (the X server reads what
+        // lies over it too).
+        const auto centre = [&] {
+            const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
+            return shown.pixel(shown.width() / 2, shown.height() / 2);
+        };
+        ASSERT_TRUE(ProcessUntil([&] {
+            renderFrame();
+            return Distance(centre(), 0x2080C0) < 8;
+        })) << std::hex
+            << centre();
+
+        ASSERT_TRUE(engine.PlayMusic("Music\\clip.avi", 0, false));
+        ASSERT_TRUE(ProcessUntil([&] { return engine.FilterGraph->ShownPicture() > 0; }));
+        renderFrame(); // the engine's frames go on under the picture
+        ASSERT_TRUE(ProcessUntil([&] { return Distance(centre(), 0xE0C020) < 30; })) << std::hex << centre();
+        if (const char* shots = std::getenv("ENGINE_SCREENSHOT_DIR"))
+            window->screen()->grabWindow(window->winId()).save(QString(shots) + "/engine_video.png");
+
+        EXPECT_TRUE(engine.StopMusic());
+        EXPECT_EQ(engine.FilterGraph->ShownPicture(), 0);
+        ASSERT_TRUE(ProcessUntil([&] {
+            renderFrame();
+            return Distance(centre(), 0x2080C0) < 8;
+        })) << std::hex
+            << centre();
+    }
+    d3d::InstallDirect3DBackend({});
+    os::SetProgramFolder("");
 }
 
 } // namespace

@@ -9,9 +9,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -60,7 +64,20 @@ protected:
         return Done();
     }
 
-    QImage Painted(int Panel) { return panels_[Panel]->Widget()->grab().toImage(); }
+    // What the screen shows of a panel: its widgets' painting with the child windows that
+    // lie over it (the renderer's among them) drawn on top.
+    QImage Painted(int Panel) {
+        QWidget* widget = panels_[Panel]->Widget();
+        QImage image = widget->grab().toImage();
+        QPainter painter(&image);
+        for (QWindow* window : QGuiApplication::allWindows()) {
+            if (!window->parent() || !window->isVisible())
+                continue;
+            const QPoint at = widget->mapFromGlobal(window->mapToGlobal(QPoint(0, 0)));
+            painter.drawImage(at, window->screen()->grabWindow(window->winId()).toImage());
+        }
+        return image;
+    }
 
     // Whether the pixel looks like the clip's colour.
     static bool IsVideo(QRgb Pixel) {
