@@ -78,6 +78,23 @@ void Voice::Stop() {
     alSourceStop(source_);
     alSourcei(source_, AL_BUFFER, 0); // unqueues everything
     free_ = buffers_;
+    for (uint32_t frames : queuedFrames_)
+        unqueuedFrames_ += frames;
+    queuedFrames_.clear();
+}
+
+uint64_t Voice::PlayedFrames() const {
+    std::lock_guard lock(AlMutex());
+    device_.MakeCurrent();
+    ALint state = 0, offset = 0;
+    alGetSourcei(source_, AL_SOURCE_STATE, &state);
+    alGetSourcei(source_, AL_SAMPLE_OFFSET, &offset);
+    if (state != AL_STOPPED)
+        return unqueuedFrames_ + uint64_t(std::max(offset, 0)); // counted from the queue's start
+    uint64_t played = unqueuedFrames_;                          // ran dry: every queued buffer was played
+    for (uint32_t frames : queuedFrames_)
+        played += frames;
+    return played;
 }
 
 bool Voice::Active() const {
@@ -105,6 +122,8 @@ void Voice::Feed() {
         ALuint done = 0;
         alSourceUnqueueBuffers(source_, 1, &done);
         free_.push_back(done);
+        unqueuedFrames_ += queuedFrames_.front();
+        queuedFrames_.pop_front();
     }
     const size_t block = format_.BlockAlign();
     const size_t chunk = std::max<size_t>(1, format_.SamplesPerSec / kChunksPerSecond) * block;
@@ -118,6 +137,7 @@ void Voice::Feed() {
         alBufferData(buffer, AlFormat(format_), data.data(), static_cast<ALsizei>(got),
                      static_cast<ALsizei>(format_.SamplesPerSec));
         alSourceQueueBuffers(source_, 1, &buffer);
+        queuedFrames_.push_back(static_cast<uint32_t>(got / block));
         if (got < chunk)
             break;
     }

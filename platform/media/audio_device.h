@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -38,6 +39,9 @@ public:
     void Start();
     void Stop();
     bool Active() const;
+    // How many frames of the pulled bytes have been played since the voice was made; a
+    // stop counts what it dropped, so this stays the position in what was pulled.
+    uint64_t PlayedFrames() const;
     // Linear gain, 1 full.
     void SetGain(float Gain);
     void SetFrequency(uint32_t SamplesPerSec);
@@ -53,6 +57,8 @@ private:
     unsigned source_ = 0;
     std::vector<unsigned> buffers_;
     std::vector<unsigned> free_;
+    std::deque<uint32_t> queuedFrames_; // frames in each queued buffer, in queue order
+    uint64_t unqueuedFrames_ = 0;
     bool active_ = false;
 };
 

@@ -34,13 +34,14 @@ struct AvDecoder::State {
         av_frame_free(&frame);
     }
 
-    // Seconds from the start of the file to the end of the picture in frame.
-    double PictureEnd() const {
-        const AVStream* st = format->streams[videoStream];
-        const AVRational rate = av_guess_frame_rate(format, const_cast<AVStream*>(st), frame);
+    // Seconds from the start of the file to the start of the picture in frame, and its
+    // length; a picture without a time follows the one before.
+    std::pair<double, double> PictureTime(double Previous) const {
+        AVStream* st = format->streams[videoStream];
+        const AVRational rate = av_guess_frame_rate(format, st, frame);
         const double length = rate.num > 0 ? av_q2d(av_inv_q(rate)) : 0.04;
         const int64_t at = frame->best_effort_timestamp;
-        return (at == AV_NOPTS_VALUE ? 0 : double(at) * av_q2d(st->time_base)) + length;
+        return {at == AV_NOPTS_VALUE ? Previous : double(at) * av_q2d(st->time_base), length};
     }
 
     AVCodecContext* OpenCodec(int stream) {
@@ -92,7 +93,10 @@ bool AvDecoder::HasVideo() const {
 
 namespace {
 constexpr uint32_t kSilenceRate = 22050;
-}
+// Pictures wait for their time about as long as the sound output queues ahead (a tenth of a
+// second); this many are kept at most when nobody shows them.
+constexpr size_t kMostWaitingPictures = 32;
+} // namespace
 
 PcmFormat AvDecoder::AudioFormat() const {
     return {2, state_->audio ? static_cast<uint32_t>(state_->audio->sample_rate) : kSilenceRate, 16};
@@ -122,14 +126,18 @@ bool AvDecoder::DecodePacket() {
                 const int w = s.frame->width, h = s.frame->height;
                 s.scaler = sws_getCachedContext(s.scaler, w, h, AVPixelFormat(s.frame->format), w, h,
                                                 AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-                picture_.Width = w;
-                picture_.Height = h;
-                picture_.Pixels.assign(size_t(w) * size_t(h), 0);
-                uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(picture_.Pixels.data())};
+                const auto [start, length] = s.PictureTime(pictureEnd_);
+                TimedPicture& timed = waiting_.emplace_back();
+                timed.Start = start;
+                timed.Picture.Width = w;
+                timed.Picture.Height = h;
+                timed.Picture.Pixels.assign(size_t(w) * size_t(h), 0);
+                uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(timed.Picture.Pixels.data())};
                 const int strides[1] = {w * 4};
                 sws_scale(s.scaler, s.frame->data, s.frame->linesize, 0, h, planes, strides);
-                ++pictures_;
-                pictureEnd_ = s.PictureEnd();
+                pictureEnd_ = start + length;
+                if (waiting_.size() > kMostWaitingPictures)
+                    ShowPictureAt(waiting_.front().Start); // nobody asks: keep the memory bounded
             }
         }
     }
@@ -158,6 +166,15 @@ size_t AvDecoder::ReadSilence(uint8_t* Data, size_t Size) {
     std::memset(Data, 0, Size);
     silenceTime_ = until;
     return Size;
+}
+
+bool AvDecoder::ShowPictureAt(double Seconds) {
+    while (!waiting_.empty() && waiting_.front().Start <= Seconds) {
+        current_ = std::move(waiting_.front().Picture);
+        waiting_.pop_front();
+        ++shown_;
+    }
+    return shown_ > 0;
 }
 
 } // namespace media

@@ -7,6 +7,7 @@
 #include "audio_device.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,10 +34,15 @@ public:
     // for a file without sound).
     PcmFormat AudioFormat() const;
     // Up to Size bytes of decoded sound (of silence without a sound stream); the pictures
-    // due by the end of those bytes are decoded into the current picture. 0 at the end.
+    // due by the end of those bytes are decoded on the way and wait for their time. 0 at
+    // the end.
     size_t ReadAudio(uint8_t* Data, size_t Size);
-    const VideoPicture& Picture() const { return picture_; }
-    int32_t PicturesDecoded() const { return pictures_; }
+    // Makes the last picture due at Seconds (from the start of the file) the current one;
+    // false while none is due.
+    bool ShowPictureAt(double Seconds);
+    const VideoPicture& Picture() const { return current_; }
+    // How many pictures have been made current.
+    int32_t PicturesShown() const { return shown_; }
 
 private:
     struct State;
@@ -44,9 +50,14 @@ private:
     size_t ReadSilence(uint8_t* Data, size_t Size);
     std::unique_ptr<State> state_;
     std::vector<uint8_t> pending_; // decoded sound not yet handed out
-    VideoPicture picture_;
-    int32_t pictures_ = 0;
-    double pictureEnd_ = 0;  // seconds: when the current picture's time is over
+    struct TimedPicture {
+        double Start = 0; // seconds from the start of the file
+        VideoPicture Picture;
+    };
+    std::deque<TimedPicture> waiting_; // decoded, not yet due
+    VideoPicture current_;
+    int32_t shown_ = 0;
+    double pictureEnd_ = 0;  // seconds: when the last decoded picture's time is over
     double silenceTime_ = 0; // seconds of silence handed out (files without sound)
 };
 

@@ -103,7 +103,9 @@ public:
             std::lock_guard lock(mutex_);
             source_ = std::move(source);
             running_ = false;
+            pulledFrames_ = 0;
         }
+        playing_ = false;
         voice_ = device_->CreateVoice(source_->Format(),
                                       [this](uint8_t* Data, size_t Size) { return Pull(Data, Size); });
         voice_->SetGain(GainOfVolume(volume_));
@@ -151,11 +153,12 @@ public:
     int32_t ShownPicture() const override { return renderer_ ? renderer_->ShownPicture() : 0; }
 
     bool GetCurrentImage(VideoPicture& Picture, int32_t& Count) override {
+        const uint64_t played = PlayedFrames();
         std::lock_guard lock(mutex_);
-        if (!source_ || !source_->av || !source_->av->HasVideo() || source_->av->PicturesDecoded() == 0)
+        if (!source_ || !source_->av || !source_->av->ShowPictureAt(Seconds(played)))
             return false;
         Picture = source_->av->Picture();
-        Count = source_->av->PicturesDecoded();
+        Count = source_->av->PicturesShown();
         return true;
     }
 
@@ -170,6 +173,7 @@ public:
             renderer_.reset();
         } else if (source_ && std::ranges::count(source_->Filters(), Name) != 0) {
             voice_.reset();
+            playing_ = false;
             std::lock_guard lock(mutex_);
             source_.reset();
             running_ = false;
@@ -184,6 +188,7 @@ public:
                 return VFW_E_CANNOT_RENDER;
             running_ = true;
         }
+        playing_ = true;
         voice_->Start();
         return S_OK;
     }
@@ -193,6 +198,7 @@ public:
             std::lock_guard lock(mutex_);
             running_ = false;
         }
+        playing_ = false;
         if (voice_)
             voice_->Stop();
         return S_OK;
@@ -220,15 +226,25 @@ public:
     }
 
 private:
-    // Main thread, for the renderer: whether the file's pictures are playing; a picture
-    // newer than Seen is copied out.
+    // Main thread: how many frames of the file's sound have been heard (asked before the
+    // graph's lock is taken, since the output's feeding holds its own lock while it pulls).
+    uint64_t PlayedFrames() const { return voice_ ? voice_->PlayedFrames() : 0; }
+    double Seconds(uint64_t Frames) const { return double(Frames) / source_->Format().SamplesPerSec; }
+
+    // Main thread, for the renderer: whether a picture is to be shown, which is while the
+    // graph runs until the file has been played to its end; a picture newer than Seen is
+    // copied out. The sound heard so far is the clock that makes pictures due.
     bool NewPicture(int32_t& Seen, VideoPicture& Picture) {
-        std::lock_guard lock(mutex_);
-        if (!running_ || !source_ || !source_->av || source_->av->PicturesDecoded() == 0)
+        if (!playing_)
             return false;
-        if (source_->av->PicturesDecoded() != Seen) {
+        const uint64_t played = PlayedFrames();
+        std::lock_guard lock(mutex_);
+        if (!source_ || !source_->av || (!running_ && played >= pulledFrames_) ||
+            !source_->av->ShowPictureAt(Seconds(played)))
+            return false;
+        if (source_->av->PicturesShown() != Seen) {
             Picture = source_->av->Picture();
-            Seen = source_->av->PicturesDecoded();
+            Seen = source_->av->PicturesShown();
         }
         return true;
     }
@@ -241,6 +257,7 @@ private:
         const size_t got = source_->Read(Data, Size);
         if (got == 0)
             running_ = false; // the end of the stream
+        pulledFrames_ += got / source_->Format().BlockAlign();
         return got;
     }
 
@@ -249,7 +266,9 @@ private:
     LONG volume_ = 0;
     std::mutex mutex_;
     std::unique_ptr<GraphSource> source_;
-    bool running_ = false;
+    bool running_ = false;      // sound is pulled (feeder thread's view, under the lock)
+    uint64_t pulledFrames_ = 0; // under the lock
+    bool playing_ = false;      // between Run and Stop (main thread)
     std::unique_ptr<Voice> voice_;
     std::unique_ptr<VideoRenderer> renderer_;
 };

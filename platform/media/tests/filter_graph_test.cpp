@@ -99,14 +99,16 @@ TEST_F(Graph, AnAviPlaysItsSoundAndDecodesItsPictures) {
     EXPECT_EQ(graph_->EnumFilters(),
               (std::vector<std::string>{"File Source", "AVI Splitter", "Audio Renderer", "Video Decoder"}));
     ASSERT_EQ(graph_->Run(), S_OK);
+    VideoPicture picture;
+    int32_t count = 0;
     EXPECT_GT(Peak(kRate / 4), 5000);
+    ASSERT_TRUE(graph_->GetCurrentImage(picture, count));
+    EXPECT_EQ(count, 3) << "the pictures of 0, 0.1 and 0.2 seconds are due, not those decoded ahead";
     Peak(kRate * 6 / 10);
     EXPECT_GT(Peak(kRate / 20), 5000) << "the clip lasts a second";
     Peak(kRate / 10);
     EXPECT_TRUE(Silent());
     EXPECT_FALSE(graph_->IsRunning());
-    VideoPicture picture;
-    int32_t count = 0;
     ASSERT_TRUE(graph_->GetCurrentImage(picture, count));
     EXPECT_EQ(count, 10);
     ASSERT_EQ(picture.Width, 64);
@@ -126,10 +128,10 @@ TEST_F(Graph, AVideoWithoutSoundShowsItsPicturesInTime) {
     ASSERT_EQ(graph_->Run(), S_OK);
     VideoPicture picture;
     int32_t count = 0;
-    EXPECT_LT(Peak(kRate / 2), 8) << "silence";
+    EXPECT_LT(Peak(kRate * 45 / 100), 8) << "silence";
     ASSERT_TRUE(graph_->GetCurrentImage(picture, count));
-    EXPECT_NEAR(count, 6, 1) << "half a second of ten pictures a second, and what is queued";
-    Peak(kRate * 4 / 10);
+    EXPECT_EQ(count, 5) << "the pictures of the first 0.45 seconds";
+    Peak(kRate * 45 / 100);
     EXPECT_TRUE(graph_->IsRunning()) << "the pictures last a second";
     Peak(kRate * 3 / 10);
     EXPECT_FALSE(graph_->IsRunning());
