@@ -41,18 +41,31 @@ bool ProcessUntil(const std::function<bool()>& Done) {
     return true;
 }
 
-TEST(EngineWindow, ThePanelShowsTheClearColourOverItsClientArea) {
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        GTEST_SKIP() << "no display; CTest runs this under xvfb-run";
-    vcl::Application->ProcessMessages();
-    auto form = std::make_unique<vcl::TForm>(nullptr);
-    form->SetBounds(40, 40, 240, 200);
-    auto* panel = new vcl::TPanel(form.get());
-    panel->SetParent(form.get());
-    panel->SetBounds(10, 10, 160, 120);
-    form->Show();
+// A shown form with a render panel, and the game's window backend installed.
+class EngineWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            GTEST_SKIP() << "no display; CTest runs this under xvfb-run";
+        vcl::Application->ProcessMessages();
+        form = std::make_unique<vcl::TForm>(nullptr);
+        form->SetBounds(40, 40, 240, 200);
+        panel = new vcl::TPanel(form.get());
+        panel->SetParent(form.get());
+        panel->SetBounds(10, 10, 160, 120);
+        form->Show();
+        d3d::InstallWindowBackend();
+    }
+    void TearDown() override {
+        d3d::InstallDirect3DBackend({});
+        form.reset();
+    }
 
-    d3d::InstallWindowBackend();
+    std::unique_ptr<vcl::TForm> form;
+    vcl::TPanel* panel = nullptr;
+};
+
+TEST_F(EngineWindow, ThePanelShowsTheClearColourOverItsClientArea) {
     {
         TEngine engine;
         engine.ClearColour = 0xFF2080C0;
@@ -91,7 +104,6 @@ TEST(EngineWindow, ThePanelShowsTheClearColourOverItsClientArea) {
         EXPECT_EQ(engine.PresentParams.BackBufferWidth, d3d::UINT(panel->ClientWidth()));
         EXPECT_EQ(engine.PresentParams.BackBufferHeight, d3d::UINT(panel->ClientHeight()));
     }
-    d3d::InstallDirect3DBackend({});
 }
 
 // How far a pixel is from a colour 0xRRGGBB, summed over the channels.
@@ -100,22 +112,11 @@ int Distance(QRgb Pixel, uint32_t Colour) {
            std::abs(qGreen(Pixel) - int(Colour >> 8 & 0xFF)) + std::abs(qBlue(Pixel) - int(Colour & 0xFF));
 }
 
-TEST(EngineWindow, AVideoShowsOverTheRenderedPanelUntilTheMusicStops) {
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        GTEST_SKIP() << "no display; CTest runs this under xvfb-run";
+TEST_F(EngineWindow, AVideoShowsOverTheRenderedPanelUntilTheMusicStops) {
     os::testing::TempFolder folder;
     os::SetProgramFolder(folder.Path());
     std::filesystem::create_directories(folder.Path() + "/Music");
     ASSERT_TRUE(media::testing::WriteAvi(folder.Path() + "/Music/clip.avi", 30, 64, 48, 0xE0C020));
-    vcl::Application->ProcessMessages();
-    auto form = std::make_unique<vcl::TForm>(nullptr);
-    form->SetBounds(40, 40, 240, 200);
-    auto* panel = new vcl::TPanel(form.get());
-    panel->SetParent(form.get());
-    panel->SetBounds(10, 10, 160, 120);
-    form->Show();
-
-    d3d::InstallWindowBackend();
     {
         TEngine engine;
         engine.InitDevice(panel);
@@ -154,7 +155,6 @@ TEST(EngineWindow, AVideoShowsOverTheRenderedPanelUntilTheMusicStops) {
         })) << std::hex
             << centre();
     }
-    d3d::InstallDirect3DBackend({});
     os::SetProgramFolder("");
 }
 

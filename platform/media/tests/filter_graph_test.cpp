@@ -1,9 +1,7 @@
 #include "avi_writer.h"
-#include "loopback.h"
-#include "media/filter_graph.h"
+#include "graph_test.h"
 #include "mp3_writer.h"
 #include "os/log.h"
-#include "os/tests/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,19 +10,8 @@
 namespace media {
 namespace {
 
-std::u16string Wide(const std::string& s) {
-    return {s.begin(), s.end()};
-}
-
-class Graph : public testing::LoopbackTest {
-protected:
-    void SetUp() override {
-        LoopbackTest::SetUp();
-        ASSERT_EQ(CreateFilterGraph(graph_), S_OK);
-    }
-    os::testing::TempFolder folder_;
-    std::unique_ptr<IGraphBuilder> graph_;
-};
+using testing::Wide;
+using Graph = testing::GraphTest;
 
 TEST_F(Graph, AnMp3PlaysToItsEndAndItsFiltersGo) {
     const std::string path = folder_.Path() + "/tone.mp3";

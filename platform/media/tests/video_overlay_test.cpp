@@ -1,7 +1,5 @@
 #include "avi_writer.h"
-#include "loopback.h"
-#include "media/filter_graph.h"
-#include "os/tests/temp_folder.h"
+#include "graph_test.h"
 
 #include "vcl/application.h"
 #include "vcl/ext_ctrls.h"
@@ -22,16 +20,14 @@
 namespace media {
 namespace {
 
-std::u16string Wide(const std::string& s) {
-    return {s.begin(), s.end()};
-}
+using testing::Wide;
 
 // A form with two panels side by side and a graph on the loopback device; the test mixes
 // to decode and handles events so that the renderer's timer shows what was decoded.
-class VideoRendererTest : public testing::LoopbackTest {
+class VideoRendererTest : public testing::GraphTest {
 protected:
     void SetUp() override {
-        LoopbackTest::SetUp();
+        GraphTest::SetUp();
         vcl::Application->ProcessMessages();
         form_ = std::make_unique<vcl::TForm>(nullptr);
         form_->SetBounds(0, 0, 260, 120);
@@ -41,14 +37,13 @@ protected:
             panels_[i]->SetBounds(10 + i * 120, 10, 100, 80);
         }
         form_->Show();
-        ASSERT_EQ(CreateFilterGraph(graph_), S_OK);
         path_ = folder_.Path() + "/clip.avi";
         ASSERT_TRUE(testing::WriteAvi(path_, 10, 32, 24, 0xE02010));
     }
     void TearDown() override {
         graph_.reset();
         form_.reset();
-        LoopbackTest::TearDown();
+        GraphTest::TearDown();
     }
 
     // Mixes a twentieth of a second at a time and handles events until Done answers true;
@@ -92,10 +87,8 @@ protected:
         ASSERT_EQ(graph_->SetVideoClippingWindow(reinterpret_cast<void*>(panels_[Panel]->Handle())), S_OK);
     }
 
-    os::testing::TempFolder folder_;
     std::unique_ptr<vcl::TForm> form_;
     vcl::TPanel* panels_[2] = {};
-    std::unique_ptr<IGraphBuilder> graph_;
     std::string path_;
 };
 
