@@ -9,6 +9,7 @@
 #include "vcl/ext_ctrls.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace engine {
 
@@ -24,11 +25,17 @@ std::string UpperExtension(const std::string& FileName) {
     return ext;
 }
 
-// The name as the music services take it: UTF-16, at most 1023 characters.
+// The name as the music services take it: UTF-16, at most 1023 characters; empty (a name
+// they refuse) when the path is no UTF-8.
 std::u16string MusicFileName(const std::string& FileName) {
+    const std::string path = os::ResolvePath(FileName);
     std::u16string wide;
-    for (unsigned char c : os::ResolvePath(FileName).substr(0, 1023))
-        wide.push_back(c);
+    try {
+        wide = std::filesystem::path(std::u8string(path.begin(), path.end())).u16string();
+    } catch (const std::filesystem::filesystem_error&) {
+        os::Log("Music: " + FileName + " is no UTF-8 name");
+    }
+    wide.resize(std::min<size_t>(wide.size(), 1023));
     return wide;
 }
 

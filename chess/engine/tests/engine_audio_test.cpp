@@ -142,6 +142,15 @@ TEST_F(EngineAudioTest, MusicByExtension) {
     EXPECT_TRUE(Silent());
 }
 
+TEST_F(EngineAudioTest, MusicNamesBeyondAsciiPlay) {
+    folder.Add("Music/Grüße.mid", Text(media::testing::MakeMidiChord()));
+    ASSERT_TRUE(media::testing::WriteMp3Tone(folder.Path() + "/Music/Überfahrt.mp3", 1));
+    for (const char* name : {"Music\\Grüße.mid", "Music\\Überfahrt.mp3"}) {
+        EXPECT_TRUE(engine->PlayMusic(name, 0, false)) << name;
+        EXPECT_GT(Peak(kRate / 4), 200) << name;
+    }
+}
+
 TEST_F(EngineAudioTest, Mp3MusicReplacesTheGraphsFile) {
     ASSERT_TRUE(media::testing::WriteMp3Tone(folder.Path() + "/Music/a.mp3", 2));
     ASSERT_TRUE(media::testing::WriteMp3Tone(folder.Path() + "/Music/b.mp3", 2));
