@@ -4,6 +4,7 @@
 
 #include "d3d/d3dx_math.h"
 
+#include <algorithm>
 #include <array>
 
 namespace engine {
@@ -185,16 +186,17 @@ void TParamWriter::LightSlots(const TEffectParam& Entry) {
     if (!params_.LightIndices)
         return;
     const std::array<int32_t, 5>& slots = *params_.LightIndices;
-    bool elements = false;
-    for (size_t k = 0; k < slots.size(); ++k)
-        if (Entry.Elements[k]) {
-            elements = true;
-            if (const TEffectLight* light = EffectLightAt(slots[k]))
-                EffectLight(Entry.Code, Entry.Elements[k], *light);
-        }
-    if (!elements)
+    const bool elements = std::any_of(Entry.Elements.begin(), Entry.Elements.end(),
+                                      [](D3DXHANDLE Element) { return Element != nullptr; });
+    if (!elements) {
         if (const TEffectLight* light = EffectLightAt(slots[0]))
             EffectLight(Entry.Code, Entry.Handle, *light);
+        return;
+    }
+    // A slot with a light beyond the effect's elements fails through the empty handle.
+    for (size_t k = 0; k < slots.size(); ++k)
+        if (const TEffectLight* light = EffectLightAt(slots[k]))
+            EffectLight(Entry.Code, Entry.Elements[k], *light);
 }
 
 void TParamWriter::EffectLight(uint8_t Code, D3DXHANDLE Handle, const TEffectLight& Light) {

@@ -257,6 +257,26 @@ TEST_F(EffectApplyTest, ASwitchedOffLightReachesOnlyItsElementAsBlack) {
     EXPECT_EQ(Read<4>(effect, effect->GetParameterByName(second, "diffuse")), mark) << "slot 1 has no light";
 }
 
+TEST_F(EffectApplyTest, ALightInASlotTheEffectHasNoElementForFailsTheApply) {
+    folder.Add("Shader/lights.fx", std::string(kStructs) +
+                                       "float4x4 worldViewProjectionMatrix;\nLight lights[2];\n" +
+                                       kTechnique);
+    AddLight(true);
+    ID3DXEffect* effect = Prepare(2, "PerPixelPointLighting");
+    struct Case {
+        std::array<int32_t, 5> slots;
+        bool result;
+    };
+    for (const Case& c : {Case{{0, -1, -1, -1, -1}, true}, Case{{0, -1, -1, 0, -1}, false}}) {
+        object.Lights = c.slots;
+        object.PrepareEffectParams();
+        EXPECT_EQ(Apply(), c.result) << c.slots[3];
+        EXPECT_EQ(Read<1>(effect,
+                          effect->GetParameterByName(effect->GetParameterElement("lights", 0), "radius"))[0],
+                  25);
+    }
+}
+
 TEST_F(EffectApplyTest, TheFirstFixedLightFeedsTheVertexLighting) {
     auto lamp = std::make_unique<Lamp>();
     lamp->Position = {3, 4, 5};
