@@ -16,7 +16,7 @@ using vcl::TRect;
 namespace {
 
 // A 74 x 74 scene: a sky gradient, a green hill and a sun, with a red corner mark top-left
-// so that flips show. The sky's light top turns white in the monochrome look.
+// so that flips show.
 std::unique_ptr<vcl::TBitmap> Scene() {
     auto b = std::make_unique<vcl::TBitmap>(74, 74);
     b->SetPixelFormat(vcl::TPixelFormat::pf24bit);
@@ -34,8 +34,8 @@ std::unique_ptr<vcl::TBitmap> Scene() {
     c->Ellipse(46, 8, 66, 28);
     c->Brush()->SetColor(vcl::clRed);
     c->FillRect({0, 0, 12, 12});
-    // Monochrome keeps the brush colour as white.
-    c->Brush()->SetColor(vcl::clWhite);
+    // Monochrome turns the pixels of the brush colour white (here the sun), all others black.
+    c->Brush()->SetColor(vcl::clYellow);
     return b;
 }
 
