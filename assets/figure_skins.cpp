@@ -151,8 +151,9 @@ Colour Paint(const Coat& coat, bool white, float u, float v, uint32_t seed) {
     case CoatKind::Marked: {
         // Chevrons pointing forward, fading towards the sides.
         const float across = std::fabs(u - 0.5f), band = std::fmod(v * 5 + across * 5, 1.0f);
-        const float mark = SmoothStep(0.3f, 0.15f, across) * SmoothStep(0.3f, 0.2f, std::fabs(band - 0.25f)) *
-                           SmoothStep(0.1f, 0.2f, v) * SmoothStep(0.95f, 0.8f, v);
+        const float mark = SmoothStep(0.17f, 0.09f, across) *
+                           SmoothStep(0.3f, 0.2f, std::fabs(band - 0.25f)) * SmoothStep(0.1f, 0.2f, v) *
+                           SmoothStep(0.95f, 0.8f, v);
         return Mix(Chitin(base, accent, u, v, seed), accent * 0.35f, mark);
     }
     case CoatKind::Hull:

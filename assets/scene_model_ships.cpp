@@ -50,13 +50,13 @@ Figure SailShip() {
     // The hull is turned along its own y (stern at 0), then laid along x, its own +x up,
     // so that the painted light falls on its top.
     const MeshBuilder hull =
-        Turned({{0.05f, 0}, {0.38f, 0.5f}, {0.55f, 1.8f}, {0.5f, 3.4f}, {0.28f, 4.5f}, {0.02f, 5.3f}}, 14);
+        Turned({{0.08f, 0}, {0.5f, 0.5f}, {0.72f, 1.8f}, {0.66f, 3.4f}, {0.36f, 4.5f}, {0.02f, 5.3f}}, 14);
     f.AddPart("ship", hull, Place({-2.5f, 0, 0}, {Pi, 0, Pi / 2}), c.hull);
-    f.AddPart("ship", Ellipsoid(0.75f, 0.3f, 0.32f, 10), Place({1.1f, 0.42f, 0}), c.lights, WrapX);
+    f.AddPart("ship", Ellipsoid(0.75f, 0.3f, 0.32f, 10), Place({1.1f, 0.58f, 0}), c.lights, WrapX);
     for (float side : {-1.0f, 1.0f}) {
         const MeshBuilder engine = Turned({{0.2f, 0}, {0.28f, 0.2f}, {0.26f, 1.3f}, {0.12f, 1.6f}}, 10);
-        f.AddPart("ship", engine, Place({-1.3f, -0.1f, side * 0.55f}, {0, 0, Pi / 2}), c.metal);
-        f.AddPart("ship", Ellipsoid(0.06f, 0.2f, 0.2f, 8), Place({-2.92f, -0.1f, side * 0.55f}), c.lights);
+        f.AddPart("ship", engine, Place({-1.3f, -0.15f, side * 0.78f}, {0, 0, Pi / 2}), c.metal);
+        f.AddPart("ship", Ellipsoid(0.06f, 0.2f, 0.2f, 8), Place({-2.92f, -0.15f, side * 0.78f}), c.lights);
     }
     // Masts above and below, a bowsprit, and the beacons at their ends.
     f.AddPart("ship", Mast(4.3f, 0.06f), Place({0.2f, 0, 0}), c.metal, WrapX);
@@ -79,7 +79,7 @@ Figure SailShip() {
     f.AddPart("ship", Plate({{0.6f, 3.6f}, {0.6f, 0.7f}, {3.6f, 0.3f}}, 0.03f), Place({0, 0, 0}), c.sail,
               LaidFlat);
     for (float side : {-1.0f, 1.0f})
-        f.AddPart("ship", Plate({{-2.0f, 0}, {1.2f, 0}, {-1.4f, 1.9f}}, 0.04f),
+        f.AddPart("ship", Plate({{-2.4f, 0}, {1.4f, 0}, {-1.8f, 2.3f}}, 0.04f),
                   Place({0, -0.05f, side * 0.35f}, {side * (Pi / 2 - 0.35f), 0, 0}), c.sail, LaidFlat);
     return f;
 }

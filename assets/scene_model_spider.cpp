@@ -21,7 +21,11 @@ constexpr float Pi = std::numbers::pi_v<float>;
 // The size the hall shows it at: world units per model unit.
 constexpr float HallScale = 0.14f;
 
-// World units: the body's height, how steeply the thighs rise from the hips.
+// The spider's lengths below are for a spider of size 1; the hall's is this large in world
+// units, so that, tipped back on its row, it stands with its hind feet on the floor.
+constexpr float Size = 1.5f;
+
+// The body's height, how steeply the thighs rise from the hips.
 constexpr float BodyHeight = 0.42f, ThighRise = 0.8f;
 
 struct LegBuild {
@@ -41,6 +45,11 @@ float ShinFall(const LegBuild& leg) {
     return std::asin(std::min(1.0f, (BodyHeight + leg.thigh * std::sin(ThighRise)) / leg.shin));
 }
 
+// A part's or a joint's place at the spider's size.
+d3d::D3DXMATRIX At(const D3DXVECTOR3& position, const D3DXVECTOR3& rotation = {0, 0, 0}) {
+    return Place(position * Size, rotation, {Size, Size, Size});
+}
+
 std::string LegJoint(const char* part, int leg, float side) {
     return std::string(part) + std::to_string(leg) + (side > 0 ? ".l" : ".r");
 }
@@ -53,43 +62,43 @@ Figure Spider() {
     const int eyes = f.AddCoat({CoatKind::Glow, 0xFF5030, 0x700808, 0xFF5030, 0x700808});
     const int fangs = f.AddCoat({CoatKind::Bone, 0x20302A, 0x0A1410, 0x20302A, 0x0A1410});
 
-    f.AddJoint("body", -1, {0, BodyHeight, 0});
-    f.AddPart("body", Ellipsoid(0.3f, 0.17f, 0.24f, 12), Place({0, 0.02f, 0}), shell, WrapX);
-    f.AddPart("body", Ellipsoid(0.15f, 0.12f, 0.16f, 10), Place({0.2f, 0.07f, 0}), shell, WrapX);
+    f.AddJoint("body", -1, D3DXVECTOR3(0, BodyHeight, 0) * Size);
+    f.AddPart("body", Ellipsoid(0.3f, 0.17f, 0.24f, 12), At({0, 0.02f, 0}), shell, WrapX);
+    f.AddPart("body", Ellipsoid(0.15f, 0.12f, 0.16f, 10), At({0.2f, 0.07f, 0}), shell, WrapX);
     const D3DXVECTOR3 eyeAt[] = {{0.33f, 0.1f, 0.045f}, {0.3f, 0.15f, 0.085f}, {0.25f, 0.19f, 0.05f}};
     for (float side : {-1.0f, 1.0f})
         for (int k = 0; k < 3; ++k) {
             const float size = k == 0 ? 0.035f : 0.024f;
-            f.AddPart("body", Ellipsoid(size, size, size, 6),
-                      Place({eyeAt[k].x, eyeAt[k].y, side * eyeAt[k].z}), eyes);
+            f.AddPart("body", Ellipsoid(size, size, size, 6), At({eyeAt[k].x, eyeAt[k].y, side * eyeAt[k].z}),
+                      eyes);
         }
 
-    f.AddJoint("abdomen", f.JointIndex("body"), {-0.22f, 0.06f, 0});
-    f.AddPart("abdomen", Ellipsoid(0.48f, 0.36f, 0.4f, 12), Place({-0.42f, 0.12f, 0}), back, WrapX);
-    f.AddPart("abdomen", Spike(0.05f, 0.12f, 6), Place({-0.88f, 0.08f, 0}, {0, 0, Pi / 2 + 0.3f}), fangs);
+    f.AddJoint("abdomen", f.JointIndex("body"), D3DXVECTOR3(-0.22f, 0.06f, 0) * Size);
+    f.AddPart("abdomen", Ellipsoid(0.48f, 0.36f, 0.4f, 12), At({-0.42f, 0.12f, 0}), back, WrapX);
+    f.AddPart("abdomen", Spike(0.05f, 0.12f, 6), At({-0.88f, 0.08f, 0}, {0, 0, Pi / 2 + 0.3f}), fangs);
 
     for (float side : {-1.0f, 1.0f}) {
         const std::string s = side > 0 ? ".l" : ".r";
-        f.AddJoint("fang" + s, f.JointIndex("body"), {0.3f, -0.04f, side * 0.07f});
-        f.AddPart("fang" + s, Limb(0.16f, 0.04f, 0.012f, 6), Place({0, 0, 0}, {0, 0, 0.35f}), fangs);
-        f.AddJoint("palp" + s, f.JointIndex("body"), {0.26f, -0.02f, side * 0.13f});
-        f.AddPart("palp" + s, Limb(0.22f, 0.028f, 0.022f, 6), Place({0, 0, 0}, {0, 0, Pi / 2 - 0.6f}), legs);
+        f.AddJoint("fang" + s, f.JointIndex("body"), D3DXVECTOR3(0.3f, -0.04f, side * 0.07f) * Size);
+        f.AddPart("fang" + s, Limb(0.16f, 0.04f, 0.012f, 6), At({0, 0, 0}, {0, 0, 0.35f}), fangs);
+        f.AddJoint("palp" + s, f.JointIndex("body"), D3DXVECTOR3(0.26f, -0.02f, side * 0.13f) * Size);
+        f.AddPart("palp" + s, Limb(0.22f, 0.028f, 0.022f, 6), At({0, 0, 0}, {0, 0, Pi / 2 - 0.6f}), legs);
     }
 
     for (int i = 0; i < 4; ++i)
         for (float side : {-1.0f, 1.0f}) {
             const LegBuild& leg = Legs[static_cast<size_t>(i)];
             // The leg is built along +x; its heading comes from the pose of its hip.
-            const int hip =
-                f.AddJoint(LegJoint("hip", i, side), f.JointIndex("body"), {leg.hipX, -0.02f, side * 0.15f});
+            const int hip = f.AddJoint(LegJoint("hip", i, side), f.JointIndex("body"),
+                                       D3DXVECTOR3(leg.hipX, -0.02f, side * 0.15f) * Size);
             const int lift = f.AddJoint(LegJoint("lift", i, side), hip, {0, 0, 0});
             f.AddPart(LegJoint("lift", i, side), Limb(leg.thigh, 0.05f, 0.038f, 7),
-                      Place({0, 0, 0}, {0, 0, Pi / 2 + ThighRise}), legs);
+                      At({0, 0, 0}, {0, 0, Pi / 2 + ThighRise}), legs);
             const D3DXVECTOR3 knee(leg.thigh * std::cos(ThighRise), leg.thigh * std::sin(ThighRise), 0);
-            f.AddJoint(LegJoint("knee", i, side), lift, knee);
-            f.AddPart(LegJoint("knee", i, side), Ellipsoid(0.05f, 0.05f, 0.05f, 6), Place({0, 0, 0}), shell);
+            f.AddJoint(LegJoint("knee", i, side), lift, knee * Size);
+            f.AddPart(LegJoint("knee", i, side), Ellipsoid(0.05f, 0.05f, 0.05f, 6), At({0, 0, 0}), shell);
             f.AddPart(LegJoint("knee", i, side), Limb(leg.shin, 0.04f, 0.014f, 7),
-                      Place({0, 0, 0}, {0, 0, Pi / 2 - ShinFall(leg)}), legs);
+                      At({0, 0, 0}, {0, 0, Pi / 2 - ShinFall(leg)}), legs);
         }
     return f;
 }

@@ -3,6 +3,7 @@
 // in place at the space scene's scale; each in a skin painted for its coats.
 #include "assets/generator.h"
 #include "assets/manifest.h"
+#include "assets/scene_layouts.h"
 #include "assets/scene_models.h"
 #include "md2_checks.h"
 
@@ -13,6 +14,7 @@
 namespace assets {
 namespace {
 
+using d3d::D3DXMATRIX;
 using d3d::D3DXVECTOR3;
 
 struct Read {
@@ -125,13 +127,31 @@ TEST(SceneModels, TheSpidersMovementsStartFromItsRestAndDiffer) {
     }
 }
 
-// Resting, the spider stands on its feet: its lowest points at the ground, its body clear
-// of it, its legs spread wider than its body is long.
-TEST(SceneModels, TheSpiderStandsOnItsLegs) {
-    const MeshBox box = Box(Model("spinne.md2").world[0]);
-    EXPECT_NEAR(box.min.y, 0, 0.01f);
-    EXPECT_GT(box.max.z - box.min.z, 1.5f);
-    EXPECT_LT(box.max.y, 1.0f);
+// The hall tips the spider back on its row; resting or moving, it must stand with its
+// lowest point on the hall's floor, not below it, and be large enough to be seen there.
+TEST(SceneModels, TheSpiderStandsOnTheHallsFloor) {
+    const SceneLayout* hall = FindSceneLayout(10);
+    ASSERT_NE(hall, nullptr);
+    ASSERT_EQ(hall->models.size(), 1u);
+    const Placement& row = hall->models[0];
+    EXPECT_EQ(row.file, "spinne.md2");
+    EXPECT_EQ(row.scale.x, Model("spinne.md2").design->scale);
+    const Read& spider = Model("spinne.md2");
+    const D3DXMATRIX place = PlacementMatrix(row);
+    for (size_t f = 0; f < spider.file.frames.size(); ++f) {
+        float lowest = 1e9f;
+        for (const D3DXVECTOR3& p : spider.file.frames[f].positions) {
+            D3DXVECTOR3 world;
+            d3d::D3DXVec3TransformCoord(&world, &p, &place);
+            lowest = std::min(lowest, world.y);
+        }
+        EXPECT_GE(lowest, hall->floor - 0.05f) << "frame " << f << " sinks into the floor";
+        if (f == 0) {
+            EXPECT_LE(lowest, hall->floor + 0.15f) << "the resting spider floats";
+        }
+    }
+    const MeshBox box = Box(spider.world[0]);
+    EXPECT_GT(box.max.z - box.min.z, 2.5f);
 }
 
 // The scene spins each ship about the upright axis through its origin, the sail ship at
