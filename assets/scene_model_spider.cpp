@@ -166,22 +166,24 @@ Stance Step(float t) {
 constexpr FrameRange Rearing{0, 3}, Stepping{7, 10};
 constexpr int FrameCount = 16;
 
+std::string FrameName(const char* action, int number) {
+    return std::string(action) + (number < 10 ? "0" : "") + std::to_string(number);
+}
+
 std::vector<FigureFrame> SpiderFrames(const Figure& f) {
     std::vector<FigureFrame> frames;
     for (int n = 0; n < FrameCount; ++n) {
-        const auto name = [n](const char* action, int number) {
-            return std::string(action) + (number < 10 ? "0" : "") + std::to_string(number);
-        };
         // Each movement runs from the resting pose (t = 0) to its far end (t = 1).
         const auto t = [n](FrameRange range) {
             return static_cast<float>(n - range.first) / static_cast<float>(range.Count() - 1);
         };
         if (Rearing.Contains(n)) {
-            frames.push_back({name("rear", n - Rearing.first + 1), StancePose(f, Rear(t(Rearing))), 0});
+            frames.push_back({FrameName("rear", n - Rearing.first + 1), StancePose(f, Rear(t(Rearing))), 0});
         } else if (Stepping.Contains(n)) {
-            frames.push_back({name("step", n - Stepping.first + 1), StancePose(f, Step(t(Stepping))), 0});
+            frames.push_back(
+                {FrameName("step", n - Stepping.first + 1), StancePose(f, Step(t(Stepping))), 0});
         } else {
-            frames.push_back({name("stand", n), StancePose(f, {}), 0});
+            frames.push_back({FrameName("stand", n), StancePose(f, {}), 0});
         }
     }
     return frames;
