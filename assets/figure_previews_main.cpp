@@ -48,10 +48,22 @@ struct View {
     float floor = 0.4f;
 };
 
+// The frame's box in world units.
+std::pair<D3DXVECTOR3, D3DXVECTOR3> Bounds(const Md2Read& file, int frame, float scale) {
+    const auto& points = file.frames[static_cast<size_t>(frame)].positions;
+    D3DXVECTOR3 low = points.front() * scale, high = low;
+    for (const D3DXVECTOR3& p : points) {
+        low = {std::min(low.x, p.x * scale), std::min(low.y, p.y * scale), std::min(low.z, p.z * scale)};
+        high = {std::max(high.x, p.x * scale), std::max(high.y, p.y * scale), std::max(high.z, p.z * scale)};
+    }
+    return {low, high};
+}
+
 class Sheets {
 public:
     Sheets(const std::filesystem::path& folder, int width, int height)
-        : folder_(folder), stage_(folder, width, height) {
+        : folder_(folder), stage_(folder, width, height),
+          narrowness_(std::min(1.0f, static_cast<float>(width) / static_cast<float>(height))) {
         if (!stage_.Ready())
             throw std::runtime_error(stage_.Error());
     }
@@ -70,6 +82,17 @@ public:
         return Draw(file, frame, design.layout.WorldScale(), skin, view, PieceMaterial());
     }
 
+    // Seen from the direction, far enough for the whole of the first frame to fit across
+    // and up the picture.
+    View Around(const Md2Read& file, float scale, const D3DXVECTOR3& direction, bool floor) const {
+        const auto [low, high] = Bounds(file, 0, scale);
+        const D3DXVECTOR3 centre = (low + high) * 0.5f;
+        const float radius = Length(high - low) * 0.5f, fieldOfView = 0.6f;
+        const float across = std::atan(narrowness_ * std::tan(fieldOfView / 2));
+        const float distance = radius / std::sin(across) * 0.75f;
+        return {centre + Normalized(direction) * distance, centre, fieldOfView, floor ? radius * 1.1f : 0};
+    }
+
     Image Draw(const Md2Read& file, int frame, float scale, const std::string& skin, const View& view,
                const D3DMATERIAL9& material) {
         stage_.Begin(view.eye, view.target, view.fieldOfView, 200);
@@ -84,6 +107,7 @@ public:
 private:
     std::filesystem::path folder_;
     PreviewStage stage_;
+    float narrowness_; // the picture's width over its height, at most 1
 };
 
 Md2Read Load(const std::filesystem::path& folder, const std::string& name) {
@@ -107,26 +131,6 @@ void Write(const std::filesystem::path& path, const Image& image) {
     std::printf("%s\n", path.c_str());
 }
 
-// The frame's box in world units.
-std::pair<D3DXVECTOR3, D3DXVECTOR3> Bounds(const Md2Read& file, int frame, float scale) {
-    const auto& points = file.frames[static_cast<size_t>(frame)].positions;
-    D3DXVECTOR3 low = points.front() * scale, high = low;
-    for (const D3DXVECTOR3& p : points) {
-        low = {std::min(low.x, p.x * scale), std::min(low.y, p.y * scale), std::min(low.z, p.z * scale)};
-        high = {std::max(high.x, p.x * scale), std::max(high.y, p.y * scale), std::max(high.z, p.z * scale)};
-    }
-    return {low, high};
-}
-
-// Seen from the direction, far enough for the whole of the first frame to fit.
-View Around(const Md2Read& file, float scale, const D3DXVECTOR3& direction, bool floor) {
-    const auto [low, high] = Bounds(file, 0, scale);
-    const D3DXVECTOR3 centre = (low + high) * 0.5f;
-    const float radius = Length(high - low) * 0.5f, fieldOfView = 0.6f;
-    const float distance = radius / std::sin(fieldOfView / 2) * 0.75f;
-    return {centre + Normalized(direction) * distance, centre, fieldOfView, floor ? radius * 1.1f : 0};
-}
-
 void SceneModelSheets(Sheets& big, Sheets& small, const std::filesystem::path& folder,
                       const std::filesystem::path& output) {
     std::vector<Image> sheet, skins;
@@ -138,18 +142,19 @@ void SceneModelSheets(Sheets& big, Sheets& small, const std::filesystem::path& f
             for (const D3DXVECTOR3& side :
                  {Vec(0.7f, 0.35f, -1), Vec(1, 0.6f, 0.5f), Vec(-0.8f, -0.45f, -0.7f)})
                 sheet.push_back(big.Draw(file, 0, design.scale, design.skin,
-                                         Around(file, design.scale, side, false), UnlitMaterial()));
+                                         big.Around(file, design.scale, side, false), UnlitMaterial()));
             continue;
         }
         // Resting from the front left and from above, then each movement at its far end.
         const D3DXVECTOR3 eye = Vec(1.1f, 0.75f, -0.8f);
-        sheet.push_back(big.Draw(file, 0, design.scale, design.skin, Around(file, design.scale, eye, true),
-                                 SpiderMaterial()));
         sheet.push_back(big.Draw(file, 0, design.scale, design.skin,
-                                 Around(file, design.scale, Vec(0.3f, 1, -0.1f), true), SpiderMaterial()));
+                                 big.Around(file, design.scale, eye, true), SpiderMaterial()));
+        sheet.push_back(big.Draw(file, 0, design.scale, design.skin,
+                                 big.Around(file, design.scale, Vec(0.3f, 1, -0.1f), true),
+                                 SpiderMaterial()));
         for (const FrameRange& movement : design.movements)
             sheet.push_back(big.Draw(file, movement.last, design.scale, design.skin,
-                                     Around(file, design.scale, eye, true), SpiderMaterial()));
+                                     big.Around(file, design.scale, eye, true), SpiderMaterial()));
         // Every movement there and back, as the scene plays it.
         std::vector<Image> strip;
         int columns = 0;
@@ -158,10 +163,10 @@ void SceneModelSheets(Sheets& big, Sheets& small, const std::filesystem::path& f
         for (const FrameRange& movement : design.movements)
             for (int i = 0; i < columns; ++i) {
                 const int step = i < movement.Count() ? i : 2 * (movement.Count() - 1) - i;
-                strip.push_back(step >= 0
-                                    ? small.Draw(file, movement.first + step, design.scale, design.skin,
-                                                 Around(file, design.scale, eye, true), SpiderMaterial())
-                                    : Image());
+                strip.push_back(step >= 0 ? small.Draw(file, movement.first + step, design.scale, design.skin,
+                                                       small.Around(file, design.scale, eye, true),
+                                                       SpiderMaterial())
+                                          : Image());
             }
         const std::string name = design.file.substr(0, design.file.find('.'));
         Write(output / ("scene-model-" + name + ".png"), ContactSheet(strip, columns));
