@@ -41,7 +41,7 @@ enum class CoatKind : uint8_t {
     Chitin,  // a polished shell in bands, veined like cut stone
     Marked,  // chitin with chevrons down the middle of its top (u = 0.5)
     Hull,    // a craft's plating: panels, a row of lit windows, shaded for drawing unlit
-    Sail     // a sail's membrane between ribs that radiate from its middle
+    Sail     // cells of a sail or a solar panel between ribs, with a hem (for parts laid flat)
 };
 
 // A coat in the two sides' colour schemes (0xRRGGBB): base and accent.
