@@ -140,6 +140,27 @@ inline Bitboard line_attacks(const Bitboard* emp, int32_t sq, int32_t step) {
     }
 }
 
+// Attacks along the one line of a step on the current occupancy with square `gone` taken
+// off the board (it must be occupied).
+inline Bitboard line_attacks_without(int32_t sq, int32_t step, int32_t gone) {
+    switch (step) {
+    case 1:
+    case -1:
+        return slidemoves000[sq][occupancy_index(empty[0] ^ bitmask000[gone], shiftmask000[sq])];
+    case 8:
+    case -8:
+        return slidemoves090[sq][occupancy_index(empty[2] ^ bitmask090[gone], shiftmask090[sq])];
+    case 9:
+    case -9:
+        return slidemoves045[sq][occupancy_index(empty[1] ^ bitmask045[gone], shiftmask045[sq])];
+    case 7:
+    case -7:
+        return slidemoves135[sq][occupancy_index(empty[3] ^ bitmask135[gone], shiftmask135[sq])];
+    default:
+        return 0;
+    }
+}
+
 // Sliders of `side` that move along the line of a step: rooks and queens for ranks and
 // files, bishops and queens for diagonals.
 inline Bitboard line_sliders(int32_t side, int32_t step) {
