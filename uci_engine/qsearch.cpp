@@ -4,6 +4,7 @@
 
 #include "attacks.h"
 #include "eval.h"
+#include "eval_cache.h"
 #include "gameend.h"
 #include "makemove.h"
 #include "movegen.h"
@@ -65,6 +66,7 @@ Outcome capture_loop(TQNode& node, bool in_check, bool null_window) {
             continue;
         if (!domove(m, side))
             continue;
+        cache_prefetch(ct, pt, status);
         ischeck[ply + 1] = gives_check(side);
         if (null_window && !in_check && evalvalue[ply] < node.alpha && !ischeck[ply + 1] &&
             !capt_is_dangerous(m, side)) {

@@ -57,6 +57,13 @@ struct TTransProbe {
 // Looks up the position of `record` and, on a hit, fills `out` and stamps the current age.
 void trans_probe(TTransTable& table, const THistory* record, TTransProbe* out);
 
+// Asks the processor to fetch the bucket of the record's position ahead of its probe.
+inline void trans_prefetch(const TTransTable& table, uint64_t hash) {
+    const TTransEntry* bucket = table.table.get() + (static_cast<uint32_t>(hash) & table.mask);
+    __builtin_prefetch(bucket);
+    __builtin_prefetch(bucket + 3);
+}
+
 // Stores a result for the position of `record`: into its entry when the bucket has one,
 // else over the bucket's lightest entry (age x 64 + depth). Bounds of 32767 and -32767
 // mean none; depths are kept in a byte.
