@@ -84,23 +84,42 @@ inline void toggle_empty(Bitboard* emp, int32_t sq) {
     emp[3] ^= bitmask135[sq];
 }
 
-// The 6-bit occupancy index of a line; a shift of 64 (a one-square diagonal) gives 0.
-inline int32_t occupancy_index(Bitboard emp, int32_t shift) {
-    return shift >= 64 ? 0 : static_cast<int32_t>((~emp >> shift) & 63);
+// The 6-bit occupancy index of a rank or file (its shift is at most 57).
+inline int32_t straight_index(Bitboard emp, int32_t shift) {
+    return static_cast<int32_t>((~emp >> shift) & 63);
+}
+// The same for a diagonal. A corner square alone on its diagonal has the shift 64; its rows
+// of the attack tables are empty at every index, so the shift is simply taken modulo 64.
+inline int32_t diagonal_index(Bitboard emp, int32_t shift) {
+    return static_cast<int32_t>((~emp >> (shift & 63)) & 63);
+}
+
+// Sliding attacks along one line, given that line's rotated empty-square board.
+inline Bitboard rank_line(Bitboard emp000, int32_t sq) {
+    return slidemoves000[sq][straight_index(emp000, shiftmask000[sq])];
+}
+inline Bitboard file_line(Bitboard emp090, int32_t sq) {
+    return slidemoves090[sq][straight_index(emp090, shiftmask090[sq])];
+}
+inline Bitboard diag045_line(Bitboard emp045, int32_t sq) {
+    return slidemoves045[sq][diagonal_index(emp045, shiftmask045[sq])];
+}
+inline Bitboard diag135_line(Bitboard emp135, int32_t sq) {
+    return slidemoves135[sq][diagonal_index(emp135, shiftmask135[sq])];
 }
 
 // Sliding attacks for the occupancy given by the four boards `emp`.
 inline Bitboard rank_attacks(const Bitboard* emp, int32_t sq) {
-    return slidemoves000[sq][occupancy_index(emp[0], shiftmask000[sq])];
+    return rank_line(emp[0], sq);
 }
 inline Bitboard file_attacks(const Bitboard* emp, int32_t sq) {
-    return slidemoves090[sq][occupancy_index(emp[2], shiftmask090[sq])];
+    return file_line(emp[2], sq);
 }
 inline Bitboard diag045_attacks(const Bitboard* emp, int32_t sq) {
-    return slidemoves045[sq][occupancy_index(emp[1], shiftmask045[sq])];
+    return diag045_line(emp[1], sq);
 }
 inline Bitboard diag135_attacks(const Bitboard* emp, int32_t sq) {
-    return slidemoves135[sq][occupancy_index(emp[3], shiftmask135[sq])];
+    return diag135_line(emp[3], sq);
 }
 inline Bitboard rook_attacks(const Bitboard* emp, int32_t sq) {
     return rank_attacks(emp, sq) | file_attacks(emp, sq);
@@ -146,16 +165,16 @@ inline Bitboard line_attacks_without(int32_t sq, int32_t step, int32_t gone) {
     switch (step) {
     case 1:
     case -1:
-        return slidemoves000[sq][occupancy_index(empty[0] ^ bitmask000[gone], shiftmask000[sq])];
+        return rank_line(empty[0] ^ bitmask000[gone], sq);
     case 8:
     case -8:
-        return slidemoves090[sq][occupancy_index(empty[2] ^ bitmask090[gone], shiftmask090[sq])];
+        return file_line(empty[2] ^ bitmask090[gone], sq);
     case 9:
     case -9:
-        return slidemoves045[sq][occupancy_index(empty[1] ^ bitmask045[gone], shiftmask045[sq])];
+        return diag045_line(empty[1] ^ bitmask045[gone], sq);
     case 7:
     case -7:
-        return slidemoves135[sq][occupancy_index(empty[3] ^ bitmask135[gone], shiftmask135[sq])];
+        return diag135_line(empty[3] ^ bitmask135[gone], sq);
     default:
         return 0;
     }
