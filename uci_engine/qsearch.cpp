@@ -61,7 +61,7 @@ Outcome capture_loop(TQNode& node, bool in_check, bool null_window) {
     const int32_t ply = node.ply, side = node.side;
     TMoveEntry* list = M[ply];
     for (int32_t i = 0; i < movcnt[ply]; ++i) {
-        const Move m = sortmove(list + i, list + movcnt[ply])->move;
+        const Move m = pick_move(list, i, movcnt[ply])->move;
         if (!in_check && !captgood(m, side))
             continue;
         if (!domove(m, side))
@@ -92,7 +92,7 @@ Outcome check_loop(TQNode& node) {
     prescore(side, ply);
     TMoveEntry* list = M[ply];
     for (int32_t i = 0; i < movcnt[ply]; ++i) {
-        const Move m = sortmove(list + i, list + movcnt[ply])->move;
+        const Move m = pick_move(list, i, movcnt[ply])->move;
         if (swap(m, side) < 0 || !domove(m, side))
             continue;
         ischeck[ply + 1] = gives_check(side);

@@ -248,7 +248,7 @@ int32_t nonullsearch(Move* pv, int32_t alpha, int32_t beta, int32_t side, int32_
     bool any_legal = false;
     TPv childpv;
     for (int32_t i = 0; i < n; ++i) {
-        const Move m = sortmove(M[ply] + i, M[ply] + n)->move;
+        const Move m = pick_move(M[ply], i, n)->move;
         if (!domove(m, side))
             continue;
         any_legal = true;
@@ -354,7 +354,7 @@ int32_t search(Move* pv, int32_t alpha, int32_t beta, int32_t side, int32_t dept
         return ply - Infinity;
 
     for (int32_t i = 0; i < n; ++i) {
-        TMoveEntry* entry = sortmove(M[ply] + i, M[ply] + n);
+        TMoveEntry* entry = pick_move(M[ply], i, n);
         const Move m = entry->move;
         reduced[ply] = 0;
         if (!domove(m, side))
