@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "defs.h"
+#include "large_table.h"
 #include "position.h"
 
 namespace quendel {
@@ -26,7 +26,7 @@ struct TPawnEntry {
 static_assert(sizeof(TPawnEntry) == 16);
 
 template <typename Entry> struct TCache {
-    std::unique_ptr<Entry[]> table;
+    LargeTable<Entry> table;
     uint32_t count = 0;
     uint32_t mask = 0;
 };

@@ -5,7 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+
+#include "large_table.h"
 
 namespace quendel {
 
@@ -22,7 +23,7 @@ struct TTransEntry {
 static_assert(sizeof(TTransEntry) == 16);
 
 struct TTransTable {
-    std::unique_ptr<TTransEntry[]> table;
+    LargeTable<TTransEntry> table;
     uint32_t count = 0; // entries + 3, so the last bucket stays inside the table
     uint32_t mask = 0;  // entries - 1
     int32_t age = 0;    // search counter; its low 10 bits are stamped into entries
