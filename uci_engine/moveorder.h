@@ -33,10 +33,15 @@ void qprescore(int32_t ply);
 inline TMoveEntry* sortmove(TMoveEntry* first, TMoveEntry* end) {
     if (first >= end)
         return nullptr;
+    // Free of branches: where the best entry lies is hard to predict.
     TMoveEntry* best = first;
-    for (TMoveEntry* e = first + 1; e < end; ++e)
-        if (e->score > best->score)
-            best = e;
+    int32_t best_score = first->score;
+    for (TMoveEntry* e = first + 1; e < end; ++e) {
+        const int32_t score = e->score;
+        const bool better = score > best_score;
+        best = better ? e : best;
+        best_score = better ? score : best_score;
+    }
     if (best != first) {
         const TMoveEntry taken = *best;
         *best = *first;
