@@ -94,32 +94,18 @@ inline int32_t diagonal_index(Bitboard emp, int32_t shift) {
     return static_cast<int32_t>((~emp >> (shift & 63)) & 63);
 }
 
-// Sliding attacks along one line, given that line's rotated empty-square board.
-inline Bitboard rank_line(Bitboard emp000, int32_t sq) {
-    return slidemoves000[sq][straight_index(emp000, shiftmask000[sq])];
-}
-inline Bitboard file_line(Bitboard emp090, int32_t sq) {
-    return slidemoves090[sq][straight_index(emp090, shiftmask090[sq])];
-}
-inline Bitboard diag045_line(Bitboard emp045, int32_t sq) {
-    return slidemoves045[sq][diagonal_index(emp045, shiftmask045[sq])];
-}
-inline Bitboard diag135_line(Bitboard emp135, int32_t sq) {
-    return slidemoves135[sq][diagonal_index(emp135, shiftmask135[sq])];
-}
-
 // Sliding attacks for the occupancy given by the four boards `emp`.
 inline Bitboard rank_attacks(const Bitboard* emp, int32_t sq) {
-    return rank_line(emp[0], sq);
+    return slidemoves000[sq][straight_index(emp[0], shiftmask000[sq])];
 }
 inline Bitboard file_attacks(const Bitboard* emp, int32_t sq) {
-    return file_line(emp[2], sq);
+    return slidemoves090[sq][straight_index(emp[2], shiftmask090[sq])];
 }
 inline Bitboard diag045_attacks(const Bitboard* emp, int32_t sq) {
-    return diag045_line(emp[1], sq);
+    return slidemoves045[sq][diagonal_index(emp[1], shiftmask045[sq])];
 }
 inline Bitboard diag135_attacks(const Bitboard* emp, int32_t sq) {
-    return diag135_line(emp[3], sq);
+    return slidemoves135[sq][diagonal_index(emp[3], shiftmask135[sq])];
 }
 inline Bitboard rook_attacks(const Bitboard* emp, int32_t sq) {
     return rank_attacks(emp, sq) | file_attacks(emp, sq);
@@ -162,22 +148,9 @@ inline Bitboard line_attacks(const Bitboard* emp, int32_t sq, int32_t step) {
 // Attacks along the one line of a step on the current occupancy with square `gone` taken
 // off the board (it must be occupied).
 inline Bitboard line_attacks_without(int32_t sq, int32_t step, int32_t gone) {
-    switch (step) {
-    case 1:
-    case -1:
-        return rank_line(empty[0] ^ bitmask000[gone], sq);
-    case 8:
-    case -8:
-        return file_line(empty[2] ^ bitmask090[gone], sq);
-    case 9:
-    case -9:
-        return diag045_line(empty[1] ^ bitmask045[gone], sq);
-    case 7:
-    case -7:
-        return diag135_line(empty[3] ^ bitmask135[gone], sq);
-    default:
-        return 0;
-    }
+    const Bitboard without[4] = {empty[0] ^ bitmask000[gone], empty[1] ^ bitmask045[gone],
+                                 empty[2] ^ bitmask090[gone], empty[3] ^ bitmask135[gone]};
+    return line_attacks(without, sq, step);
 }
 
 // Sliders of `side` that move along the line of a step: rooks and queens for ranks and
