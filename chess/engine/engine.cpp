@@ -128,6 +128,7 @@ void TEngine::EmptyLists() {
     ParticleSystems.Clear();
     Waters.Clear();
     Projectors.Clear();
+    EffectLights.clear();
     LoggedObjects.clear();
     ScreenBackground.reset();
     BackgroundA.reset();
@@ -239,6 +240,7 @@ void TEngine::Shutdown() {
     Mirror.reset();
     ScreenBackground.reset();
     MeshPool.reset();
+    EffectLights.clear();
     LoggedObjects.clear();
 
     XObjects.Clear();
