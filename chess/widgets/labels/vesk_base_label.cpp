@@ -1,5 +1,7 @@
 #include "vesk_base_label.h"
 
+#include "widgets/foundation/vesk_3d_text.h"
+
 #include "vcl/forms.h"
 #include "vcl/gdi.h"
 
@@ -103,6 +105,40 @@ bool TVeskBaseLabel::PhaseTextColor(vcl::TColor& Color) {
         return false;
     Color = twinkleColor_;
     return true;
+}
+
+void TVeskBaseLabel::FitCaption(TVesk3DCaption* Caption, int32_t Inflate) {
+    if (Align() != vcl::TAlign::alNone || !AutoSize() || IsLoading())
+        return;
+    vcl::TRect r = ClientRect();
+    CalcTextRect(GetCaptionText(), Caption, r, Font(), MultiLine(), ShowAccelChar(), Inflate,
+                 LabelOptionFlags(options_));
+    SetBounds(Left(), Top(), r.Width(), r.Height());
+}
+
+uint32_t TVeskBaseLabel::PlaceCaption(const std::string& Text, TVesk3DCaption* Caption, vcl::TRect& Area) {
+    if (!MultiLine())
+        return 0x0020;
+    if (alignment_ > agTopRight) {
+        vcl::TRect placed;
+        AlignTextRect(alignment_, Text, Caption, Area, Font(), true, ShowAccelChar(),
+                      LabelOptionFlags(options_), placed);
+        Area = placed;
+    }
+    return 0;
+}
+
+void TVeskBaseLabel::DrawCaption(const std::string& Text, TVesk3DCaption* Caption, const vcl::TRect& Area,
+                                 uint32_t Format, uint16_t ExtraFlags, const vcl::TRect* Clip) {
+    vcl::TColor color;
+    if (!PhaseTextColor(color))
+        return;
+    vcl::TCanvas* canvas = Canvas();
+    canvas->Brush()->SetColor(Color());
+    canvas->SetFont(Font());
+    canvas->Font()->SetColor(color);
+    Draw3DText(canvas, Text, Caption, Area, Format | LabelTextFlags(alignment_, options_, ShowAccelChar()),
+               static_cast<uint16_t>((Enabled() ? dtfEnabled : 0) | ExtraFlags), Clip);
 }
 
 void TVeskBaseLabel::ObjectChanged(vcl::TObject* Sender) {

@@ -5,6 +5,7 @@
 
 #include "vesk_graphic_control.h"
 
+#include "widgets/foundation/vesk_3d_caption.h"
 #include "widgets/foundation/vesk_frames.h"
 #include "widgets/foundation/vesk_timer.h"
 
@@ -92,6 +93,16 @@ protected:
     // The text colour of the current phase: the font's, or TwinkleColor while hidden.
     // False when the hidden phase draws nothing.
     bool PhaseTextColor(vcl::TColor& Color);
+    // With Align none and AutoSize, not loading: the size of the caption measured with
+    // Caption's effect, Inflate pixels round it; the position is kept.
+    void FitCaption(TVesk3DCaption* Caption, int32_t Inflate);
+    // Single line unless MultiLine; multi-line text with a centre or bottom Alignment is
+    // placed in Area. Answers the format bits this adds.
+    uint32_t PlaceCaption(const std::string& Text, TVesk3DCaption* Caption, vcl::TRect& Area);
+    // The caption in the current phase's colour (nothing in a hidden phase without
+    // TwinkleColor), with the label's flags and the enabled look plus ExtraFlags.
+    void DrawCaption(const std::string& Text, TVesk3DCaption* Caption, const vcl::TRect& Area,
+                     uint32_t Format, uint16_t ExtraFlags, const vcl::TRect* Clip);
 
     // Set while Paint runs (no re-entrant painting).
     bool painting_ = false;

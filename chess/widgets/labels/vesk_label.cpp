@@ -48,29 +48,21 @@ void TVeskCustomLabel::WndProc(vcl::TMessage& Message) {
 }
 
 void TVeskCustomLabel::DoAutoSize() {
-    if (Align() != vcl::TAlign::alNone || !AutoSize() || IsLoading())
-        return;
-    vcl::TRect r = ClientRect();
-    CalcTextRect(GetCaptionText(), fontFX_.get(), r, Font(), MultiLine(), ShowAccelChar(), GetBevelWidth(),
-                 LabelOptionFlags(Options()));
-    SetBounds(Left(), Top(), r.Width(), r.Height());
+    FitCaption(fontFX_.get(), GetBevelWidth());
 }
 
 uint32_t TVeskCustomLabel::CaptionFormat(const std::string& Text, vcl::TRect& Area) {
-    uint32_t flags = 0;
-    if (!AutoSize()) {
-        const bool rotated = fontFX_->Angle() != 0;
-        if (rotated || !MultiLine())
-            flags |= kSingleLine;
-        const bool placed = rotated ? Alignment() != agTopLeft : MultiLine() && Alignment() > agTopRight;
-        if (placed) {
-            vcl::TRect result;
-            AlignTextRect(Alignment(), Text, fontFX_.get(), Area, Font(), MultiLine(), ShowAccelChar(),
-                          LabelOptionFlags(Options()), result);
-            Area = result;
-        }
+    if (AutoSize())
+        return 0;
+    if (fontFX_->Angle() == 0)
+        return PlaceCaption(Text, fontFX_.get(), Area);
+    if (Alignment() != agTopLeft) {
+        vcl::TRect placed;
+        AlignTextRect(Alignment(), Text, fontFX_.get(), Area, Font(), MultiLine(), ShowAccelChar(),
+                      LabelOptionFlags(Options()), placed);
+        Area = placed;
     }
-    return flags | LabelTextFlags(Alignment(), Options(), ShowAccelChar());
+    return kSingleLine;
 }
 
 void TVeskCustomLabel::Paint() {
@@ -82,24 +74,17 @@ void TVeskCustomLabel::Paint() {
     }
     const std::string text = GetCaptionText();
     painting_ = true;
-    vcl::TCanvas* canvas = Canvas();
     if (!Transparent())
         FillBackground();
     vcl::TRect r = ClientRect();
-    uint16_t drawFlags = Enabled() ? dtfEnabled : 0;
+    uint16_t extra = 0;
     if (bevel_->Extent() != 0) {
-        r = bevel_->PaintBevel(canvas, r, bevel_->BorderColor() == Color() || Transparent());
-        drawFlags |= kClipToRect;
+        r = bevel_->PaintBevel(Canvas(), r, bevel_->BorderColor() == Color() || Transparent());
+        extra = kClipToRect;
     }
     const vcl::TRect clip = r;
     const uint32_t format = CaptionFormat(text, r);
-    vcl::TColor color;
-    if (PhaseTextColor(color)) {
-        canvas->Brush()->SetColor(Color());
-        canvas->SetFont(Font());
-        canvas->Font()->SetColor(color);
-        Draw3DText(canvas, text, fontFX_.get(), r, format, drawFlags, &clip);
-    }
+    DrawCaption(text, fontFX_.get(), r, format, extra, &clip);
     painting_ = false;
 }
 

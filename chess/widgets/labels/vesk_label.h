@@ -36,7 +36,7 @@ protected:
     void Paint() override;
 
 private:
-    // The draw flags and the rectangle the caption goes into inside Area.
+    // The format bits of the caption's placement; Area becomes where it goes.
     uint32_t CaptionFormat(const std::string& Text, vcl::TRect& Area);
 
     std::unique_ptr<TVeskBevel> bevel_;
