@@ -1,7 +1,9 @@
-// Contact sheets of the labels (every 3D text style, with bevels, over a picture) and of
-// the progress bars (each style and direction, with caption and percentage text).
+// Contact sheets of the labels (every 3D text style, with bevels, over a picture), of the
+// progress bars (each style and direction, with caption and percentage text) and of the
+// picture control (every style, the transparency modes, effects).
 #include "gallery_sheets.h"
 
+#include "widgets/controls/vesk_n_image.h"
 #include "widgets/labels/vesk_label.h"
 #include "widgets/labels/vesk_progress.h"
 
@@ -159,10 +161,46 @@ std::unique_ptr<vcl::TBitmap> Meters() {
     return Snapshot(*host);
 }
 
+std::unique_ptr<vcl::TBitmap> Pictures() {
+    vcl::TForm form(nullptr);
+    auto* host = new PictureHost(&form);
+    host->SetParent(&form);
+    host->SetBounds(0, 0, 560, 200);
+    form.SetBounds(0, 0, 560, 200);
+    auto picture = Picture(); // 24 x 16, magenta its transparent colour
+    auto place = [&](int Index, TVeskBitmapStyle Style) {
+        auto* image = new TVeskNImage(&form);
+        image->SetParent(host);
+        image->SetBounds(10 + (Index % 8) * 68, 10 + (Index / 8) * 68, 60, 60);
+        image->Bevel()->SetStyleOuter(bvLowered);
+        image->SetBitmap(picture.get());
+        image->SetStyle(Style);
+        return image;
+    };
+    for (int s = sbNone; s <= sbKeepHeight; ++s)
+        place(s, static_cast<TVeskBitmapStyle>(s));
+    // Transparency modes, an opaque one, gray scale and a picture taken from another.
+    place(8, sbStretch)->TransparentStyle()->SetMode(tpRestoreBack);
+    auto* recoloured = place(9, sbStretch);
+    recoloured->TransparentStyle()->SetMode(tpTransparentColor);
+    recoloured->TransparentStyle()->SetColor(vcl::clTeal);
+    auto* opaque = place(10, sbCenter);
+    opaque->SetTransparent(false);
+    opaque->SetParentColor(false);
+    opaque->SetColor(vcl::clWhite);
+    auto* gray = place(11, sbStretch);
+    gray->BackFX()->SetByIndex(TVeskBitmapEffectObject::fxGrayScale, true);
+    gray->TransparentStyle()->SetMode(tpRestoreBack);
+    auto* mirrored = place(12, sbStretch);
+    mirrored->BackFX()->SetByIndex(TVeskBitmapEffectObject::fxFlipHorizontal, true);
+    place(13, sbKeepAspRatio)->SetControl(gray);
+    return Snapshot(*host);
+}
+
 } // namespace
 
 std::vector<Sheet> LabelSheets() {
-    return {{"labels", Labels}, {"meters", Meters}};
+    return {{"labels", Labels}, {"meters", Meters}, {"pictures", Pictures}};
 }
 
 } // namespace widgets::gallery
