@@ -8,6 +8,9 @@
 #include "vcl/std_ctrls.h"
 #include "vcl/virtual_keys.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
+
 #include <gtest/gtest.h>
 
 using namespace widgets;
@@ -20,6 +23,7 @@ public:
     using TVeskImageComboBox::MeasureItem;
     using TVeskImageComboBox::TVeskImageComboBox;
     void PressKey(uint16_t Key) { KeyDown(Key, {}); }
+    QImage GrabList() { return vcl::TCustomComboBox::Combo()->view()->window()->grab().toImage(); }
 };
 
 class ComboTest : public PaintHostTest {
@@ -34,10 +38,12 @@ protected:
         combo->SetBounds(10, 10, 200, 24);
         combo->SetImageList(list);
     }
-    // A Size x Size picture.
-    void AddPicture(int Size) {
+    // A Size x Size picture in Color.
+    void AddPicture(int Size, vcl::TColor Color = vcl::clGray) {
         vcl::TBitmap picture(Size, Size);
         picture.SetPixelFormat(vcl::TPixelFormat::pf24bit);
+        picture.Canvas()->Brush()->SetColor(Color);
+        picture.Canvas()->FillRect({0, 0, Size, Size});
         list->GetItem(list->Add(nullptr))->SetBitmap(&picture);
     }
 
@@ -94,6 +100,29 @@ TEST_F(ComboTest, MeasuredHeightsKeepTheSelectedItem) {
         combo->MeasureItem(c.index, height);
         EXPECT_EQ(height, c.height) << c.index;
     }
+}
+
+TEST_F(ComboTest, SceneChooserShowsOnePicturePerItem) {
+    // The main window's set-up: pictures only, 125 high, four at a time, black.
+    list->Clear();
+    const vcl::TColor colors[] = {vcl::clRed, vcl::clLime, vcl::clBlue, vcl::clYellow};
+    for (vcl::TColor color : colors)
+        AddPicture(120, color);
+    combo->SetOptions(lboImageListOrder | lboCalcHeight);
+    combo->SetItemHeight(125);
+    combo->DropDownCount = 4;
+    combo->Layout()->SetAlignment(agTopLeft);
+    combo->Layout()->SetSpacing(0);
+    combo->SetColor(vcl::clBlack);
+    combo->SetImagesOnly(true);
+    ASSERT_EQ(combo->Items()->Count(), 4);
+    combo->SetDroppedDown(true);
+    vcl::Application->ProcessMessages();
+    const QImage open = combo->GrabList();
+    combo->SetDroppedDown(false);
+    for (vcl::TColor color : colors)
+        EXPECT_GT(Ink(open, {0, 0, open.width(), open.height()}, color), 100 * 100) << std::hex << color;
+    EXPECT_EQ(combo->GetItemText(0), "") << "no text beside the pictures";
 }
 
 TEST_F(ComboTest, FocusMovesOnAPickAndEnterNotOnArrows) {
