@@ -153,6 +153,20 @@ TEST_F(LabelTest, AmpersandIsDrawnOnlyWithoutAccelerators) {
     EXPECT_GT(Black(accel), Black(plain));
 }
 
+TEST_F(LabelTest, TurnedCaptionNeedsAFontThatTurns) {
+    // Turning the caption of a bitmap font switches to "Arial".
+    auto* label = MakeLabel("Turned");
+    label->Font()->SetName("MS Sans Serif");
+    label->FontFX()->SetAngle(90);
+    EXPECT_EQ(label->Font()->Name(), "Arial");
+    EXPECT_EQ(label->FontFX()->Angle(), 90);
+    EXPECT_GT(label->Height(), label->Width()) << "auto size measures the turned caption";
+    // Choosing a bitmap font for a turned caption drops the angle.
+    label->Font()->SetName("System");
+    EXPECT_EQ(label->Font()->Name(), "System");
+    EXPECT_EQ(label->FontFX()->Angle(), 0);
+}
+
 TEST_F(LabelTest, AcceleratorFocusesTheFocusControl) {
     auto* edit = new vcl::TEdit(&form);
     edit->SetParent(&form);
