@@ -7,6 +7,8 @@
 #include "widgets/lists/vesk_bitmap_list.h"
 
 #include "vcl/dialogs.h"
+#include "vcl/filer.h"
+#include "vcl/streams.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +106,29 @@ TEST_F(LinkLabelTest, LinkLookAndPressedColour) {
     EXPECT_EQ(label->Cursor(), vcl::crDefault);
     Press(label);
     EXPECT_EQ(label->Font()->Color(), vcl::clBlack);
+}
+
+TEST_F(LinkLabelTest, LegacyUseAsJumpMakesALinkThatReturnsToItsColour) {
+    vcl::TMemoryStream stream;
+    {
+        vcl::TWriter writer(stream);
+        writer.WritePropName("UseAsJump");
+        writer.WriteBoolean(true);
+        writer.WriteListEnd();
+    }
+    stream.SetPosition(0);
+    auto* label = Place<TVeskSimpleLabel>({10, 10, 200, 30});
+    label->SetCaption("https://example.org");
+    label->SetLoading(true);
+    vcl::TReader reader(stream);
+    reader.ReadProperties(label);
+    label->SetLoading(false);
+    label->Loaded();
+    EXPECT_EQ(label->JumpMode(), jmInternet);
+    label->SetColorByIndex(1, vcl::clNavy);
+    EXPECT_EQ(label->Font()->Color(), vcl::clNavy) << "a legacy link takes InActiveColor at once";
+    Press(label);
+    EXPECT_EQ(label->Font()->Color(), vcl::clNavy) << "and returns to it after the release";
 }
 
 // A list of two pictures: 12 x 12 red and 16 x 16 green.
