@@ -46,6 +46,9 @@ private:
 class TVeskLabel : public TVeskCustomLabel {
 public:
     using TVeskCustomLabel::TVeskCustomLabel;
+    // Streams the published settings: Bevel, FontFX, Alignment, AutoSize, MultiLine,
+    // Options, ShowAccelChar, Transparent, the twinkle settings and the about text.
+    void DefineProperties(vcl::TFiler& Filer) override;
 };
 
 } // namespace widgets

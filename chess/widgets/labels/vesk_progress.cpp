@@ -1,6 +1,9 @@
 #include "vesk_progress.h"
 
+#include "widgets/foundation/stream_properties.h"
 #include "widgets/foundation/vesk_application.h"
+
+#include "vcl/filer.h"
 
 #include "vcl/rounding.h"
 
@@ -54,6 +57,18 @@ void TVeskSmallBar::Assign(vcl::TPersistent* Source) {
     hSpace_ = other->hSpace_;
     vSpace_ = other->vSpace_;
     Change();
+}
+
+void TVeskSmallBar::DefineProperties(vcl::TFiler& Filer) {
+    DefineBoolean(Filer, "AutoSize", autoSize_, true, [this](bool v) { SetAutoSize(v); });
+    DefineInteger<vcl::TColor>(Filer, "BarColor", barColor_, vcl::clNavy,
+                               [this](int32_t v) { SetBarColor(v); });
+    DefineInteger<uint8_t>(Filer, "BarCount", barCount_, 10,
+                           [this](int32_t v) { SetBarCount(static_cast<uint8_t>(v)); });
+    DefineInteger<uint8_t>(Filer, "HSpace", hSpace_, 3,
+                           [this](int32_t v) { SetHSpace(static_cast<uint8_t>(v)); });
+    DefineInteger<uint8_t>(Filer, "VSpace", vSpace_, 3,
+                           [this](int32_t v) { SetVSpace(static_cast<uint8_t>(v)); });
 }
 
 // ---- TVeskCustomProgress ----
@@ -202,6 +217,36 @@ void TVeskCustomProgress::DrawBar(vcl::TCanvas* Canvas, const vcl::TRect& Bar, c
 }
 
 // ---- TVeskProgress ----
+
+void TVeskProgress::DefineProperties(vcl::TFiler& Filer) {
+    TVeskCustomProgress::DefineProperties(Filer);
+    DefineAboutProperty(Filer, About);
+    Filer.DefineObject("Bevel", Bevel());
+    Filer.DefineObject("Font3D", Font3D());
+    Filer.DefineObject("SmallBar", SmallBar());
+    DefineInteger<int32_t>(Filer, "MinValue", MinValue(), 0, [this](int32_t v) { SetMinValue(v); });
+    DefineInteger<int32_t>(Filer, "MaxValue", MaxValue(), 100, [this](int32_t v) { SetMaxValue(v); });
+    DefineInteger<int32_t>(Filer, "UserValue", UserValue(), 0, [this](int32_t v) { SetUserValue(v); });
+    DefineInteger<uint8_t>(Filer, "Step", Step(), 10,
+                           [this](int32_t v) { SetStep(static_cast<uint8_t>(v)); });
+    Filer.DefineProperty(
+        "Style", [this](vcl::TReader& r) { SetStyle(ReadEnumValue(r, pgXPBar)); },
+        [this](vcl::TWriter& w) { w.WriteInteger(Style()); }, Style() != pgSmallBar);
+    Filer.DefineProperty(
+        "Direction", [this](vcl::TReader& r) { SetDirection(ReadEnumValue(r, mdVerticalReverse)); },
+        [this](vcl::TWriter& w) { w.WriteInteger(Direction()); }, Direction() != mdHorizontal);
+    Filer.DefineProperty(
+        "OptionsText", [this](vcl::TReader& r) { SetOptionsText(ReadEnumValue(r, toPercent)); },
+        [this](vcl::TWriter& w) { w.WriteInteger(OptionsText()); }, OptionsText() != toNoText);
+    Filer.DefineProperty(
+        "Bar3D", [this](vcl::TReader& r) { SetBar3D(ReadEnumValue(r, lsDoubleLowered)); },
+        [this](vcl::TWriter& w) { w.WriteInteger(Bar3D()); }, Bar3D() != lsNone);
+    DefineInteger<vcl::TColor>(Filer, "BarColor", BarColor(), vcl::clNavy,
+                               [this](int32_t v) { SetBarColor(v); });
+    DefineInteger<uint8_t>(Filer, "Delta", Delta(), 1,
+                           [this](int32_t v) { SetDelta(static_cast<uint8_t>(v)); });
+    DefineBoolean(Filer, "UseFontColor", UseFontColor(), false, [this](bool v) { SetUseFontColor(v); });
+}
 
 void TVeskProgress::SetPosition(uint8_t Value) {
     if (Value == Position())

@@ -32,6 +32,7 @@ public:
     // 0 without segments.
     int32_t SegmentSize(TVeskMeterDirection Direction, int32_t Width, int32_t Height) const;
     void Assign(vcl::TPersistent* Source) override;
+    void DefineProperties(vcl::TFiler& Filer) override;
 
 private:
     bool autoSize_ = true;
@@ -98,6 +99,9 @@ public:
     using TVeskCustomProgress::TVeskCustomProgress;
     // At most 100; UserValue follows (halves to even) and the bar is updated.
     void SetPosition(uint8_t Value);
+    // Streams the published settings: the range and value, Style, Direction, the colours,
+    // Bar3D, Delta, the text options, Bevel, Font3D, SmallBar and the about text.
+    void DefineProperties(vcl::TFiler& Filer) override;
 };
 
 } // namespace widgets

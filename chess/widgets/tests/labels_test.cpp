@@ -1,6 +1,7 @@
 // The label: its text-drawing flags, twinkling on the fake clock, auto size, the
 // accelerator, and what an empty or ampersand caption draws.
 #include "paint_host.h"
+#include "property_stream.h"
 
 #include "widgets/labels/vesk_label.h"
 
@@ -165,6 +166,31 @@ TEST_F(LabelTest, TurnedCaptionNeedsAFontThatTurns) {
     label->Font()->SetName("System");
     EXPECT_EQ(label->Font()->Name(), "System");
     EXPECT_EQ(label->FontFX()->Angle(), 0);
+}
+
+TEST_F(LabelTest, PublishedSettingsTravelThroughAStream) {
+    TVeskLabel source(nullptr);
+    source.SetAutoSize(false);
+    source.SetAlignment(agBottomCenter);
+    source.SetOptions(loEndEllipsis);
+    source.SetShowAccelChar(false);
+    source.SetTransparent(false);
+    source.SetTwinkleByIndex(1, 200);
+    source.SetTwinkleColor(vcl::clRed);
+    source.Bevel()->SetStyleOuter(bvRaised);
+    source.FontFX()->SetStyle(tdPColorRaised);
+    TVeskLabel copy(nullptr);
+    CopyThroughStream(source, copy);
+    EXPECT_FALSE(copy.AutoSize());
+    EXPECT_EQ(copy.Alignment(), agBottomCenter);
+    EXPECT_EQ(copy.Options(), loEndEllipsis);
+    EXPECT_FALSE(copy.ShowAccelChar());
+    EXPECT_FALSE(copy.Transparent());
+    EXPECT_EQ(copy.TwinkleVisible(), 700);
+    EXPECT_EQ(copy.TwinkleInVisible(), 200);
+    EXPECT_EQ(copy.TwinkleColor(), vcl::clRed);
+    EXPECT_EQ(copy.Bevel()->StyleOuter(), bvRaised);
+    EXPECT_EQ(copy.FontFX()->Style(), tdPColorRaised);
 }
 
 TEST_F(LabelTest, AcceleratorFocusesTheFocusControl) {

@@ -1,6 +1,7 @@
 // The progress bar: values, range and percentage, when it redraws, the segment geometry
 // with its auto size, the directions and the two-coloured text.
 #include "paint_host.h"
+#include "property_stream.h"
 
 #include "widgets/labels/vesk_progress.h"
 
@@ -92,6 +93,31 @@ TEST(Meter, DeltaStaysAtLeastOne) {
         bar.SetStyle(pgSmallBarColor);
         EXPECT_EQ(bar.Delta(), c.delta) << int(c.count);
     }
+}
+
+TEST(Meter, PublishedSettingsTravelThroughAStream) {
+    TVeskProgress source(nullptr);
+    source.SetMinValue(1);
+    source.SetMaxValue(11);
+    source.SetUserValue(6);
+    source.SetStyle(pgSmallBarColor);
+    source.SetDirection(mdVerticalReverse);
+    source.SetOptionsText(toCaption);
+    source.SmallBar()->SetBarCount(20);
+    source.SmallBar()->SetHSpace(2);
+    source.SetDelta(3);
+    TVeskProgress copy(nullptr);
+    CopyThroughStream(source, copy);
+    EXPECT_EQ(copy.MinValue(), 1);
+    EXPECT_EQ(copy.MaxValue(), 11);
+    EXPECT_EQ(copy.UserValue(), 6);
+    EXPECT_EQ(copy.Position(), 50);
+    EXPECT_EQ(copy.Style(), pgSmallBarColor);
+    EXPECT_EQ(copy.Direction(), mdVerticalReverse);
+    EXPECT_EQ(copy.OptionsText(), toCaption);
+    EXPECT_EQ(copy.SmallBar()->BarCount(), 20);
+    EXPECT_EQ(copy.SmallBar()->HSpace(), 2);
+    EXPECT_EQ(copy.Delta(), 3);
 }
 
 TEST(Meter, SegmentSize) {
