@@ -1,7 +1,9 @@
 #include "vesk_base_label.h"
 
+#include "widgets/foundation/stream_properties.h"
 #include "widgets/foundation/vesk_3d_text.h"
 
+#include "vcl/filer.h"
 #include "vcl/forms.h"
 #include "vcl/gdi.h"
 
@@ -208,6 +210,29 @@ void TVeskBaseLabel::WndProc(vcl::TMessage& Message) {
         break;
     }
     TVeskBaseGraphicControl::WndProc(Message);
+}
+
+void TVeskBaseLabel::DefineLabelProperties(vcl::TFiler& Filer) {
+    DefineAboutProperty(Filer, About);
+    DefineBoolean(Filer, "AutoSize", AutoSize(), true, [this](bool v) { SetAutoSize(v); });
+    DefineBoolean(Filer, "MultiLine", MultiLine(), false, [this](bool v) { SetMultiLine(v); });
+    DefineBoolean(Filer, "ShowAccelChar", ShowAccelChar(), true, [this](bool v) { SetShowAccelChar(v); });
+    DefineBoolean(Filer, "Transparent", Transparent(), true, [this](bool v) { SetTransparent(v); });
+}
+
+void TVeskBaseLabel::DefineTextProperties(vcl::TFiler& Filer) {
+    Filer.DefineProperty(
+        "Alignment", [this](vcl::TReader& r) { SetAlignment(ReadEnumValue(r, agBottomRight)); },
+        [this](vcl::TWriter& w) { w.WriteInteger(Alignment()); }, Alignment() != agTopLeft);
+    DefineSetProperty(Filer, "Options", {"loPathEllipsis", "loEndEllipsis", "loEditControl"}, Options(), 0,
+                      [this](uint32_t v) { SetOptions(static_cast<TVeskLabelOptions>(v)); });
+    DefineBoolean(Filer, "Twinkle", Twinkle(), false, [this](bool v) { SetTwinkle(v); });
+    DefineInteger<uint16_t>(Filer, "TwinkleVisible", TwinkleVisible(), 700,
+                            [this](int32_t v) { SetTwinkleByIndex(0, static_cast<uint16_t>(v)); });
+    DefineInteger<uint16_t>(Filer, "TwinkleInVisible", TwinkleInVisible(), 700,
+                            [this](int32_t v) { SetTwinkleByIndex(1, static_cast<uint16_t>(v)); });
+    DefineInteger<vcl::TColor>(Filer, "TwinkleColor", TwinkleColor(), vcl::clNone,
+                               [this](int32_t v) { SetTwinkleColor(v); });
 }
 
 } // namespace widgets

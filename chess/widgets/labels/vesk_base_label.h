@@ -90,6 +90,11 @@ protected:
     void SetFontSmoothingFlag(bool Value) { fontSmoothing_ = Value; }
     bool UseGlobalTimer() const { return useGlobalTimer_; }
     void SetUseGlobalTimer(bool Value) { useGlobalTimer_ = Value; }
+    // For descendants that publish them: the about text, AutoSize, MultiLine,
+    // ShowAccelChar and Transparent (DefineLabelProperties); Alignment, Options and the
+    // twinkle settings (DefineTextProperties).
+    void DefineLabelProperties(vcl::TFiler& Filer);
+    void DefineTextProperties(vcl::TFiler& Filer);
     // The text colour of the current phase: the font's, or TwinkleColor while hidden.
     // False when the hidden phase draws nothing.
     bool PhaseTextColor(vcl::TColor& Color);

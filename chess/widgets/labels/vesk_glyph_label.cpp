@@ -4,6 +4,7 @@
 #include "widgets/foundation/vesk_glyph_text.h"
 
 #include "vcl/bitmap.h"
+#include "vcl/filer.h"
 
 #include <algorithm>
 
@@ -71,6 +72,15 @@ void TVeskCustomGlyphLabel::Paint() {
     PaintGlyphTextBitmap(canvas, text, font3D_.get(), r, glyph.get(), nullptr, layout_.get(), MultiLine(),
                          ShowAccelChar(), Transparent(), flags, 0);
     painting_ = false;
+}
+
+void TVeskGlyphLabel::DefineProperties(vcl::TFiler& Filer) {
+    TVeskCustomGlyphLabel::DefineProperties(Filer);
+    DefineLabelProperties(Filer);
+    DefineImageProperties(Filer);
+    Filer.DefineObject("Alignment", Layout());
+    Filer.DefineObject("Bevel", Bevel());
+    Filer.DefineObject("Font3D", Font3D());
 }
 
 } // namespace widgets

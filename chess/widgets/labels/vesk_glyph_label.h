@@ -40,6 +40,9 @@ private:
 class TVeskGlyphLabel : public TVeskCustomGlyphLabel {
 public:
     using TVeskCustomGlyphLabel::TVeskCustomGlyphLabel;
+    // Streams the published settings: the label's, Alignment (the layout), Bevel, Font3D
+    // and the image reference.
+    void DefineProperties(vcl::TFiler& Filer) override;
 };
 
 } // namespace widgets

@@ -1,6 +1,5 @@
 #include "vesk_label.h"
 
-#include "widgets/foundation/stream_properties.h"
 #include "widgets/foundation/vesk_3d_text.h"
 #include "widgets/foundation/vesk_font_utils.h"
 
@@ -93,25 +92,10 @@ void TVeskCustomLabel::Paint() {
 
 void TVeskLabel::DefineProperties(vcl::TFiler& Filer) {
     TVeskCustomLabel::DefineProperties(Filer);
-    DefineAboutProperty(Filer, About);
+    DefineLabelProperties(Filer);
+    DefineTextProperties(Filer);
     Filer.DefineObject("Bevel", Bevel());
     Filer.DefineObject("FontFX", FontFX());
-    Filer.DefineProperty(
-        "Alignment", [this](vcl::TReader& r) { SetAlignment(ReadEnumValue(r, agBottomRight)); },
-        [this](vcl::TWriter& w) { w.WriteInteger(Alignment()); }, Alignment() != agTopLeft);
-    DefineBoolean(Filer, "AutoSize", AutoSize(), true, [this](bool v) { SetAutoSize(v); });
-    DefineBoolean(Filer, "MultiLine", MultiLine(), false, [this](bool v) { SetMultiLine(v); });
-    DefineSetProperty(Filer, "Options", {"loPathEllipsis", "loEndEllipsis", "loEditControl"}, Options(), 0,
-                      [this](uint32_t v) { SetOptions(static_cast<TVeskLabelOptions>(v)); });
-    DefineBoolean(Filer, "ShowAccelChar", ShowAccelChar(), true, [this](bool v) { SetShowAccelChar(v); });
-    DefineBoolean(Filer, "Transparent", Transparent(), true, [this](bool v) { SetTransparent(v); });
-    DefineBoolean(Filer, "Twinkle", Twinkle(), false, [this](bool v) { SetTwinkle(v); });
-    DefineInteger<uint16_t>(Filer, "TwinkleVisible", TwinkleVisible(), 700,
-                            [this](int32_t v) { SetTwinkleByIndex(0, static_cast<uint16_t>(v)); });
-    DefineInteger<uint16_t>(Filer, "TwinkleInVisible", TwinkleInVisible(), 700,
-                            [this](int32_t v) { SetTwinkleByIndex(1, static_cast<uint16_t>(v)); });
-    DefineInteger<vcl::TColor>(Filer, "TwinkleColor", TwinkleColor(), vcl::clNone,
-                               [this](int32_t v) { SetTwinkleColor(v); });
 }
 
 } // namespace widgets

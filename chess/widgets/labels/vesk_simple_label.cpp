@@ -2,6 +2,7 @@
 
 #include "vcl/dialogs.h"
 #include "vcl/filer.h"
+#include "widgets/foundation/stream_properties.h"
 #include "widgets/foundation/vesk_text_utils.h"
 
 namespace widgets {
@@ -154,6 +155,26 @@ void TVeskCustomSimpleLabel::Paint() {
     const uint32_t format = PlaceCaption(text, font3D_.get(), r);
     DrawCaption(text, font3D_.get(), r, format, 0, nullptr);
     painting_ = false;
+}
+
+void TVeskSimpleLabel::DefineProperties(vcl::TFiler& Filer) {
+    TVeskCustomSimpleLabel::DefineProperties(Filer);
+    DefineLabelProperties(Filer);
+    DefineTextProperties(Filer);
+    Filer.DefineObject("Font3D", Font3D());
+    Filer.DefineProperty(
+        "Jump", [this](vcl::TReader& r) { Jump = r.ReadString(); },
+        [this](vcl::TWriter& w) { w.WriteString(Jump); }, !Jump.empty());
+    DefineInteger<vcl::TColor>(Filer, "ActiveColor", ActiveColor(), vcl::clPurple,
+                               [this](int32_t v) { SetColorByIndex(0, v); });
+    DefineInteger<vcl::TColor>(Filer, "InActiveColor", InActiveColor(), vcl::clBlue,
+                               [this](int32_t v) { SetColorByIndex(1, v); });
+    DefineBoolean(Filer, "JumpUnderline", JumpUnderline(), true, [this](bool v) { SetJumpUnderline(v); });
+    Filer.DefineProperty(
+        "JumpMode", [this](vcl::TReader& r) { SetJumpMode(ReadEnumValue(r, jmCustom)); },
+        [this](vcl::TWriter& w) { w.WriteInteger(JumpMode()); }, JumpMode() != jmNone);
+    DefineBoolean(Filer, "FontSmoothing", FontSmoothing(), false, [this](bool v) { SetFontSmoothing(v); });
+    DefineBoolean(Filer, "UseGlobalTimer", UseGlobalTimer(), false, [this](bool v) { SetUseGlobalTimer(v); });
 }
 
 } // namespace widgets

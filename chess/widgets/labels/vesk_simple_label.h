@@ -80,6 +80,9 @@ private:
 class TVeskSimpleLabel : public TVeskCustomSimpleLabel {
 public:
     using TVeskCustomSimpleLabel::TVeskCustomSimpleLabel;
+    // Streams the published settings: the label's, Font3D, the link settings, FontSmoothing
+    // and UseGlobalTimer.
+    void DefineProperties(vcl::TFiler& Filer) override;
 };
 
 } // namespace widgets

@@ -1,6 +1,7 @@
 // The link label's targets, its failing shell, its colours and looks; the glyph label's
 // picture from a bitmap list and its auto size.
 #include "paint_host.h"
+#include "property_stream.h"
 
 #include "widgets/labels/vesk_glyph_label.h"
 #include "widgets/labels/vesk_simple_label.h"
@@ -131,6 +132,22 @@ TEST_F(LinkLabelTest, LegacyUseAsJumpMakesALinkThatReturnsToItsColour) {
     EXPECT_EQ(label->Font()->Color(), vcl::clNavy) << "and returns to it after the release";
 }
 
+TEST_F(LinkLabelTest, PublishedSettingsTravelThroughAStream) {
+    TVeskSimpleLabel source(nullptr);
+    source.Jump = "https://example.org";
+    source.SetColorByIndex(0, vcl::clRed);
+    source.SetJumpMode(jmApplication);
+    source.SetMultiLine(true);
+    source.Font3D()->SetStyle(tdRaised);
+    TVeskSimpleLabel copy(nullptr);
+    CopyThroughStream(source, copy);
+    EXPECT_EQ(copy.Jump, "https://example.org");
+    EXPECT_EQ(copy.ActiveColor(), vcl::clRed);
+    EXPECT_EQ(copy.JumpMode(), jmApplication);
+    EXPECT_TRUE(copy.MultiLine());
+    EXPECT_EQ(copy.Font3D()->Style(), tdRaised);
+}
+
 // A list of two pictures: 12 x 12 red and 16 x 16 green.
 class GlyphLabelTest : public PaintHostTest {
 protected:
@@ -187,6 +204,20 @@ TEST_F(GlyphLabelTest, ShowsTheListsPictureBesideTheCaption) {
     EXPECT_EQ(Ink(alone, beyond->BoundsRect(), vcl::clLime) + Ink(alone, beyond->BoundsRect(), vcl::clRed),
               0);
     EXPECT_GT(Ink(alone, beyond->BoundsRect(), vcl::clBlack), 0);
+}
+
+TEST_F(GlyphLabelTest, PublishedSettingsTravelThroughAStream) {
+    TVeskGlyphLabel source(nullptr);
+    source.SetImageByIndex(1, 1);
+    source.Layout()->SetAlignText2Glyph(taTop);
+    source.Bevel()->SetStyleOuter(bvLowered);
+    source.SetTransparent(false);
+    TVeskGlyphLabel copy(nullptr);
+    CopyThroughStream(source, copy);
+    EXPECT_EQ(copy.ListIndex(), 1);
+    EXPECT_EQ(copy.Layout()->AlignText2Glyph(), taTop);
+    EXPECT_EQ(copy.Bevel()->StyleOuter(), bvLowered);
+    EXPECT_FALSE(copy.Transparent());
 }
 
 TEST_F(GlyphLabelTest, AutoSizeAddsThePictureAndTheSpacing) {
