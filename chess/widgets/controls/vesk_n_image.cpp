@@ -1,6 +1,9 @@
 #include "vesk_n_image.h"
 
+#include "widgets/foundation/stream_properties.h"
 #include "widgets/foundation/vesk_bitmap_draw.h"
+
+#include "vcl/filer.h"
 
 #include "vcl/sysutils.h"
 
@@ -29,6 +32,13 @@ void TVeskTransparent::Assign(vcl::TPersistent* Source) {
     color_ = other->color_;
     mode_ = other->mode_;
     Change();
+}
+
+void TVeskTransparent::DefineProperties(vcl::TFiler& Filer) {
+    DefineInteger<vcl::TColor>(Filer, "Color", color_, vcl::clBtnFace, [this](int32_t v) { SetColor(v); });
+    Filer.DefineProperty(
+        "Mode", [this](vcl::TReader& r) { SetMode(ReadEnumValue(r, tpRBTranspColor)); },
+        [this](vcl::TWriter& w) { w.WriteInteger(mode_); }, mode_ != tpNone);
 }
 
 uint16_t PictureDrawFlags(TVeskBitmapStyle Style, bool HasBevel) {
@@ -151,6 +161,29 @@ void TVeskCustomNImage::PaintPicture(const vcl::TRect& Area) {
     } catch (const vcl::Exception&) {
         // The background and the bevel stay.
     }
+}
+
+void TVeskNImage::DefineProperties(vcl::TFiler& Filer) {
+    TVeskCustomNImage::DefineProperties(Filer);
+    DefineAboutProperty(Filer, About);
+    Filer.DefineBinaryProperty(
+        "Bitmap", [this](vcl::TStream& s) { Bitmap()->LoadFromStream(s); },
+        [this](vcl::TStream& s) { Bitmap()->SaveToStream(s); }, !Bitmap()->Empty());
+    Filer.DefineProperty(
+        "Control",
+        [this](vcl::TReader& r) {
+            r.ReadComponentRef(
+                [this](vcl::TComponent* c) { SetControl(dynamic_cast<TVeskCustomNImage*>(c)); });
+        },
+        [this](vcl::TWriter& w) { w.WriteComponentRef(Control()); }, Control() != nullptr);
+    DefineBackFXProperty(Filer);
+    Filer.DefineObject("Bevel", Bevel());
+    DefineBoolean(Filer, "QuickDraw", QuickDraw(), true, [this](bool v) { SetQuickDraw(v); });
+    Filer.DefineProperty(
+        "Style", [this](vcl::TReader& r) { SetStyle(ReadEnumValue(r, sbKeepHeight)); },
+        [this](vcl::TWriter& w) { w.WriteInteger(Style()); }, Style() != sbNone);
+    Filer.DefineObject("TransparentStyle", TransparentStyle());
+    DefineBoolean(Filer, "Transparent", Transparent(), true, [this](bool v) { SetTransparent(v); });
 }
 
 } // namespace widgets

@@ -36,6 +36,7 @@ public:
     TVeskTransparentMode Mode() const { return mode_; }
     void SetMode(TVeskTransparentMode Value);
     void Assign(vcl::TPersistent* Source) override;
+    void DefineProperties(vcl::TFiler& Filer) override;
 
 private:
     vcl::TColor color_ = vcl::clBtnFace;
@@ -101,6 +102,9 @@ public:
     using TVeskCustomNImage::TVeskCustomNImage;
     // The own bitmap copies Value.
     void SetBitmap(vcl::TBitmap* Value) { Bitmap()->Assign(Value); }
+    // Streams the published settings: Bitmap (BMP data), Control, BackFX, Bevel,
+    // QuickDraw, Style, TransparentStyle, Transparent and the about text.
+    void DefineProperties(vcl::TFiler& Filer) override;
 };
 
 } // namespace widgets

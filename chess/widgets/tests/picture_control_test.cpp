@@ -2,6 +2,7 @@
 // background, another control's picture and the effects on a working copy.
 #include "paint_host.h"
 #include "pixels.h"
+#include "property_stream.h"
 
 #include "widgets/controls/vesk_n_image.h"
 
@@ -129,6 +130,27 @@ TEST_F(PictureTest, EffectsWorkOnACopy) {
     EXPECT_EQ(vcl::GetRValue(shown), vcl::GetGValue(shown));
     EXPECT_EQ(vcl::GetGValue(shown), vcl::GetBValue(shown));
     EXPECT_EQ(Rgb(image->Bitmap()->Canvas()->Pixels(10, 10)), vcl::clRed);
+}
+
+TEST_F(PictureTest, PublishedSettingsTravelThroughAStream) {
+    TVeskNImage source(nullptr);
+    vcl::TBitmap picture;
+    MakePicture(picture, 12, 8, vcl::clLime, vcl::clRed, vcl::clBlue);
+    source.SetBitmap(&picture);
+    source.SetStyle(sbKeepAspRatio);
+    source.SetTransparent(false);
+    source.TransparentStyle()->SetMode(tpRBTranspColor);
+    source.TransparentStyle()->SetColor(vcl::clRed);
+    source.BackFX()->SetByIndex(TVeskBitmapEffectObject::fxGrayScale, true);
+    TVeskNImage copy(nullptr);
+    CopyThroughStream(source, copy);
+    ASSERT_EQ(copy.Bitmap()->Width(), 12);
+    EXPECT_EQ(Rgb(copy.Bitmap()->Canvas()->Pixels(3, 3)), vcl::clRed);
+    EXPECT_EQ(copy.Style(), sbKeepAspRatio);
+    EXPECT_FALSE(copy.Transparent());
+    EXPECT_EQ(copy.TransparentStyle()->Mode(), tpRBTranspColor);
+    EXPECT_EQ(copy.TransparentStyle()->Color(), vcl::clRed);
+    EXPECT_TRUE(copy.BackFX()->GrayScale());
 }
 
 } // namespace
