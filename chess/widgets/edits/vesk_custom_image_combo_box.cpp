@@ -1,11 +1,13 @@
 #include "vesk_custom_image_combo_box.h"
 
+#include "widgets/foundation/stream_properties.h"
 #include "widgets/foundation/vesk_3d_text.h"
 #include "widgets/foundation/vesk_glyph_text.h"
 #include "widgets/lists/vesk_bitmap_list.h"
 #include "widgets/lists/vesk_cont.h"
 
 #include "vcl/bitmap.h"
+#include "vcl/filer.h"
 #include "vcl/gdi.h"
 
 #include <algorithm>
@@ -231,6 +233,43 @@ void TVeskCustomImageComboBox::DrawItem(int Index, const vcl::TRect& Rect, vcl::
     }
     if (State.Contains(vcl::TOwnerDrawFlag::odFocused))
         vcl::DrawFocusRect(c->Handle(), Rect);
+}
+
+void TVeskImageComboBox::DefineProperties(vcl::TFiler& Filer) {
+    TVeskCustomImageComboBox::DefineProperties(Filer);
+    DefineBoolean(Filer, "Flat", Flat(), false, [this](bool v) { SetFlat(v); });
+    DefineInteger<int32_t>(Filer, "DropDownWidth", DropDownWidth(), 0,
+                           [this](int32_t v) { SetDropDownWidth(v); });
+    Filer.DefineProperty(
+        "FocusControl",
+        [this](vcl::TReader& r) {
+            r.ReadComponentRef(
+                [this](vcl::TComponent* c) { SetFocusControl(dynamic_cast<vcl::TWinControl*>(c)); });
+        },
+        [this](vcl::TWriter& w) { w.WriteComponentRef(FocusControl()); }, FocusControl() != nullptr);
+    Filer.DefineProperty(
+        "ImageList",
+        [this](vcl::TReader& r) {
+            r.ReadComponentRef(
+                [this](vcl::TComponent* c) { SetImageList(dynamic_cast<TVeskCustomImageList*>(c)); });
+        },
+        [this](vcl::TWriter& w) { w.WriteComponentRef(ImageList()); },
+        ImageList() != nullptr && !IsGlobalList(ImageList()));
+    Filer.DefineProperty(
+        "Internal", [this](vcl::TReader& r) { SetImageList(ReadGlobalListRef(r)); },
+        [this](vcl::TWriter& w) { WriteGlobalListRef(w, ImageList()); }, IsGlobalList(ImageList()));
+    DefineInteger<int32_t>(Filer, "ListIndex", ListIndex(), 0, [this](int32_t v) { SetListIndex(v); });
+    DefineInteger<int32_t>(Filer, "Delimiter", Delimiter(), '|',
+                           [this](int32_t v) { SetDelimiter(static_cast<char>(v)); });
+    DefineInteger<int32_t>(Filer, "DefaultItem", DefaultItem(), -1, [this](int32_t v) { SetDefaultItem(v); });
+    DefineSetProperty(Filer, "Options",
+                      {"lboImageListOrder", "lboCheckImageNr", "lboCalcHeight", "lboTransparentImages"},
+                      Options(), lboImageListOrder | lboCheckImageNr,
+                      [this](uint32_t v) { SetOptions(static_cast<TVeskImageBoxOptions>(v)); });
+    Filer.DefineObject("Font3D", Font3D());
+    Filer.DefineObject("Layout", Layout());
+    DefineBoolean(Filer, "MultiLine", MultiLine(), false, [this](bool v) { SetMultiLine(v); });
+    DefineBoolean(Filer, "ImagesOnly", ImagesOnly(), false, [this](bool v) { SetImagesOnly(v); });
 }
 
 } // namespace widgets

@@ -88,6 +88,10 @@ private:
 class TVeskImageComboBox : public TVeskCustomImageComboBox {
 public:
     using TVeskCustomImageComboBox::TVeskCustomImageComboBox;
+    // Streams the published settings: Flat, DropDownWidth, FocusControl, ImageList (or
+    // "Internal" for a global list), ListIndex, Delimiter, DefaultItem, Options, Font3D,
+    // Layout, MultiLine and ImagesOnly.
+    void DefineProperties(vcl::TFiler& Filer) override;
 };
 
 } // namespace widgets

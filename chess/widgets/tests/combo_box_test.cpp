@@ -1,6 +1,7 @@
 // The combo boxes: the picture of each item, ImagesOnly following its list, the measured
 // item heights, and the focus hand-over after a pick.
 #include "paint_host.h"
+#include "property_stream.h"
 
 #include "widgets/edits/vesk_custom_image_combo_box.h"
 #include "widgets/lists/vesk_bitmap_list.h"
@@ -123,6 +124,28 @@ TEST_F(ComboTest, SceneChooserShowsOnePicturePerItem) {
     for (vcl::TColor color : colors)
         EXPECT_GT(Ink(open, {0, 0, open.width(), open.height()}, color), 100 * 100) << std::hex << color;
     EXPECT_EQ(combo->GetItemText(0), "") << "no text beside the pictures";
+}
+
+TEST_F(ComboTest, PublishedSettingsTravelThroughAStream) {
+    TVeskImageComboBox source(nullptr);
+    source.SetOptions(lboImageListOrder | lboCalcHeight);
+    source.SetDelimiter(';');
+    source.SetDefaultItem(3);
+    source.SetListIndex(2);
+    source.SetMultiLine(true);
+    source.SetFlat(true);
+    source.SetDropDownWidth(300);
+    source.Layout()->SetSpacing(0);
+    TVeskImageComboBox copy(nullptr);
+    CopyThroughStream(source, copy);
+    EXPECT_EQ(copy.Options(), lboImageListOrder | lboCalcHeight);
+    EXPECT_EQ(copy.Delimiter(), ';');
+    EXPECT_EQ(copy.DefaultItem(), 3);
+    EXPECT_EQ(copy.ListIndex(), 2);
+    EXPECT_TRUE(copy.MultiLine());
+    EXPECT_TRUE(copy.Flat());
+    EXPECT_EQ(copy.DropDownWidth(), 300);
+    EXPECT_EQ(copy.Layout()->Spacing(), 0);
 }
 
 TEST_F(ComboTest, FocusMovesOnAPickAndEnterNotOnArrows) {
