@@ -143,6 +143,26 @@ void TVeskBaseLabel::DrawCaption(const std::string& Text, TVesk3DCaption* Captio
                static_cast<uint16_t>((Enabled() ? dtfEnabled : 0) | ExtraFlags), Clip);
 }
 
+void TVeskBaseLabel::PaintLabel(const std::function<void(const std::string& Text)>& Draw) {
+    if (painting_ || IsLoading())
+        return;
+    if (IsContentEmpty()) {
+        TVeskBaseGraphicControl::Paint();
+        return;
+    }
+    const std::string text = GetCaptionText();
+    painting_ = true;
+    try {
+        if (!Transparent())
+            FillBackground();
+        Draw(text);
+    } catch (...) {
+        painting_ = false;
+        throw;
+    }
+    painting_ = false;
+}
+
 void TVeskBaseLabel::ObjectChanged(vcl::TObject* Sender) {
     DoAutoSize();
     TVeskBaseGraphicControl::ObjectChanged(Sender);

@@ -13,6 +13,7 @@
 #include "vcl/win_control.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -109,8 +110,10 @@ protected:
     void DrawCaption(const std::string& Text, TVesk3DCaption* Caption, const vcl::TRect& Area,
                      uint32_t Format, uint16_t ExtraFlags, const vcl::TRect* Clip);
 
-    // Set while Paint runs (no re-entrant painting).
-    bool painting_ = false;
+    // The frame of a label's Paint: nothing while painting or loading, the base Paint (the
+    // design frame) for empty content; otherwise the background when opaque, then Draw
+    // with the caption text.
+    void PaintLabel(const std::function<void(const std::string& Text)>& Draw);
 
 private:
     void TwinkleTick(vcl::TObject* Sender);
@@ -125,6 +128,7 @@ private:
     bool useGlobalTimer_ = false;
     bool fontSmoothing_ = false;
     bool visiblePhase_ = true;
+    bool painting_ = false;
 };
 
 } // namespace widgets

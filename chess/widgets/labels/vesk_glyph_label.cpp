@@ -50,28 +50,27 @@ void TVeskCustomGlyphLabel::DoAutoSize() {
     SetBounds(Left(), Top(), width + layout_->OffsetX(), height + layout_->OffsetY());
 }
 
+bool TVeskCustomGlyphLabel::IsContentEmpty() {
+    return TVeskBaseLabel::IsContentEmpty() && IsImageMissing() && bevel_->Extent() == 0;
+}
+
 void TVeskCustomGlyphLabel::Paint() {
-    if (painting_ || IsLoading())
-        return;
-    painting_ = true;
-    const std::string text = GetCaptionText();
-    vcl::TCanvas* canvas = Canvas();
-    if (!Transparent())
-        FillBackground();
-    vcl::TRect r = ClientRect();
-    if (bevel_->Extent() != 0)
-        r = bevel_->PaintBevel(canvas, r, bevel_->BorderColor() == Color() || Transparent());
-    std::unique_ptr<vcl::TBitmap> glyph;
-    if (!IsImageMissing()) {
-        glyph = std::make_unique<vcl::TBitmap>();
-        ImageList()->CopyImage(ListIndex(), ImageIndex(), glyph.get());
-    }
-    canvas->Brush()->SetColor(Color());
-    canvas->SetFont(Font());
-    const uint16_t flags = static_cast<uint16_t>((Enabled() ? gtfEnabled : 0) | gtfCutText);
-    PaintGlyphTextBitmap(canvas, text, font3D_.get(), r, glyph.get(), nullptr, layout_.get(), MultiLine(),
-                         ShowAccelChar(), Transparent(), flags, 0);
-    painting_ = false;
+    PaintLabel([this](const std::string& Text) {
+        vcl::TCanvas* canvas = Canvas();
+        vcl::TRect r = ClientRect();
+        if (bevel_->Extent() != 0)
+            r = bevel_->PaintBevel(canvas, r, bevel_->BorderColor() == Color() || Transparent());
+        std::unique_ptr<vcl::TBitmap> glyph;
+        if (!IsImageMissing()) {
+            glyph = std::make_unique<vcl::TBitmap>();
+            ImageList()->CopyImage(ListIndex(), ImageIndex(), glyph.get());
+        }
+        canvas->Brush()->SetColor(Color());
+        canvas->SetFont(Font());
+        const uint16_t flags = static_cast<uint16_t>((Enabled() ? gtfEnabled : 0) | gtfCutText);
+        PaintGlyphTextBitmap(canvas, Text, font3D_.get(), r, glyph.get(), nullptr, layout_.get(), MultiLine(),
+                             ShowAccelChar(), Transparent(), flags, 0);
+    });
 }
 
 void TVeskGlyphLabel::DefineProperties(vcl::TFiler& Filer) {

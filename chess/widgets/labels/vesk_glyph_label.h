@@ -26,6 +26,9 @@ public:
     TVeskGlyphTextLayout* Layout() const { return layout_.get(); }
     void SetLayout(TVeskGlyphTextLayout* Value) { layout_->Assign(Value); }
 
+    // Also empty only without a picture and without a bevel.
+    bool IsContentEmpty() override;
+
 protected:
     // Caption and glyph measured together, plus the layout's offsets.
     void DoAutoSize() override;

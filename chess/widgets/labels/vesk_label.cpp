@@ -68,26 +68,17 @@ uint32_t TVeskCustomLabel::CaptionFormat(const std::string& Text, vcl::TRect& Ar
 }
 
 void TVeskCustomLabel::Paint() {
-    if (painting_ || IsLoading())
-        return;
-    if (IsContentEmpty()) {
-        TVeskBaseLabel::Paint();
-        return;
-    }
-    const std::string text = GetCaptionText();
-    painting_ = true;
-    if (!Transparent())
-        FillBackground();
-    vcl::TRect r = ClientRect();
-    uint16_t extra = 0;
-    if (bevel_->Extent() != 0) {
-        r = bevel_->PaintBevel(Canvas(), r, bevel_->BorderColor() == Color() || Transparent());
-        extra = kClipToRect;
-    }
-    const vcl::TRect clip = r;
-    const uint32_t format = CaptionFormat(text, r);
-    DrawCaption(text, fontFX_.get(), r, format, extra, &clip);
-    painting_ = false;
+    PaintLabel([this](const std::string& Text) {
+        vcl::TRect r = ClientRect();
+        uint16_t extra = 0;
+        if (bevel_->Extent() != 0) {
+            r = bevel_->PaintBevel(Canvas(), r, bevel_->BorderColor() == Color() || Transparent());
+            extra = kClipToRect;
+        }
+        const vcl::TRect clip = r;
+        const uint32_t format = CaptionFormat(Text, r);
+        DrawCaption(Text, fontFX_.get(), r, format, extra, &clip);
+    });
 }
 
 void TVeskLabel::DefineProperties(vcl::TFiler& Filer) {

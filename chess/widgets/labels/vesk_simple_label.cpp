@@ -141,20 +141,11 @@ void TVeskCustomSimpleLabel::DoAutoSize() {
 }
 
 void TVeskCustomSimpleLabel::Paint() {
-    if (painting_ || IsLoading())
-        return;
-    if (IsContentEmpty()) {
-        TVeskBaseLabel::Paint();
-        return;
-    }
-    const std::string text = GetCaptionText();
-    painting_ = true;
-    if (!Transparent())
-        FillBackground();
-    vcl::TRect r = ClientRect();
-    const uint32_t format = PlaceCaption(text, font3D_.get(), r);
-    DrawCaption(text, font3D_.get(), r, format, 0, nullptr);
-    painting_ = false;
+    PaintLabel([this](const std::string& Text) {
+        vcl::TRect r = ClientRect();
+        const uint32_t format = PlaceCaption(Text, font3D_.get(), r);
+        DrawCaption(Text, font3D_.get(), r, format, 0, nullptr);
+    });
 }
 
 void TVeskSimpleLabel::DefineProperties(vcl::TFiler& Filer) {

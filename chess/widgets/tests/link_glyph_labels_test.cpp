@@ -204,6 +204,13 @@ TEST_F(GlyphLabelTest, ShowsTheListsPictureBesideTheCaption) {
     EXPECT_EQ(Ink(alone, beyond->BoundsRect(), vcl::clLime) + Ink(alone, beyond->BoundsRect(), vcl::clRed),
               0);
     EXPECT_GT(Ink(alone, beyond->BoundsRect(), vcl::clBlack), 0);
+
+    // A picture without a caption is content too.
+    auto* pictureOnly = MakeLabel(0);
+    pictureOnly->SetCaption("");
+    pictureOnly->SetTop(150);
+    EXPECT_FALSE(pictureOnly->IsContentEmpty());
+    EXPECT_EQ(Ink(Shot(), pictureOnly->BoundsRect(), vcl::clRed), 12 * 12 - 1);
 }
 
 TEST_F(GlyphLabelTest, PublishedSettingsTravelThroughAStream) {
