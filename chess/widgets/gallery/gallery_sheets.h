@@ -20,6 +20,10 @@ std::vector<Sheet> AllSheets();
 std::vector<Sheet> ListSheets();
 // The fill objects and the bitmap effects (gallery_fills.cpp).
 std::vector<Sheet> FillSheets();
+// The labels and the meters (gallery_labels.cpp).
+std::vector<Sheet> LabelSheets();
+// The scene chooser's open image combo box (gallery_combo.cpp).
+std::vector<Sheet> ComboSheets();
 
 // Sheet helpers: cells of 90 pixels with a caption line of 16 below each.
 constexpr int32_t kCell = 90;
