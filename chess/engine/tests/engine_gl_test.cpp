@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <vector>
 
 namespace engine {
@@ -39,6 +41,68 @@ TEST(EngineGL, WithoutAPanelTheDeviceDrawsOffScreenInTheClearColour) {
         EXPECT_EQ(engine.ResetDevice(), S_OK);
         EXPECT_TRUE(engine.ResourcesReady);
     }
+    InstallDirect3DBackend({});
+}
+
+// A flat unlit square of one colour, 0.6 units wide, standing at z = 5 in front of the
+// starting camera, more of it above the eye than below.
+struct TFlatSquare : TD3DObject {
+    TFlatSquare() : TD3DObject(0, KIND_XOBJECT) {}
+    int32_t Render() override {
+        struct Vertex {
+            float x, y, z;
+            D3DCOLOR colour;
+        };
+        const D3DCOLOR c = 0xFFE03020;
+        const Vertex quad[6] = {{-0.3f, 0.8f, 5, c}, {-0.3f, 1.4f, 5, c}, {0.3f, 1.4f, 5, c},
+                                {-0.3f, 0.8f, 5, c}, {0.3f, 1.4f, 5, c},  {0.3f, 0.8f, 5, c}};
+        IDirect3DDevice9* device = Engine->Device;
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device->SetTexture(0, nullptr);
+        device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, quad, sizeof(Vertex));
+        return 2;
+    }
+    bool IntersectRay(const D3DXVECTOR3&, const D3DXVECTOR3&, float&, float&, float&, D3DXVECTOR3&, int32_t&,
+                      uint8_t) override {
+        return false;
+    }
+    int32_t GetXFileIndex() override { return -1; }
+};
+
+TEST(EngineGL, AFrameShowsTheClearColourAndTheObjectsDrawn) {
+    InstallHeadlessGLBackend();
+    {
+        TEngine engine;
+        Engine = &engine;
+        engine.ClearColour = 0xFF336699;
+        engine.InitDevice(nullptr);
+        ASSERT_TRUE(engine.DeviceReady);
+        engine.XObjects.Append(std::make_unique<TFlatSquare>());
+        ASSERT_EQ(engine.Render(), S_OK);
+        EXPECT_EQ(engine.LastFrameStats.Primitives, 2);
+
+        IDirect3DSurface9* backBuffer = nullptr;
+        ASSERT_EQ(engine.Device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), S_OK);
+        std::vector<uint32_t> pixels;
+        UINT width = 0, height = 0;
+        ASSERT_EQ(static_cast<TGLDevice*>(engine.Device)->ReadPixels(backBuffer, pixels, width, height),
+                  S_OK);
+        backBuffer->Release();
+        if (const char* folder = std::getenv("ENGINE_SCREENSHOT_DIR"))
+            QImage(reinterpret_cast<const uchar*>(pixels.data()), int(width), int(height),
+                   QImage::Format_ARGB32)
+                .save(QString(folder) + "/engine_frame.png");
+        // The square spans rows 118 to 391 and columns 263 to 537 of the 800 x 600 frame;
+        // pixels well inside it and well outside.
+        const auto at = [&](UINT x, UINT y) { return pixels[y * width + x] & 0xFFFFFF; };
+        EXPECT_EQ(at(400, 300), 0xE03020u);
+        EXPECT_EQ(at(400, 150), 0xE03020u) << "the square reaches higher above the eye";
+        EXPECT_EQ(at(400, 450), 0x336699u) << "than below it";
+        EXPECT_EQ(at(20, 20), 0x336699u);
+        EXPECT_EQ(at(700, 300), 0x336699u);
+    }
+    Engine = nullptr;
     InstallDirect3DBackend({});
 }
 
