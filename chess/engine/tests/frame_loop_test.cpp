@@ -541,6 +541,19 @@ TEST_F(PanelFrameTest, ButtonsCountOnlyOverTheRenderWindowAndSizeResets) {
     EXPECT_EQ(log, FrameLog{"reset"});
 }
 
+TEST_F(PanelFrameTest, AWindowedDeviceComesBackAtTheWindowsNewSize) {
+    Start(panel);
+    ASSERT_TRUE(engine->PresentParams.Windowed);
+    engine->OnDeviceReset = [](TEngine*) { Note("reset"); };
+    Device().SimulateLoss();
+    Device().SimulateRegain();
+    Device().SimulateWindowResize(500, 400);
+    EXPECT_EQ(engine->Render(), 0);
+    EXPECT_EQ(log, FrameLog{"reset"}) << "restored; the frame ends there";
+    EXPECT_EQ(engine->PresentParams.BackBufferWidth, 500u);
+    EXPECT_EQ(engine->PresentParams.BackBufferHeight, 400u);
+}
+
 TEST_F(FrameTest, TheEngineHooksTheApplicationWhileItLives) {
     Start();
     engine->OnWindowMessage = [](vcl::TMsg& msg, bool& handled) {
