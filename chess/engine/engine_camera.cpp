@@ -135,27 +135,10 @@ void TEngine::MoveCamera(const D3DXVECTOR3& Delta) {
 void TEngine::RotateCameraByCommand(uint8_t Command) {
     TKamera& cam = Camera();
     const float step = cam.Speed * kTurnFactor * AverageFrameTime;
-    switch (Command) {
-    case 1:
-        cam.Angles.x += step;
-        break;
-    case 2:
-        cam.Angles.x -= step;
-        break;
-    case 3:
-        cam.Angles.y += step;
-        break;
-    case 4:
-        cam.Angles.y -= step;
-        break;
-    case 5:
-        cam.Angles.z += step;
-        break;
-    case 6:
-        cam.Angles.z -= step;
-        break;
-    default:
-        break;
+    // 1 / 2 pitch, 3 / 4 yaw, 5 / 6 roll; the odd command adds.
+    if (Command >= 1 && Command <= 6) {
+        float D3DXVECTOR3::*const angle[] = {&D3DXVECTOR3::x, &D3DXVECTOR3::y, &D3DXVECTOR3::z};
+        cam.Angles.*angle[(Command - 1) / 2] += Command % 2 ? step : -step;
     }
     UpdateView();
     if (OnCameraRotated)

@@ -32,6 +32,15 @@ TPoint ScreenToClient(vcl::HWND Window, TPoint P) {
     return control ? control->ScreenToClient(P) : P;
 }
 
+// The flag of the button a button message names.
+bool& ButtonFlag(vcl::UINT Message) {
+    if (Message == vcl::WM_LBUTTONDOWN || Message == vcl::WM_LBUTTONUP)
+        return MouseState.Left;
+    if (Message == vcl::WM_RBUTTONDOWN || Message == vcl::WM_RBUTTONUP)
+        return MouseState.Right;
+    return MouseState.Middle;
+}
+
 // The hook as a callable the application holds; it names its engine, so an engine removes
 // only its own.
 struct TInputHook {
@@ -108,18 +117,14 @@ void TEngine::ApplicationMessage(vcl::TMsg& Msg, bool& Handled) {
     case vcl::WM_MBUTTONDOWN:
         if (RenderWindow != 0 && Msg.hwnd != RenderWindow)
             break;
-        (Msg.message == vcl::WM_LBUTTONDOWN   ? MouseState.Left
-         : Msg.message == vcl::WM_RBUTTONDOWN ? MouseState.Right
-                                              : MouseState.Middle) = true;
+        ButtonFlag(Msg.message) = true;
         if (OnMouseDown)
             OnMouseDown(this);
         break;
     case vcl::WM_LBUTTONUP:
     case vcl::WM_RBUTTONUP:
     case vcl::WM_MBUTTONUP:
-        (Msg.message == vcl::WM_LBUTTONUP   ? MouseState.Left
-         : Msg.message == vcl::WM_RBUTTONUP ? MouseState.Right
-                                            : MouseState.Middle) = false;
+        ButtonFlag(Msg.message) = false;
         if (OnMouseUp)
             OnMouseUp(this);
         break;

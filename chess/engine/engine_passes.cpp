@@ -109,31 +109,37 @@ bool TEngine::RenderPass(uint8_t Pass, uint32_t SkipMask) {
                         CountDrawn(KIND_TERRAIN, drawn);
                 }
     }
+    // Meshes and models: transparent ones sorted by their position.
+    const auto walkPlaced = [&](auto& List, auto Takes) {
+        for (int32_t i = 0; i < List.Count(); ++i)
+            if (auto* object = List[i]; object && Takes(Pass, object->IsTransparent(), *object)) {
+                update(*object);
+                if (Has(Pass, kPassTransparent)) {
+                    D3DXVECTOR3 at;
+                    object->GetPosition(at);
+                    transparent.Collect(*object, at);
+                } else {
+                    RenderObjectByInfo(object->Info);
+                }
+            }
+    };
+    // Images and simple objects: culled first; transparent ones sorted by their box centre.
+    const auto walkBoxed = [&](auto& List, auto IsTransparent, auto Takes) {
+        for (int32_t i = 0; i < List.Count(); ++i)
+            if (auto* object = List[i]; object && Takes(Pass, IsTransparent(*object), *object)) {
+                update(*object);
+                if (!object->IsVisible())
+                    continue;
+                if (Has(Pass, kPassTransparent))
+                    transparent.Collect(*object, BoxCentre(object->WorldBox));
+                else
+                    RenderObjectByInfo(object->Info);
+            }
+    };
     if (!skipped(KIND_XOBJECT))
-        for (int32_t i = 0; i < XObjects.Count(); ++i)
-            if (TD3DObject* mesh = XObjects[i]; mesh && TakesMesh(Pass, mesh->IsTransparent(), *mesh)) {
-                update(*mesh);
-                if (Has(Pass, kPassTransparent)) {
-                    D3DXVECTOR3 at;
-                    mesh->GetPosition(at);
-                    transparent.Collect(*mesh, at);
-                } else {
-                    RenderObjectByInfo(mesh->Info);
-                }
-            }
+        walkPlaced(XObjects, TakesMesh);
     if (!skipped(KIND_MD2OBJECT))
-        for (int32_t i = 0; i < MD2Objects.Count(); ++i)
-            if (TD3DMD2* model = MD2Objects[i];
-                model && TakesAnyInOpaque(Pass, model->IsTransparent(), *model)) {
-                update(*model);
-                if (Has(Pass, kPassTransparent)) {
-                    D3DXVECTOR3 at;
-                    model->GetPosition(at);
-                    transparent.Collect(*model, at);
-                } else {
-                    RenderObjectByInfo(model->Info);
-                }
-            }
+        walkPlaced(MD2Objects, TakesAnyInOpaque);
     if (!skipped(KIND_WATER)) {
         SetIdentityWorld(Device);
         if (Has(Pass, kPassAll | kPassTransparent))
@@ -165,17 +171,8 @@ bool TEngine::RenderPass(uint8_t Pass, uint32_t SkipMask) {
             }
         }
     if (!skipped(KIND_IMAGE))
-        for (int32_t i = 0; i < Images.Count(); ++i)
-            if (TD3DImage* image = Images[i];
-                image && TakesAnyInOpaque(Pass, image->NeedsBlending(), *image)) {
-                update(*image);
-                if (!image->IsVisible())
-                    continue;
-                if (Has(Pass, kPassTransparent))
-                    transparent.Collect(*image, BoxCentre(image->WorldBox));
-                else
-                    RenderObjectByInfo(image->Info);
-            }
+        walkBoxed(
+            Images, [](TD3DImage& image) { return image.NeedsBlending(); }, TakesAnyInOpaque);
     if (!skipped(KIND_D2DTEXT)) {
         SetIdentityWorld(Device);
         if (Has(Pass, kPassAll | kPassOpaque | kPassShadowGroup))
@@ -189,17 +186,8 @@ bool TEngine::RenderPass(uint8_t Pass, uint32_t SkipMask) {
                 }
     }
     if (!skipped(KIND_SIMPLEOBJECT))
-        for (int32_t i = 0; i < SimpleObjects.Count(); ++i)
-            if (TSimpleObj* object = SimpleObjects[i];
-                object && TakesSimple(Pass, object->IsTransparent(), *object)) {
-                update(*object);
-                if (!object->IsVisible())
-                    continue;
-                if (Has(Pass, kPassTransparent))
-                    transparent.Collect(*object, BoxCentre(object->WorldBox));
-                else
-                    RenderObjectByInfo(object->Info);
-            }
+        walkBoxed(
+            SimpleObjects, [](TSimpleObj& object) { return object.IsTransparent(); }, TakesSimple);
     if (!skipped(KIND_PARTICLESYSTEM) && Has(Pass, kPassAll | kPassTransparent))
         for (int32_t i = 0; i < ParticleSystems.Count(); ++i)
             if (TParticlesystem* particles = ParticleSystems[i]) {

@@ -17,6 +17,20 @@ namespace {
 
 using namespace d3d;
 
+// The engine's back buffer as rows of 0xAARRGGBB pixels, top row first.
+::testing::AssertionResult ReadBackBuffer(TEngine& engine, std::vector<uint32_t>& pixels, UINT& width,
+                                          UINT& height) {
+    IDirect3DSurface9* backBuffer = nullptr;
+    if (FAILED(engine.Device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer)))
+        return ::testing::AssertionFailure() << "no back buffer";
+    const HRESULT read =
+        static_cast<TGLDevice*>(engine.Device)->ReadPixels(backBuffer, pixels, width, height);
+    backBuffer->Release();
+    if (FAILED(read))
+        return ::testing::AssertionFailure() << "the back buffer cannot be read";
+    return ::testing::AssertionSuccess();
+}
+
 TEST(EngineGL, WithoutAPanelTheDeviceDrawsOffScreenInTheClearColour) {
     InstallHeadlessGLBackend();
     {
@@ -26,13 +40,9 @@ TEST(EngineGL, WithoutAPanelTheDeviceDrawsOffScreenInTheClearColour) {
         ASSERT_TRUE(engine.DeviceReady);
         EXPECT_EQ(engine.RenderWindow, vcl::HWND(0));
 
-        IDirect3DSurface9* backBuffer = nullptr;
-        ASSERT_EQ(engine.Device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), S_OK);
         std::vector<uint32_t> pixels;
         UINT width = 0, height = 0;
-        ASSERT_EQ(static_cast<TGLDevice*>(engine.Device)->ReadPixels(backBuffer, pixels, width, height),
-                  S_OK);
-        backBuffer->Release();
+        ASSERT_TRUE(ReadBackBuffer(engine, pixels, width, height));
         EXPECT_EQ(width, 800u);
         EXPECT_EQ(height, 600u);
         EXPECT_EQ(pixels[300 * width + 400] & 0xFFFFFF, 0x336699u);
@@ -82,13 +92,9 @@ TEST(EngineGL, AFrameShowsTheClearColourAndTheObjectsDrawn) {
         ASSERT_EQ(engine.Render(), S_OK);
         EXPECT_EQ(engine.LastFrameStats.Primitives, 2);
 
-        IDirect3DSurface9* backBuffer = nullptr;
-        ASSERT_EQ(engine.Device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), S_OK);
         std::vector<uint32_t> pixels;
         UINT width = 0, height = 0;
-        ASSERT_EQ(static_cast<TGLDevice*>(engine.Device)->ReadPixels(backBuffer, pixels, width, height),
-                  S_OK);
-        backBuffer->Release();
+        ASSERT_TRUE(ReadBackBuffer(engine, pixels, width, height));
         if (const char* folder = std::getenv("ENGINE_SCREENSHOT_DIR"))
             QImage(reinterpret_cast<const uchar*>(pixels.data()), int(width), int(height),
                    QImage::Format_ARGB32)
