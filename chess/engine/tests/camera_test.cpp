@@ -2,6 +2,7 @@
 // world box and the terrain, the setters and the follow camera.
 #include "engine/engine.h"
 #include "frame_fakes.h"
+#include "scene_fakes.h"
 
 #include "d3d/direct3d_create.h"
 #include "d3d/null_device.h"
@@ -14,10 +15,10 @@ namespace engine {
 namespace {
 
 using namespace d3d;
+using testing::FakeTerrain;
 using testing::FrameLog;
 using testing::LoggedMesh;
 using testing::LoggedSimple;
-using testing::LoggedTerrain;
 
 constexpr float kEps = 1e-4f;
 
@@ -60,6 +61,7 @@ protected:
     }
 
     FrameLog log;
+    testing::Journal journal;
     std::unique_ptr<TEngine> engine;
 };
 
@@ -200,7 +202,9 @@ TEST_F(CameraTest, TheCameraStaysInTheWorldBox) {
 
 TEST_F(CameraTest, AWalkingCameraLeavingTheTerrainStepsBack) {
     engine->Terrains.Append(nullptr);
-    engine->Terrains.Append(std::make_unique<LoggedTerrain>(log, "ground", 1, KIND_TERRAIN));
+    auto ground = std::make_unique<FakeTerrain>(journal, "ground", 1, KIND_TERRAIN);
+    ground->Half = 10;
+    engine->Terrains.Append(std::move(ground));
     EXPECT_EQ(engine->FindTerrainAt(5, -5), 1);
     EXPECT_EQ(engine->FindTerrainAt(15, 0), -1);
 

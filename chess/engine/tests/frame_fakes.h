@@ -66,25 +66,6 @@ struct LoggedParticles : TLogged<TParticlesystem> {
     void SetVelocityScale(const D3DXVECTOR3&) override {}
 };
 
-// A terrain covering the square [-Half, Half] on x and z.
-struct LoggedTerrain : TLogged<TD3DTerrain> {
-    using TLogged::TLogged;
-    bool Generate(float, float, float, float, int32_t, float, float, float, float) override { return false; }
-    bool BuildFromHeightMap(vcl::TBitmap*, int32_t, float, float, float, float, float, float, float, float,
-                            float) override {
-        return false;
-    }
-    bool IntersectRay(const D3DXVECTOR3&, const D3DXVECTOR3&, float&, float&, float&, D3DXVECTOR3&, int32_t&,
-                      int32_t&) override {
-        return false;
-    }
-    bool GetHeight(float&, float, float) override { return false; }
-    bool ContainsPoint(float X, float Z) override {
-        return X >= -Half && X <= Half && Z >= -Half && Z <= Half;
-    }
-    float Half = 10;
-};
-
 // Instances with their own sort keys; a draw names the instances listed for it.
 struct LoggedImageArray : TLogged<TImageArray> {
     LoggedImageArray(FrameLog& log, std::string name, int32_t index, std::vector<float> keys)
