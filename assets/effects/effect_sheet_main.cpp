@@ -105,7 +105,7 @@ public:
         stage_.Begin(Vec(0, 0.6f, -3.4f), Vec(0, 0, 0), 0.75f);
         D3DXMATRIX world;
         D3DXMatrixRotationY(&world, 0.4f);
-        stage_.Feed(effect, EffectParameters(type, technique), world);
+        stage_.Feed(effect, engine::EffectParamNames(uint8_t(type), technique), world);
         if (backdrop)
             DrawBackdrop();
         if (set)

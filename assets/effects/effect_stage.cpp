@@ -87,7 +87,7 @@ IDirect3DTexture9* EffectStage::Texture(const Image& picture) {
     return texture;
 }
 
-void EffectStage::Feed(ID3DXEffect* effect, const std::vector<EffectParameter>& table,
+void EffectStage::Feed(ID3DXEffect* effect, const std::vector<engine::TParamName>& table,
                        const D3DXMATRIX& world) {
     D3DXMATRIX view, projection;
     Device()->GetTransform(D3DTS_VIEW, &view);
@@ -96,10 +96,10 @@ void EffectStage::Feed(ID3DXEffect* effect, const std::vector<EffectParameter>& 
     D3DXMATRIX viewInverse;
     D3DXMatrixInverse(&viewInverse, nullptr, &view);
     const D3DXVECTOR4 eye(viewInverse._41, viewInverse._42, viewInverse._43, 1);
-    for (const EffectParameter& p : table) {
-        const char* name = p.name.c_str();
+    for (const engine::TParamName& p : table) {
+        const char* name = p.Name;
         D3DXMATRIX m;
-        switch (p.code) {
+        switch (p.Code) {
         case 17:
             m = worldView * projection;
             break;
@@ -111,7 +111,7 @@ void EffectStage::Feed(ID3DXEffect* effect, const std::vector<EffectParameter>& 
             break;
         case 20:
         case 21:
-            D3DXMatrixInverse(&inverse, nullptr, p.code == 20 ? &world : &worldView);
+            D3DXMatrixInverse(&inverse, nullptr, p.Code == 20 ? &world : &worldView);
             D3DXMatrixTranspose(&m, &inverse);
             break;
         case 22:
@@ -122,7 +122,7 @@ void EffectStage::Feed(ID3DXEffect* effect, const std::vector<EffectParameter>& 
             break;
         case 24:
         case 25:
-            effect->SetValue(name, &eye, p.code == 24 ? 12 : 16);
+            effect->SetValue(name, &eye, p.Code == 24 ? 12 : 16);
             continue;
         case 26:
             m = projection;

@@ -36,7 +36,7 @@ public:
     }
     // Sets the table's transforms (codes 17 to 23 and 26) for the world matrix and the camera
     // (24, 25) on the effect.
-    void Feed(d3d::ID3DXEffect* effect, const std::vector<EffectParameter>& table,
+    void Feed(d3d::ID3DXEffect* effect, const std::vector<engine::TParamName>& table,
               const d3d::D3DXMATRIX& world);
     // Draws every pass of the technique on a sphere of radius 1 about the origin placed by the
     // world matrix given to Feed: positions, normals, texture coordinates (u once around from

@@ -8,13 +8,8 @@ using d3d::UINT;
 
 namespace {
 
-struct TParamName {
-    const char* Name;
-    uint8_t Code;
-};
-
-// Entries of the lighting types whose names are members of the elements of "lights".
-constexpr size_t kFirstLightElementEntry = 10, kLightElementEntries = 8, kLightElements = 5;
+// The elements of "lights" that entries over them address.
+constexpr UINT kLightElements = 5;
 
 constexpr TParamName kWave[] = {{"matWorld", 19}, {"matWorldViewProj", 17}, {"time", 30}, {"Tex0", 54}};
 constexpr TParamName kVertexLights[] = {{"viewMatrix", 22},
@@ -47,14 +42,14 @@ constexpr TParamName kLights[] = {{"worldMatrix", 19},
                                   {"material.specular", 35},
                                   {"material.emissive", 34},
                                   {"material.shininess", 36},
-                                  {"dir", 37},
-                                  {"pos", 38},
-                                  {"ambient", 39},
-                                  {"diffuse", 40},
-                                  {"specular", 41},
-                                  {"spotInnerCone", 42},
-                                  {"spotOuterCone", 43},
-                                  {"radius", 44},
+                                  {"dir", 37, true},
+                                  {"pos", 38, true},
+                                  {"ambient", 39, true},
+                                  {"diffuse", 40, true},
+                                  {"specular", 41, true},
+                                  {"spotInnerCone", 42, true},
+                                  {"spotOuterCone", 43, true},
+                                  {"radius", 44, true},
                                   {"colorMapTexture", 54}};
 constexpr TParamName kNormalMap[] = {{"normalMapTexture", 55}};
 constexpr TParamName kProjectedLight[] = {
@@ -105,23 +100,20 @@ constexpr std::span<const TParamName> kTables[EffectTypeCount] = {
     kWave,   kVertexLights, kLights,       kLights, kParallax,   kWater1,
     kWater2, kOcean,        kWaterFresnel, kGlass,  kPostProcess};
 
-bool IsLighting(uint8_t type) {
-    return type == 2 || type == 3;
-}
+} // namespace
 
-// The names of a type's table, with the parts that depend on the effect's name.
-std::vector<TParamName> TableOf(uint8_t type, const std::string& name) {
-    const std::span<const TParamName> base = kTables[type];
+std::vector<TParamName> EffectParamNames(uint8_t EffectType, const std::string& Name) {
+    if (EffectType >= EffectTypeCount)
+        return {};
+    const std::span<const TParamName> base = kTables[EffectType];
     std::vector<TParamName> table(base.begin(), base.end());
-    if (type == 3)
+    if (EffectType == 3)
         table.insert(table.end(), std::begin(kNormalMap), std::end(kNormalMap));
-    if ((type == 2 && name == "PerPixelPointLightingProjected") ||
-        (type == 3 && name == "NormalMappingPointLightingProjected"))
+    if ((EffectType == 2 && Name == "PerPixelPointLightingProjected") ||
+        (EffectType == 3 && Name == "NormalMappingPointLightingProjected"))
         table.insert(table.end(), std::begin(kProjectedLight), std::end(kProjectedLight));
     return table;
 }
-
-} // namespace
 
 TEffectFile::TEffectFile(ID3DXEffect* Effect, uint8_t EffectType, const std::string& Name)
     : Effect(Effect), EffectType(EffectType), Name(Name) {
@@ -143,20 +135,17 @@ ID3DXEffect* TEffectFile::GetEffect() {
 
 void TEffectFile::BuildParamTable() {
     Params.clear();
-    if (EffectType >= EffectTypeCount || !Effect)
+    if (!Effect)
         return;
-    const std::vector<TParamName> names = TableOf(EffectType, Name);
-    for (size_t i = 0; i < names.size(); ++i) {
+    for (const TParamName& name : EffectParamNames(EffectType, Name)) {
         TEffectParam entry;
-        entry.Code = names[i].Code;
-        const bool element = IsLighting(EffectType) && i >= kFirstLightElementEntry &&
-                             i < kFirstLightElementEntry + kLightElementEntries;
-        if (!element) {
-            entry.Handle = Effect->GetParameterByName(nullptr, names[i].Name);
+        entry.Code = name.Code;
+        if (!name.InLights) {
+            entry.Handle = Effect->GetParameterByName(nullptr, name.Name);
         } else {
             for (UINT k = 0; k < kLightElements; ++k)
                 if (const D3DXHANDLE light = Effect->GetParameterElement("lights", k))
-                    entry.Elements[k] = Effect->GetParameterByName(light, names[i].Name);
+                    entry.Elements[k] = Effect->GetParameterByName(light, name.Name);
         }
         Params.push_back(entry);
     }

@@ -28,6 +28,18 @@ struct TEffectParam {
 using TArrEffectParam = std::vector<TEffectParam>;
 using TEffectParamCodes = std::bitset<EffectParamCodeCount>;
 
+// One entry of an effect type's parameter table as the effect file declares it.
+struct TParamName {
+    const char* Name;
+    uint8_t Code;
+    bool InLights = false; // a member of each of the elements 0..4 of "lights"
+};
+
+// The parameter table of an effect type 0..10 loaded under Name, in entry order (the
+// projected light's entries belong to two names only); empty for a type above 10. An effect
+// file of the type declares every one of these names.
+std::vector<TParamName> EffectParamNames(uint8_t EffectType, const std::string& Name);
+
 class TEffectFile {
 public:
     // Keeps one reference to Effect and builds the parameter table of EffectType.

@@ -130,6 +130,7 @@ void TEngine::EmptyLists() {
     ParticleSystems.Clear();
     Waters.Clear();
     Projectors.Clear();
+    EffectLights.clear();
     LoggedObjects.clear();
     ScreenBackground.reset();
     BackgroundA.reset();
@@ -245,6 +246,7 @@ void TEngine::Shutdown() {
     Mirror.reset();
     ScreenBackground.reset();
     MeshPool.reset();
+    EffectLights.clear();
     LoggedObjects.clear();
 
     XObjects.Clear();

@@ -13,6 +13,7 @@
 #include "d3d/dxut.h"
 #include "d3d_sound.h"
 #include "effect_file.h"
+#include "effect_params.h"
 #include "engine_records.h"
 #include "engine_serial.h"
 #include "engine_timer.h"
@@ -179,6 +180,12 @@ public:
     // apart (0 for it). -1 when the file is missing, the device too weak or the compilation
     // fails (logged; a message box only under the debug switch).
     int32_t LoadEffect(uint8_t EffectType, const std::string& Name, bool PostProcess);
+    // Sets every coded parameter of Table (empty: the effect's whole table) on the effect
+    // at Params.EffectIndex, or on the post-process effect, from the record, the camera,
+    // the engine time, the lights and the projector. Textures set mark their record field
+    // applied (AppliedIndex), handed-over texture objects are released. The walk never
+    // stops; false for EffectIndex -1, a missing effect or any setting that failed.
+    bool ApplyEffectParams(TEffectParams& Params, const TArrEffectParam& Table, bool PostProcess);
 
     // ---- frustum tests against FrustumPlanes; true with culling off (RenderFlags 2)
     bool IsBoxVisible(const TBoundBox& Box) const;
@@ -400,6 +407,7 @@ public:
     TObjectList<TXFile> XFiles;
     TObjectList<TQuakeModel> MD2Models;
     TObjectList<TD3DLight> LightObjects;
+    std::vector<TEffectLight> EffectLights; // appended only
     TPakDirectory PakDirectory;
     TEngineTimer Timer;
     TSerialCounter Serials;

@@ -1,5 +1,5 @@
 // The engine's kind codes and handles, and the records it keeps in its own lists: textures,
-// materials, cube maps, cameras, ray hits and the physics contact values.
+// materials, cube maps, cameras, effect lights, ray hits and the physics contact values.
 #pragma once
 
 #include "d3d/d3dx_tex.h"
@@ -97,6 +97,19 @@ struct TKamera {
     int32_t FollowIndex = 0;
     float MaxDistance = 0, MinDistance = 0;
     float EyeHeight = 0;
+};
+
+// One light as the effect files and the shadow volumes see it. The engine keeps them in
+// EffectLights, appended only.
+struct TEffectLight {
+    D3DXVECTOR3 Position{0, 0, 0};
+    D3DXVECTOR3 Direction{0, 0, 0};
+    float SpotInnerCone = 0, SpotOuterCone = 0;
+    float MaxRadius = 0, MinRadius = 0; // the game animates Radius between the two
+    float Radius = 0;
+    D3DCOLORVALUE Diffuse{}, Ambient{}, Specular{};
+    int32_t LightType = 1; // of the shadow light: 1 point, 2 spot, 3 directional
+    bool Enabled = true;   // off: the effects see black colours and zero cones and radius
 };
 
 // One hit of a ray query.

@@ -21,7 +21,7 @@ void DrawTechnique(benchmark::State& state, int type, const std::string& techniq
     stage.Begin(Vec(0, 0, -1.9f), Vec(0, 0, 0), 1.0f);
     D3DXMATRIX world;
     D3DXMatrixIdentity(&world);
-    stage.Feed(effect, EffectParameters(type, technique), world);
+    stage.Feed(effect, engine::EffectParamNames(uint8_t(type), technique), world);
     stage.End();
     const D3DXVECTOR4 white(1, 1, 1, 1);
     const float radius = 10;

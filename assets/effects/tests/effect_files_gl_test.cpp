@@ -50,7 +50,7 @@ protected:
         stage.Begin(Vec(0, 0, -3.4f), Vec(0, 0, 0), 0.9f);
         D3DXMATRIX world;
         D3DXMatrixIdentity(&world);
-        stage.Feed(effect, EffectParameters(type, name), world);
+        stage.Feed(effect, engine::EffectParamNames(uint8_t(type), name), world);
         stage.End();
         return effect;
     }
@@ -87,16 +87,15 @@ TEST_F(EffectFilesTest, EveryTypeLoadsItsFileWhichDeclaresEveryNameTheEngineLook
             ID3DXEffect* effect = stage.Load(EffectFileOf(type));
             ASSERT_NE(effect, nullptr) << stage.Error();
             EXPECT_NE(effect->GetTechniqueByName(name.c_str()), nullptr);
-            for (const EffectParameter& p : EffectParameters(type, name)) {
-                if (!p.perLight) {
-                    EXPECT_NE(effect->GetParameterByName(nullptr, p.name.c_str()), nullptr) << p.name;
+            for (const engine::TParamName& p : engine::EffectParamNames(uint8_t(type), name)) {
+                if (!p.InLights) {
+                    EXPECT_NE(effect->GetParameterByName(nullptr, p.Name), nullptr) << p.Name;
                     continue;
                 }
                 for (UINT k = 0; k < 5; ++k)
-                    EXPECT_NE(
-                        effect->GetParameterByName(effect->GetParameterElement("lights", k), p.name.c_str()),
-                        nullptr)
-                        << "lights[" << k << "]." << p.name;
+                    EXPECT_NE(effect->GetParameterByName(effect->GetParameterElement("lights", k), p.Name),
+                              nullptr)
+                        << "lights[" << k << "]." << p.Name;
             }
             effect->Release();
         }
