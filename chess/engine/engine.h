@@ -471,6 +471,12 @@ public:
 private:
     // Frame helpers (engine_render.cpp, engine_passes.cpp).
     void DrawScene();
+    // With a post-process effect: the post-process target as render target 0; the back
+    // buffer it replaced (one reference), or nil when the scene draws straight to it.
+    d3d::IDirect3DSurface9* BeginPostProcess();
+    // The back buffer back as render target 0, and the target drawn over it with the
+    // post-process effect's technique.
+    void RenderPostProcess(d3d::IDirect3DSurface9* BackBuffer);
     void RenderReflection();
     // Presents; true when presenting failed and the frame ends with Result.
     bool PresentFrame(HRESULT& Result);

@@ -1,5 +1,6 @@
 // One frame of the engine: the scene passes around the mirror's reflection, the shadowed
 // frame, the overlay, presenting with its lost-device handling, then timing and update.
+#include "effect_params.h"
 #include "engine.h"
 #include "engine_log.h"
 
@@ -68,6 +69,7 @@ HRESULT TEngine::Render() {
 }
 
 void TEngine::DrawScene() {
+    IDirect3DSurface9* backBuffer = BeginPostProcess();
     RenderReflection();
     UpdateProjection();
     Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, ClearColour, 1.0f, 0);
@@ -89,6 +91,54 @@ void TEngine::DrawScene() {
         RenderPass(4, 0);
     }
     RenderOverlay();
+    if (backBuffer)
+        RenderPostProcess(backBuffer);
+}
+
+IDirect3DSurface9* TEngine::BeginPostProcess() {
+    if (!PostProcessEffect || !PostProcessTarget)
+        return nullptr;
+    IDirect3DSurface9* surface = nullptr;
+    if (FAILED(PostProcessTarget->GetSurfaceLevel(0, &surface)))
+        return nullptr;
+    IDirect3DSurface9* backBuffer = nullptr;
+    Device->GetRenderTarget(0, &backBuffer);
+    Device->SetRenderTarget(0, surface);
+    surface->Release();
+    return backBuffer;
+}
+
+void TEngine::RenderPostProcess(IDirect3DSurface9* BackBuffer) {
+    Device->SetRenderTarget(0, BackBuffer);
+    BackBuffer->Release();
+    EffectParams = {};
+    EffectParams.EffectIndex = 0;
+    PostProcessTarget->AddRef(); // the effect parameters release what they are handed
+    EffectParams.TextureObjects[0] = PostProcessTarget;
+    EffectParams.EffectName = PostProcessEffect->GetName();
+    ApplyEffectParams(EffectParams, {}, true);
+    ID3DXEffect* effect = PostProcessEffect->Effect;
+    const D3DXHANDLE technique = effect->GetTechniqueByName(EffectParams.EffectName.c_str());
+    if (!technique || FAILED(effect->SetTechnique(technique)))
+        return;
+    UINT passes = 0;
+    if (FAILED(effect->Begin(&passes, 0)))
+        return;
+    D3DVIEWPORT9 viewport;
+    Device->GetViewport(&viewport);
+    // The whole back buffer, corners on the pixel edges, the target's texture coordinates 0..1.
+    const float right = float(viewport.Width) - 0.5f, bottom = float(viewport.Height) - 0.5f;
+    const TScreenVertex quad[4] = {{-0.5f, -0.5f, 0, 1, 0xFFFFFFFF, 0, 0},
+                                   {right, -0.5f, 0, 1, 0xFFFFFFFF, 1, 0},
+                                   {-0.5f, bottom, 0, 1, 0xFFFFFFFF, 0, 1},
+                                   {right, bottom, 0, 1, 0xFFFFFFFF, 1, 1}};
+    Device->SetFVF(FVF_ScreenVertex);
+    for (UINT pass = 0; pass < passes; ++pass) {
+        effect->BeginPass(pass);
+        Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TScreenVertex));
+        effect->EndPass();
+    }
+    effect->End();
 }
 
 void TEngine::RenderReflection() {

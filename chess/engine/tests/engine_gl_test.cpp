@@ -5,6 +5,7 @@
 #include "d3d/direct3d_create.h"
 #include "d3d/gl_device.h"
 #include "d3d/gl_direct3d.h"
+#include "os/paths.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,41 @@ TEST(EngineGL, AFrameShowsTheClearColourAndTheObjectsDrawn) {
         EXPECT_EQ(at(700, 300), 0x336699u);
     }
     Engine = nullptr;
+    InstallDirect3DBackend({});
+}
+
+TEST(EngineGL, ThePostProcessEffectDrawsTheFrameOverTheBackBuffer) {
+    InstallHeadlessGLBackend();
+    os::SetProgramFolder(BRASTEL_PROGRAM_FOLDER);
+    {
+        TEngine engine;
+        Engine = &engine;
+        engine.ClearColour = 0xFF336699;
+        engine.InitDevice(nullptr);
+        ASSERT_TRUE(engine.DeviceReady);
+        ASSERT_EQ(engine.LoadEffect(PostProcessEffectType, "postprocess", true), 0);
+        engine.XObjects.Append(std::make_unique<TFlatSquare>());
+        ASSERT_EQ(engine.Render(), S_OK);
+
+        std::vector<uint32_t> pixels;
+        UINT width = 0, height = 0;
+        ASSERT_TRUE(ReadBackBuffer(engine, pixels, width, height));
+        if (const char* folder = std::getenv("ENGINE_SCREENSHOT_DIR"))
+            QImage(reinterpret_cast<const uchar*>(pixels.data()), int(width), int(height),
+                   QImage::Format_ARGB32)
+                .save(QString(folder) + "/engine_post_process.png");
+        const auto channel = [&](UINT x, UINT y, int shift) {
+            return int(pixels[y * width + x] >> shift & 0xFF);
+        };
+        // The square's red and the clear colour's blue come through the effect's slight
+        // contrast lift and dither; its darkened corners show that it drew.
+        EXPECT_GT(channel(400, 300, 16), 0xC0);
+        EXPECT_LT(channel(400, 300, 0), 0x40);
+        EXPECT_GT(channel(400, 500, 0), 0x80) << "the clear colour around the square";
+        EXPECT_LT(channel(2, 2, 0), 0x99 - 8) << "the corners are darkened";
+    }
+    Engine = nullptr;
+    os::SetProgramFolder("");
     InstallDirect3DBackend({});
 }
 
