@@ -1,15 +1,20 @@
 // The engine's whole frame on headless GL at 1280 x 1024: stand-in render objects in the
-// engine's lists (a board of 64 squares, 32 pieces of 1,104 faces sharing one mesh and two
-// textures), the main light and a stand-in mirror whose 512 x 512 reflection pass runs every
-// frame. Prints frames per second, draws and GL state calls per frame. Set
-// ENGINE_SCREENSHOT_DIR to save the frame as "engine_frame_bench.png" there.
+// engine's lists (a board of 64 squares, 32 pieces of 1,104 faces sharing one mesh, textures
+// in the engine's list), the main light and a stand-in mirror whose 512 x 512 reflection pass
+// runs every frame; drawn with the fixed-function pipeline, or with the program's
+// "PerPixelPointLighting" effect (the reflection pass draws without effects). Prints frames
+// per second, draws and GL state calls per frame. Set ENGINE_SCREENSHOT_DIR to save each
+// variant's frame as a picture there.
 #include "engine/engine.h"
 
 #include "bench_scene.h"
 #include "gl_call_counter.h"
 
+#include "engine/effect_params.h"
+
 #include "d3d/direct3d_create.h"
 #include "d3d/gl_direct3d.h"
+#include "os/paths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,14 +30,28 @@ namespace {
 using namespace d3d;
 
 constexpr UINT kMirrorSize = 512;
+constexpr float kSurfaceLift = 0.005f; // the mirror's surface just above the squares' depth
+
+// The textures of the scene, held by the engine's list under their names.
+struct TBenchTextures {
+    int32_t lightSquare, darkSquare, whitePiece, blackPiece;
+};
+
+int32_t AddTexture(TEngine& engine, const std::string& name, IDirect3DTexture9* texture) {
+    auto entry = std::make_unique<TTexture>(name);
+    entry->Texture = texture;
+    return engine.Textures.Append(std::move(entry));
+}
 
 // What the stand-ins share: loaded once, like the engine's named resources.
 struct TBenchResources {
-    explicit TBenchResources(IDirect3DDevice9* device)
-        : piece(device, 24, 23), lightSquare(CreateCheckerTexture(device, 128, 0xFFE8D8B0, 0xFFDCCCA4)),
-          darkSquare(CreateCheckerTexture(device, 128, 0xFF80502C, 0xFF744826)),
-          whitePiece(CreateCheckerTexture(device, 64, 0xFFF4F0E8, 0xFFE8E4DC)),
-          blackPiece(CreateCheckerTexture(device, 64, 0xFF303030, 0xFF262626)) {
+    explicit TBenchResources(TEngine& engine) : piece(engine.Device, 24, 23) {
+        IDirect3DDevice9* device = engine.Device;
+        textures = {
+            AddTexture(engine, "light square", CreateCheckerTexture(device, 128, 0xFFE8D8B0, 0xFFDCCCA4)),
+            AddTexture(engine, "dark square", CreateCheckerTexture(device, 128, 0xFF80502C, 0xFF744826)),
+            AddTexture(engine, "white piece", CreateCheckerTexture(device, 64, 0xFFF4F0E8, 0xFFE8E4DC)),
+            AddTexture(engine, "black piece", CreateCheckerTexture(device, 64, 0xFF303030, 0xFF262626))};
         const TLitVertex square[6] = {
             {-0.5f, 0, -0.5f, 0, 1, 0, 0, 1}, {-0.5f, 0, 0.5f, 0, 1, 0, 0, 0},
             {0.5f, 0, 0.5f, 0, 1, 0, 1, 0},   {-0.5f, 0, -0.5f, 0, 1, 0, 0, 1},
@@ -46,29 +65,25 @@ struct TBenchResources {
         squareBuffer->Unlock();
     }
     ~TBenchResources() {
-        for (IUnknown* resource : {static_cast<IUnknown*>(squareBuffer), static_cast<IUnknown*>(lightSquare),
-                                   static_cast<IUnknown*>(darkSquare), static_cast<IUnknown*>(whitePiece),
-                                   static_cast<IUnknown*>(blackPiece)})
-            if (resource)
-                resource->Release();
+        if (squareBuffer)
+            squareBuffer->Release();
     }
     TBenchResources(const TBenchResources&) = delete;
     TBenchResources& operator=(const TBenchResources&) = delete;
 
     TBenchMesh piece;
     IDirect3DVertexBuffer9* squareBuffer = nullptr;
-    IDirect3DTexture9* lightSquare;
-    IDirect3DTexture9* darkSquare;
-    IDirect3DTexture9* whitePiece;
-    IDirect3DTexture9* blackPiece;
+    TBenchTextures textures{};
 };
 
-// A render object drawn with one texture and material from the shared resources, culled
-// against the frustum before it draws.
+// A render object drawn with one texture of the engine's list and its material, culled
+// against the frustum before it draws; through its first effect when it has one and effects
+// are on.
 class TBenchObject : public TD3DObject {
 public:
-    TBenchObject(int32_t index, IDirect3DTexture9* texture, const D3DMATERIAL9& material)
-        : TD3DObject(index, KIND_XOBJECT), texture_(texture) {
+    TBenchObject(int32_t index, int32_t texture, const D3DMATERIAL9& material)
+        : TD3DObject(index, KIND_XOBJECT) {
+        TextureIndex = texture;
         SetMaterial(material);
     }
     int32_t Render() override {
@@ -76,8 +91,10 @@ public:
             return 0;
         IDirect3DDevice9* device = Engine->Device;
         device->SetTransform(D3DTS_WORLD, &WorldMatrix);
+        if (UsesEffect())
+            return DrawWithEffect(device);
         device->SetMaterial(&Material);
-        device->SetTexture(0, texture_);
+        Engine->ApplyTexture(0, TextureIndex);
         return DrawGeometry(device);
     }
     bool IntersectRay(const D3DXVECTOR3&, const D3DXVECTOR3&, float&, float&, float&, D3DXVECTOR3&, int32_t&,
@@ -90,13 +107,28 @@ protected:
     virtual int32_t DrawGeometry(IDirect3DDevice9* device) = 0;
 
 private:
-    IDirect3DTexture9* texture_;
+    int32_t DrawWithEffect(IDirect3DDevice9* device) {
+        PrepareEffectParams();
+        Engine->ApplyEffectParams(EffectParams, {}, false);
+        ID3DXEffect* effect = Engine->EffectFiles[EffectParams.EffectIndex]->Effect;
+        effect->SetTechnique(effect->GetTechniqueByName(EffectParams.EffectName.c_str()));
+        UINT passes = 0;
+        int32_t drawn = 0;
+        effect->Begin(&passes, 0);
+        for (UINT pass = 0; pass < passes; ++pass) {
+            effect->BeginPass(pass);
+            drawn += DrawGeometry(device);
+            effect->EndPass();
+        }
+        effect->End();
+        return drawn;
+    }
 };
 
 class TBenchSquare : public TBenchObject {
 public:
     TBenchSquare(int32_t index, const TBenchResources& shared, int file, int rank)
-        : TBenchObject(index, (file + rank) % 2 ? shared.lightSquare : shared.darkSquare,
+        : TBenchObject(index, (file + rank) % 2 ? shared.textures.lightSquare : shared.textures.darkSquare,
                        BenchMaterial(1, 1, 1, 40)),
           shared_(shared) {
         LocalBox = {{-0.5f, 0, -0.5f}, {0.5f, 0.01f, 0.5f}};
@@ -118,7 +150,7 @@ private:
 class TBenchPiece : public TBenchObject {
 public:
     TBenchPiece(int32_t index, const TBenchResources& shared, int side, int number)
-        : TBenchObject(index, side == 0 ? shared.whitePiece : shared.blackPiece,
+        : TBenchObject(index, side == 0 ? shared.textures.whitePiece : shared.textures.blackPiece,
                        side == 0 ? BenchMaterial(0.95f, 0.93f, 0.9f) : BenchMaterial(0.25f, 0.22f, 0.2f)),
           shared_(shared) {
         const int rank = side == 0 ? number / 8 : 7 - number / 8;
@@ -170,10 +202,12 @@ public:
         D3DXMATRIX reflect;
         D3DXMatrixReflect(&reflect, &board);
         engine_.SetViewMatrix(reflect * engine_.ViewMatrix);
+        engine_.ClipPlane = &aboveBoard_; // the squares lie in the mirror and show nothing in it
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW); // the reflection flips the winding
         return 0;
     }
     void EndReflection() override {
+        engine_.ClipPlane = nullptr;
         IDirect3DDevice9* device = engine_.Device;
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
         device->SetRenderTarget(0, savedTarget_);
@@ -184,33 +218,38 @@ public:
     }
     bool IsCameraBehind() override { return engine_.Cameras[engine_.CurrentCamera]->Position.y < 0; }
     void RenderSurface() override {
+        // A point of the board shows what the reflected view saw at the point's own place on
+        // the screen: the board's corners go to the screen, their texture coordinates with them.
         IDirect3DDevice9* device = engine_.Device;
-        D3DXMATRIX world, lift;
-        D3DXMatrixScaling(&world, 8, 1, 8);
-        D3DXMatrixTranslation(&lift, 0, 0.001f, 0);
-        world *= lift;
-        device->SetTransform(D3DTS_WORLD, &world);
+        const D3DXMATRIX viewProjection = engine_.ViewMatrix * engine_.ProjectionMatrix;
+        D3DVIEWPORT9 viewport;
+        device->GetViewport(&viewport);
+        TScreenVertex quad[4];
+        const float corners[4][2] = {{-4, -4}, {-4, 4}, {4, -4}, {4, 4}};
+        for (int i = 0; i < 4; ++i) {
+            const D3DXVECTOR3 corner(corners[i][0], kSurfaceLift, corners[i][1]);
+            D3DXVECTOR4 clip;
+            D3DXVec3Transform(&clip, &corner, &viewProjection);
+            const float u = 0.5f + 0.5f * clip.x / clip.w, v = 0.5f - 0.5f * clip.y / clip.w;
+            quad[i] = {u * float(viewport.Width) - 0.5f,
+                       v * float(viewport.Height) - 0.5f,
+                       clip.z / clip.w,
+                       1,
+                       0xFFFFFFFF,
+                       u,
+                       v};
+        }
         device->SetTexture(0, target_);
-        // A point of the board shows what the reflected view saw at its own place on the
-        // screen: camera-space positions projected into the target.
-        const D3DXMATRIX toTexture(0.5f, 0, 0, 0, 0, -0.5f, 0, 0, 0, 0, 1, 0, 0.5f, 0.5f, 0, 1);
-        const D3DXMATRIX projected = engine_.ProjectionMatrix * toTexture;
-        device->SetTransform(D3DTS_TEXTURE0, &projected);
-        device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACEPOSITION);
-        device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT4 | D3DTTFF_PROJECTED);
         device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
         device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
         device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
         device->SetRenderState(D3DRS_TEXTUREFACTOR, 0x50FFFFFF);
         device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
         device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TFACTOR);
-        device->SetRenderState(D3DRS_LIGHTING, FALSE);
-        device->SetFVF(kLitFVF);
-        device->SetStreamSource(0, shared_.squareBuffer, 0, sizeof(TLitVertex));
-        device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2);
-        device->SetRenderState(D3DRS_LIGHTING, TRUE);
-        device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
-        device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device->SetFVF(FVF_ScreenVertex);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TScreenVertex));
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
         device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
         device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
     }
@@ -224,6 +263,7 @@ private:
     IDirect3DSurface9* depth_ = nullptr;
     IDirect3DSurface9* savedTarget_ = nullptr;
     IDirect3DSurface9* savedDepth_ = nullptr;
+    const D3DXPLANE aboveBoard_{0, 1, 0, -0.02f};
 };
 
 // The main light as the engine's list holds it.
@@ -237,7 +277,8 @@ public:
 // The engine at 1280 x 1024 with the chess scene in its lists.
 class TEngineScene {
 public:
-    TEngineScene() {
+    explicit TEngineScene(bool perPixel) {
+        os::SetProgramFolder(BRASTEL_PROGRAM_FOLDER);
         TAdapterConfig config;
         config.WindowWidth = kBenchWidth;
         config.WindowHeight = kBenchHeight;
@@ -257,8 +298,14 @@ public:
         engine_->SetCameraPose({0, 7, -9}, {0.66f, 0, 0}, true);
         SetBenchLights(engine_->Device);
         engine_->LightObjects.Append(std::make_unique<TBenchLight>());
+        TEffectLight lamp; // the effect's light: above the board, reaching all of it
+        lamp.Position = {-2, 6, -4};
+        lamp.Radius = 16;
+        lamp.Diffuse = lamp.Specular = {1, 1, 0.95f, 1};
+        lamp.Ambient = {0.25f, 0.25f, 0.25f, 1};
+        engine_->EffectLights.push_back(lamp);
 
-        shared_ = std::make_unique<TBenchResources>(engine_->Device);
+        shared_ = std::make_unique<TBenchResources>(*engine_);
         for (int rank = 0; rank < 8; ++rank)
             for (int file = 0; file < 8; ++file) {
                 const int32_t index = engine_->XObjects.Count();
@@ -269,6 +316,9 @@ public:
                 const int32_t index = engine_->XObjects.Count();
                 engine_->XObjects.Append(std::make_unique<TBenchPiece>(index, *shared_, side, number));
             }
+        if (perPixel)
+            for (int32_t i = 0; i < engine_->XObjects.Count(); ++i)
+                effectsLoaded_ = engine_->XObjects[i]->AddEffect(2, "PerPixelPointLighting");
         auto mirror = std::make_unique<TBenchMirror>(*engine_, *shared_);
         if (mirror->Ready())
             engine_->Mirror = std::move(mirror);
@@ -281,14 +331,17 @@ public:
         }
         engine_.reset();
         InstallDirect3DBackend({});
+        os::SetProgramFolder("");
     }
     TEngineScene(const TEngineScene&) = delete;
     TEngineScene& operator=(const TEngineScene&) = delete;
 
     // Empty when the scene is ready to draw; else why not.
-    std::string Problem() const {
+    std::string Problem(bool perPixel) const {
         if (!engine_->DeviceReady)
             return "no GL device";
+        if (perPixel && !effectsLoaded_)
+            return "the lighting effect cannot be loaded";
         if (engine_->PresentParams.BackBufferWidth != kBenchWidth)
             return "the back buffer is not 1280 x 1024";
         if (!engine_->Mirror)
@@ -314,6 +367,7 @@ public:
 private:
     std::unique_ptr<TEngine> engine_;
     std::unique_ptr<TBenchResources> shared_;
+    bool effectsLoaded_ = false;
 };
 
 uint64_t DrawCalls(const TGLCallCounter& calls) {
@@ -322,14 +376,16 @@ uint64_t DrawCalls(const TGLCallCounter& calls) {
 }
 
 void BM_EngineFrame(benchmark::State& state) {
-    TEngineScene scene;
-    if (const std::string problem = scene.Problem(); !problem.empty()) {
+    const bool perPixel = state.range(0) != 0;
+    TEngineScene scene(perPixel);
+    if (const std::string problem = scene.Problem(perPixel); !problem.empty()) {
         state.SkipWithError(problem.c_str());
         return;
     }
     scene.Frame(); // programs made and resources uploaded before timing
     if (const char* folder = std::getenv("ENGINE_SCREENSHOT_DIR"))
-        scene.Save(std::string(folder) + "/engine_frame_bench.png");
+        scene.Save(std::string(folder) +
+                   (perPixel ? "/engine_frame_bench_per_pixel.png" : "/engine_frame_bench.png"));
     TGLCallCounter calls;
     for (auto _ : state)
         scene.Frame();
@@ -339,10 +395,10 @@ void BM_EngineFrame(benchmark::State& state) {
     state.counters["draws/frame"] = draws / frames;
     state.counters["GL state calls/frame"] = (double(calls.Count()) - draws) / frames;
     state.counters["objects drawn"] = scene.Get().LastFrameStats.Objects;
-    state.SetLabel("fixed function, mirror");
+    state.SetLabel(perPixel ? "PerPixelPointLighting, mirror" : "fixed function, mirror");
 }
 
-BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_EngineFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 } // namespace
 } // namespace engine
