@@ -81,6 +81,21 @@ struct TFlatSquare : TD3DObject {
     int32_t GetXFileIndex() override { return -1; }
 };
 
+// One frame of the engine with the flat square in its list, read back (and saved as Name
+// in ENGINE_SCREENSHOT_DIR when that is set).
+::testing::AssertionResult RenderSquareFrame(TEngine& engine, const char* name, std::vector<uint32_t>& pixels,
+                                             UINT& width, UINT& height) {
+    engine.XObjects.Append(std::make_unique<TFlatSquare>());
+    if (engine.Render() != S_OK)
+        return ::testing::AssertionFailure() << "the frame failed";
+    if (auto read = ReadBackBuffer(engine, pixels, width, height); !read)
+        return read;
+    if (const char* folder = std::getenv("ENGINE_SCREENSHOT_DIR"))
+        QImage(reinterpret_cast<const uchar*>(pixels.data()), int(width), int(height), QImage::Format_ARGB32)
+            .save(QString(folder) + "/" + name);
+    return ::testing::AssertionSuccess();
+}
+
 TEST(EngineGL, AFrameShowsTheClearColourAndTheObjectsDrawn) {
     InstallHeadlessGLBackend();
     {
@@ -89,17 +104,10 @@ TEST(EngineGL, AFrameShowsTheClearColourAndTheObjectsDrawn) {
         engine.ClearColour = 0xFF336699;
         engine.InitDevice(nullptr);
         ASSERT_TRUE(engine.DeviceReady);
-        engine.XObjects.Append(std::make_unique<TFlatSquare>());
-        ASSERT_EQ(engine.Render(), S_OK);
-        EXPECT_EQ(engine.LastFrameStats.Primitives, 2);
-
         std::vector<uint32_t> pixels;
         UINT width = 0, height = 0;
-        ASSERT_TRUE(ReadBackBuffer(engine, pixels, width, height));
-        if (const char* folder = std::getenv("ENGINE_SCREENSHOT_DIR"))
-            QImage(reinterpret_cast<const uchar*>(pixels.data()), int(width), int(height),
-                   QImage::Format_ARGB32)
-                .save(QString(folder) + "/engine_frame.png");
+        ASSERT_TRUE(RenderSquareFrame(engine, "engine_frame.png", pixels, width, height));
+        EXPECT_EQ(engine.LastFrameStats.Primitives, 2);
         // The square spans rows 118 to 391 and columns 263 to 537 of the 800 x 600 frame;
         // pixels well inside it and well outside.
         const auto at = [&](UINT x, UINT y) { return pixels[y * width + x] & 0xFFFFFF; };
@@ -123,16 +131,9 @@ TEST(EngineGL, ThePostProcessEffectDrawsTheFrameOverTheBackBuffer) {
         engine.InitDevice(nullptr);
         ASSERT_TRUE(engine.DeviceReady);
         ASSERT_EQ(engine.LoadEffect(PostProcessEffectType, "postprocess", true), 0);
-        engine.XObjects.Append(std::make_unique<TFlatSquare>());
-        ASSERT_EQ(engine.Render(), S_OK);
-
         std::vector<uint32_t> pixels;
         UINT width = 0, height = 0;
-        ASSERT_TRUE(ReadBackBuffer(engine, pixels, width, height));
-        if (const char* folder = std::getenv("ENGINE_SCREENSHOT_DIR"))
-            QImage(reinterpret_cast<const uchar*>(pixels.data()), int(width), int(height),
-                   QImage::Format_ARGB32)
-                .save(QString(folder) + "/engine_post_process.png");
+        ASSERT_TRUE(RenderSquareFrame(engine, "engine_post_process.png", pixels, width, height));
         const auto channel = [&](UINT x, UINT y, int shift) {
             return int(pixels[y * width + x] >> shift & 0xFF);
         };
