@@ -236,7 +236,7 @@ public:
     // A line drawn over every frame until Shutdown.
     void AddTimedText(const std::string& Text, int32_t X, int32_t Y, const d3d::D3DXCOLOR& Colour);
 
-    // ---- camera and view (engine_camera.cpp); the current camera must exist
+    // ---- camera and view (engine_camera.cpp); nothing happens without a current camera
     // The view of the current camera from its angles and position; frustum planes rebuilt.
     void UpdateView();
     void SetViewMatrix(const D3DXMATRIX& M);
@@ -487,8 +487,9 @@ private:
     // The orbit quantities of P around the current camera's target; P pulled into the
     // distance limits (and the camera placed there).
     void OrbitCameraStep(D3DXVECTOR3& P, float& Distance, float& Yaw, float& Pitch, float& H);
-    // The current camera; requires one.
-    TKamera& Camera() const;
+    // The current camera; nil before InitDevice and after Shutdown, when the camera
+    // operations do nothing.
+    TKamera* Camera() const;
 
     // The engine's ApplicationMessage as the application's message hook; removed only while
     // it is still the engine's own (a host may have put its own in its place).

@@ -39,14 +39,17 @@ D3DXVECTOR3 MoveDirection(const TKamera& Cam, uint8_t Command) {
 
 } // namespace
 
-TKamera& TEngine::Camera() const {
-    return *Cameras[CurrentCamera];
+TKamera* TEngine::Camera() const {
+    return Cameras[CurrentCamera];
 }
 
 // ---- view and projection
 
 void TEngine::UpdateView() {
-    TKamera& cam = Camera();
+    TKamera* current = Camera();
+    if (!current)
+        return;
+    TKamera& cam = *current;
     D3DXQUATERNION q;
     D3DXQuaternionRotationYawPitchRoll(&q, cam.Angles.y, cam.Angles.x, cam.Angles.z);
     D3DXMATRIX r;
@@ -118,11 +121,15 @@ void TEngine::SetFarPlane(float Far) {
 // ---- moving and turning
 
 void TEngine::MoveCameraByCommand(uint8_t Command) {
-    MoveCamera(MoveDirection(Camera(), Command));
+    if (const TKamera* cam = Camera())
+        MoveCamera(MoveDirection(*cam, Command));
 }
 
 void TEngine::MoveCamera(const D3DXVECTOR3& Delta) {
-    TKamera& cam = Camera();
+    TKamera* current = Camera();
+    if (!current)
+        return;
+    TKamera& cam = *current;
     const float step = cam.Speed * AverageFrameTime;
     cam.PreviousPosition = cam.Position;
     cam.Position += Delta * step;
@@ -133,7 +140,10 @@ void TEngine::MoveCamera(const D3DXVECTOR3& Delta) {
 }
 
 void TEngine::RotateCameraByCommand(uint8_t Command) {
-    TKamera& cam = Camera();
+    TKamera* current = Camera();
+    if (!current)
+        return;
+    TKamera& cam = *current;
     const float step = cam.Speed * kTurnFactor * AverageFrameTime;
     // 1 / 2 pitch, 3 / 4 yaw, 5 / 6 roll; the odd command adds.
     if (Command >= 1 && Command <= 6) {
@@ -148,7 +158,7 @@ void TEngine::RotateCameraByCommand(uint8_t Command) {
 // ---- the orbit camera
 
 void TEngine::OrbitCameraStep(D3DXVECTOR3& P, float& Distance, float& Yaw, float& Pitch, float& H) {
-    TKamera& cam = Camera();
+    TKamera& cam = *Camera();
     D3DXVECTOR3 d = P - cam.Target;
     Distance = D3DXVec3Length(&d);
     D3DXVECTOR3 dir;
@@ -180,9 +190,9 @@ void TEngine::OrbitCameraStep(D3DXVECTOR3& P, float& Distance, float& Yaw, float
 }
 
 bool TEngine::MoveOrbitCamera(uint8_t Command) {
-    if (!DeviceReady || Camera().Mode == 0)
+    if (!DeviceReady || !Camera() || Camera()->Mode == 0)
         return false;
-    TKamera& cam = Camera();
+    TKamera& cam = *Camera();
     D3DXVECTOR3 p = cam.Position;
     float distance = 0, yaw = 0, pitch = 0, h = 0;
     OrbitCameraStep(p, distance, yaw, pitch, h);
@@ -242,7 +252,10 @@ bool TEngine::MoveOrbitCamera(uint8_t Command) {
 // ---- the world box and the ground
 
 bool TEngine::ClampCamera(D3DXVECTOR3& P) {
-    TKamera& cam = Camera();
+    TKamera* current = Camera();
+    if (!current)
+        return false;
+    TKamera& cam = *current;
     bool changed = false;
     if (cam.FollowKind == KIND_TERRAIN && Terrains.Count() > 0 && FindTerrainAt(P.x, P.z) < 0) {
         // Over no terrain: a walking camera takes its step back.

@@ -16,7 +16,10 @@ bool IsFollowedKind(uint8_t Kind) {
 
 void TEngine::FollowObject(uint8_t Mode, const D3DXVECTOR3* Target, float MinDistance, float MaxDistance,
                            int32_t Id) {
-    TKamera& cam = Camera();
+    TKamera* current = Camera();
+    if (!current)
+        return;
+    TKamera& cam = *current;
     TObjectInfo info;
     if (GetObjectInfo(Id, info)) {
         cam.FollowKind = info.Kind;
@@ -37,7 +40,10 @@ void TEngine::FollowObject(uint8_t Mode, const D3DXVECTOR3* Target, float MinDis
 }
 
 void TEngine::UpdateFollowCamera() {
-    TKamera& cam = Camera();
+    TKamera* current = Camera();
+    if (!current)
+        return;
+    TKamera& cam = *current;
     if (!IsFollowedKind(cam.FollowKind))
         return;
     const TRenderobject* object = GetObjectList(cam.FollowKind)->Object(cam.FollowIndex);

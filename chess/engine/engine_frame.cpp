@@ -81,7 +81,10 @@ void TEngine::UpdateTiming() {
 }
 
 void TEngine::UpdateFrame() {
-    TKamera& cam = Camera();
+    TKamera* current = Camera();
+    if (!current)
+        return;
+    TKamera& cam = *current;
     const bool orbit = cam.Mode == 1;
     if (KeyDown(0) || MouseState.Wheel > 0) {
         KeyState[1] = false;

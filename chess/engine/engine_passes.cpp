@@ -91,7 +91,8 @@ bool TEngine::RenderPass(uint8_t Pass, uint32_t SkipMask) {
         if (!reflecting)
             Object.Update();
     };
-    TTransparentList transparent(Camera().Position);
+    const TKamera* cam = Camera();
+    TTransparentList transparent(cam ? cam->Position : D3DXVECTOR3(0, 0, 0));
 
     if (MeshPool) {
         SetIdentityWorld(Device);

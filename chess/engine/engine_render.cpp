@@ -117,6 +117,11 @@ void TEngine::RenderPostProcess(IDirect3DSurface9* BackBuffer) {
     EffectParams.TextureObjects[0] = PostProcessTarget;
     EffectParams.EffectName = PostProcessEffect->GetName();
     ApplyEffectParams(EffectParams, {}, true);
+    // An effect without a slot for the frame leaves it handed over but not taken.
+    if (IDirect3DBaseTexture9*& untaken = EffectParams.TextureObjects[0]) {
+        untaken->Release();
+        untaken = nullptr;
+    }
     ID3DXEffect* effect = PostProcessEffect->Effect;
     const D3DXHANDLE technique = effect->GetTechniqueByName(EffectParams.EffectName.c_str());
     if (!technique || FAILED(effect->SetTechnique(technique)))

@@ -230,6 +230,22 @@ TEST_F(CameraTest, SettersActOnTheCameraNamedAndIgnoreOthers) {
     EXPECT_TRUE(Near(Cam().Position, {0, 1, 0}));
 }
 
+TEST_F(CameraTest, WithoutACameraTheCameraOperationsDoNothing) {
+    engine->Shutdown();
+    ASSERT_EQ(engine->Cameras.Count(), 0);
+    const D3DXVECTOR3 target(1, 2, 3);
+    D3DXVECTOR3 p(20000, 0, 0);
+    engine->MoveCameraByCommand(1);
+    engine->RotateCameraByCommand(3);
+    engine->SetFieldOfView(0.5f);
+    engine->SetCameraPose({1, 1, 1}, {0, 0, 0}, true);
+    engine->FollowObject(1, &target, 2, 8, -1);
+    engine->UpdateFollowCamera();
+    EXPECT_FALSE(engine->MoveOrbitCamera(0));
+    EXPECT_FALSE(engine->ClampCamera(p));
+    EXPECT_EQ(movedCalls, 0);
+}
+
 // ---- the follow camera
 
 TEST_F(CameraTest, FollowingAPointOrbitsItAtTheSmallestDistance) {
