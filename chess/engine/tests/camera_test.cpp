@@ -84,6 +84,17 @@ TEST_F(CameraTest, TheStartingCameraLooksAlongZFromOneUnitUp) {
     EXPECT_TRUE(Near(inView, {0, 0, 0}));
 }
 
+TEST_F(CameraTest, AResetDeviceGetsTheViewAndProjectionBack) {
+    engine->SetCameraPose({3, 2, 1}, {0.2f, 0.4f, 0}, true);
+    engine->SetProjection(0.5f, 50, 0.8f);
+    ASSERT_EQ(engine->ResetDevice(), S_OK);
+    D3DXMATRIX view, projection;
+    engine->Device->GetTransform(D3DTS_VIEW, &view);
+    engine->Device->GetTransform(D3DTS_PROJECTION, &projection);
+    EXPECT_EQ(view, engine->ViewMatrix);
+    EXPECT_EQ(projection, engine->ProjectionMatrix);
+}
+
 TEST_F(CameraTest, TheProjectionTakesTheViewsAspectAndRebuildsTheFrustum) {
     engine->SetProjection(0.5f, 50, 0.8f);
     D3DXMATRIX expected;
