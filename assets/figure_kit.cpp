@@ -25,16 +25,22 @@ D3DXMATRIX Turn(const D3DXVECTOR3& angles) {
 }
 
 // The point's place around the axis: u = 0.5 in front (+x, or +y around the x axis), the
-// seam behind; v = 0 at the top (or front) end of the part.
+// seam behind; v = 0 at the top (or front) end of the part. Laid flat, u runs along x and
+// v down y.
 std::pair<float, float> Wrap(const D3DXVECTOR3& p, const MeshBox& box, int axis) {
     const D3DXVECTOR3 c = (box.min + box.max) * 0.5f, d = p - c;
     float angle = 0, along = 0, low = 0, high = 1;
     switch (axis) {
-    case 0:
+    case LaidFlat: {
+        const D3DXVECTOR3 size = box.max - box.min;
+        return {size.x > 0 ? std::clamp((p.x - box.min.x) / size.x, 0.0f, 1.0f) : 0.5f,
+                size.y > 0 ? std::clamp((box.max.y - p.y) / size.y, 0.0f, 1.0f) : 0.5f};
+    }
+    case WrapX:
         angle = std::atan2(d.z, d.y);
         along = p.x, low = box.min.x, high = box.max.x;
         break;
-    case 2:
+    case WrapZ:
         angle = std::atan2(d.y, d.x);
         along = p.z, low = box.min.z, high = box.max.z;
         break;
@@ -106,6 +112,7 @@ void Figure::AddPart(const std::string& joint, const MeshBuilder& shape, const D
     vertexJoint_.resize(mesh_.Vertices().size(), j);
     vertexCoat_.resize(mesh_.Vertices().size(), coat);
     vertexPart_.resize(mesh_.Vertices().size(), parts_++);
+    partWrapped_.push_back(axis != LaidFlat);
 }
 
 Pose Figure::Rest() const {
@@ -185,12 +192,13 @@ Md2Model BuildModel(const Figure& figure, const std::vector<FigureFrame>& frames
     };
     for (size_t f = 0; f < mesh.FaceCount(); ++f) {
         const int coat = figure.VertexCoats()[mesh.Indices()[3 * f]];
+        const bool wrapped = figure.Wrapped(figure.VertexParts()[mesh.Indices()[3 * f]]);
         std::array<float, 3> u{};
         Md2Triangle t;
         for (int k = 0; k < 3; ++k)
             u[k] = mesh.Vertices()[mesh.Indices()[3 * f + k]].u;
         // A face across the seam behind takes the near side's picture mirrored.
-        if (*std::max_element(u.begin(), u.end()) - *std::min_element(u.begin(), u.end()) > 0.5f)
+        if (wrapped && *std::max_element(u.begin(), u.end()) - *std::min_element(u.begin(), u.end()) > 0.5f)
             for (float& x : u)
                 x = x < 0.5f ? 1 - x : x;
         for (int k = 0; k < 3; ++k) {

@@ -8,7 +8,8 @@
 //
 // Texture layout: the skin is a grid of 4 x 4 cells, one per coat (skin, face, cloth,
 // armour, ...). Each part is wrapped around its own axis into its coat's cell, the seam
-// at its back, so that a face painted in the middle of its cell looks forward.
+// at its back, so that a face painted in the middle of its cell looks forward; flat parts
+// (sails, panels) can instead have the cell laid on them like a decal.
 #pragma once
 
 #include "md2_file.h"
@@ -36,7 +37,11 @@ enum class CoatKind : uint8_t {
     Bone,    // horn, tusks, claws
     Gold,    // gilt trims, crowns
     Ghost,   // swirling mist
-    Glow     // glowing eyes, orbs, halos
+    Glow,    // glowing eyes, orbs, halos
+    Chitin,  // a polished shell in bands, veined like cut stone
+    Marked,  // chitin with chevrons down the middle of its top (u = 0.5)
+    Hull,    // a craft's plating: panels, a row of lit windows, shaded for drawing unlit
+    Sail     // cells of a sail or a solar panel between ribs, with a hem (for parts laid flat)
 };
 
 // A coat in the two sides' colour schemes (0xRRGGBB): base and accent.
@@ -49,6 +54,9 @@ struct Coat {
 constexpr int SkinCells = 4; // cells across and down
 constexpr int SkinSize = 512;
 constexpr int SkinMargin = 4; // pixels each cell keeps clear at its edges, against filtering
+// The wraps of a part: around its own x, y or z axis, or laid flat on its x-y plane (the
+// cell's top at the part's top, its left at the part's -x end).
+constexpr int WrapX = 0, WrapY = 1, WrapZ = 2, LaidFlat = 3;
 
 // The turn of every joint (radians about x, then y, then z, in the parent's frame) and a
 // move of the root.
@@ -74,10 +82,10 @@ public:
     int AddCoat(const Coat& coat);
     const std::vector<Coat>& Coats() const { return coats_; }
 
-    // Hangs a shape on a joint, placed in the joint's frame, wrapped into the coat's cell
-    // around the part's own axis (0 x, 1 y, 2 z).
+    // Hangs a shape on a joint, placed in the joint's frame, its coat's cell wrapped around
+    // the part's own axis or laid flat on it (WrapX .. LaidFlat).
     void AddPart(const std::string& joint, const MeshBuilder& shape, const d3d::D3DXMATRIX& placement,
-                 int coat, int axis = 1);
+                 int coat, int axis = WrapY);
 
     // The rest pose: every joint unturned.
     Pose Rest() const;
@@ -95,6 +103,8 @@ public:
     // The part and the coat of each vertex.
     const std::vector<int>& VertexParts() const { return vertexPart_; }
     const std::vector<int>& VertexCoats() const { return vertexCoat_; }
+    // Whether the part's cell is wrapped around it (false: laid flat, no seam).
+    bool Wrapped(int part) const { return partWrapped_[static_cast<size_t>(part)]; }
 
 private:
     std::vector<d3d::D3DXMATRIX> JointMatrices(const Pose& pose) const;
@@ -110,6 +120,7 @@ private:
     std::vector<int> vertexJoint_; // joint of each vertex
     std::vector<int> vertexPart_;
     std::vector<int> vertexCoat_;
+    std::vector<bool> partWrapped_;
     int parts_ = 0;
 };
 

@@ -1,22 +1,12 @@
 #include "figure_models.h"
 
 #include "figure_skins.h"
+#include "files.h"
 #include "noise.h"
 
-#include <algorithm>
-#include <cctype>
 #include <stdexcept>
 
 namespace assets {
-
-namespace {
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
-} // namespace
 
 FigureDesign Design(const std::string& file, const std::string& skinName, int set, int type, float modelScale,
                     const figures::Motion& motion, Figure (*build)()) {
@@ -45,7 +35,7 @@ const std::vector<FigureDesign>& FigureDesigns() {
 
 const FigureDesign* FindFigureDesign(const std::string& file) {
     for (const FigureDesign& d : FigureDesigns())
-        if (Lower(d.file) == Lower(file))
+        if (SameFileName(d.file, file))
             return &d;
     return nullptr;
 }
@@ -64,14 +54,13 @@ Bytes FigureModelBytes(const std::string& file) {
 }
 
 const FigureDesign* FindSkinDesign(const std::string& skinFile, bool& white) {
-    const std::string name = Lower(skinFile);
     for (const FigureDesign& d : FigureDesigns())
         for (bool w : {true, false}) {
             if (d.borrowsSkin)
                 break;
             if (!w && d.sharedSkin)
                 continue;
-            if (name == "md2" + Lower(d.skinName) + (w ? "w.jpg" : "b.jpg")) {
+            if (SameFileName(skinFile, "md2" + d.skinName + (w ? "w.jpg" : "b.jpg"))) {
                 white = w;
                 return &d;
             }

@@ -41,6 +41,40 @@ Colour Eyes(Colour c, float u, float v, float apart, float height, float size, C
     return c;
 }
 
+// A polished shell veined like cut stone, darker towards the joints at its ends, with a
+// sheen down its front.
+Colour Chitin(Colour base, Colour accent, float u, float v, uint32_t seed) {
+    Colour c = Surf(Look::Marble, base, accent, u, v, seed, 2);
+    c = c * (0.6f + 0.4f * SmoothStep(0.0f, 0.15f, v) * SmoothStep(1.0f, 0.85f, v));
+    return c * (0.85f + 0.45f * std::pow(std::fabs(std::cos((u - 0.45f) * Pi)), 10.0f));
+}
+
+// Plating in panels with a row of lit windows round its middle. Drawn unlit, so the light
+// is painted in: bright on the part's front (u = 0.5), dark at its back and ends.
+Colour Hull(Colour base, Colour accent, float u, float v, uint32_t seed) {
+    Colour c = Surf(Look::Plates, base, base * 0.6f, u, v, seed, 6);
+    const float seamU = std::fabs(std::fmod(u * 16, 1.0f) - 0.5f),
+                seamV = std::fabs(std::fmod(v * 8, 1.0f) - 0.5f);
+    c = c * (1 - 0.35f * SmoothStep(0.44f, 0.49f, std::max(seamU, seamV)));
+    const float window = SmoothStep(0.3f, 0.2f, std::fabs(std::fmod(u * 32, 1.0f) - 0.5f)) *
+                         SmoothStep(0.05f, 0.03f, std::fabs(v - 0.5f));
+    const float light = 0.55f + 0.5f * (0.5f + 0.5f * std::cos((u - 0.5f) * 2 * Pi));
+    c = c * (light * (0.75f + 0.25f * SmoothStep(0.0f, 0.2f, v) * SmoothStep(1.0f, 0.8f, v)));
+    return Mix(c, accent, window);
+}
+
+// Cells of a sail or a solar panel between ribs, a hem round the edge; the sheen runs
+// across it diagonally.
+Colour Sail(Colour base, Colour accent, float u, float v, uint32_t seed) {
+    const float cellU = std::fabs(std::fmod(u * 6, 1.0f) - 0.5f),
+                cellV = std::fabs(std::fmod(v * 5, 1.0f) - 0.5f);
+    Colour c = Mix(base, base * 1.25f, 0.5f + 0.5f * std::sin((u + v) * Pi * 3));
+    c = c * (0.85f + 0.25f * Fbm(u, v, 4, 3, seed));
+    const float rib = SmoothStep(0.44f, 0.48f, std::max(cellU, cellV));
+    const float edge = std::min(std::min(u, 1 - u), std::min(v, 1 - v));
+    return Mix(c, accent, std::max(rib, SmoothStep(0.04f, 0.02f, edge)));
+}
+
 Colour Paint(const Coat& coat, bool white, float u, float v, uint32_t seed) {
     const Colour base = Hex(white ? coat.white : coat.black);
     const Colour accent = Hex(white ? coat.whiteAccent : coat.blackAccent);
@@ -112,6 +146,20 @@ Colour Paint(const Coat& coat, bool white, float u, float v, uint32_t seed) {
         const float tatter = SmoothStep(0.55f, 1.0f, v) * (0.5f + 0.5f * Fbm(u, v, 6, 3, seed + 7));
         return Mix(c, accent * 0.4f, tatter);
     }
+    case CoatKind::Chitin:
+        return Chitin(base, accent, u, v, seed);
+    case CoatKind::Marked: {
+        // Chevrons pointing forward, fading towards the sides.
+        const float across = std::fabs(u - 0.5f), band = std::fmod(v * 5 + across * 5, 1.0f);
+        const float mark = SmoothStep(0.17f, 0.09f, across) *
+                           SmoothStep(0.3f, 0.2f, std::fabs(band - 0.25f)) * SmoothStep(0.1f, 0.2f, v) *
+                           SmoothStep(0.95f, 0.8f, v);
+        return Mix(Chitin(base, accent, u, v, seed), accent * 0.35f, mark);
+    }
+    case CoatKind::Hull:
+        return Hull(base, accent, u, v, seed);
+    case CoatKind::Sail:
+        return Sail(base, accent, u, v, seed);
     case CoatKind::Glow: {
         const float core = 1 - SmoothStep(0.0f, 0.5f, std::fabs(v - 0.5f) + 0.3f * std::fabs(u - 0.5f));
         return Mix(accent, base * 1.2f + Colour{0.2f, 0.2f, 0.2f}, core);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace assets {
@@ -13,6 +14,9 @@ namespace assets {
 void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 // The file's bytes, or nothing when it cannot be read.
 std::optional<std::vector<uint8_t>> ReadFile(const std::filesystem::path& path);
+
+// Whether two file names are the same to the game's loaders, which ignore letter case.
+bool SameFileName(const std::string& a, const std::string& b);
 
 // Little-endian appenders for the binary formats.
 void PutU16(std::vector<uint8_t>& out, uint32_t v);

@@ -7,6 +7,7 @@
 #include "interface_pictures.h"
 #include "mesh_files.h"
 #include "noise.h"
+#include "scene_models.h"
 #include "sound_synth.h"
 #include "sprites.h"
 #include "surfaces.h"
@@ -71,6 +72,8 @@ Image AssetPicture(const Asset& a) {
     bool white = true;
     if (const FigureDesign* figure = a.kind == Kind::Texture ? FindSkinDesign(a.name, white) : nullptr)
         return FigureSkin(*figure, white);
+    if (const SceneModelDesign* model = a.kind == Kind::Texture ? FindSceneModelSkin(a.name) : nullptr)
+        return SceneModelSkin(*model);
     const int w = a.picture.width, h = a.picture.height;
     switch (a.kind) {
     case Kind::Texture:
@@ -134,7 +137,7 @@ Bytes GenerateAsset(const Asset& a) {
     case Kind::Mesh:
         return MeshFileBytes(GeneratedMesh(a.name));
     case Kind::Model:
-        return FigureModelBytes(a.name);
+        return FindFigureDesign(a.name) ? FigureModelBytes(a.name) : SceneModelBytes(a.name);
     default:
         return EncodeByName(a.name, AssetPicture(a));
     }

@@ -1,12 +1,13 @@
 // The meshes (the piece sets, board bodies, stands and the finished scenes' meshes are
-// generated, the other scenes' meshes come later), the effect files (written by hand in
-// assets/effects/), files that later steps of the project make (animated models, help
-// pages) and the package the game can also read from. Listed now so that the
+// generated, the other scenes' meshes come later), the animated models of the pieces and
+// the scenes, the effect files (written by hand in assets/effects/), the help pages that a
+// later step of the project makes and the package the game can also read from. Listed now so that the
 // manifest is complete and the test can say what is still missing.
 #include "figure_models.h"
 #include "manifest_rows.h"
 #include "mesh_files.h"
 #include "scene_meshes.h"
+#include "scene_models.h"
 #include "stand_meshes.h"
 
 namespace assets {
@@ -15,7 +16,7 @@ using rows::Later;
 
 namespace {
 
-// Frames an animated piece needs: its highest frame played + 1. The default frames of a
+// Frames an animated model needs: its highest frame played + 1. The default frames of a
 // piece go up to 33; the piece sets raise that for some models.
 struct Md2Row {
     const char* name;
@@ -111,8 +112,9 @@ void AddModelsAndPendingFiles(std::vector<Asset>& list) {
                              {"ssail.md2", 1, "space sail ship"},
                              {"stbase.md2", 1, "space base"}};
     for (const Md2Row& m : models) {
-        Asset a = Later("Data", m.name, Kind::Model,
-                        FindFigureDesign(m.name) ? Status::Generated : Status::Pending, m.use);
+        Asset a = Later(
+            "Data", m.name, Kind::Model,
+            FindFigureDesign(m.name) || FindSceneModel(m.name) ? Status::Generated : Status::Pending, m.use);
         a.md2Frames = m.frames;
         list.push_back(a);
     }

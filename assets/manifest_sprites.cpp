@@ -1,6 +1,7 @@
 // Particle and billboard pictures, and the skins of the animated models.
 #include "figure_models.h"
 #include "manifest_rows.h"
+#include "scene_models.h"
 
 namespace assets {
 
@@ -14,7 +15,7 @@ namespace {
 // model (figure_skins.h); the recipe serves the others.
 Asset SkinRow(const std::string& name, Recipe recipe, const std::string& use) {
     bool white = true;
-    if (!FindSkinDesign(name, white))
+    if (!FindSkinDesign(name, white) && !FindSceneModelSkin(name))
         return Skin(name, recipe, use);
     Asset a = Skin(name, {}, use + ", painted for its model's parts");
     a.picture.width = a.picture.height = SkinSize;
@@ -113,9 +114,9 @@ void AddSpritesAndSkins(std::vector<Asset>& list) {
     SkinPair(list, "spectre", Look::Ghost, 0xC8F0E8, 0x6AA8A0, 0x2A3A3A, 0x081010, "spectre queen");
     SkinPair(list, "drfreak", Look::Fabric, 0xF0F0F0, 0xA8B0B8, 0x4A4A4A, 0x1A1A1A, "doctor king");
     // Skins of the scene models.
-    list.push_back(Skin("jade.jpg", {Look::Marble, 0x3A8A5A, 0xA8E0B8, 3}, "skin of the hall's spider"));
-    list.push_back(Skin("ssail.jpg", {Look::Plates, 0xB8BCC4, 0x7A808A, 3}, "skin of the space sail ships"));
-    list.push_back(Skin("stbase.jpg", {Look::Circuit, 0x8A8E96, 0x60C8FF, 3}, "skin of the space base"));
+    list.push_back(SkinRow("jade.jpg", {}, "skin of the hall's spider"));
+    list.push_back(SkinRow("ssail.jpg", {}, "skin of the space sail ships"));
+    list.push_back(SkinRow("stbase.jpg", {}, "skin of the space base"));
 }
 
 } // namespace assets

@@ -78,6 +78,24 @@ PreviewStage::~PreviewStage() {
     direct3D_->Release();
 }
 
+D3DMATERIAL9 UnlitMaterial() {
+    D3DMATERIAL9 m{};
+    m.Emissive = {1, 1, 1, 1};
+    return m;
+}
+
+MeshBuilder Md2FrameMesh(const Md2Read& file, int frame, float scale) {
+    MeshBuilder mesh;
+    for (const LoadedTriangle& t : LoaderTriangles(file, frame)) {
+        const D3DXVECTOR3 normal = Normalized(t.Normal());
+        uint32_t corner[3];
+        for (int k = 0; k < 3; ++k)
+            corner[k] = mesh.AddVertex({t.corner[k] * scale, normal, t.texCoord[k].s, t.texCoord[k].t});
+        mesh.AddTriangle(corner[0], corner[1], corner[2]);
+    }
+    return mesh;
+}
+
 const StageModel* PreviewStage::Model(const std::string& name) {
     auto found = models_.find(name);
     if (found != models_.end())
@@ -99,6 +117,16 @@ const StageModel* PreviewStage::Model(const std::string& name) {
     if (materials)
         materials->Release();
     return &model;
+}
+
+const StageModel* PreviewStage::AnimatedModel(const std::string& name) {
+    const auto bytes = ReadFile(folder_ / "Data" / name);
+    const Md2Read file = bytes ? ReadMd2(*bytes) : Md2Read{};
+    if (!file.Ok() || file.frames.empty()) {
+        error_ = "cannot load Data/" + name + (bytes ? ": " + file.error : "");
+        return nullptr;
+    }
+    return Adopt(name, Md2FrameMesh(file, 0, 1));
 }
 
 const StageModel* PreviewStage::Adopt(const std::string& name, const MeshBuilder& mesh) {

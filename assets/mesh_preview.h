@@ -3,6 +3,7 @@
 #pragma once
 
 #include "image.h"
+#include "md2_file.h"
 #include "mesh_kit.h"
 
 #include "d3d/d3dx_mesh.h"
@@ -31,6 +32,13 @@ d3d::IDirect3DTexture9* CreatePictureTexture(d3d::IDirect3DDevice9* device, cons
 // cell the size of the first picture; empty pictures leave their cell free.
 Image ContactSheet(const std::vector<Image>& pictures, int columns, int gap = 6);
 
+// A frame of an MD2 file as the game's loader builds it: the faces in the loader's order,
+// each with its own flat normal, the positions times scale.
+MeshBuilder Md2FrameMesh(const Md2Read& file, int frame, float scale);
+
+// The material of an object drawn with lighting off: its texture as it is.
+d3d::D3DMATERIAL9 UnlitMaterial();
+
 class PreviewStage {
 public:
     // The device draws frames of width x height; programFolder is where the meshes
@@ -47,6 +55,9 @@ public:
 
     // The mesh "Data/<name>", loaded once; nullptr (and Error() set) when it cannot be.
     const StageModel* Model(const std::string& name);
+    // The first frame of the MD2 model "Data/<name>", loaded once; nullptr (and Error() set)
+    // when it cannot be.
+    const StageModel* AnimatedModel(const std::string& name);
     // The mesh made in memory, kept under the name (replacing none loaded before); nullptr
     // (and Error() set) when the device cannot take it.
     const StageModel* Adopt(const std::string& name, const MeshBuilder& mesh);

@@ -134,6 +134,13 @@ void DrawScene(PreviewStage& stage, const SceneLayout& scene) {
         if (IsGeneratedMesh(row.file))
             stage.Draw(Need(stage, row.file), PlacementMatrix(row), nullptr,
                        row.texture.empty() ? nullptr : stage.Picture(row.texture));
+    const D3DMATERIAL9 unlit = UnlitMaterial();
+    for (const Placement& row : scene.models) {
+        const StageModel* model = stage.AnimatedModel(row.file);
+        if (!model)
+            throw std::runtime_error(stage.Error());
+        stage.Draw(*model, PlacementMatrix(row), row.unlit ? &unlit : nullptr, stage.Picture(row.texture));
+    }
     DrawBoard(stage, DesignOf(scene.board), scene.boardPosition, scene.boardScale, scene.boardMesh);
 }
 
@@ -256,9 +263,14 @@ int main(int argc, char** argv) {
             if (scene.objects.empty() || !IsGeneratedMesh(scene.objects.front().file))
                 continue;
             const std::string name = "scene" + std::to_string(scene.scene);
-            WriteFile(output / (name + ".png"),
-                      EncodePng(ContactSheet(
-                          SceneViews(stage, scene, scene.overview, scene.boardPosition, 1.1f), 2)));
+            std::vector<Image> views = SceneViews(stage, scene, scene.overview, scene.boardPosition, 1.1f);
+            for (const Placement& model : scene.models) {
+                // The game's camera turned towards each animated model.
+                stage.Begin(scene.camera, model.position, scene.fieldOfView * 1.5f, scene.farPlane);
+                DrawScene(stage, scene);
+                views.push_back(stage.End());
+            }
+            WriteFile(output / (name + ".png"), EncodePng(ContactSheet(views, 2)));
             std::vector<Image> alone;
             std::set<std::string> seen;
             for (const Placement& row : scene.objects)

@@ -228,6 +228,9 @@ std::vector<SceneLayout> MakeLayouts() {
         {"env3c.x", {0, -0.04f, 0}, {0, 0, 0}, {0.1f, 0.01f, 0.1f}, "", true},
         {"spacefreighter.x", {-50, 4, 35}, {0, 0.2f, 0}, Even(2), "env32.jpg"},
         {"sfplanet.x", {-60, 9, -70}, {0, -1, 0}, Even(1), "black12.jpg"}};
+    space.models = {{"ssail.md2", {-8, 6, 40}, {0, 0, 0}, Even(0.01f), "ssail.jpg", false, true},
+                    {"ssail.md2", {5, 5, -40}, {0, 0, 0}, Even(0.01f), "ssail.jpg", false, true},
+                    {"stbase.md2", {5, 3, 40}, {0, 0, 0}, Even(0.01f), "stbase.jpg", false, true}};
     list.push_back(space);
 
     SceneLayout dungeon;
@@ -317,6 +320,7 @@ std::vector<SceneLayout> MakeLayouts() {
     for (const D3DXVECTOR3& at :
          {D3DXVECTOR3(18, -1, -18), D3DXVECTOR3(18, -1, -16), D3DXVECTOR3(18, 0.5f, -17)})
         darkHall.objects.push_back({"crate01.x", at, {0, 0, 0}, Even(0.015f), ""});
+    darkHall.models = {{"spinne.md2", {8, -0.2f, 32}, {0, -1.5708f, 0.7f}, Even(0.14f), "jade.jpg"}};
     list.push_back(darkHall);
 
     return list;

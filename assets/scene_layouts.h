@@ -20,6 +20,7 @@ struct Placement {
     d3d::D3DXVECTOR3 scale{1, 1, 1};
     std::string texture; // the row's texture; empty when the mesh carries its own look
     bool room = false;   // a part of the room around the board (walls, floor, ceiling)
+    bool unlit = false;  // drawn with lighting off
 };
 
 struct SceneLayout {
@@ -33,6 +34,7 @@ struct SceneLayout {
     float floor = 0;                      // height of the floor the stand and the room stand on
     std::vector<d3d::D3DXVECTOR3> lights; // the main light first, then the scene's own
     std::vector<Placement> objects;       // in creation order, without the stand
+    std::vector<Placement> models;        // the animated models (MD2), the texture their skin
     std::string floorMesh;                // the mesh whose top is the floor; empty: none
     bool enclosed = true;                 // the room holds the board and every light (false: open air)
     SceneTerrain terrain;                 // the landscape whose cells carry the board, if any

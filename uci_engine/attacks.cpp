@@ -10,10 +10,11 @@ int32_t is_bound(int32_t a, int32_t b, int32_t side) {
     if (step == 0)
         return 0;
     const int32_t d = getdir_index(step);
-    const Bitboard sliders = line_sliders(side ^ 1, step);
-    Bitboard without_a[4] = {empty[0], empty[1], empty[2], empty[3]};
-    toggle_empty(without_a, a);
-    const Bitboard seen_from_b = line_attacks(without_a, b, step) & sliders & dirA[d][b];
+    // Only a slider on the ray from b through a can pin.
+    const Bitboard sliders = line_sliders(side ^ 1, step) & dirA[d][b];
+    if (!sliders)
+        return 0;
+    const Bitboard seen_from_b = line_attacks_without(b, step, a) & sliders;
     const Bitboard seen_from_a = line_attacks(empty, a, step) & sliders & dirA[d][a];
     return (seen_from_b & seen_from_a) ? 1 : 0;
 }
@@ -22,6 +23,8 @@ namespace {
 
 // Side c's least valuable piece among the attackers, or -1 with its kind left unset.
 int32_t least_valuable(Bitboard attackers, int32_t c, int32_t* kind) {
+    if (!(attackers & pieces[c][0]))
+        return -1;
     for (int32_t k = Pawn; k <= King; ++k) {
         const Bitboard set = attackers & pieces[c][k];
         if (set) {
@@ -62,7 +65,7 @@ int32_t swap(Move move, int32_t side) {
         if (a < 0)
             break;
         attackers &= ~bitmask000[a];
-        if (is_bound(a, king[c], c) && direction[king[c]][to] != direction[king[c]][a])
+        if (direction[king[c]][to] != direction[king[c]][a] && is_bound(a, king[c], c))
             continue;
         gain[n] = v - gain[n - 1];
         const bool promotes = kind == Pawn && (rank_of(to) == Rank8 || rank_of(to) == Rank1);

@@ -49,10 +49,11 @@ int32_t evaluate(int32_t side) {
 
     const TPawnStructure pawns = probe_pawns();
     passed_pawns(pawns.passed, side, mg, eg);
+    TZoneAttacks zone[2];
+    eval_pieces(attacking, mg, eg, zone);
     for (int32_t s = White; s <= Black; ++s)
         if (attacking[s ^ 1])
-            king_safety(fastlsb(pieces[s][King]), s, mg);
-    eval_pieces(attacking, mg, eg);
+            king_safety(fastlsb(pieces[s][King]), s, zone[s ^ 1], mg);
 
     const int32_t sign = side == White ? 1 : -1;
     const int32_t pawn_mg = (pawns.mg[White] - pawns.mg[Black]) * sign;

@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "defs.h"
+#include "large_table.h"
 #include "position.h"
 
 namespace quendel {
@@ -26,7 +26,7 @@ struct TPawnEntry {
 static_assert(sizeof(TPawnEntry) == 16);
 
 template <typename Entry> struct TCache {
-    std::unique_ptr<Entry[]> table;
+    LargeTable<Entry> table;
     uint32_t count = 0;
     uint32_t mask = 0;
 };
@@ -40,6 +40,13 @@ constexpr uint32_t PawnTableEntries = 0x20000;
 // Returns 1 and sets *score when the entry of the record's position holds its key, else 0.
 // A cleared entry has key 0, so a position whose key is 0 finds the score 0 there.
 int32_t cache_probe(const TCache<TEvalCacheEntry>& cache, const THistory* record, int32_t* score);
+// Asks the processor to fetch the entries of the record's position and pawns ahead of
+// their probes.
+inline void cache_prefetch(const TCache<TEvalCacheEntry>& cache, const TCache<TPawnEntry>& pawns,
+                           const THistory* record) {
+    __builtin_prefetch(&cache.table[static_cast<uint32_t>(record->hash) & cache.mask]);
+    __builtin_prefetch(&pawns.table[static_cast<uint32_t>(record->pawnhash) & pawns.mask]);
+}
 // Writes the record's key and `score` into its entry, over whatever was there.
 void cache_store(TCache<TEvalCacheEntry>& cache, const THistory* record, int32_t score);
 

@@ -12,9 +12,6 @@ namespace quendel {
 
 namespace {
 
-// Weights of one attack on a square next to the king, by the attacking kind.
-constexpr int32_t QueenWeight = 9, RookWeight = 5, MinorWeight = 3;
-
 // Rank distance from `square` to the first pawn of `pawns` ahead of it for `side`, looking
 // only at the second to seventh ranks; 0 when none is met.
 int32_t first_pawn_ahead(int32_t square, int32_t side, Bitboard pawns) {
@@ -29,29 +26,25 @@ int32_t first_pawn_ahead(int32_t square, int32_t side, Bitboard pawns) {
     return ahead ? rank - rank_of(63 - std::countl_zero(ahead)) : 0;
 }
 
-// Counts the attacks on the squares around the king. Sliding and knight attacks are
-// symmetric, so each enemy piece's attack set is looked up once and met with the whole zone
-// instead of asking every square of the zone which pieces reach it.
-int32_t attack_penalty(int32_t king, int32_t side) {
+// Squares attacked by the pawns of `side`, once per pawn direction.
+Bitboard pawn_attacks_left(Bitboard pawns, int32_t side) {
+    constexpr Bitboard NotFileH = ~0x8080808080808080ull;
+    return side == White ? (pawns << 7) & NotFileH : (pawns >> 9) & NotFileH;
+}
+Bitboard pawn_attacks_right(Bitboard pawns, int32_t side) {
+    constexpr Bitboard NotFileA = ~0x0101010101010101ull;
+    return side == White ? (pawns << 9) & NotFileA : (pawns >> 7) & NotFileA;
+}
+
+// Weighs the attacks on the squares around the king: the pieces' attacks as the caller
+// collected them, and one for each enemy pawn attack on a square of the zone.
+int32_t attack_penalty(int32_t king, int32_t side, const TZoneAttacks& enemy) {
     const int32_t other = side ^ 1;
-    const Bitboard zone = kingmoves[king];
-    int32_t count = 0, weight = 0;
-    const auto add = [&](Bitboard attacked, int32_t w) {
-        const int32_t n = bitcnt(attacked & zone);
-        count += n;
-        weight += n * w;
-    };
-    for (Bitboard b = pieces[other][Queen]; b; b &= b - 1)
-        add(queen_attacks(fastlsb(b)), QueenWeight);
-    for (Bitboard b = pieces[other][Rook]; b; b &= b - 1)
-        add(rook_attacks(fastlsb(b)), RookWeight);
-    for (Bitboard b = pieces[other][Bishop]; b; b &= b - 1)
-        add(bishop_attacks(fastlsb(b)), MinorWeight);
-    for (Bitboard b = pieces[other][Knight]; b; b &= b - 1)
-        add(knightmoves[fastlsb(b)], MinorWeight);
-    for (Bitboard b = zone; b; b &= b - 1)
-        weight += bitcnt(pawncaps[fastlsb(b)][side] & pieces[other][Pawn]);
-    return weight * atkweight[count > 15 ? 15 : count] * 10 / 256;
+    const Bitboard zone = kingmoves[king], pawns = pieces[other][Pawn];
+    const int32_t pawn_attacks =
+        bitcnt(pawn_attacks_left(pawns, other) & zone) + bitcnt(pawn_attacks_right(pawns, other) & zone);
+    const int32_t weight = enemy.weight + pawn_attacks;
+    return weight * atkweight[enemy.count > 15 ? 15 : enemy.count] * 10 / 256;
 }
 
 // Shelter of three files centred on `centre`'s file, the centre counting twice; measured
@@ -108,8 +101,8 @@ int32_t storm(int32_t square, int32_t side) {
     }
 }
 
-void king_safety(int32_t king, int32_t side, int32_t* mg) {
-    mg[side] -= attack_penalty(king, side) + shelter_penalty(king, side) + storm_penalty(king, side);
+void king_safety(int32_t king, int32_t side, const TZoneAttacks& enemy, int32_t* mg) {
+    mg[side] -= attack_penalty(king, side, enemy) + shelter_penalty(king, side) + storm_penalty(king, side);
 }
 
 } // namespace quendel

@@ -7,6 +7,16 @@
 
 namespace quendel {
 
+// Weights of one attack on a square next to the king, by the attacking kind.
+constexpr int32_t QueenZoneWeight = 9, RookZoneWeight = 5, MinorZoneWeight = 3;
+
+// The attacks of one side's queens, rooks, bishops and knights on the squares next to the
+// enemy king: how many there are, and their sum weighted by the attacking kind.
+struct TZoneAttacks {
+    int32_t count = 0;
+    int32_t weight = 0;
+};
+
 // Weight of the attack by the number of attacks on the king's neighbourhood; 256 above 15.
 inline constexpr int32_t atkweight[16] = {0,   0,   128, 192, 224, 240, 248, 252,
                                           254, 255, 256, 256, 256, 256, 256, 256};
@@ -20,8 +30,9 @@ int32_t shelter(int32_t square, int32_t side);
 // distance of 4, 3 or 2; otherwise 0.
 int32_t storm(int32_t square, int32_t side);
 
-// Subtracts the king-safety penalties of `side`'s king on `king` from mg[side]. The caller
-// runs it only when the opponent can attack (queen and at least one more piece).
-void king_safety(int32_t king, int32_t side, int32_t* mg);
+// Subtracts the king-safety penalties of `side`'s king on `king` from mg[side]; `enemy` holds
+// the opponent's piece attacks on the king's neighbourhood (its pawns are counted here). The
+// caller runs it only when the opponent can attack (queen and at least one more piece).
+void king_safety(int32_t king, int32_t side, const TZoneAttacks& enemy, int32_t* mg);
 
 } // namespace quendel

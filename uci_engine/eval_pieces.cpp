@@ -24,9 +24,10 @@ int32_t mobility(Bitboard attacks, int32_t side) {
     return bitcnt(attacks & ~pieces[side][0]);
 }
 
-void rook_terms(int32_t sq, int32_t side, int32_t enemy_king, bool attacking, int32_t* mg, int32_t* eg) {
+void rook_terms(int32_t sq, Bitboard attacks, int32_t side, int32_t enemy_king, bool attacking, int32_t* mg,
+                int32_t* eg) {
     const int32_t other = side ^ 1;
-    const int32_t m = mobility(rook_attacks(sq), side);
+    const int32_t m = mobility(attacks, side);
     mg[side] += 2 * m - 14;
     eg[side] += 2 * (2 * m - 14);
 
@@ -46,8 +47,8 @@ void rook_terms(int32_t sq, int32_t side, int32_t enemy_king, bool attacking, in
     }
 }
 
-void bishop_terms(int32_t sq, int32_t side, int32_t* mg, int32_t* eg) {
-    const int32_t m = mobility(bishop_attacks(sq), side);
+void bishop_terms(Bitboard attacks, int32_t side, int32_t* mg, int32_t* eg) {
+    const int32_t m = mobility(attacks, side);
     mg[side] += 5 * m - 30;
     eg[side] += 5 * m - 30;
 }
@@ -93,17 +94,40 @@ bool can_attack(int32_t side) {
     return pieces[side][Queen] && bitcnt(pieces[side][0] & ~pieces[side][Pawn]) > 2;
 }
 
-void eval_pieces(const bool* attacking, int32_t* mg, int32_t* eg) {
+void eval_pieces(const bool* attacking, int32_t* mg, int32_t* eg, TZoneAttacks* zone) {
     for (int32_t side = White; side <= Black; ++side) {
         const int32_t enemy_king = fastlsb(pieces[side ^ 1][King]);
-        for (Bitboard b = pieces[side][Rook]; b; b &= b - 1)
-            rook_terms(fastlsb(b), side, enemy_king, attacking[side], mg, eg);
-        for (Bitboard b = pieces[side][Bishop]; b; b &= b - 1)
-            bishop_terms(fastlsb(b), side, mg, eg);
-        for (Bitboard b = pieces[side][Knight]; b; b &= b - 1)
-            knight_terms(fastlsb(b), side, mg, eg);
-        for (Bitboard b = pieces[side][Queen]; b; b &= b - 1)
-            queen_terms(fastlsb(b), side, enemy_king, mg, eg);
+        const bool attacks_king = attacking[side];
+        // Without the attack on the king, the zone stays empty and nothing is counted.
+        const Bitboard king_zone = attacks_king ? kingmoves[enemy_king] : 0;
+        TZoneAttacks& collected = zone[side];
+        const auto count_zone = [&](Bitboard attacks, int32_t weight) {
+            const int32_t n = bitcnt(attacks & king_zone);
+            collected.count += n;
+            collected.weight += n * weight;
+        };
+        for (Bitboard b = pieces[side][Rook]; b; b &= b - 1) {
+            const int32_t sq = fastlsb(b);
+            const Bitboard attacks = rook_attacks(sq);
+            rook_terms(sq, attacks, side, enemy_king, attacks_king, mg, eg);
+            count_zone(attacks, RookZoneWeight);
+        }
+        for (Bitboard b = pieces[side][Bishop]; b; b &= b - 1) {
+            const Bitboard attacks = bishop_attacks(fastlsb(b));
+            bishop_terms(attacks, side, mg, eg);
+            count_zone(attacks, MinorZoneWeight);
+        }
+        for (Bitboard b = pieces[side][Knight]; b; b &= b - 1) {
+            const int32_t sq = fastlsb(b);
+            knight_terms(sq, side, mg, eg);
+            count_zone(knightmoves[sq], MinorZoneWeight);
+        }
+        for (Bitboard b = pieces[side][Queen]; b; b &= b - 1) {
+            const int32_t sq = fastlsb(b);
+            queen_terms(sq, side, enemy_king, mg, eg);
+            if (attacks_king)
+                count_zone(queen_attacks(sq), QueenZoneWeight);
+        }
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "eval_king.h"
+
 namespace quendel {
 
 // Whether `side` can attack a king: it has a queen and more than two pieces other than
@@ -11,7 +13,9 @@ namespace quendel {
 bool can_attack(int32_t side);
 
 // Adds the terms of every rook, bishop, knight and queen of both sides to `mg` and `eg`
-// (indexed by side). `attacking` holds can_attack of each side.
-void eval_pieces(const bool* attacking, int32_t* mg, int32_t* eg);
+// (indexed by side). `attacking` holds can_attack of each side; for a side that can attack,
+// zone[side] collects its pieces' attacks on the squares next to the enemy king, for
+// king_safety. The attack sets serve both, so each is looked up once.
+void eval_pieces(const bool* attacking, int32_t* mg, int32_t* eg, TZoneAttacks* zone);
 
 } // namespace quendel

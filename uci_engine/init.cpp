@@ -16,7 +16,7 @@ TCache<TPawnEntry> pt;
 namespace {
 
 template <typename Entry> bool allocate_cache(TCache<Entry>& cache, uint32_t entries) {
-    cache.table.reset(new (std::nothrow) Entry[entries]);
+    cache.table = make_large_table<Entry>(entries);
     if (!cache.table)
         return false;
     cache.count = entries;

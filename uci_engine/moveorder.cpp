@@ -39,28 +39,53 @@ bool is_passed(int32_t side, int32_t square) {
 
 } // namespace
 
-void prescore(int32_t side, int32_t ply) {
-    TMoveEntry* list = M[ply];
-    for (int32_t i = 0; i < movcnt[ply]; ++i) {
-        const Move m = list[i].move;
-        if (m == hashmv[ply])
-            list[i].score = HashMoveScore;
-        else if (m == matekiller[ply])
-            list[i].score = MateKillerScore;
-        else if (!is_quiet(m))
-            list[i].score = tactical_score(m, side);
-        else if (m == killer1[ply])
-            list[i].score = Killer1Score;
-        else if (m == killer2[ply])
-            list[i].score = Killer2Score;
-        else
-            list[i].score = history[history_slot(side, m)];
+namespace {
+
+int32_t prescore_one(Move m, int32_t side, int32_t ply) {
+    if (m == hashmv[ply])
+        return HashMoveScore;
+    if (m == matekiller[ply])
+        return MateKillerScore;
+    if (!is_quiet(m))
+        return tactical_score(m, side);
+    if (m == killer1[ply])
+        return Killer1Score;
+    if (m == killer2[ply])
+        return Killer2Score;
+    return history[history_slot(side, m)];
+}
+
+// Moves the entry at `best` to the front as sortmove would, the front entry taking its place.
+void bring_to_front(TMoveEntry* list, int32_t best) {
+    if (best != 0) {
+        const TMoveEntry taken = list[best];
+        list[best] = list[0];
+        list[0] = taken;
     }
 }
 
+} // namespace
+
+void prescore(int32_t side, int32_t ply) {
+    TMoveEntry* list = M[ply];
+    int32_t best = 0;
+    for (int32_t i = 0; i < movcnt[ply]; ++i) {
+        list[i].score = prescore_one(list[i].move, side, ply);
+        if (list[i].score > list[best].score)
+            best = i;
+    }
+    bring_to_front(list, best);
+}
+
 void qprescore(int32_t ply) {
-    for (int32_t i = 0; i < movcnt[ply]; ++i)
-        M[ply][i].score = victim_attacker_score(M[ply][i].move);
+    TMoveEntry* list = M[ply];
+    int32_t best = 0;
+    for (int32_t i = 0; i < movcnt[ply]; ++i) {
+        list[i].score = victim_attacker_score(list[i].move);
+        if (list[i].score > list[best].score)
+            best = i;
+    }
+    bring_to_front(list, best);
 }
 
 int32_t captgood(Move m, int32_t side) {

@@ -19,10 +19,13 @@ constexpr int32_t BadCapturePenalty = 1000;
 
 // Scores the movcnt[ply] entries of M[ply] for `side`: hash move, mate killer, captures and
 // promotions by victim and attacker (good ones lifted above the killers, losing ones
-// lowered), the two killers, then quiet moves by their history count.
+// lowered), the two killers, then quiet moves by their history count. The best entry is
+// then brought to the front as sortmove over the whole list would do, so the first pick
+// needs no search (see pick_move).
 void prescore(int32_t side, int32_t ply);
 
-// Scores the movcnt[ply] captures of M[ply] by victim and attacker alone.
+// Scores the movcnt[ply] captures of M[ply] by victim and attacker alone, and brings the
+// best to the front like prescore.
 void qprescore(int32_t ply);
 
 // Swaps the highest-scored entry of [first, end) to first (the earliest of equal scores;
@@ -30,16 +33,27 @@ void qprescore(int32_t ply);
 inline TMoveEntry* sortmove(TMoveEntry* first, TMoveEntry* end) {
     if (first >= end)
         return nullptr;
+    // Free of branches: where the best entry lies is hard to predict.
     TMoveEntry* best = first;
-    for (TMoveEntry* e = first + 1; e < end; ++e)
-        if (e->score > best->score)
-            best = e;
+    int32_t best_score = first->score;
+    for (TMoveEntry* e = first + 1; e < end; ++e) {
+        const int32_t score = e->score;
+        const bool better = score > best_score;
+        best = better ? e : best;
+        best_score = better ? score : best_score;
+    }
     if (best != first) {
         const TMoveEntry taken = *best;
         *best = *first;
         *first = taken;
     }
     return first;
+}
+
+// The i-th pick from a list of n entries scored by prescore or qprescore: the same entry
+// sortmove(list + i, list + n) gives, without searching for the first.
+inline TMoveEntry* pick_move(TMoveEntry* list, int32_t i, int32_t n) {
+    return i == 0 ? list : sortmove(list + i, list + n);
 }
 
 // 1 when the capture or promotion of `side` does not lose material: under-promotions

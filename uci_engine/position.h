@@ -84,23 +84,28 @@ inline void toggle_empty(Bitboard* emp, int32_t sq) {
     emp[3] ^= bitmask135[sq];
 }
 
-// The 6-bit occupancy index of a line; a shift of 64 (a one-square diagonal) gives 0.
-inline int32_t occupancy_index(Bitboard emp, int32_t shift) {
-    return shift >= 64 ? 0 : static_cast<int32_t>((~emp >> shift) & 63);
+// The 6-bit occupancy index of a rank or file (its shift is at most 57).
+inline int32_t straight_index(Bitboard emp, int32_t shift) {
+    return static_cast<int32_t>((~emp >> shift) & 63);
+}
+// The same for a diagonal. A corner square alone on its diagonal has the shift 64; its rows
+// of the attack tables are empty at every index, so the shift is simply taken modulo 64.
+inline int32_t diagonal_index(Bitboard emp, int32_t shift) {
+    return static_cast<int32_t>((~emp >> (shift & 63)) & 63);
 }
 
 // Sliding attacks for the occupancy given by the four boards `emp`.
 inline Bitboard rank_attacks(const Bitboard* emp, int32_t sq) {
-    return slidemoves000[sq][occupancy_index(emp[0], shiftmask000[sq])];
+    return slidemoves000[sq][straight_index(emp[0], shiftmask000[sq])];
 }
 inline Bitboard file_attacks(const Bitboard* emp, int32_t sq) {
-    return slidemoves090[sq][occupancy_index(emp[2], shiftmask090[sq])];
+    return slidemoves090[sq][straight_index(emp[2], shiftmask090[sq])];
 }
 inline Bitboard diag045_attacks(const Bitboard* emp, int32_t sq) {
-    return slidemoves045[sq][occupancy_index(emp[1], shiftmask045[sq])];
+    return slidemoves045[sq][diagonal_index(emp[1], shiftmask045[sq])];
 }
 inline Bitboard diag135_attacks(const Bitboard* emp, int32_t sq) {
-    return slidemoves135[sq][occupancy_index(emp[3], shiftmask135[sq])];
+    return slidemoves135[sq][diagonal_index(emp[3], shiftmask135[sq])];
 }
 inline Bitboard rook_attacks(const Bitboard* emp, int32_t sq) {
     return rank_attacks(emp, sq) | file_attacks(emp, sq);
@@ -138,6 +143,14 @@ inline Bitboard line_attacks(const Bitboard* emp, int32_t sq, int32_t step) {
     default:
         return 0;
     }
+}
+
+// Attacks along the one line of a step on the current occupancy with square `gone` taken
+// off the board (it must be occupied).
+inline Bitboard line_attacks_without(int32_t sq, int32_t step, int32_t gone) {
+    const Bitboard without[4] = {empty[0] ^ bitmask000[gone], empty[1] ^ bitmask045[gone],
+                                 empty[2] ^ bitmask090[gone], empty[3] ^ bitmask135[gone]};
+    return line_attacks(without, sq, step);
 }
 
 // Sliders of `side` that move along the line of a step: rooks and queens for ranks and

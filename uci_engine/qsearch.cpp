@@ -4,6 +4,7 @@
 
 #include "attacks.h"
 #include "eval.h"
+#include "eval_cache.h"
 #include "gameend.h"
 #include "makemove.h"
 #include "movegen.h"
@@ -60,11 +61,12 @@ Outcome capture_loop(TQNode& node, bool in_check, bool null_window) {
     const int32_t ply = node.ply, side = node.side;
     TMoveEntry* list = M[ply];
     for (int32_t i = 0; i < movcnt[ply]; ++i) {
-        const Move m = sortmove(list + i, list + movcnt[ply])->move;
+        const Move m = pick_move(list, i, movcnt[ply])->move;
         if (!in_check && !captgood(m, side))
             continue;
         if (!domove(m, side))
             continue;
+        cache_prefetch(ct, pt, status);
         ischeck[ply + 1] = gives_check(side);
         if (null_window && !in_check && evalvalue[ply] < node.alpha && !ischeck[ply + 1] &&
             !capt_is_dangerous(m, side)) {
@@ -90,7 +92,7 @@ Outcome check_loop(TQNode& node) {
     prescore(side, ply);
     TMoveEntry* list = M[ply];
     for (int32_t i = 0; i < movcnt[ply]; ++i) {
-        const Move m = sortmove(list + i, list + movcnt[ply])->move;
+        const Move m = pick_move(list, i, movcnt[ply])->move;
         if (swap(m, side) < 0 || !domove(m, side))
             continue;
         ischeck[ply + 1] = gives_check(side);

@@ -5,6 +5,7 @@
 
 #include "bits.h"
 #include "eval.h"
+#include "eval_cache.h"
 #include "makemove.h"
 #include "movegen.h"
 #include "moveorder.h"
@@ -247,7 +248,7 @@ int32_t nonullsearch(Move* pv, int32_t alpha, int32_t beta, int32_t side, int32_
     bool any_legal = false;
     TPv childpv;
     for (int32_t i = 0; i < n; ++i) {
-        const Move m = sortmove(M[ply] + i, M[ply] + n)->move;
+        const Move m = pick_move(M[ply], i, n)->move;
         if (!domove(m, side))
             continue;
         any_legal = true;
@@ -314,6 +315,8 @@ int32_t search(Move* pv, int32_t alpha, int32_t beta, int32_t side, int32_t dept
     int32_t tried_count = 0;
     if (null_move_allowed(node)) {
         make_null_move(ply);
+        trans_prefetch(tt, status->hash);
+        cache_prefetch(ct, pt, status);
         const int32_t value = -search(childpv, -beta, 1 - beta, side ^ 1, depth - NullReduction, ply + 1, 0);
         unmake_null_move();
         if (rsi.thinking == Idle)
@@ -351,11 +354,13 @@ int32_t search(Move* pv, int32_t alpha, int32_t beta, int32_t side, int32_t dept
         return ply - Infinity;
 
     for (int32_t i = 0; i < n; ++i) {
-        TMoveEntry* entry = sortmove(M[ply] + i, M[ply] + n);
+        TMoveEntry* entry = pick_move(M[ply], i, n);
         const Move m = entry->move;
         reduced[ply] = 0;
         if (!domove(m, side))
             continue;
+        trans_prefetch(tt, status->hash);
+        cache_prefetch(ct, pt, status);
         tried[tried_count++] = m;
         int32_t newdepth = extensions(pvnode, m, side, ply, depth, single_reply);
         if (prune_or_reduce(node, m, entry->score, tried_count, &newdepth) == Pruning::Skip) {

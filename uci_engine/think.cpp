@@ -86,7 +86,7 @@ bool prepare_root(TRoot& root) {
     rsi.root_research = rsi.easy_move = rsi.mate_iters = 0;
     rsi.legal_moves = root.count;
     for (int32_t i = 0; i < root.count && !root.fallback; ++i) {
-        const Move m = sortmove(M[0] + i, M[0] + root.count)->move;
+        const Move m = pick_move(M[0], i, root.count)->move;
         if (domove(m, side)) {
             undomove(side);
             root.fallback = m;

@@ -16,7 +16,7 @@ constexpr TTransEntry empty_entry{0, 0, 0, 0, 0, 0, 32767, -32767};
 
 bool allocate_trans(TTransTable& table, size_t entries) {
     const size_t count = entries + 3;
-    std::unique_ptr<TTransEntry[]> fresh(new (std::nothrow) TTransEntry[count]);
+    LargeTable<TTransEntry> fresh = make_large_table<TTransEntry>(count);
     if (!fresh)
         return false;
     table.table = std::move(fresh);

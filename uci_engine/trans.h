@@ -5,7 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+
+#include "large_table.h"
 
 namespace quendel {
 
@@ -22,7 +23,7 @@ struct TTransEntry {
 static_assert(sizeof(TTransEntry) == 16);
 
 struct TTransTable {
-    std::unique_ptr<TTransEntry[]> table;
+    LargeTable<TTransEntry> table;
     uint32_t count = 0; // entries + 3, so the last bucket stays inside the table
     uint32_t mask = 0;  // entries - 1
     int32_t age = 0;    // search counter; its low 10 bits are stamped into entries
@@ -56,6 +57,13 @@ struct TTransProbe {
 
 // Looks up the position of `record` and, on a hit, fills `out` and stamps the current age.
 void trans_probe(TTransTable& table, const THistory* record, TTransProbe* out);
+
+// Asks the processor to fetch the bucket of the record's position ahead of its probe.
+inline void trans_prefetch(const TTransTable& table, uint64_t hash) {
+    const TTransEntry* bucket = table.table.get() + (static_cast<uint32_t>(hash) & table.mask);
+    __builtin_prefetch(bucket);
+    __builtin_prefetch(bucket + 3);
+}
 
 // Stores a result for the position of `record`: into its entry when the bucket has one,
 // else over the bucket's lightest entry (age x 64 + depth). Bounds of 32767 and -32767

@@ -3,8 +3,9 @@
 // walk that loops, an attack that reaches forward, a death that ends on the ground and an
 // idle figure that stands on its square at its piece's height.
 #include "assets/figure_models.h"
-#include "assets/manifest.h"
+#include "assets/figure_parts.h"
 #include "assets/picture_files.h"
+#include "md2_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -30,33 +31,13 @@ const std::vector<Read>& Models() {
         for (const FigureDesign& d : FigureDesigns()) {
             Read r{&d, FigureModel(d), {}, {}};
             r.file = ReadMd2(Md2FileBytes(r.model));
-            for (const Md2Frame& f : r.file.frames) {
-                r.world.emplace_back();
-                for (const D3DXVECTOR3& p : f.positions)
-                    r.world.back().push_back(p * d.layout.WorldScale());
-            }
+            for (const Md2Frame& f : r.file.frames)
+                r.world.push_back(Scaled(f, d.layout.WorldScale()));
             all.push_back(std::move(r));
         }
         return all;
     }();
     return models;
-}
-
-MeshBox Box(const std::vector<D3DXVECTOR3>& points) {
-    MeshBox box{points[0], points[0]};
-    for (const D3DXVECTOR3& p : points) {
-        box.min = {std::min(box.min.x, p.x), std::min(box.min.y, p.y), std::min(box.min.z, p.z)};
-        box.max = {std::max(box.max.x, p.x), std::max(box.max.y, p.y), std::max(box.max.z, p.z)};
-    }
-    return box;
-}
-
-// The largest distance any vertex moves between two frames.
-float Step(const std::vector<D3DXVECTOR3>& a, const std::vector<D3DXVECTOR3>& b) {
-    float most = 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        most = std::max(most, Length(b[i] - a[i]));
-    return most;
 }
 
 float Height(const Read& r) {
@@ -67,21 +48,10 @@ TEST(Figures, EveryModelReadsBackWithTheManifestsFrames) {
     ASSERT_FALSE(Models().empty());
     for (const Read& r : Models()) {
         SCOPED_TRACE(r.design->file);
-        ASSERT_TRUE(r.file.Ok()) << r.file.error;
-        const Asset* entry = FindAsset(r.design->file);
-        ASSERT_NE(entry, nullptr);
-        EXPECT_EQ(entry->status, Status::Generated);
-        EXPECT_EQ(r.file.header.numFrames, entry->md2Frames);
-        EXPECT_LE(3 * r.file.header.numTris, Md2MaxTriangleCorners);
-        size_t drawn = 0;
-        for (const Md2GLList& list : r.file.lists)
-            drawn += list.corners.size() - 2;
-        EXPECT_EQ(drawn, static_cast<size_t>(r.file.header.numTris));
+        ExpectReadsBackAsListed(r.design->file, r.file);
     }
 }
 
-// Through the loader's reversal every face is the model's face the device's way round, and
-// that face points the way the surface of its part faces in the pose.
 // The frames hold the actions where each piece's row plays them; frames no range uses stand.
 TEST(Figures, FramesFollowEachPiecesRanges) {
     const struct {
@@ -203,42 +173,13 @@ TEST(Figures, RepeatedAttacksLoopWithoutAJump) {
     }
 }
 
+// Standing and dead, every face the loader builds points away from its part.
 TEST(Figures, TheLoaderGetsEveryFaceTurnedAwayFromItsPart) {
     for (const Read& r : Models()) {
         SCOPED_TRACE(r.design->file);
         const Figure figure = r.design->build();
-        const std::vector<FigureFrame> frames = LayoutFrames(figure, r.design->motion, r.design->layout);
-        using Corners = std::array<int32_t, 3>;
-        auto canonical = [](Corners t) {
-            while (t[0] > t[1] || t[0] > t[2])
-                t = {t[1], t[2], t[0]};
-            return t;
-        };
-        std::vector<Corners> loaded, model;
-        for (const LoadedTriangle& t : LoaderTriangles(r.file, 0))
-            loaded.push_back(canonical(t.vertex));
-        for (const Md2Triangle& t : r.model.triangles)
-            model.push_back(canonical({t.vertex[0], t.vertex[1], t.vertex[2]}));
-        std::sort(loaded.begin(), loaded.end());
-        std::sort(model.begin(), model.end());
-        EXPECT_EQ(loaded, model);
-
-        const MeshBuilder& mesh = figure.Mesh();
-        for (int f : {r.design->layout.idle.first, r.design->layout.death.last}) {
-            const std::vector<D3DXVECTOR3> normals = figure.PosedNormals(frames[static_cast<size_t>(f)].pose);
-            const auto& positions = r.model.frames[static_cast<size_t>(f)].positions;
-            int wrong = 0;
-            for (size_t t = 0; t < r.model.triangles.size(); ++t) {
-                const auto& v = r.model.triangles[t].vertex;
-                const D3DXVECTOR3 face =
-                    Cross(positions[v[1]] - positions[v[0]], positions[v[2]] - positions[v[0]]);
-                D3DXVECTOR3 surface(0, 0, 0);
-                for (int k = 0; k < 3; ++k)
-                    surface += normals[mesh.Indices()[3 * t + static_cast<size_t>(k)]];
-                wrong += Dot(face, surface) < 0;
-            }
-            EXPECT_EQ(wrong, 0) << "frame " << f;
-        }
+        ExpectFacesTurnedOutward(figure, LayoutFrames(figure, r.design->motion, r.design->layout), r.model,
+                                 r.file, {r.design->layout.idle.first, r.design->layout.death.last});
     }
 }
 
@@ -335,6 +276,25 @@ TEST(Figures, SkinsDifferClearlyBetweenTheSides) {
         // On average more than 40 of the 765 steps of red, green and blue added up.
         EXPECT_GT(difference / static_cast<double>(light.Pixels().size()), 40.0);
     }
+}
+
+// A part laid flat wears its coat's cell like a decal: every corner's texture coordinates
+// follow its place on the part, however wide its faces (no seam to mend behind it).
+TEST(FigureKit, AFlatPartWearsItsCellLikeADecal) {
+    Figure f;
+    f.AddJoint("root", -1, {0, 0, 0});
+    f.AddCoat({CoatKind::Hull});
+    const int sail = f.AddCoat({CoatKind::Sail});
+    f.AddPart("root", figures::Plate({{-1, 0}, {1, 0}, {0, 2}}, 0.05f), Place({0, 0, 0}), sail, LaidFlat);
+    const Md2Model m = BuildModel(f, {{"still", f.Rest(), 0}}, 1, "sail.jpg");
+    const float cell = 1.0f / SkinCells, margin = static_cast<float>(SkinMargin) / SkinSize;
+    for (const Md2Triangle& t : m.triangles)
+        for (int k = 0; k < 3; ++k) {
+            const D3DXVECTOR3 p = m.frames[0].positions[t.vertex[k]];
+            const Md2TexCoord c = m.texCoords[t.texCoord[k]];
+            EXPECT_NEAR(c.s, cell + margin + (p.x + 1) / 2 * (cell - 2 * margin), 0.002f);
+            EXPECT_NEAR(c.t, margin + (2 - p.y) / 2 * (cell - 2 * margin), 0.002f);
+        }
 }
 
 } // namespace

@@ -12,7 +12,7 @@ namespace assets {
 namespace {
 
 TEST(Generator, RefusesEntriesItDoesNotMake) {
-    for (const char* name : {"spinne.md2", "lights.fx", "Index.html", "data.pak", "Feuer.tga"}) {
+    for (const char* name : {"lights.fx", "Index.html", "data.pak", "Feuer.tga"}) {
         const Asset* a = nullptr;
         for (const Asset& candidate : Manifest())
             if (candidate.name == name)

@@ -1,4 +1,3 @@
-#include "assets/figure_models.h"
 #include "assets/manifest.h"
 #include "assets/mesh_files.h"
 
@@ -64,8 +63,7 @@ TEST(ManifestShape, FoldersAndExtensionsFitTheKind) {
 TEST(ManifestShape, OnlyLaterWorkIsPending) {
     for (const Asset& a : Manifest()) {
         SCOPED_TRACE(RelativePath(a));
-        const bool later = (a.kind == Kind::Mesh && !IsGeneratedMesh(a.name)) ||
-                           (a.kind == Kind::Model && !FindFigureDesign(a.name)) || a.kind == Kind::HelpPage;
+        const bool later = (a.kind == Kind::Mesh && !IsGeneratedMesh(a.name)) || a.kind == Kind::HelpPage;
         EXPECT_EQ(a.status == Status::Pending, later);
         EXPECT_EQ(a.status == Status::Authored, a.kind == Kind::Effect);
     }

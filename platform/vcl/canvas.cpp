@@ -378,8 +378,13 @@ void TCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
 void TCanvas::FillRect(const TRect& R) {
     if (brush_.Style() == TBrushStyle::bsClear || R.IsEmpty())
         return;
+    // A hatch over an OPAQUE background shows the background colour between its lines.
+    const bool hatchGaps =
+        brush_.Style() != TBrushStyle::bsSolid && brush_.Bitmap() == nullptr && bkMode_ == OPAQUE;
     PaintWith(R, TPenMode::pmCopy, [&](QPainter& p) {
         p.setPen(Qt::NoPen);
+        if (hatchGaps)
+            p.fillRect(ToQRect(R), ToQColor(bkColor_));
         ApplyBrush(p);
         p.drawRect(ToQRect(R));
     });

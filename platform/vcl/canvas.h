@@ -71,7 +71,8 @@ public:
     void RoundRect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3);
     void Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2);
     void Ellipse(const TRect& R) { Ellipse(R.Left, R.Top, R.Right, R.Bottom); }
-    // Fills with the brush; no outline.
+    // Fills with the brush; no outline. A hatch shows the background colour between its
+    // lines when the background mode is OPAQUE.
     void FillRect(const TRect& R);
     // A one-pixel frame in the brush colour.
     void FrameRect(const TRect& R);

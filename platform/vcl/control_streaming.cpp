@@ -65,19 +65,8 @@ void TControl::DefineProperties(TFiler& Filer) {
     DefineString(
         Filer, "Caption", [this] { return GetText(); }, [this](const std::string& v) { SetText(v); },
         !GetText().empty());
-    Filer.DefineProperty(
-        "Color",
-        [this](TReader& r) {
-            SetColor(r.NextValue() == TValueType::vaIdent ? StringToColor(r.ReadIdent()) : r.ReadInteger());
-        },
-        [this](TWriter& w) {
-            const std::string name = ColorToString(Color());
-            if (name[0] == '$')
-                w.WriteInteger(Color());
-            else
-                w.WriteIdent(name);
-        },
-        !ParentColor());
+    DefineColorProperty(
+        Filer, "Color", [this] { return Color(); }, [this](TColor c) { SetColor(c); }, !ParentColor());
     DefineBoolean(
         Filer, "Enabled", [this] { return Enabled(); }, [this](bool v) { SetEnabled(v); }, !Enabled());
     Filer.DefineObject("Font", Font());

@@ -4,6 +4,8 @@
 #include "vcl/collections.h"
 #include "vcl/streams.h"
 
+#include "os/log.h"
+
 #include <QString>
 
 #include <bit>
@@ -138,6 +140,18 @@ void TWriter::WriteCollection(TCollection* Value) {
         }
     }
     WriteListEnd();
+}
+
+void TWriter::WriteComponentRef(TComponent* Value) {
+    // A component without a name cannot be found again.
+    if (Value == nullptr || Value->Name().empty()) {
+        WriteValue(TValueType::vaNil);
+        return;
+    }
+    if (Value->Owner() == Root || Value->Owner() == nullptr)
+        WriteIdent(Value->Name());
+    else
+        WriteIdent(Value->Owner()->Name() + "." + Value->Name());
 }
 
 void TWriter::WriteStr(const std::string& Value) {
@@ -557,9 +571,47 @@ void TReader::ReadComponentBody(TComponent* Component) {
     ReadListEnd();
 }
 
+void TReader::ReadComponentRef(std::function<void(TComponent*)> Set) {
+    if (NextValue() == TValueType::vaNil) {
+        ReadValue();
+        Set(nullptr);
+        return;
+    }
+    const std::string name = ReadIdent();
+    if (TComponent* found = FindReferenced(name)) {
+        Set(found);
+        return;
+    }
+    fixups_.push_back({name, std::move(Set)});
+}
+
+TComponent* TReader::FindReferenced(const std::string& Name) const {
+    if (Root == nullptr)
+        return nullptr;
+    const size_t dot = Name.find('.');
+    if (dot == std::string::npos)
+        return Root->FindComponent(Name);
+    // "Owner.Name": only the root itself is known as an owner here.
+    if (!SameText(Name.substr(0, dot), Root->Name()))
+        return nullptr;
+    return Root->FindComponent(Name.substr(dot + 1));
+}
+
+void TReader::ResolveFixups() {
+    std::vector<Fixup> pending;
+    pending.swap(fixups_);
+    for (Fixup& fixup : pending) {
+        if (TComponent* found = FindReferenced(fixup.name))
+            fixup.set(found);
+        else
+            os::Log("Component reference " + fixup.name + " not found; left empty");
+    }
+}
+
 TComponent* TReader::ReadRootComponent(TComponent* RootComponent) {
     ReadSignature();
     loaded_.clear();
+    fixups_.clear();
     const std::string className = ReadStr();
     const std::string name = ReadStr();
     TComponent* root = RootComponent != nullptr ? RootComponent : FindOrCreate(className, name, nullptr);
@@ -575,6 +627,7 @@ TComponent* TReader::ReadRootComponent(TComponent* RootComponent) {
             delete root;
         throw;
     }
+    ResolveFixups();
     for (TComponent* c : loaded_)
         c->SetReading(false);
     for (TComponent* c : loaded_)

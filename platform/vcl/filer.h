@@ -93,6 +93,9 @@ public:
     void WriteSet(const std::vector<std::string>& Elements);
     void WriteBinary(const TStreamProc& WriteData);
     void WriteCollection(TCollection* Value);
+    // A reference to another component: nil (also for a component without a name), its name when the stream's
+    // root owns it, else "Owner.Name".
+    void WriteComponentRef(TComponent* Value);
     // A short string: one length byte (at most 255) and the bytes.
     void WriteStr(const std::string& Value);
     void WritePropName(const std::string& PropName);
@@ -144,6 +147,11 @@ public:
     float ReadSingle();
     std::vector<std::string> ReadSet();
     void ReadCollection(TCollection* Collection);
+    // Reads a component reference. Set receives nullptr for nil at once, and the named
+    // component as soon as it is found among the root's components: now, or once the whole
+    // root component is read (before any Loaded). A name that is never found is logged and
+    // Set is not called.
+    void ReadComponentRef(std::function<void(TComponent*)> Set);
     std::string ReadStr();
     void ReadSignature();
     // Skips one value of any kind.
@@ -168,9 +176,18 @@ private:
     TComponent* FindOrCreate(const std::string& ClassName, const std::string& Name, TComponent* Owner);
     void ReadComponentBody(TComponent* Component);
 
+    TComponent* FindReferenced(const std::string& Name) const;
+    void ResolveFixups();
+
+    struct Fixup {
+        std::string name;
+        std::function<void(TComponent*)> set;
+    };
+
     std::string propName_;
     bool propHandled_ = false;
     std::vector<TComponent*> loaded_;
+    std::vector<Fixup> fixups_;
 };
 
 } // namespace vcl

@@ -11,6 +11,24 @@
 
 namespace vcl {
 
+void DefineColorProperty(TFiler& Filer, const std::string& Name, std::function<TColor()> Get,
+                         std::function<void(TColor)> Set, bool HasData) {
+    Filer.DefineProperty(
+        Name,
+        [Set](TReader& r) {
+            Set(r.NextValue() == TValueType::vaIdent ? StringToColor(r.ReadIdent()) : r.ReadInteger());
+        },
+        [Get](TWriter& w) {
+            const TColor color = Get();
+            const std::string name = ColorToString(color);
+            if (name[0] == '$')
+                w.WriteInteger(color);
+            else
+                w.WriteIdent(name);
+        },
+        HasData);
+}
+
 void TGraphicsObject::Changed() {
     if (OnChange)
         OnChange(this);
@@ -105,19 +123,8 @@ void TFont::DefineProperties(TFiler& Filer) {
     Filer.DefineProperty(
         "Charset", [this](TReader& r) { SetCharset(static_cast<TFontCharset>(r.ReadInteger())); },
         [this](TWriter& w) { w.WriteInteger(charset_); }, true);
-    Filer.DefineProperty(
-        "Color",
-        [this](TReader& r) {
-            SetColor(r.NextValue() == TValueType::vaIdent ? StringToColor(r.ReadIdent()) : r.ReadInteger());
-        },
-        [this](TWriter& w) {
-            const std::string name = ColorToString(color_);
-            if (name[0] == '$')
-                w.WriteInteger(color_);
-            else
-                w.WriteIdent(name);
-        },
-        true);
+    DefineColorProperty(
+        Filer, "Color", [this] { return color_; }, [this](TColor c) { SetColor(c); }, true);
     Filer.DefineProperty(
         "Height", [this](TReader& r) { SetHeight(r.ReadInteger()); },
         [this](TWriter& w) { w.WriteInteger(height_); }, true);
@@ -231,6 +238,20 @@ void TBrush::Assign(TPersistent* Source) {
     style_ = b->style_;
     bitmap_ = b->bitmap_;
     Changed();
+}
+
+void TBrush::DefineProperties(TFiler& Filer) {
+    DefineColorProperty(
+        Filer, "Color", [this] { return color_; }, [this](TColor c) { SetColor(c); }, color_ != clWhite);
+    Filer.DefineProperty(
+        "Style",
+        [this](TReader& r) {
+            const int32_t value = r.ReadInteger();
+            if (value < 0 || value > static_cast<int32_t>(TBrushStyle::bsDiagCross))
+                throw EReadError("Invalid property value");
+            SetStyle(static_cast<TBrushStyle>(value));
+        },
+        [this](TWriter& w) { w.WriteInteger(static_cast<int32_t>(style_)); }, style_ != TBrushStyle::bsSolid);
 }
 
 } // namespace vcl

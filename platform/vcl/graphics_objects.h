@@ -8,11 +8,18 @@
 #include <QFont>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace vcl {
 
 class TBitmap;
+class TFiler;
+
+// A colour property as the framework streams it: a named colour as its identifier
+// ("clBtnFace"), any other as an integer; both are read.
+void DefineColorProperty(TFiler& Filer, const std::string& Name, std::function<TColor()> Get,
+                         std::function<void(TColor)> Set, bool HasData);
 
 class TGraphicsObject : public TPersistent {
 public:
@@ -149,6 +156,8 @@ public:
     TBitmap* Bitmap() const { return bitmap_; }
     void SetBitmap(TBitmap* Value);
     void Assign(TPersistent* Source) override;
+    // Color and Style (the pattern bitmap is not streamed).
+    void DefineProperties(TFiler& Filer) override;
 
 private:
     TColor color_ = clWhite;

@@ -58,9 +58,9 @@ int32_t setup(const std::string& fen) {
 
 Move find_move(const char* text, int32_t side) {
     static const char promotions[] = " nbrq";
-    const int32_t n = genmoves(side, 0);
+    const int32_t n = genmoves(side, SparePly);
     for (int32_t i = 0; i < n; ++i) {
-        const Move m = M[0][i].move;
+        const Move m = M[SparePly][i].move;
         const char promotion = text[4] ? text[4] : ' ';
         if (move_from(m) == sq(text) && move_to(m) == sq(text + 2) &&
             promotions[move_promotion(m) ? move_promotion(m) - 1 : 0] == promotion)

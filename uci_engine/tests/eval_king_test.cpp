@@ -57,6 +57,10 @@ TEST(KingSafety, Penalties) {
         // Queen on h4 hits f2, h2, h1; rook on f8 hits f2, f1: c = 5, w = 37 gives 346, plus
         // a shelter of 144 on open files.
         {"queen and rook attack", "k4r2/8/8/8/7q/8/8/6K1 w - - 0 1", White, 346 + 144},
+        // The pawn on e3 adds its attack on f2 (w = 38); the one on a3 reaches no square
+        // next to the king.
+        {"pawn joins the attack", "k4r2/8/8/8/7q/p3p3/8/6K1 w - - 0 1", White, 356 + 144},
+        {"pawn joins the attack on black", "6k1/P7/4P3/7Q/8/8/8/K4R2 b - - 0 1", Black, 356 + 144},
         // Opposite wings: storm on f, g and h from pawns g3 (60) and h4 (30).
         {"pawn storm", "2k5/8/8/8/7p/6p1/5PPP/6K1 w - - 0 1", White, 11 + 90},
         {"black king mirrors white", "6k1/5ppp/6P1/7P/8/8/8/2K5 b - - 0 1", Black, 11 + 90},
@@ -64,8 +68,13 @@ TEST(KingSafety, Penalties) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         setup(c.fen);
+        // The pieces' attacks on the king's zone come from the piece terms.
+        const bool attacking[2] = {true, true};
+        int32_t piece_mg[2] = {0, 0}, piece_eg[2] = {0, 0};
+        TZoneAttacks zone[2];
+        eval_pieces(attacking, piece_mg, piece_eg, zone);
         int32_t mg[2] = {0, 0};
-        king_safety(fastlsb(pieces[c.side][King]), c.side, mg);
+        king_safety(fastlsb(pieces[c.side][King]), c.side, zone[c.side ^ 1], mg);
         EXPECT_EQ(mg[c.side], -c.penalty);
         EXPECT_EQ(mg[c.side ^ 1], 0);
     }

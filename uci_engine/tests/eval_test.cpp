@@ -75,7 +75,8 @@ TEST(EvalPieces, MobilityFilesOutpostsAndTropism) {
         SCOPED_TRACE(c.name);
         setup(c.fen);
         int32_t mg[2] = {0, 0}, eg[2] = {0, 0};
-        eval_pieces(attacking, mg, eg);
+        TZoneAttacks zone[2];
+        eval_pieces(attacking, mg, eg, zone);
         expect_terms(c, mg, eg);
     }
 }
@@ -95,7 +96,8 @@ TEST(EvalPieces, RookNearTheEnemyKingOnlyWhenAttacking) {
         for (const bool flag : {false, true}) {
             const bool attacking[2] = {flag, false};
             int32_t mg[2] = {0, 0}, eg[2] = {0, 0};
-            eval_pieces(attacking, mg, eg);
+            TZoneAttacks zone[2];
+            eval_pieces(attacking, mg, eg, zone);
             EXPECT_EQ(mg[Black], flag ? c.black_mg : 0);
         }
     }

@@ -1,6 +1,8 @@
 // Move ordering scores, the selection step and the small move tests of the searches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine_fixture.h"
 #include "quendel/makemove.h"
 #include "quendel/movegen.h"
@@ -54,9 +56,12 @@ TEST(Prescore, BandsFromHashMoveToHistory) {
         SCOPED_TRACE(c.move);
         EXPECT_EQ(score_of(find_move(c.move, side), 0), c.score);
     }
+    // The best entry comes first, so the first pick needs no search.
+    EXPECT_EQ(M[0][0].move, find_move("e1e2", side));
     qprescore(0);
     EXPECT_EQ(score_of(find_move("d1d5", side), 0), 6 * Pawn - Queen);
     EXPECT_EQ(score_of(find_move("b7a8n", side), 0), 6 * Knight + Knight - Pawn);
+    EXPECT_EQ(M[0][0].move, find_move("e5f3", side));
 }
 
 TEST(SortMove, TakesTheHighestAndKeepsTheEarlierOfEqualScores) {
@@ -67,6 +72,25 @@ TEST(SortMove, TakesTheHighestAndKeepsTheEarlierOfEqualScores) {
     EXPECT_EQ(sortmove(list + 2, list + 4)->move, 1u);
     EXPECT_EQ(list[3].move, 4u);
     EXPECT_EQ(sortmove(list + 4, list + 4), nullptr);
+}
+
+TEST(PickMove, FollowsSortMoveOverTheListAsGenerated) {
+    // Two equal best scores: the earlier one in generation order is picked first, and every
+    // later pick is the one sortmove makes on the list as generated.
+    const int32_t side = setup("4k3/8/8/8/8/8/8/R3K2R w - - 0 1");
+    reset_search_tables();
+    movcnt[0] = genmoves(side, 0);
+    const int32_t n = movcnt[0];
+    ASSERT_GT(n, 3);
+    history[history_slot(side, M[0][2].move)] = 5;
+    history[history_slot(side, M[0][n - 1].move)] = 5;
+    TMoveEntry generated[MaxMoves];
+    std::copy(M[0], M[0] + n, generated);
+    prescore(side, 0);
+    for (int32_t i = 0; i < n; ++i)
+        generated[i].score = score_of(generated[i].move, 0);
+    for (int32_t i = 0; i < n; ++i)
+        EXPECT_EQ(pick_move(M[0], i, n)->move, sortmove(generated + i, generated + n)->move) << i;
 }
 
 TEST(MoveTests, CapturesGoodAndDangerous) {

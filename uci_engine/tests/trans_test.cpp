@@ -135,5 +135,12 @@ TEST(TransSize, HashfullInPermill) {
     EXPECT_EQ(hashfull(table), 999);
 }
 
+TEST(LargeTable, StartsOnAHugePageBoundary) {
+    EXPECT_EQ(allocate_large(0), nullptr);
+    const LargeTable<TTransEntry> table = make_large_table<TTransEntry>((size_t{1} << 17) + 3);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(table.get()) % (size_t{2} << 20), 0u);
+}
+
 } // namespace
 } // namespace quendel

@@ -21,8 +21,10 @@ constexpr vcl::TGUID IID_IVeskBackground{
     0x6E0D1A52, 0x3C1B, 0x4F0E, {0x9B, 0x7A, 0x5D, 0x2C, 0x8E, 0x41, 0xA7, 0xF3}};
 
 // Components answer this interface without reference counting: they live as long as
-// their owner, so _AddRef and _Release of the implementers answer -1.
-class IVeskBackground : public vcl::IInterface {
+// their owner, so _AddRef and _Release of the implementers answer -1. The identity
+// interface is a virtual base, so that a control may answer several of the library's
+// interfaces and still be found through IInterface.
+class IVeskBackground : public virtual vcl::IInterface {
 public:
     // The bitmap this object offers its children as background, or nullptr.
     virtual vcl::TBitmap* BackgroundBitmap() = 0;

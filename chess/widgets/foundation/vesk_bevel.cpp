@@ -264,24 +264,8 @@ void TVeskBevel::DefineProperties(vcl::TFiler& Filer) {
             colors_[Index] != defaults[Index]);
     };
     color(0);
-    Filer.DefineProperty(
-        "BorderSides",
-        [this](vcl::TReader& r) {
-            TVeskFrameSides sides = 0;
-            for (const std::string& name : r.ReadSet())
-                for (int s = 0; s < 4; ++s)
-                    if (name == kSideNames[s])
-                        sides |= FrameSide(static_cast<TVeskFrameSide>(s));
-            SetBorderSides(sides);
-        },
-        [this](vcl::TWriter& w) {
-            std::vector<std::string> names;
-            for (int s = 0; s < 4; ++s)
-                if (borderSides_ & FrameSide(static_cast<TVeskFrameSide>(s)))
-                    names.emplace_back(kSideNames[s]);
-            w.WriteSet(names);
-        },
-        borderSides_ != AllFrameSides);
+    DefineSetProperty(Filer, "BorderSides", {kSideNames, kSideNames + 4}, borderSides_, AllFrameSides,
+                      [this](uint32_t sides) { SetBorderSides(static_cast<TVeskFrameSides>(sides)); });
     integer("BorderWidth", borderWidth_, 255, 0);
     integer("BorderInnerWidth", borderInnerWidth_, 255, 0);
     enumeration("EdgeStyle", edgeStyle_, etSunken, etEtched, false);

@@ -18,6 +18,8 @@ struct Sheet {
 std::vector<Sheet> AllSheets();
 // The list components' sheets (image strips, glyph states, bitmap lists).
 std::vector<Sheet> ListSheets();
+// The fill objects and the bitmap effects (gallery_fills.cpp).
+std::vector<Sheet> FillSheets();
 
 // Sheet helpers: cells of 90 pixels with a caption line of 16 below each.
 constexpr int32_t kCell = 90;
