@@ -80,6 +80,7 @@ TEngine::TEngine(TTickSource Ticks) : Timer(std::move(Ticks)) {
         InitDirectMusic();
         InitDirectShow();
     }
+    InstallInputHook();
     if (DebugMode)
         SceneEditor = Construct(SceneFactories().FEdit, "TFEdit");
     Created = true;
@@ -88,6 +89,7 @@ TEngine::TEngine(TTickSource Ticks) : Timer(std::move(Ticks)) {
 TEngine::~TEngine() {
     if (DeviceReady)
         Shutdown();
+    RemoveInputHook();
     ReleaseAudio();
     ReleaseRef(Direct3D);
     framework_.DXUTShutdown();
@@ -155,6 +157,8 @@ void TEngine::InitDevice(vcl::TPanel* Panel) {
     FrameTime = AverageFrameTime = FrameTimeSum = 0;
     FrameTimeCount = 0;
     PhysicsAccumulator = 0;
+    KeyState = {};
+    MouseState = {};
     GameSurface = {};
     LastPick = {};
 
@@ -178,6 +182,8 @@ void TEngine::InitDevice(vcl::TPanel* Panel) {
         NearPlane = 0.1f;
         FarPlane = 150.0f;
     }
+    UpdateProjection();
+    UpdateView();
     DeviceReady = true;
     if (OnDeviceCreated)
         OnDeviceCreated(this);
@@ -265,6 +271,7 @@ void TEngine::Shutdown() {
     EffectFiles.Clear();
     PostProcessEffect.reset();
 
+    OverlayTexts.clear();
     ReleaseRef(Font);
     ReleaseRef(TextSprite);
     ReleaseDeviceObjects();

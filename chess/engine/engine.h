@@ -17,6 +17,7 @@
 #include "engine_records.h"
 #include "engine_serial.h"
 #include "engine_timer.h"
+#include "frame_loop.h"
 #include "media/direct_music.h"
 #include "media/filter_graph.h"
 #include "object_list.h"
@@ -40,6 +41,8 @@ class TBitmap;
 class TPanel;
 } // namespace vcl
 struct dxGeom;
+struct dxWorld;
+struct dxSpace;
 
 namespace engine {
 
@@ -201,6 +204,81 @@ public:
     // Appends a camera with the defaults; its index.
     int32_t AddCamera();
 
+    // ---- input and the frame loop (engine_input.cpp, engine_render.cpp, engine_passes.cpp,
+    // engine_frame.cpp)
+    // The application's message hook while the engine is made: keys, buttons, cursor and
+    // wheel into KeyState and MouseState, WM_SIZE resets the device; then OnWindowMessage.
+    // Ignores everything while the device is not ready.
+    void ApplicationMessage(vcl::TMsg& Msg, bool& Handled);
+    // Draws one frame (unless paused), presents it, then times it and runs the frame update.
+    // 0, or the failure presenting reported; a lost device is restored and the frame ends
+    // there. A nested call finds the scene begun: it neither draws nor presents, but times
+    // the frame and runs the update. 0 and nothing done while the device is not ready.
+    HRESULT Render();
+    // Keys and mouse into camera commands, the camera moved, physics stepped, OnFrame.
+    void UpdateFrame();
+    // Steps the physics world in fixed 0.03 s steps; a frame adds at most 0.05 s.
+    void StepPhysics();
+    // Frame time, average, engine time, the frame rate sample and the low-rate callback,
+    // then the streaming sound.
+    void UpdateTiming();
+    // Draws the objects the pass bits select (1 all, 2 opaque, 4 transparent sorted far to
+    // near, 8 / 16 with or without ShadowPassGroup), leaving out the kinds in SkipMask.
+    bool RenderPass(uint8_t Pass, uint32_t SkipMask);
+    // Draws the object Info names; false for a kind not drawn this way.
+    bool RenderObjectByInfo(const TObjectInfo& Info);
+    void RenderBackground();
+    bool RenderShadowedScene(uint8_t Pass, uint32_t SkipMask);
+    bool RenderShadowVolumes();
+    void DrawShadowVolumeObjects();
+    // Texture fonts and the overlay lines.
+    bool RenderOverlay();
+    // A line drawn over every frame until Shutdown.
+    void AddTimedText(const std::string& Text, int32_t X, int32_t Y, const d3d::D3DXCOLOR& Colour);
+
+    // ---- camera and view (engine_camera.cpp); nothing happens without a current camera
+    // The view of the current camera from its angles and position; frustum planes rebuilt.
+    void UpdateView();
+    void SetViewMatrix(const D3DXMATRIX& M);
+    void GetViewMatrix(D3DXMATRIX& M) const { M = ViewMatrix; }
+    void GetProjectionMatrix(D3DXMATRIX& M) const { M = ProjectionMatrix; }
+    // Perspective from FieldOfView, the view's aspect, NearPlane and FarPlane.
+    void UpdateProjection();
+    void SetProjection(float Near, float Far, float Fov);
+    void SetFieldOfView(float Fov);
+    void SetFarPlane(float Far);
+    // Width and Height only: the panel's size (the back buffer's without a panel).
+    void GetViewport(d3d::D3DVIEWPORT9& Viewport) const;
+    // Commands 1..6: forward, back, left, right, up, down.
+    void MoveCameraByCommand(uint8_t Command);
+    // Moves along Delta by Speed x AverageFrameTime, kept in the world; OnCameraMoved.
+    void MoveCamera(const D3DXVECTOR3& Delta);
+    // Commands 1..6: pitch +/-, yaw +/-, roll +/-, by Speed x 0.1 x AverageFrameTime.
+    void RotateCameraByCommand(uint8_t Command);
+    // The orbit camera: 0 re-aim, 1 closer, 2 farther, 3 / 4 around, 5 / 6 up / down. False
+    // (nothing moved) for a free camera or before the device is ready.
+    bool MoveOrbitCamera(uint8_t Command);
+    // Keeps P over a followed terrain and inside the world box; true when P changed.
+    bool ClampCamera(D3DXVECTOR3& P);
+    static bool IsInsideWorld(const D3DXVECTOR3& P);
+    // The first terrain that covers (X, Z); -1 for none.
+    int32_t FindTerrainAt(float X, float Z);
+    // The setters ignore an index outside Cameras; UpdateView rebuilds the current view.
+    void SetCameraPosition(const D3DXVECTOR3& P, bool Update);
+    void SetCameraPositionAt(int32_t Index, const D3DXVECTOR3& P, bool Update);
+    void SetCameraRotation(const D3DXVECTOR3& Angles, bool Update);
+    void SetCameraRotationAt(int32_t Index, const D3DXVECTOR3& Angles, bool Update);
+    void SetCameraPose(const D3DXVECTOR3& P, const D3DXVECTOR3& Angles, bool Update);
+    void SetCameraPoseAt(int32_t Index, const D3DXVECTOR3& P, const D3DXVECTOR3& Angles, bool Update);
+    // Mode (0 free, 1 orbit, 2 walk), distances and the followed object (Id; -1 none) of
+    // the current camera; an orbit camera is put MinDistance in front of Target (when
+    // given, else of its own target) and aimed (engine_follow.cpp).
+    void FollowObject(uint8_t Mode, const D3DXVECTOR3* Target, float MinDistance, float MaxDistance,
+                      int32_t Id);
+    // Moves the orbit target to the centre of a followed mesh object, MD2 model, terrain or
+    // particle system and re-aims; nothing for other kinds or a free slot.
+    void UpdateFollowCamera();
+
     // ---- device creation, loss and reset
     // Three tries: full acceptance, windowed without the depth-stencil test, anything
     // windowed. S_OK or E_FAIL (then Direct3DAvailable is false).
@@ -304,6 +382,12 @@ public:
     float FrameTime = 0, AverageFrameTime = 0, FrameTimeSum = 0, Fps = 0;
     int32_t FrameTimeCount = 0, LowFpsCount = 0;
     double PhysicsAccumulator = 0;
+    TFrameStats FrameStats, LastFrameStats;
+    std::vector<TSText> OverlayTexts;
+
+    // ---- physics: nil until the host makes the world
+    dxWorld* PhysicsWorld = nullptr;
+    dxSpace* PhysicsSpace = nullptr;
 
     // ---- input
     std::array<uint16_t, 13> KeyMap{};
@@ -385,6 +469,33 @@ public:
     TFpsEvent OnLowFps = nullptr;
 
 private:
+    // Frame helpers (engine_render.cpp, engine_passes.cpp).
+    void DrawScene();
+    // With a post-process effect: the post-process target as render target 0; the back
+    // buffer it replaced (one reference), or nil when the scene draws straight to it.
+    d3d::IDirect3DSurface9* BeginPostProcess();
+    // The back buffer back as render target 0, and the target drawn over it with the
+    // post-process effect's technique.
+    void RenderPostProcess(d3d::IDirect3DSurface9* BackBuffer);
+    void RenderReflection();
+    // Presents; true when presenting failed and the frame ends with Result.
+    bool PresentFrame(HRESULT& Result);
+    // The sorted transparent entries drawn in order, image-array instances batched.
+    void DrawTransparent(const TObjectInfoArray& Sorted);
+    // One drawn object in the frame's counters.
+    void CountDrawn(uint8_t Kind, int32_t Primitives);
+    // The orbit quantities of P around the current camera's target; P pulled into the
+    // distance limits (and the camera placed there).
+    void OrbitCameraStep(D3DXVECTOR3& P, float& Distance, float& Yaw, float& Pitch, float& H);
+    // The current camera; nil before InitDevice and after Shutdown, when the camera
+    // operations do nothing.
+    TKamera* Camera() const;
+
+    // The engine's ApplicationMessage as the application's message hook; removed only while
+    // it is still the engine's own (a host may have put its own in its place).
+    void InstallInputHook();
+    void RemoveInputHook();
+
     void BindWindow(vcl::TPanel* Panel);
     void EmptyLists();
     // Every terrain, mesh object, MD2 model, image and simple object projecting with the

@@ -200,6 +200,10 @@ HRESULT TEngine::ResetWith(bool RestartTimer) {
     HRESULT result = Device->Reset(&PresentParams);
     if (SUCCEEDED(result)) {
         SetDefaultRenderStates();
+        if (Cameras[CurrentCamera]) {
+            UpdateProjection();
+            UpdateView();
+        }
         result = ResetAllResources();
         if (FAILED(result))
             LoseAllResources();

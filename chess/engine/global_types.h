@@ -118,6 +118,7 @@ struct TObjectInfo {
     int32_t Index = 0;
     int32_t Id = 0;
     int32_t Serial = 0;
+    int32_t Instance = -1; // an image array's instance in a transparent pass; -1 otherwise
     D3DXVECTOR3 Position;
     D3DXVECTOR3 Rotation;
     TBoundBox WorldBox;

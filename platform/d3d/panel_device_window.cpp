@@ -3,6 +3,7 @@
 #include "direct3d_create.h"
 #include "qt_window_context.h"
 
+#include "vcl/control_widget.h"
 #include "vcl/win_control.h"
 
 #include <QEvent>
@@ -57,6 +58,9 @@ QWindow* PanelDeviceWindow(vcl::HWND Panel) {
         window = new QWindow;
         QWidget* container = QWidget::createWindowContainer(window, control->Widget());
         container->setFocusPolicy(Qt::NoFocus);
+        // The window's input reaches the framework as the panel's messages, through the
+        // application's hook like any control's.
+        window->installEventFilter(new vcl::MessageTranslator(control, window, window));
         new TClientAreaFollower(control, container);
         container->show();
     }

@@ -11,7 +11,9 @@ class QWindow;
 namespace d3d {
 
 // The device window inside the windowed control with this handle, made on first use and
-// freed with the control; nullptr for 0 or a handle that names no windowed control.
+// freed with the control; nullptr for 0 or a handle that names no windowed control. Its
+// mouse, wheel and key events become the control's messages (through the application's
+// hook first).
 QWindow* PanelDeviceWindow(vcl::HWND Panel);
 
 // Installs the game's backend: GL devices drawing into the panel's device window; a device

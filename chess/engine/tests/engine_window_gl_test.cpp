@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
@@ -96,6 +97,18 @@ TEST_F(EngineWindow, ThePanelShowsTheClearColourOverItsClientArea) {
         }
         if (const char* folder = std::getenv("ENGINE_SCREENSHOT_DIR"))
             shown.save(QString(folder) + "/engine_panel.png");
+
+        // The window's mouse input reaches the engine's hook as the panel's messages.
+        const QPointF at(5, 7);
+        QMouseEvent move(QEvent::MouseMove, at, window->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &move);
+        EXPECT_EQ(MouseState.X, 5);
+        EXPECT_EQ(MouseState.Y, 7);
+        QMouseEvent press(QEvent::MouseButtonPress, at, window->mapToGlobal(at), Qt::RightButton,
+                          Qt::RightButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &press);
+        EXPECT_TRUE(MouseState.Right);
 
         // The device window follows the panel, and a reset takes the new client size.
         panel->SetBounds(10, 10, 200, 150);

@@ -72,7 +72,11 @@ struct FakeTerrain : TFakeRenderobject<TD3DTerrain> {
         return false;
     }
     bool GetHeight(float&, float, float) override { return false; }
-    bool ContainsPoint(float, float) override { return false; }
+    // Covers the square [-Half, Half] on x and z; nothing while Half is negative.
+    bool ContainsPoint(float X, float Z) override {
+        return X >= -Half && X <= Half && Z >= -Half && Z <= Half;
+    }
+    float Half = -1;
 };
 
 struct FakeSimpleObj : TFakeRenderobject<TSimpleObj> {

@@ -1,0 +1,269 @@
+// The render pass: the object lists walked in their fixed order, the objects a pass selects
+// drawn, transparent ones collected and drawn last from far to near, consecutive instances
+// of one image array in one draw.
+#include "engine.h"
+#include "global_sort.h"
+
+namespace engine {
+
+using namespace d3d;
+
+namespace {
+
+constexpr uint8_t kPassAll = 1, kPassOpaque = 2, kPassTransparent = 4, kPassShadowGroup = 8,
+                  kPassOtherGroup = 16;
+
+bool Has(uint8_t Pass, uint8_t Bits) {
+    return (Pass & Bits) != 0;
+}
+
+// The pass bits 8 and 16 choose by the object's shadow-pass group.
+bool TakesByGroup(uint8_t Pass, const TRenderobject& Object) {
+    return (Has(Pass, kPassShadowGroup) && Object.ShadowPassGroup) ||
+           (Has(Pass, kPassOtherGroup) && !Object.ShadowPassGroup);
+}
+
+// Mesh objects: transparent ones in the transparent pass, the others in the opaque pass.
+bool TakesMesh(uint8_t Pass, bool Transparent, const TRenderobject& Object) {
+    return Has(Pass, kPassAll) || (Transparent && Has(Pass, kPassTransparent)) ||
+           (!Transparent && Has(Pass, kPassOpaque)) || TakesByGroup(Pass, Object);
+}
+
+// MD2 models and images: the opaque pass takes them all, transparent or not.
+bool TakesAnyInOpaque(uint8_t Pass, bool Transparent, const TRenderobject& Object) {
+    return Has(Pass, kPassAll | kPassOpaque) || (Transparent && Has(Pass, kPassTransparent)) ||
+           TakesByGroup(Pass, Object);
+}
+
+// Simple objects: a transparent one only in the transparent pass.
+bool TakesSimple(uint8_t Pass, bool Transparent, const TRenderobject& Object) {
+    if (Has(Pass, kPassAll))
+        return true;
+    if (Transparent)
+        return Has(Pass, kPassTransparent);
+    return Has(Pass, kPassOpaque) || TakesByGroup(Pass, Object);
+}
+
+D3DXVECTOR3 BoxCentre(const TBoundBox& Box) {
+    return Box.Min + (Box.Max - Box.Min) * 0.5f;
+}
+
+// The transparent objects of one pass with their squared distances from the eye.
+class TTransparentList {
+public:
+    explicit TTransparentList(const D3DXVECTOR3& Eye) : eye_(Eye) {}
+
+    void Collect(TRenderobject& Object, const D3DXVECTOR3& At, int32_t Instance = -1) {
+        const D3DXVECTOR3 d = At - eye_;
+        Add(Object, D3DXVec3LengthSq(&d), Instance);
+    }
+    void Add(TRenderobject& Object, float Key, int32_t Instance) {
+        TObjectInfo info;
+        Object.GetObjectInfo(info);
+        info.Instance = Instance;
+        keys_.push_back(Key);
+        infos_.push_back(std::move(info));
+    }
+    // Farthest first.
+    TObjectInfoArray& Sorted() {
+        QuickSortObjectInfos(keys_, infos_, 0, int32_t(infos_.size()) - 1, false, true);
+        return infos_;
+    }
+    bool Empty() const { return infos_.empty(); }
+
+private:
+    D3DXVECTOR3 eye_;
+    TSingleArray keys_;
+    TObjectInfoArray infos_;
+};
+
+} // namespace
+
+bool TEngine::RenderPass(uint8_t Pass, uint32_t SkipMask) {
+    const bool reflecting = (RenderFlags & RENDER_REFLECTION) != 0;
+    if (FrameTime > 1.0f && reflecting)
+        FrameTime = 0.1f;
+    if (FogEnabled)
+        Device->SetRenderState(D3DRS_FOGENABLE, TRUE);
+    Device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    const auto skipped = [SkipMask](uint8_t Kind) { return (SkipMask & KindMask(Kind)) != 0; };
+    const auto update = [reflecting](auto& Object) {
+        if (!reflecting)
+            Object.Update();
+    };
+    const TKamera* cam = Camera();
+    TTransparentList transparent(cam ? cam->Position : D3DXVECTOR3(0, 0, 0));
+
+    if (MeshPool) {
+        SetIdentityWorld(Device);
+        MeshPool->Draw();
+    }
+    // Lists are walked by index and each slot read anew: an update may remove objects or
+    // (through a nested frame) add some.
+    if (!skipped(KIND_TERRAIN)) {
+        SetIdentityWorld(Device);
+        if (Has(Pass, kPassAll | kPassOpaque | kPassShadowGroup))
+            for (int32_t i = 0; i < Terrains.Count(); ++i)
+                if (TD3DTerrain* terrain = Terrains[i]) {
+                    update(*terrain);
+                    if (const int32_t drawn = terrain->Draw(); drawn > 0)
+                        CountDrawn(KIND_TERRAIN, drawn);
+                }
+    }
+    // Meshes and models: transparent ones sorted by their position.
+    const auto walkPlaced = [&](auto& List, auto Takes) {
+        for (int32_t i = 0; i < List.Count(); ++i)
+            if (auto* object = List[i]; object && Takes(Pass, object->IsTransparent(), *object)) {
+                update(*object);
+                if (Has(Pass, kPassTransparent)) {
+                    D3DXVECTOR3 at;
+                    object->GetPosition(at);
+                    transparent.Collect(*object, at);
+                } else {
+                    RenderObjectByInfo(object->Info);
+                }
+            }
+    };
+    // Images and simple objects: culled first; transparent ones sorted by their box centre.
+    const auto walkBoxed = [&](auto& List, auto IsTransparent, auto Takes) {
+        for (int32_t i = 0; i < List.Count(); ++i)
+            if (auto* object = List[i]; object && Takes(Pass, IsTransparent(*object), *object)) {
+                update(*object);
+                if (!object->IsVisible())
+                    continue;
+                if (Has(Pass, kPassTransparent))
+                    transparent.Collect(*object, BoxCentre(object->WorldBox));
+                else
+                    RenderObjectByInfo(object->Info);
+            }
+    };
+    if (!skipped(KIND_XOBJECT))
+        walkPlaced(XObjects, TakesMesh);
+    if (!skipped(KIND_MD2OBJECT))
+        walkPlaced(MD2Objects, TakesAnyInOpaque);
+    if (!skipped(KIND_WATER)) {
+        SetIdentityWorld(Device);
+        if (Has(Pass, kPassAll | kPassTransparent))
+            for (int32_t i = 0; i < Waters.Count(); ++i)
+                if (TD3DWater* water = Waters[i]) {
+                    update(*water);
+                    if (const int32_t drawn = water->Render(); drawn > 0)
+                        CountDrawn(KIND_WATER, drawn);
+                }
+    }
+    if (!skipped(KIND_IMAGEARRAY))
+        for (int32_t i = 0; i < ImageArrays.Count(); ++i) {
+            TImageArray* array = ImageArrays[i];
+            if (!array || !(Has(Pass, kPassAll) || (array->Transparent && Has(Pass, kPassTransparent)) ||
+                            (!array->Transparent && Has(Pass, kPassOpaque))))
+                continue;
+            update(*array);
+            if (!array->IsVisible())
+                continue;
+            if (!Has(Pass, kPassTransparent)) {
+                RenderObjectByInfo(array->Info);
+                continue;
+            }
+            for (int32_t n = 0; n < array->InstanceCount; ++n) {
+                TImageInstance instance;
+                array->GetInstance(n, instance);
+                if (instance.Visible)
+                    transparent.Add(*array, instance.SortKey, n);
+            }
+        }
+    if (!skipped(KIND_IMAGE))
+        walkBoxed(
+            Images, [](TD3DImage& image) { return image.NeedsBlending(); }, TakesAnyInOpaque);
+    if (!skipped(KIND_D2DTEXT)) {
+        SetIdentityWorld(Device);
+        if (Has(Pass, kPassAll | kPassOpaque | kPassShadowGroup))
+            for (int32_t i = 0; i < D2DTexts.Count(); ++i)
+                if (TD2DText* text = D2DTexts[i]) {
+                    update(*text);
+                    text->Render();
+                    CountDrawn(KIND_D2DTEXT, 0);
+                    if (text->Finished)
+                        RemoveObject(KIND_D2DTEXT, i);
+                }
+    }
+    if (!skipped(KIND_SIMPLEOBJECT))
+        walkBoxed(
+            SimpleObjects, [](TSimpleObj& object) { return object.IsTransparent(); }, TakesSimple);
+    if (!skipped(KIND_PARTICLESYSTEM) && Has(Pass, kPassAll | kPassTransparent))
+        for (int32_t i = 0; i < ParticleSystems.Count(); ++i)
+            if (TParticlesystem* particles = ParticleSystems[i]) {
+                update(*particles);
+                if (Has(Pass, kPassTransparent))
+                    transparent.Collect(*particles, BoxCentre(particles->WorldBox));
+                else
+                    RenderObjectByInfo(particles->Info);
+            }
+    if (!transparent.Empty())
+        DrawTransparent(transparent.Sorted());
+    if (!skipped(KIND_D3DTEXT)) {
+        SetIdentityWorld(Device);
+        for (int32_t i = 0; i < D3DTexts.Count(); ++i)
+            if (TD3DText* text = D3DTexts[i]) {
+                update(*text);
+                if (!Has(Pass, kPassAll | kPassOpaque))
+                    continue;
+                CountDrawn(KIND_D3DTEXT, text->Draw());
+                if (text->Expired)
+                    RemoveObject(KIND_D3DTEXT, i);
+            }
+    }
+    Device->SetRenderState(D3DRS_FOGENABLE, FALSE);
+    return true;
+}
+
+void TEngine::CountDrawn(uint8_t Kind, int32_t Primitives) {
+    FrameStats.Primitives += Primitives;
+    ++FrameStats.Objects;
+    ++FrameStats.ObjectsByKind[Kind];
+}
+
+void TEngine::DrawTransparent(const TObjectInfoArray& Sorted) {
+    // Consecutive instances of one image array are listed and drawn together.
+    const TObjectInfo* open = nullptr;
+    for (const TObjectInfo& entry : Sorted) {
+        if (entry.Kind == KIND_IMAGEARRAY) {
+            if (open && open->Index != entry.Index)
+                RenderObjectByInfo(*open);
+            if (TImageArray* array = ImageArrays[entry.Index])
+                array->AddDrawIndex(entry.Instance);
+            open = &entry;
+            continue;
+        }
+        if (open)
+            RenderObjectByInfo(*open);
+        open = nullptr;
+        RenderObjectByInfo(entry);
+    }
+    if (open)
+        RenderObjectByInfo(*open);
+}
+
+bool TEngine::RenderObjectByInfo(const TObjectInfo& Info) {
+    SetIdentityWorld(Device);
+    switch (Info.Kind) {
+    case KIND_XOBJECT:
+    case KIND_MD2OBJECT:
+    case KIND_IMAGE:
+    case KIND_IMAGEARRAY:
+    case KIND_SIMPLEOBJECT:
+    case KIND_PARTICLESYSTEM:
+        break;
+    default:
+        return false;
+    }
+    TRenderobject* object = GetObjectList(Info.Kind)->Object(Info.Index);
+    if (!object)
+        return true;
+    if (const int32_t drawn = object->Draw(); drawn > 0)
+        CountDrawn(Info.Kind, drawn);
+    if (Info.Kind != KIND_XOBJECT && Info.Kind != KIND_MD2OBJECT && object->Expired)
+        RemoveObject(Info.Kind, Info.Index);
+    return true;
+}
+
+} // namespace engine
