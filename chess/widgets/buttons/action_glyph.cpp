@@ -1,0 +1,23 @@
+#include "action_glyph.h"
+
+#include "vcl/img_list.h"
+
+namespace widgets {
+
+bool HasActionImage(vcl::TCustomAction* Action) {
+    vcl::TCustomImageList* images = Action->Images();
+    return images != nullptr && Action->ImageIndex() >= 0 && Action->ImageIndex() < images->Count();
+}
+
+void CopyActionImage(vcl::TCustomAction* Action, vcl::TBitmap& Image) {
+    vcl::TCustomImageList* images = Action->Images();
+    const vcl::TRect area{0, 0, images->Width(), images->Height()};
+    Image.SetPixelFormat(vcl::TPixelFormat::pf24bit);
+    Image.SetSize(area.Right, area.Bottom);
+    Image.Canvas()->Brush()->SetStyle(vcl::TBrushStyle::bsSolid);
+    Image.Canvas()->Brush()->SetColor(static_cast<vcl::TColor>(0xFF00FF));
+    Image.Canvas()->FillRect(area);
+    images->Draw(Image.Canvas(), 0, 0, Action->ImageIndex());
+}
+
+} // namespace widgets

@@ -1,0 +1,15 @@
+// The glyph a button takes from its action's image list.
+#pragma once
+
+#include "vcl/actions.h"
+#include "vcl/bitmap.h"
+
+namespace widgets {
+
+// Whether Action's list has images and its ImageIndex names one of them.
+bool HasActionImage(vcl::TCustomAction* Action);
+// Image is sized to the list's images, filled with fuchsia (0xFF00FF, the glyph's key
+// colour) and the action's image drawn at (0, 0). Only when HasActionImage.
+void CopyActionImage(vcl::TCustomAction* Action, vcl::TBitmap& Image);
+
+} // namespace widgets
