@@ -139,12 +139,16 @@ void TVeskCustom3DButton::Paint() {
         cell = 1;
     clip_->GetCell(cell, &image);
     clip_->GetCell(cell + 3, &mask);
-    if (!image.Empty()) {
-        // The key colour comes from the image cell itself, whatever the button's height.
+    if (!image.Empty() && !mask.Empty()) {
+        // The key colour comes from the image cell itself, whatever the button's height;
+        // its pixels go black so that the mask alone decides what shows.
         const vcl::TColor key = image.Canvas()->Pixels(0, image.Height() - 1);
+        const vcl::TRect cellRect{0, 0, image.Width(), image.Height()};
+        vcl::TBitmap keyMask, keyed;
+        MakeMaskPair(image.Canvas(), cellRect, &keyMask, key, &keyed);
         vcl::TRect drawn;
-        DrawBitmapExt(composite.Canvas(), client, image.Canvas(), {0, 0, image.Width(), image.Height()},
-                      dbfMask, key, 0, mask.Empty() ? nullptr : mask.Canvas(), drawn);
+        DrawBitmapExt(composite.Canvas(), client, keyed.Canvas(), cellRect, dbfMask, key, 0, mask.Canvas(),
+                      drawn);
     }
     vcl::TRect captionRect = client;
     if (down && Enabled())

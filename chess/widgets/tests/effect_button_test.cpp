@@ -25,8 +25,9 @@ namespace {
 constexpr int kCell = 20;
 const vcl::TColor kCellColours[3] = {vcl::clRed, vcl::clLime, vcl::clGray};
 
-// Six cells: red up, lime down, grey disabled; the up mask white in its top-left 5 x 5
-// corner and black elsewhere, the other masks black.
+// Six cells: red up, lime down, grey disabled, each with the key colour fuchsia in its
+// top-left and bottom-left 5 x 5 corners; the up mask white in those corners and black
+// elsewhere, the other masks black.
 void MakeCells(vcl::TBitmap& Cells) {
     Cells.SetPixelFormat(vcl::TPixelFormat::pf24bit);
     Cells.SetSize(6 * kCell, kCell);
@@ -36,8 +37,11 @@ void MakeCells(vcl::TBitmap& Cells) {
         c->Brush()->SetColor(i < 3 ? kCellColours[i] : vcl::clBlack);
         c->FillRect({i * kCell, 0, (i + 1) * kCell, kCell});
     }
-    c->Brush()->SetColor(vcl::clWhite);
-    c->FillRect({3 * kCell, 0, 3 * kCell + 5, 5});
+    for (int i = 0; i < 4; ++i) {
+        c->Brush()->SetColor(i < 3 ? vcl::clFuchsia : vcl::clWhite);
+        c->FillRect({i * kCell, 0, i * kCell + 5, 5});
+        c->FillRect({i * kCell, kCell - 5, i * kCell + 5, kCell});
+    }
 }
 
 // Records where the caption goes.
@@ -96,7 +100,6 @@ TEST_F(EffectButtonTest, EachStatePaintsItsCells) {
     Press(10, 10);
     ASSERT_EQ(button->State(), bdsPressed);
     EXPECT_EQ(ShownAt(10, 10), vcl::clLime);
-    EXPECT_EQ(ShownAt(1, 1), vcl::clLime);
     EXPECT_EQ(button->captionRect, (vcl::TRect{1, 1, kCell + 1, kCell + 1}));
     Release(10, 10);
     EXPECT_EQ(clicks, 1);
@@ -109,6 +112,15 @@ TEST_F(EffectButtonTest, EachStatePaintsItsCells) {
     EXPECT_EQ(button->State(), bdsDisabledDown);
     EXPECT_EQ(ShownAt(10, 10), vcl::clGray);
     EXPECT_EQ(button->captionRect, (vcl::TRect{0, 0, kCell, kCell}));
+}
+
+// A button taller than its cells still keys on the image cell's bottom-left pixel.
+TEST_F(EffectButtonTest, KeyColourComesFromTheCell) {
+    button->SetBounds(10, 10, kCell, kCell + 10);
+    EXPECT_EQ(ShownAt(1, kCell - 2), vcl::clYellow);
+    EXPECT_EQ(ShownAt(1, 1), vcl::clYellow);
+    EXPECT_EQ(ShownAt(10, 10), vcl::clRed);
+    EXPECT_EQ(ShownAt(10, kCell + 5), vcl::clYellow);
 }
 
 TEST_F(EffectButtonTest, WithoutCellsAFrameAndTheColour) {
@@ -163,7 +175,7 @@ TEST_F(EffectButtonTest, CellBitmapStreamForm) {
     EXPECT_EQ(copy.Clip()->CellCount(), 6);
     EXPECT_EQ(copy.Clip()->CellWidth(), kCell);
     EXPECT_EQ(copy.Clip()->CellHeight(), kCell);
-    EXPECT_EQ(Rgb(copy.Clip()->Bitmap()->Canvas()->Pixels(kCell + 3, 3)), vcl::clLime);
+    EXPECT_EQ(Rgb(copy.Clip()->Bitmap()->Canvas()->Pixels(kCell + 10, 10)), vcl::clLime);
 
     // Without cells nothing of them is written.
     TVesk3DEffectButton empty(nullptr);
@@ -188,7 +200,7 @@ TEST(VeskClip, CellCountCutsTheBitmap) {
     vcl::TBitmap cell;
     clip.GetCell(-3, &cell);
     EXPECT_EQ(cell.Width(), kCell);
-    EXPECT_EQ(Rgb(cell.Canvas()->Pixels(1, 1)), vcl::clRed);
+    EXPECT_EQ(Rgb(cell.Canvas()->Pixels(10, 10)), vcl::clRed);
     vcl::TBitmap untouched;
     clip.GetCell(6, &untouched);
     EXPECT_TRUE(untouched.Empty());
