@@ -417,9 +417,9 @@ void TVeskCustomButton::DrawCaption(vcl::TCanvas* Canvas, vcl::TRect& Rect, uint
 uint16_t TVeskCustomButton::FaceFlags(vcl::UINT ItemState) {
     uint16_t flags = bffRoundCorners;
     if (activeDefault_ && Enabled())
-        flags |= 0x02;
+        flags |= bffDefault;
     if (ItemState & vcl::ODS_FOCUS)
-        flags |= 0x20;
+        flags |= bffFocused;
     if (mouseOver_)
         flags |= bffHot;
     if (Themed())

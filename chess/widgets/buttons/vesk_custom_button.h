@@ -73,8 +73,8 @@ public:
     // The caption when UseCaption, else empty.
     std::string GetCaptionText() const;
     // The DrawButtonFace flags of a paint with the platform's item state: round corners;
-    // 0x02 as the enabled active default, 0x20 with the focus, bffHot while the mouse is
-    // over it, bffThemed when themed.
+    // bffDefault as the enabled active default, bffFocused with the focus, bffHot while the
+    // mouse is over it, bffThemed when themed.
     uint16_t FaceFlags(vcl::UINT ItemState);
 
     void Click() override;

@@ -66,6 +66,8 @@ TEST_F(CustomButtonTest, DrawStateAndFaceFlags) {
         {true, true, false, 0, 2, 0x41},
         {true, true, false, vcl::ODS_SELECTED, 4, 0x41},
         {true, false, true, vcl::ODS_FOCUS, 0, 0x23},
+        {true, false, true, 0, 0, 0x21},
+        {true, false, false, vcl::ODS_FOCUS, 0, 0x03},
         {false, false, true, vcl::ODS_SELECTED, 1, 0x01},
     };
     for (const auto& c : cases) {
