@@ -175,15 +175,11 @@ void TVeskCustom3DButton::WriteCellBitmap(vcl::TStream& Stream) {
 void TVeskCustom3DButton::DefineProperties(vcl::TFiler& Filer) {
     TVeskBaseGraphicButton::DefineProperties(Filer);
     DefineButtonProperties(Filer);
-    auto defineBool = [&Filer](const char* name, bool value, bool fallback, std::function<void(bool)> set) {
-        Filer.DefineProperty(
-            name, [set](vcl::TReader& r) { set(r.ReadBoolean()); },
-            [value](vcl::TWriter& w) { w.WriteBoolean(value); }, value != fallback);
-    };
-    defineBool("Transparent", Transparent(), false, [this](bool v) { SetTransparent(v); });
-    defineBool("AllowTransparency", AllowTransparency, true, [this](bool v) { AllowTransparency = v; });
-    defineBool("Compressed", Compressed, false, [this](bool v) { Compressed = v; });
-    defineBool("QuickDraw", quickDraw_, false, [this](bool v) { SetQuickDraw(v); });
+    DefineBoolean(Filer, "Transparent", Transparent(), false, [this](bool v) { SetTransparent(v); });
+    DefineBoolean(Filer, "AllowTransparency", AllowTransparency, true,
+                  [this](bool v) { AllowTransparency = v; });
+    DefineBoolean(Filer, "Compressed", Compressed, false, [this](bool v) { Compressed = v; });
+    DefineBoolean(Filer, "QuickDraw", quickDraw_, false, [this](bool v) { SetQuickDraw(v); });
     DefineInteger<int32_t>(Filer, "PixelFormat", PixelFormat, spfDefault,
                            [this](int32_t v) { PixelFormat = ReadRange(v, spf16bit); });
     const bool hasCells = clip_->CellCount() != 0;

@@ -1,6 +1,6 @@
 #include "vesk_base_graphic_button.h"
 
-#include "action_glyph.h"
+#include "button_glyph.h"
 
 #include "widgets/foundation/stream_properties.h"
 #include "widgets/foundation/vesk_font_utils.h"
@@ -590,36 +590,25 @@ void TVeskBaseGraphicButton::DefineButtonProperties(vcl::TFiler& Filer) {
     Filer.DefineObject("FontFX", fontFX_.get());
     DefineInteger<vcl::TColor>(Filer, "EnterColor", enterColor_, vcl::clCaptionText,
                                [this](int32_t v) { SetEnterColor(static_cast<vcl::TColor>(v)); });
-    auto defineBool = [&Filer](const char* name, bool value, bool fallback, std::function<void(bool)> set) {
-        Filer.DefineProperty(
-            name, [set](vcl::TReader& r) { set(r.ReadBoolean()); },
-            [value](vcl::TWriter& w) { w.WriteBoolean(value); }, value != fallback);
-    };
-    defineBool("EnterColorChange", enterColorChange_, false, [this](bool v) { SetEnterColorChange(v); });
-    Filer.DefineBinaryProperty(
-        "Glyph",
-        [this](vcl::TStream& s) {
-            vcl::TBitmap bitmap;
-            bitmap.LoadFromStream(s);
-            glyph_->SetBitmap(&bitmap);
-        },
-        [this](vcl::TStream& s) { glyph_->Bitmap()->SaveToStream(s); }, IsGlyphStored() && !Glyph()->Empty());
+    DefineBoolean(Filer, "EnterColorChange", enterColorChange_, false,
+                  [this](bool v) { SetEnterColorChange(v); });
+    DefineGlyphProperty(Filer, Glyph(), IsGlyphStored(), [this](vcl::TBitmap* b) { glyph_->SetBitmap(b); });
     DefineInteger<uint8_t>(Filer, "NumGlyphs", NumGlyphs(), 1,
                            [this](int32_t v) { SetNumGlyphs(static_cast<uint8_t>(v)); });
     DefineImageProperties(Filer);
-    defineBool("RepeatedClick", RepeatedClick, false, [this](bool v) { RepeatedClick = v; });
+    DefineBoolean(Filer, "RepeatedClick", RepeatedClick, false, [this](bool v) { RepeatedClick = v; });
     DefineInteger<uint16_t>(Filer, "RepeatingInterval", RepeatingInterval, 100,
                             [this](int32_t v) { RepeatingInterval = static_cast<uint16_t>(v); });
     DefineInteger<uint16_t>(Filer, "RepeatingDelay", RepeatingDelay, 500,
                             [this](int32_t v) { RepeatingDelay = static_cast<uint16_t>(v); });
-    defineBool("UseCaption", useCaption_, true, [this](bool v) { SetUseCaption(v); });
+    DefineBoolean(Filer, "UseCaption", useCaption_, true, [this](bool v) { SetUseCaption(v); });
     DefineInteger<int32_t>(Filer, "GroupIndex", groupIndex_, 0, [this](int32_t v) { SetGroupIndex(v); });
-    defineBool("AllowAllUp", allowAllUp_, false, [this](bool v) { SetAllowAllUp(v); });
-    defineBool("Pressed", pressed_, false, [this](bool v) { SetPressed(v); });
+    DefineBoolean(Filer, "AllowAllUp", allowAllUp_, false, [this](bool v) { SetAllowAllUp(v); });
+    DefineBoolean(Filer, "Pressed", pressed_, false, [this](bool v) { SetPressed(v); });
     DefineInteger<int32_t>(Filer, "DropDownIndent", dropDownIndent_, 0,
                            [this](int32_t v) { SetDropDownIndent(v); });
-    defineBool("DropDownRight", dropDownRight_, false, [this](bool v) { SetDropDownRight(v); });
-    defineBool("MultiLine", multiLine_, false, [this](bool v) { SetMultiLine(v); });
+    DefineBoolean(Filer, "DropDownRight", dropDownRight_, false, [this](bool v) { SetDropDownRight(v); });
+    DefineBoolean(Filer, "MultiLine", multiLine_, false, [this](bool v) { SetMultiLine(v); });
 }
 
 } // namespace widgets

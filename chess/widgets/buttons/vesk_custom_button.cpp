@@ -1,7 +1,8 @@
 #include "vesk_custom_button.h"
 
-#include "action_glyph.h"
+#include "button_glyph.h"
 
+#include "widgets/foundation/stream_properties.h"
 #include "widgets/foundation/vesk_application.h"
 #include "widgets/foundation/vesk_font_utils.h"
 #include "widgets/foundation/vesk_glyph_text.h"
@@ -502,9 +503,34 @@ void TVeskCustomButton::DefineProperties(vcl::TFiler& Filer) {
         },
         nullptr, false);
     Filer.DefineProperty(
-        "ButtonStyle",
-        [this](vcl::TReader& r) { SetButtonStyle(static_cast<TVeskUserButtonStyle>(r.ReadInteger())); },
+        "ButtonStyle", [this](vcl::TReader& r) { SetButtonStyle(ReadEnumValue(r, ubsWin40Ext)); },
         [this](vcl::TWriter& w) { w.WriteInteger(buttonStyle_); }, buttonStyle_ != ubsWin40);
+    DefineBoolean(Filer, "CtlXP", ctlXP_, true, [this](bool v) { SetCtlXP(v); });
+    Filer.DefineObject("ButtonLayout", layout_.get());
+    Filer.DefineObject("FontFX", fontFX_.get());
+    DefineGlyphProperty(Filer, Glyph(), imageList_ == nullptr,
+                        [this](vcl::TBitmap* b) { glyph_->SetBitmap(b); });
+    DefineInteger<uint8_t>(Filer, "NumGlyphs", NumGlyphs(), 1,
+                           [this](int32_t v) { SetNumGlyphs(static_cast<uint8_t>(v)); });
+    DefineBoolean(Filer, "HideHint", HideHint, true, [this](bool v) { HideHint = v; });
+    DefineBoolean(Filer, "UseCaption", useCaption_, true, [this](bool v) { SetUseCaption(v); });
+    DefineBoolean(Filer, "MultiLine", multiLine_, false, [this](bool v) { SetMultiLine(v); });
+    DefineBoolean(Filer, "RepeatedClick", RepeatedClick, false, [this](bool v) { RepeatedClick = v; });
+    DefineInteger<uint16_t>(Filer, "RepeatingInterval", RepeatingInterval, 100,
+                            [this](int32_t v) { RepeatingInterval = static_cast<uint16_t>(v); });
+    DefineInteger<uint16_t>(Filer, "RepeatingDelay", RepeatingDelay, 500,
+                            [this](int32_t v) { RepeatingDelay = static_cast<uint16_t>(v); });
+    DefineBoolean(Filer, "UseGlobalTimer", UseGlobalTimer, false, [this](bool v) { UseGlobalTimer = v; });
+    Filer.DefineProperty(
+        "ImageList",
+        [this](vcl::TReader& r) {
+            r.ReadComponentRef(
+                [this](vcl::TComponent* c) { SetImageList(dynamic_cast<TVeskCustomImageList*>(c)); });
+        },
+        [this](vcl::TWriter& w) { w.WriteComponentRef(imageList_); },
+        imageList_ != nullptr && !IsGlobalList(imageList_));
+    DefineInteger(Filer, "ImageIndex", index_[0], 0, [this](int32_t v) { SetImageByIndex(0, v); });
+    DefineInteger(Filer, "ListIndex", index_[1], 0, [this](int32_t v) { SetImageByIndex(1, v); });
 }
 
 // ---- TVeskButton -----------------------------------------------------------------------
@@ -513,6 +539,12 @@ void TVeskButton::SetDropDownMenu(vcl::TPopupMenu* Value) {
     dropDownMenu_ = Value;
     if (Value != nullptr)
         Value->FreeNotification(this);
+}
+
+void TVeskButton::DefineProperties(vcl::TFiler& Filer) {
+    TVeskCustomButton::DefineProperties(Filer);
+    DefineInteger(Filer, "DropDownIndent", DropDownIndent, 0, [this](int32_t v) { DropDownIndent = v; });
+    DefineBoolean(Filer, "DropDownRight", DropDownRight, false, [this](bool v) { DropDownRight = v; });
 }
 
 void TVeskButton::Notification(vcl::TComponent* AComponent, vcl::TOperation Operation) {

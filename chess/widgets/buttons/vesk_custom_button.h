@@ -175,6 +175,7 @@ public:
     bool MenuShowing() const { return menuShowing_; }
 
     void Notification(vcl::TComponent* AComponent, vcl::TOperation Operation) override;
+    void DefineProperties(vcl::TFiler& Filer) override;
 
 protected:
     bool HasDropDown() override { return dropDownMenu_ != nullptr && !menuShowing_; }

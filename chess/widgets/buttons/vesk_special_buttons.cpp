@@ -1,6 +1,9 @@
 #include "vesk_special_buttons.h"
 
+#include "button_glyph.h"
+
 #include "widgets/foundation/intf_vesk_background.h"
+#include "widgets/foundation/stream_properties.h"
 
 #include "vcl/filer.h"
 #include "vcl/messages.h"
@@ -173,29 +176,15 @@ void TVeskSpecialButton::DefineProperties(vcl::TFiler& Filer) {
     };
     defineText("Caption", 0, caption_);
     defineText("Hint", 1, hint_);
-    auto defineBool = [&Filer](const char* name, bool value, bool fallback, std::function<void(bool)> set) {
-        Filer.DefineProperty(
-            name, [set](vcl::TReader& r) { set(r.ReadBoolean()); },
-            [value](vcl::TWriter& w) { w.WriteBoolean(value); }, value != fallback);
-    };
-    defineBool("AllowAllUp", AllowAllUp(), false, [this](bool v) { SetAllowAllUp(v); });
-    defineBool("CtlXP", CtlXP(), false, [this](bool v) { SetCtlXP(v); });
-    defineBool("Enabled", enabled_, true, [this](bool v) { SetEnabled(v); });
-    defineBool("ParentFont", ParentFont(), true, [this](bool v) { SetParentFont(v); });
+    DefineBoolean(Filer, "AllowAllUp", AllowAllUp(), false, [this](bool v) { SetAllowAllUp(v); });
+    DefineBoolean(Filer, "CtlXP", CtlXP(), false, [this](bool v) { SetCtlXP(v); });
+    DefineBoolean(Filer, "Enabled", enabled_, true, [this](bool v) { SetEnabled(v); });
+    DefineBoolean(Filer, "ParentFont", ParentFont(), true, [this](bool v) { SetParentFont(v); });
     Filer.DefineProperty(
         "Cursor", [this](vcl::TReader& r) { SetCursor(static_cast<vcl::TCursor>(r.ReadInteger())); },
         [this](vcl::TWriter& w) { w.WriteInteger(cursor_); }, cursor_ != vcl::crArrow);
-    Filer.DefineProperty(
-        "GroupIndex", [this](vcl::TReader& r) { SetGroupIndex(static_cast<int32_t>(r.ReadInteger())); },
-        [this](vcl::TWriter& w) { w.WriteInteger(groupIndex_); }, groupIndex_ != 0);
-    Filer.DefineBinaryProperty(
-        "Glyph",
-        [this](vcl::TStream& s) {
-            vcl::TBitmap bitmap;
-            bitmap.LoadFromStream(s);
-            SetGlyph(&bitmap);
-        },
-        [this](vcl::TStream& s) { glyph_.SaveToStream(s); }, !glyph_.Empty());
+    DefineInteger<int32_t>(Filer, "GroupIndex", groupIndex_, 0, [this](int32_t v) { SetGroupIndex(v); });
+    DefineGlyphProperty(Filer, &glyph_, true, [this](vcl::TBitmap* b) { SetGlyph(b); });
     Filer.DefineObject("Layout", &layout_);
     Filer.DefineObject("Font", &font_);
     Filer.DefineObject("FontFX", &fontFX_);

@@ -155,12 +155,8 @@ void TVeskCustomSpeedButton::DefineProperties(vcl::TFiler& Filer) {
     Filer.DefineProperty(
         "ButtonStyle", [this](vcl::TReader& r) { SetButtonStyle(ReadEnumValue(r, ubsWin40Ext)); },
         [this](vcl::TWriter& w) { w.WriteInteger(buttonStyle_); }, buttonStyle_ != ubsWin40);
-    Filer.DefineProperty(
-        "CtlXP", [this](vcl::TReader& r) { SetCtlXP(r.ReadBoolean()); },
-        [this](vcl::TWriter& w) { w.WriteBoolean(GetCtlXP()); }, !GetCtlXP());
-    Filer.DefineProperty(
-        "DropDownCombo", [this](vcl::TReader& r) { SetDropDownCombo(r.ReadBoolean()); },
-        [this](vcl::TWriter& w) { w.WriteBoolean(dropDownCombo_); }, dropDownCombo_);
+    DefineBoolean(Filer, "CtlXP", GetCtlXP(), true, [this](bool v) { SetCtlXP(v); });
+    DefineBoolean(Filer, "DropDownCombo", dropDownCombo_, false, [this](bool v) { SetDropDownCombo(v); });
     DefineInteger<int32_t>(Filer, "DropDownComboWidth", dropDownComboWidth_, 12,
                            [this](int32_t v) { SetDropDownComboWidth(v); });
     // The older form of the style: the themed names switch CtlXP on.

@@ -31,6 +31,14 @@ void DefineInteger(vcl::TFiler& Filer, const char* Name, T Value, T Default,
         [Value](vcl::TWriter& w) { w.WriteInteger(static_cast<int64_t>(Value)); }, Value != Default);
 }
 
+// A Boolean property written when it differs from Default.
+inline void DefineBoolean(vcl::TFiler& Filer, const char* Name, bool Value, bool Default,
+                          std::function<void(bool)> Set) {
+    Filer.DefineProperty(
+        Name, [Set](vcl::TReader& r) { Set(r.ReadBoolean()); },
+        [Value](vcl::TWriter& w) { w.WriteBoolean(Value); }, Value != Default);
+}
+
 // A set property of at most 32 elements, the bit (1 << i) named Names[i]; written as the
 // framework's set when it differs from Default. Unknown names are ignored.
 inline void DefineSetProperty(vcl::TFiler& Filer, const char* Name, const std::vector<const char*>& Names,

@@ -2,6 +2,7 @@
 // repeats while the mouse is over it, the rotated-font rule, glyph sources and the legacy
 // style properties.
 #include "library_fixture.h"
+#include "property_stream.h"
 
 #include "widgets/buttons/vesk_custom_button.h"
 #include "widgets/lists/vesk_bitmap_list.h"
@@ -221,6 +222,27 @@ TEST_F(CustomButtonTest, LegacyStyleProperties) {
         EXPECT_EQ(target.ButtonStyle(), c.style) << c.name << " " << c.ident;
         EXPECT_EQ(target.GetCtlXP(), c.ctlXP) << c.name << " " << c.ident;
     }
+}
+
+TEST_F(CustomButtonTest, PropertiesRoundTrip) {
+    TVeskButton source(nullptr);
+    source.SetButtonStyle(ubsOffice);
+    source.SetCtlXP(false);
+    source.RepeatedClick = true;
+    source.RepeatingInterval = 50;
+    source.DropDownRight = true;
+    source.ButtonLayout()->SetArrow(true);
+    vcl::TBitmap glyph(12, 12);
+    source.SetGlyph(&glyph);
+    TVeskButton copy(nullptr);
+    CopyThroughStream(source, copy);
+    EXPECT_EQ(copy.ButtonStyle(), ubsOffice);
+    EXPECT_FALSE(copy.GetCtlXP());
+    EXPECT_TRUE(copy.RepeatedClick);
+    EXPECT_EQ(copy.RepeatingInterval, 50);
+    EXPECT_TRUE(copy.DropDownRight);
+    EXPECT_TRUE(copy.ButtonLayout()->Arrow());
+    EXPECT_EQ(copy.Glyph()->Width(), 12);
 }
 
 TEST_F(CustomButtonTest, ShadedGlyphStyles) {

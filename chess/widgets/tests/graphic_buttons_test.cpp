@@ -303,6 +303,15 @@ TEST_F(GraphicButtonTest, SpeedButtonShadedGlyphStyles) {
         const bool shaded = style == ubsFlatUnColored || style == ubsNavigator || style == ubsExplorer;
         EXPECT_EQ(button->GlyphObject()->Style(), shaded ? 1 : 0) << int(style);
     }
+    // Shaded until hot: the up state shows another image than the hot one.
+    vcl::TBitmap glyph(16, 16);
+    glyph.Canvas()->Brush()->SetColor(vcl::clRed);
+    glyph.Canvas()->FillRect({2, 2, 14, 14});
+    button->SetGlyph(&glyph);
+    button->SetButtonStyle(ubsFlatUnColored);
+    EXPECT_NE(button->GlyphObject()->GetGlyphIndex(bdsUp), button->GlyphObject()->GetGlyphIndex(bdsHot));
+    button->SetButtonStyle(ubsFlat);
+    EXPECT_EQ(button->GlyphObject()->GetGlyphIndex(bdsUp), button->GlyphObject()->GetGlyphIndex(bdsHot));
 }
 
 TEST_F(GraphicButtonTest, ComboPartWidensTheButton) {

@@ -1,6 +1,7 @@
-#include "action_glyph.h"
+#include "button_glyph.h"
 
 #include "vcl/img_list.h"
+#include "vcl/streams.h"
 
 namespace widgets {
 
@@ -18,6 +19,18 @@ void CopyActionImage(vcl::TCustomAction* Action, vcl::TBitmap& Image) {
     Image.Canvas()->Brush()->SetColor(static_cast<vcl::TColor>(0xFF00FF));
     Image.Canvas()->FillRect(area);
     images->Draw(Image.Canvas(), 0, 0, Action->ImageIndex());
+}
+
+void DefineGlyphProperty(vcl::TFiler& Filer, vcl::TBitmap* Glyph, bool Stored,
+                         std::function<void(vcl::TBitmap*)> Set) {
+    Filer.DefineBinaryProperty(
+        "Glyph",
+        [Set](vcl::TStream& s) {
+            vcl::TBitmap bitmap;
+            bitmap.LoadFromStream(s);
+            Set(&bitmap);
+        },
+        [Glyph](vcl::TStream& s) { Glyph->SaveToStream(s); }, Stored && !Glyph->Empty());
 }
 
 } // namespace widgets
