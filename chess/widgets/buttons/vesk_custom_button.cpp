@@ -37,17 +37,7 @@ TVeskCustomButton::~TVeskCustomButton() {
 }
 
 vcl::HRESULT TVeskCustomButton::QueryInterface(const vcl::TGUID& IID, void** Obj) {
-    if (vcl::IsEqualGUID(IID, IID_IVeskBackground))
-        *Obj = static_cast<IVeskBackground*>(this);
-    else if (vcl::IsEqualGUID(IID, IID_IVeskThemeControl))
-        *Obj = static_cast<IVeskThemeControl*>(this);
-    else if (vcl::IsEqualGUID(IID, vcl::IID_IInterface))
-        *Obj = static_cast<vcl::IInterface*>(static_cast<IVeskBackground*>(this));
-    else {
-        *Obj = nullptr;
-        return vcl::E_NOINTERFACE;
-    }
-    return vcl::S_OK;
+    return QueryControlInterface(this, this, IID, Obj);
 }
 
 // ---- properties ------------------------------------------------------------------------
@@ -139,18 +129,7 @@ bool TVeskCustomButton::IsTransparentStyle() {
 // ---- theme and window ------------------------------------------------------------------
 
 std::string TVeskCustomButton::GetThemeClassName() {
-    switch (buttonStyle_) {
-    case ubsWin31:
-    case ubsWin40:
-    case ubsCorvane:
-    case ubsIntegrated:
-    case ubsWin40Ext:
-        return "BUTTON";
-    case ubsCombo:
-        return "COMBOBOX";
-    default:
-        return "TOOLBAR";
-    }
+    return ButtonThemeClassName(buttonStyle_);
 }
 
 void TVeskCustomButton::OpenTheme() {
@@ -394,11 +373,7 @@ void TVeskCustomButton::ActionChange(vcl::TObject* Sender, bool CheckDefaults) {
 // ---- painting --------------------------------------------------------------------------
 
 bool TVeskCustomButton::DrawBackground(vcl::TCanvas* Canvas, const vcl::TRect& Rect, vcl::TPoint Offset) {
-    if (vcl::TBitmap* background = BackgroundBitmap()) {
-        const vcl::TPoint q = MapToBackground(Offset);
-        Canvas->CopyRect(Rect, background->Canvas(), vcl::Bounds(q.X, q.Y, Rect.Width(), Rect.Height()));
-    }
-    return true;
+    return DrawClientBackground(this, Canvas, Rect, Offset);
 }
 
 vcl::TPoint TVeskCustomButton::MapToBackground(vcl::TPoint Point) {

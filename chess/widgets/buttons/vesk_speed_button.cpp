@@ -16,23 +16,6 @@ bool IsTransparentStyle(TVeskUserButtonStyle Style) {
     return Style == ubsExplorer || Style == ubsExplorerColored || Style == ubsOfficeTransp;
 }
 
-// Styles whose combo parts show the hot look where others show the plain face.
-bool IsHotComboStyle(TVeskUserButtonStyle Style) {
-    switch (Style) {
-    case ubsCorvane:
-    case ubsCorvaneFlat:
-    case ubsFlat:
-    case ubsNavigator:
-    case ubsExplorer:
-    case ubsExplorerColored:
-    case ubsOffice:
-    case ubsOfficeTransp:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool IsPressedLook(uint8_t State) {
     return State == bdsDown || State == bdsPressed || State == bdsMenuOpen;
 }
@@ -91,18 +74,7 @@ void TVeskCustomSpeedButton::SetDropDownComboWidth(int32_t Value) {
 }
 
 std::string TVeskCustomSpeedButton::GetThemeClassName() {
-    switch (buttonStyle_) {
-    case ubsWin31:
-    case ubsWin40:
-    case ubsCorvane:
-    case ubsIntegrated:
-    case ubsWin40Ext:
-        return "BUTTON";
-    case ubsCombo:
-        return "COMBOBOX";
-    default:
-        return "TOOLBAR";
-    }
+    return ButtonThemeClassName(buttonStyle_);
 }
 
 void TVeskCustomSpeedButton::OpenTheme() {
@@ -174,7 +146,7 @@ void TVeskCustomSpeedButton::DefineProperties(vcl::TFiler& Filer) {
 }
 
 bool TVeskCustomSpeedButton::ArrowDrawn() const {
-    return buttonStyle_ != ubsCombo && !(theme_ != 0 && IsHotComboStyle(buttonStyle_));
+    return buttonStyle_ != ubsCombo && !(theme_ != 0 && IsHotFrameStyle(buttonStyle_));
 }
 
 void TVeskCustomSpeedButton::DrawFace(vcl::TRect& Rect, uint8_t State, bool Hot, uint16_t Flags) {
@@ -224,7 +196,7 @@ void TVeskCustomSpeedButton::Paint() {
                 DrawComboArrow(arrow);
         }
     } else if (ComboActive()) {
-        const bool hotStyle = IsHotComboStyle(buttonStyle_);
+        const bool hotStyle = IsHotFrameStyle(buttonStyle_);
         uint8_t mainState = state == bdsMenuOpen ? uint8_t{hotStyle ? bdsHot : bdsUp} : state;
         DrawFace(faceArea, mainState, mainState == bdsHot || IsHot(), flags | bffSplitMain);
         uint8_t arrowState = state == bdsPressed ? uint8_t{hotStyle ? bdsHot : bdsUp} : state;
