@@ -1,6 +1,7 @@
 #include "vesk_base_graphic_button.h"
 
 #include "button_glyph.h"
+#include "drop_down_menu.h"
 
 #include "widgets/foundation/stream_properties.h"
 #include "widgets/foundation/vesk_font_utils.h"
@@ -522,25 +523,7 @@ void TVeskBaseGraphicButton::ShowDropDownMenu() {
     SetState(bdsMenuOpen);
     if (OnDropDown)
         OnDropDown(this);
-    vcl::TPoint at;
-    if (dropDownRight_) {
-        at = ClientToScreen({Width(), 0});
-        at.Y += dropDownIndent_;
-    } else {
-        at = ClientToScreen({0, Height()});
-        at.X += dropDownIndent_;
-    }
-    dropDownMenu_->PopupComponent = this;
-    dropDownMenu_->Popup(at.X, at.Y);
-    // Presses and moves made while the menu was open are not for the button.
-    if (Parent() != nullptr && Parent()->HandleAllocated()) {
-        vcl::TMsg pending;
-        while (vcl::PeekMessage(pending, Parent()->Handle(), vcl::WM_MOUSEFIRST, vcl::WM_MOUSEWHEEL,
-                                vcl::PM_REMOVE)) {
-        }
-    }
-    if (vcl::GetCapture() != 0)
-        vcl::SendMessage(vcl::GetCapture(), vcl::WM_CANCELMODE, 0, 0);
+    PopupDropDownMenu(dropDownMenu_, this, dropDownRight_, dropDownIndent_, Parent());
     captured_ = false;
     SetState(bdsHot);
 }

@@ -1,6 +1,7 @@
 #include "vesk_custom_button.h"
 
 #include "button_glyph.h"
+#include "drop_down_menu.h"
 
 #include "widgets/foundation/stream_properties.h"
 #include "widgets/foundation/vesk_application.h"
@@ -117,8 +118,7 @@ void TVeskCustomButton::SetCtlXP(bool Value) {
 }
 
 bool TVeskCustomButton::Themed() {
-    TVeskApplication* application = VeskApplication();
-    return IsThemeCapable() && application != nullptr && application->ThemesInUse() && ctlXP_;
+    return ThemesApply(IsThemeCapable(), ctlXP_);
 }
 
 bool TVeskCustomButton::IsTransparentStyle() {
@@ -536,23 +536,7 @@ void TVeskButton::DoDropDown() {
     menuShowing_ = true;
     if (OnDropDown)
         OnDropDown(this);
-    vcl::TPoint at;
-    if (DropDownRight) {
-        at = ClientToScreen({Width(), 0});
-        at.Y += DropDownIndent;
-    } else {
-        at = ClientToScreen({0, Height()});
-        at.X += DropDownIndent;
-    }
-    dropDownMenu_->PopupComponent = this;
-    dropDownMenu_->Popup(at.X, at.Y);
-    if (HandleAllocated()) {
-        vcl::TMsg pending;
-        while (vcl::PeekMessage(pending, Handle(), vcl::WM_MOUSEFIRST, vcl::WM_MOUSEWHEEL, vcl::PM_REMOVE)) {
-        }
-    }
-    if (vcl::GetCapture() != 0)
-        vcl::SendMessage(vcl::GetCapture(), vcl::WM_CANCELMODE, 0, 0);
+    PopupDropDownMenu(dropDownMenu_, this, DropDownRight, DropDownIndent, this);
     menuShowing_ = false;
     SetDrawState(0);
     Perform(vcl::BM_SETSTATE, 0);

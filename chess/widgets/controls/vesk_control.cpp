@@ -79,9 +79,13 @@ void TVeskControl::SetCtlXP(bool Value) {
     ThemeChanged();
 }
 
-bool TVeskControl::UseThemes() {
+bool ThemesApply(bool ThemeCapable, bool CtlXP) {
     TVeskApplication* application = VeskApplication();
-    return IsThemeCapable() && application != nullptr && application->ThemesInUse() && ctlXP_;
+    return ThemeCapable && CtlXP && application != nullptr && application->ThemesInUse();
+}
+
+bool TVeskControl::UseThemes() {
+    return ThemesApply(IsThemeCapable(), ctlXP_);
 }
 
 void TVeskControl::ThemeChanged() {

@@ -41,6 +41,10 @@ vcl::HRESULT QueryControlInterface(IVeskThemeControl* Theme, IVeskBackground* Ba
 bool DrawClientBackground(IVeskBackground* Client, vcl::TCanvas* Canvas, const vcl::TRect& Rect,
                           vcl::TPoint Offset);
 
+// A control draws with the platform theme: it is theme-capable, its CtlXP is set and the
+// application has themes in use (never on this platform).
+bool ThemesApply(bool ThemeCapable, bool CtlXP);
+
 // Kinds passed to BoundsChanged, combined.
 enum : int { bckSize = 1, bckPosition = 2 };
 
