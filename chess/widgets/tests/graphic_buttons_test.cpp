@@ -6,6 +6,7 @@
 
 #include "widgets/buttons/vesk_speed_button.h"
 
+#include "vcl/application.h"
 #include "vcl/forms.h"
 #include "vcl/menus.h"
 #include "vcl/messages.h"
@@ -200,6 +201,18 @@ TEST_F(GraphicButtonTest, HoverWatchEndsTheHotLook) {
     vcl::SetCursorPos(300, 150);
     Advance(100);
     EXPECT_EQ(button->State(), bdsUp);
+}
+
+// On an MDI form of an inactive application the look does not follow the mouse.
+TEST_F(GraphicButtonTest, InactiveMdiFormKeepsTheState) {
+    TVeskSpeedButton* button = AddButton();
+    form->SetFormStyle(vcl::TFormStyle::fsMDIChild);
+    ASSERT_FALSE(vcl::Application->Active());
+    Mouse(*button, vcl::WM_MOUSEMOVE, 5, 5);
+    EXPECT_EQ(button->State(), bdsUp);
+    form->SetFormStyle(vcl::TFormStyle::fsNormal);
+    Mouse(*button, vcl::WM_MOUSEMOVE, 6, 5);
+    EXPECT_EQ(button->State(), bdsHot);
 }
 
 TEST_F(GraphicButtonTest, DropDownMenuPlacementAndStates) {
