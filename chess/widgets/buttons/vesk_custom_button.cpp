@@ -202,8 +202,12 @@ void TVeskCustomButton::Loaded() {
 
 void TVeskCustomButton::Notification(vcl::TComponent* AComponent, vcl::TOperation Operation) {
     vcl::TButton::Notification(AComponent, Operation);
-    if (Operation == vcl::TOperation::opRemove && AComponent == imageList_)
-        SetImageList(nullptr);
+    if (Operation == vcl::TOperation::opRemove && AComponent == imageList_) {
+        // The list is being freed and has let go of the change link already: the reference
+        // is dropped without unregistering.
+        imageList_ = nullptr;
+        RefetchGlyph();
+    }
 }
 
 // ---- font rule -------------------------------------------------------------------------
