@@ -2,12 +2,15 @@
 // clicks, enable changes, drop-down menus, hover tracking, and the speed button's styles,
 // combo part and legacy style property.
 #include "library_fixture.h"
+#include "pixels.h"
 #include "property_stream.h"
 
 #include "widgets/buttons/vesk_speed_button.h"
 
+#include "vcl/actions.h"
 #include "vcl/application.h"
 #include "vcl/forms.h"
+#include "vcl/img_list.h"
 #include "vcl/menus.h"
 #include "vcl/messages.h"
 #include "vcl/mouse_state.h"
@@ -266,6 +269,25 @@ TEST_F(GraphicButtonTest, FreedMenuIsForgotten) {
     EXPECT_EQ(button->DropDownMenu(), nullptr);
     ClickAt(*button);
     EXPECT_EQ(clicks.size(), 1u);
+}
+
+// The action's image becomes the glyph, and goes when the action has none.
+TEST_F(GraphicButtonTest, GlyphFromTheAction) {
+    auto* images = new vcl::TImageList(form.get());
+    images->SetSize(8, 8);
+    vcl::TBitmap picture(8, 8);
+    images->Add(&picture, nullptr);
+    auto* actions = new vcl::TActionList(form.get());
+    actions->SetImages(images);
+    auto* action = new vcl::TAction(form.get());
+    action->SetActionList(actions);
+    action->SetImageIndex(0);
+    TVeskSpeedButton* button = AddButton();
+    button->SetAction(action);
+    EXPECT_EQ(button->Glyph()->Width(), 8);
+    EXPECT_EQ(Rgb(button->Glyph()->Canvas()->Pixels(0, 0)), Rgb(picture.Canvas()->Pixels(0, 0)));
+    action->SetImageIndex(3);
+    EXPECT_TRUE(button->Glyph()->Empty());
 }
 
 TEST_F(GraphicButtonTest, AcceleratorClicksOrLatches) {
