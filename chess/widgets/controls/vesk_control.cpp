@@ -44,18 +44,32 @@ void TVeskControl::WndProc(vcl::TMessage& Message) {
     }
 }
 
-vcl::HRESULT TVeskControl::QueryInterface(const vcl::TGUID& IID, void** Obj) {
+vcl::HRESULT QueryControlInterface(IVeskThemeControl* Theme, IVeskBackground* Background,
+                                   const vcl::TGUID& IID, void** Obj) {
     if (vcl::IsEqualGUID(IID, IID_IVeskBackground))
-        *Obj = static_cast<IVeskBackground*>(this);
+        *Obj = Background;
     else if (vcl::IsEqualGUID(IID, IID_IVeskThemeControl))
-        *Obj = static_cast<IVeskThemeControl*>(this);
+        *Obj = Theme;
     else if (vcl::IsEqualGUID(IID, vcl::IID_IInterface))
-        *Obj = static_cast<vcl::IInterface*>(this);
+        *Obj = static_cast<vcl::IInterface*>(Background);
     else {
         *Obj = nullptr;
         return vcl::E_NOINTERFACE;
     }
     return vcl::S_OK;
+}
+
+bool DrawClientBackground(IVeskBackground* Client, vcl::TCanvas* Canvas, const vcl::TRect& Rect,
+                          vcl::TPoint Offset) {
+    if (vcl::TBitmap* background = Client->BackgroundBitmap()) {
+        const vcl::TPoint q = Client->MapToBackground(Offset);
+        Canvas->CopyRect(Rect, background->Canvas(), vcl::Bounds(q.X, q.Y, Rect.Width(), Rect.Height()));
+    }
+    return true;
+}
+
+vcl::HRESULT TVeskControl::QueryInterface(const vcl::TGUID& IID, void** Obj) {
+    return QueryControlInterface(this, this, IID, Obj);
 }
 
 void TVeskControl::SetCtlXP(bool Value) {
@@ -65,9 +79,13 @@ void TVeskControl::SetCtlXP(bool Value) {
     ThemeChanged();
 }
 
-bool TVeskControl::UseThemes() {
+bool ThemesApply(bool ThemeCapable, bool CtlXP) {
     TVeskApplication* application = VeskApplication();
-    return IsThemeCapable() && application != nullptr && application->ThemesInUse() && ctlXP_;
+    return ThemeCapable && CtlXP && application != nullptr && application->ThemesInUse();
+}
+
+bool TVeskControl::UseThemes() {
+    return ThemesApply(IsThemeCapable(), ctlXP_);
 }
 
 void TVeskControl::ThemeChanged() {
@@ -134,11 +152,7 @@ vcl::TPoint TVeskControl::MapToBackground(vcl::TPoint Point) {
 }
 
 bool TVeskControl::DrawBackground(vcl::TCanvas* Canvas, const vcl::TRect& Rect, vcl::TPoint Offset) {
-    if (vcl::TBitmap* background = BackgroundBitmap()) {
-        const vcl::TPoint q = MapToBackground(Offset);
-        Canvas->CopyRect(Rect, background->Canvas(), vcl::Bounds(q.X, q.Y, Rect.Width(), Rect.Height()));
-    }
-    return true;
+    return DrawClientBackground(this, Canvas, Rect, Offset);
 }
 
 } // namespace widgets

@@ -32,6 +32,19 @@ protected:
     ~IVeskThemeControl() = default;
 };
 
+// QueryInterface of a control that is a theme control and a background client: answers
+// IVeskThemeControl, IVeskBackground and IInterface.
+vcl::HRESULT QueryControlInterface(IVeskThemeControl* Theme, IVeskBackground* Background,
+                                   const vcl::TGUID& IID, void** Obj);
+// The client side of DrawBackground: copies the piece of Client's background bitmap under
+// Offset (mapped by Client) onto Rect of Canvas, when there is a bitmap. Answers True.
+bool DrawClientBackground(IVeskBackground* Client, vcl::TCanvas* Canvas, const vcl::TRect& Rect,
+                          vcl::TPoint Offset);
+
+// A control draws with the platform theme: it is theme-capable, its CtlXP is set and the
+// application has themes in use (never on this platform).
+bool ThemesApply(bool ThemeCapable, bool CtlXP);
+
 // Kinds passed to BoundsChanged, combined.
 enum : int { bckSize = 1, bckPosition = 2 };
 

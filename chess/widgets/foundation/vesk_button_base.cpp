@@ -281,6 +281,21 @@ bool IsHotFrameStyle(TVeskUserButtonStyle Style) {
     }
 }
 
+const char* ButtonThemeClassName(TVeskUserButtonStyle Style) {
+    switch (Style) {
+    case ubsWin31:
+    case ubsWin40:
+    case ubsCorvane:
+    case ubsIntegrated:
+    case ubsWin40Ext:
+        return "BUTTON";
+    case ubsCombo:
+        return "COMBOBOX";
+    default:
+        return "TOOLBAR";
+    }
+}
+
 int32_t ButtonFaceBorderWidth(uint8_t Style) {
     switch (Style & 0x7F) {
     case ubsWin31:

@@ -54,6 +54,9 @@ bool IsPressedState(uint8_t State);
 void ReadUserButtonStyle(vcl::TReader& Reader, TVeskUserButtonStyle& Style, bool& Themed);
 // The styles that show a frame only when hot.
 bool IsHotFrameStyle(TVeskUserButtonStyle Style);
+// The platform theme class a button of Style draws with: "BUTTON" for ubsWin31, ubsWin40,
+// ubsCorvane, ubsIntegrated and ubsWin40Ext, "COMBOBOX" for ubsCombo, "TOOLBAR" otherwise.
+const char* ButtonThemeClassName(TVeskUserButtonStyle Style);
 // 3 for ubsWin31; 2 for ubsWin40, ubsCorvane, ubsCorvaneFlat, ubsNavigator, ubsIntegrated
 // and ubsWin40Ext; 1 otherwise. The style's top bit is ignored.
 int32_t ButtonFaceBorderWidth(uint8_t Style);

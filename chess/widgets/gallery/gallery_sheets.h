@@ -24,6 +24,8 @@ std::vector<Sheet> FillSheets();
 std::vector<Sheet> LabelSheets();
 // The scene chooser's open image combo box (gallery_combo.cpp).
 std::vector<Sheet> ComboSheets();
+// The speed, 3D-effect and push buttons (gallery_buttons.cpp).
+std::vector<Sheet> ButtonSheets();
 
 // Sheet helpers: cells of 90 pixels with a caption line of 16 below each.
 constexpr int32_t kCell = 90;
