@@ -25,6 +25,7 @@ TVeskCustomControl::TVeskCustomControl(vcl::TComponent* AOwner)
 }
 
 TVeskCustomControl::~TVeskCustomControl() {
+    Destroying();
     SetFaceController(nullptr);
     backFX_->OnChange = nullptr;
     imageChangeLink_->OnChange = nullptr;
