@@ -20,6 +20,8 @@ std::vector<Sheet> AllSheets();
 std::vector<Sheet> ListSheets();
 // The fill objects and the bitmap effects (gallery_fills.cpp).
 std::vector<Sheet> FillSheets();
+// The panels and panel fills (gallery_panels.cpp).
+std::vector<Sheet> PanelSheets();
 
 // Sheet helpers: cells of 90 pixels with a caption line of 16 below each.
 constexpr int32_t kCell = 90;
