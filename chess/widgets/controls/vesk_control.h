@@ -32,6 +32,9 @@ protected:
     ~IVeskThemeControl() = default;
 };
 
+// A dashed black frame round a control of Width x Height, for design time.
+void PaintDesignFrame(vcl::TCanvas* Canvas, int32_t Width, int32_t Height);
+
 // Kinds passed to BoundsChanged, combined.
 enum : int { bckSize = 1, bckPosition = 2 };
 

@@ -2,9 +2,7 @@
 
 #include "vesk_face_controller.h"
 
-#include "widgets/foundation/stream_properties.h"
 #include "widgets/foundation/vesk_application.h"
-#include "widgets/lists/vesk_cont.h"
 
 #include "vcl/filer.h"
 #include "vcl/gdi.h"
@@ -16,9 +14,8 @@ namespace widgets {
 using vcl::TComponentStateFlag;
 
 TVeskCustomControl::TVeskCustomControl(vcl::TComponent* AOwner)
-    : vcl::TCustomControl(AOwner), imageChangeLink_(std::make_unique<TVeskChangeLink>()),
+    : vcl::TCustomControl(AOwner), image_(this, [this](vcl::TObject* Sender) { ImageListChanged(Sender); }),
       backFX_(std::make_unique<TVeskBitmapEffectObject>()) {
-    imageChangeLink_->OnChange = [this](vcl::TObject* Sender) { ImageListChanged(Sender); };
     backFX_->OnChange = [this](vcl::TObject* Sender) { ObjectChanged(Sender); };
     SetBounds(Left(), Top(), 100, 40);
     SetTabStop(false);
@@ -28,9 +25,6 @@ TVeskCustomControl::~TVeskCustomControl() {
     Destroying();
     SetFaceController(nullptr);
     backFX_->OnChange = nullptr;
-    imageChangeLink_->OnChange = nullptr;
-    backFX_.reset();
-    imageChangeLink_.reset();
 }
 
 bool TVeskCustomControl::IsLoading() const {
@@ -105,33 +99,6 @@ void TVeskCustomControl::SetFaceController(TVeskFaceController* Value) {
     }
     if (!IsBusy())
         Invalidate();
-}
-
-void TVeskCustomControl::SetImageList(TVeskCustomImageList* Value) {
-    if (imageList_ != nullptr)
-        imageList_->UnregisterChanges(imageChangeLink_.get());
-    imageList_ = Value;
-    if (imageList_ != nullptr) {
-        imageList_->RegisterChanges(imageChangeLink_.get());
-        imageList_->FreeNotification(this);
-    }
-    ImageListChanged(nullptr);
-}
-
-void TVeskCustomControl::SetImageByIndex(int Index, int32_t Value) {
-    if (Value < 0 || index_[Index] == Value)
-        return;
-    index_[Index] = Value;
-    if (imageList_ != nullptr)
-        ImageListChanged(nullptr);
-}
-
-bool TVeskCustomControl::IsImageMissing() const {
-    return imageList_ == nullptr || !imageList_->IsValidIndex(ListIndex(), ImageIndex());
-}
-
-bool TVeskCustomControl::IsImageListStored() const {
-    return imageList_ != nullptr && !IsGlobalList(imageList_);
 }
 
 void TVeskCustomControl::SetBackFX(TVeskBitmapEffectObject* Value) {
@@ -356,14 +323,12 @@ void TVeskCustomControl::DestroyWnd() {
 
 void TVeskCustomControl::DefineProperties(vcl::TFiler& Filer) {
     vcl::TCustomControl::DefineProperties(Filer);
-    Filer.DefineProperty(
-        "Internal", [this](vcl::TReader& r) { SetImageList(ReadGlobalListRef(r)); },
-        [this](vcl::TWriter& w) { WriteGlobalListRef(w, imageList_); }, IsGlobalList(imageList_));
+    image_.DefineInternal(Filer);
 }
 
 void TVeskCustomControl::Loaded() {
     vcl::TCustomControl::Loaded();
-    if (imageList_ != nullptr)
+    if (ImageList() != nullptr)
         ImageListChanged(nullptr);
 }
 
@@ -371,11 +336,7 @@ void TVeskCustomControl::Notification(vcl::TComponent* AComponent, vcl::TOperati
     vcl::TCustomControl::Notification(AComponent, Operation);
     if (Operation != vcl::TOperation::opRemove || AComponent == nullptr)
         return;
-    // The list has already let go of the change link; the controller of its clients.
-    if (AComponent == imageList_) {
-        imageList_ = nullptr;
-        ImageListChanged(nullptr);
-    }
+    image_.Removed(AComponent);
     if (AComponent == faceController_) {
         faceController_ = nullptr;
         if (!IsBusy())
@@ -397,25 +358,28 @@ void TVeskCustomControl::Paint() {
 }
 
 void TVeskCustomControl::DrawDesignFrame() {
-    vcl::TCanvas* canvas = Canvas();
-    canvas->Pen()->SetColor(vcl::clBlack);
-    canvas->Pen()->SetWidth(1);
-    canvas->Pen()->SetStyle(vcl::TPenStyle::psDash);
-    canvas->Pen()->SetMode(vcl::TPenMode::pmCopy);
-    canvas->Brush()->SetStyle(vcl::TBrushStyle::bsClear);
-    canvas->Rectangle(0, 0, Width(), Height());
+    PaintDesignFrame(Canvas(), Width(), Height());
+}
+
+vcl::TCanvas* TVeskCustomControl::FrameCanvas() {
+    if (!HandleAllocated())
+        return nullptr;
+    if (UseThemes()) {
+        DrawThemeFrame(Canvas(), ClientRect());
+        return nullptr;
+    }
+    vcl::TCanvas* dc = WholeWindowCanvas();
+    dc->Brush()->SetStyle(vcl::TBrushStyle::bsSolid);
+    return dc;
 }
 
 void TVeskCustomControl::DrawFlatFrame() {
-    if (focused_ || !flat_ || mouseAbove_ || !HandleAllocated())
+    if (focused_ || !flat_ || mouseAbove_)
         return;
-    if (UseThemes()) {
-        DrawThemeFrame(Canvas(), ClientRect());
+    vcl::TCanvas* dc = FrameCanvas();
+    if (dc == nullptr)
         return;
-    }
-    vcl::TCanvas* dc = WholeWindowCanvas();
     vcl::TRect r = WindowRectAtOrigin();
-    dc->Brush()->SetStyle(vcl::TBrushStyle::bsSolid);
     dc->Brush()->SetColor(vcl::clBtnFace);
     dc->FrameRect(r);
     if (EffectiveCtl3D()) {
@@ -425,15 +389,10 @@ void TVeskCustomControl::DrawFlatFrame() {
 }
 
 void TVeskCustomControl::DrawActiveFrame() {
-    if (!HandleAllocated())
+    vcl::TCanvas* dc = FrameCanvas();
+    if (dc == nullptr)
         return;
-    if (UseThemes()) {
-        DrawThemeFrame(Canvas(), ClientRect());
-        return;
-    }
-    vcl::TCanvas* dc = WholeWindowCanvas();
     vcl::TRect r = WindowRectAtOrigin();
-    dc->Brush()->SetStyle(vcl::TBrushStyle::bsSolid);
     if (!Ctl3D()) {
         dc->Brush()->SetColor(vcl::clWindowFrame);
         dc->FrameRect(r);

@@ -6,6 +6,7 @@
 
 #include "intf_vesk_face_control.h"
 #include "vesk_control.h"
+#include "vesk_image_reference.h"
 
 #include "widgets/foundation/vesk_3d_caption.h"
 #include "widgets/foundation/vesk_base_controller.h"
@@ -107,14 +108,14 @@ public:
 
     // The image reference, as the windowless base has it: a change of the list, the
     // reference or an index calls ImageListChanged.
-    TVeskCustomImageList* ImageList() const { return imageList_; }
-    void SetImageList(TVeskCustomImageList* Value);
-    int32_t ImageIndex() const { return index_[0]; }
-    int32_t ListIndex() const { return index_[1]; }
+    TVeskCustomImageList* ImageList() const { return image_.List(); }
+    void SetImageList(TVeskCustomImageList* Value) { image_.SetList(Value); }
+    int32_t ImageIndex() const { return image_.ImageIndex(); }
+    int32_t ListIndex() const { return image_.ListIndex(); }
     // Index 0 ImageIndex, 1 ListIndex; negative or unchanged values are ignored.
-    void SetImageByIndex(int Index, int32_t Value);
-    bool IsImageMissing() const;
-    bool IsImageListStored() const;
+    void SetImageByIndex(int Index, int32_t Value) { image_.SetIndex(Index, Value); }
+    bool IsImageMissing() const { return image_.IsImageMissing(); }
+    bool IsImageListStored() const { return image_.IsListStored(); }
     TVeskBitmapEffectObject* BackFX() const { return backFX_.get(); }
     void SetBackFX(TVeskBitmapEffectObject* Value);
 
@@ -253,6 +254,9 @@ private:
     void HotLookChanged();
     // The frame the flat look shows now, painted after the framework's non-client paint.
     void PaintFlatLook();
+    // The whole window's canvas for a frame, or nullptr when there is no window or the
+    // theme drew the frame.
+    vcl::TCanvas* FrameCanvas();
 
     bool themedBackground_ = false;
     bool hotLook_ = false;
@@ -261,9 +265,7 @@ private:
     bool focused_ = false;
     bool flat_ = false;
     bool transparent_ = false;
-    TVeskCustomImageList* imageList_ = nullptr;
-    int32_t index_[2] = {0, 0};
-    std::unique_ptr<TVeskChangeLink> imageChangeLink_;
+    TVeskImageReference image_;
     bool sizeGrip_ = false;
     bool moving_ = false;
     uint8_t sizingBorder_ = 4;

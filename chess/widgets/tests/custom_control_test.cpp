@@ -2,6 +2,7 @@
 // changes, the effective values without a face controller, the update count, the posted
 // focus events and the flat frames in the non-client area.
 #include "library_fixture.h"
+#include "pixels.h"
 
 #include "widgets/controls/vesk_custom_control.h"
 #include "widgets/controls/vesk_face_controller.h"
@@ -44,11 +45,6 @@ void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton bu
                Qt::MouseButtons buttons) {
     QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button, buttons, Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &event);
-}
-
-vcl::TColor PixelAt(const QImage& image, int x, int y) {
-    const QRgb c = image.pixel(x, y);
-    return static_cast<vcl::TColor>(vcl::RGB(qRed(c), qGreen(c), qBlue(c)));
 }
 
 class CustomControl : public LibraryTest {

@@ -3,6 +3,7 @@
 // nested providers down to a windowless child, and the caption.
 #include "background_doubles.h"
 #include "library_fixture.h"
+#include "pixels.h"
 
 #include "widgets/controls/vesk_back_panel.h"
 #include "widgets/controls/vesk_base_control.h"
@@ -17,22 +18,8 @@ using namespace widgets::testing;
 
 namespace {
 
-vcl::TColor PixelAt(const QImage& image, int x, int y) {
-    const QRgb c = image.pixel(x, y);
-    return static_cast<vcl::TColor>(vcl::RGB(qRed(c), qGreen(c), qBlue(c)));
-}
-
 vcl::TColor CachePixel(TVeskCustomParentPanel* Panel, int X, int Y) {
     return static_cast<vcl::TColor>(vcl::ColorToRGB(Panel->Cache()->Canvas()->Pixels(X, Y)));
-}
-
-// Red x, green y, blue 64.
-void PaintCoordinates(vcl::TBitmap& Bitmap, int W, int H) {
-    Bitmap.SetSize(W, H);
-    Bitmap.SetPixelFormat(vcl::TPixelFormat::pf24bit);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            Bitmap.Canvas()->SetPixel(x, y, vcl::RGB(x % 256, y % 256, 64));
 }
 
 vcl::TColor Inverted(vcl::TColor C) {

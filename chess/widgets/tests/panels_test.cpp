@@ -3,6 +3,7 @@
 // size grip's strip, the platform border of bmWindows and the flat look's frames.
 #include "background_doubles.h"
 #include "library_fixture.h"
+#include "pixels.h"
 
 #include "widgets/controls/vesk_custom_bevel_panel.h"
 #include "widgets/controls/vesk_simple_panel.h"
@@ -18,19 +19,6 @@ using namespace widgets::testing;
 
 namespace {
 
-vcl::TColor PixelAt(const QImage& image, int x, int y) {
-    const QRgb c = image.pixel(x, y);
-    return static_cast<vcl::TColor>(vcl::RGB(qRed(c), qGreen(c), qBlue(c)));
-}
-
-// Each pixel of the picture tells where it is: red x, green y (both below 256).
-void PaintCoordinates(vcl::TBitmap& Bitmap) {
-    Bitmap.SetPixelFormat(vcl::TPixelFormat::pf24bit);
-    for (int y = 0; y < Bitmap.Height(); ++y)
-        for (int x = 0; x < Bitmap.Width(); ++x)
-            Bitmap.Canvas()->SetPixel(x, y, vcl::RGB(x % 256, y % 256, 64));
-}
-
 // A form whose fill offers a picture, a transparent bevel panel with a client edge on it,
 // and a transparent bevel panel with a client edge inside that.
 class TransparentPanels : public LibraryTest {
@@ -39,7 +27,7 @@ protected:
         LibraryTest::SetUp();
         form.SetBounds(0, 0, 400, 300);
         fill = new FormFill(&form);
-        PaintCoordinates(fill->bitmap);
+        PaintCoordinates(fill->bitmap, 500, 400);
         outer = MakePanel(&form, vcl::Bounds(20, 30, 200, 150));
         inner = MakePanel(outer, vcl::Bounds(10, 10, 80, 60));
         form.Show();
@@ -94,7 +82,7 @@ TEST_F(TransparentPanels, GrayScaleIsBufferedUntilTheBackgroundChanges) {
         EXPECT_EQ(InnerPixel(5, 5), grey) << c.name << ": the buffer is copied";
         c.change();
         EXPECT_GE(vcl::GetGValue(InnerPixel(5, 5)), 250) << c.name << ": the white picture, in grey";
-        PaintCoordinates(fill->bitmap);
+        PaintCoordinates(fill->bitmap, 500, 400);
         inner->BackgroundChanged();
         grey = InnerPixel(5, 5);
     }
