@@ -198,6 +198,28 @@ TEST_F(CustomControl, AFaceControllerGivesTheHotLookANewWindow) {
     EXPECT_TRUE(static_cast<IVeskFaceControl*>(face)->FaceMouseAbove());
 }
 
+TEST_F(CustomControl, EffectiveValuesFollowTheControllersState) {
+    TVeskFaceController controller(&form);
+    auto* color = new TVeskColorObject;
+    color->SetColor(vcl::clYellow);
+    controller.SettingObjects()->Add(color, "Back");
+    auto* bevel = new TVeskBevel;
+    controller.SettingObjects()->Add(bevel, "Frame");
+    TVeskCFCStateObject* hot = controller.States()->Add();
+    hot->SetKind(StatePatternOf("Hot"));
+    hot->Settings()->Add("Back");
+    hot->Settings()->Add("Frame");
+    hot->ResolveSettings();
+    probe->SetColor(vcl::clTeal);
+    probe->SetFaceController(&controller);
+    EXPECT_EQ(probe->EffectiveColor(), vcl::clTeal);
+    EXPECT_EQ(probe->EffectiveBevel(), nullptr);
+    probe->Perform(vcl::CM_MOUSEENTER);
+    EXPECT_EQ(probe->EffectiveColor(), vcl::clYellow);
+    EXPECT_EQ(probe->EffectiveBevel(), bevel);
+    EXPECT_EQ(probe->EffectiveBackFX(), probe->BackFX()) << "the state holds no effects";
+}
+
 TEST_F(CustomControl, FreeingTheFaceControllerClearsTheReference) {
     auto* controller = new TVeskFaceController(&form);
     probe->SetFaceController(controller);
