@@ -24,7 +24,7 @@ uint32_t AlignmentFlags(TVeskAlignment Alignment) {
         vcl::DT_CENTER | vcl::DT_BOTTOM,
         vcl::DT_RIGHT | vcl::DT_BOTTOM,
     };
-    return flags[Alignment];
+    return Alignment <= agBottomRight ? flags[Alignment] : 0;
 }
 
 } // namespace

@@ -4,11 +4,14 @@
 #include "background_doubles.h"
 #include "library_fixture.h"
 #include "pixels.h"
+#include "property_stream.h"
 
 #include "widgets/controls/vesk_back_panel.h"
 #include "widgets/controls/vesk_base_control.h"
+#include "widgets/controls/vesk_simple_panel.h"
 #include "widgets/lists/vesk_bitmap_list.h"
 
+#include "vcl/class_registry.h"
 #include "vcl/forms.h"
 
 #include <gtest/gtest.h>
@@ -192,6 +195,44 @@ TEST_F(PanelFill, RotatedCaptionOnABitmapFontSwitchesToArial) {
         EXPECT_EQ(panel->Font()->Name(), c.expected);
         delete panel;
     }
+}
+
+TEST_F(PanelFill, PublishedPropertiesSurviveAFormStream) {
+    static const bool registered = [] {
+        vcl::RegisterClass<TVeskPanelFill>();
+        vcl::RegisterClass<TVeskSimplePanel>();
+        return true;
+    }();
+    (void)registered;
+    form.SetName("Form1");
+    auto* fill = Make<TVeskPanelFill>(&form, vcl::Bounds(0, 0, 100, 50));
+    fill->SetName("Side");
+    fill->SetAlignment(agBottomRight);
+    fill->SetBackFXPass(true);
+    fill->SetTransparent(true);
+    fill->FillObject()->SetStyle(sfGradient);
+    fill->FontFX()->SetAngle(90);
+    fill->Bevel()->SetStyleOuter(bvRaised);
+    auto* simple = Make<TVeskSimplePanel>(fill, vcl::Bounds(5, 5, 40, 20));
+    simple->SetName("Grip");
+    simple->SetSizeGrip(true);
+    simple->AllowMoving = true;
+
+    vcl::TForm copy(nullptr);
+    CopyComponentThroughStream(form, copy);
+    auto* readFill = dynamic_cast<TVeskPanelFill*>(copy.FindComponent("Side"));
+    auto* readSimple = dynamic_cast<TVeskSimplePanel*>(copy.FindComponent("Grip"));
+    ASSERT_NE(readFill, nullptr);
+    ASSERT_NE(readSimple, nullptr);
+    EXPECT_EQ(readFill->Alignment(), agBottomRight);
+    EXPECT_TRUE(readFill->BackFXPass());
+    EXPECT_TRUE(readFill->Transparent());
+    EXPECT_EQ(readFill->FillObject()->Style(), sfGradient);
+    EXPECT_EQ(readFill->FontFX()->Angle(), 90);
+    EXPECT_EQ(readFill->Bevel()->StyleOuter(), bvRaised);
+    EXPECT_TRUE(readSimple->SizeGrip());
+    EXPECT_TRUE(readSimple->AllowMoving);
+    EXPECT_EQ(readSimple->Parent(), readFill);
 }
 
 } // namespace
