@@ -268,6 +268,7 @@ void TWinControl::AlignControls(TControl*) {
     if (alignDisabled_ > 0 || ComponentState().Contains(TComponentStateFlag::csDestroying))
         return;
     TRect area = ClientRect();
+    AdjustClientRect(area);
     ++alignDisabled_; // our own SetBounds calls must not realign again
     for (TAlign kind : {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient}) {
         for (TControl* c : controls_) {

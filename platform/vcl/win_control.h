@@ -207,6 +207,9 @@ protected:
     virtual void CreateWindowHandle(const TCreateParams&) {}
 
     virtual void AlignControls(TControl* AControl);
+    // The area AlignControls places the aligned children in, the client rectangle on entry;
+    // a control with a border of its own takes that off.
+    virtual void AdjustClientRect(TRect&) {}
     virtual void DoEnter();
     virtual void DoExit();
     virtual void KeyDown(uint16_t& Key, TShiftState Shift);

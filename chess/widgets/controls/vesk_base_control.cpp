@@ -1,44 +1,25 @@
 #include "vesk_base_control.h"
 
-#include "widgets/foundation/stream_properties.h"
-#include "widgets/lists/vesk_cont.h"
-
 #include "vcl/filer.h"
 
 namespace widgets {
 
 TVeskBaseControl::TVeskBaseControl(vcl::TComponent* AOwner)
-    : TVeskControl(AOwner), imageChangeLink_(std::make_unique<TVeskChangeLink>()),
+    : TVeskControl(AOwner), image_(this, [this](vcl::TObject* Sender) { ImageListChanged(Sender); }),
       backFX_(std::make_unique<TVeskBitmapEffectObject>()) {
-    imageChangeLink_->OnChange = [this](vcl::TObject* Sender) { ImageListChanged(Sender); };
     backFX_->OnChange = [this](vcl::TObject* Sender) { ObjectChanged(Sender); };
 }
 
 TVeskBaseControl::~TVeskBaseControl() {
-    imageChangeLink_->OnChange = nullptr;
     backFX_->OnChange = nullptr;
-    backFX_.reset();
-    // The link unregisters itself from the list.
-    imageChangeLink_.reset();
 }
 
 void TVeskBaseControl::SetImageList(TVeskCustomImageList* Value) {
-    if (imageList_ != nullptr)
-        imageList_->UnregisterChanges(imageChangeLink_.get());
-    imageList_ = Value;
-    if (imageList_ != nullptr) {
-        imageList_->RegisterChanges(imageChangeLink_.get());
-        imageList_->FreeNotification(this);
-    }
-    ImageListChanged(nullptr);
+    image_.SetList(Value);
 }
 
 void TVeskBaseControl::SetImageByIndex(int Index, int32_t Value) {
-    if (Value < 0 || index_[Index] == Value)
-        return;
-    index_[Index] = Value;
-    if (imageList_ != nullptr)
-        ImageListChanged(nullptr);
+    image_.SetIndex(Index, Value);
 }
 
 void TVeskBaseControl::SetBackFX(TVeskBitmapEffectObject* Value) {
@@ -46,11 +27,11 @@ void TVeskBaseControl::SetBackFX(TVeskBitmapEffectObject* Value) {
 }
 
 bool TVeskBaseControl::IsImageMissing() const {
-    return imageList_ == nullptr || !imageList_->IsValidIndex(ListIndex(), ImageIndex());
+    return image_.IsImageMissing();
 }
 
 bool TVeskBaseControl::IsImageListStored() const {
-    return imageList_ != nullptr && imageList_->Owner() != GlobalContainer();
+    return image_.IsListStored();
 }
 
 vcl::TRect TVeskBaseControl::ClientRectToScreen(const vcl::TRect& R) const {
@@ -73,21 +54,11 @@ void TVeskBaseControl::BackgroundChanged() {
 
 void TVeskBaseControl::DefineProperties(vcl::TFiler& Filer) {
     TVeskControl::DefineProperties(Filer);
-    Filer.DefineProperty(
-        "Internal", [this](vcl::TReader& r) { SetImageList(ReadGlobalListRef(r)); },
-        [this](vcl::TWriter& w) { WriteGlobalListRef(w, imageList_); }, IsGlobalList(imageList_));
+    image_.DefineInternal(Filer);
 }
 
 void TVeskBaseControl::DefineImageProperties(vcl::TFiler& Filer) {
-    Filer.DefineProperty(
-        "ImageList",
-        [this](vcl::TReader& r) {
-            r.ReadComponentRef(
-                [this](vcl::TComponent* c) { SetImageList(dynamic_cast<TVeskCustomImageList*>(c)); });
-        },
-        [this](vcl::TWriter& w) { w.WriteComponentRef(imageList_); }, IsImageListStored());
-    DefineInteger(Filer, "ImageIndex", index_[0], 0, [this](int32_t v) { SetImageByIndex(0, v); });
-    DefineInteger(Filer, "ListIndex", index_[1], 0, [this](int32_t v) { SetImageByIndex(1, v); });
+    image_.DefineProperties(Filer);
 }
 
 void TVeskBaseControl::DefineBackFXProperty(vcl::TFiler& Filer) {
@@ -96,19 +67,15 @@ void TVeskBaseControl::DefineBackFXProperty(vcl::TFiler& Filer) {
 
 void TVeskBaseControl::Loaded() {
     TVeskControl::Loaded();
-    if (imageList_ != nullptr)
+    if (ImageList() != nullptr)
         ImageListChanged(nullptr);
 }
 
 void TVeskBaseControl::Notification(vcl::TComponent* AComponent, vcl::TOperation Operation) {
     TVeskControl::Notification(AComponent, Operation);
-    // The list's controller part is gone by now and has let go of the change link, so the
-    // reference is dropped without unregistering. BackFX's alpha object lets go of the same
-    // list by itself.
-    if (Operation == vcl::TOperation::opRemove && AComponent != nullptr && AComponent == imageList_) {
-        imageList_ = nullptr;
-        ImageListChanged(nullptr);
-    }
+    // BackFX's alpha object lets go of the same list by itself.
+    if (Operation == vcl::TOperation::opRemove)
+        image_.Removed(AComponent);
 }
 
 } // namespace widgets

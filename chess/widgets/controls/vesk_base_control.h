@@ -4,6 +4,7 @@
 #pragma once
 
 #include "vesk_control.h"
+#include "vesk_image_reference.h"
 
 #include "widgets/foundation/vesk_base_controller.h"
 #include "widgets/foundation/vesk_bitmap_effect_object.h"
@@ -21,10 +22,10 @@ public:
 
     // Not owned. Setting a list registers the change link and asks for the list's free
     // notification; freeing the list leaves the reference empty and repaints.
-    TVeskCustomImageList* ImageList() const { return imageList_; }
+    TVeskCustomImageList* ImageList() const { return image_.List(); }
     void SetImageList(TVeskCustomImageList* Value);
-    int32_t ImageIndex() const { return index_[0]; }
-    int32_t ListIndex() const { return index_[1]; }
+    int32_t ImageIndex() const { return image_.ImageIndex(); }
+    int32_t ListIndex() const { return image_.ListIndex(); }
     // Index 0 ImageIndex, 1 ListIndex. A negative or unchanged value changes nothing; a new
     // one is stored and, with a list assigned, ImageListChanged follows.
     void SetImageByIndex(int Index, int32_t Value);
@@ -59,9 +60,7 @@ protected:
     void DefineBackFXProperty(vcl::TFiler& Filer);
 
 private:
-    TVeskCustomImageList* imageList_ = nullptr;
-    int32_t index_[2] = {0, 0};
-    std::unique_ptr<TVeskChangeLink> imageChangeLink_;
+    TVeskImageReference image_;
     std::unique_ptr<TVeskBitmapEffectObject> backFX_;
 };
 

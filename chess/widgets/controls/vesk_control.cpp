@@ -117,14 +117,17 @@ void TVeskControl::ObjectChanged(vcl::TObject*) {
     Invalidate();
 }
 
+void PaintDesignFrame(vcl::TCanvas* Canvas, int32_t Width, int32_t Height) {
+    Canvas->Pen()->SetColor(vcl::clBlack);
+    Canvas->Pen()->SetWidth(1);
+    Canvas->Pen()->SetStyle(vcl::TPenStyle::psDash);
+    Canvas->Pen()->SetMode(vcl::TPenMode::pmCopy);
+    Canvas->Brush()->SetStyle(vcl::TBrushStyle::bsClear);
+    Canvas->Rectangle(0, 0, Width, Height);
+}
+
 void TVeskControl::DrawDesignFrame() {
-    vcl::TCanvas* canvas = Canvas();
-    canvas->Pen()->SetColor(vcl::clBlack);
-    canvas->Pen()->SetWidth(1);
-    canvas->Pen()->SetStyle(vcl::TPenStyle::psDash);
-    canvas->Pen()->SetMode(vcl::TPenMode::pmCopy);
-    canvas->Brush()->SetStyle(vcl::TBrushStyle::bsClear);
-    canvas->Rectangle(0, 0, Width(), Height());
+    PaintDesignFrame(Canvas(), Width(), Height());
 }
 
 void TVeskControl::FillBackground() {

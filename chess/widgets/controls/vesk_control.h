@@ -45,6 +45,9 @@ bool DrawClientBackground(IVeskBackground* Client, vcl::TCanvas* Canvas, const v
 // application has themes in use (never on this platform).
 bool ThemesApply(bool ThemeCapable, bool CtlXP);
 
+// A dashed black frame round a control of Width x Height, for design time.
+void PaintDesignFrame(vcl::TCanvas* Canvas, int32_t Width, int32_t Height);
+
 // Kinds passed to BoundsChanged, combined.
 enum : int { bckSize = 1, bckPosition = 2 };
 

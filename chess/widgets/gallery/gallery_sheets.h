@@ -26,6 +26,8 @@ std::vector<Sheet> LabelSheets();
 std::vector<Sheet> ComboSheets();
 // The speed, 3D-effect and push buttons (gallery_buttons.cpp).
 std::vector<Sheet> ButtonSheets();
+// The panels and panel fills (gallery_panels.cpp).
+std::vector<Sheet> PanelSheets();
 
 // Sheet helpers: cells of 90 pixels with a caption line of 16 below each.
 constexpr int32_t kCell = 90;
