@@ -279,6 +279,51 @@ public:
     // particle system and re-aims; nothing for other kinds or a free slot.
     void UpdateFollowCamera();
 
+    // ---- object factories (engine_factories.cpp). Each answers the index in its kind's list
+    // or -1; a new object takes the first free slot or one appended (lists never shrink), is
+    // logged under its kind and its index kept in LastObjectIndex. A missing shared model
+    // ends with -1 before a slot is taken; a failure after construction frees the object
+    // and leaves its slot free.
+    // The shared .x file of that name (rescaled to Scale, shadow detail set) or a new one;
+    // skinned files (2) and trees (3) are never shared. A ShadowDetail not above 0 is 1.0.
+    int32_t LoadXFile(const std::string& Name, const D3DXVECTOR3& Scale, uint8_t FileKind, uint16_t LoadFlags,
+                      float ShadowDetail);
+    int32_t CreateXObject(const std::string& FileName, const D3DXVECTOR3& Position,
+                          const D3DXVECTOR3& Rotation, const D3DXVECTOR3& Scale, uint8_t Group,
+                          uint8_t FileKind, uint16_t LoadFlags, float ShadowDetail,
+                          const std::string& TextureName);
+    // A generated tree in group 5; the last argument is not used.
+    int32_t CreateTreeObject(const std::string& TextureName, const D3DXVECTOR3& Position,
+                             const D3DXVECTOR3& Rotation, const D3DXVECTOR3& Scale,
+                             const std::string& Unused);
+    // The loaded model of that name or a new one; -1 when the model does not load.
+    int32_t LoadMD2Model(const std::string& FileName);
+    int32_t CreateMD2Object(const std::string& FileName, const std::string& SkinName,
+                            const D3DXVECTOR3& Position, const D3DXVECTOR3& Rotation, float Scale,
+                            uint8_t Group);
+    // V1..V8 are handed to the terrain as its constructor and generator take them.
+    int32_t CreateTerrain(const std::string& TextureName, const D3DXVECTOR3& Position, float V1, float V2,
+                          float V3, float V4, float V5, float V6, float V7, uint8_t V8);
+    // The height map is looked for in "Textures\", the program folder and the package; a
+    // picture found nowhere or not loadable ends with -1 before a slot is taken.
+    int32_t CreateTerrainFromHeightMap(const std::string& HeightMapName, const std::string& TextureName,
+                                       const D3DXVECTOR3& Position, float V1, float V2, float V3, float V4,
+                                       float V5, float V6, float V7, float V8, float V9, uint8_t V10);
+    // Simple objects (kind 11); wire frame when not Solid.
+    int32_t CreateCube(const D3DXVECTOR3& Position, const D3DXVECTOR3& Rotation, const D3DXVECTOR3& Size,
+                       D3DCOLOR Colour, bool Solid);
+    int32_t CreateBoxBetween(const D3DXVECTOR3& CornerA, const D3DXVECTOR3& CornerB, D3DCOLOR Colour,
+                             bool Solid);
+    int32_t CreateSphere(const D3DXVECTOR3& Position, D3DCOLOR Colour, float Radius, bool Solid,
+                         int32_t Slices, int32_t Stacks);
+    // The child's position in the parent's attached list; -1 for an unknown parent.
+    int32_t AttachObject(int32_t ParentId, int32_t ChildId);
+    // The framework's plain message box.
+    static void ShowMessage(const std::string& Text);
+    // Inserts Hit keeping Hits sorted nearest first (after hits at the same distance);
+    // answers its position.
+    static int32_t AddCollisionHit(TArrCollisionInfo& Hits, const TCollisionInfo& Hit);
+
     // ---- device creation, loss and reset
     // Three tries: full acceptance, windowed without the depth-stencil test, anything
     // windowed. S_OK or E_FAIL (then Direct3DAvailable is false).
