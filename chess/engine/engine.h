@@ -324,6 +324,33 @@ public:
     // answers its position.
     static int32_t AddCollisionHit(TArrCollisionInfo& Hits, const TCollisionInfo& Hit);
 
+    // ---- picking and scene queries (engine_picking.cpp)
+    // The segment From-To against the objects of the kinds in Mask (bit k: kind k): terrains,
+    // mesh objects, images, image arrays, MD2 models, 3D texts, simple objects, water and
+    // particle systems in that order. Hidden objects never hit; non-pickable ones only with
+    // IncludeAll (3D texts and water have no such condition here). Terrains and mesh objects
+    // hit only below MaxDist, the others up to it. CollisionHits is refilled nearest first;
+    // HitPoint and FrontPoint get the nearest hit's. True when anything was hit.
+    bool RayCollision(uint32_t Mask, const D3DXVECTOR3& From, const D3DXVECTOR3& To, D3DXVECTOR3& HitPoint,
+                      D3DXVECTOR3& FrontPoint, float MaxDist, uint8_t SkipBoxTest, bool IncludeAll,
+                      int16_t ExcludeIndex, uint8_t ExcludeKind);
+    // The pick under the cursor with PickMask: OnPick with the nearest hit (LastPick), then
+    // OnCollisionList with them all. False without a device, with the cursor outside the
+    // panel (its right and bottom edge inside) or from inside a pick.
+    bool PickAt(bool IncludeAll);
+    // The segment through the pixel P from the near plane (0.95 for a near plane of 1) to
+    // the far plane, and the orthographic one.
+    void ScreenToRay(const vcl::TPoint& P, D3DXVECTOR3& Origin, D3DXVECTOR3& Target);
+    void ScreenToRayOrtho(const vcl::TPoint& P, D3DXVECTOR3& Origin, D3DXVECTOR3& Target);
+    // The highest pickable terrain, mesh object or MD2 model surface under (X, Z) (Mask 0:
+    // all three). Groups are bit sets of groups 0..7; an empty set does not filter. Height 0
+    // when nothing is found.
+    bool GetHeightBelow(float& Height, uint32_t Mask, float X, float Z, uint8_t RequiredGroups,
+                        uint8_t ExcludedGroups);
+    float GetHeightAt(uint32_t Mask, uint8_t RequiredGroups, float X, float Z, uint8_t ExcludedGroups);
+    // Used slots of kinds 1, 2, 4, 8, 12, 13, 15, 16 and 19; 0 for every other kind.
+    int32_t CountObjects(uint8_t Kind);
+
     // ---- device creation, loss and reset
     // Three tries: full acceptance, windowed without the depth-stencil test, anything
     // windowed. S_OK or E_FAIL (then Direct3DAvailable is false).
