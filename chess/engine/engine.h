@@ -351,6 +351,26 @@ public:
     // Used slots of kinds 1, 2, 4, 8, 12, 13, 15, 16 and 19; 0 for every other kind.
     int32_t CountObjects(uint8_t Kind);
 
+    // ---- lights, fog, sky dome, backgrounds and mirror (engine_atmosphere.cpp)
+    // A point light in a free slot of LightObjects or one appended; -1 without its class.
+    int32_t CreateLight(const std::string& Name);
+    // Appends an enabled effect light without direction or cones; its index.
+    int32_t AddEffectLight(const D3DXVECTOR3& Position, const D3DCOLORVALUE& Ambient,
+                           const D3DCOLORVALUE& Diffuse, const D3DCOLORVALUE& Specular, float MaxRadius,
+                           float MinRadius, float Radius, int32_t LightType);
+    // Linear vertex fog; Colour is 0x00BBGGRR. Range fog only where the device has W-fog.
+    void SetFog(bool Enabled, vcl::TColor Colour, float Start, float End, bool RangeFog);
+    // Replaces the sky dome (logged as kind 22, index 0); always true.
+    bool CreateSkyDome(const std::string& TextureName);
+    // Frees both background objects and the sky dome.
+    void FreeBackground();
+    void FreeScreenBackground();
+    // Replaces the one mirror; a mirror whose device objects failed is freed at once.
+    // Whether a mirror exists.
+    bool CreateMirror(const D3DXVECTOR3& P1, const D3DXVECTOR3& P2, const D3DXVECTOR3& P3,
+                      const D3DXVECTOR3& P4, const std::string& FrameFile);
+    void FreeMirror();
+
     // ---- device creation, loss and reset
     // Three tries: full acceptance, windowed without the depth-stencil test, anything
     // windowed. S_OK or E_FAIL (then Direct3DAvailable is false).
