@@ -25,6 +25,7 @@
 #include "pak_directory.h"
 #include "projector.h"
 #include "scene_classes.h"
+#include "scene_factories.h"
 #include "sound_stream.h"
 #include "vcl/colors.h"
 #include "vcl/messages.h"
@@ -370,6 +371,18 @@ public:
     bool CreateMirror(const D3DXVECTOR3& P1, const D3DXVECTOR3& P2, const D3DXVECTOR3& P3,
                       const D3DXVECTOR3& P4, const std::string& FrameFile);
     void FreeMirror();
+
+    // ---- particle systems (engine_particles.cpp), kind 12
+    // The standard emitter with a copy of Params; a TextureName other than empty gives it
+    // that picture keyed on black.
+    int32_t CreateParticleStd(const TParticleParams& Params, uint8_t Flags, const std::string& TextureName,
+                              uint8_t Mode);
+    // One of the preset effects by Kind, with the caller's values from Params when given
+    // (which may write a defaulted Count back) and its life limit Life unless the preset
+    // fixes it. An unknown Kind shows "Partikeleffekt nicht definiert" and answers -1,
+    // leaving the slot it took free.
+    int32_t CreateParticleEffect(const D3DXVECTOR3& Position, uint8_t Kind, uint8_t EndMode,
+                                 TParticleParams* Params, float Life);
 
     // ---- device creation, loss and reset
     // Three tries: full acceptance, windowed without the depth-stencil test, anything
