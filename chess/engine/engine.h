@@ -25,6 +25,7 @@
 #include "pak_directory.h"
 #include "projector.h"
 #include "scene_classes.h"
+#include "scene_factories.h"
 #include "sound_stream.h"
 #include "vcl/colors.h"
 #include "vcl/messages.h"
@@ -278,6 +279,110 @@ public:
     // Moves the orbit target to the centre of a followed mesh object, MD2 model, terrain or
     // particle system and re-aims; nothing for other kinds or a free slot.
     void UpdateFollowCamera();
+
+    // ---- object factories (engine_factories.cpp). Each answers the index in its kind's list
+    // or -1; a new object takes the first free slot or one appended (lists never shrink), is
+    // logged under its kind and its index kept in LastObjectIndex. A missing shared model
+    // ends with -1 before a slot is taken; a failure after construction frees the object
+    // and leaves its slot free.
+    // The shared .x file of that name (rescaled to Scale, shadow detail set) or a new one;
+    // skinned files (2) and trees (3) are never shared. A ShadowDetail not above 0 is 1.0.
+    int32_t LoadXFile(const std::string& Name, const D3DXVECTOR3& Scale, uint8_t FileKind, uint16_t LoadFlags,
+                      float ShadowDetail);
+    int32_t CreateXObject(const std::string& FileName, const D3DXVECTOR3& Position,
+                          const D3DXVECTOR3& Rotation, const D3DXVECTOR3& Scale, uint8_t Group,
+                          uint8_t FileKind, uint16_t LoadFlags, float ShadowDetail,
+                          const std::string& TextureName);
+    // A generated tree in group 5; the last argument is not used.
+    int32_t CreateTreeObject(const std::string& TextureName, const D3DXVECTOR3& Position,
+                             const D3DXVECTOR3& Rotation, const D3DXVECTOR3& Scale,
+                             const std::string& Unused);
+    // The loaded model of that name or a new one; -1 when the model does not load.
+    int32_t LoadMD2Model(const std::string& FileName);
+    int32_t CreateMD2Object(const std::string& FileName, const std::string& SkinName,
+                            const D3DXVECTOR3& Position, const D3DXVECTOR3& Rotation, float Scale,
+                            uint8_t Group);
+    // V1..V8 are handed to the terrain as its constructor and generator take them.
+    int32_t CreateTerrain(const std::string& TextureName, const D3DXVECTOR3& Position, float V1, float V2,
+                          float V3, float V4, float V5, float V6, float V7, uint8_t V8);
+    // The height map is looked for in "Textures\", the program folder and the package; a
+    // picture found nowhere or not loadable ends with -1 before a slot is taken.
+    int32_t CreateTerrainFromHeightMap(const std::string& HeightMapName, const std::string& TextureName,
+                                       const D3DXVECTOR3& Position, float V1, float V2, float V3, float V4,
+                                       float V5, float V6, float V7, float V8, float V9, uint8_t V10);
+    // Simple objects (kind 11); wire frame when not Solid.
+    int32_t CreateCube(const D3DXVECTOR3& Position, const D3DXVECTOR3& Rotation, const D3DXVECTOR3& Size,
+                       D3DCOLOR Colour, bool Solid);
+    int32_t CreateBoxBetween(const D3DXVECTOR3& CornerA, const D3DXVECTOR3& CornerB, D3DCOLOR Colour,
+                             bool Solid);
+    int32_t CreateSphere(const D3DXVECTOR3& Position, D3DCOLOR Colour, float Radius, bool Solid,
+                         int32_t Slices, int32_t Stacks);
+    // The child's position in the parent's attached list; -1 for an unknown parent.
+    int32_t AttachObject(int32_t ParentId, int32_t ChildId);
+    // The framework's plain message box.
+    static void ShowMessage(const std::string& Text);
+    // Inserts Hit keeping Hits sorted nearest first (after hits at the same distance);
+    // answers its position.
+    static int32_t AddCollisionHit(TArrCollisionInfo& Hits, const TCollisionInfo& Hit);
+
+    // ---- picking and scene queries (engine_picking.cpp)
+    // The segment From-To against the objects of the kinds in Mask (bit k: kind k): terrains,
+    // mesh objects, images, image arrays, MD2 models, 3D texts, simple objects, water and
+    // particle systems in that order. Hidden objects never hit; non-pickable ones only with
+    // IncludeAll (3D texts and water have no such condition here). Terrains and mesh objects
+    // hit only below MaxDist, the others up to it. CollisionHits is refilled nearest first;
+    // HitPoint and FrontPoint get the nearest hit's. True when anything was hit.
+    bool RayCollision(uint32_t Mask, const D3DXVECTOR3& From, const D3DXVECTOR3& To, D3DXVECTOR3& HitPoint,
+                      D3DXVECTOR3& FrontPoint, float MaxDist, uint8_t SkipBoxTest, bool IncludeAll,
+                      int16_t ExcludeIndex, uint8_t ExcludeKind);
+    // The pick under the cursor with PickMask: OnPick with the nearest hit (LastPick), then
+    // OnCollisionList with them all. False without a device, with the cursor outside the
+    // panel (its right and bottom edge inside) or from inside a pick.
+    bool PickAt(bool IncludeAll);
+    // The segment through the pixel P from the near plane (0.95 for a near plane of 1) to
+    // the far plane, and the orthographic one.
+    void ScreenToRay(const vcl::TPoint& P, D3DXVECTOR3& Origin, D3DXVECTOR3& Target);
+    void ScreenToRayOrtho(const vcl::TPoint& P, D3DXVECTOR3& Origin, D3DXVECTOR3& Target);
+    // The highest pickable terrain, mesh object or MD2 model surface under (X, Z) (Mask 0:
+    // all three). Groups are bit sets of groups 0..7; an empty set does not filter. Height 0
+    // when nothing is found.
+    bool GetHeightBelow(float& Height, uint32_t Mask, float X, float Z, uint8_t RequiredGroups,
+                        uint8_t ExcludedGroups);
+    float GetHeightAt(uint32_t Mask, uint8_t RequiredGroups, float X, float Z, uint8_t ExcludedGroups);
+    // Used slots of kinds 1, 2, 4, 8, 12, 13, 15, 16 and 19; 0 for every other kind.
+    int32_t CountObjects(uint8_t Kind);
+
+    // ---- lights, fog, sky dome, backgrounds and mirror (engine_atmosphere.cpp)
+    // A point light in a free slot of LightObjects or one appended; -1 without its class.
+    int32_t CreateLight(const std::string& Name);
+    // Appends an enabled effect light without direction or cones; its index.
+    int32_t AddEffectLight(const D3DXVECTOR3& Position, const D3DCOLORVALUE& Ambient,
+                           const D3DCOLORVALUE& Diffuse, const D3DCOLORVALUE& Specular, float MaxRadius,
+                           float MinRadius, float Radius, int32_t LightType);
+    // Linear vertex fog; Colour is 0x00BBGGRR. Range fog only where the device has W-fog.
+    void SetFog(bool Enabled, vcl::TColor Colour, float Start, float End, bool RangeFog);
+    // Replaces the sky dome (logged as kind 22, index 0); always true.
+    bool CreateSkyDome(const std::string& TextureName);
+    // Frees both background objects and the sky dome.
+    void FreeBackground();
+    void FreeScreenBackground();
+    // Replaces the one mirror; a mirror whose device objects failed is freed at once.
+    // Whether a mirror exists.
+    bool CreateMirror(const D3DXVECTOR3& P1, const D3DXVECTOR3& P2, const D3DXVECTOR3& P3,
+                      const D3DXVECTOR3& P4, const std::string& FrameFile);
+    void FreeMirror();
+
+    // ---- particle systems (engine_particles.cpp), kind 12
+    // The standard emitter with a copy of Params; a TextureName other than empty gives it
+    // that picture keyed on black.
+    int32_t CreateParticleStd(const TParticleParams& Params, uint8_t Flags, const std::string& TextureName,
+                              uint8_t Mode);
+    // One of the preset effects by Kind, with the caller's values from Params when given
+    // (which may write a defaulted Count back) and its life limit Life unless the preset
+    // fixes it. An unknown Kind shows "Partikeleffekt nicht definiert" and answers -1,
+    // leaving the slot it took free.
+    int32_t CreateParticleEffect(const D3DXVECTOR3& Position, uint8_t Kind, uint8_t EndMode,
+                                 TParticleParams* Params, float Life);
 
     // ---- device creation, loss and reset
     // Three tries: full acceptance, windowed without the depth-stencil test, anything

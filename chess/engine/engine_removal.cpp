@@ -111,6 +111,9 @@ bool TEngine::RemoveObject(uint8_t Kind, int32_t Index) {
     case KIND_SKYDOME:
         removed = FreeSingle(SkyDome);
         break;
+    case KIND_SCREENBACKGROUND:
+        removed = FreeSingle(ScreenBackground);
+        break;
     case KIND_POSTPROCESS:
         removed = FreeSingle(PostProcessEffect);
         break;

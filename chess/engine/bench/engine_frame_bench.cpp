@@ -179,6 +179,7 @@ public:
                               D3DPOOL_DEFAULT, &target_, nullptr);
         device->CreateDepthStencilSurface(kMirrorSize, kMirrorSize, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0,
                                           TRUE, &depth_, nullptr);
+        DeviceObjectsMade = target_ && depth_;
     }
     ~TBenchMirror() override {
         if (target_)
@@ -186,7 +187,6 @@ public:
         if (depth_)
             depth_->Release();
     }
-    bool Ready() const { return target_ && depth_; }
 
     int32_t BeginReflection() override {
         IDirect3DDevice9* device = engine_.Device;
@@ -297,13 +297,13 @@ public:
         engine_->SetProjection(0.5f, 100, D3DX_PI / 4);
         engine_->SetCameraPose({0, 7, -9}, {0.66f, 0, 0}, true);
         SetBenchLights(engine_->Device);
-        engine_->LightObjects.Append(std::make_unique<TBenchLight>());
-        TEffectLight lamp; // the effect's light: above the board, reaching all of it
-        lamp.Position = {-2, 6, -4};
-        lamp.Radius = 16;
-        lamp.Diffuse = lamp.Specular = {1, 1, 0.95f, 1};
-        lamp.Ambient = {0.25f, 0.25f, 0.25f, 1};
-        engine_->EffectLights.push_back(lamp);
+        SceneFactories().D3DLight = [](const std::string&, int32_t) {
+            return std::make_unique<TBenchLight>();
+        };
+        engine_->CreateLight("lamp");
+        // The effect's light: above the board, reaching all of it.
+        const D3DCOLORVALUE white{1, 1, 0.95f, 1}, ambient{0.25f, 0.25f, 0.25f, 1};
+        engine_->AddEffectLight({-2, 6, -4}, ambient, white, white, 16, 16, 16, 1);
 
         shared_ = std::make_unique<TBenchResources>(*engine_);
         for (int rank = 0; rank < 8; ++rank)
@@ -319,9 +319,11 @@ public:
         if (perPixel)
             for (int32_t i = 0; i < engine_->XObjects.Count(); ++i)
                 effectsLoaded_ = engine_->XObjects[i]->AddEffect(2, "PerPixelPointLighting");
-        auto mirror = std::make_unique<TBenchMirror>(*engine_, *shared_);
-        if (mirror->Ready())
-            engine_->Mirror = std::move(mirror);
+        SceneFactories().D3DEnvMirror = [this](const D3DXVECTOR3&, const D3DXVECTOR3&, const D3DXVECTOR3&,
+                                               const D3DXVECTOR3&, const std::string&) {
+            return std::make_unique<TBenchMirror>(*engine_, *shared_);
+        };
+        engine_->CreateMirror({-4, 0, -4}, {4, 0, -4}, {4, 0, 4}, {-4, 0, 4}, "");
     }
     ~TEngineScene() {
         if (engine_) {
@@ -330,6 +332,7 @@ public:
             shared_.reset();
         }
         engine_.reset();
+        SceneFactories() = {};
         InstallDirect3DBackend({});
         os::SetProgramFolder("");
     }

@@ -131,6 +131,19 @@ TEST_F(EngineRemovalTest, SingleObjectsAreFreedOnce) {
     EXPECT_EQ(removedKinds, std::vector<uint8_t>{KIND_BACKGROUNDA});
 }
 
+struct FakeScreenBackground : TScreenBackground {
+    void Render() override {}
+    void OnLostDevice() override {}
+    void OnResetDevice() override {}
+};
+
+TEST_F(EngineRemovalTest, ScreenBackgroundIsRemovable) {
+    engine.ScreenBackground = std::make_unique<FakeScreenBackground>();
+    EXPECT_TRUE(engine.RemoveObject(KIND_SCREENBACKGROUND, 0));
+    EXPECT_EQ(engine.ScreenBackground, nullptr);
+    EXPECT_FALSE(engine.RemoveObject(KIND_SCREENBACKGROUND, 0));
+}
+
 TEST_F(EngineRemovalTest, ListLookups) {
     for (const char* name : {"Wood.JPG", "stone.jpg", "wood.jpg"})
         AddTexture(name, 0);
