@@ -18,22 +18,6 @@ TSide SideOf(TVeskGroupCaptionAlign Align) {
     return static_cast<TSide>(Align / 3);
 }
 
-// The text flags of the nine alignments.
-uint32_t AlignmentFlags(TVeskAlignment Alignment) {
-    static const uint32_t flags[] = {
-        0,
-        vcl::DT_CENTER,
-        vcl::DT_RIGHT,
-        vcl::DT_VCENTER,
-        vcl::DT_CENTER | vcl::DT_VCENTER,
-        vcl::DT_RIGHT | vcl::DT_VCENTER,
-        vcl::DT_BOTTOM,
-        vcl::DT_CENTER | vcl::DT_BOTTOM,
-        vcl::DT_RIGHT | vcl::DT_BOTTOM,
-    };
-    return flags[Alignment];
-}
-
 // The caption without blanks and control characters at either end.
 bool IsBlankCaption(const std::string& Caption) {
     for (char c : Caption)
@@ -270,7 +254,7 @@ void TVeskCustomGroupBox::Paint() {
         GroupBoxLayout(alignment_, Width(), Height(), captionExtent_, captionOffset_);
     DrawGroupFrame(layout.Frame);
 
-    uint32_t format = AlignmentFlags(alignment) | vcl::DT_SINGLELINE | vcl::DT_EXPANDTABS;
+    uint32_t format = AlignmentTextFlags(alignment) | vcl::DT_SINGLELINE | vcl::DT_EXPANDTABS;
     std::string caption = GetText();
     if (showAccelChar_ && rotated_->Angle() != 0)
         caption = WithoutAccelMarks(caption);
