@@ -110,6 +110,23 @@ TEST_F(GroupBox, AcceleratorFocusesTheFirstChild) {
     EXPECT_EQ(box->Perform(vcl::CM_DIALOGCHAR, 'g', 0), 0);
 }
 
+TEST_F(GroupBox, WithoutShowAccelCharTheAmpersandIsDrawn) {
+    const vcl::TColor face = vcl::ColorToRGB(box->Color());
+    box->SetCaption("&Group");
+    // Where the frame line resumes after the caption's gap.
+    auto gapEnd = [&] {
+        const QImage shot = box->Grab();
+        const int h = box->CaptionExtent() / 2 - 1;
+        int x = shot.width() - 4;
+        while (x > 0 && PixelAt(shot, x, h) != face)
+            --x;
+        return x;
+    };
+    const int marked = gapEnd();
+    box->SetShowAccelChar(false);
+    EXPECT_GT(gapEnd(), marked + 3);
+}
+
 TEST_F(GroupBox, OwnCaptionFontLeavesTheParentsFontAndWidensTheBand) {
     auto* child = new vcl::TEdit(&form);
     child->SetParent(box);
