@@ -105,13 +105,7 @@ void TVeskCustomPanelFill::ObjectChanged(vcl::TObject* Sender) {
 }
 
 void TVeskCustomPanelFill::ImageListChanged(vcl::TObject*) {
-    if (IsImageMissing())
-        fillObject_->SetListBitmap(nullptr);
-    else {
-        vcl::TBitmap picture;
-        ImageList()->CopyImage(ListIndex(), ImageIndex(), &picture);
-        fillObject_->SetListBitmap(&picture);
-    }
+    ShowListPicture(ImageList(), IsImageMissing(), ListIndex(), ImageIndex(), *fillObject_);
     ObjectChanged(fillObject_.get());
 }
 

@@ -221,13 +221,7 @@ void TVeskFormFill::Change() {
 }
 
 void TVeskFormFill::ImageListChanged(vcl::TObject*) {
-    if (IsImageMissing())
-        fillObject_->SetListBitmap(nullptr);
-    else {
-        vcl::TBitmap picture;
-        ImageList()->CopyImage(ListIndex(), ImageIndex(), &picture);
-        fillObject_->SetListBitmap(&picture);
-    }
+    ShowListPicture(ImageList(), IsImageMissing(), ListIndex(), ImageIndex(), *fillObject_);
     Change();
 }
 
