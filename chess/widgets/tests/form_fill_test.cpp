@@ -3,6 +3,7 @@
 // instance per form at design time.
 #include "background_doubles.h"
 #include "library_fixture.h"
+#include "property_stream.h"
 
 #include "widgets/controls/vesk_form_fill.h"
 #include "widgets/controls/vesk_n_image.h"
@@ -106,6 +107,19 @@ TEST_F(FormFill, ScrollingResizingAndPaletteChangesTellTheControls) {
     const int before = panel.changes;
     form.Perform(vcl::WM_VSCROLL, 0, 0);
     EXPECT_EQ(panel.changes, before);
+}
+
+TEST_F(FormFill, PublishedPropertiesSurviveAStream) {
+    fill->SetPaintMode(pcOwnerDraw);
+    fill->DefaultFill = false;
+    fill->FillObject()->SetTileMode(tmStretch);
+    vcl::TForm other(nullptr);
+    TVeskFormFill copy(&other);
+    widgets::testing::CopyThroughStream(*fill, copy);
+    EXPECT_EQ(copy.PaintMode(), pcOwnerDraw);
+    EXPECT_FALSE(copy.DefaultFill);
+    EXPECT_EQ(copy.FillObject()->Style(), sfBitmap);
+    EXPECT_EQ(copy.FillObject()->TileMode(), tmStretch);
 }
 
 TEST_F(FormFill, ASecondFormFillOnADesignedFormIsRefused) {
