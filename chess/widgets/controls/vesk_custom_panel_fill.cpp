@@ -9,26 +9,6 @@
 
 namespace widgets {
 
-namespace {
-
-// The text flags of the nine alignments.
-uint32_t AlignmentFlags(TVeskAlignment Alignment) {
-    static const uint32_t flags[] = {
-        0,
-        vcl::DT_CENTER,
-        vcl::DT_RIGHT,
-        vcl::DT_VCENTER,
-        vcl::DT_CENTER | vcl::DT_VCENTER,
-        vcl::DT_RIGHT | vcl::DT_VCENTER,
-        vcl::DT_BOTTOM,
-        vcl::DT_CENTER | vcl::DT_BOTTOM,
-        vcl::DT_RIGHT | vcl::DT_BOTTOM,
-    };
-    return Alignment <= agBottomRight ? flags[Alignment] : 0;
-}
-
-} // namespace
-
 TVeskCustomPanelFill::TVeskCustomPanelFill(vcl::TComponent* AOwner)
     : TVeskCustomParentPanel(AOwner), fontFX_(std::make_unique<TVeskFxCaption>()),
       fillObject_(std::make_unique<TVeskFillObject>()) {
@@ -125,13 +105,7 @@ void TVeskCustomPanelFill::ObjectChanged(vcl::TObject* Sender) {
 }
 
 void TVeskCustomPanelFill::ImageListChanged(vcl::TObject*) {
-    if (IsImageMissing())
-        fillObject_->SetListBitmap(nullptr);
-    else {
-        vcl::TBitmap picture;
-        ImageList()->CopyImage(ListIndex(), ImageIndex(), &picture);
-        fillObject_->SetListBitmap(&picture);
-    }
+    ShowListPicture(ImageList(), IsImageMissing(), ListIndex(), ImageIndex(), *fillObject_);
     ObjectChanged(fillObject_.get());
 }
 
@@ -189,7 +163,7 @@ void TVeskCustomPanelFill::DrawCaption(vcl::TRect R, TVeskAlignment Alignment) {
     canvas->Brush()->SetStyle(vcl::TBrushStyle::bsClear);
     canvas->Font()->Assign(EffectiveFont());
     const uint32_t format =
-        vcl::DT_SINGLELINE | vcl::DT_EXPANDTABS | vcl::DT_NOPREFIX | AlignmentFlags(Alignment);
+        vcl::DT_SINGLELINE | vcl::DT_EXPANDTABS | vcl::DT_NOPREFIX | AlignmentTextFlags(Alignment);
     TVesk3DCaption* style = EffectiveFont3D();
     const auto* fx = dynamic_cast<TVeskFxCaption*>(style);
     if (fx != nullptr && fx->Angle() != 0 && Alignment != agTopLeft) {

@@ -68,4 +68,15 @@ void TVeskImageReference::DefineProperties(vcl::TFiler& Filer) {
     DefineInteger(Filer, "ListIndex", index_[1], 0, [this](int32_t v) { SetIndex(1, v); });
 }
 
+void ShowListPicture(TVeskCustomImageList* List, bool Missing, int32_t ListIndex, int32_t ImageIndex,
+                     TVeskFillObject& Fill) {
+    if (Missing) {
+        Fill.SetListBitmap(nullptr);
+        return;
+    }
+    vcl::TBitmap picture;
+    List->CopyImage(ListIndex, ImageIndex, &picture);
+    Fill.SetListBitmap(&picture);
+}
+
 } // namespace widgets

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "widgets/foundation/vesk_base_controller.h"
+#include "widgets/foundation/vesk_fill_object.h"
 #include "widgets/lists/vesk_custom_image_list.h"
 
 #include "vcl/filer.h"
@@ -48,5 +49,10 @@ private:
     int32_t index_[2] = {0, 0};
     std::unique_ptr<TVeskChangeLink> link_;
 };
+
+// Fill's list bitmap takes image ImageIndex of entry ListIndex of List, or is emptied when
+// that image is Missing.
+void ShowListPicture(TVeskCustomImageList* List, bool Missing, int32_t ListIndex, int32_t ImageIndex,
+                     TVeskFillObject& Fill);
 
 } // namespace widgets

@@ -309,4 +309,19 @@ int32_t CaptionFontHeight(TVesk3DCaption* Caption, vcl::TFont* Font) {
     return height;
 }
 
+uint32_t AlignmentTextFlags(TVeskAlignment Alignment) {
+    static const uint32_t flags[] = {
+        0,
+        vcl::DT_CENTER,
+        vcl::DT_RIGHT,
+        vcl::DT_VCENTER,
+        vcl::DT_CENTER | vcl::DT_VCENTER,
+        vcl::DT_RIGHT | vcl::DT_VCENTER,
+        vcl::DT_BOTTOM,
+        vcl::DT_CENTER | vcl::DT_BOTTOM,
+        vcl::DT_RIGHT | vcl::DT_BOTTOM,
+    };
+    return Alignment <= agBottomRight ? flags[Alignment] : 0;
+}
+
 } // namespace widgets

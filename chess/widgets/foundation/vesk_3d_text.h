@@ -38,6 +38,8 @@ void CalcTextRect(const std::string& Text, TVesk3DCaption* Caption, vcl::TRect& 
 void AlignTextRect(TVeskAlignment Alignment, const std::string& Text, TVesk3DCaption* Caption,
                    const vcl::TRect& Area, vcl::TFont* Font, bool WordWrap, bool ShowAccel, uint32_t Format,
                    vcl::TRect& Result);
+// The DrawText flags that place a text by Alignment (0 for a value outside the nine).
+uint32_t AlignmentTextFlags(TVeskAlignment Alignment);
 // The height of "W" in Font plus the effect's depth.
 int32_t CaptionFontHeight(TVesk3DCaption* Caption, vcl::TFont* Font);
 

@@ -1,8 +1,11 @@
 // Contact sheets of the panels: bevel modes, the size grip, the flat look, the back panel's
-// tiled picture, panel fills with captions and transparent panels nested on a picture.
+// tiled picture, panel fills with captions, transparent panels nested on a picture, and
+// group boxes with their caption at every position, and form fills of each style.
 #include "gallery_sheets.h"
 
 #include "widgets/controls/vesk_back_panel.h"
+#include "widgets/controls/vesk_form_fill.h"
+#include "widgets/controls/vesk_group_box.h"
 #include "widgets/controls/vesk_simple_panel.h"
 #include "widgets/lists/vesk_bitmap_list.h"
 
@@ -230,6 +233,78 @@ std::vector<Look> BackgroundLooks(TVeskBitmapList& List) {
     return looks;
 }
 
+std::vector<Look> GroupBoxLooks(TVeskBitmapList& List) {
+    static const char* const names[] = {"top left",     "top centre", "top right",    "left bottom",
+                                        "left centre",  "left top",   "bottom left",  "bottom centre",
+                                        "bottom right", "right top",  "right centre", "right bottom"};
+    std::vector<Look> looks;
+    for (int i = gcaTopLeft; i <= gcaRightBottom; ++i)
+        looks.push_back({names[i], [i](vcl::TForm& form) -> vcl::TWinControl* {
+                             auto* box = Place<TVeskGroupBox>(form, &form,
+                                                              vcl::Bounds(0, 0, kPanelWidth, kPanelHeight));
+                             box->CaptionFont()->SetName("Tahoma");
+                             box->CaptionFont()->SetHeight(-11);
+                             box->SetAlignment(static_cast<TVeskGroupCaptionAlign>(i));
+                             box->SetCaption("&Options");
+                             return box;
+                         }});
+    looks.push_back({"raised bevel, 3D caption", [](vcl::TForm& form) -> vcl::TWinControl* {
+                         auto* box =
+                             Place<TVeskGroupBox>(form, &form, vcl::Bounds(0, 0, kPanelWidth, kPanelHeight));
+                         box->Bevel()->SetMode(bmCustom);
+                         box->Bevel()->SetStyleOuter(bvRaised);
+                         box->Bevel()->SetStyleInner(bvLowered);
+                         box->CaptionFont()->SetName("Tahoma");
+                         box->CaptionFont()->SetHeight(-13);
+                         box->CaptionFont3D()->SetStyle(tdRaised);
+                         box->SetCaption("Players");
+                         return box;
+                     }});
+    looks.push_back({"picture background", [&List](vcl::TForm& form) -> vcl::TWinControl* {
+                         auto* box =
+                             Place<TVeskGroupBox>(form, &form, vcl::Bounds(0, 0, kPanelWidth, kPanelHeight));
+                         box->SetImageList(&List);
+                         box->CaptionFont()->SetName("Tahoma");
+                         box->CaptionFont()->SetHeight(-11);
+                         box->SetCaption("Board");
+                         return box;
+                     }});
+    return looks;
+}
+
+std::vector<Look> FormFillLooks() {
+    auto look = [](const char* label, std::function<void(TVeskFillObject&)> setup) {
+        return Look{label, [setup](vcl::TForm& form) -> vcl::TWinControl* {
+                        form.SetBounds(0, 0, kPanelWidth, kPanelHeight);
+                        auto* fill = new TVeskFormFill(&form);
+                        setup(*fill->FillObject());
+                        auto* box = Place<TVeskGroupBox>(form, &form, vcl::Bounds(12, 10, 90, 50));
+                        box->SetTransparent(true);
+                        box->SetCaption("Transparent");
+                        return &form;
+                    }};
+    };
+    auto wood = [](TVeskFillObject& f, TVeskTileMode mode) {
+        vcl::TBitmap tile;
+        WoodTile(tile);
+        f.SetBitmap(&tile);
+        f.SetStyle(sfBitmap);
+        f.SetTileMode(mode);
+    };
+    return {
+        look("bitmap tiled", [wood](TVeskFillObject& f) { wood(f, tmTile); }),
+        look("bitmap stretched", [wood](TVeskFillObject& f) { wood(f, tmStretch); }),
+        look("bitmap centred", [wood](TVeskFillObject& f) { wood(f, tmCenter); }),
+        look("brush", [](TVeskFillObject& f) { f.SetStyle(sfBrush); }),
+        look("gradient",
+             [](TVeskFillObject& f) {
+                 f.Gradient()->SetColor(vcl::RGB(30, 60, 140));
+                 f.Gradient()->SetEndColor(vcl::RGB(200, 220, 255));
+                 f.SetStyle(sfGradient);
+             }),
+    };
+}
+
 } // namespace
 
 std::vector<Sheet> PanelSheets() {
@@ -243,6 +318,15 @@ std::vector<Sheet> PanelSheets() {
              list.GetItem(list.Add(nullptr))->SetBitmap(&tile);
              return DrawLooks(BackgroundLooks(list), 3);
          }},
+        {"group_boxes",
+         [] {
+             TVeskBitmapList list(nullptr);
+             vcl::TBitmap tile;
+             WoodTile(tile);
+             list.GetItem(list.Add(nullptr))->SetBitmap(&tile);
+             return DrawLooks(GroupBoxLooks(list), 3);
+         }},
+        {"form_fills", [] { return DrawLooks(FormFillLooks(), 3); }},
     };
 }
 

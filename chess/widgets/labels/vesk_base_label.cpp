@@ -9,12 +9,6 @@
 
 namespace widgets {
 
-uint32_t AlignmentTextFlags(TVeskAlignment Alignment) {
-    const uint32_t horizontal = Alignment % 3; // left 0, centre 1, right 2
-    const uint32_t vertical = Alignment / 3;   // top 0, centre 4, bottom 8
-    return horizontal | (vertical << 2);
-}
-
 uint32_t LabelOptionFlags(TVeskLabelOptions Options) {
     uint32_t flags = 0;
     if (Options & loPathEllipsis)

@@ -6,6 +6,7 @@
 #include "vesk_graphic_control.h"
 
 #include "widgets/foundation/vesk_3d_caption.h"
+#include "widgets/foundation/vesk_3d_text.h"
 #include "widgets/foundation/vesk_frames.h"
 #include "widgets/foundation/vesk_timer.h"
 
@@ -26,8 +27,6 @@ using TVeskLabelOptions = uint8_t;
 // The platform's text-drawing flags a label paints with: the alignment's, the options',
 // word break and expanded tabs always, no prefix without ShowAccelChar.
 uint32_t LabelTextFlags(TVeskAlignment Alignment, TVeskLabelOptions Options, bool ShowAccelChar);
-// The alignment's share alone (the measuring routines take no alignment).
-uint32_t AlignmentTextFlags(TVeskAlignment Alignment);
 // The options' share alone.
 uint32_t LabelOptionFlags(TVeskLabelOptions Options);
 

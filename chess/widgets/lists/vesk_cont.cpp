@@ -12,25 +12,31 @@ TVeskContainer* globalContainer = nullptr;
 
 TVeskContainer::TVeskContainer(vcl::TComponent* AOwner)
     : TVeskBaseController(AOwner), bitmapList_(new TVeskBitmapList(this)),
-      imageList_(new TVeskImageList(this)) {
-    bitmapList_->OnChange = [this](vcl::TObject* Sender) { ListChanged(Sender); };
-    imageList_->OnChange = [this](vcl::TObject* Sender) { ListChanged(Sender); };
+      imageList_(new TVeskImageList(this)), waveList_(new TVeskWaveList(this)),
+      stringList_(new TVeskStringList(this)) {
+    for (TVeskCustomContainer* list : Lists())
+        list->OnChange = [this](vcl::TObject* Sender) { ListChanged(Sender); };
 }
 
 TVeskContainer::~TVeskContainer() {
-    bitmapList_->OnChange = nullptr;
-    imageList_->OnChange = nullptr;
-    delete bitmapList_;
-    delete imageList_;
+    for (TVeskCustomContainer* list : Lists()) {
+        list->OnChange = nullptr;
+        delete list;
+    }
+}
+
+std::array<TVeskCustomContainer*, 4> TVeskContainer::Lists() const {
+    return {bitmapList_, imageList_, waveList_, stringList_};
 }
 
 void TVeskContainer::ListChanged(vcl::TObject* Sender) {
     if (ComponentState().Contains(vcl::TComponentStateFlag::csDesigning) && this != globalContainer &&
         globalContainer != nullptr) {
-        if (Sender == bitmapList_)
-            globalContainer->bitmapList_->Assign(bitmapList_);
-        else if (Sender == imageList_)
-            globalContainer->imageList_->Assign(imageList_);
+        const auto own = Lists();
+        const auto global = globalContainer->Lists();
+        for (size_t i = 0; i < own.size(); ++i)
+            if (Sender == own[i])
+                global[i]->Assign(own[i]);
     }
     Change();
 }

@@ -5,12 +5,16 @@
 
 #include "vesk_bitmap_list.h"
 #include "vesk_image_list.h"
+#include "vesk_string_list.h"
+#include "vesk_wave_list.h"
 
 #include "vcl/filer.h"
 
+#include <array>
+
 namespace widgets {
 
-// Owns a bitmap list and an image list and hears their changes.
+// Owns a bitmap list, an image list, a wave list and a string list and hears their changes.
 class TVeskContainer : public TVeskBaseController {
 public:
     explicit TVeskContainer(vcl::TComponent* AOwner);
@@ -18,14 +22,21 @@ public:
 
     TVeskBitmapList* BitmapList() const { return bitmapList_; }
     TVeskImageList* ImageList() const { return imageList_; }
+    TVeskWaveList* WaveList() const { return waveList_; }
+    TVeskStringList* StringList() const { return stringList_; }
 
     // While designed, a container other than the global one hands a changed list on to the
     // global container's list of the same kind; then its own change signal.
     void ListChanged(vcl::TObject* Sender);
 
 private:
+    // The four lists in a fixed order.
+    std::array<TVeskCustomContainer*, 4> Lists() const;
+
     TVeskBitmapList* bitmapList_;
     TVeskImageList* imageList_;
+    TVeskWaveList* waveList_;
+    TVeskStringList* stringList_;
 };
 
 // The container made when the library starts and freed when it ends; nullptr outside.
