@@ -220,6 +220,15 @@ public:
     void UpdateFrame();
     // Steps the physics world in fixed 0.03 s steps; a frame adds at most 0.05 s.
     void StepPhysics();
+
+    // ---- physics world (engine_physics.cpp)
+    // A new world (gravity -10 along y, bodies resting after 5 quiet steps), hash space and
+    // contact group, replacing any old ones. Always true.
+    bool CreatePhysicsWorld();
+    // Releases the joints, geometries and bodies of every object in the engine's lists,
+    // then the contact group, space and world. False when there was no world. Objects held
+    // elsewhere must release theirs first.
+    bool DestroyPhysicsWorld();
     // Frame time, average, engine time, the frame rate sample and the low-rate callback,
     // then the streaming sound.
     void UpdateTiming();
@@ -490,7 +499,7 @@ public:
     TFrameStats FrameStats, LastFrameStats;
     std::vector<TSText> OverlayTexts;
 
-    // ---- physics: nil until the host makes the world
+    // ---- physics: nil until the host makes the world (CreatePhysicsWorld)
     dxWorld* PhysicsWorld = nullptr;
     dxSpace* PhysicsSpace = nullptr;
 

@@ -65,6 +65,7 @@ TRenderobject::~TRenderobject() {
     ShowBoundingBox(false);
     ShowBoundingSphere(false);
     ShowDebugInfo(false);
+    DestroyBody();
     DetachAll();
 }
 
@@ -150,7 +151,7 @@ void TRenderobject::SetPosition(const D3DXVECTOR3& V) {
         ShadowDirty = true;
     Position = V;
     MatrixChanged();
-    UpdateGeomPosition();
+    SyncGeom(true, false, false);
 }
 
 void TRenderobject::SetRotation(const D3DXVECTOR3& V) {
@@ -167,12 +168,13 @@ void TRenderobject::SetRotation(const D3DXVECTOR3& V) {
 void TRenderobject::SetRotationMatrix(const D3DXMATRIX& M) {
     RotationMatrix = M;
     MatrixChanged();
-    UpdateGeomRotation();
+    SyncGeom(false, true, false);
 }
 
 void TRenderobject::SetScale(const D3DXVECTOR3& V) {
     Scale = BaseScale = {std::fabs(V.x), std::fabs(V.y), std::fabs(V.z)};
     MatrixChanged();
+    SyncGeom(false, false, true);
 }
 
 void TRenderobject::ScaleRelative(const D3DXVECTOR3& V) {
