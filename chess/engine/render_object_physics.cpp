@@ -61,6 +61,45 @@ void AddTorque(dBodyID Body, const D3DXVECTOR3& T) {
 void AddForce(dBodyID Body, const D3DXVECTOR3& F) {
     dBodyAddForce(Body, F.x, F.y, F.z);
 }
+
+dJointID CreateJoint(dWorldID World, uint8_t JointType) {
+    switch (JointType) {
+    case JOINT_BALL:
+        return dJointCreateBall(World, nullptr);
+    case JOINT_HINGE:
+        return dJointCreateHinge(World, nullptr);
+    case JOINT_SLIDER:
+        return dJointCreateSlider(World, nullptr);
+    case JOINT_UNIVERSAL:
+        return dJointCreateUniversal(World, nullptr);
+    default:
+        return nullptr;
+    }
+}
+
+// Anchor and axes as the joint type takes them; ODE reads them against the attached body.
+void PlaceJoint(dJointID Joint, uint8_t JointType, const D3DXVECTOR3& Anchor, const D3DXVECTOR3& Axis1,
+                const D3DXVECTOR3& Axis2) {
+    switch (JointType) {
+    case JOINT_BALL:
+        dJointSetBallAnchor(Joint, Anchor.x, Anchor.y, Anchor.z);
+        break;
+    case JOINT_HINGE:
+        dJointSetHingeAnchor(Joint, Anchor.x, Anchor.y, Anchor.z);
+        dJointSetHingeAxis(Joint, Axis1.x, Axis1.y, Axis1.z);
+        break;
+    case JOINT_SLIDER:
+        dJointSetSliderAxis(Joint, Axis1.x, Axis1.y, Axis1.z);
+        break;
+    case JOINT_UNIVERSAL:
+        dJointSetUniversalAnchor(Joint, Anchor.x, Anchor.y, Anchor.z);
+        dJointSetUniversalAxis1(Joint, Axis1.x, Axis1.y, Axis1.z);
+        dJointSetUniversalAxis2(Joint, Axis2.x, Axis2.y, Axis2.z);
+        break;
+    default:
+        break;
+    }
+}
 } // namespace
 
 // ---- geometry
@@ -128,7 +167,7 @@ bool TRenderobject::BuildTriMeshFromMesh(d3d::ID3DXMesh* Mesh) {
     const d3d::DWORD wide = Mesh->GetOptions() & d3d::D3DXMESH_32BIT;
     d3d::ID3DXMesh* clone = nullptr;
     if (d3d::FAILED(Mesh->CloneMeshFVF(d3d::D3DXMESH_SYSTEMMEM | wide, d3d::D3DFVF_XYZ | d3d::D3DFVF_NORMAL,
-                                  Engine->Device, &clone)) ||
+                                       Engine->Device, &clone)) ||
         !clone)
         return false;
     const bool wideIndices = (clone->GetOptions() & d3d::D3DXMESH_32BIT) != 0;
@@ -240,34 +279,11 @@ int32_t TRenderobject::AddJoint(uint8_t JointType, const D3DXVECTOR3& Anchor, co
         os::Log("3D engine: joint of object " + std::to_string(Info.Id) + " refused: an axis is zero");
         return -1;
     }
-    dJointID joint = nullptr;
-    switch (JointType) {
-    case JOINT_BALL:
-        joint = dJointCreateBall(World(), nullptr);
-        dJointAttach(joint, Body, nullptr);
-        dJointSetBallAnchor(joint, Anchor.x, Anchor.y, Anchor.z);
-        break;
-    case JOINT_HINGE:
-        joint = dJointCreateHinge(World(), nullptr);
-        dJointAttach(joint, Body, nullptr);
-        dJointSetHingeAnchor(joint, Anchor.x, Anchor.y, Anchor.z);
-        dJointSetHingeAxis(joint, Axis1.x, Axis1.y, Axis1.z);
-        break;
-    case JOINT_SLIDER:
-        joint = dJointCreateSlider(World(), nullptr);
-        dJointAttach(joint, Body, nullptr);
-        dJointSetSliderAxis(joint, Axis1.x, Axis1.y, Axis1.z);
-        break;
-    case JOINT_UNIVERSAL:
-        joint = dJointCreateUniversal(World(), nullptr);
-        dJointAttach(joint, Body, nullptr);
-        dJointSetUniversalAnchor(joint, Anchor.x, Anchor.y, Anchor.z);
-        dJointSetUniversalAxis1(joint, Axis1.x, Axis1.y, Axis1.z);
-        dJointSetUniversalAxis2(joint, Axis2.x, Axis2.y, Axis2.z);
-        break;
-    default:
+    dJointID joint = CreateJoint(World(), JointType);
+    if (!joint)
         return -1;
-    }
+    dJointAttach(joint, Body, nullptr);
+    PlaceJoint(joint, JointType, Anchor, Axis1, Axis2);
     Joints.push_back({joint, JointType});
     return int32_t(Joints.size()) - 1;
 }
