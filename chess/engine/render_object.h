@@ -246,8 +246,9 @@ public:
     bool CreateGeom(uint8_t Shape, bool WithBody);
     // The triangle-mesh geometry of CreateTriMeshGeom, with a body when asked.
     bool CreateTriMeshBody(bool WithBody);
-    // Geom := a triangle mesh of Mesh's positions (32-bit indices). False without a mesh,
-    // when the clone or the mesh data fails.
+    // Geom := a triangle mesh of Mesh's positions (32-bit indices), replacing any geometry.
+    // False without a mesh, when the clone or the mesh data fails, or for an index outside
+    // the vertices (logged).
     bool BuildTriMeshFromMesh(d3d::ID3DXMesh* Mesh);
     // A body in the engine's world with Mass, joined to the geometry; nothing when one exists.
     void CreateBody();

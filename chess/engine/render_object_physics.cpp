@@ -163,6 +163,7 @@ bool TRenderobject::CreateTriMeshBody(bool WithBody) {
 bool TRenderobject::BuildTriMeshFromMesh(d3d::ID3DXMesh* Mesh) {
     if (!Mesh || !Space())
         return false;
+    DestroyGeom();
     // A mesh with 32-bit indices keeps them in its clone: 16 bits hold only 65,536 vertices.
     const d3d::DWORD wide = Mesh->GetOptions() & d3d::D3DXMESH_32BIT;
     d3d::ID3DXMesh* clone = nullptr;
@@ -196,6 +197,12 @@ bool TRenderobject::BuildTriMeshFromMesh(d3d::ID3DXMesh* Mesh) {
     clone->Release();
     if (!copied || vertexCount == 0 || indexCount == 0)
         return false;
+    // ODE reads the vertices an index names without asking.
+    if (std::any_of(indices.begin(), indices.end(), [&](uint32_t i) { return i >= uint32_t(vertexCount); })) {
+        os::Log("3D engine: triangle mesh of object " + std::to_string(Info.Id) +
+                " refused: an index lies outside its vertices");
+        return false;
+    }
 
     dTriMeshDataID meshData = dGeomTriMeshDataCreate();
     if (!meshData)

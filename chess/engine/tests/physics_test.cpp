@@ -395,10 +395,15 @@ TEST_F(TriMeshTest, ThirtyTwoBitIndicesAreKept) {
     mesh->UnlockIndexBuffer();
     Block block;
     ASSERT_TRUE(block.BuildTriMeshFromMesh(mesh));
-    mesh->Release();
     EXPECT_EQ(block.TriIndices, (std::vector<uint32_t>{0, 69998, 69999}));
     EXPECT_EQ(block.TriVertices[69999 * 4], 1);
-    block.DestroyGeom();
+
+    mesh->LockIndexBuffer(0, &data);
+    static_cast<uint32_t*>(data)[1] = 70000;
+    mesh->UnlockIndexBuffer();
+    EXPECT_FALSE(block.BuildTriMeshFromMesh(mesh)) << "an index past the vertices";
+    EXPECT_EQ(block.Geom, nullptr);
+    mesh->Release();
 }
 
 // ---- the world and its contacts
@@ -431,6 +436,29 @@ TEST_F(PhysicsObjectTest, TheWorldIsMadeAfreshAndDestroyedOnce) {
     EXPECT_EQ(ContactGroup, nullptr);
     EXPECT_TRUE(engine.CreatePhysicsWorld()) << "after a destruction";
     EXPECT_EQ(engine.OnNearCallback, &DefaultNearCallback);
+}
+
+// Shut-down frees the objects while the world still stands, then the world; an engine
+// destroyed without shut-down takes the world down before its lists go.
+TEST(PhysicsWorldTest, ShutdownAndDestructionTakeTheWorldAlong) {
+    for (const bool shutDown : {true, false}) {
+        auto engine = std::make_unique<TEngine>();
+        Engine = engine.get();
+        engine->CreatePhysicsWorld();
+        const int32_t slot = engine->SimpleObjects.TakeSlot();
+        engine->SimpleObjects.Put(slot, std::make_unique<Cube>(slot, KIND_SIMPLEOBJECT));
+        TSimpleObj& listed = *engine->SimpleObjects[slot];
+        listed.LocalBox = {{-1, -1, -1}, {1, 1, 1}};
+        ASSERT_TRUE(listed.CreateGeom(GEOM_BOX, true));
+        listed.AddJoint(JOINT_HINGE, D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, 1, 0), {});
+        if (shutDown) {
+            engine->Shutdown();
+            EXPECT_EQ(engine->PhysicsWorld, nullptr);
+            EXPECT_EQ(ContactGroup, nullptr);
+        }
+        engine.reset();
+        EXPECT_EQ(Engine, nullptr);
+    }
 }
 
 TEST_F(PhysicsObjectTest, ContactSurfacesComeFromTheGameSurface) {
