@@ -461,6 +461,46 @@ TEST(PhysicsWorldTest, ShutdownAndDestructionTakeTheWorldAlong) {
     }
 }
 
+// The whole frame on the null device: the world steps with the default near callback and
+// the listed objects follow their bodies or their moves.
+TEST(PhysicsFrameTest, ListedObjectsFollowTheirBodiesAndMovesFrameByFrame) {
+    d3d::InstallNullBackend();
+    int64_t now = 0;
+    auto engine = std::make_unique<TEngine>(TTickSource{[&now] { return now; }, 1000});
+    Engine = engine.get();
+    engine->InitDevice(nullptr);
+    ASSERT_TRUE(engine->DeviceReady);
+    engine->CreatePhysicsWorld();
+    GameSurface = {{10000, 0, 0, 0.6f, 0.0005f, 0}, {10000, 0, 0, 0.2f, 5e-7f, 0}};
+    auto add = [&](const D3DXVECTOR3& at) -> TSimpleObj& {
+        const int32_t slot = engine->SimpleObjects.TakeSlot();
+        engine->SimpleObjects.Put(slot, std::make_unique<Cube>(slot, KIND_SIMPLEOBJECT));
+        TSimpleObj& object = *engine->SimpleObjects[slot];
+        object.LocalBox = {{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}};
+        object.SetPosition(at);
+        return object;
+    };
+    TSimpleObj& floor = add({0, 0, 0});
+    TSimpleObj& box = add({0, 2, 0});
+    TSimpleObj& mover = add({5, 0, 0});
+    ASSERT_TRUE(floor.CreateGeom(GEOM_PLANE, false));
+    ASSERT_TRUE(box.CreateGeom(GEOM_BOX, true));
+    box.UsePhysics = true;
+    int arrivals = 0;
+    mover.OnMove = [&](uint8_t code, int32_t, void*) { return arrivals += code == MOVE_ARRIVED, true; };
+    mover.SetMoveNotify(NOTIFY_ARRIVED);
+    mover.StartMoveTo(D3DXVECTOR3(5, 0, 3), false, 2, 0);
+    for (int frame = 0; frame < 200; ++frame) {
+        now += 30;
+        engine->Render();
+    }
+    EXPECT_NEAR(box.Position.y, 0.5f, 0.03f) << "landed on the floor";
+    EXPECT_NEAR(mover.Position.z, 3, 0.051f);
+    EXPECT_EQ(arrivals, 1);
+    engine.reset();
+    d3d::InstallDirect3DBackend({});
+}
+
 TEST_F(PhysicsObjectTest, ContactSurfacesComeFromTheGameSurface) {
     const dSurfaceParameters one = ContactSurface(false);
     EXPECT_EQ(one.mode, dContactSoftERP | dContactSoftCFM | dContactApprox1);
