@@ -382,7 +382,7 @@ public:
     // fixes it. An unknown Kind shows "Partikeleffekt nicht definiert" and answers -1,
     // leaving the slot it took free.
     int32_t CreateParticleEffect(const D3DXVECTOR3& Position, uint8_t Kind, uint8_t EndMode,
-                                 TParticleParams* Params, float Life);
+                                 TParticlePreset* Params, float Life);
 
     // ---- device creation, loss and reset
     // Three tries: full acceptance, windowed without the depth-stencil test, anything
