@@ -286,7 +286,8 @@ public:
     // ends with -1 before a slot is taken; a failure after construction frees the object
     // and leaves its slot free.
     // The shared .x file of that name (rescaled to Scale, shadow detail set) or a new one;
-    // skinned files (2) and trees (3) are never shared. A ShadowDetail not above 0 is 1.0.
+    // skinned files (2) and trees (3) are never shared. A ShadowDetail not above 0 is the
+    // detail level's (1.0 at the level 2 the engine keeps).
     int32_t LoadXFile(const std::string& Name, const D3DXVECTOR3& Scale, uint8_t FileKind, uint16_t LoadFlags,
                       float ShadowDetail);
     int32_t CreateXObject(const std::string& FileName, const D3DXVECTOR3& Position,
@@ -467,6 +468,7 @@ public:
     bool ShadowsOn = false;
     bool RenderPaused = false;
     bool WireframeAll = false;
+    uint8_t DetailLevel = 2; // 0, 1 or 2: what the scene objects build; mesh shadow detail 0.5, 0.75, 1.0
     D3DCOLOR ClearColour = 0xFF000000;
     bool FogEnabled = false;
     float FogStart = -10.0f, FogEnd = 30.0f;

@@ -10,6 +10,8 @@
 #include "vcl/bitmap.h"
 #include "vcl/dialogs.h"
 
+#include <algorithm>
+
 namespace engine {
 namespace {
 
@@ -43,7 +45,9 @@ int32_t TEngine::LoadXFile(const std::string& Name, const D3DXVECTOR3& Scale, ui
             return found;
         }
     }
-    const float detail = ShadowDetail > 0 ? ShadowDetail : 1.0f;
+    // The shadow mesh detail of the levels 0, 1 and 2.
+    constexpr float kLevelDetail[3] = {0.5f, 0.75f, 1.0f};
+    const float detail = ShadowDetail > 0 ? ShadowDetail : kLevelDetail[std::min<uint8_t>(DetailLevel, 2)];
     const int32_t index = XFiles.PlaceNew([&](int32_t) {
         return Construct(SceneFactories().XFile, "TXFile", Name, Scale, FileKind, LoadFlags, detail);
     });

@@ -121,6 +121,9 @@ TEST_F(EngineFactoriesTest, SingleMeshFilesAreSharedAndRescaledSkinnedOnesNot) {
     const int32_t skinned = engine.LoadXFile("knight.x", one, 2, 0, 1);
     EXPECT_NE(engine.LoadXFile("knight.x", one, 2, 0, 1), skinned);
     EXPECT_EQ(engine.XFiles.Count(), 3);
+
+    engine.DetailLevel = 0;
+    EXPECT_FLOAT_EQ(File(engine.LoadXFile("rook.x", one, 0, 0, -1))->detail, 0.5f) << "the lowest level's";
 }
 
 TEST_F(EngineFactoriesTest, UnloadableMeshTakesNoSlot) {
