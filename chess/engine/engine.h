@@ -116,6 +116,10 @@ public:
     // ---- list helpers and removal
     // The first used slot whose name equals Name without regard to case; -1 for none.
     template <class T> static int32_t FindResourceByName(const TObjectList<T>& List, const std::string& Name);
+    // Index lies in List and its slot holds an object.
+    template <class T> static bool IsSlotUsed(const TObjectList<T>& List, int32_t Index) {
+        return List.IsUsed(Index);
+    }
     // Id > 0, resolved by GetObjectInfo, in a used slot.
     bool IsObjectValid(int32_t Id);
     // While ObjectLogging is on, records (Kind, Index) once.

@@ -97,6 +97,8 @@ TEST_F(EngineFactoriesTest, CubesReuseAFreedMiddleSlotThenAppend) {
     for (int i = 0; i < 3; ++i)
         engine.CreateCube(zero, zero, one, 0, true);
     ASSERT_TRUE(engine.RemoveObject(KIND_SIMPLEOBJECT, 1));
+    for (int32_t unused : {-1, 1, 3})
+        EXPECT_FALSE(TEngine::IsSlotUsed(engine.SimpleObjects, unused)) << unused;
     EXPECT_EQ(engine.CreateCube(zero, zero, one, 0, false), 1);
     EXPECT_TRUE(Cube(1)->Wireframe);
     EXPECT_EQ(engine.CreateCube(zero, zero, one, 0, true), 3);
