@@ -61,8 +61,7 @@ bool FollowTerrain(TEngine& E, TKamera& Cam, D3DXVECTOR3& P) {
         // The walk advances its speed along the slope.
         P.y = ground(P) + Cam.EyeHeight;
         D3DXVECTOR3 along = P - Cam.PreviousPosition;
-        if (D3DXVec3Length(&along) > 0)
-            D3DXVec3Normalize(&along, &along);
+        D3DXVec3Normalize(&along, &along); // zero when it has not moved
         P = Cam.PreviousPosition + along * (Cam.Speed * E.AverageFrameTime);
         P.y = ground(P) + Cam.EyeHeight;
         E.SetCameraPosition(P, true);
