@@ -135,6 +135,12 @@ void TVeskBaseEdit::MakeOffscreenBitmap() {
     offscreen_->SetSize(std::max(Width(), 1), std::max(Height(), 1));
 }
 
+void TVeskBaseEdit::ThemeChanged() {
+    TVeskCustomBevelPanel::ThemeChanged();
+    if (!IsDesigning() && Showing() && !IsBusy())
+        RecreateWnd();
+}
+
 void TVeskBaseEdit::Change() {
     if (OnChange)
         OnChange(this);

@@ -214,6 +214,8 @@ protected:
     // Handles a key on key down; the custom edit maps Up and Down first.
     virtual void ProcessKey(uint16_t& Key);
 
+    // Recreates the window unless designing, hidden or loading.
+    void ThemeChanged() override;
     void KeyDown(uint16_t& Key, vcl::TShiftState Shift) override;
     void KeyUp(uint16_t& Key, vcl::TShiftState Shift) override;
     void KeyPress(char16_t& Key) override;

@@ -363,6 +363,23 @@ void TVeskBaseEdit::WndProc(vcl::TMessage& Message) {
     case WM_CLEAR:
         ClearSelection();
         return;
+    case vcl::WM_SETTEXT:
+        SetText(Message.LParam != 0 ? reinterpret_cast<const char*>(Message.LParam) : "");
+        Message.Result = 1;
+        return;
+    case vcl::WM_GETTEXT: {
+        // WParam: the buffer's size in bytes; the text is cut there and zero-terminated.
+        auto* buffer = reinterpret_cast<char*>(Message.LParam);
+        const std::string text = Text();
+        const size_t n =
+            buffer != nullptr && Message.WParam > 0 ? std::min<size_t>(text.size(), Message.WParam - 1) : 0;
+        if (buffer != nullptr && Message.WParam > 0) {
+            std::memcpy(buffer, text.data(), n);
+            buffer[n] = '\0';
+        }
+        Message.Result = static_cast<vcl::LRESULT>(n);
+        return;
+    }
     case vcl::WM_GETTEXTLENGTH:
         Message.Result = TextLength();
         return;

@@ -267,6 +267,40 @@ TEST_F(BaseEditTest, EditMessagesForTheSelection) {
     EXPECT_TRUE(edit->ReadOnly());
 }
 
+TEST_F(BaseEditTest, TextMessagesCutToTheBuffer) {
+    edit->Perform(vcl::WM_SETTEXT, 0, reinterpret_cast<vcl::LPARAM>("Läufer"));
+    EXPECT_EQ(edit->Text(), "Läufer");
+    EXPECT_EQ(edit->Perform(vcl::WM_GETTEXTLENGTH), 6);
+    char buffer[4];
+    EXPECT_EQ(edit->Perform(vcl::WM_GETTEXT, sizeof buffer, reinterpret_cast<vcl::LPARAM>(buffer)), 3);
+    EXPECT_EQ(std::string(buffer, 3), "L\xC3\xA4");
+    EXPECT_EQ(buffer[3], '\0');
+}
+
+TEST_F(BaseEditTest, OemConvertKeepsOnlyWhatTheCodePageHas) {
+    edit->OEMConvert = true;
+    edit->InsertText("ä€");
+    EXPECT_EQ(edit->Text(), "ä?");
+}
+
+TEST_F(BaseEditTest, EnterMovesOnWithTabOnEnter) {
+    auto* next = Place<Edit>({10, 40, 210, 61});
+    edit->SetTabOrder(0);
+    next->SetTabOrder(1);
+    edit->SetFocus();
+    vcl::Application->ProcessMessages();
+    edit->Press(vcl::VK_RETURN);
+    vcl::Application->ProcessMessages();
+    EXPECT_TRUE(edit->Focused());
+    edit->TabOnEnter = true;
+    edit->Press(vcl::VK_RETURN, {vcl::TShiftFlag::ssCtrl});
+    vcl::Application->ProcessMessages();
+    EXPECT_TRUE(edit->Focused());
+    edit->Press(vcl::VK_RETURN);
+    vcl::Application->ProcessMessages();
+    EXPECT_TRUE(next->Focused());
+}
+
 TEST_F(BaseEditTest, SelTextBufCopiesAndTerminates) {
     edit->SetText("xäbc");
     Select(1, 3);

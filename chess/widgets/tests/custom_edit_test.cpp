@@ -99,6 +99,21 @@ TEST_F(CustomEditTest, EmptyTextPutsTheCaretByAlignment) {
     }
 }
 
+TEST_F(CustomEditTest, LeavingDestroysTheCaretAndHidesTheSelection) {
+    auto* other = Place<Edit>({10, 40, 110, 61});
+    edit->SetText("abc");
+    Focus();
+    EXPECT_TRUE(CaretInfo().Shown);
+    edit->Perform(EM_SETSEL, 0, 2);
+    EXPECT_FALSE(edit->SelectionHidden());
+    other->SetFocus();
+    vcl::Application->ProcessMessages();
+    vcl::TCaretInfo info;
+    EXPECT_FALSE(vcl::GetCaretInfo(edit->Handle(), info));
+    EXPECT_TRUE(edit->SelectionHidden());
+    EXPECT_EQ(edit->SelLength(), 2);
+}
+
 TEST_F(CustomEditTest, AClickPutsTheCaretBeforeOrAfterTheHalfCharacter) {
     edit->SetText("WWW");
     const int w = CharWidth("W");
