@@ -155,8 +155,16 @@ void TVeskEditAutoComplete::ShowPopup(TVeskBaseEdit* Edit, const std::vector<std
         HidePopup();
         return;
     }
-    if (!popup_)
+    if (!popup_) {
         popup_ = std::make_unique<TAutoCompletePopup>(nullptr);
+        // A click on a candidate takes it, as Enter does.
+        popup_->OnMouseUp = [this](vcl::TObject*, vcl::TMouseButton Button, vcl::TShiftState, int X, int Y) {
+            if (Button != vcl::TMouseButton::mbLeft || !shown_)
+                return;
+            TakeItem(popup_->ItemAtPos({X, Y}, true));
+            HidePopup();
+        };
+    }
     if (hooked_ && served_ != Edit)
         Unhook();
     HookEdit(Edit);

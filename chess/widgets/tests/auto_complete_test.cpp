@@ -142,6 +142,18 @@ TEST_F(AutoCompleteTest, ArrowsAndEnterTakeAnItem) {
     EXPECT_EQ(edit->Text(), "Spiel");
 }
 
+TEST_F(AutoCompleteTest, AClickOnACandidateTakesIt) {
+    complete->Mode = amPopup;
+    edit->Type(u"S");
+    vcl::TCustomListBox* popup = complete->Popup();
+    ASSERT_NE(popup, nullptr);
+    const vcl::TRect second = popup->ItemRect(1);
+    popup->Perform(vcl::WM_LBUTTONDOWN, 0, vcl::MakeLParam(5, second.Top + 2));
+    popup->Perform(vcl::WM_LBUTTONUP, 0, vcl::MakeLParam(5, second.Top + 2));
+    EXPECT_EQ(edit->Text(), "Spiel");
+    EXPECT_EQ(complete->Popup(), nullptr);
+}
+
 TEST_F(AutoCompleteTest, EscapeOrLeavingPutsTheTypedTextBack) {
     complete->Mode = amText | amPopup;
     edit->Type(u"Sp");
