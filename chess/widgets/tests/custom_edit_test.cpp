@@ -172,6 +172,31 @@ TEST_F(CustomEditTest, AutoSizeFollowsTheFontAndLeavesRoomForButtons) {
     EXPECT_EQ(edit->Height(), edit->Canvas()->TextHeight("Qp") * 5 / 4 + 5);
 }
 
+TEST_F(CustomEditTest, PublishedSettingsTravelThroughAStream) {
+    edit->SetText("Dame");
+    edit->SetMaxLength(12);
+    edit->SetReadOnly(true);
+    edit->SetOptions(eoNarrowHeight);
+    edit->SetPasswordChar(u'#');
+    edit->SetCustomButtonWidth(20);
+    edit->SetAlignment(vcl::TAlignment::taRightJustify);
+    edit->CharCase = ecUpperCase;
+    edit->Caret()->SetStyle(csBlock);
+    edit->Font3D()->SetStyle(tdSunken);
+    auto* copy = Place<Edit>({10, 40, 110, 61});
+    CopyThroughStream(*edit, *copy);
+    EXPECT_EQ(copy->Text(), "Dame");
+    EXPECT_EQ(copy->MaxLength(), 12);
+    EXPECT_TRUE(copy->ReadOnly());
+    EXPECT_EQ(copy->Options(), eoNarrowHeight);
+    EXPECT_EQ(copy->PasswordChar(), u'#');
+    EXPECT_EQ(copy->CustomButtonWidth(), 20);
+    EXPECT_EQ(copy->Alignment(), vcl::TAlignment::taRightJustify);
+    EXPECT_EQ(copy->CharCase, ecUpperCase);
+    EXPECT_EQ(copy->Caret()->Style(), csBlock);
+    EXPECT_EQ(copy->Font3D()->Style(), tdSunken);
+}
+
 // Writes the legacy property as old forms have it.
 class LegacyStyle : public vcl::TPersistent {
 public:
