@@ -229,6 +229,13 @@ void TVeskCustomEdit::WndProc(vcl::TMessage& Message) {
 
 void TVeskCustomEdit::DefineProperties(vcl::TFiler& Filer) {
     TVeskBaseEdit::DefineProperties(Filer);
+    Filer.DefineProperty(
+        "AutoComplete",
+        [this](vcl::TReader& r) {
+            r.ReadComponentRef(
+                [this](vcl::TComponent* c) { SetAutoComplete(dynamic_cast<TVeskEditAutoComplete*>(c)); });
+        },
+        [this](vcl::TWriter& w) { w.WriteComponentRef(autoComplete_); }, autoComplete_ != nullptr);
     DefineBoolean(Filer, "AutoSize", autoSize_, false, [this](bool v) { SetAutoSize(v); });
     Filer.DefineProperty(
         "CustomButtons", [this](vcl::TReader& r) { r.ReadCollection(customButtons_.get()); },

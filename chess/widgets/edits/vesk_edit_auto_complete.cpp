@@ -268,6 +268,14 @@ void TVeskEditAutoComplete::DefineProperties(vcl::TFiler& Filer) {
                       [this](uint32_t v) { Mode = static_cast<TVeskAutoCompleteModes>(v); });
     DefineSetProperty(Filer, "AddUnknownOn", {"aaControlExit", "aaControlReturn"}, AddUnknownOn, 0,
                       [this](uint32_t v) { AddUnknownOn = static_cast<TVeskAutoCompleteAddOns>(v); });
+    Filer.DefineProperty(
+        "StringList",
+        [this](vcl::TReader& r) {
+            r.ReadComponentRef(
+                [this](vcl::TComponent* c) { SetStringList(dynamic_cast<TVeskStringList*>(c)); });
+        },
+        [this](vcl::TWriter& w) { w.WriteComponentRef(stringList_); }, stringList_ != nullptr);
+    // Stored as it is: the list it names may be read after this component.
     DefineInteger(Filer, "StringListIndex", stringListIndex_, 0, [this](int32_t v) { stringListIndex_ = v; });
 }
 

@@ -1,11 +1,13 @@
 // Completion of an edit's text from a string list: inline, in the popup, restoring the
 // typed text, adding unknown entries, and the references it holds.
 #include "edit_fixture.h"
+#include "property_stream.h"
 
 #include "widgets/edits/vesk_edit.h"
 #include "widgets/edits/vesk_edit_auto_complete.h"
 #include "widgets/lists/vesk_string_list.h"
 
+#include "vcl/class_registry.h"
 #include "vcl/virtual_keys.h"
 #include "vcl/window_functions.h"
 
@@ -198,6 +200,31 @@ TEST_F(AutoCompleteTest, UnknownTextIsAddedOnExitOrReturnUnlessVetoed) {
     allow = true;
     complete->AddUnknown(edit, "Laeufer"); // no list: offered, added nowhere
     EXPECT_EQ(offered.back(), "Laeufer");
+}
+
+TEST_F(AutoCompleteTest, TheLinksTravelWithTheForm) {
+    vcl::RegisterClass<Edit>();
+    vcl::RegisterClass<TVeskEditAutoComplete>();
+    vcl::RegisterClass<TVeskStringList>();
+    form.SetName("Form");
+    edit->SetName("Edit");
+    other->SetName("Other");
+    lists->SetName("Lists");
+    complete->SetName("Complete");
+    complete->Mode = amText;
+    complete->CaseSensitive = false;
+    complete->AddUnknownOn = aaControlReturn;
+    vcl::TForm copy(nullptr);
+    CopyComponentThroughStream(form, copy);
+    auto* readEdit = dynamic_cast<TVeskEdit*>(copy.FindComponent("Edit"));
+    auto* readComplete = dynamic_cast<TVeskEditAutoComplete*>(copy.FindComponent("Complete"));
+    ASSERT_NE(readEdit, nullptr);
+    ASSERT_NE(readComplete, nullptr);
+    EXPECT_EQ(readEdit->AutoComplete(), readComplete);
+    EXPECT_EQ(readComplete->StringList(), copy.FindComponent("Lists"));
+    EXPECT_EQ(readComplete->Mode, amText);
+    EXPECT_FALSE(readComplete->CaseSensitive);
+    EXPECT_EQ(readComplete->AddUnknownOn, aaControlReturn);
 }
 
 TEST_F(AutoCompleteTest, FreedPartnersLeaveNoReference) {
