@@ -25,6 +25,8 @@ class FixedEdit : public TVeskBaseEdit {
 public:
     using TVeskBaseEdit::TVeskBaseEdit;
     int draws = 0;
+    // Pixels the text has moved left, as a scrolling edit would.
+    int32_t scrolled = 0;
 
 protected:
     void UpdateRects() override { SetRects(ClientRect(), ClientRect(), ClientRect()); }
@@ -37,7 +39,7 @@ protected:
     void DrawText(int32_t) override { ++draws; }
     int32_t CharFromPos(int32_t X) override {
         int32_t n = 1;
-        while (n <= TextLength() && n * 10 - 5 < X)
+        while (n <= TextLength() && n * 10 - 5 < X + scrolled)
             ++n;
         return n;
     }
@@ -342,6 +344,34 @@ TEST_F(BaseEditTest, MouseSelectsAndDoubleClickTakesAWord) {
     edit->SetCaretPos(10);
     edit->Down(100, {vcl::TShiftFlag::ssDouble});
     EXPECT_EQ(edit->GetSelText(), "three");
+}
+
+TEST_F(BaseEditTest, HeldButtonKeepsSelectingEvery200Milliseconds) {
+    edit->SetText("abcdefghij");
+    edit->Down(10);
+    edit->Move(40);
+    ASSERT_EQ(edit->SelLength(), 3);
+    edit->scrolled = 30; // the line moved under the resting mouse
+    Advance(199);
+    EXPECT_EQ(edit->SelLength(), 3);
+    Advance(1);
+    EXPECT_EQ(edit->SelLength(), 6);
+    edit->Up(40);
+    edit->scrolled = 60;
+    Advance(400);
+    EXPECT_EQ(edit->SelLength(), 6);
+}
+
+TEST_F(BaseEditTest, FocusOnMouseAbove) {
+    auto* first = Place<Edit>({10, 40, 210, 61});
+    first->SetFocus();
+    vcl::Application->ProcessMessages();
+    edit->Perform(vcl::CM_MOUSEENTER);
+    EXPECT_TRUE(first->Focused());
+    edit->FocusOnMouseAbove = true;
+    edit->Perform(vcl::CM_MOUSEENTER);
+    vcl::Application->ProcessMessages();
+    EXPECT_TRUE(edit->Focused());
 }
 
 TEST_F(BaseEditTest, AutoSelectByTabButNotByClick) {
