@@ -51,10 +51,6 @@ uint8_t TVeskBaseEdit::EditMode() {
     return app != nullptr ? app->EditMode() : static_cast<uint8_t>(emInsert);
 }
 
-bool TVeskBaseEdit::Destroying() const {
-    return ComponentState().Contains(vcl::TComponentStateFlag::csDestroying);
-}
-
 bool TVeskBaseEdit::PaintSuspended() const {
     return IsUpdating() || IsBusy();
 }

@@ -231,15 +231,12 @@ protected:
     static bool InsertMode() { return (EditMode() & emInsert) != 0; }
     // The Ctrl bit without the Alt bit.
     static bool CtrlOnly() { return (EditMode() & (emCtrl | emAlt)) == emCtrl; }
-    bool Destroying() const;
     // Loading, reading, destroying or inside BeginUpdate.
     bool PaintSuspended() const;
 
     void SetScrollOffset(int32_t Value) { scroll_ = Value; }
-    void SetSelectionHidden(bool Value) { selectionHidden_ = Value; }
     vcl::TBitmap* OffscreenBitmap() const { return offscreen_.get(); }
     void MakeOffscreenBitmap();
-    void FreeOffscreenBitmap() { offscreen_.reset(); }
     int32_t VerticalInset() const { return verticalInset_; }
     void SetRects(const vcl::TRect& Client, const vcl::TRect& TextArea, const vcl::TRect& Format) {
         clientRect_ = Client;
