@@ -53,6 +53,8 @@ std::unique_ptr<vcl::TBitmap> Edits() {
     TVeskEdit* password = NewEdit(form, 40, "geheim");
     password->SetPasswordChar(u'*');
     shots.push_back({"password", Focused(password)});
+    password->SetCaretPos(password->TextLength() + 1);
+    shots.back().image = password->Grab();
 
     TVeskEdit* buttons = NewEdit(form, 70, "partie.pgn");
     for (const char* caption : {"...", "x"})
@@ -61,9 +63,12 @@ std::unique_ptr<vcl::TBitmap> Edits() {
     shots.push_back({"custom buttons", buttons->Grab()});
 
     TVeskEdit* sunken = NewEdit(form, 100, "Remis angeboten");
-    sunken->Font3D()->SetStyle(tdRaisedShadow);
+    sunken->Font3D()->SetStyle(tdShadow);
+    sunken->Font3D()->SetDepthByIndex(1, 2);
     sunken->SetAlignment(vcl::TAlignment::taCenter);
-    shots.push_back({"3D text, centred", sunken->Grab()});
+    shots.push_back({"shadowed text, centred, a word selected", Focused(sunken)});
+    sunken->Perform(EM_SETSEL, 6, 15);
+    shots.back().image = sunken->Grab();
 
     auto* lists = new TVeskStringList(&form);
     vcl::TStrings* openings = lists->GetItem(lists->Add(nullptr))->Items();
