@@ -99,6 +99,31 @@ TEST_F(CustomEditTest, EmptyTextPutsTheCaretByAlignment) {
     }
 }
 
+TEST_F(CustomEditTest, CaretStyleGivesShapeAndLine) {
+    edit->Canvas()->SetFont(edit->Font());
+    const int32_t text = edit->Canvas()->TextHeight("Qp");
+    const int32_t top = edit->FormatRect().Top;
+    const struct {
+        TVeskCaretStyles style;
+        int32_t y, width, height;
+    } cases[] = {
+        {csDefault, top, 1, text}, {csUnder, top + text - 3, 2, 1},
+        {csOver, top, 2, 1},       {csUnderBlock, top + text - 10 - 2, 2, 10},
+        {csBlock, top, 2, 10},
+    };
+    auto* other = Place<Edit>({10, 40, 110, 61});
+    for (const auto& c : cases) {
+        other->SetFocus();
+        vcl::Application->ProcessMessages();
+        edit->Caret()->SetStyle(c.style);
+        Focus();
+        const vcl::TCaretInfo info = CaretInfo();
+        EXPECT_EQ(info.Pos.Y, c.y) << int(c.style);
+        EXPECT_EQ(info.Width, c.width) << int(c.style);
+        EXPECT_EQ(info.Height, c.height) << int(c.style);
+    }
+}
+
 TEST_F(CustomEditTest, LeavingDestroysTheCaretAndHidesTheSelection) {
     auto* other = Place<Edit>({10, 40, 110, 61});
     edit->SetText("abc");
