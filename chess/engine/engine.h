@@ -116,6 +116,10 @@ public:
     // ---- list helpers and removal
     // The first used slot whose name equals Name without regard to case; -1 for none.
     template <class T> static int32_t FindResourceByName(const TObjectList<T>& List, const std::string& Name);
+    // Index lies in List and its slot holds an object.
+    template <class T> static bool IsSlotUsed(const TObjectList<T>& List, int32_t Index) {
+        return List.IsUsed(Index);
+    }
     // Id > 0, resolved by GetObjectInfo, in a used slot.
     bool IsObjectValid(int32_t Id);
     // While ObjectLogging is on, records (Kind, Index) once.
@@ -295,7 +299,8 @@ public:
     // ends with -1 before a slot is taken; a failure after construction frees the object
     // and leaves its slot free.
     // The shared .x file of that name (rescaled to Scale, shadow detail set) or a new one;
-    // skinned files (2) and trees (3) are never shared. A ShadowDetail not above 0 is 1.0.
+    // skinned files (2) and trees (3) are never shared. A ShadowDetail not above 0 is the
+    // detail level's (1.0 at the level 2 the engine keeps).
     int32_t LoadXFile(const std::string& Name, const D3DXVECTOR3& Scale, uint8_t FileKind, uint16_t LoadFlags,
                       float ShadowDetail);
     int32_t CreateXObject(const std::string& FileName, const D3DXVECTOR3& Position,
@@ -391,7 +396,7 @@ public:
     // fixes it. An unknown Kind shows "Partikeleffekt nicht definiert" and answers -1,
     // leaving the slot it took free.
     int32_t CreateParticleEffect(const D3DXVECTOR3& Position, uint8_t Kind, uint8_t EndMode,
-                                 TParticleParams* Params, float Life);
+                                 TParticlePreset* Params, float Life);
 
     // ---- device creation, loss and reset
     // Three tries: full acceptance, windowed without the depth-stencil test, anything
@@ -476,6 +481,7 @@ public:
     bool ShadowsOn = false;
     bool RenderPaused = false;
     bool WireframeAll = false;
+    uint8_t DetailLevel = 2; // 0, 1 or 2: what the scene objects build; mesh shadow detail 0.5, 0.75, 1.0
     D3DCOLOR ClearColour = 0xFF000000;
     bool FogEnabled = false;
     float FogStart = -10.0f, FogEnd = 30.0f;

@@ -38,6 +38,45 @@ bool IsLoadedCubeMap(int32_t Index) {
 bool IsLightingEffect(uint8_t EffectType) {
     return EffectType >= 2 && EffectType <= 4;
 }
+
+constexpr D3DCOLOR kDebugShapeColour = 0xFFFFFF00;
+
+TSimpleObj* DebugShape(int32_t Index) {
+    return Engine && Index >= 0 ? Engine->SimpleObjects[Index] : nullptr;
+}
+
+// A debug shape made at Index shows without taking part in the scene: not picked, no
+// shadow, unlit. -1 when nothing was made.
+int32_t MadeDebugShape(int32_t Index) {
+    TSimpleObj* shape = DebugShape(Index);
+    if (!shape)
+        return -1;
+    shape->Pickable = false;
+    shape->CastShadow = false;
+    shape->SetLighting(false);
+    return Index;
+}
+
+// The unit cube stretched over Box; the unit sphere centred on Sphere with its diameter.
+void FitDebugBox(int32_t Index, const TBoundBox& Box) {
+    TSimpleObj* cube = DebugShape(Index);
+    if (!cube)
+        return;
+    if (const auto& fit = SceneFactories().FitSimpleObjToBox)
+        fit(cube, Box.Min, Box.Max);
+    else
+        LogMissingSceneClass("FitSimpleObjToBox");
+}
+
+void FitDebugSphere(int32_t Index, const TBoundSphere& Sphere) {
+    TSimpleObj* sphere = DebugShape(Index);
+    if (!sphere)
+        return;
+    if (const auto& place = SceneFactories().PlaceSimpleObj)
+        place(sphere, Sphere, 2 * Sphere.Radius);
+    else
+        LogMissingSceneClass("PlaceSimpleObj");
+}
 } // namespace
 
 D3DMATERIAL9 DefaultObjectMaterial() {
@@ -86,6 +125,8 @@ void TRenderobject::UpdateMatrix() {
 }
 
 void TRenderobject::UpdateBounds() {
+    const TBoundBox oldBox = WorldBox;
+    const TBoundSphere oldSphere = BoundSphere;
     const D3DXVECTOR3 &lo = LocalBox.Min, &hi = LocalBox.Max;
     const std::array<D3DXVECTOR3, 8> corners{{{lo.x, lo.y, lo.z},
                                               {lo.x, hi.y, lo.z},
@@ -108,6 +149,10 @@ void TRenderobject::UpdateBounds() {
                         std::max(WorldBox.Max.z, p.z)};
     }
     BoundSphere = BoxToSphere(WorldBox);
+    if (BoxShown && !SameBytes(WorldBox, oldBox))
+        FitDebugBox(BoxDebugIndex, WorldBox);
+    if (SphereShown && !SameBytes(BoundSphere, oldSphere))
+        FitDebugSphere(SphereDebugIndex, BoundSphere);
 }
 
 void TRenderobject::MatrixChanged() {
@@ -416,14 +461,24 @@ void RemoveDebugObject(uint8_t Kind, int32_t& Index) {
 
 void TRenderobject::ShowBoundingBox(bool Show) {
     BoxShown = Show;
-    if (!Show)
+    if (!Show) {
         RemoveDebugObject(kSimpleObjectKind, BoxDebugIndex);
+    } else if (BoxDebugIndex < 0 && Engine) {
+        const D3DXVECTOR3 zero(0, 0, 0);
+        BoxDebugIndex = MadeDebugShape(Engine->CreateCube(zero, zero, zero, kDebugShapeColour, false));
+        FitDebugBox(BoxDebugIndex, WorldBox);
+    }
 }
 
 void TRenderobject::ShowBoundingSphere(bool Show) {
     SphereShown = Show;
-    if (!Show)
+    if (!Show) {
         RemoveDebugObject(kSimpleObjectKind, SphereDebugIndex);
+    } else if (SphereDebugIndex < 0 && Engine) {
+        SphereDebugIndex =
+            MadeDebugShape(Engine->CreateSphere(D3DXVECTOR3(0, 0, 0), kDebugShapeColour, 1, false, 20, 20));
+        FitDebugSphere(SphereDebugIndex, BoundSphere);
+    }
 }
 
 void TRenderobject::ShowDebugInfo(bool Show) {

@@ -77,8 +77,10 @@ public:
     // WorldMatrix := scale x RotationMatrix x translation, its inverse, the bounds; moves
     // the attached objects when the position changed; clears MatrixDirty.
     virtual void UpdateMatrix();
-    // The debug wire cube and sphere around the world box (made through the engine's
-    // factories; without them only the switch is kept).
+    // The debug wire cube on the world box and sphere on the bounding sphere: made once
+    // through the engine's CreateCube and CreateSphere (unpickable, shadowless, unlit), kept
+    // fitted by UpdateBounds with the creation table's fitting helpers, removed when
+    // switched off. Without an engine or its factories only the switch is kept.
     virtual void ShowBoundingBox(bool Show);
     virtual void ShowBoundingSphere(bool Show);
     // The geometry to Position (a plane to its height) and to RotationMatrix (not a plane);
@@ -154,7 +156,8 @@ public:
 
     // ---- placement helpers
     void Refresh() { UpdateMatrix(); }
-    // WorldBox around the transformed LocalBox, BoundSphere around it, the debug shapes.
+    // WorldBox around the transformed LocalBox, BoundSphere around it; shown debug shapes
+    // are refitted when these changed.
     void UpdateBounds();
     // Moves the live attached objects to Position and drops the ones that are gone.
     void UpdateAttached();
