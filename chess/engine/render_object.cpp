@@ -1,6 +1,7 @@
 #include "render_object.h"
 
 #include "d3d/d3dx_mesh.h"
+#include "debug_shapes.h"
 #include "effect_params.h"
 #include "engine.h"
 #include "global_math.h"
@@ -44,9 +45,8 @@ constexpr D3DCOLOR kDebugShapeColour = 0xFFFFFF00;
 TSimpleObj* DebugShape(int32_t Index) {
     return Engine && Index >= 0 ? Engine->SimpleObjects[Index] : nullptr;
 }
+} // namespace
 
-// A debug shape made at Index shows without taking part in the scene: not picked, no
-// shadow, unlit. -1 when nothing was made.
 int32_t MadeDebugShape(int32_t Index) {
     TSimpleObj* shape = DebugShape(Index);
     if (!shape)
@@ -57,7 +57,6 @@ int32_t MadeDebugShape(int32_t Index) {
     return Index;
 }
 
-// The unit cube stretched over Box; the unit sphere centred on Sphere with its diameter.
 void FitDebugBox(int32_t Index, const TBoundBox& Box) {
     TSimpleObj* cube = DebugShape(Index);
     if (!cube)
@@ -68,6 +67,8 @@ void FitDebugBox(int32_t Index, const TBoundBox& Box) {
         LogMissingSceneClass("FitSimpleObjToBox");
 }
 
+namespace {
+// The unit sphere centred on Sphere with its diameter.
 void FitDebugSphere(int32_t Index, const TBoundSphere& Sphere) {
     TSimpleObj* sphere = DebugShape(Index);
     if (!sphere)

@@ -3,6 +3,7 @@
 #include "render_object.h"
 
 #include "d3d/d3dx_mesh.h"
+#include "debug_shapes.h"
 #include "engine.h"
 #include "physics_rotation.h"
 
@@ -368,26 +369,19 @@ void TRenderobject::ShowGeom(bool Show) {
     GeomDebugIndex = -1;
     if (Show && Engine) {
         const D3DXVECTOR3 origin(0, 0, 0);
-        GeomDebugIndex = Engine->CreateCube(origin, origin, origin, kGeomBoxColour, false);
-        if (TSimpleObj* box = Engine->SimpleObjects[GeomDebugIndex]) {
-            box->Pickable = false;
-            box->SetLighting(false);
-            box->CastShadow = false;
-            UpdateGeomDebugBox();
-        }
+        GeomDebugIndex = MadeDebugShape(Engine->CreateCube(origin, origin, origin, kGeomBoxColour, false));
+        UpdateGeomDebugBox();
     }
     GeomBoxShown = GeomDebugIndex >= 0;
 }
 
 void TRenderobject::UpdateGeomDebugBox() {
-    TSimpleObj* box = (Geom && Engine) ? Engine->SimpleObjects[GeomDebugIndex] : nullptr;
-    const auto& fit = SceneFactories().FitSimpleObjToBox;
-    if (!box || !fit)
+    if (!Geom || GeomDebugIndex < 0)
         return;
     dReal aabb[6];
     dGeomGetAABB(Geom, aabb);
-    fit(box, D3DXVECTOR3(float(aabb[0]), float(aabb[2]), float(aabb[4])),
-        D3DXVECTOR3(float(aabb[1]), float(aabb[3]), float(aabb[5])));
+    FitDebugBox(GeomDebugIndex, {{float(aabb[0]), float(aabb[2]), float(aabb[4])},
+                                 {float(aabb[1]), float(aabb[3]), float(aabb[5])}});
 }
 
 // ---- the frame's update
