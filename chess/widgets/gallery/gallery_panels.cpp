@@ -321,35 +321,23 @@ std::vector<Look> FormFillLooks(TVeskBitmapList& List) {
     };
 }
 
+// The looks MakeLooks gives for a bitmap list that holds the wood tile.
+template <class MakeLooks> auto DrawWithWoodList(MakeLooks Make) {
+    TVeskBitmapList list(nullptr);
+    vcl::TBitmap tile;
+    WoodTile(tile);
+    list.GetItem(list.Add(nullptr))->SetBitmap(&tile);
+    return DrawLooks(Make(list), 3);
+}
+
 } // namespace
 
 std::vector<Sheet> PanelSheets() {
     return {
         {"panels", [] { return DrawLooks(BevelLooks(), 3); }},
-        {"panel_fills",
-         [] {
-             TVeskBitmapList list(nullptr);
-             vcl::TBitmap tile;
-             WoodTile(tile);
-             list.GetItem(list.Add(nullptr))->SetBitmap(&tile);
-             return DrawLooks(BackgroundLooks(list), 3);
-         }},
-        {"group_boxes",
-         [] {
-             TVeskBitmapList list(nullptr);
-             vcl::TBitmap tile;
-             WoodTile(tile);
-             list.GetItem(list.Add(nullptr))->SetBitmap(&tile);
-             return DrawLooks(GroupBoxLooks(list), 3);
-         }},
-        {"form_fills",
-         [] {
-             TVeskBitmapList list(nullptr);
-             vcl::TBitmap tile;
-             WoodTile(tile);
-             list.GetItem(list.Add(nullptr))->SetBitmap(&tile);
-             return DrawLooks(FormFillLooks(list), 3);
-         }},
+        {"panel_fills", [] { return DrawWithWoodList(BackgroundLooks); }},
+        {"group_boxes", [] { return DrawWithWoodList(GroupBoxLooks); }},
+        {"form_fills", [] { return DrawWithWoodList(FormFillLooks); }},
     };
 }
 
