@@ -62,6 +62,7 @@ TRenderobject::TRenderobject(int32_t Index, uint8_t Kind)
 
 TRenderobject::~TRenderobject() {
     Effects.clear();
+    FreeShadowVolumes();
     ShowBoundingBox(false);
     ShowBoundingSphere(false);
     ShowDebugInfo(false);
