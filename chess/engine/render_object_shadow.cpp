@@ -72,7 +72,8 @@ bool TRenderobject::BuildShadowVolume(const void* Vertices, const uint16_t* Indi
 }
 
 int32_t TRenderobject::RenderShadowVolume() {
-    if (!Visible || !Engine || !Engine->ShadowsOn || !CastShadow || !CastsShadow() || ShadowVolumes.empty())
+    if (!Visible || !Engine || !Engine->Device || !Engine->ShadowsOn || !CastShadow || !CastsShadow() ||
+        ShadowVolumes.empty())
         return 0;
     d3d::IDirect3DDevice9* device = Engine->Device;
     device->SetTransform(d3d::D3DTS_WORLD, &WorldMatrix);

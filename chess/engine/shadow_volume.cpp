@@ -167,7 +167,7 @@ void TD3DShadowVolume::MakeMesh(const void* Vertices, uint32_t Stride, const std
 }
 
 int32_t TD3DShadowVolume::Render() {
-    if (!Visible)
+    if (!Visible || !device_)
         return 0;
     device_->SetFVF(D3DFVF_XYZ);
     device_->SetTransform(D3DTS_WORLD, &World);

@@ -38,7 +38,8 @@ public:
     bool Build(const void* Vertices, const uint16_t* Indices, uint32_t Stride, uint32_t FaceCount,
                const D3DXVECTOR3& LightPosition, bool Force);
     // Draws the volume with World and the device's current stencil and blend states. Its
-    // vertex count (VertexCount without a mesh); 0 and nothing drawn when not Visible.
+    // vertex count (VertexCount without a mesh); 0 and nothing drawn when not Visible or
+    // without a device.
     int32_t Render();
 
     int32_t VertexCount = 0; // written by the last build, before welding

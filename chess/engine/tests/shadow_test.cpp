@@ -43,12 +43,6 @@ struct Caster : TD3DObject {
     int casts = 0;
 };
 
-void ExpectNear(const D3DXVECTOR3& actual, const D3DXVECTOR3& expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-5f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-5f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-5f);
-}
-
 class ShadowTest : public ::testing::Test {
 protected:
     ~ShadowTest() override {
@@ -141,7 +135,7 @@ TEST_F(ShadowTest, AnIndexBeyondTheEffectLightsReadsTheLightObjects) {
     Caster caster;
     ASSERT_TRUE(caster.CastsShadow());
     ASSERT_NE(caster.Volume(), nullptr);
-    ExpectNear(caster.Volume()->LastLight, {0, 4, 0});
+    EXPECT_PRED2(Vec3Equal, caster.Volume()->LastLight, D3DXVECTOR3(0, 4, 0));
     lamp.Enabled = false;
     caster.CastsShadow();
     EXPECT_EQ(caster.Volume(), nullptr);
@@ -157,7 +151,8 @@ TEST_F(ShadowTest, MovingIntoTheLightsRangeBuildsTheVolumeAgain) {
     caster.SetPosition({1, 0, 0});
     caster.CastsShadow();
     ASSERT_NE(caster.Volume(), nullptr);
-    ExpectNear(caster.Volume()->LastLight, {-1, 3, 0}); // the light in object coordinates
+    EXPECT_PRED2(Vec3Equal, caster.Volume()->LastLight, D3DXVECTOR3(-1, 3, 0))
+        << "the light in object coordinates";
     EXPECT_EQ(caster.Volume()->World._41, 1.0f);
 }
 
@@ -170,7 +165,8 @@ TEST_F(ShadowTest, AMoveForcesTheRebuildThatASmallLightStepWouldNot) {
 
     engine->EffectLights[0].Position = {0.001f, 3, 0};
     caster.CastsShadow();
-    ExpectNear(caster.Volume()->LastLight, {0, 3, 0}); // kept: the light moved 0.001
+    EXPECT_PRED2(Vec3Equal, caster.Volume()->LastLight, D3DXVECTOR3(0, 3, 0))
+        << "kept: the light moved 0.001";
 
     caster.SetPosition({0, 0, 0.001f});
     EXPECT_TRUE(caster.ShadowDirty);
