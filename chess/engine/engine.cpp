@@ -129,6 +129,7 @@ void TEngine::EmptyLists() {
     TextureFonts.Clear();
     ParticleSystems.Clear();
     Waters.Clear();
+    Sprites.Clear();
     Projectors.Clear();
     EffectLights.clear();
     LoggedObjects.clear();
@@ -137,6 +138,7 @@ void TEngine::EmptyLists() {
     BackgroundB.reset();
     SkyDome.reset();
     Mirror.reset();
+    DXSpriteObject.reset();
 }
 
 void TEngine::InitDevice(vcl::TPanel* Panel) {
@@ -169,6 +171,7 @@ void TEngine::InitDevice(vcl::TPanel* Panel) {
     Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, ClearColour, 1.0f, 0);
     CreateBlankTexture();
     CurrentCamera = AddCamera();
+    DXSpriteObject = std::make_unique<TDXSprite>(Device);
     if (FAILED(D3DXCreateFontA(Device, 15, 0, 700, 1, FALSE, DEFAULT_CHARSET, 0, 0, 0, "Arial", &Font)))
         os::Log("3D engine: the statistics font cannot be made; statistics are not shown");
     D3DXCreateSprite(Device, &TextSprite);
@@ -245,6 +248,7 @@ void TEngine::Shutdown() {
     SkyDome.reset();
     Mirror.reset();
     ScreenBackground.reset();
+    FadeSprite.reset();
     MeshPool.reset();
     EffectLights.clear();
     LoggedObjects.clear();
@@ -254,6 +258,7 @@ void TEngine::Shutdown() {
     MD2Models.Clear();
     Terrains.Clear();
     Waters.Clear();
+    Sprites.Clear();
     Images.Clear();
     ImageArrays.Clear();
     D3DTexts.Clear();
@@ -272,6 +277,8 @@ void TEngine::Shutdown() {
     PostProcessEffect.reset();
 
     OverlayTexts.clear();
+    DXSpriteObject.reset();
+    PostProcessQuad.reset();
     ReleaseRef(Font);
     ReleaseRef(TextSprite);
     ReleaseDeviceObjects();

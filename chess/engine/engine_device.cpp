@@ -120,6 +120,7 @@ HRESULT TEngine::CreateDevice() {
     }
     TakeDevice();
     LastDeviceResult = CreatePostProcessTarget();
+    PostProcessQuad = std::make_unique<TScreenQuad>(Device);
     ReadAdapters();
     DepthStencilBits(PresentParams.AutoDepthStencilFormat, DepthBits, StencilBits);
     return S_OK;
@@ -223,6 +224,10 @@ HRESULT TEngine::LoseAllResources() {
         Mirror->OnLostDevice();
     if (ScreenBackground)
         ScreenBackground->OnLostDevice();
+    if (DXSpriteObject)
+        DXSpriteObject->ReleaseSprite();
+    if (PostProcessQuad)
+        PostProcessQuad->Release();
     if (PostProcessTarget)
         PostProcessTarget->Release();
     PostProcessTarget = nullptr;
@@ -272,6 +277,10 @@ HRESULT TEngine::ResetAllResources() {
         Mirror->OnResetDevice();
     if (ScreenBackground)
         ScreenBackground->OnResetDevice();
+    if (DXSpriteObject)
+        DXSpriteObject->CreateSprite();
+    if (PostProcessQuad)
+        PostProcessQuad->Build();
     if (!TextSprite)
         D3DXCreateSprite(Device, &TextSprite);
     if (Font)

@@ -1,6 +1,7 @@
 // The object factories of the engine: shared .x files and MD2 models, mesh objects, MD2
 // instances, terrains and simple objects, attaching and the sorted hit list.
 #include "engine.h"
+#include "factory_slots.h"
 #include "global_system.h"
 #include "os/files.h"
 #include "os/log.h"
@@ -12,21 +13,6 @@
 
 namespace engine {
 namespace {
-
-// Constructs an object for the slot it will take (the first free one, else one appended)
-// and stores it there. -1, and no slot taken, when Make answers nothing.
-template <class T, class F> int32_t PlaceNew(TObjectList<T>& List, F Make) {
-    const int32_t free = List.FindFreeSlot();
-    const int32_t index = free >= 0 ? free : List.Count();
-    std::unique_ptr<T> object = Make(index);
-    if (!object)
-        return -1;
-    if (free >= 0)
-        List.Put(index, std::move(object));
-    else
-        List.Append(std::move(object));
-    return index;
-}
 
 // Scale / Created per component; a component created at 0 keeps its factor 1.
 D3DXVECTOR3 ScaleRatio(const D3DXVECTOR3& Scale, const D3DXVECTOR3& Created) {
