@@ -1,5 +1,6 @@
 // Heads-up screen texts: made, reused by position, kept clear of each other, hidden.
 #include "engine.h"
+#include "text_bitmap.h"
 
 #include "vcl/bitmap.h"
 
@@ -37,15 +38,9 @@ int32_t TEngine::CreateScreenText(const std::string& FontName, const std::string
                                   uint32_t Colour, const D3DXVECTOR2& Position, int32_t OutlineWidth,
                                   int32_t Delay, uint8_t Alignment, float Alpha, float FadeRate,
                                   const TTextPicture* Picture, uint32_t OutlineColour, bool Replace) {
-    TTextInfo info;
-    info.Text = Text;
-    info.FontName = FontName;
-    info.FontSize = FontSize;
-    info.Colour = Colour;
+    TTextInfo info =
+        TextInfoOf(Text, FontName, FontSize, Colour, std::clamp(OutlineWidth, -5, 5), OutlineColour);
     info.Alignment = Alignment;
-    info.OutlineWidth = std::clamp(OutlineWidth, -5, 5);
-    info.OutlineColour = OutlineColour;
-    info.TextureIndex = -1;
     if (Replace) {
         Alpha = std::min(Alpha, 1.0f);
         for (int32_t i = 0; i < Sprites.Count(); ++i) {

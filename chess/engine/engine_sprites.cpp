@@ -2,6 +2,7 @@
 // image arrays, letter-picture, 3D and texture-font texts.
 #include "engine.h"
 #include "factory_slots.h"
+#include "text_bitmap.h"
 
 #include "os/log.h"
 #include "vcl/bitmap.h"
@@ -167,13 +168,7 @@ int32_t TEngine::CreateD3DText(const std::string& FontName, const std::string& T
                                uint32_t OutlineColour) {
     if (FontName.empty() || Size < 1)
         return -1;
-    TTextInfo info;
-    info.Text = Text;
-    info.FontName = FontName;
-    info.FontSize = Size;
-    info.Colour = Colour;
-    info.OutlineWidth = OutlineWidth;
-    info.OutlineColour = OutlineColour;
+    const TTextInfo info = TextInfoOf(Text, FontName, Size, Colour, OutlineWidth, OutlineColour);
     const int32_t index = PlaceNew(D3DTexts, [&](int32_t slot) {
         return Construct(SceneFactories().D3DText, "TD3DText", slot, Position, Rotation, info, Lighting, Mode,
                          D3DCOLOR(Colour), B);

@@ -93,6 +93,18 @@ void SetTextPainter(TTextPainter* Painter) {
     installedPainter = Painter;
 }
 
+TTextInfo TextInfoOf(const std::string& Text, const std::string& FontName, int32_t FontSize, uint32_t Colour,
+                     int32_t OutlineWidth, uint32_t OutlineColour) {
+    TTextInfo info;
+    info.Text = Text;
+    info.FontName = FontName;
+    info.FontSize = FontSize;
+    info.Colour = Colour;
+    info.OutlineWidth = OutlineWidth;
+    info.OutlineColour = OutlineColour;
+    return info;
+}
+
 int32_t NextPowerOfTwo(int32_t Size) {
     int32_t power = 1;
     while (power < Size)

@@ -3,6 +3,7 @@
 // choose, so that no glyph metric of an installed face decides a result.
 #pragma once
 
+#include "global_types.h"
 #include "vcl/canvas.h"
 
 #include <string>
@@ -22,6 +23,10 @@ public:
 TTextPainter& TextPainter();
 // Installs Painter (not owned); nil goes back to the canvas's own text.
 void SetTextPainter(TTextPainter* Painter);
+
+// A text to paint: no background, no texture yet, alignment 0.
+TTextInfo TextInfoOf(const std::string& Text, const std::string& FontName, int32_t FontSize, uint32_t Colour,
+                     int32_t OutlineWidth, uint32_t OutlineColour);
 
 // The next power of two at or above Size; 1 for a size below 1.
 int32_t NextPowerOfTwo(int32_t Size);
