@@ -39,7 +39,8 @@ float AlphaOf(D3DCOLOR Colour) {
 }
 
 D3DCOLOR WithAlpha(D3DCOLOR Colour, double Alpha) {
-    const uint32_t byte = Alpha > 1 ? 255u : Alpha < 0 ? 0u : uint32_t(std::trunc(Alpha * 255 + 0.5));
+    // Not a number counts as clear.
+    const uint32_t byte = Alpha > 1 ? 255u : Alpha >= 0 ? uint32_t(std::trunc(Alpha * 255 + 0.5)) : 0u;
     return (Colour & 0x00FFFFFFu) | byte << 24;
 }
 

@@ -40,7 +40,7 @@ constexpr int32_t kMaxSpriteAnimations = 128;
 
 // The alpha byte of an ARGB colour as 0..1.
 float AlphaOf(D3DCOLOR Colour);
-// Colour with its alpha byte made from Alpha (0..1, clamped, rounded half up).
+// Colour with its alpha byte made from Alpha (0..1, clamped, rounded half up; NaN is 0).
 D3DCOLOR WithAlpha(D3DCOLOR Colour, double Alpha);
 
 class TD3DSprite {

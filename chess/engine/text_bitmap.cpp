@@ -106,8 +106,9 @@ TTextInfo TextInfoOf(const std::string& Text, const std::string& FontName, int32
 }
 
 int32_t NextPowerOfTwo(int32_t Size) {
+    constexpr int32_t kLargest = 1 << 30;
     int32_t power = 1;
-    while (power < Size)
+    while (power < Size && power < kLargest)
         power *= 2;
     return power;
 }

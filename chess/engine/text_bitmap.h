@@ -28,7 +28,7 @@ void SetTextPainter(TTextPainter* Painter);
 TTextInfo TextInfoOf(const std::string& Text, const std::string& FontName, int32_t FontSize, uint32_t Colour,
                      int32_t OutlineWidth, uint32_t OutlineColour);
 
-// The next power of two at or above Size; 1 for a size below 1.
+// The next power of two at or above Size (at most 2^30); 1 for a size below 1.
 int32_t NextPowerOfTwo(int32_t Size);
 
 } // namespace engine

@@ -1,6 +1,7 @@
 // Screen sprites: alignment, animations, the fade queue, drawing; the screen quad.
 #include "screen_fakes.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace engine {
@@ -93,6 +94,19 @@ TEST_F(SpriteTest, AQueuedFadeAddedTheWrongWayStillFadesOut) {
         Step(sprite, 0.1);
     EXPECT_TRUE(sprite.Finished);
     EXPECT_EQ(sprite.Colour >> 24, 0u);
+}
+
+TEST_F(SpriteTest, SetAlphaClampsAndKeepsTheColour) {
+    struct Row {
+        float alpha;
+        uint32_t byte;
+    };
+    for (const Row& row :
+         {Row{1.5f, 255}, Row{-0.2f, 0}, Row{0.5f, 128}, Row{0.001f, 0}, Row{std::nanf(""), 0}}) {
+        TD3DSprite sprite(0, {0, 0}, {1, 1}, 5, 0x7F123456);
+        sprite.SetAlpha(row.alpha);
+        EXPECT_EQ(sprite.Colour, row.byte << 24 | 0x123456u) << row.alpha;
+    }
 }
 
 TEST_F(SpriteTest, AFadeTowardsALowerTargetRunsDownwards) {
