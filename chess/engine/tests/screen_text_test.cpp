@@ -182,12 +182,15 @@ TEST_F(TextTest, ATextAtAlphaZeroEndsAfterItsFirstDraw) {
         engine->CreateScreenText("Arial", "gone", 12, 0xFFFFFF, {10, 10}, 0, -1, 5, 0, 0, nullptr, 0, false);
     ASSERT_GE(index, 0);
     TScreenText* text = ScreenText(*engine, index);
+    const int32_t texture = text->TextInfo.TextureIndex;
+    ASSERT_TRUE(engine->Textures.IsUsed(texture));
     text->ClearFades(-1);
     EXPECT_FALSE(text->Finished);
     text->Render(-1, nullptr);
     EXPECT_TRUE(text->Finished);
     engine->RenderOverlay();
     EXPECT_EQ(engine->Sprites[index], nullptr);
+    EXPECT_FALSE(engine->Textures.IsUsed(texture)) << "the text's texture goes with it";
 }
 
 TEST_F(TextTest, HidingFadesAScreenTextOutButRefusesAPlainSprite) {
