@@ -133,6 +133,7 @@ void TEngine::EmptyLists() {
     TextureFonts.Clear();
     ParticleSystems.Clear();
     Waters.Clear();
+    Sprites.Clear();
     Projectors.Clear();
     EffectLights.clear();
     LoggedObjects.clear();
@@ -141,6 +142,7 @@ void TEngine::EmptyLists() {
     BackgroundB.reset();
     SkyDome.reset();
     Mirror.reset();
+    DXSpriteObject.reset();
 }
 
 void TEngine::InitDevice(vcl::TPanel* Panel) {
@@ -173,6 +175,7 @@ void TEngine::InitDevice(vcl::TPanel* Panel) {
     Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, ClearColour, 1.0f, 0);
     CreateBlankTexture();
     CurrentCamera = AddCamera();
+    DXSpriteObject = std::make_unique<TDXSprite>(Device);
     if (FAILED(D3DXCreateFontA(Device, 15, 0, 700, 1, FALSE, DEFAULT_CHARSET, 0, 0, 0, "Arial", &Font)))
         os::Log("3D engine: the statistics font cannot be made; statistics are not shown");
     D3DXCreateSprite(Device, &TextSprite);
@@ -251,6 +254,7 @@ void TEngine::Shutdown() {
     Mirror.reset();
     ScreenBackground.reset();
     ShadowQuad.reset();
+    FadeSprite.reset();
     MeshPool.reset();
     EffectLights.clear();
     LoggedObjects.clear();
@@ -260,6 +264,7 @@ void TEngine::Shutdown() {
     MD2Models.Clear();
     Terrains.Clear();
     Waters.Clear();
+    Sprites.Clear();
     Images.Clear();
     ImageArrays.Clear();
     D3DTexts.Clear();
@@ -278,6 +283,8 @@ void TEngine::Shutdown() {
     PostProcessEffect.reset();
 
     OverlayTexts.clear();
+    DXSpriteObject.reset();
+    PostProcessQuad.reset();
     ReleaseRef(Font);
     ReleaseRef(TextSprite);
     DestroyPhysicsWorld();

@@ -120,6 +120,7 @@ HRESULT TEngine::CreateDevice() {
     }
     TakeDevice();
     LastDeviceResult = CreatePostProcessTarget();
+    PostProcessQuad = std::make_unique<TScreenQuad>(Device);
     ReadAdapters();
     DepthStencilBits(PresentParams.AutoDepthStencilFormat, DepthBits, StencilBits);
     return S_OK;
@@ -225,6 +226,10 @@ HRESULT TEngine::LoseAllResources() {
         ScreenBackground->OnLostDevice();
     if (ShadowQuad)
         ShadowQuad->Release();
+    if (DXSpriteObject)
+        DXSpriteObject->ReleaseSprite();
+    if (PostProcessQuad)
+        PostProcessQuad->Release();
     if (PostProcessTarget)
         PostProcessTarget->Release();
     PostProcessTarget = nullptr;
@@ -276,6 +281,10 @@ HRESULT TEngine::ResetAllResources() {
         ScreenBackground->OnResetDevice();
     if (ShadowQuad)
         ShadowQuad->Build();
+    if (DXSpriteObject)
+        DXSpriteObject->CreateSprite();
+    if (PostProcessQuad)
+        PostProcessQuad->Build();
     if (!TextSprite)
         D3DXCreateSprite(Device, &TextSprite);
     if (Font)
