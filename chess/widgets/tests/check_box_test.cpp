@@ -23,61 +23,67 @@ using vcl::TCheckBoxState;
 
 namespace {
 
+// Conditions of a glyph-index case.
+enum : unsigned {
+    kPressed = 1,
+    kFlat = 2,
+    kHot = 4,
+    kFocused = 8,
+    kThemed = 16,
+    kList = 32,
+    kDown = 64,
+    kDisabled = 128,
+};
+
+TCheckGlyphFacts Facts(int State, unsigned Conditions, int GlyphCount = 3) {
+    TCheckGlyphFacts f;
+    f.State = State;
+    f.GlyphCount = GlyphCount;
+    f.Enabled = !(Conditions & kDisabled);
+    f.Pressed = Conditions & kPressed;
+    f.Flat = Conditions & kFlat;
+    f.MouseOver = Conditions & kHot;
+    f.Focused = Conditions & kFocused;
+    f.Themed = Conditions & kThemed;
+    f.ListGlyph = Conditions & kList;
+    f.DownGlyph = Conditions & kDown;
+    return f;
+}
+
 TEST(CheckGlyphIndex, CellForEveryCondition) {
-    struct Case {
+    const struct {
         const char* what;
         TCheckGlyphFacts facts;
         int index;
+    } cases[] = {
+        {"unchecked", Facts(0, 0), 0},
+        {"unchecked disabled", Facts(0, kDisabled), 1},
+        {"checked", Facts(1, 0), 2},
+        {"checked disabled", Facts(1, kDisabled), 3},
+        {"grayed", Facts(2, 0), 4},
+        {"grayed disabled", Facts(2, kDisabled), 5},
+        // Pressed moves a row only for the theme's glyphs or a list strip with a pressed row.
+        {"pressed, own strip", Facts(1, kPressed), 2},
+        {"pressed, themed", Facts(1, kPressed | kThemed), 8},
+        {"pressed, list without down row", Facts(1, kPressed | kList), 2},
+        {"pressed, list with down row", Facts(1, kPressed | kList | kDown), 8},
+        // Flat: the resting row unless hot or focused; pressed moves two rows.
+        {"flat at rest", Facts(0, kFlat), 6},
+        {"flat under the mouse", Facts(0, kFlat | kHot), 0},
+        {"flat focused", Facts(0, kFlat | kFocused), 0},
+        {"flat pressed with down row", Facts(2, kFlat | kPressed | kHot | kList | kDown), 16},
+        {"flat themed focused, mouse gone", Facts(0, kFlat | kThemed | kFocused), 6},
+        // Pressed, flat and themed with the mouse gone: beyond the theme's table.
+        {"flat themed pressed, mouse gone", Facts(0, kFlat | kThemed | kPressed), 18},
+        // A two-state strip shows grayed as checked.
+        {"grayed with two states", Facts(2, 0, 2), 2},
+        {"checked with one state", Facts(1, kDisabled, 1), 1},
     };
-    auto facts = [](int state, bool enabled) {
-        TCheckGlyphFacts f;
-        f.State = state;
-        f.Enabled = enabled;
-        return f;
-    };
-    std::vector<Case> cases = {
-        {"unchecked", facts(0, true), 0}, {"unchecked disabled", facts(0, false), 1},
-        {"checked", facts(1, true), 2},   {"checked disabled", facts(1, false), 3},
-        {"grayed", facts(2, true), 4},    {"grayed disabled", facts(2, false), 5},
-    };
-    // Pressed moves a row only for the theme's glyphs or a list strip with a pressed row.
-    Case pressedOwn{"pressed, own strip", facts(1, true), 2};
-    pressedOwn.facts.Pressed = true;
-    Case pressedThemed{"pressed, themed", facts(1, true), 8};
-    pressedThemed.facts.Pressed = pressedThemed.facts.Themed = true;
-    Case pressedList{"pressed, list without down row", facts(1, true), 2};
-    pressedList.facts.Pressed = pressedList.facts.ListGlyph = true;
-    Case pressedDown{"pressed, list with down row", facts(1, true), 8};
-    pressedDown.facts.Pressed = pressedDown.facts.ListGlyph = pressedDown.facts.DownGlyph = true;
-    // Flat: the resting row unless hot or focused; pressed moves two rows.
-    Case flatRest{"flat at rest", facts(0, true), 6};
-    flatRest.facts.Flat = true;
-    Case flatHot{"flat under the mouse", facts(0, true), 0};
-    flatHot.facts.Flat = flatHot.facts.MouseOver = true;
-    Case flatFocused{"flat focused", facts(0, true), 0};
-    flatFocused.facts.Flat = flatFocused.facts.Focused = true;
-    Case flatPressed{"flat pressed with down row", facts(2, true), 16};
-    flatPressed.facts.Flat = flatPressed.facts.Pressed = flatPressed.facts.MouseOver = true;
-    flatPressed.facts.ListGlyph = flatPressed.facts.DownGlyph = true;
-    Case flatThemedFocused{"flat themed focused, mouse gone", facts(0, true), 6};
-    flatThemedFocused.facts.Flat = flatThemedFocused.facts.Themed = flatThemedFocused.facts.Focused = true;
-    // Pressed, flat and themed with the mouse gone: beyond the theme's table.
-    Case flatThemedPressedAway{"flat themed pressed, mouse gone", facts(0, true), 18};
-    flatThemedPressedAway.facts.Flat = flatThemedPressedAway.facts.Themed = true;
-    flatThemedPressedAway.facts.Pressed = true;
-    // A two-state strip shows grayed as checked.
-    Case twoStates{"grayed with two states", facts(2, true), 2};
-    twoStates.facts.GlyphCount = 2;
-    Case oneState{"checked with one state", facts(1, false), 1};
-    oneState.facts.GlyphCount = 1;
-    cases.insert(cases.end(),
-                 {pressedOwn, pressedThemed, pressedList, pressedDown, flatRest, flatHot, flatFocused,
-                  flatPressed, flatThemedFocused, flatThemedPressedAway, twoStates, oneState});
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(CheckGlyphIndex(c.facts), c.index);
     }
-    EXPECT_EQ(CheckGlyphThemeState(flatThemedPressedAway.index, true), 0);
+    EXPECT_EQ(CheckGlyphThemeState(18, true), 0);
 }
 
 TEST(CheckGlyphThemeState, RowsAreHotNormalPressed) {
