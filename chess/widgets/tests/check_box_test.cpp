@@ -7,6 +7,7 @@
 #include "widgets/buttons/vesk_check_box.h"
 #include "widgets/lists/vesk_bitmap_list.h"
 
+#include "vcl/actions.h"
 #include "vcl/forms.h"
 #include "vcl/messages.h"
 #include "vcl/virtual_keys.h"
@@ -208,6 +209,17 @@ TEST_F(CheckBoxTest, CheckedAndStateFireTheirEvents) {
     box->SetState(TCheckBoxState::cbGrayed);
     EXPECT_EQ(events, (std::vector<std::string>{"change"}));
     EXPECT_EQ(host->changed, 1);
+}
+
+TEST_F(CheckBoxTest, ActionCarriesChecked) {
+    vcl::TAction action(nullptr);
+    action.SetChecked(true);
+    box->SetAction(&action);
+    EXPECT_TRUE(box->Checked());
+    action.SetChecked(false);
+    EXPECT_FALSE(box->Checked());
+    EXPECT_EQ(events, (std::vector<std::string>{"change", "change"}));
+    box->SetAction(nullptr);
 }
 
 TEST_F(CheckBoxTest, StateBeforeAParentMakesNoWindow) {
