@@ -10,7 +10,9 @@
 #include "widgets/buttons/vesk_custom_button.h"
 #include "widgets/controls/vesk_message_box_dlg.h"
 #include "widgets/controls/vesk_simple_panel.h"
+#include "widgets/foundation/vesk_bitmap_draw.h"
 #include "widgets/labels/vesk_glyph_label.h"
+#include "widgets/lists/vesk_bitmap_list.h"
 #include "widgets/lists/vesk_cont.h"
 #include "widgets/lists/vesk_wave_list.h"
 
@@ -20,6 +22,7 @@
 #include "vcl/forms.h"
 #include "vcl/messages.h"
 #include "vcl/streams.h"
+#include "vcl/system_icons.h"
 #include "vcl/system_metrics.h"
 #include "vcl/virtual_keys.h"
 #include "vcl/window_functions.h"
@@ -91,7 +94,13 @@ TEST_F(MessageBoxTest, ConfirmationAsksYesOrNo) {
         ASSERT_EQ(labels.size(), 1u);
         EXPECT_EQ(labels[0]->Caption(), "Start a new game?");
         EXPECT_FALSE(labels[0]->IsImageMissing());
-        EXPECT_EQ(labels[0]->ImageList()->GetDimension(0, 0), 32);
+        // The question icon on the box's colour.
+        auto* icons = dynamic_cast<TVeskBitmapList*>(labels[0]->ImageList());
+        ASSERT_NE(icons, nullptr);
+        vcl::TBitmap question;
+        IconToBitmap(&question, vcl::LoadIcon(0, vcl::IDI_QUESTION), form->Color());
+        EXPECT_EQ(icons->Items(0)->Bitmap()->Image().convertToFormat(QImage::Format_RGB32),
+                  question.Image().convertToFormat(QImage::Format_RGB32));
         no = buttons[1];
         PostClick(no);
     });
