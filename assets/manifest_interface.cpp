@@ -100,6 +100,11 @@ void AddInterfacePictures(std::vector<Asset>& list) {
                            "picture of the splash window while the game starts"));
     list.push_back(Picture("Data/Resources", "BmpList2.bmp", Kind::ListPicture, 256, 128, Key::None, 2,
                            "bitmap list item 2: the message panel's picture, stretched over it"));
+    // The promotion dialog's form fill tiles this behind its piece buttons.
+    Asset promotion = rows::Texture("WandleUm.bmp", {Look::Marble, 0x4A5A6E, 0x1C2430, 3},
+                                    "background of the promotion dialog, tiled by its form fill", 128);
+    promotion.folder = "Data/Resources";
+    list.push_back(promotion);
 }
 
 } // namespace assets

@@ -1,6 +1,7 @@
 #include "engine.h"
 
 #include "global_system.h"
+#include "physics_contacts.h"
 #include "scene_factories.h"
 
 #include "d3d/direct3d_create.h"
@@ -50,6 +51,7 @@ vcl::HWND MainFormWindow() {
 
 TEngine::TEngine(TTickSource Ticks) : Timer(std::move(Ticks)) {
     Created = false;
+    OnNearCallback = DefaultNearCallback;
     ApplicationWindow = MainFormWindow();
     KeyMap = {vcl::VK_UP,
               vcl::VK_DOWN,
@@ -90,6 +92,7 @@ TEngine::~TEngine() {
     if (DeviceReady)
         Shutdown();
     RemoveInputHook();
+    DestroyPhysicsWorld();
     ReleaseAudio();
     ReleaseRef(Direct3D);
     framework_.DXUTShutdown();
@@ -274,6 +277,7 @@ void TEngine::Shutdown() {
     OverlayTexts.clear();
     ReleaseRef(Font);
     ReleaseRef(TextSprite);
+    DestroyPhysicsWorld();
     ReleaseDeviceObjects();
 }
 

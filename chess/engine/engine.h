@@ -116,6 +116,10 @@ public:
     // ---- list helpers and removal
     // The first used slot whose name equals Name without regard to case; -1 for none.
     template <class T> static int32_t FindResourceByName(const TObjectList<T>& List, const std::string& Name);
+    // Index lies in List and its slot holds an object.
+    template <class T> static bool IsSlotUsed(const TObjectList<T>& List, int32_t Index) {
+        return List.IsUsed(Index);
+    }
     // Id > 0, resolved by GetObjectInfo, in a used slot.
     bool IsObjectValid(int32_t Id);
     // While ObjectLogging is on, records (Kind, Index) once.
@@ -220,6 +224,15 @@ public:
     void UpdateFrame();
     // Steps the physics world in fixed 0.03 s steps; a frame adds at most 0.05 s.
     void StepPhysics();
+
+    // ---- physics world (engine_physics.cpp)
+    // A new world (gravity -10 along y, bodies resting after 5 quiet steps), hash space and
+    // contact group, replacing any old ones. Always true.
+    bool CreatePhysicsWorld();
+    // Releases the joints, geometries and bodies of every object in the engine's lists,
+    // then the contact group, space and world. False when there was no world. Objects held
+    // elsewhere must release theirs first.
+    bool DestroyPhysicsWorld();
     // Frame time, average, engine time, the frame rate sample and the low-rate callback,
     // then the streaming sound.
     void UpdateTiming();
@@ -286,7 +299,8 @@ public:
     // ends with -1 before a slot is taken; a failure after construction frees the object
     // and leaves its slot free.
     // The shared .x file of that name (rescaled to Scale, shadow detail set) or a new one;
-    // skinned files (2) and trees (3) are never shared. A ShadowDetail not above 0 is 1.0.
+    // skinned files (2) and trees (3) are never shared. A ShadowDetail not above 0 is the
+    // detail level's (1.0 at the level 2 the engine keeps).
     int32_t LoadXFile(const std::string& Name, const D3DXVECTOR3& Scale, uint8_t FileKind, uint16_t LoadFlags,
                       float ShadowDetail);
     int32_t CreateXObject(const std::string& FileName, const D3DXVECTOR3& Position,
@@ -382,7 +396,7 @@ public:
     // fixes it. An unknown Kind shows "Partikeleffekt nicht definiert" and answers -1,
     // leaving the slot it took free.
     int32_t CreateParticleEffect(const D3DXVECTOR3& Position, uint8_t Kind, uint8_t EndMode,
-                                 TParticleParams* Params, float Life);
+                                 TParticlePreset* Params, float Life);
 
     // ---- device creation, loss and reset
     // Three tries: full acceptance, windowed without the depth-stencil test, anything
@@ -467,6 +481,7 @@ public:
     bool ShadowsOn = false;
     bool RenderPaused = false;
     bool WireframeAll = false;
+    uint8_t DetailLevel = 2; // 0, 1 or 2: what the scene objects build; mesh shadow detail 0.5, 0.75, 1.0
     D3DCOLOR ClearColour = 0xFF000000;
     bool FogEnabled = false;
     float FogStart = -10.0f, FogEnd = 30.0f;
@@ -490,7 +505,7 @@ public:
     TFrameStats FrameStats, LastFrameStats;
     std::vector<TSText> OverlayTexts;
 
-    // ---- physics: nil until the host makes the world
+    // ---- physics: nil until the host makes the world (CreatePhysicsWorld)
     dxWorld* PhysicsWorld = nullptr;
     dxSpace* PhysicsSpace = nullptr;
 

@@ -13,16 +13,8 @@ constexpr d3d::DWORD kWFogCap = 0x100000;
 } // namespace
 
 int32_t TEngine::CreateLight(const std::string& Name) {
-    const int32_t free = LightObjects.FindFreeSlot();
-    const int32_t index = free >= 0 ? free : LightObjects.Count();
-    std::unique_ptr<TD3DLight> light = Construct(SceneFactories().D3DLight, "TD3DLight", Name, index);
-    if (!light)
-        return LastObjectIndex = -1;
-    if (free >= 0)
-        LightObjects.Put(index, std::move(light));
-    else
-        LightObjects.Append(std::move(light));
-    return LastObjectIndex = index;
+    return LastObjectIndex = LightObjects.PlaceNew(
+               [&](int32_t index) { return Construct(SceneFactories().D3DLight, "TD3DLight", Name, index); });
 }
 
 int32_t TEngine::AddEffectLight(const D3DXVECTOR3& Position, const D3DCOLORVALUE& Ambient,

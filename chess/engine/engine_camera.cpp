@@ -37,6 +37,44 @@ D3DXVECTOR3 MoveDirection(const TKamera& Cam, uint8_t Command) {
     }
 }
 
+constexpr uint32_t kTerrainHeightKinds = 1u << KIND_TERRAIN;
+constexpr uint32_t kAllHeightKinds = 1u << 26; // terrains, mesh objects and MD2 models
+
+void StopCamera(TKamera& Cam) {
+    Cam.Speed = 0;
+    Cam.MoveCommand = 0;
+}
+
+// The camera's rules over a followed terrain: off every terrain a walking camera steps back;
+// a walking camera goes along the ground at eye height; any other stays MinTerrainHeight
+// above it, stopped where it would sink below. True when P changed.
+bool FollowTerrain(TEngine& E, TKamera& Cam, D3DXVECTOR3& P) {
+    if (E.FindTerrainAt(P.x, P.z) < 0) {
+        if (Cam.EyeHeight > 0)
+            P = Cam.PreviousPosition;
+        return true;
+    }
+    auto ground = [&E](const D3DXVECTOR3& At) {
+        return E.GetHeightAt(kTerrainHeightKinds, 0, At.x, At.z, 0);
+    };
+    if (Cam.Mode == 2 && Cam.EyeHeight > 0) {
+        // The walk advances its speed along the slope.
+        P.y = ground(P) + Cam.EyeHeight;
+        D3DXVECTOR3 along = P - Cam.PreviousPosition;
+        D3DXVec3Normalize(&along, &along); // zero when it has not moved
+        P = Cam.PreviousPosition + along * (Cam.Speed * E.AverageFrameTime);
+        P.y = ground(P) + Cam.EyeHeight;
+        E.SetCameraPosition(P, true);
+        return true;
+    }
+    const float height = ground(P);
+    if (P.y - Cam.MinTerrainHeight >= height)
+        return false;
+    P.y = height + Cam.MinTerrainHeight;
+    StopCamera(Cam);
+    return true;
+}
+
 } // namespace
 
 TKamera* TEngine::Camera() const {
@@ -257,11 +295,17 @@ bool TEngine::ClampCamera(D3DXVECTOR3& P) {
         return false;
     TKamera& cam = *current;
     bool changed = false;
-    if (cam.FollowKind == KIND_TERRAIN && Terrains.Count() > 0 && FindTerrainAt(P.x, P.z) < 0) {
-        // Over no terrain: a walking camera takes its step back.
-        if (cam.EyeHeight > 0)
-            P = cam.PreviousPosition;
-        changed = true;
+    if (cam.FollowKind == KIND_TERRAIN && Terrains.Count() > 0) {
+        changed = FollowTerrain(*this, cam, P);
+    } else if (cam.EyeHeight > 0 && cam.FollowKind == 0) {
+        // Walking over whatever lies below: never under the ground.
+        const float ground = GetHeightAt(kAllHeightKinds, 0, P.x, P.z, 0);
+        if (P.y < ground) {
+            P.y = ground + cam.EyeHeight;
+            SetCameraPosition(P, true);
+            StopCamera(cam);
+            changed = true;
+        }
     }
     if (!IsInsideWorld(P)) {
         P.x = std::clamp(P.x, WorldBounds.Min.x, WorldBounds.Max.x);

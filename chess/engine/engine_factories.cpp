@@ -10,23 +10,10 @@
 #include "vcl/bitmap.h"
 #include "vcl/dialogs.h"
 
+#include <algorithm>
+
 namespace engine {
 namespace {
-
-// Constructs an object for the slot it will take (the first free one, else one appended)
-// and stores it there. -1, and no slot taken, when Make answers nothing.
-template <class T, class F> int32_t PlaceNew(TObjectList<T>& List, F Make) {
-    const int32_t free = List.FindFreeSlot();
-    const int32_t index = free >= 0 ? free : List.Count();
-    std::unique_ptr<T> object = Make(index);
-    if (!object)
-        return -1;
-    if (free >= 0)
-        List.Put(index, std::move(object));
-    else
-        List.Append(std::move(object));
-    return index;
-}
 
 // Scale / Created per component; a component created at 0 keeps its factor 1.
 D3DXVECTOR3 ScaleRatio(const D3DXVECTOR3& Scale, const D3DXVECTOR3& Created) {
@@ -58,8 +45,10 @@ int32_t TEngine::LoadXFile(const std::string& Name, const D3DXVECTOR3& Scale, ui
             return found;
         }
     }
-    const float detail = ShadowDetail > 0 ? ShadowDetail : 1.0f;
-    const int32_t index = PlaceNew(XFiles, [&](int32_t) {
+    // The shadow mesh detail of the levels 0, 1 and 2.
+    constexpr float kLevelDetail[3] = {0.5f, 0.75f, 1.0f};
+    const float detail = ShadowDetail > 0 ? ShadowDetail : kLevelDetail[std::min<uint8_t>(DetailLevel, 2)];
+    const int32_t index = XFiles.PlaceNew([&](int32_t) {
         return Construct(SceneFactories().XFile, "TXFile", Name, Scale, FileKind, LoadFlags, detail);
     });
     if (index < 0)
@@ -82,7 +71,7 @@ int32_t TEngine::CreateXObject(const std::string& FileName, const D3DXVECTOR3& P
     const int32_t file = LoadXFile(FileName, Scale, FileKind, LoadFlags, ShadowDetail);
     int32_t index = -1;
     if (file >= 0)
-        index = PlaceNew(XObjects, [&](int32_t slot) {
+        index = XObjects.PlaceNew([&](int32_t slot) {
             return Construct(SceneFactories().D3DObject, "TD3DObject", file, Position, Rotation, Group, slot);
         });
     if (index >= 0) {
@@ -103,7 +92,7 @@ int32_t TEngine::LoadMD2Model(const std::string& FileName) {
     if (const int32_t found = FindResourceByName(MD2Models, FileName); found >= 0)
         return LastObjectIndex = found;
     const int32_t index =
-        PlaceNew(MD2Models, [&](int32_t) { return Construct(SceneFactories().QuakeModel, "TQuakeModel"); });
+        MD2Models.PlaceNew([&](int32_t) { return Construct(SceneFactories().QuakeModel, "TQuakeModel"); });
     if (index < 0)
         return LastObjectIndex = -1;
     TQuakeModel* model = MD2Models[index];
@@ -126,7 +115,7 @@ int32_t TEngine::CreateMD2Object(const std::string& FileName, const std::string&
     const int32_t model = LoadMD2Model(FileName);
     if (model < 0)
         return -1;
-    const int32_t index = PlaceNew(MD2Objects, [&](int32_t slot) {
+    const int32_t index = MD2Objects.PlaceNew([&](int32_t slot) {
         const int32_t skin = GetTexture(SkinName, false, -1);
         Progress(OnProgress, "Create MD2Object " + FileName);
         return Construct(SceneFactories().D3DMD2, "TD3DMD2", skin, model, Scale, Group, slot);
@@ -144,7 +133,7 @@ int32_t TEngine::CreateMD2Object(const std::string& FileName, const std::string&
 
 int32_t TEngine::CreateTerrain(const std::string& TextureName, const D3DXVECTOR3& Position, float V1,
                                float V2, float V3, float V4, float V5, float V6, float V7, uint8_t V8) {
-    int32_t index = PlaceNew(Terrains, [&](int32_t slot) {
+    int32_t index = Terrains.PlaceNew([&](int32_t slot) {
         return Construct(SceneFactories().D3DTerrain, "TD3DTerrain", Position, V8, slot);
     });
     if (index >= 0) {
@@ -175,7 +164,7 @@ int32_t TEngine::CreateTerrainFromHeightMap(const std::string& HeightMapName, co
         os::Log("3D engine: the height map \"" + name + "\" was not found or did not load");
         return -1;
     }
-    int32_t index = PlaceNew(Terrains, [&](int32_t slot) {
+    int32_t index = Terrains.PlaceNew([&](int32_t slot) {
         return Construct(SceneFactories().D3DTerrain, "TD3DTerrain", Position, V10, slot);
     });
     if (index >= 0) {
@@ -194,7 +183,7 @@ int32_t TEngine::CreateTerrainFromHeightMap(const std::string& HeightMapName, co
 
 int32_t TEngine::CreateCube(const D3DXVECTOR3& Position, const D3DXVECTOR3& Rotation, const D3DXVECTOR3& Size,
                             D3DCOLOR Colour, bool Solid) {
-    const int32_t index = PlaceNew(SimpleObjects, [&](int32_t slot) -> std::unique_ptr<TSimpleObj> {
+    const int32_t index = SimpleObjects.PlaceNew([&](int32_t slot) -> std::unique_ptr<TSimpleObj> {
         return Construct(SceneFactories().SObjCube, "TSObjCube", slot, Position, Rotation, Size, Colour);
     });
     if (index >= 0) {
@@ -212,7 +201,7 @@ int32_t TEngine::CreateBoxBetween(const D3DXVECTOR3& CornerA, const D3DXVECTOR3&
 
 int32_t TEngine::CreateSphere(const D3DXVECTOR3& Position, D3DCOLOR Colour, float Radius, bool Solid,
                               int32_t Slices, int32_t Stacks) {
-    const int32_t index = PlaceNew(SimpleObjects, [&](int32_t slot) -> std::unique_ptr<TSimpleObj> {
+    const int32_t index = SimpleObjects.PlaceNew([&](int32_t slot) -> std::unique_ptr<TSimpleObj> {
         return Construct(SceneFactories().SObjSphere, "TSObjSphere", slot, Position, Radius, Colour, Slices,
                          Stacks);
     });

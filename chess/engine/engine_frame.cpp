@@ -19,7 +19,6 @@ namespace {
 constexpr double kFpsSampleSeconds = 1.0;
 constexpr float kLowFps = 5.0f;
 constexpr int32_t kLowFpsSamples = 21; // the callback fires on the sample after these
-constexpr double kPhysicsStep = 0.03;
 constexpr double kMaxFrameContribution = 0.05;
 constexpr double kMinFrameTime = 0.00001;
 
@@ -158,15 +157,15 @@ void TEngine::StepPhysics() {
     PhysicsAccumulator += std::min(std::max(double(FrameTime), kMinFrameTime), kMaxFrameContribution);
     const double accumulated = PhysicsAccumulator;
     try {
-        const int steps = int(PhysicsAccumulator / kPhysicsStep);
+        const int steps = int(PhysicsAccumulator / PhysicsStepSeconds);
         for (int i = 0; i < steps; ++i) {
             if (PhysicsSpace && OnNearCallback)
                 dSpaceCollide(PhysicsSpace, nullptr, OnNearCallback);
-            dWorldQuickStep(PhysicsWorld, kPhysicsStep);
+            dWorldQuickStep(PhysicsWorld, PhysicsStepSeconds);
             if (ContactGroup)
                 dJointGroupEmpty(ContactGroup);
         }
-        PhysicsAccumulator = std::max(PhysicsAccumulator - steps * kPhysicsStep, 0.0);
+        PhysicsAccumulator = std::max(PhysicsAccumulator - steps * PhysicsStepSeconds, 0.0);
     } catch (const std::exception& e) {
         PhysicsAccumulator = accumulated;
         os::Log(std::string("3D engine: a physics step failed: ") + e.what());

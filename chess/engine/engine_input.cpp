@@ -110,6 +110,11 @@ void TEngine::ApplicationMessage(vcl::TMsg& Msg, bool& Handled) {
             const TPoint screen = ClientToScreen(RenderWindow, out);
             vcl::SetCursorPos(screen.X, screen.Y);
         }
+        if (OnMouseRay) {
+            D3DXVECTOR3 origin, target;
+            ScreenToRay(out, origin, target);
+            OnMouseRay(origin, target);
+        }
         break;
     }
     case vcl::WM_LBUTTONDOWN:

@@ -37,10 +37,10 @@ int32_t TEngine::CreateParticleStd(const TParticleParams& Params, uint8_t Flags,
 }
 
 int32_t TEngine::CreateParticleEffect(const D3DXVECTOR3& Position, uint8_t Kind, uint8_t EndMode,
-                                      TParticleParams* Params, float Life) {
+                                      TParticlePreset* Params, float Life) {
     const int32_t slot = ParticleSystems.TakeSlot();
     const auto& f = SceneFactories();
-    TParticleParams* P = Params;
+    TParticlePreset* P = Params;
     const float A = P ? P->ValueA : 0, B = P ? P->ValueB : 0;
     auto keyed = [this](const char* Name) { return GetTexture(Name, true, 0); };
     // The kind's own picture, or the record's when it names one.

@@ -53,7 +53,10 @@ extern std::array<bool, KeySlotCount> KeyState;
 extern TMouseState MouseState;
 
 // The joint group that takes every contact of a physics step; emptied after each step.
-// Made with the physics world.
+// Made and destroyed with the physics world.
 extern dxJointGroup* ContactGroup;
+
+// The physics world advances in steps of this length.
+constexpr double PhysicsStepSeconds = 0.03;
 
 } // namespace engine

@@ -42,6 +42,20 @@ public:
         const int32_t free = FindFreeSlot();
         return free >= 0 ? free : Append(nullptr);
     }
+    // Constructs an object with Make(index) for the slot it will take (the first free one,
+    // else one appended) and stores it there. -1, and no slot taken, when Make answers nothing.
+    template <class F> int32_t PlaceNew(F Make) {
+        const int32_t free = FindFreeSlot();
+        const int32_t index = free >= 0 ? free : Count();
+        std::unique_ptr<T> object = Make(index);
+        if (!object)
+            return -1;
+        if (free >= 0)
+            Put(index, std::move(object));
+        else
+            Append(std::move(object));
+        return index;
+    }
     // Calls Action(object) for every used slot in index order; Action may answer false to stop.
     template <class F> bool ForEachUsed(F Action) const {
         for (const auto& item : items_)

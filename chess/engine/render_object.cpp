@@ -1,6 +1,7 @@
 #include "render_object.h"
 
 #include "d3d/d3dx_mesh.h"
+#include "debug_shapes.h"
 #include "effect_params.h"
 #include "engine.h"
 #include "global_math.h"
@@ -38,6 +39,45 @@ bool IsLoadedCubeMap(int32_t Index) {
 bool IsLightingEffect(uint8_t EffectType) {
     return EffectType >= 2 && EffectType <= 4;
 }
+
+constexpr D3DCOLOR kDebugShapeColour = 0xFFFFFF00;
+
+TSimpleObj* DebugShape(int32_t Index) {
+    return Engine && Index >= 0 ? Engine->SimpleObjects[Index] : nullptr;
+}
+} // namespace
+
+int32_t MadeDebugShape(int32_t Index) {
+    TSimpleObj* shape = DebugShape(Index);
+    if (!shape)
+        return -1;
+    shape->Pickable = false;
+    shape->CastShadow = false;
+    shape->SetLighting(false);
+    return Index;
+}
+
+void FitDebugBox(int32_t Index, const TBoundBox& Box) {
+    TSimpleObj* cube = DebugShape(Index);
+    if (!cube)
+        return;
+    if (const auto& fit = SceneFactories().FitSimpleObjToBox)
+        fit(cube, Box.Min, Box.Max);
+    else
+        LogMissingSceneClass("FitSimpleObjToBox");
+}
+
+namespace {
+// The unit sphere centred on Sphere with its diameter.
+void FitDebugSphere(int32_t Index, const TBoundSphere& Sphere) {
+    TSimpleObj* sphere = DebugShape(Index);
+    if (!sphere)
+        return;
+    if (const auto& place = SceneFactories().PlaceSimpleObj)
+        place(sphere, Sphere, 2 * Sphere.Radius);
+    else
+        LogMissingSceneClass("PlaceSimpleObj");
+}
 } // namespace
 
 D3DMATERIAL9 DefaultObjectMaterial() {
@@ -65,6 +105,7 @@ TRenderobject::~TRenderobject() {
     ShowBoundingBox(false);
     ShowBoundingSphere(false);
     ShowDebugInfo(false);
+    DestroyBody();
     DetachAll();
 }
 
@@ -85,6 +126,8 @@ void TRenderobject::UpdateMatrix() {
 }
 
 void TRenderobject::UpdateBounds() {
+    const TBoundBox oldBox = WorldBox;
+    const TBoundSphere oldSphere = BoundSphere;
     const D3DXVECTOR3 &lo = LocalBox.Min, &hi = LocalBox.Max;
     const std::array<D3DXVECTOR3, 8> corners{{{lo.x, lo.y, lo.z},
                                               {lo.x, hi.y, lo.z},
@@ -107,6 +150,10 @@ void TRenderobject::UpdateBounds() {
                         std::max(WorldBox.Max.z, p.z)};
     }
     BoundSphere = BoxToSphere(WorldBox);
+    if (BoxShown && !SameBytes(WorldBox, oldBox))
+        FitDebugBox(BoxDebugIndex, WorldBox);
+    if (SphereShown && !SameBytes(BoundSphere, oldSphere))
+        FitDebugSphere(SphereDebugIndex, BoundSphere);
 }
 
 void TRenderobject::MatrixChanged() {
@@ -150,7 +197,7 @@ void TRenderobject::SetPosition(const D3DXVECTOR3& V) {
         ShadowDirty = true;
     Position = V;
     MatrixChanged();
-    UpdateGeomPosition();
+    SyncGeom(true, false, false);
 }
 
 void TRenderobject::SetRotation(const D3DXVECTOR3& V) {
@@ -167,12 +214,13 @@ void TRenderobject::SetRotation(const D3DXVECTOR3& V) {
 void TRenderobject::SetRotationMatrix(const D3DXMATRIX& M) {
     RotationMatrix = M;
     MatrixChanged();
-    UpdateGeomRotation();
+    SyncGeom(false, true, false);
 }
 
 void TRenderobject::SetScale(const D3DXVECTOR3& V) {
     Scale = BaseScale = {std::fabs(V.x), std::fabs(V.y), std::fabs(V.z)};
     MatrixChanged();
+    SyncGeom(false, false, true);
 }
 
 void TRenderobject::ScaleRelative(const D3DXVECTOR3& V) {
@@ -414,14 +462,24 @@ void RemoveDebugObject(uint8_t Kind, int32_t& Index) {
 
 void TRenderobject::ShowBoundingBox(bool Show) {
     BoxShown = Show;
-    if (!Show)
+    if (!Show) {
         RemoveDebugObject(kSimpleObjectKind, BoxDebugIndex);
+    } else if (BoxDebugIndex < 0 && Engine) {
+        const D3DXVECTOR3 zero(0, 0, 0);
+        BoxDebugIndex = MadeDebugShape(Engine->CreateCube(zero, zero, zero, kDebugShapeColour, false));
+        FitDebugBox(BoxDebugIndex, WorldBox);
+    }
 }
 
 void TRenderobject::ShowBoundingSphere(bool Show) {
     SphereShown = Show;
-    if (!Show)
+    if (!Show) {
         RemoveDebugObject(kSimpleObjectKind, SphereDebugIndex);
+    } else if (SphereDebugIndex < 0 && Engine) {
+        SphereDebugIndex =
+            MadeDebugShape(Engine->CreateSphere(D3DXVECTOR3(0, 0, 0), kDebugShapeColour, 1, false, 20, 20));
+        FitDebugSphere(SphereDebugIndex, BoundSphere);
+    }
 }
 
 void TRenderobject::ShowDebugInfo(bool Show) {

@@ -8,12 +8,57 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+struct dxBody;
+struct dxGeom;
+struct dxJoint;
+struct dxTriMeshData;
+namespace d3d {
+class ID3DXMesh;
+}
 
 namespace engine {
 
 using d3d::HRESULT;
+
+// The straight move and the spin of a render object.
+struct TMove {
+    bool Active = false; // a straight move is running
+    float Speed = 0;     // world units per second
+    float Acceleration = 0;
+    bool Rotating = false;
+    D3DXVECTOR3 SpinVelocity{0, 0, 0}; // radians per second, added to Rotation
+    D3DXVECTOR3 SpinAcceleration{0, 0, 0};
+    bool RemoveOnArrival = false; // read by images, not by the base
+    D3DXVECTOR3 Start{0, 0, 0};
+    D3DXVECTOR3 Target{0, 0, 0};
+    int16_t NearCount = 0; // frames within NearDistance of the end; stops at 32767
+    float ArriveDistance = 0;
+    float NearDistance = 0;
+    bool FollowTerrain = false; // images keep to the terrain below them
+    TPos TargetCell{};          // the game's walks to a board cell
+};
+
+// Codes of the move callback, and the MoveNotify bits that ask for them.
+enum : uint8_t { MOVE_NEAR = 0, MOVE_ARRIVED = 1, MOVE_TIME_UP = 2, MOVE_TARGET_REACHED = 3 };
+enum : uint8_t { NOTIFY_NEAR = 1, NOTIFY_ARRIVED = 2, NOTIFY_TIME_UP = 4, NOTIFY_TARGET_REACHED = 8 };
+
+// The move callback: Code as above, Index the object's list index, Data the object's TMove
+// for the straight move's codes (the particle systems pass nil). The base ignores the answer.
+// It must not remove the object it is called for (set Expired instead).
+using TMoveEvent = std::function<bool(uint8_t Code, int32_t Index, void* Data)>;
+
+// Physics geometry shapes and joint types.
+enum : uint8_t { GEOM_PLANE = 1, GEOM_BOX, GEOM_SPHERE, GEOM_CYLINDER, GEOM_TRIMESH };
+enum : uint8_t { JOINT_BALL = 1, JOINT_HINGE, JOINT_SLIDER, JOINT_UNIVERSAL };
+
+struct TJointEntry {
+    dxJoint* Joint = nullptr;
+    uint8_t JointType = 0;
+};
 
 class TRenderobject {
 public:
@@ -32,15 +77,21 @@ public:
     // WorldMatrix := scale x RotationMatrix x translation, its inverse, the bounds; moves
     // the attached objects when the position changed; clears MatrixDirty.
     virtual void UpdateMatrix();
-    // The debug wire cube and sphere around the world box (made through the engine's
-    // factories; without them only the switch is kept).
+    // The debug wire cube on the world box and sphere on the bounding sphere: made once
+    // through the engine's CreateCube and CreateSphere (unpickable, shadowless, unlit), kept
+    // fitted by UpdateBounds with the creation table's fitting helpers, removed when
+    // switched off. Without an engine or its factories only the switch is kept.
     virtual void ShowBoundingBox(bool Show);
     virtual void ShowBoundingSphere(bool Show);
-    // Follow-ups of a physics geometry; nothing without one.
-    virtual void UpdateGeomPosition() {}
-    virtual void UpdateGeomRotation() {}
+    // The geometry to Position (a plane to its height) and to RotationMatrix (not a plane);
+    // nothing without one.
+    virtual void UpdateGeomPosition();
+    virtual void UpdateGeomRotation();
+    // Descendants build a triangle-mesh geometry into Geom, as a rule through
+    // BuildTriMeshFromMesh; the base builds none.
     virtual void CreateTriMeshGeom() {}
-    // Empties the effects, removes the debug displays and the attached objects.
+    // Empties the effects, removes the debug displays, destroys joints, geometry and body,
+    // then removes the attached objects.
     virtual ~TRenderobject();
     // Release and re-create the object's default-pool device objects; a reset answers a
     // negative result when it fails.
@@ -55,8 +106,11 @@ public:
     virtual void GetRotation(D3DXVECTOR3& V) { V = Rotation; }
     virtual void GetPosition(D3DXVECTOR3& V) { V = Position; }
     virtual bool IsTransparent() { return Transparency > 0; }
-    // Per-frame motion; nothing for an object that does not move.
-    virtual void Update() {}
+    // Once per frame: with UsePhysics the body's pose copied back (when it moved or turned
+    // by more than 0.01) and the collected forces, rolling resistance and drag handed to
+    // the body; otherwise the straight move (the arrival before the near test, each callback
+    // once) and the spin, by the engine's FrameTime.
+    virtual void Update();
     // Material and the saved BaseMaterial.
     virtual void SetMaterial(const D3DMATERIAL9& M);
     // The placement setters rebuild at once when UpdateAtOnce, else mark MatrixDirty.
@@ -102,7 +156,8 @@ public:
 
     // ---- placement helpers
     void Refresh() { UpdateMatrix(); }
-    // WorldBox around the transformed LocalBox, BoundSphere around it, the debug shapes.
+    // WorldBox around the transformed LocalBox, BoundSphere around it; shown debug shapes
+    // are refitted when these changed.
     void UpdateBounds();
     // Moves the live attached objects to Position and drops the ones that are gone.
     void UpdateAttached();
@@ -176,6 +231,68 @@ public:
     double RenderTime = 0;
     int32_t PrimitiveCount = 0;
 
+    // ---- motion (render_object_motion.cpp)
+    // Replaces the move: from Position to Target, ArriveDistance 0.05, NearDistance 0.5.
+    // MoveNotify is left as it is.
+    void StartMoveTo(const D3DXVECTOR3& Target, bool RemoveOnArrival, float Speed, float Acceleration);
+    void SetMoveNotify(uint8_t Flags) { MoveNotify = Flags; }
+    // Spins until its owner clears Move.Rotating.
+    void StartSpin(const D3DXVECTOR3& Velocity, const D3DXVECTOR3& Acceleration);
+    // The path length minus the distance covered from the start; negative after an overshoot.
+    float RemainingDistance() const;
+
+    // ---- physics (render_object_physics.cpp); all false or -1 without the engine's world
+    // or space. The geometry's and the body's user data is Info.
+    // A new geometry of Shape (GEOM_*) in the engine's space, a body with it when asked
+    // (never for a plane), placed and sized from the object; a shown debug box is shown
+    // again. False for an unknown shape or a failed creation.
+    bool CreateGeom(uint8_t Shape, bool WithBody);
+    // The triangle-mesh geometry of CreateTriMeshGeom, with a body when asked.
+    bool CreateTriMeshBody(bool WithBody);
+    // Geom := a triangle mesh of Mesh's positions (32-bit indices), replacing any geometry.
+    // False without a mesh, when the clone or the mesh data fails, or for an index outside
+    // the vertices (logged).
+    bool BuildTriMeshFromMesh(d3d::ID3DXMesh* Mesh);
+    // A body in the engine's world with Mass, joined to the geometry; nothing when one exists.
+    void CreateBody();
+    // Mass := M; a body gets the inertia of a solid box of GetSize with total mass M. A
+    // mass or size that is not above 0 is refused (logged) and the body keeps its mass.
+    void SetMass(float M);
+    void AddForceAtPos(const D3DXVECTOR3& Force, const D3DXVECTOR3& Pos);
+    // The geometry's position, rotation and size from the object, then its debug box.
+    void SyncGeom(bool MovePos, bool Turn, bool Resize);
+    void UpdateGeomSize();
+    // The wire box around the geometry's bounds (kind 11, through the engine's CreateCube).
+    void ShowGeom(bool Show);
+    void UpdateGeomDebugBox();
+    // A joint (JOINT_*) between the body and the static world; its index in Joints. -1
+    // without a body, for an unknown type or a zero axis the type needs.
+    int32_t AddJoint(uint8_t JointType, const D3DXVECTOR3& Anchor, const D3DXVECTOR3& Axis1,
+                     const D3DXVECTOR3& Axis2);
+    void DestroyGeom();
+    // Joints, geometry and body.
+    void DestroyBody();
+
+    // ---- motion state
+    TMove Move;
+    uint8_t MoveNotify = 0; // NOTIFY_* bits still due
+    TMoveEvent OnMove;
+
+    // ---- physics state
+    bool UsePhysics = false; // the object follows its body
+    dxBody* Body = nullptr;
+    dxGeom* Geom = nullptr;
+    int32_t GeomDebugIndex = -1; // the simple object showing the geometry's bounds
+    dxTriMeshData* TriMeshData = nullptr;
+    std::vector<float> TriVertices;   // x, y, z and an unread fourth per vertex; ODE reads them in place
+    std::vector<uint32_t> TriIndices; // three per triangle
+    int32_t TriVertexCount = 0, TriIndexCount = 0;
+    float Mass = 1.0f;
+    float RollingResistance = 1.0f; // of sphere geometries
+    float LinearDrag = 0, AngularDrag = 0;
+    D3DXVECTOR3 Force{0, 0, 0}, Torque{0, 0, 0}; // handed to the body at the next Update
+    std::vector<TJointEntry> Joints;
+
     // ---- identity and companions
     TObjectInfo Info;
     TObjectInfoArray Attached;
@@ -184,6 +301,10 @@ private:
     // Whether the attached entry's slot still holds the object it names.
     bool IsAttachedAlive(const TObjectInfo& Entry);
     void MatrixChanged();
+    void UpdateMotion();
+    void UpdatePhysics();
+    // Whether a geometry debug box is shown now.
+    bool GeomBoxVisible() const { return Geom && GeomDebugIndex >= 0; }
 
     std::string DebugText; // what the statistics text shows
 };

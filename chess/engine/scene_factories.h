@@ -12,18 +12,37 @@
 
 namespace engine {
 
-// The optional parameter record of the particle presets; the engine fills Texture.
+// The standard emitter's record: the game fills it, CreateParticleStd hands a copy to the
+// emitter, which keeps it as its parameters.
 struct TParticleParams {
+    D3DXVECTOR3 Position{0, 0, 0};
+    float Spread = 0; // half-width of the start square in x and z
+    D3DXVECTOR3 MinVelocity{0, 0, 0}, MaxVelocity{0, 0, 0};
+    D3DXVECTOR3 Acceleration{0, 0, 0};
+    float Spin = 0;                      // roll speed, radians per second
+    float Rate = 0;                      // particles per second
+    float Duration = 0;                  // seconds of emission and of a flight; 0 or less: endless
+    float Life = 0;                      // a particle's lifetime in seconds
+    int32_t EmitterId = 0, TargetId = 0; // object ids; 0 or less: none
+    D3DXVECTOR3 EmitterOffset{0, 0, 0}, TargetOffset{0, 0, 0};
+    int32_t Texture = -1;
+    int32_t MaxParticles = 0; // 0 or less: no limit
+    float StartWidth = 0, StartHeight = 0, EndWidth = 0, EndHeight = 0;
+    D3DCOLORVALUE StartColor{0, 0, 0, 0}, EndColor{0, 0, 0, 0};
+};
+
+// The optional record of the numbered particle presets (CreateParticleEffect): the caller's
+// values that a preset reads instead of its own.
+struct TParticlePreset {
     int32_t Count = 0;
     D3DXVECTOR3 Direction{0, 0, 0};
     D3DXVECTOR3 Target{0, 0, 0};
     D3DXVECTOR3 Unused{0, 0, 0};
-    D3DCOLOR Colour = 0;
+    D3DCOLOR Colour = 0; // ARGB; the colour key of kind 33's picture
     float ValueA = 0, ValueB = 0, ValueC = 0;
     D3DXVECTOR2 Extent{0, 0};
     std::string Picture;  // up to 40 characters
     std::string Picture2; // up to 42 characters
-    int32_t Texture = -1;
 };
 
 struct TSceneFactories {

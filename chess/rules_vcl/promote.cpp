@@ -2,6 +2,9 @@
 
 #include "piece_strips.h"
 
+#include "os/log.h"
+#include "os/paths.h"
+
 #include <string>
 
 namespace rules {
@@ -14,6 +17,7 @@ constexpr std::array<int32_t, 8> ButtonPieces = {Queen,  Rook,  Bishop,  Knight,
 constexpr int32_t ButtonLefts[4] = {10, 65, 120, 175};
 // The set whose pictures fit the 44-pixel buttons.
 constexpr TFigurenset GlyphSet = TFigurenset::WinboardF40;
+constexpr const char* BackgroundFile = "Data/Resources/WandleUm.bmp";
 
 // The promotion result lives with the dialog's unit, as the move entry reads it after closing.
 int32_t Result = 0;
@@ -35,6 +39,8 @@ TFWandleUm::TFWandleUm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
         button->OnClick = [this](vcl::TObject* sender) { SpeedButton1Click(sender); };
         buttons_[static_cast<size_t>(i)] = button;
     }
+    formFill_ = new widgets::TVeskFormFill(this);
+    formFill_->SetName("VeskFormFill1");
     timer_ = new vcl::TTimer(this);
     timer_->SetName("Timer1");
     timer_->SetEnabled(false);
@@ -43,6 +49,7 @@ TFWandleUm::TFWandleUm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     OnShow = [this](vcl::TObject* sender) { FormShow(sender); };
     OnClose = [this](vcl::TObject* sender, vcl::TCloseAction& action) { FormClose(sender, action); };
     LoadGlyphs();
+    LoadBackground();
 }
 
 TFWandleUm::~TFWandleUm() = default;
@@ -60,6 +67,24 @@ void TFWandleUm::LoadGlyphs() {
         glyph->Canvas()->CopyRect({0, 0, cell, cell}, strip->Canvas(),
                                   {picture * cell, 0, picture * cell + cell, cell});
         glyph->SetTransparentColor(StripKeyColour);
+    }
+}
+
+void TFWandleUm::LoadBackground() {
+    const std::optional<std::string> path = os::FindPath(BackgroundFile);
+    if (!path) {
+        os::Log(std::string("promotion dialog: ") + BackgroundFile + " not found");
+        return;
+    }
+    try {
+        vcl::TBitmap picture;
+        picture.LoadFromFile(*path);
+        widgets::TVeskFillObject* fill = formFill_->FillObject();
+        fill->SetBitmap(&picture);
+        fill->SetTileMode(widgets::tmTile);
+        fill->SetStyle(widgets::sfBitmap);
+    } catch (const vcl::Exception& e) {
+        os::Log(std::string("promotion dialog: ") + BackgroundFile + ": " + e.Message());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "vcl/control_widget.h"
 
 #include "vcl/application.h"
+#include "vcl/caret.h"
 #include "vcl/mouse_state.h"
 #include "vcl/virtual_keys.h"
 #include "vcl/win_control.h"
@@ -103,6 +104,7 @@ void ControlWidget::paintEvent(QPaintEvent*) {
     control_->PaintNow();
     QPainter painter(this);
     painter.drawImage(0, 0, *control_->PaintSurface());
+    PaintCaret(control_->Handle(), painter, control_->ClientOffset());
 }
 
 bool MessageTranslator::Mouse(QObject* Watched, QEvent* Event) {

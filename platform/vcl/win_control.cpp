@@ -1,5 +1,6 @@
 #include "vcl/win_control.h"
 
+#include "vcl/caret.h"
 #include "vcl/control_widget.h"
 #include "vcl/forms.h"
 #include "vcl/virtual_keys.h"
@@ -169,6 +170,7 @@ void TWinControl::ApplyWidgetState() {
 }
 
 void TWinControl::DestroyWnd() {
+    DestroyCaret(handle_);
     HandleMap().erase(handle_);
     DeallocateHWnd(handle_);
     handle_ = 0;

@@ -3,6 +3,8 @@
 #include "vcl/forms.h"
 #include "vcl/win_control.h"
 
+#include <QWidget>
+
 namespace vcl {
 
 int32_t GetWindowLong(HWND Wnd, int Index) {
@@ -55,6 +57,40 @@ bool SetWindowPos(HWND Wnd, HWND, int X, int Y, int CX, int CY, uint32_t Flags) 
     const int width = (Flags & SWP_NOSIZE) != 0 ? bounds.Width() : CX;
     const int height = (Flags & SWP_NOSIZE) != 0 ? bounds.Height() : CY;
     control->SetBounds(left, top, width, height);
+    return true;
+}
+
+namespace {
+
+Qt::WindowFlags OwnWindowFlags(const TCreateParams& Params) {
+    Qt::WindowFlags flags = (Params.ExStyle & WS_EX_TOOLWINDOW) != 0 ? Qt::Tool : Qt::Window;
+    if ((Params.ExStyle & WS_EX_TOPMOST) != 0)
+        flags |= Qt::WindowStaysOnTopHint;
+    if ((Params.Style & WS_POPUP) != 0)
+        flags |= Qt::FramelessWindowHint;
+    return flags | Qt::WindowDoesNotAcceptFocus;
+}
+
+} // namespace
+
+bool ShowWindow(HWND Wnd, int CmdShow) {
+    TWinControl* control = FindControl(Wnd);
+    if (control == nullptr || (CmdShow != SW_HIDE && CmdShow != SW_SHOWNOACTIVATE))
+        return false;
+    QWidget* widget = control->Widget();
+    if (CmdShow == SW_HIDE) {
+        widget->hide();
+        return true;
+    }
+    if (control->Parent() == nullptr && dynamic_cast<TCustomForm*>(control) == nullptr) {
+        const Qt::WindowFlags flags = OwnWindowFlags(control->WindowParams());
+        if (widget->windowFlags() != flags)
+            widget->setWindowFlags(flags);
+        widget->setAttribute(Qt::WA_ShowWithoutActivating);
+        widget->setGeometry(control->Left(), control->Top(), control->Width(), control->Height());
+    }
+    control->SetVisible(true);
+    widget->show();
     return true;
 }
 

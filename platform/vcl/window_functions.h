@@ -38,4 +38,11 @@ constexpr HWND HWND_TOP = 0;
 // accepted and not used. False for an unknown handle.
 bool SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int CX, int CY, uint32_t Flags);
 
+enum : int { SW_HIDE = 0, SW_SHOWNOACTIVATE = 4 };
+// Hides or shows the window. A control without a parent shows as a window of its own at
+// its bounds in screen coordinates, without taking the activation: WS_EX_TOOLWINDOW makes
+// it a tool window, WS_EX_TOPMOST keeps it above the others and WS_POPUP leaves out the
+// title bar. False for an unknown handle or another command.
+bool ShowWindow(HWND Wnd, int CmdShow);
+
 } // namespace vcl

@@ -1,10 +1,10 @@
-// The engine's whole frame on headless GL at 1280 x 1024: stand-in render objects in the
-// engine's lists (a board of 64 squares, 32 pieces of 1,104 faces sharing one mesh, textures
-// in the engine's list), the main light and a stand-in mirror whose 512 x 512 reflection pass
-// runs every frame; drawn with the fixed-function pipeline, or with the program's
-// "PerPixelPointLighting" effect (the reflection pass draws without effects). Prints frames
-// per second, draws and GL state calls per frame. Set ENGINE_SCREENSHOT_DIR to save each
-// variant's frame as a picture there.
+// The engine's whole frame on headless GL at 1280 x 1024: a board of 64 squares and 32
+// pieces of 1,104 faces made by the engine's mesh factory on two shared stand-in files, with
+// textures of the engine's list by name, the main light, the effect light and a mirror from
+// the engine's factories, whose 512 x 512 reflection pass runs every frame; drawn with the
+// fixed-function pipeline, or with the program's "PerPixelPointLighting" effect (the
+// reflection pass draws without effects). Prints frames per second, draws and GL state calls
+// per frame. Set ENGINE_SCREENSHOT_DIR to save each variant's frame as a picture there.
 #include "engine/engine.h"
 
 #include "bench_scene.h"
@@ -33,25 +33,20 @@ constexpr UINT kMirrorSize = 512;
 constexpr float kSurfaceLift = 0.005f; // the mirror's surface just above the squares' depth
 
 // The textures of the scene, held by the engine's list under their names.
-struct TBenchTextures {
-    int32_t lightSquare, darkSquare, whitePiece, blackPiece;
-};
-
-int32_t AddTexture(TEngine& engine, const std::string& name, IDirect3DTexture9* texture) {
+void AddTexture(TEngine& engine, const std::string& name, IDirect3DTexture9* texture) {
     auto entry = std::make_unique<TTexture>(name);
     entry->Texture = texture;
-    return engine.Textures.Append(std::move(entry));
+    engine.Textures.Append(std::move(entry));
 }
 
 // What the stand-ins share: loaded once, like the engine's named resources.
 struct TBenchResources {
     explicit TBenchResources(TEngine& engine) : piece(engine.Device, 24, 23) {
         IDirect3DDevice9* device = engine.Device;
-        textures = {
-            AddTexture(engine, "light square", CreateCheckerTexture(device, 128, 0xFFE8D8B0, 0xFFDCCCA4)),
-            AddTexture(engine, "dark square", CreateCheckerTexture(device, 128, 0xFF80502C, 0xFF744826)),
-            AddTexture(engine, "white piece", CreateCheckerTexture(device, 64, 0xFFF4F0E8, 0xFFE8E4DC)),
-            AddTexture(engine, "black piece", CreateCheckerTexture(device, 64, 0xFF303030, 0xFF262626))};
+        AddTexture(engine, "light square", CreateCheckerTexture(device, 128, 0xFFE8D8B0, 0xFFDCCCA4));
+        AddTexture(engine, "dark square", CreateCheckerTexture(device, 128, 0xFF80502C, 0xFF744826));
+        AddTexture(engine, "white piece", CreateCheckerTexture(device, 64, 0xFFF4F0E8, 0xFFE8E4DC));
+        AddTexture(engine, "black piece", CreateCheckerTexture(device, 64, 0xFF303030, 0xFF262626));
         const TLitVertex square[6] = {
             {-0.5f, 0, -0.5f, 0, 1, 0, 0, 1}, {-0.5f, 0, 0.5f, 0, 1, 0, 0, 0},
             {0.5f, 0, 0.5f, 0, 1, 0, 1, 0},   {-0.5f, 0, -0.5f, 0, 1, 0, 0, 1},
@@ -73,19 +68,36 @@ struct TBenchResources {
 
     TBenchMesh piece;
     IDirect3DVertexBuffer9* squareBuffer = nullptr;
-    TBenchTextures textures{};
 };
 
-// A render object drawn with one texture of the engine's list and its material, culled
-// against the frustum before it draws; through its first effect when it has one and effects
-// are on.
+// The shared mesh file a square or a piece is built on; its name says which geometry.
+class TBenchXFile : public TXFile {
+public:
+    TBenchXFile(const std::string& name, const D3DXVECTOR3& scale) : TXFile(name), scale_(scale) {
+        Loaded = name == kSquareFile || name == kPieceFile;
+    }
+    void GetScale(uint8_t, D3DXVECTOR3& scale) override { scale = scale_; }
+    void SetScale(const D3DXVECTOR3&) override {}
+    void SetShadowMeshDetail(float) override {}
+    void OnLostDevice() override {}
+    void OnResetDevice() override {}
+
+    static constexpr const char* kSquareFile = "square.x";
+    static constexpr const char* kPieceFile = "piece.x";
+
+private:
+    D3DXVECTOR3 scale_;
+};
+
+// A mesh object drawn with its texture of the engine's list and its material, culled against
+// the frustum before it draws; through its first effect when it has one and effects are on.
+// It holds one use of its file, as the engine's mesh objects do.
 class TBenchObject : public TD3DObject {
 public:
-    TBenchObject(int32_t index, int32_t texture, const D3DMATERIAL9& material)
-        : TD3DObject(index, KIND_XOBJECT) {
-        TextureIndex = texture;
-        SetMaterial(material);
+    TBenchObject(int32_t index, int32_t file) : TD3DObject(index, KIND_XOBJECT), file_(file) {
+        Engine->XFiles[file_]->IncUse();
     }
+    ~TBenchObject() override { Engine->XFiles[file_]->DecUse(); }
     int32_t Render() override {
         if (!IsVisible())
             return 0;
@@ -101,7 +113,7 @@ public:
                       uint8_t) override {
         return false;
     }
-    int32_t GetXFileIndex() override { return -1; }
+    int32_t GetXFileIndex() override { return file_; }
 
 protected:
     virtual int32_t DrawGeometry(IDirect3DDevice9* device) = 0;
@@ -123,16 +135,16 @@ private:
         effect->End();
         return drawn;
     }
+
+    int32_t file_;
 };
 
 class TBenchSquare : public TBenchObject {
 public:
-    TBenchSquare(int32_t index, const TBenchResources& shared, int file, int rank)
-        : TBenchObject(index, (file + rank) % 2 ? shared.textures.lightSquare : shared.textures.darkSquare,
-                       BenchMaterial(1, 1, 1, 40)),
-          shared_(shared) {
+    TBenchSquare(int32_t index, int32_t file, const D3DXVECTOR3& position, const TBenchResources& shared)
+        : TBenchObject(index, file), shared_(shared) {
         LocalBox = {{-0.5f, 0, -0.5f}, {0.5f, 0.01f, 0.5f}};
-        SetPosition({float(file) - 3.5f, 0, float(rank) - 3.5f});
+        SetPosition(position);
     }
 
 protected:
@@ -149,14 +161,10 @@ private:
 
 class TBenchPiece : public TBenchObject {
 public:
-    TBenchPiece(int32_t index, const TBenchResources& shared, int side, int number)
-        : TBenchObject(index, side == 0 ? shared.textures.whitePiece : shared.textures.blackPiece,
-                       side == 0 ? BenchMaterial(0.95f, 0.93f, 0.9f) : BenchMaterial(0.25f, 0.22f, 0.2f)),
-          shared_(shared) {
-        const int rank = side == 0 ? number / 8 : 7 - number / 8;
+    TBenchPiece(int32_t index, int32_t file, const D3DXVECTOR3& position, const TBenchResources& shared)
+        : TBenchObject(index, file), shared_(shared) {
         LocalBox = {{-0.35f, 0, -0.35f}, {0.35f, 1, 0.35f}};
-        SetScale({0.9f, number < 8 ? 1.3f + 0.1f * float(number % 4) : 0.8f, 0.9f});
-        SetPosition({float(number % 8) - 3.5f, 0, float(rank) - 3.5f});
+        SetPosition(position);
     }
 
 protected:
@@ -306,16 +314,7 @@ public:
         engine_->AddEffectLight({-2, 6, -4}, ambient, white, white, 16, 16, 16, 1);
 
         shared_ = std::make_unique<TBenchResources>(*engine_);
-        for (int rank = 0; rank < 8; ++rank)
-            for (int file = 0; file < 8; ++file) {
-                const int32_t index = engine_->XObjects.Count();
-                engine_->XObjects.Append(std::make_unique<TBenchSquare>(index, *shared_, file, rank));
-            }
-        for (int side = 0; side < 2; ++side)
-            for (int number = 0; number < 16; ++number) {
-                const int32_t index = engine_->XObjects.Count();
-                engine_->XObjects.Append(std::make_unique<TBenchPiece>(index, *shared_, side, number));
-            }
+        MakeBoard();
         if (perPixel)
             for (int32_t i = 0; i < engine_->XObjects.Count(); ++i)
                 effectsLoaded_ = engine_->XObjects[i]->AddEffect(2, "PerPixelPointLighting");
@@ -349,6 +348,8 @@ public:
             return "the back buffer is not 1280 x 1024";
         if (!engine_->Mirror)
             return "the mirror's render target cannot be made";
+        if (!boardMade_)
+            return "the mesh factory did not make the board";
         return {};
     }
     // One whole frame, waited for.
@@ -368,9 +369,51 @@ public:
     }
 
 private:
+    // The squares and pieces through the engine's mesh factory, on two shared files, with the
+    // textures of the engine's list by name.
+    void MakeBoard() {
+        auto& factories = SceneFactories();
+        factories.XFile = [](const std::string& name, const D3DXVECTOR3& scale, uint8_t, uint16_t, float) {
+            return std::make_unique<TBenchXFile>(name, scale);
+        };
+        factories.D3DObject = [this](int32_t file, const D3DXVECTOR3& position, const D3DXVECTOR3&, uint8_t,
+                                     int32_t index) -> std::unique_ptr<TD3DObject> {
+            if (engine_->XFiles[file]->Name == TBenchXFile::kSquareFile)
+                return std::make_unique<TBenchSquare>(index, file, position, *shared_);
+            return std::make_unique<TBenchPiece>(index, file, position, *shared_);
+        };
+        const D3DXVECTOR3 noTurn(0, 0, 0), unit(1, 1, 1);
+        int32_t made = 0;
+        auto create = [&](const char* file, const D3DXVECTOR3& position, const char* texture) {
+            const int32_t index = engine_->CreateXObject(file, position, noTurn, unit, 0, 0, 0, 1, texture);
+            made += index >= 0;
+            return index >= 0 ? engine_->XObjects[index] : nullptr;
+        };
+        for (int rank = 0; rank < 8; ++rank)
+            for (int file = 0; file < 8; ++file)
+                if (TD3DObject* square =
+                        create(TBenchXFile::kSquareFile, {float(file) - 3.5f, 0, float(rank) - 3.5f},
+                               (file + rank) % 2 ? "light square" : "dark square"))
+                    square->SetMaterial(BenchMaterial(1, 1, 1, 40));
+        for (int side = 0; side < 2; ++side)
+            for (int number = 0; number < 16; ++number) {
+                const int rank = side == 0 ? number / 8 : 7 - number / 8;
+                TD3DObject* piece =
+                    create(TBenchXFile::kPieceFile, {float(number % 8) - 3.5f, 0, float(rank) - 3.5f},
+                           side == 0 ? "white piece" : "black piece");
+                if (!piece)
+                    continue;
+                piece->SetMaterial(side == 0 ? BenchMaterial(0.95f, 0.93f, 0.9f)
+                                             : BenchMaterial(0.25f, 0.22f, 0.2f));
+                piece->SetScale({0.9f, number < 8 ? 1.3f + 0.1f * float(number % 4) : 0.8f, 0.9f});
+            }
+        boardMade_ = made == 96 && engine_->XFiles.Count() == 2;
+    }
+
     std::unique_ptr<TEngine> engine_;
     std::unique_ptr<TBenchResources> shared_;
     bool effectsLoaded_ = false;
+    bool boardMade_ = false;
 };
 
 uint64_t DrawCalls(const TGLCallCounter& calls) {

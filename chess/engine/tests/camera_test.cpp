@@ -227,6 +227,58 @@ TEST_F(CameraTest, AWalkingCameraLeavingTheTerrainStepsBack) {
     EXPECT_TRUE(Near(p, {5, 2, 5}));
 }
 
+// A terrain over [-10, 10] on x and z rising half a unit per unit of x.
+struct SlopeTerrain : FakeTerrain {
+    explicit SlopeTerrain(testing::Journal& journal) : FakeTerrain(journal, "slope", 0, KIND_TERRAIN) {
+        Half = 10;
+        WorldBox = {{-10, -10, -10}, {10, 10, 10}};
+    }
+    bool GetHeight(float& Height, float X, float) override { return Height = 0.5f * X, true; }
+};
+
+TEST_F(CameraTest, TheCameraKeepsAboveTheGround) {
+    engine->Terrains.Append(std::make_unique<SlopeTerrain>(journal));
+    struct Case {
+        const char* rule;
+        uint8_t followKind, mode;
+        float eyeHeight;
+        D3DXVECTOR3 p, expected;
+        bool changed, stopped;
+    };
+    const float step = 1 / std::sqrt(5.0f); // one unit along the slope from x = 0
+    const Case cases[] = {
+        {"below the followed terrain's minimum height", 9, 0, 0, {4, 2.5f, 0}, {4, 3, 0}, true, true},
+        {"high enough over the followed terrain", 9, 0, 0, {4, 3.5f, 0}, {4, 3.5f, 0}, false, false},
+        {"walking along the followed terrain",
+         9,
+         2,
+         1.5f,
+         {4, 0, 0},
+         {2 * step, step + 1.5f, 0},
+         true,
+         false},
+        {"walking below what lies under it", 0, 0, 1.5f, {4, 1, 0}, {4, 3.5f, 0}, true, true},
+        {"walking above what lies under it", 0, 0, 1.5f, {4, 2.5f, 0}, {4, 2.5f, 0}, false, false},
+        {"free without eye height", 0, 0, 0, {4, 1, 0}, {4, 1, 0}, false, false},
+    };
+    engine->AverageFrameTime = 0.5f;
+    for (const Case& c : cases) {
+        engine->SetCameraPosition({0, 1.5f, 0}, false);
+        Cam().FollowKind = c.followKind;
+        Cam().Mode = c.mode;
+        Cam().EyeHeight = c.eyeHeight;
+        Cam().Speed = 2;
+        Cam().MoveCommand = 1;
+        D3DXVECTOR3 p = c.p;
+        EXPECT_EQ(engine->ClampCamera(p), c.changed) << c.rule;
+        EXPECT_TRUE(Near(p, c.expected)) << c.rule;
+        EXPECT_EQ(Cam().Speed == 0 && Cam().MoveCommand == 0, c.stopped) << c.rule;
+        if (c.eyeHeight > 0 && c.changed) {
+            EXPECT_TRUE(Near(Cam().Position, c.expected)) << c.rule << ": the camera is placed there";
+        }
+    }
+}
+
 TEST_F(CameraTest, SettersActOnTheCameraNamedAndIgnoreOthers) {
     const int32_t second = engine->AddCamera();
     engine->SetCameraPoseAt(second, {1, 2, 3}, {0.1f, 0.2f, 0.3f}, true);

@@ -30,14 +30,21 @@ struct FakeModel : TQuakeModel {
     void OnResetDevice() override {}
 };
 
+// An MD2 instance holds one use of its model, as the real ones do.
 struct FakeMD2 : testing::TFakeRenderobject<TD3DMD2> {
-    using TFakeRenderobject::TFakeRenderobject;
+    FakeMD2(Journal& journal, int32_t index, TObjectList<TQuakeModel>& models, int32_t model)
+        : TFakeRenderobject(journal, "md2", index, KIND_MD2OBJECT), models(models), model(model) {
+        models[model]->IncUse();
+    }
+    ~FakeMD2() override { models[model]->DecUse(); }
     void RefreshMatrix() override {}
     bool IntersectRay(const D3DXVECTOR3&, const D3DXVECTOR3&, float&, float&, float&, D3DXVECTOR3&, uint8_t,
                       bool) override {
         return false;
     }
-    int32_t GetModelIndex() override { return 0; }
+    int32_t GetModelIndex() override { return model; }
+    TObjectList<TQuakeModel>& models;
+    int32_t model;
 };
 
 // A simple object that keeps what its constructor was given.
@@ -66,8 +73,8 @@ protected:
                                                        file);
         };
         f.QuakeModel = [] { return std::make_unique<FakeModel>(); };
-        f.D3DMD2 = [this](int32_t, int32_t, float, uint8_t, int32_t index) {
-            return std::make_unique<FakeMD2>(journal, "md2", index, KIND_MD2OBJECT);
+        f.D3DMD2 = [this](int32_t, int32_t model, float, uint8_t, int32_t index) {
+            return std::make_unique<FakeMD2>(journal, index, engine.MD2Models, model);
         };
         f.D3DTerrain = [this](const D3DXVECTOR3&, uint8_t, int32_t index) {
             return std::make_unique<testing::FakeTerrain>(journal, "terrain", index, KIND_TERRAIN);
@@ -90,6 +97,8 @@ TEST_F(EngineFactoriesTest, CubesReuseAFreedMiddleSlotThenAppend) {
     for (int i = 0; i < 3; ++i)
         engine.CreateCube(zero, zero, one, 0, true);
     ASSERT_TRUE(engine.RemoveObject(KIND_SIMPLEOBJECT, 1));
+    for (int32_t unused : {-1, 1, 3})
+        EXPECT_FALSE(TEngine::IsSlotUsed(engine.SimpleObjects, unused)) << unused;
     EXPECT_EQ(engine.CreateCube(zero, zero, one, 0, false), 1);
     EXPECT_TRUE(Cube(1)->Wireframe);
     EXPECT_EQ(engine.CreateCube(zero, zero, one, 0, true), 3);
@@ -114,6 +123,9 @@ TEST_F(EngineFactoriesTest, SingleMeshFilesAreSharedAndRescaledSkinnedOnesNot) {
     const int32_t skinned = engine.LoadXFile("knight.x", one, 2, 0, 1);
     EXPECT_NE(engine.LoadXFile("knight.x", one, 2, 0, 1), skinned);
     EXPECT_EQ(engine.XFiles.Count(), 3);
+
+    engine.DetailLevel = 0;
+    EXPECT_FLOAT_EQ(File(engine.LoadXFile("rook.x", one, 0, 0, -1))->detail, 0.5f) << "the lowest level's";
 }
 
 TEST_F(EngineFactoriesTest, UnloadableMeshTakesNoSlot) {
@@ -141,6 +153,18 @@ TEST_F(EngineFactoriesTest, MissingModelMakesNoInstance) {
     ASSERT_EQ(md2, 0);
     EXPECT_EQ(engine.MD2Objects[md2]->Position, D3DXVECTOR3(1, 2, 3));
     EXPECT_EQ(engine.LoadMD2Model("KNIGHT.md2"), 0) << "a loaded model is found by name";
+}
+
+TEST_F(EngineFactoriesTest, OneModelServesEveryInstanceOfItsFileUntilTheLastGoes) {
+    const int32_t first = engine.CreateMD2Object("knight.md2", "", zero, zero, 1, 0);
+    const int32_t second = engine.CreateMD2Object("Knight.MD2", "", zero, zero, 1, 0);
+    ASSERT_EQ(engine.MD2Models.Count(), 1);
+    EXPECT_EQ(engine.MD2Models[0]->UseCount, 2);
+    ASSERT_TRUE(engine.RemoveObject(KIND_MD2OBJECT, first));
+    ASSERT_NE(engine.MD2Models[0], nullptr) << "the other instance still uses the model";
+    EXPECT_EQ(engine.MD2Models[0]->UseCount, 1);
+    ASSERT_TRUE(engine.RemoveObject(KIND_MD2OBJECT, second));
+    EXPECT_EQ(engine.MD2Models[0], nullptr);
 }
 
 TEST_F(EngineFactoriesTest, TerrainThatDoesNotGenerateIsFreed) {

@@ -86,7 +86,7 @@ TEST_F(EngineParticlesTest, PresetsTakeCountsAndLivesFromTheRecordOrTheTable) {
         {31, true, 0.25f, 0.25f, 3, "magic", 15, 5}, {27, true, 0.5f, 0.0f, 3, "magic", 17, 5},
     };
     for (const Case& c : cases) {
-        TParticleParams params;
+        TParticlePreset params;
         params.ValueA = c.a;
         params.ValueB = c.b;
         const int32_t index =
@@ -100,12 +100,46 @@ TEST_F(EngineParticlesTest, PresetsTakeCountsAndLivesFromTheRecordOrTheTable) {
 }
 
 TEST_F(EngineParticlesTest, SmokeWritesItsDefaultCountBackAndScalesItsVelocity) {
-    TParticleParams params;
+    TParticlePreset params;
     const int32_t index = engine.CreateParticleEffect(at, 3, 0, &params, 1);
     EXPECT_EQ(params.Count, 15);
     EXPECT_EQ(System(index)->scale, D3DXVECTOR3(3, 3, 3));
     EXPECT_EQ(System(engine.CreateParticleEffect(at, 5, 0, nullptr, 1))->scale,
               D3DXVECTOR3(0.2f, 0.2f, 0.2f));
+}
+
+TEST_F(EngineParticlesTest, StandardEmitterGetsACopyOfTheRecordWithItsKeyedPicture) {
+    struct Made {
+        int32_t index;
+        TParticleParams params;
+        uint8_t flags, mode;
+    };
+    std::vector<Made> made;
+    SceneFactories().ParticleStd = [&](int32_t index, const TParticleParams& p, uint8_t flags, uint8_t mode) {
+        made.push_back({index, p, flags, mode});
+        return std::make_unique<FakeParticles>(journal, "std", index, 0);
+    };
+    auto keyed = std::make_unique<TTexture>("spark.jpg");
+    keyed->ColourKeyed = true;
+    const int32_t texture = engine.Textures.Append(std::move(keyed));
+    engine.ObjectLogging = true;
+
+    TParticleParams params;
+    params.Rate = 12;
+    params.Texture = 7;
+    EXPECT_EQ(engine.CreateParticleStd(params, 0x0B, "SPARK.jpg", 2), 0);
+    EXPECT_EQ(engine.CreateParticleStd(params, 0x40, "", 1), 1);
+    EXPECT_EQ(LastObjectIndex, 1);
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[0].params.Texture, texture) << "the named picture, keyed on black";
+    EXPECT_EQ(engine.Textures[texture]->UseCount, 1);
+    EXPECT_FLOAT_EQ(made[0].params.Rate, 12);
+    EXPECT_EQ(made[0].flags, 0x0B);
+    EXPECT_EQ(made[0].mode, 2);
+    EXPECT_EQ(made[1].params.Texture, 7) << "no name keeps the record's texture";
+    EXPECT_EQ(params.Texture, 7) << "the caller's record is not changed";
+    EXPECT_EQ(engine.LoggedObjects.size(), 2u);
+    EXPECT_EQ(engine.LoggedObjects[1].Kind, KIND_PARTICLESYSTEM);
 }
 
 } // namespace

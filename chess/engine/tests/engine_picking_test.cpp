@@ -214,5 +214,30 @@ TEST_F(EnginePickTest, RayThroughTheCentreRunsFromNearToFarPlane) {
         << "the right edge lies on the frustum's side";
 }
 
+TEST_F(EnginePickTest, OrthoRayLeavesTheCameraThroughThePixelsPlacePastTheNearPlane) {
+    const D3DXVECTOR3 eye(0, 5, -10), look(1, 0, 0), up(0, 1, 0), right(0, 0, -1);
+    const D3DXVECTOR3 at = eye + look;
+    d3d::D3DXMatrixLookAtLH(&engine.ViewMatrix, &eye, &at, &up);
+    const float halfWidth = std::tan(std::numbers::pi_v<float> / 8) * 800 / 600; // at unit depth
+    const float halfHeight = std::tan(std::numbers::pi_v<float> / 8);
+    struct Case {
+        vcl::TPoint pixel;
+        float across, above; // of the ray at unit depth, in the view's right and up axes
+    };
+    for (const Case& c : {Case{{400, 300}, 0, 0}, Case{{800, 300}, halfWidth, 0},
+                          Case{{400, 0}, 0, halfHeight}, Case{{0, 600}, -halfWidth, -halfHeight}}) {
+        D3DXVECTOR3 direction = right * c.across + up * c.above + look;
+        d3d::D3DXVec3Normalize(&direction, &direction);
+        const D3DXVECTOR3 origin = eye + direction * engine.NearPlane;
+        const D3DXVECTOR3 target = origin + direction * engine.FarPlane;
+        D3DXVECTOR3 from, to;
+        engine.ScreenToRayOrtho(c.pixel, from, to);
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR((&from.x)[axis], (&origin.x)[axis], 1e-4) << c.pixel.X << "," << c.pixel.Y;
+            EXPECT_NEAR((&to.x)[axis], (&target.x)[axis], 1e-3) << c.pixel.X << "," << c.pixel.Y;
+        }
+    }
+}
+
 } // namespace
 } // namespace engine

@@ -524,6 +524,27 @@ TEST_F(PanelFrameTest, ARightDragWrapsAtThePanelEdgeWithoutALookJump) {
     EXPECT_EQ(MouseState.PreviousX, 600);
 }
 
+std::vector<std::pair<D3DXVECTOR3, D3DXVECTOR3>> mouseRays;
+
+TEST_F(PanelFrameTest, EveryMouseMoveReportsThePickRayThroughTheCursor) {
+    Start(panel);
+    mouseRays.clear();
+    engine->OnMouseRay = [](const D3DXVECTOR3& origin, const D3DXVECTOR3& target) {
+        mouseRays.emplace_back(origin, target);
+    };
+    Send(vcl::WM_MOUSEMOVE, 320, 240);
+    Send(vcl::WM_MOUSEMOVE, 100, 240);
+    Send(vcl::WM_RBUTTONDOWN, 100, 240);
+    Send(vcl::WM_MOUSEMOVE, 5, 240); // wraps to the right edge
+    ASSERT_EQ(mouseRays.size(), 3u);
+    const auto& [origin, target] = mouseRays[0];
+    EXPECT_NEAR(target.x, 0, 1e-2) << "the centre looks straight ahead, along +z from the camera";
+    EXPECT_NEAR(target.y, 1, 1e-2);
+    EXPECT_GT(target.z, origin.z + 100);
+    EXPECT_LT(mouseRays[1].second.x, -10) << "left of the centre";
+    EXPECT_GT(mouseRays[2].second.x, 10) << "the ray goes through the wrapped cursor";
+}
+
 TEST_F(PanelFrameTest, ButtonsCountOnlyOverTheRenderWindowAndSizeResets) {
     Start(panel);
     engine->OnDeviceReset = [](TEngine*) { Note("reset"); };

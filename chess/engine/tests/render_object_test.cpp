@@ -244,5 +244,98 @@ TEST_F(RenderObjectTest, SwitchingADebugDisplayOffRemovesItsObject) {
     EXPECT_EQ(journal, testing::Journal{"free cube"});
 }
 
+// A debug cube or sphere as the engine's factories make it.
+template <class Base> struct Shape : testing::TFakeRenderobject<Base> {
+    Shape(testing::Journal& journal, int32_t index)
+        : testing::TFakeRenderobject<Base>(journal, "shape", index, KIND_SIMPLEOBJECT) {}
+    bool IntersectRay(const D3DXVECTOR3&, const D3DXVECTOR3&, float&, float&, float&, D3DXVECTOR3&, uint8_t,
+                      bool) override {
+        return false;
+    }
+};
+
+// The simple-object factories and fitting helpers in the creation table, recording what
+// they are asked for.
+class DebugShapeTest : public RenderObjectTest {
+protected:
+    using V3 = const D3DXVECTOR3&;
+    DebugShapeTest() {
+        auto& f = SceneFactories();
+        f = {};
+        f.SObjCube = [this](int32_t index, V3, V3, V3, D3DCOLOR colour) {
+            colours.push_back(colour);
+            return std::make_unique<Shape<TSObjCube>>(journal, index);
+        };
+        f.SObjSphere = [this](int32_t index, V3, float radius, D3DCOLOR colour, int32_t slices,
+                              int32_t stacks) {
+            colours.push_back(colour);
+            sphereMade = {radius, float(slices), float(stacks)};
+            return std::make_unique<Shape<TSObjSphere>>(journal, index);
+        };
+        f.FitSimpleObjToBox = [this](TSimpleObj*, V3 min, V3 max) { fits.push_back({min, max}); };
+        f.PlaceSimpleObj = [this](TSimpleObj*, const TBoundSphere& sphere, float size) {
+            placed.push_back({sphere.Center, {size, 0, 0}});
+        };
+    }
+    ~DebugShapeTest() override { SceneFactories() = {}; }
+
+    testing::Journal journal;
+    std::vector<D3DCOLOR> colours;
+    D3DXVECTOR3 sphereMade{0, 0, 0}; // radius, slices, stacks
+    std::vector<std::pair<D3DXVECTOR3, D3DXVECTOR3>> fits, placed;
+};
+
+TEST_F(DebugShapeTest, TheBoundingBoxIsOneUnpickableUnlitWireCubeOnTheWorldBox) {
+    Box object(5, KIND_XOBJECT);
+    object.ShowBoundingBox(true);
+    object.ShowBoundingBox(true);
+    ASSERT_EQ(engine.SimpleObjects.Count(), 1);
+    ASSERT_EQ(object.BoxDebugIndex, 0);
+    const TSimpleObj& cube = *engine.SimpleObjects[0];
+    EXPECT_FALSE(cube.Pickable);
+    EXPECT_FALSE(cube.CastShadow);
+    EXPECT_FALSE(cube.Lighting);
+    EXPECT_TRUE(cube.Wireframe);
+    EXPECT_EQ(colours, std::vector<D3DCOLOR>{0xFFFFFF00});
+    ASSERT_EQ(fits.size(), 1u);
+    ExpectVector(fits[0].first, {-1, -1, -1});
+    ExpectVector(fits[0].second, {1, 1, 1});
+
+    object.SetPosition({2, 0, 0});
+    object.SetPosition({2, 0, 0});
+    ASSERT_EQ(fits.size(), 2u) << "refitted only when the box changed";
+    ExpectVector(fits[1].first, {1, -1, -1});
+
+    object.ShowBoundingBox(false);
+    EXPECT_EQ(object.BoxDebugIndex, -1);
+    EXPECT_EQ(engine.SimpleObjects[0], nullptr);
+    EXPECT_EQ(journal, testing::Journal{"free shape"});
+}
+
+TEST_F(DebugShapeTest, TheBoundingSphereFollowsTheObjectAndGoesWithIt) {
+    {
+        Box object(5, KIND_XOBJECT);
+        object.ShowBoundingSphere(true);
+        ASSERT_EQ(object.SphereDebugIndex, 0);
+        EXPECT_FALSE(engine.SimpleObjects[0]->Pickable);
+        EXPECT_TRUE(engine.SimpleObjects[0]->Wireframe);
+        ExpectVector(sphereMade, {1, 20, 20});
+        object.SetPosition({0, 3, 0});
+        ASSERT_EQ(placed.size(), 2u);
+        ExpectVector(placed[1].first, {0, 3, 0});
+        EXPECT_NEAR(placed[1].second.x, 2 * std::sqrt(3.0f), 1e-5f) << "the diameter";
+    }
+    EXPECT_EQ(engine.SimpleObjects[0], nullptr);
+}
+
+TEST_F(DebugShapeTest, WithoutTheFactoriesOnlyTheSwitchIsKept) {
+    SceneFactories() = {};
+    Box object(5, KIND_XOBJECT);
+    object.ShowBoundingBox(true);
+    EXPECT_TRUE(object.BoxShown);
+    EXPECT_EQ(object.BoxDebugIndex, -1);
+    object.SetPosition({1, 0, 0});
+}
+
 } // namespace
 } // namespace engine

@@ -157,9 +157,14 @@ void TVeskCustomGroupBox::CaptionFontChanged() {
 void TVeskCustomGroupBox::ObjectChanged(vcl::TObject* Sender) {
     if (Sender == captionFont3D_.get()) {
         rotated_->Assign(captionFont3D_.get());
+        // A deeper effect widens the band; the children move out of it as for a font.
+        const int32_t before = captionExtent_;
         UpdateCaptionExtent();
-        if (!IsLoading())
+        if (!IsLoading()) {
+            if (captionExtent_ != before)
+                Realign();
             Invalidate();
+        }
         return;
     }
     if (Sender == captionFont_.get())

@@ -34,6 +34,8 @@ int main(int argc, char** argv) {
         sheets.push_back(std::move(sheet));
     for (auto& sheet : widgets::gallery::ComboSheets())
         sheets.push_back(std::move(sheet));
+    for (auto& sheet : widgets::gallery::EditSheets())
+        sheets.push_back(std::move(sheet));
     for (auto& sheet : widgets::gallery::ButtonSheets())
         sheets.push_back(std::move(sheet));
     for (auto& sheet : widgets::gallery::PanelSheets())

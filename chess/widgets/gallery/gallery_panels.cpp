@@ -266,43 +266,68 @@ std::vector<Look> GroupBoxLooks(TVeskBitmapList& List) {
                          box->SetImageList(&List);
                          box->CaptionFont()->SetName("Tahoma");
                          box->CaptionFont()->SetHeight(-11);
+                         box->CaptionFont()->SetColor(vcl::clWhite);
+                         box->CaptionFont3D()->SetStyle(tdShadow);
+                         box->CaptionFont3D()->SetColorByIndex(1, vcl::clBlack);
                          box->SetCaption("Board");
                          return box;
                      }});
     return looks;
 }
 
-std::vector<Look> FormFillLooks() {
-    auto look = [](const char* label, std::function<void(TVeskFillObject&)> setup) {
+std::vector<Look> FormFillLooks(TVeskBitmapList& List) {
+    using Setup = std::function<void(TVeskFormFill&)>;
+    auto look = [](const char* label, Setup setup) {
         return Look{label, [setup](vcl::TForm& form) -> vcl::TWinControl* {
                         form.SetBounds(0, 0, kPanelWidth, kPanelHeight);
-                        auto* fill = new TVeskFormFill(&form);
-                        setup(*fill->FillObject());
+                        setup(*new TVeskFormFill(&form));
                         auto* box = Place<TVeskGroupBox>(form, &form, vcl::Bounds(12, 10, 90, 50));
                         box->SetTransparent(true);
+                        // White with a black shadow: legible on light and dark fills alike.
+                        box->CaptionFont()->SetColor(vcl::clWhite);
+                        box->CaptionFont3D()->SetStyle(tdShadow);
+                        box->CaptionFont3D()->SetColorByIndex(1, vcl::clBlack);
                         box->SetCaption("Transparent");
                         return &form;
                     }};
     };
-    auto wood = [](TVeskFillObject& f, TVeskTileMode mode) {
-        vcl::TBitmap tile;
-        WoodTile(tile);
-        f.SetBitmap(&tile);
-        f.SetStyle(sfBitmap);
-        f.SetTileMode(mode);
+    auto wood = [](TVeskTileMode Mode, TVeskFillStyle Style = sfBitmap) -> Setup {
+        return [Mode, Style](TVeskFormFill& f) {
+            vcl::TBitmap tile;
+            WoodTile(tile);
+            f.FillObject()->SetBitmap(&tile);
+            f.FillObject()->SetStyle(Style);
+            f.FillObject()->SetTileMode(Mode);
+        };
     };
     return {
-        look("bitmap tiled", [wood](TVeskFillObject& f) { wood(f, tmTile); }),
-        look("bitmap stretched", [wood](TVeskFillObject& f) { wood(f, tmStretch); }),
-        look("bitmap centred", [wood](TVeskFillObject& f) { wood(f, tmCenter); }),
-        look("brush", [](TVeskFillObject& f) { f.SetStyle(sfBrush); }),
+        look("bitmap tiled", wood(tmTile)),
+        look("bitmap stretched", wood(tmStretch)),
+        look("bitmap centred", wood(tmCenter)),
+        look("brush", [](TVeskFormFill& f) { f.FillObject()->SetStyle(sfBrush); }),
+        look("brush bitmap", wood(tmTile, sfBrushBitmap)),
+        look("bitmap list, stretched",
+             [&List](TVeskFormFill& f) {
+                 f.FillObject()->SetStyle(sfBitmapList);
+                 f.FillObject()->SetTileMode(tmStretch);
+                 f.SetImageList(&List);
+             }),
         look("gradient",
-             [](TVeskFillObject& f) {
-                 f.Gradient()->SetColor(vcl::RGB(30, 60, 140));
-                 f.Gradient()->SetEndColor(vcl::RGB(200, 220, 255));
-                 f.SetStyle(sfGradient);
+             [](TVeskFormFill& f) {
+                 f.FillObject()->Gradient()->SetColor(vcl::RGB(30, 60, 140));
+                 f.FillObject()->Gradient()->SetEndColor(vcl::RGB(200, 220, 255));
+                 f.FillObject()->SetStyle(sfGradient);
              }),
     };
+}
+
+// The looks MakeLooks gives for a bitmap list that holds the wood tile.
+template <class MakeLooks> auto DrawWithWoodList(MakeLooks Make) {
+    TVeskBitmapList list(nullptr);
+    vcl::TBitmap tile;
+    WoodTile(tile);
+    list.GetItem(list.Add(nullptr))->SetBitmap(&tile);
+    return DrawLooks(Make(list), 3);
 }
 
 } // namespace
@@ -310,23 +335,9 @@ std::vector<Look> FormFillLooks() {
 std::vector<Sheet> PanelSheets() {
     return {
         {"panels", [] { return DrawLooks(BevelLooks(), 3); }},
-        {"panel_fills",
-         [] {
-             TVeskBitmapList list(nullptr);
-             vcl::TBitmap tile;
-             WoodTile(tile);
-             list.GetItem(list.Add(nullptr))->SetBitmap(&tile);
-             return DrawLooks(BackgroundLooks(list), 3);
-         }},
-        {"group_boxes",
-         [] {
-             TVeskBitmapList list(nullptr);
-             vcl::TBitmap tile;
-             WoodTile(tile);
-             list.GetItem(list.Add(nullptr))->SetBitmap(&tile);
-             return DrawLooks(GroupBoxLooks(list), 3);
-         }},
-        {"form_fills", [] { return DrawLooks(FormFillLooks(), 3); }},
+        {"panel_fills", [] { return DrawWithWoodList(BackgroundLooks); }},
+        {"group_boxes", [] { return DrawWithWoodList(GroupBoxLooks); }},
+        {"form_fills", [] { return DrawWithWoodList(FormFillLooks); }},
     };
 }
 

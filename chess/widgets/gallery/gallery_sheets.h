@@ -24,6 +24,8 @@ std::vector<Sheet> FillSheets();
 std::vector<Sheet> LabelSheets();
 // The scene chooser's open image combo box (gallery_combo.cpp).
 std::vector<Sheet> ComboSheets();
+// The edits: selection, password, custom buttons, open completion (gallery_edits.cpp).
+std::vector<Sheet> EditSheets();
 // The speed, 3D-effect and push buttons (gallery_buttons.cpp).
 std::vector<Sheet> ButtonSheets();
 // The panels and panel fills (gallery_panels.cpp).

@@ -148,6 +148,17 @@ TEST_F(GroupBox, OwnCaptionFontLeavesTheParentsFontAndWidensTheBand) {
     EXPECT_EQ(box->CaptionFont()->Size(), 11);
 }
 
+TEST_F(GroupBox, ADeeperCaptionEffectWidensTheBandAndMovesTheChildren) {
+    auto* child = new vcl::TEdit(&form);
+    child->SetParent(box);
+    child->SetAlign(vcl::TAlign::alClient);
+    const int before = box->CaptionExtent();
+    box->CaptionFont3D()->SetDepthByIndex(1, 6);
+    box->CaptionFont3D()->SetStyle(tdShadow);
+    EXPECT_EQ(box->CaptionExtent(), before + 6);
+    EXPECT_GE(child->Top(), box->CaptionExtent());
+}
+
 TEST_F(GroupBox, WindowsModeHasNoPlatformBorder) {
     EXPECT_EQ(box->Bevel()->Mode(), bmWindows);
     EXPECT_EQ(box->ClientRect(), (vcl::TRect{0, 0, 185, 105}));

@@ -116,8 +116,8 @@ TEST_F(VideoRendererTest, StopAndRemovingTheRendererTakeThePictureAway) {
     AddRenderer(0, {0, 0, 100, 80});
     ASSERT_EQ(graph_->RenderFile(Wide(path_)), S_OK);
     ASSERT_EQ(graph_->Run(), S_OK);
-    ASSERT_TRUE(PlayUntil([&] { return graph_->ShownPicture() > 0; }));
-    EXPECT_TRUE(IsVideo(Painted(0).pixel(2, 2)));
+    // The renderer's window paints after the picture is taken, later on a busy machine.
+    EXPECT_TRUE(PlayUntil([&] { return graph_->ShownPicture() > 0 && IsVideo(Painted(0).pixel(2, 2)); }));
     graph_->Stop();
     ASSERT_TRUE(PlayUntil([&] { return graph_->ShownPicture() == 0; }));
 
