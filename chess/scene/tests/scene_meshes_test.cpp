@@ -166,7 +166,7 @@ TEST_F(SceneMeshesTest, FilesThatDoNotLoadGiveNoObjectAndALogLine) {
 }
 
 TEST_F(SceneMeshesTest, MaterialsTakeTheirDiffuseAsAmbient) {
-    folder.Add("Data/one.x", XText(QuadMesh("A", {{0.25f, 0.5f, 0.75f, 1}})));
+    folder.Add("Data/one.x", XText(QuadMesh("A", {{0.25f, 0.5f, 0.75f, 1, ""}})));
     Start();
     const TD3DMesh& mesh = RootMesh(Create("one.x"));
     ASSERT_EQ(mesh.Materials.size(), 1u);
@@ -216,8 +216,8 @@ TEST_F(SceneMeshesTest, SubsetsSharingATextureAreDrawnTogether) {
 }
 
 TEST_F(SceneMeshesTest, OpaqueSubsetsDrawInTheFirstPassAndTranslucentOnesInTheSecond) {
-    folder.Add("Data/opaque.x", XText(QuadMesh("A", {{0.1f, 0, 0, 1}, {0.2f, 0, 0, 1}})));
-    folder.Add("Data/half.x", XText(QuadMesh("A", {{0.1f, 0, 0, 1}, {0.2f, 0, 0, 0.5f}})));
+    folder.Add("Data/opaque.x", XText(QuadMesh("A", {{0.1f, 0, 0, 1, ""}, {0.2f, 0, 0, 1, ""}})));
+    folder.Add("Data/half.x", XText(QuadMesh("A", {{0.1f, 0, 0, 1, ""}, {0.2f, 0, 0, 0.5f, ""}})));
     Start();
     struct Case {
         const char* name;
@@ -255,8 +255,9 @@ TEST_F(SceneMeshesTest, OpaqueSubsetsDrawInTheFirstPassAndTranslucentOnesInTheSe
             destBlend.push_back(draw.State.RenderState(D3DRS_DESTBLEND));
         }
         EXPECT_EQ(blending, c.blending);
-        if (!c.destBlend.empty())
+        if (!c.destBlend.empty()) {
             EXPECT_EQ(destBlend, c.destBlend);
+        }
         EXPECT_EQ(File(object).HasTransparentSubsets(), c.blending.back() == 1);
         // The states the draw changed are back as they were.
         DWORD blend = 9, zwrite = 9;
@@ -269,7 +270,7 @@ TEST_F(SceneMeshesTest, OpaqueSubsetsDrawInTheFirstPassAndTranslucentOnesInTheSe
 }
 
 TEST_F(SceneMeshesTest, AnObjectMaterialDecidesTheTransparencyOfEverySubset) {
-    folder.Add("Data/opaque.x", XText(QuadMesh("A", {{0.1f, 0, 0, 1}, {0.2f, 0, 0, 1}})));
+    folder.Add("Data/opaque.x", XText(QuadMesh("A", {{0.1f, 0, 0, 1, ""}, {0.2f, 0, 0, 1, ""}})));
     Start();
     const int32_t object = Create("opaque.x");
     D3DMATERIAL9 glass{};
