@@ -12,6 +12,7 @@
 #include "vcl/virtual_keys.h"
 #include "vcl/window_functions.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace engine {
@@ -175,6 +176,7 @@ void TEngine::InitDevice(vcl::TPanel* Panel) {
     if (FAILED(D3DXCreateFontA(Device, 15, 0, 700, 1, FALSE, DEFAULT_CHARSET, 0, 0, 0, "Arial", &Font)))
         os::Log("3D engine: the statistics font cannot be made; statistics are not shown");
     D3DXCreateSprite(Device, &TextSprite);
+    ShadowQuad = std::make_unique<TD3DShadowQuad>(Device);
     MeshPool = Construct(SceneFactories().D3DMeshPool, "TD3DMeshPool");
 
     FieldOfView = 0.2618f;
@@ -248,6 +250,7 @@ void TEngine::Shutdown() {
     SkyDome.reset();
     Mirror.reset();
     ScreenBackground.reset();
+    ShadowQuad.reset();
     MeshPool.reset();
     EffectLights.clear();
     LoggedObjects.clear();
@@ -363,6 +366,17 @@ void TEngine::ApplyTexture(int32_t Stage, int32_t Index) {
 bool TEngine::SetShadows(bool On) {
     ShadowsOn = On && StencilBits != 0;
     return ShadowsOn;
+}
+
+void TEngine::SetShadowIntensity(int32_t Value) {
+    if (!ShadowQuad)
+        return;
+    const auto intensity = uint8_t(std::clamp(Value, 0, 255));
+    // A lost device takes no new state blocks: the reset builds the quad with it.
+    if (ResourcesReady)
+        ShadowQuad->SetIntensity(intensity);
+    else
+        ShadowQuad->Intensity = intensity;
 }
 
 int32_t TEngine::AddCamera() {

@@ -26,6 +26,7 @@
 #include "projector.h"
 #include "scene_classes.h"
 #include "scene_factories.h"
+#include "shadow_quad.h"
 #include "sound_stream.h"
 #include "vcl/colors.h"
 #include "vcl/messages.h"
@@ -206,6 +207,9 @@ public:
     void ApplyTexture(int32_t Stage, int32_t Index);
     // Shadows need stencil bits; answers the resulting ShadowsOn.
     bool SetShadows(bool On);
+    // How dark shadows are: the darkening quad's alpha, clamped to 0..255 (the host passes
+    // 60). Nothing without a device.
+    void SetShadowIntensity(int32_t Value);
     // Appends a camera with the defaults; its index.
     int32_t AddCamera();
 
@@ -562,6 +566,8 @@ public:
     std::unique_ptr<TD3DSkyDome> SkyDome;
     std::unique_ptr<TD3DMeshPool> MeshPool;
     std::unique_ptr<TD3DEnvMirror> Mirror;
+    // The shadows' darkening quad, while the device is ready.
+    std::unique_ptr<TD3DShadowQuad> ShadowQuad;
     std::unique_ptr<TFEdit> SceneEditor; // only under the debug switch
     TObjectList<TEffectFile> EffectFiles;
     TObjectList<TProjector> Projectors;             // kind 23

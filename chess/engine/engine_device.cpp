@@ -223,6 +223,8 @@ HRESULT TEngine::LoseAllResources() {
         Mirror->OnLostDevice();
     if (ScreenBackground)
         ScreenBackground->OnLostDevice();
+    if (ShadowQuad)
+        ShadowQuad->Release();
     if (PostProcessTarget)
         PostProcessTarget->Release();
     PostProcessTarget = nullptr;
@@ -272,6 +274,8 @@ HRESULT TEngine::ResetAllResources() {
         Mirror->OnResetDevice();
     if (ScreenBackground)
         ScreenBackground->OnResetDevice();
+    if (ShadowQuad)
+        ShadowQuad->Build();
     if (!TextSprite)
         D3DXCreateSprite(Device, &TextSprite);
     if (Font)

@@ -213,6 +213,8 @@ bool TEngine::RenderShadowedScene(uint8_t, uint32_t SkipMask) {
         Mirror->RenderSurface();
     RenderPass(4, SkipMask);
     RenderShadowVolumes();
+    if (ShadowQuad)
+        ShadowQuad->Render();
     Device->SetRenderState(D3DRS_LIGHTING, lighting);
     Device->SetRenderState(D3DRS_STENCILENABLE, FALSE);
     Device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);

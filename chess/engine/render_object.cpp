@@ -102,6 +102,7 @@ TRenderobject::TRenderobject(int32_t Index, uint8_t Kind)
 
 TRenderobject::~TRenderobject() {
     Effects.clear();
+    FreeShadowVolumes();
     ShowBoundingBox(false);
     ShowBoundingSphere(false);
     ShowDebugInfo(false);

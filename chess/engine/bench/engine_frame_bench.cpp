@@ -3,8 +3,12 @@
 // textures of the engine's list by name, the main light, the effect light and a mirror from
 // the engine's factories, whose 512 x 512 reflection pass runs every frame; drawn with the
 // fixed-function pipeline, or with the program's "PerPixelPointLighting" effect (the
-// reflection pass draws without effects). Prints frames per second, draws and GL state calls
-// per frame. Set ENGINE_SCREENSHOT_DIR to save each variant's frame as a picture there.
+// reflection pass draws without effects); without or with stencil shadows (each piece casts a
+// volume from the effect light, one draw each with two-sided stencil, and the darkening quad
+// covers the frame). Prints frames per second, the CPU time a frame costs in all the
+// process's threads (the software renderer draws on every core, so the frame rate also
+// depends on what else runs), draws and GL state calls per frame. Set ENGINE_SCREENSHOT_DIR
+// to save each variant's frame as a picture there.
 #include "engine/engine.h"
 
 #include "bench_scene.h"
@@ -167,6 +171,13 @@ public:
         SetPosition(position);
     }
 
+    // The piece's own mesh is its shadow geometry.
+    bool CastsShadow() override {
+        const TBenchMesh& mesh = shared_.piece;
+        return BuildShadowVolume(mesh.Vertices().data(), mesh.Indices().data(), int32_t(sizeof(TLitVertex)),
+                                 int32_t(mesh.FaceCount()));
+    }
+
 protected:
     int32_t DrawGeometry(IDirect3DDevice9* device) override {
         shared_.piece.Draw(device);
@@ -285,7 +296,7 @@ public:
 // The engine at 1280 x 1024 with the chess scene in its lists.
 class TEngineScene {
 public:
-    explicit TEngineScene(bool perPixel) {
+    TEngineScene(bool perPixel, bool shadows) {
         os::SetProgramFolder(BRASTEL_PROGRAM_FOLDER);
         TAdapterConfig config;
         config.WindowWidth = kBenchWidth;
@@ -309,7 +320,8 @@ public:
             return std::make_unique<TBenchLight>();
         };
         engine_->CreateLight("lamp");
-        // The effect's light: above the board, reaching all of it.
+        // The effect's light, which also casts the pieces' shadows: above the board, reaching
+        // all of it.
         const D3DCOLORVALUE white{1, 1, 0.95f, 1}, ambient{0.25f, 0.25f, 0.25f, 1};
         engine_->AddEffectLight({-2, 6, -4}, ambient, white, white, 16, 16, 16, 1);
 
@@ -323,6 +335,7 @@ public:
             return std::make_unique<TBenchMirror>(*engine_, *shared_);
         };
         engine_->CreateMirror({-4, 0, -4}, {4, 0, -4}, {4, 0, 4}, {-4, 0, 4}, "");
+        shadows_ = engine_->SetShadows(shadows) == shadows;
     }
     ~TEngineScene() {
         if (engine_) {
@@ -350,6 +363,8 @@ public:
             return "the mirror's render target cannot be made";
         if (!boardMade_)
             return "the mesh factory did not make the board";
+        if (!shadows_)
+            return "the device has no stencil buffer for shadows";
         return {};
     }
     // One whole frame, waited for.
@@ -414,6 +429,7 @@ private:
     std::unique_ptr<TBenchResources> shared_;
     bool effectsLoaded_ = false;
     bool boardMade_ = false;
+    bool shadows_ = false;
 };
 
 uint64_t DrawCalls(const TGLCallCounter& calls) {
@@ -422,29 +438,43 @@ uint64_t DrawCalls(const TGLCallCounter& calls) {
 }
 
 void BM_EngineFrame(benchmark::State& state) {
-    const bool perPixel = state.range(0) != 0;
-    TEngineScene scene(perPixel);
+    const bool perPixel = state.range(0) != 0, shadows = state.range(1) != 0;
+    TEngineScene scene(perPixel, shadows);
     if (const std::string problem = scene.Problem(perPixel); !problem.empty()) {
         state.SkipWithError(problem.c_str());
         return;
     }
     scene.Frame(); // programs made and resources uploaded before timing
     if (const char* folder = std::getenv("ENGINE_SCREENSHOT_DIR"))
-        scene.Save(std::string(folder) +
-                   (perPixel ? "/engine_frame_bench_per_pixel.png" : "/engine_frame_bench.png"));
+        scene.Save(std::string(folder) + "/engine_frame_bench" + (perPixel ? "_per_pixel" : "") +
+                   (shadows ? "_shadows" : "") + ".png");
     TGLCallCounter calls;
+    const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state)
         scene.Frame();
+    state.counters["CPU ms/frame"] = (ProcessCpuSeconds() - cpuBefore) * 1000 / double(state.iterations());
     const double frames = double(state.iterations());
     const double draws = double(DrawCalls(calls));
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     state.counters["draws/frame"] = draws / frames;
     state.counters["GL state calls/frame"] = (double(calls.Count()) - draws) / frames;
     state.counters["objects drawn"] = scene.Get().LastFrameStats.Objects;
-    state.SetLabel(perPixel ? "PerPixelPointLighting, mirror" : "fixed function, mirror");
+    int32_t volumes = 0;
+    scene.Get().XObjects.ForEachUsed([&volumes](TRenderobject& object) {
+        volumes += int32_t(object.ShadowVolumes.size());
+        return true;
+    });
+    state.counters["shadow volumes"] = volumes;
+    state.SetLabel(std::string(perPixel ? "PerPixelPointLighting" : "fixed function") + ", mirror" +
+                   (shadows ? ", shadows" : ""));
 }
 
-BENCHMARK(BM_EngineFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+// Lighting (fixed function, per pixel) x shadows (off, on).
+BENCHMARK(BM_EngineFrame)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
 
 } // namespace
 } // namespace engine
