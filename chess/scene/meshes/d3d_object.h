@@ -45,6 +45,7 @@ public:
     bool IntersectRay(const D3DXVECTOR3& From, const D3DXVECTOR3& To, float& U, float& V, float& Distance,
                       D3DXVECTOR3& HitPoint, int32_t& FrameIndex, uint8_t SkipBoxTest) override;
 
+    // Builds the shadow volume from the root mesh; false without one (frame files).
     bool CastsShadow() override;
     int32_t Render() override;
     void UpdateGeomPosition() override;

@@ -5,6 +5,7 @@
 #include "d3d/null_device.h"
 #include "engine/engine.h"
 #include "engine/scene_factories.h"
+#include "engine/shadow_volume.h"
 #include "engine/tests/pak_entry.h"
 #include "os/log.h"
 #include "os/paths.h"
@@ -456,6 +457,23 @@ TEST_F(SceneMeshesTest, AnObjectWithoutShadowDrawsWithoutStencilAndLeavesItAsFou
     DWORD stencil = 0;
     engine->Device->GetRenderState(D3DRS_STENCILENABLE, &stencil);
     EXPECT_EQ(stencil, 1u);
+}
+
+TEST_F(SceneMeshesTest, ASingleMeshCastsAVolumeAndAFrameFileNone) {
+    folder.Add("Data/quad.x", XText(QuadMesh("A", {{}})));
+    folder.Add("Data/frames.x", XText("Frame Only { " + QuadMesh("F", {{}}) + " }\n"));
+    Start();
+    engine::TEffectLight light;
+    light.Position = {0, 10, 0};
+    light.Radius = 100;
+    engine->EffectLights.push_back(light);
+    const int32_t quad = Create("quad.x"), frames = Create("frames.x", 1);
+    EXPECT_FALSE(Object(quad).CastsShadow()); // shadows off
+    engine->ShadowsOn = true;
+    EXPECT_TRUE(Object(quad).CastsShadow());
+    ASSERT_EQ(Object(quad).ShadowVolumes.size(), 1u);
+    EXPECT_GT(Object(quad).ShadowVolumes[0]->VertexCount, 0);
+    EXPECT_FALSE(Object(frames).CastsShadow());
 }
 
 TEST_F(SceneMeshesTest, LossAndResetRebuildTheDrawAndTangentMeshes) {
