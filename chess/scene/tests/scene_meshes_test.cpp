@@ -285,6 +285,40 @@ TEST_F(SceneMeshesTest, AnObjectMaterialDecidesTheTransparencyOfEverySubset) {
         EXPECT_EQ(draw.State.RenderState(D3DRS_ALPHABLENDENABLE), 1u);
 }
 
+// An effect file of techniques that draw white.
+std::string Techniques(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names)
+        text += "technique " + name +
+                " { pass P0 { vertex { void main() { gl_Position = POSITION; } }\n"
+                "fragment { void main() { fragColor = vec4(1.0); } } } }\n";
+    return text;
+}
+
+TEST_F(SceneMeshesTest, TheEffectPathTakesTheTransTechniqueForBlendedSubsetsWhenThereIsOne) {
+    folder.Add("Data/half.x", XText(QuadMesh("A", {{0.1f, 0, 0, 1, ""}, {0.2f, 0, 0, 0.5f, ""}})));
+    folder.Add("Shader/wave.fx", Techniques({"Glow", "GlowTrans", "Plain"}));
+    Start();
+    struct Case {
+        const char* effect;
+        std::vector<std::string> techniques;
+    };
+    for (const Case& c : {Case{"Glow", {"Glow", "GlowTrans"}}, Case{"Plain", {"Plain", "Plain"}}}) {
+        SCOPED_TRACE(c.effect);
+        const int32_t object =
+            engine->CreateXObject("half.x", {0, 0, 5}, {0, 0, 0}, {1, 1, 1}, 5, 0, 0, 1.0f, "");
+        ASSERT_TRUE(Object(object).AddEffect(0, c.effect));
+        engine->RenderFlags = 2;
+        Device().ClearRecords();
+        EXPECT_EQ(Object(object).Render(), 8);
+        std::vector<std::string> techniques;
+        for (const auto& draw : Device().Draws)
+            techniques.push_back(draw.Effect ? draw.Effect->Technique : "fixed");
+        EXPECT_EQ(techniques, c.techniques);
+        engine->RemoveObject(1, object);
+    }
+}
+
 // ---- scale, shadow detail, saving
 
 TEST_F(SceneMeshesTest, ScalingTheFileRescalesByTheRatioToItsCurrentScale) {
