@@ -71,11 +71,7 @@ HRESULT TD3DMesh::LoadFromFile(const std::string& FileName, uint16_t Flags, floa
         os::Log("3D scene: the mesh \"" + FileName + "\" was not found or did not load");
         return result;
     }
-    NumMaterials = count;
-    OptimizeFlags = Flags;
-    HasTransparent = false;
-    if (Flags != 0)
-        Optimize(SysMesh, Flags, 1.0f);
+    TakeLoadedMesh(count, Flags);
     Adjacency.assign(size_t(SysMesh->GetNumFaces()) * 3, 0);
     if (FAILED(SysMesh->GenerateAdjacency(0.0f, Adjacency.data()))) {
         os::Log("3D scene: no adjacency for the mesh \"" + FileName + "\"");
@@ -98,11 +94,7 @@ HRESULT TD3DMesh::LoadFromFileData(ID3DXFileData* Data, uint16_t Flags, float De
         os::Log("3D scene: the mesh \"" + Name + "\" of a frame file did not load");
         return result;
     }
-    NumMaterials = count;
-    OptimizeFlags = Flags;
-    HasTransparent = false;
-    if (Flags != 0)
-        Optimize(SysMesh, Flags, 1.0f);
+    TakeLoadedMesh(count, Flags);
     // The loader's adjacency no longer fits an optimised mesh: make it again then.
     Adjacency.assign(size_t(SysMesh->GetNumFaces()) * 3, 0);
     if (Flags != 0 || !adjacency)
@@ -116,6 +108,14 @@ HRESULT TD3DMesh::LoadFromFileData(ID3DXFileData* Data, uint16_t Flags, float De
         NumMaterials = 0;
     BuildShadowMesh(Detail);
     return S_OK;
+}
+
+void TD3DMesh::TakeLoadedMesh(DWORD MaterialCount, uint16_t Flags) {
+    NumMaterials = MaterialCount;
+    OptimizeFlags = Flags;
+    HasTransparent = false;
+    if (Flags != 0)
+        Optimize(SysMesh, Flags, 1.0f);
 }
 
 void TD3DMesh::TakeMaterials(ID3DXBuffer* MaterialBuffer) {

@@ -74,7 +74,8 @@ public:
     d3d::TRef<d3d::IDirect3DVertexDeclaration9> VertexDecl;
 
 private:
-    HRESULT FinishLoad(HRESULT Result, d3d::ID3DXBuffer* MaterialBuffer, uint16_t Flags, float Detail);
+    // The subset count and flags of a load; the loaded mesh optimised when Flags asks.
+    void TakeLoadedMesh(d3d::DWORD MaterialCount, uint16_t Flags);
     void TakeMaterials(d3d::ID3DXBuffer* MaterialBuffer);
     void SortSubsets();
     bool CreateDrawMesh();
