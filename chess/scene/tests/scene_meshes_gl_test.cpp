@@ -21,38 +21,6 @@ namespace {
 using namespace d3d;
 using namespace scene::testing;
 
-// A 24-bit 2 x 2 picture of one colour (0xRRGGBB).
-std::string SolidBmp(uint32_t rgb) {
-    std::string b = "BM";
-    auto put32 = [&b](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            b += char(v >> (8 * i) & 0xFF);
-    };
-    auto put16 = [&b](uint16_t v) {
-        b += char(v & 0xFF);
-        b += char(v >> 8);
-    };
-    put32(54 + 16);
-    put32(0);
-    put32(54);
-    put32(40);
-    put32(2);
-    put32(2);
-    put16(1);
-    put16(24);
-    for (int i = 0; i < 6; ++i)
-        put32(0);
-    for (int row = 0; row < 2; ++row) {
-        for (int x = 0; x < 2; ++x) {
-            b += char(rgb & 0xFF);
-            b += char(rgb >> 8 & 0xFF);
-            b += char(rgb >> 16 & 0xFF);
-        }
-        b += std::string(2, '\0');
-    }
-    return b;
-}
-
 TEST(SceneMeshesGL, ALitTexturedMeshShowsItsOpaqueSubsetAndBlendsItsHalfTransparentOne) {
     os::testing::TempFolder folder;
     os::SetProgramFolder(folder.Path());

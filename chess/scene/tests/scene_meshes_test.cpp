@@ -248,6 +248,50 @@ TEST_F(SceneMeshesTest, AnObjectMaterialDecidesTheTransparencyOfEverySubset) {
         EXPECT_EQ(draw.State.RenderState(D3DRS_ALPHABLENDENABLE), 1u);
 }
 
+TEST_F(SceneMeshesTest, SubsetTexturesOverridesAndDetailTexturesGoToTheirStages) {
+    folder.Add("Textures/wood.bmp", SolidBmp(0x806040));
+    folder.Add("Textures/detail.bmp", SolidBmp(0x808080));
+    folder.Add("Data/pair.x", XText(QuadMesh("A", {{0.1f, 0, 0, 1, "wood.bmp"}, {0.2f, 0, 0, 1, ""}})));
+    Start();
+    const int32_t object = Create("pair.x");
+    const int32_t wood = RootMesh(object).TextureIndices[0];
+    const int32_t detail = engine->GetTexture("detail.bmp", false, 0);
+    ASSERT_GE(wood, 0);
+    ASSERT_GE(detail, 0);
+    auto texture = [&](int32_t index) -> IDirect3DBaseTexture9* { return engine->Textures[index]->Texture; };
+    struct Case {
+        const char* name;
+        int32_t override, detail;
+        std::vector<std::array<IDirect3DBaseTexture9*, 2>> stages; // per draw: stages 0 and 1
+    };
+    const std::vector<Case> cases = {
+        {"own textures; none for the untextured subset",
+         -1,
+         -1,
+         {{nullptr, nullptr}, {texture(wood), nullptr}}},
+        {"the override on every subset",
+         detail,
+         -1,
+         {{texture(detail), nullptr}, {texture(detail), nullptr}}},
+        {"the detail texture on stage 1",
+         -1,
+         detail,
+         {{nullptr, texture(detail)}, {texture(wood), texture(detail)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Device().ClearRecords();
+        TMeshDrawArgs args;
+        args.TextureOverride = c.override;
+        args.DetailTexture = c.detail;
+        File(object).Render(args);
+        std::vector<std::array<IDirect3DBaseTexture9*, 2>> stages;
+        for (const auto& draw : Device().Draws)
+            stages.push_back({draw.State.Textures[0], draw.State.Textures[1]});
+        EXPECT_EQ(stages, c.stages);
+    }
+}
+
 // An effect file of techniques that draw white.
 std::string Techniques(const std::vector<std::string>& names) {
     std::string text;
