@@ -1,0 +1,9 @@
+#include "scene_registration.h"
+
+namespace scene {
+
+void RegisterSceneClasses() {
+    RegisterMeshClasses();
+}
+
+} // namespace scene

@@ -1,0 +1,12 @@
+// Fills the engine's creation table with the scene classes.
+#pragma once
+
+namespace scene {
+
+// Every scene class the library builds; call once at start-up.
+void RegisterSceneClasses();
+
+// The .x meshes and the mesh object.
+void RegisterMeshClasses();
+
+} // namespace scene
