@@ -148,7 +148,12 @@ bool TQuakeModel::ReadMD2(std::string_view Bytes) {
 
 void TQuakeModel::BuildFrame(int32_t FrameIndex) {
     TModelFrame& triangles = FrameMeshes[size_t(FrameIndex)];
-    triangles.assign(size_t(Header.NumTris), {});
+    // Every vertex is opaque white, the blend slot's too: drawn unlit or alpha-tested, a
+    // blend must not vanish between two keyframes.
+    TModelTriangle white;
+    for (TTangentVertex& v : white.Vertices)
+        v.Color = 0xFFFFFFFF;
+    triangles.assign(size_t(Header.NumTris), white);
     if (FrameIndex == Header.NumFrames)
         return; // the blend slot is filled by each blend
     const TMD2Frame& frame = Frames[size_t(FrameIndex)];

@@ -80,6 +80,7 @@ TEST_F(QuakeModelTest, WholePositionsCopyAFrameAndFractionsBlend) {
         EXPECT_EQ(model->CurrentFrame, c.Frame) << c.Position;
         EXPECT_FLOAT_EQ(MeshPositions(*model)[0].x, c.X) << c.Position;
     }
+    EXPECT_EQ(model->FrameMeshes[10][1].Vertices[2].Color, 0xFFFFFFFFu) << "blends are opaque white too";
 }
 
 TEST_F(QuakeModelTest, TheMeshIsRebuiltOnlyWhenThePositionMoves) {
