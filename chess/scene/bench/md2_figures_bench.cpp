@@ -2,18 +2,11 @@
 // whole frame on headless GL: every draw refills the shared mesh with that figure's blend.
 // The model is a waving sheet of 570 triangles in 20 frames. Prints frames per second and
 // the faces drawn per frame; ENGINE_SCREENSHOT_DIR saves the last frame as a picture.
-#include "md2_writer.h"
+#include "md2_gl_engine.h"
 
 #include "scene/models/md2_object.h"
-#include "scene/scene_registration.h"
 
-#include "d3d/direct3d_create.h"
-#include "d3d/gl_direct3d.h"
 #include "d3d/screenshot.h"
-#include "engine/engine.h"
-#include "engine/scene_factories.h"
-#include "os/paths.h"
-#include "os/tests/temp_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,17 +40,9 @@ testing::Md2Spec WavingSheet() {
 }
 
 void BM_Md2Figures(benchmark::State& state) {
-    os::testing::TempFolder folder;
-    os::SetProgramFolder(folder.Path());
-    folder.Add("Data/sheet.md2", testing::WriteMd2(WavingSheet()));
-    d3d::InstallHeadlessGLBackend();
-    engine::SceneFactories() = {};
-    RegisterSceneClasses();
     {
-        engine::TEngine engine;
-        engine::Engine = &engine;
-        engine.ClearColour = 0xFF336699;
-        engine.InitDevice(nullptr);
+        testing::GLSceneEngine scene("sheet.md2", WavingSheet());
+        engine::TEngine& engine = *scene.engine;
         engine.Device->SetRenderState(d3d::D3DRS_AMBIENT, 0xFF909090); // lit without a light
         for (int i = 0; i < kFigures; ++i) {
             const D3DXVECTOR3 at(float(i % 8) * 3.4f - 13.5f, float(i / 8) * 4.5f - 8, 80);
@@ -78,10 +63,6 @@ void BM_Md2Figures(benchmark::State& state) {
             d3d::SaveScreenshotPng(*static_cast<d3d::TGLDevice*>(engine.Device), nullptr,
                                    std::string(shots) + "/md2_figures.png", error);
     }
-    engine::Engine = nullptr;
-    engine::SceneFactories() = {};
-    d3d::InstallDirect3DBackend({});
-    os::SetProgramFolder("");
 }
 BENCHMARK(BM_Md2Figures)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -110,11 +110,6 @@ void TD3DMD2::Update() {
 }
 
 bool TD3DMD2::Step(float s) {
-    const auto stop = [this] {
-        FramePosition = 0;
-        PlayState = MD2_STOPPED_END;
-        PlayMode = MD2_STOPPED;
-    };
     switch (PlayMode) {
     case MD2_FORWARD_HOLD:
     case MD2_FORWARD_ONCE:
@@ -130,7 +125,7 @@ bool TD3DMD2::Step(float s) {
             FramePosition = LastFrame;
             PlayState = MD2_HOLDING;
         } else {
-            stop();
+            StopRun();
         }
         return true;
     case MD2_BACKWARD_LOOP:
@@ -155,7 +150,7 @@ bool TD3DMD2::Step(float s) {
             FramePosition = LastFrame;
             --Repeats;
         } else {
-            stop();
+            StopRun();
         }
         return true;
     case MD2_LOOP:
@@ -172,10 +167,7 @@ bool TD3DMD2::Step(float s) {
         if (FramePosition < FirstFrame || FramePosition > LastFrame)
             FramePosition = FirstFrame;
         PlayState = MD2_WRAPPED;
-        if (Repeats == 0)
-            PlayMode = MD2_STOPPED;
-        else if (Repeats > 0)
-            --Repeats;
+        CountPassDown();
         return true;
     case MD2_PINGPONG_ONCE:
     case MD2_PINGPONG:
@@ -202,18 +194,26 @@ bool TD3DMD2::StepPingPong(float s, bool stopAtBottom) {
         return false;
     }
     if (stopAtBottom && Repeats <= 0) {
-        FramePosition = 0;
-        PlayState = MD2_STOPPED_END;
-        PlayMode = MD2_STOPPED;
+        StopRun();
         return true;
     }
     FramePosition += s;
     PlayState = MD2_FORWARD;
+    CountPassDown();
+    return true;
+}
+
+void TD3DMD2::StopRun() {
+    FramePosition = 0;
+    PlayState = MD2_STOPPED_END;
+    PlayMode = MD2_STOPPED;
+}
+
+void TD3DMD2::CountPassDown() {
     if (Repeats == 0)
         PlayMode = MD2_STOPPED;
     else if (Repeats > 0)
         --Repeats;
-    return true;
 }
 
 int32_t TD3DMD2::Render() {

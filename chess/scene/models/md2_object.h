@@ -91,6 +91,10 @@ private:
     // One step of s frames; true when the run ended in it.
     bool Step(float s);
     bool StepPingPong(float s, bool stopAtBottom);
+    // A stopping run ends: position 0, state 1, mode 0.
+    void StopRun();
+    // At the end of a pass: Repeats 0 stops the mode, more count down, -1 runs on.
+    void CountPassDown();
     int32_t RenderWithEffect(TQuakeModel& model, bool& Drawn);
     void UpdateShadowMesh(TQuakeModel& model);
     void TangentsFollowMaps();

@@ -1,16 +1,8 @@
 // An MD2 figure drawn by the engine on headless GL: a blended frame lies between its two
 // keyframes on screen.
-#include "md2_writer.h"
-
 #include "engine_gl_readback.h"
+#include "md2_gl_engine.h"
 #include "scene/models/md2_object.h"
-#include "scene/scene_registration.h"
-
-#include "d3d/direct3d_create.h"
-#include "d3d/gl_direct3d.h"
-#include "engine/scene_factories.h"
-#include "os/paths.h"
-#include "os/tests/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -32,22 +24,14 @@ double MeanColumn(const std::vector<uint32_t>& pixels, UINT width, UINT y, uint3
 }
 
 TEST(Md2GL, ABlendedFrameLiesBetweenItsKeyframes) {
-    os::testing::TempFolder folder;
-    os::SetProgramFolder(folder.Path());
     testing::Md2Spec spec;
     for (float x : {0.0f, 2.0f})
         spec.Frames.push_back(
             testing::Md2Frame{{0.5f, 1, 1}, {x, 0, 0}, {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 2, 0}}});
     spec.Lists.push_back(testing::Strip({0, 1, 2, 3}));
-    folder.Add("Data/quad.md2", testing::WriteMd2(spec));
-    InstallHeadlessGLBackend();
-    engine::SceneFactories() = {};
-    RegisterSceneClasses();
     {
-        engine::TEngine engine;
-        engine::Engine = &engine;
-        engine.ClearColour = 0xFF336699;
-        engine.InitDevice(nullptr);
+        testing::GLSceneEngine scene("quad.md2", spec);
+        engine::TEngine& engine = *scene.engine;
         ASSERT_TRUE(engine.DeviceReady);
         const int32_t index =
             engine.CreateMD2Object("quad.md2", "", D3DXVECTOR3(-1.5f, 0, 20), D3DXVECTOR3(0, 0, 0), 1, 0);
@@ -74,10 +58,6 @@ TEST(Md2GL, ABlendedFrameLiesBetweenItsKeyframes) {
         EXPECT_GT(columns[2], columns[0] + 50) << "the second keyframe lies further right";
         EXPECT_NEAR(columns[1], (columns[0] + columns[2]) / 2, 2);
     }
-    engine::Engine = nullptr;
-    engine::SceneFactories() = {};
-    InstallDirect3DBackend({});
-    os::SetProgramFolder("");
 }
 
 } // namespace
