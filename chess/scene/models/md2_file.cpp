@@ -69,6 +69,9 @@ bool ReadHeader(ByteReader& in, TMD2Header& header, std::string& reason) {
                                   std::to_string(MaxMD2Vertices));
     if (header.NumTris < 0 || int64_t(header.NumTris) * 3 > MaxMD2Indices)
         return Refuse(reason, "triangle count " + std::to_string(header.NumTris) + " beyond the limit");
+    if (int64_t(header.NumFrames) * header.NumTris > MaxMD2KeyframeTriangles)
+        return Refuse(reason, std::to_string(header.NumFrames) + " frames of " +
+                                  std::to_string(header.NumTris) + " triangles are beyond the limit");
     if (header.NumGLCommands < 0)
         return Refuse(reason, "negative GL command count");
     return true;

@@ -52,12 +52,16 @@ constexpr int32_t MaxMD2Frames = 512;
 constexpr int32_t MaxMD2Vertices = 2048;
 constexpr int32_t MaxMD2CommandLists = 100001;
 constexpr int32_t MaxMD2Indices = 65000; // 3 x triangles
+// Every keyframe is expanded into finished triangles at load time (156 bytes each): frames
+// x triangles is bounded so that a small file cannot ask for gigabytes.
+constexpr int64_t MaxMD2KeyframeTriangles = 512 * 4096;
 
 // "IDP2" read as a little-endian word.
 constexpr int32_t MD2Magic = 0x32504449;
 
 // Reads the whole file from Bytes into File. False with a one-line Reason when the data is
-// cut short, an offset or count lies outside the file or the limits, a GL command names a
+// cut short, an offset or count lies outside the file or the limits (frames x triangles
+// included), a GL command names a
 // vertex beyond the frame, or the commands make more triangles than the header's count.
 bool ReadMD2File(std::string_view Bytes, TMD2File& File, std::string& Reason);
 

@@ -87,6 +87,8 @@ TEST(Md2File, RefusesBadFilesWithAReason) {
         {"negative frames", with([](Md2Spec& s) { s.NumFrames = -1000; }), "frame count -1000"},
         {"too many vertices", with([](Md2Spec& s) { s.NumVertices = 2049; }), "vertex count 2049"},
         {"too many triangles", with([](Md2Spec& s) { s.NumTris = 21667; }), "triangle count 21667"},
+        {"too many frames of triangles", with([](Md2Spec& s) { s.NumFrames = 512, s.NumTris = 4097; }),
+         "512 frames of 4097 triangles"},
         {"more command triangles than the header's", with([](Md2Spec& s) { s.NumTris = 2; }),
          "more triangles than the header's 2"},
         {"frames outside the file", with([](Md2Spec& s) { s.FramesOffset = 100000; }),
