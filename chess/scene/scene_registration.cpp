@@ -4,6 +4,7 @@ namespace scene {
 
 void RegisterSceneClasses() {
     RegisterMeshClasses();
+    RegisterModelClasses();
 }
 
 } // namespace scene

@@ -9,4 +9,7 @@ void RegisterSceneClasses();
 // The .x meshes and the mesh object.
 void RegisterMeshClasses();
 
+// The MD2 models and the animated figures.
+void RegisterModelClasses();
+
 } // namespace scene

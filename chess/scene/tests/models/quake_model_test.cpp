@@ -1,0 +1,194 @@
+#include "md2_fixture.h"
+
+#include "scene/models/quake_model.h"
+
+#include "engine/global_math.h"
+#include "engine/pak_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace scene {
+namespace {
+
+using namespace d3d;
+using testing::Md2Frame;
+using testing::Md2Spec;
+using testing::Ramp;
+using testing::Strip;
+
+class QuakeModelTest : public testing::Md2EngineTest {
+protected:
+    std::unique_ptr<TQuakeModel> Load(const Md2Spec& spec) {
+        AddModel("test.md2", spec);
+        auto model = std::make_unique<TQuakeModel>();
+        EXPECT_TRUE(model->LoadFromFile("test.md2")) << model->LoadError;
+        return model;
+    }
+    // The positions of the shared mesh's vertices.
+    std::vector<D3DXVECTOR3> MeshPositions(TQuakeModel& model) {
+        std::vector<D3DXVECTOR3> out;
+        void* data = nullptr;
+        EXPECT_EQ(model.Mesh->LockVertexBuffer(D3DLOCK_READONLY, &data), S_OK);
+        const auto* v = static_cast<const TTangentVertex*>(data);
+        for (DWORD i = 0; i < model.Mesh->GetNumVertices(); ++i)
+            out.push_back(v[i].Position);
+        model.Mesh->UnlockVertexBuffer();
+        return out;
+    }
+};
+
+// Five vertices a..e along x, so that a corner's x names it.
+Md2Spec Letters() {
+    Md2Spec spec;
+    spec.Frames.push_back(
+        Md2Frame{{1, 1, 1}, {0, 0, 0}, {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}, {4, 0, 0}}});
+    spec.Lists.push_back(Strip({0, 1, 2, 3, 4}));
+    spec.Lists.push_back(Strip({0, 1, 2, 3}, true));
+    return spec;
+}
+
+TEST_F(QuakeModelTest, StripsAndFansBecomeReversedTriangles) {
+    auto model = Load(Letters());
+    ASSERT_EQ(model->FrameMeshes.size(), 2u) << "the frame and the blend slot";
+    const TModelFrame& frame = model->FrameMeshes[0];
+    ASSERT_EQ(frame.size(), 5u);
+    const int expected[5][3] = {{2, 1, 0}, {2, 3, 1}, {4, 3, 2}, {2, 1, 0}, {3, 2, 0}};
+    for (size_t t = 0; t < 5; ++t) {
+        const TTangentVertex* v = frame[t].Vertices;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_FLOAT_EQ(v[k].Position.x, float(expected[t][k])) << "triangle " << t << " corner " << k;
+        const D3DXVECTOR3 n = engine::Vec3Cross(v[1].Position - v[0].Position, v[2].Position - v[0].Position);
+        EXPECT_EQ(v[0].Normal, n) << "unnormalised normal of the stored order, triangle " << t;
+        EXPECT_EQ(v[2].Normal, n);
+        EXPECT_EQ(v[0].Color, 0xFFFFFFFFu);
+        EXPECT_TRUE(v[0].Tangent[3] == 1 || v[0].Tangent[3] == -1);
+    }
+    EXPECT_FLOAT_EQ(frame[0].Vertices[0].U, 0.5f) << "texture coordinates from the command of vertex c";
+}
+
+TEST_F(QuakeModelTest, WholePositionsCopyAFrameAndFractionsBlend) {
+    auto model = Load(Ramp(10));
+    const struct {
+        float Position;
+        int32_t Frame;
+        float X; // the x of the first stored corner (the quad's corner (0, 2) after reversal)
+    } cases[] = {{3.0f, 3, 0 + 3.0f}, {3.5f, 10, 3.5f}, {9.5f, 10, 9.0f}, {10.0f, 9, 9.0f}, {-1.0f, 0, 0.0f}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(model->BuildMesh(-1, -1, c.Position));
+        EXPECT_EQ(model->CurrentFrame, c.Frame) << c.Position;
+        EXPECT_FLOAT_EQ(MeshPositions(*model)[0].x, c.X) << c.Position;
+    }
+    EXPECT_EQ(model->FrameMeshes[10][1].Vertices[2].Color, 0xFFFFFFFFu) << "blends are opaque white too";
+}
+
+TEST_F(QuakeModelTest, TheMeshIsRebuiltOnlyWhenThePositionMoves) {
+    auto model = Load(Ramp(10));
+    ASSERT_TRUE(model->BuildMesh(-1, -1, 3.5f));
+    void* data = nullptr;
+    model->Mesh->LockVertexBuffer(0, &data);
+    static_cast<TTangentVertex*>(data)->Position.x = 100;
+    model->Mesh->UnlockVertexBuffer();
+    model->BuildMesh(-1, -1, 3.5f);
+    model->BuildMesh(-1, -1, 3.500005f);
+    EXPECT_FLOAT_EQ(MeshPositions(*model)[0].x, 100) << "nothing rebuilt";
+    model->BuildMesh(-1, -1, 3.6f);
+    EXPECT_FLOAT_EQ(MeshPositions(*model)[0].x, 3.6f);
+    std::vector<uint16_t> indices(6);
+    model->Mesh->LockIndexBuffer(D3DLOCK_READONLY, &data);
+    std::memcpy(indices.data(), data, 12);
+    model->Mesh->UnlockIndexBuffer();
+    EXPECT_EQ(indices, (std::vector<uint16_t>{0, 1, 2, 3, 4, 5}));
+}
+
+TEST_F(QuakeModelTest, TrianglesAtAPosition) {
+    auto model = Load(Ramp(3));
+    engine::TTriangleArray triangles;
+    model->GetTriangles(triangles, 0);
+    ASSERT_EQ(triangles.size(), 2u);
+    EXPECT_FLOAT_EQ(triangles[0].Corners[0].x, 1) << "a whole position gives the next frame";
+    model->GetTriangles(triangles, 1.25f);
+    EXPECT_FLOAT_EQ(triangles[0].Corners[0].x, 1.25f);
+    model->GetTriangles(triangles, 2);
+    EXPECT_FLOAT_EQ(triangles[0].Corners[0].x, 2) << "the last frame blends with itself";
+}
+
+TEST_F(QuakeModelTest, TransparencyBlendsAndRestoresTheCallersStates) {
+    auto model = Load(Ramp(2));
+    IDirect3DDevice9* device = engine->Device;
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ZERO);
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    device->BeginScene();
+    EXPECT_EQ(model->Render(-1, -1, 0.5f, nullptr, 0.25f), 2);
+    device->EndScene();
+    ASSERT_FALSE(Device().Draws.empty());
+    const TStateValues& drawn = Device().Draws.back().State;
+    EXPECT_EQ(drawn.RenderState(D3DRS_ALPHABLENDENABLE), DWORD(TRUE));
+    EXPECT_EQ(drawn.RenderState(D3DRS_SRCBLEND), DWORD(D3DBLEND_SRCALPHA));
+    EXPECT_EQ(drawn.RenderState(D3DRS_DESTBLEND), DWORD(D3DBLEND_INVSRCALPHA));
+    EXPECT_FLOAT_EQ(drawn.Material.Diffuse.a, 0.75f);
+    EXPECT_FLOAT_EQ(drawn.Material.Power, 50) << "the model's own material";
+    DWORD value = 0;
+    const std::pair<D3DRENDERSTATETYPE, DWORD> restored[] = {{D3DRS_ALPHABLENDENABLE, FALSE},
+                                                             {D3DRS_SRCBLEND, D3DBLEND_ONE},
+                                                             {D3DRS_DESTBLEND, D3DBLEND_ZERO},
+                                                             {D3DRS_ALPHATESTENABLE, FALSE}};
+    for (const auto& [state, before] : restored) {
+        device->GetRenderState(state, &value);
+        EXPECT_EQ(value, before) << "state " << state;
+    }
+}
+
+TEST_F(QuakeModelTest, LoadsFromDataOrThePackage) {
+    std::string bytes = testing::WriteMd2(Ramp(2));
+    std::string entry(4, '\0');
+    const int32_t size = int32_t(bytes.size());
+    std::memcpy(entry.data(), &size, 4);
+    std::string name(100, '\0');
+    name[0] = char(std::strlen("packed.md2"));
+    std::memcpy(&name[1], "packed.md2", 10);
+    folder.Add("Data/data.pak", entry + '\0' + name + bytes);
+    engine->PakDirectory = engine::ReadPakDirectory(engine::PakFilePath());
+    TQuakeModel packed;
+    EXPECT_TRUE(packed.LoadFromFile("packed.md2")) << packed.LoadError;
+    EXPECT_EQ(packed.FrameCount(), 2);
+
+    TQuakeModel missing;
+    EXPECT_FALSE(missing.LoadFromFile("missing.md2"));
+    EXPECT_FALSE(missing.Loaded);
+}
+
+TEST_F(QuakeModelTest, RefusedAndEmptyFilesDrawNothing) {
+    Md2Spec bad = Ramp(2);
+    bad.Lists[0].Vertices[1].VertexIndex = 9;
+    AddModel("bad.md2", bad);
+    TQuakeModel refused;
+    EXPECT_FALSE(refused.LoadFromFile("bad.md2"));
+    EXPECT_EQ(refused.Name, "bad.md2") << "the name is kept";
+    EXPECT_EQ(refused.FrameCount(), 0);
+    EXPECT_FALSE(refused.BuildMesh(-1, -1, 0));
+
+    Md2Spec bare = Ramp(3);
+    bare.GLCommandsOffset = 0;
+    AddModel("bare.md2", bare);
+    log.clear();
+    TQuakeModel noCommands;
+    EXPECT_TRUE(noCommands.LoadFromFile("bare.md2"));
+    EXPECT_EQ(log, std::vector<std::string>{"No GLCommands found in bare.md2"}) << "one line per model";
+}
+
+TEST_F(QuakeModelTest, StateBlocksFollowTheDevice) {
+    auto model = Load(Ramp(2));
+    EXPECT_NE(model->DrawStateBlock, nullptr);
+    model->OnLostDevice();
+    EXPECT_EQ(model->DrawStateBlock, nullptr);
+    EXPECT_EQ(model->SavedStateBlock, nullptr);
+    model->OnResetDevice();
+    EXPECT_NE(model->SavedStateBlock, nullptr);
+}
+
+} // namespace
+} // namespace scene
