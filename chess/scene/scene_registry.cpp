@@ -3,6 +3,7 @@
 #include "engine/scene_factories.h"
 #include "models/simple_shapes.h"
 #include "terrain/d3d_light.h"
+#include "terrain/sky_dome.h"
 
 #include <memory>
 
@@ -30,6 +31,7 @@ void RegisterSimpleObjectsAndAtmosphere(engine::TSceneFactories& t) {
     t.D3DLight = [](const std::string& Name, int32_t Index) {
         return std::make_unique<TD3DLight>(Name, Index);
     };
+    t.D3DSkyDome = [](const std::string& TextureName) { return std::make_unique<TD3DSkyDome>(TextureName); };
 }
 
 } // namespace
