@@ -1,6 +1,7 @@
 #include "scene_registry.h"
 
 #include "engine/scene_factories.h"
+#include "meshes/env_mirror.h"
 #include "models/simple_shapes.h"
 #include "terrain/d3d_light.h"
 #include "terrain/sky_dome.h"
@@ -30,6 +31,10 @@ void RegisterSimpleObjectsAndAtmosphere(engine::TSceneFactories& t) {
     t.FitSimpleObjToBoxRec = FitSimpleObjToBoxRec;
     t.D3DLight = [](const std::string& Name, int32_t Index) {
         return std::make_unique<TD3DLight>(Name, Index);
+    };
+    // The frame file is the mesh object's concern; the mirror is its four corners.
+    t.D3DEnvMirror = [](V3 P1, V3 P2, V3 P3, V3 P4, const std::string&) {
+        return std::make_unique<TD3DEnvMirror>(P1, P2, P3, P4);
     };
     t.D3DSkyDome = [](const std::string& TextureName) { return std::make_unique<TD3DSkyDome>(TextureName); };
 }
