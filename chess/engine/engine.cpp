@@ -12,6 +12,7 @@
 #include "vcl/virtual_keys.h"
 #include "vcl/window_functions.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace engine {
@@ -132,6 +133,7 @@ void TEngine::EmptyLists() {
     TextureFonts.Clear();
     ParticleSystems.Clear();
     Waters.Clear();
+    Sprites.Clear();
     Projectors.Clear();
     EffectLights.clear();
     LoggedObjects.clear();
@@ -140,6 +142,7 @@ void TEngine::EmptyLists() {
     BackgroundB.reset();
     SkyDome.reset();
     Mirror.reset();
+    DXSpriteObject.reset();
 }
 
 void TEngine::InitDevice(vcl::TPanel* Panel) {
@@ -172,9 +175,11 @@ void TEngine::InitDevice(vcl::TPanel* Panel) {
     Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, ClearColour, 1.0f, 0);
     CreateBlankTexture();
     CurrentCamera = AddCamera();
+    DXSpriteObject = std::make_unique<TDXSprite>(Device);
     if (FAILED(D3DXCreateFontA(Device, 15, 0, 700, 1, FALSE, DEFAULT_CHARSET, 0, 0, 0, "Arial", &Font)))
         os::Log("3D engine: the statistics font cannot be made; statistics are not shown");
     D3DXCreateSprite(Device, &TextSprite);
+    ShadowQuad = std::make_unique<TD3DShadowQuad>(Device);
     MeshPool = Construct(SceneFactories().D3DMeshPool, "TD3DMeshPool");
 
     FieldOfView = 0.2618f;
@@ -248,6 +253,8 @@ void TEngine::Shutdown() {
     SkyDome.reset();
     Mirror.reset();
     ScreenBackground.reset();
+    ShadowQuad.reset();
+    FadeSprite.reset();
     MeshPool.reset();
     EffectLights.clear();
     LoggedObjects.clear();
@@ -257,6 +264,7 @@ void TEngine::Shutdown() {
     MD2Models.Clear();
     Terrains.Clear();
     Waters.Clear();
+    Sprites.Clear();
     Images.Clear();
     ImageArrays.Clear();
     D3DTexts.Clear();
@@ -275,6 +283,8 @@ void TEngine::Shutdown() {
     PostProcessEffect.reset();
 
     OverlayTexts.clear();
+    DXSpriteObject.reset();
+    PostProcessQuad.reset();
     ReleaseRef(Font);
     ReleaseRef(TextSprite);
     DestroyPhysicsWorld();
@@ -363,6 +373,17 @@ void TEngine::ApplyTexture(int32_t Stage, int32_t Index) {
 bool TEngine::SetShadows(bool On) {
     ShadowsOn = On && StencilBits != 0;
     return ShadowsOn;
+}
+
+void TEngine::SetShadowIntensity(int32_t Value) {
+    if (!ShadowQuad)
+        return;
+    const auto intensity = uint8_t(std::clamp(Value, 0, 255));
+    // A lost device takes no new state blocks: the reset builds the quad with it.
+    if (ResourcesReady)
+        ShadowQuad->SetIntensity(intensity);
+    else
+        ShadowQuad->Intensity = intensity;
 }
 
 int32_t TEngine::AddCamera() {

@@ -11,7 +11,9 @@
 #include "d3d/d3dx_font.h"
 #include "d3d/d3dx_sprite.h"
 #include "d3d/dxut.h"
+#include "d3d_screen.h"
 #include "d3d_sound.h"
+#include "dx_sprite.h"
 #include "effect_file.h"
 #include "effect_params.h"
 #include "engine_records.h"
@@ -26,12 +28,14 @@
 #include "projector.h"
 #include "scene_classes.h"
 #include "scene_factories.h"
+#include "shadow_quad.h"
 #include "sound_stream.h"
 #include "vcl/colors.h"
 #include "vcl/messages.h"
 #include "vcl/types.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -206,6 +210,9 @@ public:
     void ApplyTexture(int32_t Stage, int32_t Index);
     // Shadows need stencil bits; answers the resulting ShadowsOn.
     bool SetShadows(bool On);
+    // How dark shadows are: the darkening quad's alpha, clamped to 0..255 (the host passes
+    // 60). Nothing without a device.
+    void SetShadowIntensity(int32_t Value);
     // Appends a camera with the defaults; its index.
     int32_t AddCamera();
 
@@ -245,7 +252,8 @@ public:
     bool RenderShadowedScene(uint8_t Pass, uint32_t SkipMask);
     bool RenderShadowVolumes();
     void DrawShadowVolumeObjects();
-    // Texture fonts and the overlay lines.
+    // Texture fonts, sprites and screen texts (the finished ones removed), the overlay
+    // lines, then the screen fade (freed when finished).
     bool RenderOverlay();
     // A line drawn over every frame until Shutdown.
     void AddTimedText(const std::string& Text, int32_t X, int32_t Y, const d3d::D3DXCOLOR& Colour);
@@ -363,8 +371,73 @@ public:
     bool GetHeightBelow(float& Height, uint32_t Mask, float X, float Z, uint8_t RequiredGroups,
                         uint8_t ExcludedGroups);
     float GetHeightAt(uint32_t Mask, uint8_t RequiredGroups, float X, float Z, uint8_t ExcludedGroups);
-    // Used slots of kinds 1, 2, 4, 8, 12, 13, 15, 16 and 19; 0 for every other kind.
+    // Used slots of kinds 1, 2, 3 (the screen fade counting as one more), 4, 8, 12, 13, 15,
+    // 16 and 19; 0 for every other kind.
     int32_t CountObjects(uint8_t Kind);
+
+    // ---- screen texts (engine_screen_text.cpp) and text bitmaps (text_bitmap.cpp)
+    // Paints TextInfo's lines (split at CR, trimmed; bold, not anti-aliased) into Bitmap on
+    // a transparent black ground: sized to powers of two unless Width or Height (>= 0)
+    // force a size, within the device's texture limits; lines stacked from the top and
+    // moved sideways by the alignment code; colour 0 painted 0x101010; an outline copy of
+    // the text under it, shifted right by OutlineWidth and down by 1; a background picture
+    // filling the letters. Writes TextRect (the widest line's place) and the adjusted
+    // colours and outline width back. An empty text gives a transparent picture one pixel
+    // wide. False (logged; a message under the debug switch) when painting failed.
+    bool MakeTxtBmp(TTextInfo& TextInfo, vcl::TBitmap& Bitmap, int32_t Width, int32_t Height);
+    // A heads-up text in Sprites. With Replace, a screen text at exactly Position takes the
+    // new text and fades by FadeRate after Delay seconds (its index answered), and a new one
+    // moves down in 10-pixel steps until it covers no other visible text (back to Position
+    // when it would leave the view). A new text fades in at 4 per second to Alpha, then
+    // (Delay >= 0) towards 1 or 0 by the sign of FadeRate. OutlineWidth is held to -5..5.
+    // -1 for an empty font name, a size below 1 or a failed paint.
+    int32_t CreateScreenText(const std::string& FontName, const std::string& Text, int32_t FontSize,
+                             uint32_t Colour, const D3DXVECTOR2& Position, int32_t OutlineWidth,
+                             int32_t Delay, uint8_t Alignment, float Alpha, float FadeRate,
+                             const TTextPicture* Picture, uint32_t OutlineColour, bool Replace);
+    // Fades the screen text at Index out, after which it ends. False for an index without
+    // a screen text (a plain sprite included).
+    bool HideScreenText(int32_t Index);
+
+    // ---- sprite, image and text factories (engine_sprites.cpp); each logs its kind and
+    // keeps its index in LastObjectIndex on success
+    // A sprite with one animation per picture (from its Bitmap when set, else its
+    // TextureName); -1 for no pictures.
+    int32_t CreateSprite(const D3DXVECTOR2& Position, const D3DXVECTOR2& Scale, const TArrAnimInfo& Pictures,
+                         uint8_t Alignment, D3DCOLOR Colour);
+    // A sprite of one still frame of Graphic.
+    int32_t CreateSpriteFromGraphic(vcl::TBitmap* Graphic, const D3DXVECTOR2& Position,
+                                    const D3DXVECTOR2& Scale, uint8_t Alignment, D3DCOLOR Colour);
+    // Replaces the screen fade: Rate > 0 darkens to black and stays; otherwise it starts
+    // black and clears by -Rate per second, then ends.
+    void StartScreenFade(D3DCOLOR Colour, float Rate);
+    // The fade's alpha (0..1); 1 without a fade.
+    float GetScreenFade() const;
+    // An image (kind 4) with one animation per picture; -1 for no pictures. The bytes and
+    // integers go to the image's constructor and texture repeat.
+    int32_t CreateImage(const D3DXVECTOR3& Position, const D3DXVECTOR3& Rotation,
+                        const TArrAnimInfo& Pictures, float Width, float Height, uint8_t B1, uint8_t B2,
+                        uint8_t B3, uint8_t B4, bool Pickable, uint8_t B6, uint8_t B7, int32_t RepeatU,
+                        int32_t RepeatV, int32_t I3);
+    // As CreateImage with one picture, which may come from its Bitmap.
+    int32_t CreateImageFromBitmap(const D3DXVECTOR3& Position, const D3DXVECTOR3& Rotation,
+                                  const TAnimInfo& Picture, float Width, float Height, uint8_t B1, uint8_t B2,
+                                  uint8_t B3, uint8_t B4, bool Pickable, uint8_t B6, uint8_t B7,
+                                  int32_t RepeatU, int32_t RepeatV, int32_t I3);
+    int32_t CreateImageArray(const D3DXVECTOR3& CornerA, const D3DXVECTOR3& CornerB, const D3DXVECTOR3& V,
+                             int32_t J1, int32_t J2, const D3DXVECTOR2& Pair, uint8_t Flag,
+                             const std::string& TextureName, int32_t J3, float BillboardWidth,
+                             float BillboardHeight, int32_t J4);
+    int32_t CreateD2DText(const std::string& Text, const D3DXVECTOR3& Position, float F1, float F2,
+                          uint8_t C1, uint8_t C2, bool DrawIn3D, const std::string& FontSpec, uint8_t C5,
+                          uint8_t C6, int32_t K);
+    // A 3D text; Alpha 0 is opaque, 255 clear. -1 for an empty font name or a size below 1.
+    int32_t CreateD3DText(const std::string& FontName, const std::string& Text, int32_t Size, uint32_t Colour,
+                          const D3DXVECTOR3& Position, const D3DXVECTOR3& Rotation, int32_t OutlineWidth,
+                          uint8_t Mode, uint8_t Lighting, uint8_t B, uint8_t Alpha, uint32_t OutlineColour);
+    // -1 (and nothing kept) when the font's glyph picture was not built.
+    int32_t CreateTextureFont(const std::string& FontPicture, const std::string& Text,
+                              const D3DXVECTOR3& Position, float T1, float T2, float T3);
 
     // ---- lights, fog, sky dome, backgrounds and mirror (engine_atmosphere.cpp)
     // A point light in a free slot of LightObjects or one appended; -1 without its class.
@@ -552,6 +625,9 @@ public:
     TRenderObjectList<TImageArray> ImageArrays;
     TObjectList<TD2DText> D2DTexts;
     TObjectList<TD3DTextureFont> TextureFonts;
+    TObjectList<TD3DSprite> Sprites;           // kind 3: sprites and screen texts
+    std::unique_ptr<TD3DSprite> FadeSprite;    // the screen fade, outside Sprites
+    std::unique_ptr<TDXSprite> DXSpriteObject; // the drawer every sprite draws through
     TRenderObjectList<TD3DText> D3DTexts;
     TRenderObjectList<TD3DTerrain> Terrains;
     TObjectList<TD3DWater> Waters;
@@ -562,10 +638,13 @@ public:
     std::unique_ptr<TD3DSkyDome> SkyDome;
     std::unique_ptr<TD3DMeshPool> MeshPool;
     std::unique_ptr<TD3DEnvMirror> Mirror;
+    // The shadows' darkening quad, while the device is ready.
+    std::unique_ptr<TD3DShadowQuad> ShadowQuad;
     std::unique_ptr<TFEdit> SceneEditor; // only under the debug switch
     TObjectList<TEffectFile> EffectFiles;
     TObjectList<TProjector> Projectors;             // kind 23
     std::unique_ptr<TEffectFile> PostProcessEffect; // kind 25
+    std::unique_ptr<TScreenQuad> PostProcessQuad;   // what the post-process effect draws
 
     // ---- host callbacks
     TEngineEvent OnDeviceCreated = nullptr;
@@ -632,6 +711,11 @@ private:
     HRESULT ResetWith(bool RestartTimer);
     // Destruction's audio steps: music stopped, stream and sounds freed, devices released.
     void ReleaseAudio();
+    // CreateImage's steps; Texture gives the texture of each picture for the slot taken.
+    int32_t PlaceImage(const D3DXVECTOR3& Position, const D3DXVECTOR3& Rotation, const TArrAnimInfo& Pictures,
+                       float Width, float Height, const std::array<uint8_t, 7>& Bytes, int32_t RepeatU,
+                       int32_t RepeatV, int32_t I3,
+                       const std::function<int32_t(const TAnimInfo&, int32_t Slot)>& Texture);
 
     d3d::TDXUTFramework framework_;
 };

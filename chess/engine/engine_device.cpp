@@ -120,6 +120,7 @@ HRESULT TEngine::CreateDevice() {
     }
     TakeDevice();
     LastDeviceResult = CreatePostProcessTarget();
+    PostProcessQuad = std::make_unique<TScreenQuad>(Device);
     ReadAdapters();
     DepthStencilBits(PresentParams.AutoDepthStencilFormat, DepthBits, StencilBits);
     return S_OK;
@@ -223,6 +224,12 @@ HRESULT TEngine::LoseAllResources() {
         Mirror->OnLostDevice();
     if (ScreenBackground)
         ScreenBackground->OnLostDevice();
+    if (ShadowQuad)
+        ShadowQuad->Release();
+    if (DXSpriteObject)
+        DXSpriteObject->ReleaseSprite();
+    if (PostProcessQuad)
+        PostProcessQuad->Release();
     if (PostProcessTarget)
         PostProcessTarget->Release();
     PostProcessTarget = nullptr;
@@ -272,6 +279,12 @@ HRESULT TEngine::ResetAllResources() {
         Mirror->OnResetDevice();
     if (ScreenBackground)
         ScreenBackground->OnResetDevice();
+    if (ShadowQuad)
+        ShadowQuad->Build();
+    if (DXSpriteObject)
+        DXSpriteObject->CreateSprite();
+    if (PostProcessQuad)
+        PostProcessQuad->Build();
     if (!TextSprite)
         D3DXCreateSprite(Device, &TextSprite);
     if (Font)

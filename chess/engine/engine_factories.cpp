@@ -1,6 +1,7 @@
 // The object factories of the engine: shared .x files and MD2 models, mesh objects, MD2
 // instances, terrains and simple objects, attaching and the sorted hit list.
 #include "engine.h"
+#include "factory_slots.h"
 #include "global_system.h"
 #include "os/files.h"
 #include "os/log.h"

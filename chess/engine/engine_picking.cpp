@@ -228,6 +228,8 @@ int32_t TEngine::CountObjects(uint8_t Kind) {
         return used(XObjects);
     case KIND_MD2OBJECT:
         return used(MD2Objects);
+    case KIND_SPRITE:
+        return used(Sprites) + (FadeSprite ? 1 : 0);
     case KIND_IMAGE:
         return used(Images);
     case KIND_D3DTEXT:

@@ -69,6 +69,9 @@ bool TEngine::RemoveObject(uint8_t Kind, int32_t Index) {
             ReleaseResource(KIND_MD2MODEL, model);
         break;
     }
+    case KIND_SPRITE:
+        removed = FreeSlot(Sprites, Index);
+        break;
     case KIND_IMAGE:
         removed = FreeSlot(Images, Index);
         break;

@@ -16,6 +16,7 @@ namespace {
 constexpr uint32_t kSkipWater = KindMask(KIND_WATER);
 constexpr int32_t kOverlayLineHeight = 15;
 constexpr int32_t kTextureFontPrimitives = 6;
+constexpr int32_t kSpritePrimitives = 4;
 
 } // namespace
 
@@ -127,20 +128,11 @@ void TEngine::RenderPostProcess(IDirect3DSurface9* BackBuffer) {
     if (!technique || FAILED(effect->SetTechnique(technique)))
         return;
     UINT passes = 0;
-    if (FAILED(effect->Begin(&passes, 0)))
+    if (!PostProcessQuad || FAILED(effect->Begin(&passes, 0)))
         return;
-    D3DVIEWPORT9 viewport;
-    Device->GetViewport(&viewport);
-    // The whole back buffer, corners on the pixel edges, the target's texture coordinates 0..1.
-    const float right = float(viewport.Width) - 0.5f, bottom = float(viewport.Height) - 0.5f;
-    const TScreenVertex quad[4] = {{-0.5f, -0.5f, 0, 1, 0xFFFFFFFF, 0, 0},
-                                   {right, -0.5f, 0, 1, 0xFFFFFFFF, 1, 0},
-                                   {-0.5f, bottom, 0, 1, 0xFFFFFFFF, 0, 1},
-                                   {right, bottom, 0, 1, 0xFFFFFFFF, 1, 1}};
-    Device->SetFVF(FVF_ScreenVertex);
     for (UINT pass = 0; pass < passes; ++pass) {
         effect->BeginPass(pass);
-        Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TScreenVertex));
+        PostProcessQuad->Render();
         effect->EndPass();
     }
     effect->End();
@@ -213,6 +205,8 @@ bool TEngine::RenderShadowedScene(uint8_t, uint32_t SkipMask) {
         Mirror->RenderSurface();
     RenderPass(4, SkipMask);
     RenderShadowVolumes();
+    if (ShadowQuad)
+        ShadowQuad->Render();
     Device->SetRenderState(D3DRS_LIGHTING, lighting);
     Device->SetRenderState(D3DRS_STENCILENABLE, FALSE);
     Device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
@@ -292,6 +286,17 @@ bool TEngine::RenderOverlay() {
         if (font->Finished)
             RemoveObject(KIND_TEXTUREFONT, i);
     }
+    SetIdentityWorld(Device);
+    for (int32_t i = 0; i < Sprites.Count(); ++i) {
+        TD3DSprite* sprite = Sprites[i];
+        if (!sprite)
+            continue;
+        sprite->Update();
+        sprite->Render(-1, nullptr);
+        FrameStats.Primitives += kSpritePrimitives;
+        if (sprite->Finished)
+            RemoveObject(KIND_SPRITE, i);
+    }
     if (!OverlayTexts.empty()) {
         CDXUTTextHelper text(Font, TextSprite, kOverlayLineHeight);
         text.Begin();
@@ -301,6 +306,13 @@ bool TEngine::RenderOverlay() {
             text.DrawTextLine(line.Text);
         }
         text.End();
+    }
+    if (FadeSprite) {
+        SetIdentityWorld(Device);
+        FadeSprite->Update();
+        FadeSprite->Render(-1, nullptr);
+        if (FadeSprite->Finished)
+            FadeSprite.reset();
     }
     return true;
 }

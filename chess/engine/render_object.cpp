@@ -102,6 +102,7 @@ TRenderobject::TRenderobject(int32_t Index, uint8_t Kind)
 
 TRenderobject::~TRenderobject() {
     Effects.clear();
+    FreeShadowVolumes();
     ShowBoundingBox(false);
     ShowBoundingSphere(false);
     ShowDebugInfo(false);
@@ -450,6 +451,8 @@ void TRenderobject::DetachAll() {
 // ---- debug display
 
 namespace {
+constexpr uint32_t kDebugTextColour = 0x00FFFFFF; // white, 0x00BBGGRR
+
 // Removes the debug object at Index from the engine list of Kind, if there is one.
 void RemoveDebugObject(uint8_t Kind, int32_t& Index) {
     if (Index < 0)
@@ -486,6 +489,9 @@ void TRenderobject::ShowDebugInfo(bool Show) {
     DebugInfoShown = Show;
     if (!Show)
         RemoveDebugObject(kD3DTextKind, DebugTextIndex);
+    else if (DebugTextIndex < 0 && Engine)
+        DebugTextIndex = Engine->CreateD3DText("Arial", "Test", 18, kDebugTextColour, Position,
+                                               D3DXVECTOR3(0, 0, 0), 0, 0, 0, 0, 0, 0);
 }
 
 void TRenderobject::ShowDebugText() {

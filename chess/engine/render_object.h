@@ -5,10 +5,12 @@
 #pragma once
 
 #include "global_types.h"
+#include "shadow_volume.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -140,8 +142,23 @@ public:
     // Empties Effects (the files stay loaded); a lighting effect (types 2, 3, 4) among them
     // turns Lighting back on; HasNormalMap := false.
     virtual void ClearEffects();
-    // Draws the shadow volume; 0 without one.
-    virtual int32_t RenderShadowVolume() { return 0; }
+    // Rebuilds (CastsShadow) and draws the shadow volume with WorldMatrix; the vertex count
+    // drawn. 0 and nothing drawn when hidden, when shadows are off or not cast, or without
+    // a volume.
+    virtual int32_t RenderShadowVolume();
+
+    // ---- shadow volume (render_object_shadow.cpp)
+    // Called by a descendant's CastsShadow with its shadow geometry (see
+    // TD3DShadowVolume::Build): the one volume for the light Lights[0] (an effect light, or
+    // else a light object, of that index), built in object coordinates when the light is on
+    // and reaches WorldBox, rebuilt when the light moved or ShadowDirty. A point or spot light
+    // casts from its position, a directional light from 10,000 units back along its
+    // direction; a directional light reaches everything. The volumes go when no light
+    // casts. False, volumes kept, when the engine has no light at all; else true and
+    // ShadowDirty cleared.
+    bool BuildShadowVolume(const void* Vertices, const uint16_t* Indices, int32_t VertexStride,
+                           int32_t FaceCount);
+    void FreeShadowVolumes();
 
     // ---- visibility and drawing
     // Hidden: false. With the engine's clip plane set: the world box in front of it.
@@ -223,6 +240,7 @@ public:
     bool CastShadow = true;
     bool ShadowDirty = true;
     bool ShadowPassGroup = true;
+    std::vector<std::unique_ptr<TD3DShadowVolume>> ShadowVolumes; // at most one
     bool Expired = false;
 
     // ---- debug display

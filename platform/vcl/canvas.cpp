@@ -207,14 +207,15 @@ void TCanvas::ApplyBrush(QPainter& P) {
     P.setBrushOrigin(-o.X, -o.Y); // patterns line up with the device, as on the original
 }
 
-void TCanvas::PaintWith(const TRect& Bounds, TPenMode Mode, const std::function<void(QPainter&)>& Paint) {
+void TCanvas::PaintWith(const TRect& Bounds, TPenMode Mode, const std::function<void(QPainter&)>& Paint,
+                        bool Layered) {
     QImage* img = Surface();
     if (img == nullptr || img->isNull())
         return;
     if (OnChanging)
         OnChanging(this);
     const TPoint o = Origin();
-    if (raster::IsPaintable(*img) && Mode == TPenMode::pmCopy) {
+    if (raster::IsPaintable(*img) && Mode == TPenMode::pmCopy && !Layered) {
         QPainter p(img);
         if (clip_)
             p.setClipRegion(*clip_);
@@ -444,15 +445,22 @@ void TCanvas::TextOut(int32_t X, int32_t Y, const std::string& Text) {
         bounds = {X - reach, Y - reach, X + reach, Y + reach};
     }
     const bool opaque = bkMode_ == OPAQUE;
-    PaintWith(bounds, TPenMode::pmCopy, [&](QPainter& p) {
-        p.translate(X, Y);
-        p.rotate(-angle);
-        if (opaque)
-            p.fillRect(QRect(0, 0, width, height), ToQColor(bkColor_));
-        p.setFont(font);
-        p.setPen(ToQColor(textColor_));
-        p.drawText(QPointF(0, metrics.ascent()), text);
-    });
+    // Qt's raster engine draws glyphs without anti-aliasing garbled into 16-bit images:
+    // they go through a 32-bit layer there.
+    const QImage* surface = Surface();
+    const bool layered = (font.styleStrategy() & QFont::NoAntialias) && surface && surface->depth() == 16;
+    PaintWith(
+        bounds, TPenMode::pmCopy,
+        [&](QPainter& p) {
+            p.translate(X, Y);
+            p.rotate(-angle);
+            if (opaque)
+                p.fillRect(QRect(0, 0, width, height), ToQColor(bkColor_));
+            p.setFont(font);
+            p.setPen(ToQColor(textColor_));
+            p.drawText(QPointF(0, metrics.ascent()), text);
+        },
+        layered);
 }
 
 void TCanvas::TextRect(const TRect& R, int32_t X, int32_t Y, const std::string& Text) {

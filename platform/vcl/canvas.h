@@ -142,8 +142,9 @@ public:
 
     // Runs Paint on a QPainter set up in logical coordinates, clipped, and honouring the
     // pen mode: directly on paintable surfaces in copy mode, otherwise through a layer
-    // that is merged pixel by pixel. Bounds (logical) limits the layer.
-    void PaintWith(const TRect& Bounds, TPenMode Mode, const std::function<void(QPainter&)>& Paint);
+    // that is merged pixel by pixel (always with Layered). Bounds (logical) limits the layer.
+    void PaintWith(const TRect& Bounds, TPenMode Mode, const std::function<void(QPainter&)>& Paint,
+                   bool Layered = false);
     // True when (X, Y) in device coordinates lies on the surface and inside the clip.
     bool DeviceVisible(int32_t X, int32_t Y);
     // The brush's colour or pattern at device (X, Y).

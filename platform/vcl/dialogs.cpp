@@ -86,6 +86,13 @@ bool MessageBoxHookSet() {
     return static_cast<bool>(messageHook);
 }
 
+bool AnswerByMessageBoxHook(const TMessageRequest& Request, int& Answer) {
+    if (!messageHook)
+        return false;
+    Answer = messageHook(Request);
+    return true;
+}
+
 void ShowMessage(const std::string& Msg) {
     MessageDlg(Msg, TMsgDlgType::mtCustom, {TMsgDlgBtn::mbOK});
 }

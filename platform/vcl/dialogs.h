@@ -40,6 +40,9 @@ struct TMessageRequest {
 // boxes). The hook answers with the modal result of the button it "pressed".
 void SetMessageBoxHook(std::function<int(const TMessageRequest&)> Hook);
 bool MessageBoxHookSet();
+// The hook's answer to Request in Answer; false (Answer unchanged) while no hook is set.
+// Boxes built by other layers ask it before they run their own modal loop.
+bool AnswerByMessageBoxHook(const TMessageRequest& Request, int& Answer);
 
 // Shows Msg with an OK button.
 void ShowMessage(const std::string& Msg);

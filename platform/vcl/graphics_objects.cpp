@@ -4,7 +4,9 @@
 
 #include "os/font_faces.h"
 
+#include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGuiApplication>
 
 #include <cmath>
 #include <utility>
@@ -67,6 +69,14 @@ bool IsTrueTypeFace(const std::string& Face) {
         if (SameText(Face, f))
             return false;
     return true;
+}
+
+std::string InstalledFontFace(const std::string& Face) {
+    const std::string mapped = os::MapFontFace(Face);
+    // The font database needs the GUI application; without one there is nothing to paint on.
+    if (!QGuiApplication::instance() || QFontDatabase::hasFamily(QString::fromStdString(mapped)))
+        return mapped;
+    return kFallbackFace;
 }
 
 TFont::TFont() = default;
@@ -155,7 +165,7 @@ void TFont::DefineProperties(TFiler& Filer) {
 }
 
 QFont TFont::QtFont() const {
-    QFont font(QString::fromStdString(os::MapFontFace(name_)));
+    QFont font(QString::fromStdString(InstalledFontFace(name_)));
     font.setStyleStrategy(quality_ == TFontQuality::fqNonAntialiased || quality_ == TFontQuality::fqDraft
                               ? QFont::NoAntialias
                               : QFont::PreferDefault);

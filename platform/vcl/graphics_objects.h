@@ -92,6 +92,12 @@ private:
     TFontQuality quality_ = TFontQuality::fqDefault;
 };
 
+// The sans face that install-deps.sh installs, for faces found nowhere.
+constexpr const char* kFallbackFace = "DejaVu Sans";
+// The installed face that stands in for Face: the one the face map names when it is
+// installed, else kFallbackFace. Without a GUI application the mapped name as it is.
+std::string InstalledFontFace(const std::string& Face);
+
 // False for the bitmap faces of the original platform (they cannot be rotated).
 bool IsTrueTypeFace(const std::string& Face);
 

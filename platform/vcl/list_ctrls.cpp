@@ -67,6 +67,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override {
+        PaintField(event);
+        PaintControlOverlay();
+    }
+
+private:
+    void PaintField(QPaintEvent* event) {
         if (!control_.OwnerDraw()) {
             QComboBox::paintEvent(event);
             return;
@@ -89,7 +95,17 @@ protected:
         control_.PaintItem(&painter, field, currentIndex(), state);
     }
 
-private:
+    // What the control paints in its own WM_PAINT (a border of its own over the field)
+    // lies over Qt's combo: the control's surface starts clear, so only its strokes show.
+    void PaintControlOverlay() {
+        QImage& overlay = *control_.PaintSurface();
+        overlay = QImage(std::max(width(), 1), std::max(height(), 1), QImage::Format_ARGB32_Premultiplied);
+        overlay.fill(Qt::transparent);
+        TControlCanvas canvas(&control_);
+        control_.Perform(WM_PAINT, reinterpret_cast<WPARAM>(&canvas), 0);
+        QPainter(this).drawImage(0, 0, overlay);
+    }
+
     TCustomComboBox& control_;
 };
 

@@ -3,8 +3,13 @@
 // textures of the engine's list by name, the main light, the effect light and a mirror from
 // the engine's factories, whose 512 x 512 reflection pass runs every frame; drawn with the
 // fixed-function pipeline, or with the program's "PerPixelPointLighting" effect (the
-// reflection pass draws without effects). Prints frames per second, draws and GL state calls
-// per frame. Set ENGINE_SCREENSHOT_DIR to save each variant's frame as a picture there.
+// reflection pass draws without effects); without or with stencil shadows (each piece casts a
+// volume from the effect light, one draw each with two-sided stencil, and the darkening quad
+// covers the frame). Prints frames per second, the CPU time a frame costs in all the
+// process's threads (the software renderer draws on every core, so the frame rate also
+// depends on what else runs), draws and GL state calls per frame. Over the scene: five
+// heads-up screen texts and a statistics line. Set ENGINE_SCREENSHOT_DIR to save each
+// variant's frame as a picture there.
 #include "engine/engine.h"
 
 #include "bench_scene.h"
@@ -14,10 +19,12 @@
 
 #include "d3d/direct3d_create.h"
 #include "d3d/gl_direct3d.h"
+#include "d3d/qt_glyphs.h"
 #include "os/paths.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QGuiApplication>
 #include <QImage>
 
 #include <cstdlib>
@@ -167,6 +174,13 @@ public:
         SetPosition(position);
     }
 
+    // The piece's own mesh is its shadow geometry.
+    bool CastsShadow() override {
+        const TBenchMesh& mesh = shared_.piece;
+        return BuildShadowVolume(mesh.Vertices().data(), mesh.Indices().data(), int32_t(sizeof(TLitVertex)),
+                                 int32_t(mesh.FaceCount()));
+    }
+
 protected:
     int32_t DrawGeometry(IDirect3DDevice9* device) override {
         shared_.piece.Draw(device);
@@ -282,10 +296,61 @@ public:
     HRESULT OnResetDevice() override { return S_OK; }
 };
 
+// Screen texts and the statistics font paint with Qt's fonts, which need the GUI
+// application; the offscreen platform needs no display.
+void StartTextPainting() {
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "engine_frame_bench";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication application(argc, argv);
+    UseQtGlyphs();
+}
+
+// A text sprite's one frame: the whole engine texture.
+class TBenchAnimation : public TAnimation {
+public:
+    explicit TBenchAnimation(int32_t texture) {
+        TextureIndex = texture;
+        UpdateFrameSize();
+    }
+    void GetFrameRect(RECT& r) override { r = {0, 0, FrameWidth, FrameHeight}; }
+    int32_t GetTexture() override { return TextureIndex; }
+    void SetPlayMode(uint8_t) override {}
+    void SetSpeed(int8_t) override {}
+    bool SetTexture(int16_t index) override { return TextureIndex = index, false; }
+    void Update() override {}
+    void UpdateFrameSize() override {
+        const TTexture* texture = Engine->Textures[TextureIndex];
+        FrameWidth = TextureWidth = texture ? int32_t(texture->ImageInfo.Width) : 0;
+        FrameHeight = TextureHeight = texture ? int32_t(texture->ImageInfo.Height) : 0;
+    }
+};
+
+// What the game shows over the board: the move information, the message line, the clocks
+// and a hint, as heads-up texts, and the statistics line.
+void AddHeadsUpTexts(TEngine& engine) {
+    SceneFactories().Animation = [](int32_t texture, int16_t, int16_t, int16_t) {
+        return std::make_unique<TBenchAnimation>(texture);
+    };
+    engine.CreateScreenText("Arial", "12. Nf3 Nc6\r13. Bb5 a6", 18, 0xFFFFFF, {20, 1004}, 2, -1, 6, 1, 0,
+                            nullptr, 0x202020, true);
+    engine.CreateScreenText("Times New Roman", "White to move", 28, 0x40D0FF, {640, 80}, 3, -1, 1, 1, 0,
+                            nullptr, 0x000040, true);
+    engine.CreateScreenText("Arial", "0:04:31", 22, 0xF0F0F0, {1260, 20}, 2, -1, 10, 1, 0, nullptr, 0, true);
+    engine.CreateScreenText("Arial", "0:05:02", 22, 0x404040, {1260, 52}, 2, -1, 10, 1, 0, nullptr, 0xC0C0C0,
+                            true);
+    engine.CreateScreenText("Tahoma", "Drag a piece to move it", 16, 0x80FF80, {640, 940}, 1, -1, 1, 1, 0,
+                            nullptr, 0x004000, true);
+    engine.AddTimedText("Brastel engine frame", 8, 8, D3DXCOLOR(1, 1, 0.6f, 1));
+}
+
 // The engine at 1280 x 1024 with the chess scene in its lists.
 class TEngineScene {
 public:
-    explicit TEngineScene(bool perPixel) {
+    TEngineScene(bool perPixel, bool shadows) {
+        StartTextPainting();
         os::SetProgramFolder(BRASTEL_PROGRAM_FOLDER);
         TAdapterConfig config;
         config.WindowWidth = kBenchWidth;
@@ -309,7 +374,8 @@ public:
             return std::make_unique<TBenchLight>();
         };
         engine_->CreateLight("lamp");
-        // The effect's light: above the board, reaching all of it.
+        // The effect's light, which also casts the pieces' shadows: above the board, reaching
+        // all of it.
         const D3DCOLORVALUE white{1, 1, 0.95f, 1}, ambient{0.25f, 0.25f, 0.25f, 1};
         engine_->AddEffectLight({-2, 6, -4}, ambient, white, white, 16, 16, 16, 1);
 
@@ -323,9 +389,12 @@ public:
             return std::make_unique<TBenchMirror>(*engine_, *shared_);
         };
         engine_->CreateMirror({-4, 0, -4}, {4, 0, -4}, {4, 0, 4}, {-4, 0, 4}, "");
+        shadows_ = engine_->SetShadows(shadows) == shadows;
+        AddHeadsUpTexts(*engine_);
     }
     ~TEngineScene() {
         if (engine_) {
+            engine_->Sprites.Clear();
             engine_->Mirror.reset();
             engine_->XObjects.Clear();
             shared_.reset();
@@ -350,6 +419,10 @@ public:
             return "the mirror's render target cannot be made";
         if (!boardMade_)
             return "the mesh factory did not make the board";
+        if (!shadows_)
+            return "the device has no stencil buffer for shadows";
+        if (engine_->CountObjects(KIND_SPRITE) != 5)
+            return "the screen texts cannot be made";
         return {};
     }
     // One whole frame, waited for.
@@ -414,6 +487,7 @@ private:
     std::unique_ptr<TBenchResources> shared_;
     bool effectsLoaded_ = false;
     bool boardMade_ = false;
+    bool shadows_ = false;
 };
 
 uint64_t DrawCalls(const TGLCallCounter& calls) {
@@ -422,29 +496,43 @@ uint64_t DrawCalls(const TGLCallCounter& calls) {
 }
 
 void BM_EngineFrame(benchmark::State& state) {
-    const bool perPixel = state.range(0) != 0;
-    TEngineScene scene(perPixel);
+    const bool perPixel = state.range(0) != 0, shadows = state.range(1) != 0;
+    TEngineScene scene(perPixel, shadows);
     if (const std::string problem = scene.Problem(perPixel); !problem.empty()) {
         state.SkipWithError(problem.c_str());
         return;
     }
     scene.Frame(); // programs made and resources uploaded before timing
     if (const char* folder = std::getenv("ENGINE_SCREENSHOT_DIR"))
-        scene.Save(std::string(folder) +
-                   (perPixel ? "/engine_frame_bench_per_pixel.png" : "/engine_frame_bench.png"));
+        scene.Save(std::string(folder) + "/engine_frame_bench" + (perPixel ? "_per_pixel" : "") +
+                   (shadows ? "_shadows" : "") + ".png");
     TGLCallCounter calls;
+    const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state)
         scene.Frame();
+    state.counters["CPU ms/frame"] = (ProcessCpuSeconds() - cpuBefore) * 1000 / double(state.iterations());
     const double frames = double(state.iterations());
     const double draws = double(DrawCalls(calls));
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     state.counters["draws/frame"] = draws / frames;
     state.counters["GL state calls/frame"] = (double(calls.Count()) - draws) / frames;
     state.counters["objects drawn"] = scene.Get().LastFrameStats.Objects;
-    state.SetLabel(perPixel ? "PerPixelPointLighting, mirror" : "fixed function, mirror");
+    int32_t volumes = 0;
+    scene.Get().XObjects.ForEachUsed([&volumes](TRenderobject& object) {
+        volumes += int32_t(object.ShadowVolumes.size());
+        return true;
+    });
+    state.counters["shadow volumes"] = volumes;
+    state.SetLabel(std::string(perPixel ? "PerPixelPointLighting" : "fixed function") + ", mirror" +
+                   (shadows ? ", shadows" : ""));
 }
 
-BENCHMARK(BM_EngineFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+// Lighting (fixed function, per pixel) x shadows (off, on).
+BENCHMARK(BM_EngineFrame)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
 
 } // namespace
 } // namespace engine

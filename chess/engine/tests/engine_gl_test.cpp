@@ -1,6 +1,7 @@
 // The engine on the headless GL backend: without a panel the device draws off-screen at
 // 800 x 600, cleared to the engine's clear colour.
 #include "engine/engine.h"
+#include "engine_gl_readback.h"
 
 #include "d3d/direct3d_create.h"
 #include "d3d/gl_device.h"
@@ -18,19 +19,7 @@ namespace {
 
 using namespace d3d;
 
-// The engine's back buffer as rows of 0xAARRGGBB pixels, top row first.
-::testing::AssertionResult ReadBackBuffer(TEngine& engine, std::vector<uint32_t>& pixels, UINT& width,
-                                          UINT& height) {
-    IDirect3DSurface9* backBuffer = nullptr;
-    if (FAILED(engine.Device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer)))
-        return ::testing::AssertionFailure() << "no back buffer";
-    const HRESULT read =
-        static_cast<TGLDevice*>(engine.Device)->ReadPixels(backBuffer, pixels, width, height);
-    backBuffer->Release();
-    if (FAILED(read))
-        return ::testing::AssertionFailure() << "the back buffer cannot be read";
-    return ::testing::AssertionSuccess();
-}
+using testing::ReadBackBuffer;
 
 TEST(EngineGL, WithoutAPanelTheDeviceDrawsOffScreenInTheClearColour) {
     InstallHeadlessGLBackend();

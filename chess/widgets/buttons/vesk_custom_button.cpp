@@ -459,15 +459,9 @@ void TVeskCustomButton::DefineProperties(vcl::TFiler& Filer) {
     Filer.DefineProperty(
         "Style",
         [this](vcl::TReader& r) {
-            const std::string ident = r.ReadIdent();
-            static const char* const legacy[] = {"", "nbsWin31", "nbsWin40"};
-            if (ident == "nbsAutoDetect") {
-                SetButtonStyle(ubsWin40);
-                return;
-            }
-            for (int i = 0; i < 3; ++i)
-                if (ident == legacy[i])
-                    SetButtonStyle(static_cast<TVeskUserButtonStyle>(i));
+            TVeskUserButtonStyle style = buttonStyle_;
+            if (ReadLegacyButtonStyle(r, style))
+                SetButtonStyle(style);
         },
         nullptr, false);
     Filer.DefineProperty(

@@ -6,6 +6,7 @@
 
 #include "intf_vesk_face_control.h"
 #include "vesk_control.h"
+#include "vesk_control_messages.h"
 #include "vesk_image_reference.h"
 
 #include "widgets/foundation/vesk_3d_caption.h"
@@ -25,14 +26,6 @@
 namespace widgets {
 
 class TVeskFaceController;
-
-// The library's component messages of the windowed controls.
-constexpr vcl::UINT CM_TRANSPARENTCHANGED = 0xB0CD;
-constexpr vcl::UINT CM_PARENTBACKCHANGED = 0xB0CE;
-constexpr vcl::UINT CM_AFTERENTER = 0xB0CF;
-constexpr vcl::UINT CM_AFTEREXIT = 0xB0D0;
-constexpr vcl::UINT CM_BEVELCHANGED = 0xB0D1;
-constexpr vcl::UINT CM_BACKCHANGEDQUERY = 0xB0D4;
 
 // WM_NCHITTEST answers.
 enum : vcl::LRESULT {

@@ -50,9 +50,12 @@ void TVeskImageReference::Removed(vcl::TComponent* AComponent) {
     changed_(nullptr);
 }
 
-void TVeskImageReference::DefineInternal(vcl::TFiler& Filer) {
+void TVeskImageReference::DefineInternal(vcl::TFiler& Filer, const char* Name,
+                                         std::function<void(TVeskCustomImageList*)> Read) {
+    if (!Read)
+        Read = [this](TVeskCustomImageList* List) { SetList(List); };
     Filer.DefineProperty(
-        "Internal", [this](vcl::TReader& r) { SetList(ReadGlobalListRef(r)); },
+        Name, [Read](vcl::TReader& r) { Read(ReadGlobalListRef(r)); },
         [this](vcl::TWriter& w) { WriteGlobalListRef(w, list_); }, IsGlobalList(list_));
 }
 

@@ -37,8 +37,10 @@ public:
     // let go of the link already) and Changed follows.
     void Removed(vcl::TComponent* AComponent);
 
-    // "Internal", the tag of a global list.
-    void DefineInternal(vcl::TFiler& Filer);
+    // Name ("Internal"), the tag of a global list; Read (SetList when none) takes the list
+    // read.
+    void DefineInternal(vcl::TFiler& Filer, const char* Name = "Internal",
+                        std::function<void(TVeskCustomImageList*)> Read = nullptr);
     // "ImageList" (stored when IsListStored), "ImageIndex" and "ListIndex".
     void DefineProperties(vcl::TFiler& Filer);
 

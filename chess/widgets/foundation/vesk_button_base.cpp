@@ -265,6 +265,21 @@ void ReadUserButtonStyle(vcl::TReader& Reader, TVeskUserButtonStyle& Style, bool
     throw vcl::EReadError("Invalid property value");
 }
 
+bool ReadLegacyButtonStyle(vcl::TReader& Reader, TVeskUserButtonStyle& Style) {
+    const std::string ident = Reader.ReadIdent();
+    if (ident == "nbsAutoDetect") {
+        Style = ubsWin40;
+        return true;
+    }
+    static const char* const legacy[] = {"", "nbsWin31", "nbsWin40"};
+    for (int i = 0; i < 3; ++i)
+        if (ident == legacy[i]) {
+            Style = static_cast<TVeskUserButtonStyle>(i);
+            return true;
+        }
+    return false;
+}
+
 bool IsHotFrameStyle(TVeskUserButtonStyle Style) {
     switch (Style) {
     case ubsCorvane:

@@ -52,6 +52,10 @@ bool IsPressedState(uint8_t State);
 // ubsCombo and ubsExplorer with Themed set; other names are the enumerators' own (Themed
 // unchanged). vcl::EReadError "Invalid property value" for an unknown name.
 void ReadUserButtonStyle(vcl::TReader& Reader, TVeskUserButtonStyle& Style, bool& Themed);
+// Reads the first version's "Style" identifier: "nbsAutoDetect" gives ubsWin40, and the
+// entries "", "nbsWin31" and "nbsWin40" of its table the styles of ordinal 0, 1 and 2
+// (ubsWin31, ubsWin40, ubsCorvane). False for another name (Style unchanged).
+bool ReadLegacyButtonStyle(vcl::TReader& Reader, TVeskUserButtonStyle& Style);
 // The styles that show a frame only when hot.
 bool IsHotFrameStyle(TVeskUserButtonStyle Style);
 // The platform theme class a button of Style draws with: "BUTTON" for ubsWin31, ubsWin40,

@@ -40,6 +40,8 @@ int main(int argc, char** argv) {
         sheets.push_back(std::move(sheet));
     for (auto& sheet : widgets::gallery::PanelSheets())
         sheets.push_back(std::move(sheet));
+    for (auto& sheet : widgets::gallery::DialogSheets())
+        sheets.push_back(std::move(sheet));
     for (const auto& sheet : sheets) {
         const auto file = folder / (sheet.name + ".png");
         if (!sheet.draw()->Image().save(QString::fromStdString(file.string()), "PNG")) {

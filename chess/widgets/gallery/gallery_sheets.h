@@ -30,6 +30,8 @@ std::vector<Sheet> EditSheets();
 std::vector<Sheet> ButtonSheets();
 // The panels and panel fills (gallery_panels.cpp).
 std::vector<Sheet> PanelSheets();
+// The check boxes and the message boxes (gallery_dialogs.cpp).
+std::vector<Sheet> DialogSheets();
 
 // Sheet helpers: cells of 90 pixels with a caption line of 16 below each.
 constexpr int32_t kCell = 90;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "widgets/controls/vesk_base_control.h"
+#include "widgets/controls/vesk_control_messages.h"
 #include "widgets/foundation/vesk_bevel.h"
 
 #include "vcl/messages.h"
@@ -13,9 +14,8 @@
 
 namespace widgets {
 
-// Sent to a control whose Transparent changed, and whose Bevel was assigned.
-constexpr vcl::UINT CM_TRANSPARENTCHANGED = 0xB0CD;
-constexpr vcl::UINT CM_BEVELCHANGED = 0xB0D1;
+// CM_TRANSPARENTCHANGED is sent to a control whose Transparent changed, CM_BEVELCHANGED
+// to one whose Bevel was assigned.
 
 class TVeskBaseGraphicControl : public TVeskBaseControl {
 public:

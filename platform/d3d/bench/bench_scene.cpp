@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace d3d {
 
 TBenchDevice::TBenchDevice() {
@@ -54,6 +56,8 @@ TBenchMesh::TBenchMesh(IDirect3DDevice9* device, UINT slices, UINT stacks)
     indices_->Lock(0, 0, &bytes, 0);
     std::memcpy(bytes, indices.data(), indexBytes);
     indices_->Unlock();
+    cpuVertices_ = std::move(vertices);
+    cpuIndices_ = std::move(indices);
 }
 
 TBenchMesh::~TBenchMesh() {
@@ -124,6 +128,13 @@ void SetBenchCamera(IDirect3DDevice9* device, D3DXMATRIX& view, D3DXMATRIX& proj
 void FinishFrame(IDirect3DDevice9* device) {
     device->Present(nullptr, nullptr, nullptr, nullptr);
     glFinish();
+}
+
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 } // namespace d3d

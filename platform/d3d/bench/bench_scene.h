@@ -7,6 +7,7 @@
 #include "gl_headless_device.h"
 
 #include <string>
+#include <vector>
 
 namespace d3d {
 
@@ -41,6 +42,10 @@ public:
     TBenchMesh& operator=(const TBenchMesh&) = delete;
 
     UINT FaceCount() const { return faces_; }
+    // The geometry as it went into the buffers, for whoever needs it on the CPU (shadow
+    // volumes). The seam's vertices appear twice, at the start and the end of each ring.
+    const std::vector<TLitVertex>& Vertices() const { return cpuVertices_; }
+    const std::vector<uint16_t>& Indices() const { return cpuIndices_; }
     // Sets the buffers and the FVF, then draws.
     void Draw(IDirect3DDevice9* device) const;
 
@@ -48,6 +53,8 @@ private:
     IDirect3DVertexBuffer9* vertices_ = nullptr;
     IDirect3DIndexBuffer9* indices_ = nullptr;
     UINT vertexCount_ = 0, faces_ = 0;
+    std::vector<TLitVertex> cpuVertices_;
+    std::vector<uint16_t> cpuIndices_;
 };
 
 // A managed A8R8G8B8 texture of size x size texels in squares of 8 texels of the two colours.
@@ -61,6 +68,10 @@ void SetBenchLights(IDirect3DDevice9* device);
 
 // A camera above and behind the white side looking at the board's centre.
 void SetBenchCamera(IDirect3DDevice9* device, D3DXMATRIX& view, D3DXMATRIX& projection);
+
+// The CPU time the process has used so far in all its threads (the software renderer
+// rasterises on every core), in seconds.
+double ProcessCpuSeconds();
 
 // Presents and waits until the renderer has finished the frame.
 void FinishFrame(IDirect3DDevice9* device);

@@ -11,8 +11,6 @@
 #include <cstring>
 #include <initializer_list>
 
-#include <sys/resource.h>
-
 namespace d3d {
 namespace {
 
@@ -261,13 +259,6 @@ int TChessFrame::Draw(bool shadowsAndMirror) {
     device_->EndScene();
     FinishFrame(device_);
     return draws_;
-}
-
-double ProcessCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 void BM_ChessFrame(benchmark::State& state) {

@@ -1,5 +1,6 @@
 #include "graphics_fixtures.h"
 
+#include "vcl/bitmap.h"
 #include "vcl/canvas.h"
 #include "vcl/filer.h"
 #include "vcl/gdi.h"
@@ -7,6 +8,8 @@
 #include "vcl/streams.h"
 
 #include <QBuffer>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -35,8 +38,37 @@ TEST(Fonts, SizeAndHeightAgreeAndFacesMapToInstalledOnes) {
     EXPECT_EQ(f.QtFont().pixelSize(), 16);
     f.SetName("Arial");
     EXPECT_EQ(f.QtFont().family(), "Liberation Sans");
+    // A face installed nowhere falls back to the installed sans face.
+    f.SetName("Nowhere Grotesque");
+    EXPECT_EQ(f.QtFont().family(), kFallbackFace);
     EXPECT_FALSE(IsTrueTypeFace("MS Sans Serif"));
     EXPECT_TRUE(IsTrueTypeFace("Arial"));
+}
+
+TEST(Fonts, TextWithoutAntialiasingLooksTheSameAtSixteenBits) {
+    // Pixels of "Check!" in bold 40-pixel yellow without anti-aliasing, by pixel format.
+    const auto paint = [](TPixelFormat format) {
+        TBitmap bitmap;
+        bitmap.SetPixelFormat(format);
+        bitmap.Canvas()->Brush()->SetColor(clBlack);
+        bitmap.SetSize(160, 50);
+        bitmap.Canvas()->FillRect({0, 0, 160, 50});
+        TFont* font = bitmap.Canvas()->Font();
+        font->SetName("Arial");
+        font->SetHeight(-40);
+        font->SetStyle({TFontStyle::fsBold});
+        font->SetQuality(TFontQuality::fqNonAntialiased);
+        font->SetColor(clYellow);
+        bitmap.Canvas()->TextOut(2, 2, "Check!");
+        std::vector<TColor> pixels;
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 160; ++x)
+                pixels.push_back(bitmap.Canvas()->Pixels(x, y));
+        return pixels;
+    };
+    const std::vector<TColor> deep = paint(TPixelFormat::pf32bit);
+    EXPECT_GT(std::count(deep.begin(), deep.end(), clYellow), 300);
+    EXPECT_EQ(paint(TPixelFormat::pf16bit), deep);
 }
 
 TEST(Fonts, TextMetricsDescribeTheCanvasFont) {

@@ -94,6 +94,37 @@ TEST_F(Lists, ComboBoxSelectionTextAndUserPicks) {
     EXPECT_EQ(combo->ItemIndex(), -1);
 }
 
+// Frames itself in red on its window's canvas in WM_PAINT, as a flat combo of the widget
+// library does.
+class FramedCombo : public TComboBox {
+public:
+    using TComboBox::TComboBox;
+    void WndProc(TMessage& Message) override {
+        TComboBox::WndProc(Message);
+        if (Message.Msg != WM_PAINT)
+            return;
+        TCanvas* c = WholeWindowCanvas();
+        c->Brush()->SetColor(clRed);
+        c->FrameRect({0, 0, Width(), Height()});
+    }
+};
+
+TEST_F(Lists, ComboBoxShowsWhatItsControlPaintsOverIt) {
+    for (TComboBoxStyle style : {TComboBoxStyle::csDropDownList, TComboBoxStyle::csOwnerDrawFixed}) {
+        auto* combo = new FramedCombo(&form);
+        combo->SetParent(&form);
+        combo->SetStyle(style);
+        combo->Items()->Add("Easy");
+        combo->SetItemIndex(0);
+        combo->SetBounds(10, 10, 120, 24);
+        const QImage shot = combo->Widget()->grab().toImage();
+        EXPECT_EQ(shot.pixelColor(0, 0), QColor(Qt::red));
+        EXPECT_EQ(shot.pixelColor(119, 23), QColor(Qt::red));
+        EXPECT_NE(shot.pixelColor(60, 12), QColor(Qt::red));
+        delete combo;
+    }
+}
+
 TEST_F(Lists, OwnerDrawnComboBoxDrawsTheItemsOfItsList) {
     auto* combo = new TComboBox(&form);
     combo->SetParent(&form);

@@ -1,0 +1,94 @@
+// The render object's stencil shadow: one volume for the light in Lights[0].
+#include "render_object.h"
+
+#include "engine.h"
+#include "global_math.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int32_t kDirectionalLight = 3;
+// How far back along its direction a directional light casts from.
+constexpr float kDirectionalDistance = 10000.0f;
+
+// What the shadow needs of a light, from either of the engine's lists.
+struct TShadowLight {
+    D3DXVECTOR3 Position, Direction;
+    int32_t LightType;
+    bool Enabled;
+    float Range;
+};
+
+// The effect light of that index, else the light object; false when neither has it.
+bool FindShadowLight(const TEngine& E, int32_t Index, TShadowLight& Light) {
+    if (Index < int32_t(E.EffectLights.size())) {
+        const TEffectLight& l = E.EffectLights[size_t(Index)];
+        Light = {l.Position, l.Direction, l.LightType, l.Enabled, l.Radius};
+        return true;
+    }
+    if (const TD3DLight* l = E.LightObjects[Index]) {
+        Light = {l->Position, l->Direction, l->LightType, l->Enabled, l->Range};
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool TRenderobject::BuildShadowVolume(const void* Vertices, const uint16_t* Indices, int32_t VertexStride,
+                                      int32_t FaceCount) {
+    if (!Engine || (Engine->EffectLights.empty() && Engine->LightObjects.Count() == 0))
+        return false;
+    if (ShadowVolumes.size() != 1) {
+        FreeShadowVolumes();
+        ShadowVolumes.push_back(std::make_unique<TD3DShadowVolume>(Engine->Device));
+    }
+    bool built = false;
+    TShadowLight light;
+    // A stride shorter than a position cannot hold the geometry: nothing casts.
+    const bool geometry = VertexStride >= int32_t(sizeof(D3DXVECTOR3)) && FaceCount >= 0;
+    if (geometry && Lights[0] >= 0 && FindShadowLight(*Engine, Lights[0], light) && light.Enabled) {
+        const bool directional = light.LightType == kDirectionalLight;
+        if (directional || BoxIntersectsSphere(WorldBox, MakeSphere(light.Position, light.Range))) {
+            built = true;
+            D3DXVECTOR3 from = light.Position;
+            if (directional) {
+                const D3DXVECTOR3 centre = (WorldBox.Min + WorldBox.Max) * 0.5f;
+                from = centre - Vec3Normalize(light.Direction) * kDirectionalDistance;
+            }
+            D3DXVECTOR3 local;
+            d3d::D3DXVec3TransformCoord(&local, &from, &InvWorldMatrix);
+            TD3DShadowVolume& volume = *ShadowVolumes.front();
+            volume.SetWorld(WorldMatrix);
+            volume.Build(Vertices, Indices, uint32_t(VertexStride), uint32_t(FaceCount), local, ShadowDirty);
+            volume.Visible = true;
+        }
+    }
+    if (!built)
+        FreeShadowVolumes();
+    ShadowDirty = false;
+    return true;
+}
+
+int32_t TRenderobject::RenderShadowVolume() {
+    if (!Visible || !Engine || !Engine->Device || !Engine->ShadowsOn || !CastShadow || !CastsShadow() ||
+        ShadowVolumes.empty())
+        return 0;
+    d3d::IDirect3DDevice9* device = Engine->Device;
+    device->SetTransform(d3d::D3DTS_WORLD, &WorldMatrix);
+    if (Wireframe)
+        device->SetRenderState(d3d::D3DRS_FILLMODE, d3d::D3DFILL_WIREFRAME);
+    int32_t drawn = 0;
+    for (const auto& volume : ShadowVolumes)
+        drawn += volume->Render();
+    if (Wireframe)
+        device->SetRenderState(d3d::D3DRS_FILLMODE, d3d::D3DFILL_SOLID);
+    return drawn;
+}
+
+void TRenderobject::FreeShadowVolumes() {
+    ShadowVolumes.clear();
+}
+
+} // namespace engine

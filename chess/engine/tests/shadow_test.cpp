@@ -1,0 +1,345 @@
+// The engine's stencil shadows on the null device: a render object's volume for its light,
+// the darkening quad through the device's life, and the shadowed frame's draws and states.
+#include "engine/engine.h"
+#include "scene_fakes.h"
+#include "shadow_geometry.h"
+
+#include "d3d/direct3d_create.h"
+#include "d3d/null_device.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace engine {
+namespace {
+
+using namespace d3d;
+using testing::TShadowGeometry;
+
+// A mesh object that casts from a flat square one unit wide lying on its position, and
+// draws nothing itself.
+struct Caster : TD3DObject {
+    explicit Caster(int32_t index = 0)
+        : TD3DObject(index, KIND_XOBJECT), geometry(testing::FlatSquare(0.5f, 0)) {
+        LocalBox = {{-0.5f, 0, -0.5f}, {0.5f, 0.01f, 0.5f}};
+        UpdateMatrix();
+    }
+    int32_t Render() override { return 0; }
+    bool CastsShadow() override {
+        ++casts;
+        return BuildShadowVolume(geometry.Vertices.data(), geometry.Indices.data(), geometry.Stride,
+                                 int32_t(geometry.Faces()));
+    }
+    bool IntersectRay(const D3DXVECTOR3&, const D3DXVECTOR3&, float&, float&, float&, D3DXVECTOR3&, int32_t&,
+                      uint8_t) override {
+        return false;
+    }
+    int32_t GetXFileIndex() override { return -1; }
+
+    TD3DShadowVolume* Volume() const { return ShadowVolumes.empty() ? nullptr : ShadowVolumes[0].get(); }
+
+    TShadowGeometry geometry;
+    int casts = 0;
+};
+
+class ShadowTest : public ::testing::Test {
+protected:
+    ~ShadowTest() override {
+        engine.reset();
+        InstallDirect3DBackend({});
+    }
+    TEngine& Start() {
+        InstallNullBackend(config);
+        engine = std::make_unique<TEngine>();
+        Engine = engine.get();
+        engine->InitDevice(nullptr);
+        EXPECT_TRUE(engine->DeviceReady);
+        return *engine;
+    }
+    // An effect light of the given reach above the origin.
+    int32_t AddLight(const D3DXVECTOR3& at, float radius = 10, int32_t type = 1) {
+        const D3DCOLORVALUE white{1, 1, 1, 1};
+        return engine->AddEffectLight(at, white, white, white, radius, radius, radius, type);
+    }
+    Caster& AddCaster() {
+        engine->XObjects.Append(std::make_unique<Caster>(engine->XObjects.Count()));
+        return *static_cast<Caster*>(engine->XObjects[engine->XObjects.Count() - 1]);
+    }
+    TNullDevice& Device() { return *static_cast<TNullDevice*>(engine->Device); }
+    DWORD RenderState(D3DRENDERSTATETYPE state) {
+        DWORD value = 0;
+        engine->Device->GetRenderState(state, &value);
+        return value;
+    }
+
+    TAdapterConfig config;
+    std::unique_ptr<TEngine> engine;
+    testing::Journal journal;
+};
+
+// ---- the render object's volume
+
+TEST_F(ShadowTest, OnlyALightThatIsOnAndReachesTheObjectLeavesAVolume) {
+    struct Case {
+        const char* name;
+        int32_t shadowLight;
+        bool enabled;
+        float radius;
+        size_t volumes;
+    };
+    const Case cases[] = {
+        {"light on, in reach", 0, true, 10, 1},         {"light switched off", 0, false, 10, 0},
+        {"range ends short of the box", 0, true, 2, 0}, {"no shadow light", -1, true, 10, 0},
+        {"index in neither list", 5, true, 10, 0},
+    };
+    Start();
+    AddLight({0, 3, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Caster caster;
+        ASSERT_TRUE(caster.CastsShadow()) << "a first volume with the light in reach";
+        ASSERT_EQ(caster.ShadowVolumes.size(), 1u);
+        engine->EffectLights[0].Enabled = c.enabled;
+        engine->EffectLights[0].Radius = c.radius;
+        caster.Lights[0] = c.shadowLight;
+        caster.ShadowDirty = true;
+        EXPECT_TRUE(caster.CastsShadow());
+        EXPECT_EQ(caster.ShadowVolumes.size(), c.volumes);
+        EXPECT_FALSE(caster.ShadowDirty);
+        if (c.volumes) {
+            EXPECT_TRUE(caster.Volume()->Visible);
+        }
+        engine->EffectLights[0].Enabled = true;
+        engine->EffectLights[0].Radius = 10;
+    }
+}
+
+TEST_F(ShadowTest, WithoutAnyLightTheBuildFailsAndKeepsTheVolume) {
+    Start();
+    AddLight({0, 3, 0});
+    Caster caster;
+    ASSERT_TRUE(caster.CastsShadow());
+    engine->EffectLights.clear();
+    EXPECT_FALSE(caster.CastsShadow());
+    EXPECT_EQ(caster.ShadowVolumes.size(), 1u);
+}
+
+TEST_F(ShadowTest, AnIndexBeyondTheEffectLightsReadsTheLightObjects) {
+    Start();
+    engine->LightObjects.Append(std::make_unique<testing::FakeLight>(journal, "lamp"));
+    TD3DLight& lamp = *engine->LightObjects[0];
+    lamp.Position = {0, 4, 0};
+    lamp.Range = 10;
+    lamp.Enabled = true;
+    Caster caster;
+    ASSERT_TRUE(caster.CastsShadow());
+    ASSERT_NE(caster.Volume(), nullptr);
+    EXPECT_PRED2(Vec3Equal, caster.Volume()->LastLight, D3DXVECTOR3(0, 4, 0));
+    lamp.Enabled = false;
+    caster.CastsShadow();
+    EXPECT_EQ(caster.Volume(), nullptr);
+}
+
+TEST_F(ShadowTest, MovingIntoTheLightsRangeBuildsTheVolumeAgain) {
+    Start();
+    AddLight({0, 3, 0}, 4);
+    Caster caster;
+    caster.SetPosition({20, 0, 0});
+    caster.CastsShadow();
+    EXPECT_EQ(caster.Volume(), nullptr);
+    caster.SetPosition({1, 0, 0});
+    caster.CastsShadow();
+    ASSERT_NE(caster.Volume(), nullptr);
+    EXPECT_PRED2(Vec3Equal, caster.Volume()->LastLight, D3DXVECTOR3(-1, 3, 0))
+        << "the light in object coordinates";
+    EXPECT_EQ(caster.Volume()->World._41, 1.0f);
+}
+
+TEST_F(ShadowTest, AMoveForcesTheRebuildThatASmallLightStepWouldNot) {
+    Start();
+    AddLight({0, 3, 0});
+    Caster caster;
+    caster.CastsShadow();
+    ASSERT_NE(caster.Volume(), nullptr);
+
+    engine->EffectLights[0].Position = {0.001f, 3, 0};
+    caster.CastsShadow();
+    EXPECT_PRED2(Vec3Equal, caster.Volume()->LastLight, D3DXVECTOR3(0, 3, 0))
+        << "kept: the light moved 0.001";
+
+    caster.SetPosition({0, 0, 0.001f});
+    EXPECT_TRUE(caster.ShadowDirty);
+    caster.CastsShadow();
+    EXPECT_FALSE(caster.ShadowDirty);
+    EXPECT_NEAR(caster.Volume()->LastLight.x, 0.001f, 1e-6f) << "rebuilt: the object moved";
+    EXPECT_NEAR(caster.Volume()->LastLight.z, -0.001f, 1e-6f);
+}
+
+TEST_F(ShadowTest, ADirectionalLightCastsFromFarBackAlongItsDirectionAndAlwaysReaches) {
+    Start();
+    AddLight({0, 0, 0}, 0, 3);
+    engine->EffectLights[0].Direction = {0, -2, 0};
+    Caster caster;
+    caster.SetPosition({50, 0, 50});
+    caster.CastsShadow();
+    ASSERT_NE(caster.Volume(), nullptr);
+    const D3DXVECTOR3 light = caster.Volume()->LastLight;
+    EXPECT_NEAR(light.x, 0, 1e-3f);
+    EXPECT_NEAR(light.y, 10000.005f, 1e-2f);
+    EXPECT_NEAR(light.z, 0, 1e-3f);
+}
+
+TEST_F(ShadowTest, RenderShadowVolumeDrawsOnlyWhatCasts) {
+    Start();
+    AddLight({0, 3, 0});
+    Caster caster;
+    caster.SetPosition({1, 0, 2});
+    engine->Device->BeginScene();
+    struct Case {
+        const char* name;
+        bool shadowsOn, castShadow, visible;
+        int32_t drawn;
+    };
+    for (const Case& c : {Case{"shadows off", false, true, true, 0}, Case{"casts none", true, false, true, 0},
+                          Case{"hidden", true, true, false, 0}, Case{"casting", true, true, true, 8}}) {
+        SCOPED_TRACE(c.name);
+        engine->ShadowsOn = c.shadowsOn;
+        caster.CastShadow = c.castShadow;
+        caster.Visible = c.visible;
+        Device().ClearRecords();
+        EXPECT_EQ(caster.RenderShadowVolume(), c.drawn) << "four corners and their far points";
+        EXPECT_EQ(Device().Draws.size(), c.drawn ? 1u : 0u);
+    }
+    ASSERT_EQ(Device().Draws.size(), 1u);
+    EXPECT_EQ(Device().Draws[0].State.Transform(D3DTS_WORLD)._43, 2.0f);
+
+    caster.Wireframe = true;
+    Device().ClearRecords();
+    caster.RenderShadowVolume();
+    ASSERT_EQ(Device().Draws.size(), 1u);
+    EXPECT_EQ(Device().Draws[0].State.RenderState(D3DRS_FILLMODE), DWORD(D3DFILL_WIREFRAME));
+    EXPECT_EQ(RenderState(D3DRS_FILLMODE), DWORD(D3DFILL_SOLID));
+    engine->Device->EndScene();
+}
+
+// ---- the darkening quad
+
+struct QuadVertex {
+    float x, y, z, rhw;
+    D3DCOLOR colour;
+};
+
+std::vector<QuadVertex> QuadVertices(TD3DShadowQuad& quad) {
+    std::vector<QuadVertex> vertices(4);
+    void* bytes = nullptr;
+    if (!quad.VertexBuffer || FAILED(quad.VertexBuffer->Lock(0, 0, &bytes, D3DLOCK_READONLY)))
+        return {};
+    std::memcpy(vertices.data(), bytes, 4 * sizeof(QuadVertex));
+    quad.VertexBuffer->Unlock();
+    return vertices;
+}
+
+TEST_F(ShadowTest, TheQuadCoversTheBackBufferInBlackOfTheIntensity) {
+    Start(); // off-screen at 800 x 600
+    ASSERT_NE(engine->ShadowQuad, nullptr);
+    EXPECT_EQ(engine->ShadowQuad->Intensity, 80);
+    const std::vector<QuadVertex> v = QuadVertices(*engine->ShadowQuad);
+    ASSERT_EQ(v.size(), 4u);
+    const float corners[4][2] = {{0, 600}, {0, 0}, {800, 600}, {800, 0}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(v[i].x, corners[i][0]);
+        EXPECT_EQ(v[i].y, corners[i][1]);
+        EXPECT_EQ(v[i].z, 0.0f);
+        EXPECT_EQ(v[i].rhw, 1.0f);
+        EXPECT_EQ(v[i].colour, 0x50000000u);
+    }
+    for (const auto& [value, alpha] : {std::pair{60, 60u}, {300, 255u}, {-4, 0u}}) {
+        engine->SetShadowIntensity(value);
+        EXPECT_EQ(QuadVertices(*engine->ShadowQuad)[0].colour, alpha << 24) << value;
+    }
+}
+
+TEST_F(ShadowTest, TheQuadGoesWithTheLostDeviceAndComesBackWithTheReset) {
+    Start();
+    Device().SimulateLoss();
+    EXPECT_EQ(engine->RestoreLostDevice(), D3DERR_DEVICELOST);
+    EXPECT_EQ(engine->ShadowQuad->VertexBuffer, nullptr);
+    EXPECT_EQ(engine->ShadowQuad->DrawStates, nullptr);
+    EXPECT_EQ(engine->ShadowQuad->SavedStates, nullptr);
+    engine->SetShadowIntensity(60);
+    EXPECT_EQ(engine->ShadowQuad->VertexBuffer, nullptr) << "no state blocks while the device is lost";
+
+    Device().SimulateRegain();
+    EXPECT_EQ(engine->RestoreLostDevice(), S_OK) << "the state blocks did not keep the device from resetting";
+    ASSERT_NE(engine->ShadowQuad->DrawStates, nullptr);
+    EXPECT_EQ(QuadVertices(*engine->ShadowQuad)[0].colour, 60u << 24);
+
+    engine->Shutdown();
+    EXPECT_EQ(engine->ShadowQuad, nullptr);
+}
+
+// ---- the shadowed frame
+
+TEST_F(ShadowTest, TwoSidedStencilCountsEachVolumeInOneDrawThenTheQuadDarkens) {
+    Start();
+    AddLight({0, 3, 0});
+    AddCaster();
+    AddCaster().SetPosition({2, 0, 0});
+    ASSERT_TRUE(engine->SetShadows(true));
+    Device().ClearRecords();
+    engine->Render();
+
+    ASSERT_EQ(Device().Draws.size(), 3u) << "two volumes and the quad";
+    for (int i = 0; i < 2; ++i) {
+        const TStateValues& s = Device().Draws[size_t(i)].State;
+        EXPECT_EQ(s.RenderState(D3DRS_TWOSIDEDSTENCILMODE), DWORD(TRUE));
+        EXPECT_EQ(s.RenderState(D3DRS_CULLMODE), DWORD(D3DCULL_NONE));
+        EXPECT_EQ(s.RenderState(D3DRS_STENCILPASS), DWORD(D3DSTENCILOP_INCR));
+        EXPECT_EQ(s.RenderState(D3DRS_CCW_STENCILPASS), DWORD(D3DSTENCILOP_DECR));
+        EXPECT_EQ(s.RenderState(D3DRS_ZWRITEENABLE), DWORD(FALSE));
+        EXPECT_EQ(s.RenderState(D3DRS_SRCBLEND), DWORD(D3DBLEND_ZERO));
+        EXPECT_EQ(s.RenderState(D3DRS_DESTBLEND), DWORD(D3DBLEND_ONE));
+    }
+    const TDrawRecord& quad = Device().Draws[2];
+    EXPECT_EQ(quad.State.FVF, DWORD(D3DFVF_XYZRHW | D3DFVF_DIFFUSE));
+    EXPECT_EQ(quad.Call.Type, D3DPT_TRIANGLESTRIP);
+    EXPECT_EQ(quad.State.RenderState(D3DRS_ZENABLE), DWORD(FALSE));
+    EXPECT_EQ(quad.State.RenderState(D3DRS_STENCILENABLE), DWORD(TRUE));
+    EXPECT_EQ(quad.State.RenderState(D3DRS_STENCILFUNC), DWORD(D3DCMP_LESSEQUAL));
+    EXPECT_EQ(quad.State.RenderState(D3DRS_STENCILREF), 1u);
+    EXPECT_EQ(quad.State.RenderState(D3DRS_STENCILPASS), DWORD(D3DSTENCILOP_KEEP));
+    EXPECT_EQ(quad.State.RenderState(D3DRS_SRCBLEND), DWORD(D3DBLEND_SRCALPHA));
+    EXPECT_EQ(quad.State.RenderState(D3DRS_DESTBLEND), DWORD(D3DBLEND_INVSRCALPHA));
+    EXPECT_EQ(quad.State.StageState(0, D3DTSS_ALPHAARG1), DWORD(D3DTA_DIFFUSE));
+    EXPECT_EQ(quad.State.Textures[0], nullptr);
+
+    // The frame leaves the scene's states as it found them.
+    EXPECT_EQ(RenderState(D3DRS_ZENABLE), DWORD(TRUE));
+    EXPECT_EQ(RenderState(D3DRS_STENCILENABLE), DWORD(FALSE));
+    EXPECT_EQ(RenderState(D3DRS_ALPHABLENDENABLE), DWORD(FALSE));
+    EXPECT_EQ(RenderState(D3DRS_CULLMODE), DWORD(D3DCULL_CCW));
+    EXPECT_EQ(RenderState(D3DRS_TWOSIDEDSTENCILMODE), DWORD(FALSE));
+}
+
+TEST_F(ShadowTest, WithoutTwoSidedStencilEachVolumeDrawsTwiceWithOppositeCulling) {
+    config.Caps.StencilCaps &= ~D3DSTENCILCAPS_TWOSIDED;
+    Start();
+    AddLight({0, 3, 0});
+    AddCaster();
+    engine->SetShadows(true);
+    Device().ClearRecords();
+    engine->Render();
+
+    ASSERT_EQ(Device().Draws.size(), 3u) << "the volume twice and the quad";
+    const TStateValues& front = Device().Draws[0].State;
+    const TStateValues& back = Device().Draws[1].State;
+    EXPECT_EQ(front.RenderState(D3DRS_CULLMODE), DWORD(D3DCULL_CCW));
+    EXPECT_EQ(front.RenderState(D3DRS_STENCILPASS), DWORD(D3DSTENCILOP_INCR));
+    EXPECT_EQ(back.RenderState(D3DRS_CULLMODE), DWORD(D3DCULL_CW));
+    EXPECT_EQ(back.RenderState(D3DRS_STENCILPASS), DWORD(D3DSTENCILOP_DECR));
+    EXPECT_EQ(front.RenderState(D3DRS_TWOSIDEDSTENCILMODE), DWORD(FALSE));
+}
+
+} // namespace
+} // namespace engine

@@ -1,0 +1,298 @@
+// The message box: what the built form holds (icon, buttons, their captions, default and
+// places, the check box, the size and the place on the screen), inspected in OnCustomize,
+// and how it answers: a posted Esc, a posted click, the Help button that keeps it open,
+// and the framework's message-box hook.
+#include "library_fixture.h"
+#include "property_stream.h"
+#include "wave_writer.h"
+
+#include "widgets/buttons/vesk_check_box.h"
+#include "widgets/buttons/vesk_custom_button.h"
+#include "widgets/controls/vesk_message_box_dlg.h"
+#include "widgets/controls/vesk_simple_panel.h"
+#include "widgets/foundation/vesk_bitmap_draw.h"
+#include "widgets/labels/vesk_glyph_label.h"
+#include "widgets/lists/vesk_bitmap_list.h"
+#include "widgets/lists/vesk_cont.h"
+#include "widgets/lists/vesk_wave_list.h"
+
+#include "os/log.h"
+#include "vcl/dialogs.h"
+#include "vcl/filer.h"
+#include "vcl/forms.h"
+#include "vcl/messages.h"
+#include "vcl/streams.h"
+#include "vcl/system_icons.h"
+#include "vcl/system_metrics.h"
+#include "vcl/virtual_keys.h"
+#include "vcl/window_functions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace widgets;
+using vcl::TMsgDlgBtn;
+using vcl::TMsgDlgButtons;
+using vcl::TMsgDlgType;
+
+namespace {
+
+template <class T> std::vector<T*> Parts(vcl::TComponent* Form) {
+    std::vector<T*> found;
+    for (int i = 0; i < Form->ComponentCount(); ++i)
+        if (auto* part = dynamic_cast<T*>(Form->Components(i)))
+            found.push_back(part);
+    return found;
+}
+
+void PostEsc(vcl::TWinControl* Control) {
+    vcl::PostMessage(Control->Handle(), vcl::WM_KEYDOWN, vcl::VK_ESCAPE, 0);
+}
+
+void PostClick(vcl::TWinControl* Control) {
+    vcl::PostMessage(Control->Handle(), vcl::WM_LBUTTONDOWN, vcl::MK_LBUTTON, vcl::MakeLParam(3, 3));
+    vcl::PostMessage(Control->Handle(), vcl::WM_LBUTTONUP, 0, vcl::MakeLParam(3, 3));
+}
+
+class MessageBoxTest : public widgets::testing::LibraryTest {
+protected:
+    void TearDown() override {
+        vcl::SetMessageBoxHook(nullptr);
+        LibraryTest::TearDown();
+    }
+    // Shows the box; Inspect sees the built form and answers it.
+    int Ask(TMsgDlgButtons Buttons, TMsgDlgType Type, std::function<void(vcl::TForm*)> Inspect,
+            const std::string& Msg = "Start a new game?") {
+        dlg.OnCustomize = [Inspect](vcl::TObject* Sender) { Inspect(dynamic_cast<vcl::TForm*>(Sender)); };
+        return dlg.ShowMessageDlg(Msg, Type, Buttons);
+    }
+    static std::vector<std::string> Captions(vcl::TForm* Form) {
+        std::vector<std::string> captions;
+        for (TVeskButton* b : Parts<TVeskButton>(Form))
+            captions.push_back(b->Caption());
+        return captions;
+    }
+
+    TVeskMessageBoxDlg dlg{nullptr};
+};
+
+const TMsgDlgButtons kYesNo{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo};
+
+TEST_F(MessageBoxTest, ConfirmationAsksYesOrNo) {
+    TVeskButton* no = nullptr;
+    const int answer = Ask(kYesNo, TMsgDlgType::mtConfirmation, [&](vcl::TForm* form) {
+        EXPECT_EQ(form->Caption(), vcl::Application->Title);
+        EXPECT_EQ(Captions(form), (std::vector<std::string>{"&Ja", "&Nein"}));
+        const auto buttons = Parts<TVeskButton>(form);
+        EXPECT_TRUE(buttons[0]->Default);
+        EXPECT_EQ(form->ActiveControl(), buttons[0]);
+        EXPECT_EQ(buttons[0]->ModalResult, vcl::mrYes);
+        EXPECT_EQ(buttons[1]->ModalResult, vcl::mrNo);
+        const auto labels = Parts<TVeskGlyphLabel>(form);
+        ASSERT_EQ(labels.size(), 1u);
+        EXPECT_EQ(labels[0]->Caption(), "Start a new game?");
+        EXPECT_FALSE(labels[0]->IsImageMissing());
+        // The question icon on the box's colour.
+        auto* icons = dynamic_cast<TVeskBitmapList*>(labels[0]->ImageList());
+        ASSERT_NE(icons, nullptr);
+        vcl::TBitmap question;
+        IconToBitmap(&question, vcl::LoadIcon(0, vcl::IDI_QUESTION), form->Color());
+        EXPECT_EQ(icons->Items(0)->Bitmap()->Image().convertToFormat(QImage::Format_RGB32),
+                  question.Image().convertToFormat(QImage::Format_RGB32));
+        no = buttons[1];
+        PostClick(no);
+    });
+    EXPECT_EQ(answer, vcl::mrNo);
+    EXPECT_EQ(Ask(kYesNo, TMsgDlgType::mtConfirmation,
+                  [](vcl::TForm* form) { PostEsc(Parts<TVeskButton>(form)[0]); }),
+              vcl::mrCancel);
+}
+
+TEST_F(MessageBoxTest, HookAnswersTheBuiltBox) {
+    vcl::TMessageRequest asked;
+    vcl::SetMessageBoxHook([&](const vcl::TMessageRequest& r) {
+        asked = r;
+        return vcl::mrYes;
+    });
+    int customized = 0;
+    dlg.CaptionTitle = "Brastel question";
+    dlg.OnCustomize = [&](vcl::TObject*) { ++customized; };
+    EXPECT_EQ(dlg.ShowMessageDlgEx("", "Quit %s?", {"Brastel"}, kYesNo, -1), vcl::mrYes);
+    EXPECT_EQ(customized, 1);
+    EXPECT_EQ(asked.Caption, "Brastel question");
+    EXPECT_EQ(asked.Text, "Quit Brastel?");
+    EXPECT_EQ(asked.Type, TMsgDlgType::mtCustom);
+    EXPECT_EQ(asked.Buttons, kYesNo);
+}
+
+TEST_F(MessageBoxTest, ThreeButtonsAreCentredOnTheRow) {
+    Ask(
+        {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel}, TMsgDlgType::mtWarning,
+        [](vcl::TForm* form) {
+            EXPECT_EQ(form->Width(), 266);
+            const auto buttons = Parts<TVeskButton>(form);
+            ASSERT_EQ(buttons.size(), 3u);
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(buttons[i]->Left(), 13 + 80 * i);
+                EXPECT_EQ(buttons[i]->Top(), 10);
+                EXPECT_EQ(buttons[i]->Width(), 75);
+            }
+            PostEsc(buttons[0]);
+        },
+        "Hi");
+}
+
+TEST_F(MessageBoxTest, BoxWidthFixesTheWidth) {
+    dlg.BoxWidth = 300;
+    Ask(kYesNo, TMsgDlgType::mtInformation, [](vcl::TForm* form) {
+        EXPECT_EQ(form->Width(), 304);
+        const auto buttons = Parts<TVeskButton>(form);
+        EXPECT_EQ(buttons[0]->Left(), (304 - 160) / 2);
+        EXPECT_EQ(304 - buttons[1]->BoundsRect().Right, buttons[0]->Left() + 5);
+        PostEsc(buttons[0]);
+    });
+}
+
+TEST_F(MessageBoxTest, WithoutButtonsThereIsNoPanel) {
+    int withButton = 0;
+    Ask({TMsgDlgBtn::mbOK}, TMsgDlgType::mtError, [&](vcl::TForm* form) {
+        withButton = form->Height();
+        PostEsc(form);
+    });
+    dlg.Buttons = {};
+    const int answer = Ask({}, TMsgDlgType::mtError, [&](vcl::TForm* form) {
+        EXPECT_TRUE(Parts<TVeskButton>(form).empty());
+        EXPECT_TRUE(Parts<TVeskSimplePanel>(form).empty());
+        // Only the caption and the message: the 47 pixels of the button row are missing.
+        EXPECT_EQ(form->Height(), withButton - 47);
+        PostEsc(form);
+    });
+    EXPECT_EQ(answer, vcl::mrCancel);
+}
+
+TEST_F(MessageBoxTest, EmptyTitleLinesKeepTheDefaults) {
+    dlg.ButtonTitles()->SetText("\n&No\n");
+    Ask({TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}, TMsgDlgType::mtCustom,
+        [](vcl::TForm* form) {
+            EXPECT_EQ(Captions(form), (std::vector<std::string>{"&Ja", "&No", "OK", "&Hilfe"}));
+            // mtCustom shows no icon.
+            EXPECT_TRUE(Parts<TVeskGlyphLabel>(form)[0]->IsImageMissing());
+            PostEsc(form);
+        });
+}
+
+TEST_F(MessageBoxTest, ShowAgainChangesAtOnce) {
+    dlg.ShowAgainBox = true;
+    bool during = true;
+    Ask(kYesNo, TMsgDlgType::mtConfirmation, [&](vcl::TForm* form) {
+        const auto boxes = Parts<TVeskCheckBox>(form);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0]->Caption(), "Don't show again");
+        EXPECT_FALSE(boxes[0]->Checked());
+        EXPECT_TRUE(boxes[0]->Flat());
+        boxes[0]->Click();
+        during = dlg.ShowAgain;
+        PostEsc(form);
+    });
+    EXPECT_FALSE(during);
+    EXPECT_FALSE(dlg.ShowAgain);
+    // The next box starts ticked.
+    Ask(kYesNo, TMsgDlgType::mtConfirmation, [](vcl::TForm* form) {
+        EXPECT_TRUE(Parts<TVeskCheckBox>(form)[0]->Checked());
+        PostEsc(form);
+    });
+}
+
+TEST_F(MessageBoxTest, HelpFiresAndStaysOpen) {
+    vcl::TObject* helped = nullptr;
+    dlg.OnHelpClick = [&](vcl::TObject* Sender) { helped = Sender; };
+    TVeskButton* help = nullptr;
+    const int answer =
+        Ask({TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}, TMsgDlgType::mtInformation, [&](vcl::TForm* form) {
+            help = Parts<TVeskButton>(form)[1];
+            PostClick(help);
+            PostEsc(form);
+        });
+    EXPECT_EQ(helped, help);
+    EXPECT_EQ(answer, vcl::mrCancel);
+}
+
+TEST_F(MessageBoxTest, BottomRightOfTheWorkArea) {
+    dlg.RelatePos = brScreenWorkArea;
+    dlg.Position = bpBottomRight;
+    Ask(kYesNo, TMsgDlgType::mtConfirmation, [](vcl::TForm* form) {
+        const vcl::TRect area = vcl::Screen->WorkAreaRect();
+        vcl::TRect bounds;
+        vcl::GetWindowRect(form->Handle(), bounds);
+        EXPECT_EQ(bounds.Right, area.Right);
+        EXPECT_EQ(bounds.Bottom, area.Bottom);
+        PostEsc(form);
+    });
+}
+
+TEST_F(MessageBoxTest, RefusedSoundIsLoggedAndTheBoxShows) {
+    TVeskWaveList waves(nullptr);
+    media::testing::WaveSpec spec;
+    spec.Bits = 24; // no format the output takes
+    const std::vector<uint8_t> bytes = media::testing::MakeWave(spec);
+    vcl::TMemoryStream stream;
+    stream.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+    stream.SetPosition(0);
+    waves.GetItem(waves.Add(nullptr))->Wave()->LoadFromStream(stream);
+    dlg.SetWaveList(&waves);
+    dlg.PlayWave = true;
+    std::vector<std::string> notices;
+    os::SetLogSink([&](std::string_view line) { notices.emplace_back(line); });
+    const int answer = Ask(kYesNo, TMsgDlgType::mtWarning, [](vcl::TForm* form) { PostEsc(form); });
+    os::SetLogSink(nullptr);
+    EXPECT_EQ(answer, vcl::mrCancel);
+    ASSERT_FALSE(notices.empty());
+    EXPECT_NE(notices.back().find("sound of the box was refused"), std::string::npos) << notices.back();
+    dlg.SetWaveList(nullptr);
+}
+
+TEST_F(MessageBoxTest, GlobalListsAndOlderForms) {
+    TVeskCustomImageList* background = GlobalContainer()->BitmapList();
+    TVeskCustomImageList* glyphs = GlobalContainer()->ImageList();
+    dlg.SetImageList(background);
+    dlg.SetCustomGlyphImageList(glyphs);
+    dlg.ButtonTitles()->SetText("&Yes\n&No\n");
+    TVeskMessageBoxDlg copy(nullptr);
+    widgets::testing::CopyThroughStream(dlg, copy);
+    EXPECT_EQ(copy.ImageList(), background);
+    EXPECT_EQ(copy.CustomGlyphImageList(), glyphs);
+    EXPECT_EQ(copy.ButtonTitles()->Count(), 2);
+
+    // An older form: two "Internal" entries, the second the glyphs', and the first version's
+    // button style.
+    vcl::TMemoryStream stream;
+    {
+        vcl::TWriter writer(stream);
+        writer.WritePropName("Internal");
+        WriteGlobalListRef(writer, background);
+        writer.WritePropName("Internal");
+        WriteGlobalListRef(writer, glyphs);
+        writer.WritePropName("ButtonStyle");
+        writer.WriteIdent("nbsWin40");
+        writer.WriteListEnd();
+    }
+    stream.SetPosition(0);
+    TVeskMessageBoxDlg older(nullptr);
+    vcl::TReader reader(stream);
+    reader.ReadProperties(&older);
+    EXPECT_EQ(older.ImageList(), background);
+    EXPECT_EQ(older.CustomGlyphImageList(), glyphs);
+    EXPECT_EQ(older.ButtonsStyle, ubsCorvane);
+    dlg.SetImageList(nullptr);
+    dlg.SetCustomGlyphImageList(nullptr);
+}
+
+TEST(MessageBoxFormat, ArgumentsAndErrors) {
+    EXPECT_EQ(FormatMessageArgs("%s takes %s (100%%)", {"Knight", "e5"}), "Knight takes e5 (100%)");
+    EXPECT_EQ(FormatMessageArgs("100%", {}), "100%");
+    EXPECT_THROW(FormatMessageArgs("%s and %s", {"one"}), vcl::EConvertError);
+}
+
+} // namespace
