@@ -4,6 +4,8 @@
 #include "engine/engine.h"
 #include "engine/frame_loop.h"
 #include "engine/global_material.h"
+#include "engine/global_mesh.h"
+#include "os/log.h"
 
 #include <cstring>
 
@@ -190,6 +192,39 @@ int32_t TSimpleObj::DrawFixed() {
         engine::Engine->ApplyTexture(0, TextureIndex);
     Mesh->DrawSubset(0);
     return int32_t(Mesh->GetNumFaces());
+}
+
+bool TSimpleObj::MakeShadowMesh() {
+    D3DVERTEXELEMENT9 layout[MAX_FVF_DECL_SIZE];
+    // The volume reads 16-bit indices: a mesh with 32-bit ones casts no shadow.
+    if ((Mesh->GetOptions() & D3DXMESH_32BIT) != 0 || FAILED(Mesh->GetDeclaration(layout)) ||
+        FAILED(Mesh->CloneMesh(D3DXMESH_MANAGED, layout, Device(), &ShadowMesh))) {
+        os::Log("Simple object " + std::to_string(Info.Index) + ": no shadow copy of its mesh; shadow off");
+        ShadowMesh = nullptr;
+        CastShadow = false;
+        return false;
+    }
+    engine::OptimizeMesh(ShadowMesh, 5, 1);
+    return ShadowMesh != nullptr;
+}
+
+bool TSimpleObj::CastsShadow() {
+    if (!CastShadow || !Mesh || (!ShadowMesh && !MakeShadowMesh()))
+        return false;
+    void* vertices = nullptr;
+    void* indices = nullptr;
+    if (FAILED(ShadowMesh->LockVertexBuffer(D3DLOCK_READONLY, &vertices)))
+        return false;
+    if (FAILED(ShadowMesh->LockIndexBuffer(D3DLOCK_READONLY, &indices))) {
+        ShadowMesh->UnlockVertexBuffer();
+        return false;
+    }
+    const bool built =
+        BuildShadowVolume(vertices, static_cast<const uint16_t*>(indices),
+                          int32_t(ShadowMesh->GetNumBytesPerVertex()), int32_t(ShadowMesh->GetNumFaces()));
+    ShadowMesh->UnlockIndexBuffer();
+    ShadowMesh->UnlockVertexBuffer();
+    return built;
 }
 
 void TSimpleObj::CreateTriMeshGeom() {

@@ -30,6 +30,9 @@ public:
     // Runs the motion and records that this frame's update has happened.
     void Update() override;
     void CreateTriMeshGeom() override;
+    // Builds the shadow volume from ShadowMesh, a copy of Mesh made at the first call; a
+    // copy that cannot be made switches the object's shadow off for good.
+    bool CastsShadow() override;
     HRESULT OnLostDevice() override;
     HRESULT OnResetDevice() override;
 
@@ -53,6 +56,7 @@ private:
     void ReleaseStateBlocks();
     int32_t DrawWithEffect();
     int32_t DrawFixed();
+    bool MakeShadowMesh();
 
     d3d::IDirect3DStateBlock9* DrawStateBlock = nullptr;
     d3d::IDirect3DStateBlock9* SavedStateBlock = nullptr;

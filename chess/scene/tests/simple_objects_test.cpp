@@ -162,6 +162,31 @@ TEST_F(SimpleObjectsTest, DrawUpdatesOnlyWhenTheFrameHasNotAndNeverWhenUpdatesAr
     EXPECT_GT(cube.Rotation.y, yaw) << "an unlisted object moves at draw time";
 }
 
+TEST_F(SimpleObjectsTest, ShadowCopyIsMadeOnceOrSwitchesTheShadowOff) {
+    engine.AddEffectLight({0, 5, 0}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, 100, 0, 100, 1);
+    TSObjCube cube(0, {0, 1, 0}, {0, 0, 0}, {1, 1, 1}, 0xFFFFFFFF);
+    EXPECT_TRUE(cube.CastsShadow());
+    ASSERT_NE(cube.ShadowMesh, nullptr);
+    const d3d::ID3DXMesh* copy = cube.ShadowMesh;
+    EXPECT_EQ(cube.ShadowVolumes.size(), 1u);
+    cube.CastsShadow();
+    EXPECT_EQ(cube.ShadowMesh, copy) << "made once";
+
+    // The volume takes 16-bit indices: a mesh with 32-bit ones gets no copy.
+    TSObjCube other(1, {0, 1, 0}, {0, 0, 0}, {1, 1, 1}, 0xFFFFFFFF);
+    d3d::D3DVERTEXELEMENT9 layout[d3d::MAX_FVF_DECL_SIZE];
+    other.Mesh->GetDeclaration(layout);
+    d3d::ID3DXMesh* wide = nullptr;
+    ASSERT_EQ(other.Mesh->CloneMesh(d3d::D3DXMESH_MANAGED | d3d::D3DXMESH_32BIT, layout, device, &wide),
+              d3d::S_OK);
+    other.Mesh->Release();
+    other.Mesh = wide;
+    EXPECT_FALSE(other.CastsShadow());
+    EXPECT_FALSE(other.CastShadow);
+    EXPECT_FALSE(other.CastsShadow()) << "off for good";
+    EXPECT_EQ(other.ShadowMesh, nullptr);
+}
+
 TEST_F(SimpleObjectsTest, DebugBoxFollowsItsObject) {
     const int32_t index = engine.CreateCube({1, 2, 3}, {0, 0, 0}, {2, 2, 2}, 0xFFFF0000, true);
     ASSERT_GE(index, 0);
