@@ -1,7 +1,7 @@
 #include "env_mirror.h"
 
-#include "engine/engine.h"
 #include "os/log.h"
+#include "scene/scene_device.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,16 +13,6 @@ namespace {
 using namespace d3d;
 
 constexpr DWORD kMirrorFVF = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
-
-IDirect3DDevice9* Device() {
-    return engine::Engine ? engine::Engine->Device : nullptr;
-}
-
-template <class T> void Release(T*& Object) {
-    if (Object)
-        Object->Release();
-    Object = nullptr;
-}
 
 D3DXVECTOR3 Unit(const D3DXVECTOR3& V) {
     D3DXVECTOR3 out;
@@ -158,17 +148,17 @@ void TD3DEnvMirror::OnResetDevice() {
 }
 
 void TD3DEnvMirror::OnLostDevice() {
-    Release(Surface);
-    Release(Texture);
-    Release(DepthSurface);
-    Release(VertexBuffer);
-    Release(IndexBuffer);
+    ReleaseRef(Surface);
+    ReleaseRef(Texture);
+    ReleaseRef(DepthSurface);
+    ReleaseRef(VertexBuffer);
+    ReleaseRef(IndexBuffer);
     ReleaseSaved();
 }
 
 void TD3DEnvMirror::ReleaseSaved() {
-    Release(SavedTarget);
-    Release(SavedDepth);
+    ReleaseRef(SavedTarget);
+    ReleaseRef(SavedDepth);
 }
 
 int32_t TD3DEnvMirror::BeginReflection() {

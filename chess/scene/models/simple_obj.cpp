@@ -1,11 +1,11 @@
 #include "simple_obj.h"
 
 #include "engine/effect_params.h"
-#include "engine/engine.h"
 #include "engine/frame_loop.h"
 #include "engine/global_material.h"
 #include "engine/global_mesh.h"
 #include "os/log.h"
+#include "scene/scene_device.h"
 
 #include <cstring>
 
@@ -17,16 +17,6 @@ namespace {
 using namespace d3d;
 
 constexpr int32_t KIND_SIMPLE = 11;
-
-IDirect3DDevice9* Device() {
-    return engine::Engine ? engine::Engine->Device : nullptr;
-}
-
-template <class T> void Release(T*& Object) {
-    if (Object)
-        Object->Release();
-    Object = nullptr;
-}
 
 // Position, colour at 12, then normal and texture coordinates (lit) or texture coordinates
 // only (unlit).
@@ -56,14 +46,14 @@ TSimpleObj::TSimpleObj(int32_t Index) : engine::TSimpleObj(Index, KIND_SIMPLE) {
 }
 
 TSimpleObj::~TSimpleObj() {
-    Release(Mesh);
-    Release(ShadowMesh);
+    ReleaseRef(Mesh);
+    ReleaseRef(ShadowMesh);
     ReleaseStateBlocks();
 }
 
 void TSimpleObj::ReleaseStateBlocks() {
-    Release(SavedStateBlock);
-    Release(DrawStateBlock);
+    ReleaseRef(SavedStateBlock);
+    ReleaseRef(DrawStateBlock);
 }
 
 void TSimpleObj::RecordStateBlocks() {
@@ -82,7 +72,7 @@ void TSimpleObj::RecordStateBlocks() {
 }
 
 void TSimpleObj::ReplaceMesh(ID3DXMesh* NewMesh) {
-    Release(Mesh);
+    ReleaseRef(Mesh);
     Mesh = NewMesh;
 }
 

@@ -1,7 +1,7 @@
 #include "simple_shapes.h"
 
-#include "engine/engine.h"
 #include "os/log.h"
+#include "scene/scene_device.h"
 
 #include <cmath>
 #include <cstring>
@@ -14,10 +14,6 @@ using namespace d3d;
 
 constexpr DWORD kGridFVF = 0x152; // XYZ | NORMAL | DIFFUSE | TEX1
 constexpr int64_t kMaxGridVertices = 65536;
-
-IDirect3DDevice9* Device() {
-    return engine::Engine ? engine::Engine->Device : nullptr;
-}
 
 } // namespace
 

@@ -1,7 +1,6 @@
 #include "d3d_light.h"
 
-#include "engine/engine.h"
-
+#include "scene/scene_device.h"
 #include <bit>
 
 namespace scene {
@@ -9,10 +8,6 @@ namespace {
 
 constexpr size_t kMaxNameLength = 50;
 constexpr uint32_t kUnlimitedRangeBits = 0x5DCCB70B;
-
-d3d::IDirect3DDevice9* Device() {
-    return engine::Engine ? engine::Engine->Device : nullptr;
-}
 
 } // namespace
 

@@ -1,7 +1,7 @@
 #include "sky_dome.h"
 
-#include "engine/engine.h"
 #include "os/log.h"
+#include "scene/scene_device.h"
 
 #include <cmath>
 #include <cstring>
@@ -16,10 +16,6 @@ constexpr float kRadius = 750.0f;
 constexpr int kStep = 10;        // degrees, around and down from the pole
 constexpr DWORD kSkyFVF = 0x142; // XYZ | DIFFUSE | TEX1
 constexpr float kPi = std::numbers::pi_v<float>;
-
-IDirect3DDevice9* Device() {
-    return engine::Engine ? engine::Engine->Device : nullptr;
-}
 
 TSkyVertex DomeVertex(int Phi, int Theta, D3DCOLOR Colour) {
     const float p = float(Phi) * kPi / 180, t = float(Theta) * kPi / 180;
