@@ -240,15 +240,16 @@ void TParamWriter::FirstLight(const TEffectParam& Entry) {
     case 49:
         return Value(h, &light->Specular, sizeof(D3DCOLORVALUE));
     case 50: {
-        const std::array<float, 3> attenuation{light->Attenuation0, light->Attenuation1, light->Attenuation2};
+        const std::array<float, 3> attenuation{light->Light.Attenuation0, light->Light.Attenuation1,
+                                               light->Light.Attenuation2};
         return Value(h, attenuation.data(), sizeof(attenuation));
     }
     case 51:
-        return Float(h, light->Falloff);
+        return Float(h, light->Light.Falloff);
     case 52:
-        return Float(h, light->Theta);
+        return Float(h, light->Light.Theta);
     default:
-        return Float(h, light->Phi);
+        return Float(h, light->Light.Phi);
     }
 }
 

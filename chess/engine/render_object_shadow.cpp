@@ -28,7 +28,7 @@ bool FindShadowLight(const TEngine& E, int32_t Index, TShadowLight& Light) {
         return true;
     }
     if (const TD3DLight* l = E.LightObjects[Index]) {
-        Light = {l->Position, l->Direction, l->LightType, l->Enabled, l->Range};
+        Light = {l->Position, l->Direction, int32_t(l->Light.Type), l->Enabled, l->Light.Range};
         return true;
     }
     return false;

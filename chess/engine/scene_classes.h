@@ -198,10 +198,12 @@ public:
 };
 
 // A light with its device light description; the first one of the engine's list lights the
-// effects and casts the shadows.
+// effects and casts the shadows. Range, attenuation, falloff, cone angles and type live in the
+// device record Light; position and colours are kept beside it and copied in by SetLight.
 class TD3DLight {
 public:
     virtual ~TD3DLight() = default;
+    // PrevEnabled := Enabled, then Enabled := On, handed to the device.
     virtual void SetEnabled(bool On) = 0;
     virtual void OnLostDevice() = 0;
     virtual HRESULT OnResetDevice() = 0;
@@ -209,11 +211,9 @@ public:
     D3DXVECTOR3 Position{0, 0, 0};
     D3DXVECTOR3 Direction{0, 0, 0};
     D3DCOLORVALUE Ambient{}, Diffuse{}, Specular{};
-    float Attenuation0 = 0, Attenuation1 = 0, Attenuation2 = 0;
-    float Falloff = 0, Theta = 0, Phi = 0;
-    float Range = 0;
-    int32_t LightType = 1; // 1 point, 2 spot, 3 directional
+    d3d::D3DLIGHT9 Light{};
     bool Enabled = false;
+    bool PrevEnabled = false;
 };
 
 // The planar mirror.

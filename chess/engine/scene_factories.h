@@ -60,9 +60,9 @@ struct TSceneFactories {
          int32_t /*Index*/>
         D3DMD2;
     Make<TD3DTerrain, V3 /*Position*/, uint8_t /*Flags*/, int32_t /*Index*/> D3DTerrain;
-    Make<TSObjCube, int32_t /*Index*/, V3 /*Position*/, V3 /*Rotation*/, V3 /*Size*/, D3DCOLOR /*Colour*/>
+    Make<TSimpleObj, int32_t /*Index*/, V3 /*Position*/, V3 /*Rotation*/, V3 /*Size*/, D3DCOLOR /*Colour*/>
         SObjCube;
-    Make<TSObjSphere, int32_t /*Index*/, V3 /*Position*/, float /*Radius*/, D3DCOLOR /*Colour*/,
+    Make<TSimpleObj, int32_t /*Index*/, V3 /*Position*/, float /*Diameter*/, D3DCOLOR /*Colour*/,
          int32_t /*Slices*/, int32_t /*Stacks*/>
         SObjSphere;
     // Index, Width, Height, Position, Rotation, then B1, B3, B4, B2, I3, B7, B6 of the image

@@ -5,6 +5,7 @@ namespace scene {
 void RegisterSceneClasses() {
     RegisterMeshClasses();
     RegisterModelClasses();
+    RegisterObjectClasses();
 }
 
 } // namespace scene

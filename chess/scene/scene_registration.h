@@ -12,4 +12,7 @@ void RegisterMeshClasses();
 // The MD2 models and the animated figures.
 void RegisterModelClasses();
 
+// Simple objects, lights, sky dome and mirror.
+void RegisterObjectClasses();
+
 } // namespace scene

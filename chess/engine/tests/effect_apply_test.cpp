@@ -281,8 +281,8 @@ TEST_F(EffectApplyTest, TheFirstFixedLightFeedsTheVertexLighting) {
     auto lamp = std::make_unique<Lamp>();
     lamp->Position = {3, 4, 5};
     lamp->Diffuse = {0.5f, 0.6f, 0.7f, 1};
-    lamp->Attenuation0 = 1, lamp->Attenuation1 = 0.5f, lamp->Attenuation2 = 0.25f;
-    lamp->Phi = 0.75f;
+    lamp->Light.Attenuation0 = 1, lamp->Light.Attenuation1 = 0.5f, lamp->Light.Attenuation2 = 0.25f;
+    lamp->Light.Phi = 0.75f;
     ID3DXEffect* effect = Prepare(1, "Any");
     Apply();
     EXPECT_EQ(Read<3>(effect, "light.pos"), (std::array<float, 3>{0, 0, 0}))

@@ -130,7 +130,7 @@ TEST_F(ShadowTest, AnIndexBeyondTheEffectLightsReadsTheLightObjects) {
     engine->LightObjects.Append(std::make_unique<testing::FakeLight>(journal, "lamp"));
     TD3DLight& lamp = *engine->LightObjects[0];
     lamp.Position = {0, 4, 0};
-    lamp.Range = 10;
+    lamp.Light.Range = 10;
     lamp.Enabled = true;
     Caster caster;
     ASSERT_TRUE(caster.CastsShadow());

@@ -1,0 +1,254 @@
+#include "env_mirror.h"
+
+#include "os/log.h"
+#include "scene/scene_device.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace scene {
+namespace {
+
+using namespace d3d;
+
+constexpr DWORD kMirrorFVF = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
+
+D3DXVECTOR3 Unit(const D3DXVECTOR3& V) {
+    D3DXVECTOR3 out;
+    D3DXVec3Normalize(&out, &V);
+    return out;
+}
+
+float Angle(float Cosine) {
+    return std::acos(std::clamp(Cosine, -1.0f, 1.0f));
+}
+
+D3DXMATRIX Rotation(float A1, float A2) {
+    D3DXMATRIX y, x, out;
+    D3DXMatrixRotationY(&y, A1);
+    D3DXMatrixRotationX(&x, A2);
+    D3DXMatrixMultiply(&out, &y, &x);
+    return out;
+}
+
+} // namespace
+
+uint16_t TD3DEnvMirror::TargetSideFor(uint32_t MaxWidth, uint32_t MaxHeight) {
+    const uint32_t limit = std::min(MaxWidth, MaxHeight);
+    for (uint16_t side : {2048, 1024, 512, 256})
+        if (limit >= side)
+            return side;
+    return 0;
+}
+
+TD3DEnvMirror::TD3DEnvMirror(const D3DXVECTOR3& P1, const D3DXVECTOR3& P2, const D3DXVECTOR3& P3,
+                             const D3DXVECTOR3& P4) {
+    const D3DXVECTOR3 across = Unit(P3 - P4);
+    D3DXVECTOR3 normal;
+    const D3DXVECTOR3 along = P3 - P1;
+    D3DXVec3Cross(&normal, &along, &across);
+    Normal = Unit(normal);
+    AxisU = Unit(P1 - P3);
+    AxisV = across;
+    Point = P1;
+    const std::array<D3DXVECTOR3, 4> corners{P1, P2, P4, P3};
+    const std::array<std::pair<float, float>, 4> uv{{{1, 0}, {0, 0}, {0, 1}, {1, 1}}};
+    for (size_t i = 0; i < 4; ++i)
+        MirrorQuad[i] = {corners[i], Normal, uv[i].first, uv[i].second};
+    D3DXPlaneFromPointNormal(&MirrorPlane, &P1, &Normal);
+    D3DXMatrixReflect(&ReflectMatrix, &MirrorPlane);
+    Box = {corners[0], corners[0]};
+    for (const D3DXVECTOR3& c : corners) {
+        Box.Min = D3DXVECTOR3(std::min(Box.Min.x, c.x), std::min(Box.Min.y, c.y), std::min(Box.Min.z, c.z));
+        Box.Max = D3DXVECTOR3(std::max(Box.Max.x, c.x), std::max(Box.Max.y, c.y), std::max(Box.Max.z, c.z));
+    }
+
+    const float a1 = Angle(AxisV.x); // the angles to the x and the y axis
+    const float a2 = Angle(AxisU.y);
+    MirrorRotation = Rotation(a1, a2);
+    const D3DXVECTOR3 third(MirrorRotation._13, MirrorRotation._23, MirrorRotation._33);
+    if (D3DXVec3Dot(&Normal, &third) < 0)
+        MirrorRotation = Rotation(-a1, a2);
+    D3DXMATRIX rows;
+    for (size_t i = 0; i < 4; ++i) {
+        rows.m[i][0] = corners[i].x, rows.m[i][1] = corners[i].y, rows.m[i][2] = corners[i].z,
+        rows.m[i][3] = 1;
+    }
+    D3DXMatrixMultiply(&MirrorCorners, &rows, &MirrorRotation);
+
+    engine::TEngine* eng = engine::Engine;
+    FarPlane = eng ? eng->FarPlane : 0;
+    CameraBehind = false;
+    const uint16_t side =
+        eng && eng->Device ? TargetSideFor(eng->Caps.MaxTextureWidth, eng->Caps.MaxTextureHeight) : 0;
+    TargetWidth = TargetHeight = side;
+    if (side == 0) {
+        os::Log("Mirror: the device's textures are too small for a reflection");
+        return;
+    }
+    if (ResetDeviceObjects() != 0) {
+        os::Log("Create Mirror failed");
+        return;
+    }
+    DeviceObjectsMade = true;
+}
+
+TD3DEnvMirror::~TD3DEnvMirror() {
+    OnLostDevice();
+}
+
+bool TD3DEnvMirror::CreateRenderTarget() {
+    IDirect3DDevice9* device = Device();
+    D3DDISPLAYMODE mode{};
+    if (!device || FAILED(device->GetDisplayMode(0, &mode)))
+        return false;
+    return SUCCEEDED(D3DXCreateTexture(device, TargetWidth, TargetHeight, 1, D3DUSAGE_RENDERTARGET,
+                                       mode.Format, D3DPOOL_DEFAULT, &Texture)) &&
+           SUCCEEDED(Texture->GetSurfaceLevel(0, &Surface));
+}
+
+bool TD3DEnvMirror::CreateBuffers() {
+    IDirect3DDevice9* device = Device();
+    void* data = nullptr;
+    if (FAILED(device->CreateVertexBuffer(sizeof(MirrorQuad), 0, kMirrorFVF, D3DPOOL_MANAGED, &VertexBuffer,
+                                          nullptr)) ||
+        FAILED(VertexBuffer->Lock(0, 0, &data, 0))) {
+        os::Log("Create Vertexbuffer for EnvMirror failed");
+        return false;
+    }
+    std::memcpy(data, MirrorQuad.data(), sizeof(MirrorQuad));
+    VertexBuffer->Unlock();
+    if (FAILED(device->CreateIndexBuffer(sizeof(QuadIndices), 0, D3DFMT_INDEX16, D3DPOOL_MANAGED,
+                                         &IndexBuffer, nullptr)) ||
+        FAILED(IndexBuffer->Lock(0, 0, &data, 0))) {
+        os::Log("Create Indexbuffer for EnvMirror failed");
+        return false;
+    }
+    std::memcpy(data, QuadIndices.data(), sizeof(QuadIndices));
+    IndexBuffer->Unlock();
+    if (FAILED(device->CreateDepthStencilSurface(TargetWidth, TargetHeight, D3DFMT_D16, D3DMULTISAMPLE_NONE,
+                                                 0, TRUE, &DepthSurface, nullptr))) {
+        os::Log("CreateDepthStencilSurface in class D3DEnvMirror failed");
+        return false;
+    }
+    return true;
+}
+
+int32_t TD3DEnvMirror::ResetDeviceObjects() {
+    if (!CreateRenderTarget() || !CreateBuffers()) {
+        OnLostDevice();
+        return 1;
+    }
+    return 0;
+}
+
+void TD3DEnvMirror::OnResetDevice() {
+    DeviceObjectsMade = TargetWidth > 0 && ResetDeviceObjects() == 0;
+}
+
+void TD3DEnvMirror::OnLostDevice() {
+    ReleaseRef(Surface);
+    ReleaseRef(Texture);
+    ReleaseRef(DepthSurface);
+    ReleaseRef(VertexBuffer);
+    ReleaseRef(IndexBuffer);
+    ReleaseSaved();
+}
+
+void TD3DEnvMirror::ReleaseSaved() {
+    ReleaseRef(SavedTarget);
+    ReleaseRef(SavedDepth);
+}
+
+int32_t TD3DEnvMirror::BeginReflection() {
+    engine::TEngine* eng = engine::Engine;
+    IDirect3DDevice9* device = Device();
+    if (!eng || !device || !Surface || !DepthSurface || !eng->IsBoxVisible(Box))
+        return 1;
+    SavedPlanes = eng->FrustumPlanes;
+    ReleaseSaved();
+    if (FAILED(device->GetRenderTarget(0, &SavedTarget)) ||
+        FAILED(device->GetDepthStencilSurface(&SavedDepth))) {
+        ReleaseSaved();
+        return 1;
+    }
+    const engine::TKamera* camera = eng->Cameras[eng->CurrentCamera];
+    const D3DXVECTOR3 eye = camera ? camera->Position : D3DXVECTOR3(0, 0, 0);
+    const D3DXVECTOR3 offset = eye - Point;
+    const float d = D3DXVec3Dot(&offset, &Normal);
+    CameraBehind = d <= 0;
+    if (CameraBehind) {
+        ReleaseSaved();
+        return 1;
+    }
+    // The reflected eye looks along the normal through the quad: the view is the mirror's
+    // own frame moved to that eye, and the quad's corners bound the frustum at its plane.
+    D3DXVECTOR3 reflected, turned;
+    D3DXVec3TransformCoord(&reflected, &eye, &ReflectMatrix);
+    D3DXVec3TransformCoord(&turned, &reflected, &MirrorRotation);
+    D3DXMATRIX shift, view, corners, projection;
+    D3DXMatrixTranslation(&shift, -turned.x, -turned.y, -turned.z);
+    D3DXMatrixMultiply(&view, &MirrorRotation, &shift);
+    D3DXMatrixMultiply(&corners, &MirrorCorners, &shift);
+    float left = corners.m[0][0], right = left, bottom = corners.m[0][1], top = bottom;
+    for (int i = 1; i < 4; ++i) {
+        left = std::min(left, corners.m[i][0]);
+        right = std::max(right, corners.m[i][0]);
+        bottom = std::min(bottom, corners.m[i][1]);
+        top = std::max(top, corners.m[i][1]);
+    }
+    D3DXMatrixPerspectiveOffCenterLH(&projection, left, right, bottom, top, d, FarPlane);
+
+    device->GetTransform(D3DTS_VIEW, &SavedView);
+    device->GetTransform(D3DTS_PROJECTION, &SavedProjection);
+    device->SetTransform(D3DTS_PROJECTION, &projection);
+    device->SetTransform(D3DTS_VIEW, &view);
+    engine::ExtractFrustumPlanes(view, projection, eng->FrustumPlanes);
+    if (FAILED(device->SetRenderTarget(0, Surface)) || FAILED(device->SetDepthStencilSurface(DepthSurface))) {
+        RestoreView();
+        return 1;
+    }
+    device->SetTexture(0, nullptr);
+    return 0;
+}
+
+void TD3DEnvMirror::RestoreView() {
+    IDirect3DDevice9* device = Device();
+    if (SavedTarget)
+        device->SetRenderTarget(0, SavedTarget);
+    if (SavedDepth)
+        device->SetDepthStencilSurface(SavedDepth);
+    device->SetTransform(D3DTS_VIEW, &SavedView);
+    device->SetTransform(D3DTS_PROJECTION, &SavedProjection);
+    engine::Engine->FrustumPlanes = SavedPlanes;
+    ReleaseSaved();
+}
+
+void TD3DEnvMirror::EndReflection() {
+    if (Device() && engine::Engine)
+        RestoreView();
+}
+
+void TD3DEnvMirror::RenderSurface() {
+    IDirect3DDevice9* device = Device();
+    if (!device || !VertexBuffer || !IndexBuffer)
+        return;
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    device->SetTransform(D3DTS_WORLD, &identity);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, SrcBlend);
+    device->SetRenderState(D3DRS_DESTBLEND, DestBlend);
+    device->SetTexture(0, Texture);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetStreamSource(0, VertexBuffer, 0, sizeof(TMirrorVertex));
+    device->SetFVF(kMirrorFVF);
+    device->SetIndices(IndexBuffer);
+    device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+}
+
+} // namespace scene

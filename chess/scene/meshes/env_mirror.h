@@ -1,0 +1,82 @@
+// A planar mirror: a quad whose surface shows the scene reflected in its plane. The engine
+// renders the reflected scene into the mirror's own target between BeginReflection and
+// EndReflection and later draws the quad with RenderSurface.
+#pragma once
+
+#include "engine/frustum.h"
+#include "engine/scene_classes.h"
+
+#include <array>
+
+namespace scene {
+
+using d3d::D3DXMATRIX;
+using d3d::D3DXPLANE;
+using engine::D3DXVECTOR3;
+
+struct TMirrorVertex {
+    D3DXVECTOR3 Position;
+    D3DXVECTOR3 Normal;
+    float U, V;
+};
+
+class TD3DEnvMirror : public engine::TD3DEnvMirror {
+public:
+    // P1, P2 one edge, P3, P4 the opposite one (P3 facing P1). Ready (DeviceObjectsMade) only
+    // when the device takes textures of at least 256 texels and the device objects were made.
+    TD3DEnvMirror(const D3DXVECTOR3& P1, const D3DXVECTOR3& P2, const D3DXVECTOR3& P3, const D3DXVECTOR3& P4);
+    ~TD3DEnvMirror() override;
+
+    // 0 when the pass is set up: view, projection and frustum of the reflected eye, the
+    // mirror's target and depth surface. 1 when hidden, the camera is behind the mirror or
+    // a target cannot be set; then everything switched is put back.
+    int32_t BeginReflection() override;
+    // The saved target, depth surface, view, projection and frustum planes again.
+    void EndReflection() override;
+    bool IsCameraBehind() override { return CameraBehind; }
+    // Draws the quad with the reflection, blended with SrcBlend and DestBlend.
+    void RenderSurface() override;
+    void OnLostDevice() override;
+    // 0 when the target and buffers were made; 1 (and nothing kept) otherwise.
+    void OnResetDevice() override;
+    int32_t ResetDeviceObjects();
+
+    void SetSrcBlend(uint32_t Value) { SrcBlend = Value; }
+    void SetDestBlend(uint32_t Value) { DestBlend = Value; }
+
+    // The side of the reflection texture for maximum texture sizes; 0 below 256.
+    static uint16_t TargetSideFor(uint32_t MaxWidth, uint32_t MaxHeight);
+
+    std::array<TMirrorVertex, 4> MirrorQuad{};
+    static constexpr std::array<uint16_t, 6> QuadIndices{0, 1, 2, 0, 2, 3};
+    D3DXVECTOR3 Normal, AxisU, AxisV, Point;
+    D3DXPLANE MirrorPlane;
+    D3DXMATRIX ReflectMatrix, MirrorRotation;
+    // The corners P1, P2, P4, P3 as rows (w = 1) times MirrorRotation.
+    D3DXMATRIX MirrorCorners;
+    engine::TBoundBox Box{};
+    uint32_t SrcBlend = 10;  // inverse destination colour
+    uint32_t DestBlend = 13; // both inverse source alpha
+    uint16_t TargetWidth = 0, TargetHeight = 0;
+    float FarPlane = 0;
+    bool CameraBehind = false;
+
+private:
+    bool CreateRenderTarget();
+    bool CreateBuffers();
+    void ReleaseSaved();
+    // Puts back what BeginReflection switched.
+    void RestoreView();
+
+    d3d::IDirect3DTexture9* Texture = nullptr;
+    d3d::IDirect3DSurface9* Surface = nullptr;
+    d3d::IDirect3DSurface9* DepthSurface = nullptr;
+    d3d::IDirect3DVertexBuffer9* VertexBuffer = nullptr;
+    d3d::IDirect3DIndexBuffer9* IndexBuffer = nullptr;
+    d3d::IDirect3DSurface9* SavedTarget = nullptr;
+    d3d::IDirect3DSurface9* SavedDepth = nullptr;
+    engine::TFrustumPlanes SavedPlanes{};
+    D3DXMATRIX SavedView, SavedProjection;
+};
+
+} // namespace scene

@@ -1,0 +1,131 @@
+#include "scene/meshes/env_mirror.h"
+#include "scene/scene_registration.h"
+
+#include "null_engine.h"
+
+#include <cstring>
+
+namespace scene {
+namespace {
+
+using engine::D3DXVECTOR3;
+
+TEST(MirrorTargetSize, FollowsTheSmallerTextureLimit) {
+    struct Case {
+        uint32_t width, height;
+        uint16_t side;
+    };
+    for (const Case& c : {Case{4096, 4096, 2048}, Case{1024, 2048, 1024}, Case{2048, 600, 512},
+                          Case{300, 300, 256}, Case{255, 4096, 0}})
+        EXPECT_EQ(TD3DEnvMirror::TargetSideFor(c.width, c.height), c.side) << c.width << " x " << c.height;
+}
+
+// A horizontal 2 x 2 mirror at height 0 facing up, as the board's.
+class MirrorTest : public testing::NullEngineTest {
+protected:
+    MirrorTest() {
+        engine.AddCamera();
+        engine.CurrentCamera = 0;
+        engine.SetFarPlane(100);
+    }
+    void LookFrom(const D3DXVECTOR3& Eye) {
+        engine.Cameras[0]->Position = Eye;
+        engine.Cameras[0]->Angles = D3DXVECTOR3(0.6f, 0, 0);
+        engine.UpdateView();
+    }
+    TD3DEnvMirror Make() { return TD3DEnvMirror({-1, 0, 1}, {1, 0, 1}, {-1, 0, -1}, {1, 0, -1}); }
+};
+
+TEST_F(MirrorTest, QuadPlaneAndRotationOfABoardMirror) {
+    TD3DEnvMirror mirror = Make();
+    EXPECT_TRUE(mirror.DeviceObjectsMade);
+    EXPECT_NEAR(mirror.Normal.y, 1, 1e-6f);
+    EXPECT_EQ(mirror.MirrorQuad[0].U, 1.0f) << "P1 shows texel column 1";
+    EXPECT_EQ(mirror.MirrorQuad[1].U, 0.0f);
+    D3DXVECTOR3 up;
+    d3d::D3DXVec3TransformNormal(&up, &mirror.Normal, &mirror.MirrorRotation);
+    EXPECT_NEAR(up.z, 1, 1e-5f) << "the rotation turns the normal to the view axis";
+    D3DXVECTOR3 reflected, eye(0, 3, 0);
+    d3d::D3DXVec3TransformCoord(&reflected, &eye, &mirror.ReflectMatrix);
+    EXPECT_NEAR(reflected.y, -3, 1e-5f);
+}
+
+TEST_F(MirrorTest, CameraInOrBehindThePlaneSkipsThePass) {
+    TD3DEnvMirror mirror = Make();
+    engine.RenderFlags = 2; // culling off: the box counts as seen
+    for (const D3DXVECTOR3& eye : {D3DXVECTOR3(0, 0, -3), D3DXVECTOR3(0, -2, -3)}) {
+        LookFrom(eye);
+        const auto planes = engine.FrustumPlanes;
+        EXPECT_EQ(mirror.BeginReflection(), 1);
+        EXPECT_TRUE(mirror.IsCameraBehind());
+        EXPECT_EQ(std::memcmp(planes.data(), engine.FrustumPlanes.data(), sizeof(planes)), 0);
+    }
+}
+
+TEST_F(MirrorTest, PassSwitchesTargetsAndEndPutsEverythingBack) {
+    TD3DEnvMirror mirror = Make();
+    LookFrom({0, 3, -3});
+    const auto planes = engine.FrustumPlanes;
+    d3d::IDirect3DSurface9* before = nullptr;
+    device->GetRenderTarget(0, &before);
+    ASSERT_EQ(mirror.BeginReflection(), 0);
+    EXPECT_FALSE(mirror.IsCameraBehind());
+    d3d::IDirect3DSurface9* during = nullptr;
+    device->GetRenderTarget(0, &during);
+    EXPECT_NE(during, before);
+    d3d::D3DSURFACE_DESC desc{};
+    during->GetDesc(&desc);
+    EXPECT_EQ(desc.Width, 2048u);
+    during->Release();
+    EXPECT_NE(std::memcmp(planes.data(), engine.FrustumPlanes.data(), sizeof(planes)), 0);
+    mirror.EndReflection();
+    d3d::IDirect3DSurface9* after = nullptr;
+    device->GetRenderTarget(0, &after);
+    EXPECT_EQ(after, before);
+    after->Release();
+    before->Release();
+    EXPECT_EQ(std::memcmp(planes.data(), engine.FrustumPlanes.data(), sizeof(planes)), 0);
+}
+
+TEST_F(MirrorTest, SurfaceDrawsBlendedAndLostDeviceReleases) {
+    TD3DEnvMirror mirror = Make();
+    mirror.SetDestBlend(7);
+    device->BeginScene();
+    mirror.RenderSurface();
+    device->EndScene();
+    auto& null = static_cast<d3d::TNullDevice&>(*device);
+    ASSERT_EQ(null.Draws.size(), 1u);
+    const d3d::TDrawRecord& draw = null.Draws[0];
+    EXPECT_EQ(draw.Call.PrimitiveCount, 2u);
+    EXPECT_EQ(draw.State.RenderState(d3d::D3DRS_ALPHABLENDENABLE), 1u);
+    EXPECT_EQ(draw.State.RenderState(d3d::D3DRS_SRCBLEND), 10u);
+    EXPECT_EQ(draw.State.RenderState(d3d::D3DRS_DESTBLEND), 7u);
+    mirror.OnLostDevice();
+    null.ClearRecords();
+    mirror.RenderSurface();
+    EXPECT_TRUE(null.Draws.empty());
+    mirror.OnResetDevice();
+    EXPECT_TRUE(mirror.DeviceObjectsMade);
+}
+
+class SmallTextureMirrorTest : public testing::NullEngineTest {
+protected:
+    static d3d::TAdapterConfig Small() {
+        d3d::TAdapterConfig config;
+        config.Caps.MaxTextureWidth = config.Caps.MaxTextureHeight = 128;
+        return config;
+    }
+    SmallTextureMirrorTest() : NullEngineTest(Small()) {}
+};
+
+TEST_F(SmallTextureMirrorTest, NoMirrorBelow256Texels) {
+    engine::SceneFactories() = {};
+    RegisterSceneClasses();
+    const D3DXVECTOR3 p{0, 0, 0};
+    EXPECT_FALSE(engine.CreateMirror({-1, 0, 1}, {1, 0, 1}, {-1, 0, -1}, {1, 0, -1}, ""));
+    EXPECT_EQ(engine.Mirror, nullptr);
+    engine::SceneFactories() = {};
+}
+
+} // namespace
+} // namespace scene
