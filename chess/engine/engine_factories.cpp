@@ -99,14 +99,13 @@ int32_t TEngine::LoadMD2Model(const std::string& FileName) {
     TQuakeModel* model = MD2Models[index];
     model->Name = FileName;
     Progress(OnProgress, "Create MD2File " + FileName);
-    // A model that does not load would make instances without frames: it is not kept.
-    if (!model->LoadFromFile(FileName)) {
+    // A model is kept whatever its load gave: its own Loaded flag and frame count decide
+    // what its instances draw (nothing for a refused file).
+    model->Loaded = model->LoadFromFile(FileName);
+    if (!model->Loaded)
         os::Log("3D engine: the model \"" + FileName + "\" did not load");
-        MD2Models.Put(index, nullptr);
-        return LastObjectIndex = -1;
-    }
-    model->Loaded = true;
-    Progress(OnProgress, "Ok MD2File " + FileName);
+    else
+        Progress(OnProgress, "Ok MD2File " + FileName);
     return LastObjectIndex = index;
 }
 

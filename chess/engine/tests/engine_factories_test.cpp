@@ -145,14 +145,17 @@ TEST_F(EngineFactoriesTest, MeshObjectsOnOneFileCountItsUses) {
     EXPECT_EQ(engine.XFiles[0]->UseCount, 2);
 }
 
-TEST_F(EngineFactoriesTest, MissingModelMakesNoInstance) {
-    EXPECT_EQ(engine.CreateMD2Object("missing.md2", "", zero, zero, 1, 0), -1);
-    EXPECT_EQ(engine.MD2Objects.Count(), 0);
-    EXPECT_EQ(engine.MD2Models.FindFreeSlot(), 0);
+TEST_F(EngineFactoriesTest, AModelThatDoesNotLoadIsKeptAndItsInstanceMade) {
+    const int32_t missing = engine.CreateMD2Object("missing.md2", "", zero, zero, 1, 0);
+    ASSERT_EQ(missing, 0);
+    ASSERT_EQ(engine.MD2Models.Count(), 1);
+    EXPECT_FALSE(engine.MD2Models[0]->Loaded) << "its instances draw nothing";
+    EXPECT_EQ(engine.LoadMD2Model("missing.md2"), 0) << "found by name, not read again";
     const int32_t md2 = engine.CreateMD2Object("knight.md2", "", D3DXVECTOR3(1, 2, 3), zero, 1, 0);
-    ASSERT_EQ(md2, 0);
+    ASSERT_EQ(md2, 1);
     EXPECT_EQ(engine.MD2Objects[md2]->Position, D3DXVECTOR3(1, 2, 3));
-    EXPECT_EQ(engine.LoadMD2Model("KNIGHT.md2"), 0) << "a loaded model is found by name";
+    EXPECT_TRUE(engine.MD2Models[1]->Loaded);
+    EXPECT_EQ(engine.LoadMD2Model("KNIGHT.md2"), 1) << "a loaded model is found by name";
 }
 
 TEST_F(EngineFactoriesTest, OneModelServesEveryInstanceOfItsFileUntilTheLastGoes) {
