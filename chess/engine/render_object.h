@@ -158,6 +158,9 @@ public:
     // ShadowDirty cleared.
     bool BuildShadowVolume(const void* Vertices, const uint16_t* Indices, int32_t VertexStride,
                            int32_t FaceCount);
+    // BuildShadowVolume over a mesh's buffers, locked read-only for the build. False for a
+    // mesh with 32-bit indices (the volume takes 16-bit ones) or one that cannot be locked.
+    bool BuildShadowVolumeFromMesh(d3d::ID3DXMesh* Mesh);
     void FreeShadowVolumes();
 
     // ---- visibility and drawing

@@ -91,4 +91,21 @@ void TRenderobject::FreeShadowVolumes() {
     ShadowVolumes.clear();
 }
 
+bool TRenderobject::BuildShadowVolumeFromMesh(d3d::ID3DXMesh* Mesh) {
+    if ((Mesh->GetOptions() & d3d::D3DXMESH_32BIT) != 0)
+        return false;
+    void* vertices = nullptr;
+    void* indices = nullptr;
+    if (d3d::FAILED(Mesh->LockVertexBuffer(d3d::D3DLOCK_READONLY, &vertices)))
+        return false;
+    bool built = false;
+    if (d3d::SUCCEEDED(Mesh->LockIndexBuffer(d3d::D3DLOCK_READONLY, &indices))) {
+        built = BuildShadowVolume(vertices, static_cast<const uint16_t*>(indices),
+                                  int32_t(Mesh->GetNumBytesPerVertex()), int32_t(Mesh->GetNumFaces()));
+        Mesh->UnlockIndexBuffer();
+    }
+    Mesh->UnlockVertexBuffer();
+    return built;
+}
+
 } // namespace engine

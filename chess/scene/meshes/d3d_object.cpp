@@ -246,20 +246,7 @@ bool TD3DObject::CastsShadow() {
         return false;
     // A frame file keeps its meshes below the root, and the volume takes 16-bit indices.
     ID3DXMesh* mesh = file->GetMesh();
-    if (!mesh || (mesh->GetOptions() & D3DXMESH_32BIT))
-        return false;
-    void* vertices = nullptr;
-    void* indices = nullptr;
-    if (FAILED(mesh->LockVertexBuffer(D3DLOCK_READONLY, &vertices)))
-        return false;
-    bool built = false;
-    if (SUCCEEDED(mesh->LockIndexBuffer(D3DLOCK_READONLY, &indices))) {
-        built = BuildShadowVolume(vertices, static_cast<const uint16_t*>(indices),
-                                  int32_t(mesh->GetNumBytesPerVertex()), int32_t(mesh->GetNumFaces()));
-        mesh->UnlockIndexBuffer();
-    }
-    mesh->UnlockVertexBuffer();
-    return built;
+    return mesh && BuildShadowVolumeFromMesh(mesh);
 }
 
 int32_t TD3DObject::Render() {

@@ -280,20 +280,7 @@ void TD3DMD2::UpdateShadowMesh(TQuakeModel& model) {
 bool TD3DMD2::CastsShadow() {
     if (ModelIndex == -1 || !Visible || !CastShadow || !ShadowMesh)
         return false;
-    void* vertices = nullptr;
-    void* indices = nullptr;
-    if (FAILED(ShadowMesh->LockVertexBuffer(D3DLOCK_READONLY, &vertices)))
-        return false;
-    if (FAILED(ShadowMesh->LockIndexBuffer(D3DLOCK_READONLY, &indices))) {
-        ShadowMesh->UnlockVertexBuffer();
-        return false;
-    }
-    const bool built =
-        BuildShadowVolume(vertices, static_cast<const uint16_t*>(indices),
-                          int32_t(ShadowMesh->GetNumBytesPerVertex()), int32_t(ShadowMesh->GetNumFaces()));
-    ShadowMesh->UnlockIndexBuffer();
-    ShadowMesh->UnlockVertexBuffer();
-    return built;
+    return BuildShadowVolumeFromMesh(ShadowMesh);
 }
 
 bool TD3DMD2::IntersectRay(const D3DXVECTOR3& From, const D3DXVECTOR3& To, float& U, float& V,

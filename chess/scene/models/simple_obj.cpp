@@ -201,20 +201,7 @@ bool TSimpleObj::MakeShadowMesh() {
 bool TSimpleObj::CastsShadow() {
     if (!CastShadow || !Mesh || (!ShadowMesh && !MakeShadowMesh()))
         return false;
-    void* vertices = nullptr;
-    void* indices = nullptr;
-    if (FAILED(ShadowMesh->LockVertexBuffer(D3DLOCK_READONLY, &vertices)))
-        return false;
-    if (FAILED(ShadowMesh->LockIndexBuffer(D3DLOCK_READONLY, &indices))) {
-        ShadowMesh->UnlockVertexBuffer();
-        return false;
-    }
-    const bool built =
-        BuildShadowVolume(vertices, static_cast<const uint16_t*>(indices),
-                          int32_t(ShadowMesh->GetNumBytesPerVertex()), int32_t(ShadowMesh->GetNumFaces()));
-    ShadowMesh->UnlockIndexBuffer();
-    ShadowMesh->UnlockVertexBuffer();
-    return built;
+    return BuildShadowVolumeFromMesh(ShadowMesh);
 }
 
 void TSimpleObj::CreateTriMeshGeom() {
