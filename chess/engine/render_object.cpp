@@ -169,6 +169,15 @@ void TRenderobject::TransformPoint(D3DXVECTOR3& P) const {
     d3d::D3DXVec3TransformCoord(&P, &in, &WorldMatrix);
 }
 
+void TRenderobject::RayToObject(const D3DXVECTOR3& From, const D3DXVECTOR3& To, D3DXVECTOR3& Start,
+                                D3DXVECTOR3& Direction) const {
+    D3DXVECTOR3 end;
+    d3d::D3DXVec3TransformCoord(&Start, &From, &InvWorldMatrix);
+    d3d::D3DXVec3TransformCoord(&end, &To, &InvWorldMatrix);
+    const D3DXVECTOR3 along = end - Start;
+    d3d::D3DXVec3Normalize(&Direction, &along);
+}
+
 D3DXVECTOR3 TRenderobject::GetSize() const {
     const D3DXVECTOR3 extent = LocalBox.Max - LocalBox.Min;
     return {extent.x * Scale.x, extent.y * Scale.y, extent.z * Scale.z};

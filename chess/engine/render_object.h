@@ -182,6 +182,10 @@ public:
     // Moves the live attached objects to Position and drops the ones that are gone.
     void UpdateAttached();
     void TransformPoint(D3DXVECTOR3& P) const;
+    // The ray From -> To in object coordinates (through InvWorldMatrix): its start and its
+    // unit direction.
+    void RayToObject(const D3DXVECTOR3& From, const D3DXVECTOR3& To, D3DXVECTOR3& Start,
+                     D3DXVECTOR3& Direction) const;
     // The local box's extent times Scale.
     D3DXVECTOR3 GetSize() const;
     void SetScaleXYZ(float X, float Y, float Z) { SetScale(D3DXVECTOR3(X, Y, Z)); }

@@ -288,11 +288,8 @@ bool TD3DMD2::IntersectRay(const D3DXVECTOR3& From, const D3DXVECTOR3& To, float
     Distance = -1;
     if (!Visible || (!Pickable && !Force))
         return false;
-    D3DXVECTOR3 from, to, dir;
-    D3DXVec3TransformCoord(&from, &From, &InvWorldMatrix);
-    D3DXVec3TransformCoord(&to, &To, &InvWorldMatrix);
-    const D3DXVECTOR3 along = to - from;
-    D3DXVec3Normalize(&dir, &along);
+    D3DXVECTOR3 from, dir;
+    RayToObject(From, To, from, dir);
     if (engine::PointInBox(from, LocalBox))
         Exact = 1;
     int32_t hit = 0;

@@ -228,11 +228,8 @@ bool TSimpleObj::IntersectRay(const D3DXVECTOR3& From, const D3DXVECTOR3& To, fl
     Distance = -1;
     if (!Visible || (!Pickable && !Force))
         return false;
-    D3DXVECTOR3 from, to, dir;
-    D3DXVec3TransformCoord(&from, &From, &InvWorldMatrix);
-    D3DXVec3TransformCoord(&to, &To, &InvWorldMatrix);
-    const D3DXVECTOR3 delta = to - from;
-    D3DXVec3Normalize(&dir, &delta);
+    D3DXVECTOR3 from, dir;
+    RayToObject(From, To, from, dir);
     bool exact = SkipBoxTest != 0;
     const TBoundBox& box = LocalBox;
     if (from.x >= box.Min.x && from.x <= box.Max.x && from.y >= box.Min.y && from.y <= box.Max.y &&
