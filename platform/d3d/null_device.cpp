@@ -20,6 +20,15 @@ void TNullDevice::SimulateRegain() {
         SetCondition(TDeviceCondition::NotReset);
 }
 
+HRESULT TNullDevice::SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9* pRenderTarget) {
+    return RefuseRenderTarget ? D3DERR_INVALIDCALL
+                              : TDeviceBase::SetRenderTarget(RenderTargetIndex, pRenderTarget);
+}
+
+HRESULT TNullDevice::SetDepthStencilSurface(IDirect3DSurface9* pNewZStencil) {
+    return RefuseDepthStencil ? D3DERR_INVALIDCALL : TDeviceBase::SetDepthStencilSurface(pNewZStencil);
+}
+
 void TNullDevice::ClearRecords() {
     Clears.clear();
     Draws.clear();

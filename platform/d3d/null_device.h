@@ -43,6 +43,13 @@ public:
     // The device window's new client size, which the next Reset with size 0 takes.
     void SimulateWindowResize(UINT width, UINT height) { SetWindowSize(width, height); }
 
+    // Test hooks: while set, SetRenderTarget or SetDepthStencilSurface refuses every surface
+    // with D3DERR_INVALIDCALL and changes nothing, as a driver that cannot bind it.
+    bool RefuseRenderTarget = false;
+    bool RefuseDepthStencil = false;
+    HRESULT SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9* pRenderTarget) override;
+    HRESULT SetDepthStencilSurface(IDirect3DSurface9* pNewZStencil) override;
+
     std::vector<TClearRecord> Clears;
     std::vector<TDrawRecord> Draws;
     int PresentCount = 0;

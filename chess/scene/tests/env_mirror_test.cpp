@@ -87,6 +87,54 @@ TEST_F(MirrorTest, PassSwitchesTargetsAndEndPutsEverythingBack) {
     EXPECT_EQ(std::memcmp(planes.data(), engine.FrustumPlanes.data(), sizeof(planes)), 0);
 }
 
+// The references a surface holds besides the ones taken here.
+d3d::ULONG RefCount(d3d::IUnknown* object) {
+    object->AddRef();
+    return object->Release();
+}
+
+TEST_F(MirrorTest, AFailingTargetSwitchesNothing) {
+    TD3DEnvMirror mirror = Make();
+    LookFrom({0, 3, -3});
+    auto& null = static_cast<d3d::TNullDevice&>(*device);
+    for (const bool refuseTarget : {true, false}) {
+        SCOPED_TRACE(refuseTarget ? "render target refused" : "depth surface refused");
+        null.RefuseRenderTarget = refuseTarget;
+        null.RefuseDepthStencil = !refuseTarget;
+        const auto planes = engine.FrustumPlanes;
+        d3d::D3DXMATRIX view, projection;
+        device->GetTransform(d3d::D3DTS_VIEW, &view);
+        device->GetTransform(d3d::D3DTS_PROJECTION, &projection);
+        d3d::IDirect3DSurface9 *target = nullptr, *depth = nullptr;
+        device->GetRenderTarget(0, &target);
+        device->GetDepthStencilSurface(&depth);
+        const d3d::ULONG targetRefs = RefCount(target), depthRefs = RefCount(depth);
+
+        EXPECT_EQ(mirror.BeginReflection(), 1);
+
+        d3d::IDirect3DSurface9 *targetAfter = nullptr, *depthAfter = nullptr;
+        device->GetRenderTarget(0, &targetAfter);
+        device->GetDepthStencilSurface(&depthAfter);
+        EXPECT_EQ(targetAfter, target);
+        EXPECT_EQ(depthAfter, depth);
+        targetAfter->Release();
+        depthAfter->Release();
+        EXPECT_EQ(RefCount(target), targetRefs) << "the saved target is released";
+        EXPECT_EQ(RefCount(depth), depthRefs) << "the saved depth surface is released";
+        d3d::D3DXMATRIX viewAfter, projectionAfter;
+        device->GetTransform(d3d::D3DTS_VIEW, &viewAfter);
+        device->GetTransform(d3d::D3DTS_PROJECTION, &projectionAfter);
+        EXPECT_EQ(std::memcmp(&view, &viewAfter, sizeof(view)), 0);
+        EXPECT_EQ(std::memcmp(&projection, &projectionAfter, sizeof(projection)), 0);
+        EXPECT_EQ(std::memcmp(planes.data(), engine.FrustumPlanes.data(), sizeof(planes)), 0);
+        target->Release();
+        depth->Release();
+    }
+    null.RefuseRenderTarget = null.RefuseDepthStencil = false;
+    ASSERT_EQ(mirror.BeginReflection(), 0) << "the pass works again once the device takes the target";
+    mirror.EndReflection();
+}
+
 TEST_F(MirrorTest, SurfaceDrawsBlendedAndLostDeviceReleases) {
     TD3DEnvMirror mirror = Make();
     mirror.SetDestBlend(7);
