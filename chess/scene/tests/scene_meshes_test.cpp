@@ -617,5 +617,30 @@ TEST_F(SceneMeshesTest, AFailedTangentCopyKeepsThePlainDrawMeshAndTangentModeOff
     EXPECT_EQ(Device().Draws[0].State.Streams[0].Stride, mesh.SysMesh->GetNumBytesPerVertex());
 }
 
+TEST_F(SceneMeshesTest, AnExtraTextureThatDoesNotLoadLeavesNone) {
+    folder.Add("Textures/detail.bmp", SolidBmp(0x808080));
+    folder.Add("Data/quad.x", XText(QuadMesh("A", {{}})));
+    Start();
+    TD3DObject& object = Object(Create("quad.x"));
+    const int32_t detail = engine->GetTexture("detail.bmp", false, 0);
+    ASSERT_GE(detail, 0);
+    struct Case {
+        const char* name;
+        int32_t index;
+        std::string texture;
+        int32_t expected;
+    };
+    // Each case starts from a working detail texture.
+    for (const Case& c :
+         {Case{"a loading name", -1, "detail.bmp", detail}, Case{"a missing name", detail, "missing.bmp", -1},
+          Case{"an index without a texture", 57, "", -1}, Case{"a negative index", -1, "", -1}}) {
+        SCOPED_TRACE(c.name);
+        object.SetExtraTexture(detail, "");
+        ASSERT_EQ(object.DetailTexture, detail);
+        object.SetExtraTexture(c.index, c.texture);
+        EXPECT_EQ(object.DetailTexture, c.expected);
+    }
+}
+
 } // namespace
 } // namespace scene
