@@ -13,6 +13,7 @@
 #include "os/tests/temp_folder.h"
 
 #include <gtest/gtest.h>
+#include <ode/ode.h>
 
 #include <cmath>
 #include <cstring>
@@ -640,6 +641,31 @@ TEST_F(SceneMeshesTest, AnExtraTextureThatDoesNotLoadLeavesNone) {
         object.SetExtraTexture(c.index, c.texture);
         EXPECT_EQ(object.DetailTexture, c.expected);
     }
+}
+
+TEST_F(SceneMeshesTest, TheTriangleMeshGeometryIsPlacedWithTheRootFramesTransform) {
+    folder.Add("Data/quad.x", XText(QuadMesh("A", {{}})));
+    Start();
+    ASSERT_TRUE(engine->CreatePhysicsWorld());
+    const int32_t index = Create("quad.x");
+    TD3DObject& object = Object(index);
+    object.SetPosition({1, 2, 3});
+    // The root turned a quarter about y and moved 5 along x.
+    D3DXMATRIX turn, shift;
+    D3DXMatrixRotationY(&turn, std::numbers::pi_v<float> / 2);
+    D3DXMatrixTranslation(&shift, 5, 0, 0);
+    File(index).GetRootFrame()->Matrix = turn * shift;
+    ASSERT_TRUE(object.CreateTriMeshBody(false));
+    ASSERT_NE(object.Geom, nullptr);
+    const dReal* position = dGeomGetPosition(object.Geom);
+    EXPECT_NEAR(position[0], 6.0, 1e-5);
+    EXPECT_NEAR(position[1], 2.0, 1e-5);
+    EXPECT_NEAR(position[2], 3.0, 1e-5);
+    // The geometry's own x axis points along world -z, as the frame turns it.
+    const dReal* rotation = dGeomGetRotation(object.Geom);
+    EXPECT_NEAR(rotation[0], 0.0, 1e-5);
+    EXPECT_NEAR(rotation[4], 0.0, 1e-5);
+    EXPECT_NEAR(rotation[8], -1.0, 1e-5);
 }
 
 } // namespace
