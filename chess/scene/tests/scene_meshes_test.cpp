@@ -13,6 +13,7 @@
 #include "os/tests/temp_folder.h"
 
 #include <gtest/gtest.h>
+#include <ode/ode.h>
 
 #include <cmath>
 #include <cstring>
@@ -24,6 +25,64 @@ namespace {
 
 using namespace d3d;
 using namespace scene::testing;
+
+// Forwards to a real mesh but refuses every copy to another vertex layout.
+class TCloneRefusingMesh : public TRefCounted<ID3DXMesh> {
+public:
+    explicit TCloneRefusingMesh(ID3DXMesh* inner) : inner_(inner) { inner_->AddRef(); }
+    ~TCloneRefusingMesh() override { inner_->Release(); }
+    HRESULT DrawSubset(DWORD AttribId) override { return inner_->DrawSubset(AttribId); }
+    DWORD GetNumFaces() override { return inner_->GetNumFaces(); }
+    DWORD GetNumVertices() override { return inner_->GetNumVertices(); }
+    DWORD GetFVF() override { return inner_->GetFVF(); }
+    HRESULT GetDeclaration(D3DVERTEXELEMENT9 Declaration[MAX_FVF_DECL_SIZE]) override {
+        return inner_->GetDeclaration(Declaration);
+    }
+    DWORD GetNumBytesPerVertex() override { return inner_->GetNumBytesPerVertex(); }
+    DWORD GetOptions() override { return inner_->GetOptions(); }
+    HRESULT GetDevice(IDirect3DDevice9** ppDevice) override { return inner_->GetDevice(ppDevice); }
+    HRESULT CloneMeshFVF(DWORD, DWORD, IDirect3DDevice9*, ID3DXMesh**) override { return E_OUTOFMEMORY; }
+    HRESULT CloneMesh(DWORD, const D3DVERTEXELEMENT9*, IDirect3DDevice9*, ID3DXMesh**) override {
+        return E_OUTOFMEMORY;
+    }
+    HRESULT GetVertexBuffer(IDirect3DVertexBuffer9** ppVB) override { return inner_->GetVertexBuffer(ppVB); }
+    HRESULT GetIndexBuffer(IDirect3DIndexBuffer9** ppIB) override { return inner_->GetIndexBuffer(ppIB); }
+    HRESULT LockVertexBuffer(DWORD Flags, void** ppData) override {
+        return inner_->LockVertexBuffer(Flags, ppData);
+    }
+    HRESULT UnlockVertexBuffer() override { return inner_->UnlockVertexBuffer(); }
+    HRESULT LockIndexBuffer(DWORD Flags, void** ppData) override {
+        return inner_->LockIndexBuffer(Flags, ppData);
+    }
+    HRESULT UnlockIndexBuffer() override { return inner_->UnlockIndexBuffer(); }
+    HRESULT GetAttributeTable(D3DXATTRIBUTERANGE* pAttribTable, DWORD* pAttribTableSize) override {
+        return inner_->GetAttributeTable(pAttribTable, pAttribTableSize);
+    }
+    HRESULT GenerateAdjacency(float Epsilon, DWORD* pAdjacency) override {
+        return inner_->GenerateAdjacency(Epsilon, pAdjacency);
+    }
+    HRESULT UpdateSemantics(const D3DVERTEXELEMENT9* Declaration) override {
+        return inner_->UpdateSemantics(Declaration);
+    }
+    HRESULT LockAttributeBuffer(DWORD Flags, DWORD** ppData) override {
+        return inner_->LockAttributeBuffer(Flags, ppData);
+    }
+    HRESULT UnlockAttributeBuffer() override { return inner_->UnlockAttributeBuffer(); }
+    HRESULT Optimize(DWORD Flags, const DWORD* pAdjacencyIn, DWORD* pAdjacencyOut, DWORD* pFaceRemap,
+                     ID3DXBuffer** ppVertexRemap, ID3DXMesh** ppOptMesh) override {
+        return inner_->Optimize(Flags, pAdjacencyIn, pAdjacencyOut, pFaceRemap, ppVertexRemap, ppOptMesh);
+    }
+    HRESULT OptimizeInplace(DWORD Flags, const DWORD* pAdjacencyIn, DWORD* pAdjacencyOut, DWORD* pFaceRemap,
+                            ID3DXBuffer** ppVertexRemap) override {
+        return inner_->OptimizeInplace(Flags, pAdjacencyIn, pAdjacencyOut, pFaceRemap, ppVertexRemap);
+    }
+    HRESULT SetAttributeTable(const D3DXATTRIBUTERANGE* pAttribTable, DWORD cAttribTableSize) override {
+        return inner_->SetAttributeTable(pAttribTable, cAttribTableSize);
+    }
+
+private:
+    ID3DXMesh* inner_;
+};
 
 class SceneMeshesTest : public ::testing::Test {
 protected:
@@ -536,6 +595,77 @@ TEST_F(SceneMeshesTest, LossAndResetRebuildTheDrawAndTangentMeshes) {
     ASSERT_TRUE(File(object).SetTangentMode(false));
     EXPECT_EQ(mesh.DrawMesh->GetNumBytesPerVertex(), mesh.SysMesh->GetNumBytesPerVertex());
     EXPECT_FALSE(mesh.VertexDecl);
+}
+
+TEST_F(SceneMeshesTest, AFailedTangentCopyKeepsThePlainDrawMeshAndTangentModeOff) {
+    folder.Add("Data/quad.x", XText(QuadMesh("A", {{}})));
+    Start();
+    const int32_t object = Create("quad.x");
+    TD3DMesh& mesh = RootMesh(object);
+    auto* refusing = new TCloneRefusingMesh(mesh.DrawMesh.Get());
+    *mesh.DrawMesh.Out() = refusing;
+    log.clear();
+    EXPECT_FALSE(File(object).SetTangentMode(true));
+    EXPECT_EQ(mesh.DrawMesh.Get(), refusing);
+    EXPECT_FALSE(mesh.TangentMode);
+    EXPECT_FALSE(mesh.VertexDecl);
+    EXPECT_TRUE(mesh.Tangents.empty());
+    EXPECT_NE(log.find("3D scene:"), std::string::npos) << log;
+    // The plain mesh still draws, with its own vertices.
+    Device().ClearRecords();
+    File(object).Render({});
+    ASSERT_EQ(Device().Draws.size(), 1u);
+    EXPECT_EQ(Device().Draws[0].State.Streams[0].Stride, mesh.SysMesh->GetNumBytesPerVertex());
+}
+
+TEST_F(SceneMeshesTest, AnExtraTextureThatDoesNotLoadLeavesNone) {
+    folder.Add("Textures/detail.bmp", SolidBmp(0x808080));
+    folder.Add("Data/quad.x", XText(QuadMesh("A", {{}})));
+    Start();
+    TD3DObject& object = Object(Create("quad.x"));
+    const int32_t detail = engine->GetTexture("detail.bmp", false, 0);
+    ASSERT_GE(detail, 0);
+    struct Case {
+        const char* name;
+        int32_t index;
+        std::string texture;
+        int32_t expected;
+    };
+    // Each case starts from a working detail texture.
+    for (const Case& c :
+         {Case{"a loading name", -1, "detail.bmp", detail}, Case{"a missing name", detail, "missing.bmp", -1},
+          Case{"an index without a texture", 57, "", -1}, Case{"a negative index", -1, "", -1}}) {
+        SCOPED_TRACE(c.name);
+        object.SetExtraTexture(detail, "");
+        ASSERT_EQ(object.DetailTexture, detail);
+        object.SetExtraTexture(c.index, c.texture);
+        EXPECT_EQ(object.DetailTexture, c.expected);
+    }
+}
+
+TEST_F(SceneMeshesTest, TheTriangleMeshGeometryIsPlacedWithTheRootFramesTransform) {
+    folder.Add("Data/quad.x", XText(QuadMesh("A", {{}})));
+    Start();
+    ASSERT_TRUE(engine->CreatePhysicsWorld());
+    const int32_t index = Create("quad.x");
+    TD3DObject& object = Object(index);
+    object.SetPosition({1, 2, 3});
+    // The root turned a quarter about y and moved 5 along x.
+    D3DXMATRIX turn, shift;
+    D3DXMatrixRotationY(&turn, std::numbers::pi_v<float> / 2);
+    D3DXMatrixTranslation(&shift, 5, 0, 0);
+    File(index).GetRootFrame()->Matrix = turn * shift;
+    ASSERT_TRUE(object.CreateTriMeshBody(false));
+    ASSERT_NE(object.Geom, nullptr);
+    const dReal* position = dGeomGetPosition(object.Geom);
+    EXPECT_NEAR(position[0], 6.0, 1e-5);
+    EXPECT_NEAR(position[1], 2.0, 1e-5);
+    EXPECT_NEAR(position[2], 3.0, 1e-5);
+    // The geometry's own x axis points along world -z, as the frame turns it.
+    const dReal* rotation = dGeomGetRotation(object.Geom);
+    EXPECT_NEAR(rotation[0], 0.0, 1e-5);
+    EXPECT_NEAR(rotation[4], 0.0, 1e-5);
+    EXPECT_NEAR(rotation[8], -1.0, 1e-5);
 }
 
 } // namespace
