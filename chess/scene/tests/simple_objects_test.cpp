@@ -1,7 +1,6 @@
 #include "scene/models/simple_shapes.h"
 #include "scene/scene_registration.h"
 
-#include "models/lights_effect.h"
 #include "null_engine.h"
 
 #include "os/paths.h"
@@ -216,7 +215,15 @@ protected:
     }
     EffectSimpleObjectTest() : NullEngineTest(WithShaders()) {
         os::SetProgramFolder(folder.Path());
-        folder.Add(testing::kLightsEffectFile, testing::kLightsEffect);
+        folder.Add("Shader/lights.fx", R"(
+float4x4 worldMatrix;
+technique PerPixelPointLighting {
+    pass P0 {
+        vertex { void main() { gl_Position = POSITION; } }
+        fragment { void main() { fragColor = vec4(1.0); } }
+    }
+}
+)");
     }
     ~EffectSimpleObjectTest() override { os::SetProgramFolder(""); }
     // The effect pass of the last draw; nullptr: the fixed path drew it.

@@ -1,4 +1,3 @@
-#include "lights_effect.h"
 #include "md2_fixture.h"
 
 #include "scene/models/md2_object.h"
@@ -127,7 +126,15 @@ TEST_F(Md2ObjectTest, DrawsItsOwnPoseAcrossTheSeam) {
 }
 
 TEST_F(Md2ObjectTest, DrawsThroughTheTechniqueNamedLikeItsEffect) {
-    folder.Add(testing::kLightsEffectFile, testing::kLightsEffect);
+    folder.Add("Shader/lights.fx", R"(
+float4x4 worldMatrix;
+technique PerPixelPointLighting {
+    pass P0 {
+        vertex { void main() { gl_Position = POSITION; } }
+        fragment { void main() { fragColor = vec4(1.0); } }
+    }
+}
+)");
     TD3DMD2& figure = Create();
     ASSERT_TRUE(figure.AddEffect(2, "PerPixelPointLighting"));
     EXPECT_EQ(Draw(figure), 2);
