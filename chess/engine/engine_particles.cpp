@@ -1,16 +1,12 @@
 // The particle factories: the standard emitter and the numbered preset effects.
 #include "engine.h"
 #include "scene_factories.h"
+#include "scene_random.h"
 
 #include <cmath>
 
 namespace engine {
 namespace {
-
-// Nearest integer, halves to even.
-int32_t RoundEven(float Value) {
-    return static_cast<int32_t>(std::lrint(Value));
-}
 
 // What a preset made: the system, the life limit it fixes (negative: the caller's) and the
 // velocity scale it sets (zero: none).
@@ -116,15 +112,17 @@ int32_t TEngine::CreateParticleEffect(const D3DXVECTOR3& Position, uint8_t Kind,
                              keyed(Kind == 10 ? "star.jpg" : "spark.jpg"));
         break;
     case 12:
-        fire("flame.jpg", true, 30, 0.2f, 0.6f, 0xA0FFFF00, P ? RoundEven((A + B) * 20) + 15 : 0, true);
+        fire("flame.jpg", true, 30, 0.2f, 0.6f, 0xA0FFFF00, P ? RoundHalfEven((A + B) * 20) + 15 : 0, true);
         r.Life = 5;
         break;
     case 13:
-        fire("feuer.tga", false, 25, 0.15f, 1.5f, 0xA0FFFF00, P ? countOr(RoundEven(A + B) + 25) : 0, true);
+        fire("feuer.tga", false, 25, 0.15f, 1.5f, 0xA0FFFF00, P ? countOr(RoundHalfEven(A + B) + 25) : 0,
+             true);
         r.Life = 10;
         break;
     case 14:
-        fire("particle.jpg", true, 30, 0.2f, 2.0f, 0xFFFFFF00, P ? RoundEven((A + B) * 20) + 30 : 0, false);
+        fire("particle.jpg", true, 30, 0.2f, 2.0f, 0xFFFFFF00, P ? RoundHalfEven((A + B) * 20) + 30 : 0,
+             false);
         r.Life = 5;
         break;
     case 15:
@@ -153,8 +151,8 @@ int32_t TEngine::CreateParticleEffect(const D3DXVECTOR3& Position, uint8_t Kind,
     case 20:
         if (P)
             r.System = Construct(f.ParticleMagicCloud, "TParticleMagicCloud", slot, Position,
-                                 RoundEven((B + A) * 10) + 50, B, A, P->Extent.x * 0.1f, P->Extent.y * 0.1f,
-                                 1.0f, picture(keyed("sprk.jpg")), P->Colour, uint8_t(2));
+                                 RoundHalfEven((B + A) * 10) + 50, B, A, P->Extent.x * 0.1f,
+                                 P->Extent.y * 0.1f, 1.0f, picture(keyed("sprk.jpg")), P->Colour, uint8_t(2));
         else
             r.System = Construct(f.ParticleCloud, "TParticleCloud", slot, Position, 50, 0.5f, 0.8f, 1.0f,
                                  1.0f, 1.0f, keyed("sprk.jpg"), D3DCOLOR(0xFF000000), uint8_t(1));
@@ -170,13 +168,13 @@ int32_t TEngine::CreateParticleEffect(const D3DXVECTOR3& Position, uint8_t Kind,
     case 24: {
         const int32_t texture = picture(keyed("fliege.jpg"));
         r.System = P ? Construct(f.ParticleMosquito, "TParticleMosquito", slot, Position,
-                                 RoundEven((B + A) * 0.5f) + 5, B, A, P->Extent.x, texture)
+                                 RoundHalfEven((B + A) * 0.5f) + 5, B, A, P->Extent.x, texture)
                      : Construct(f.ParticleMosquito, "TParticleMosquito", slot, Position, 10, 0.5f, 1.5f,
                                  1.0f, texture);
         break;
     }
     case 27:
-        magic("muzzle.jpg", true, 20, 0.3f, 0.5f, P ? RoundEven((B + A) * 5) + 15 : 0);
+        magic("muzzle.jpg", true, 20, 0.3f, 0.5f, P ? RoundHalfEven((B + A) * 5) + 15 : 0);
         break;
     case 28:
         canon(f.ParticleLaserCanon, "TParticleLaserCanon", "laser.jpg", 0xA0FFFFFF);
@@ -188,10 +186,10 @@ int32_t TEngine::CreateParticleEffect(const D3DXVECTOR3& Position, uint8_t Kind,
         magic("blitz.jpg", false, 15, 0.5f, 0.8f, P ? P->Count : 0);
         break;
     case 31:
-        magic("blitz2.jpg", true, 15, 0.3f, 0.5f, P ? RoundEven(B + A) + 15 : 0);
+        magic("blitz2.jpg", true, 15, 0.3f, 0.5f, P ? RoundHalfEven(B + A) + 15 : 0);
         break;
     case 32:
-        magic("particle1.jpg", true, 30, 0.3f, 0.8f, P ? RoundEven((B + A) * 20) + 15 : 0);
+        magic("particle1.jpg", true, 30, 0.3f, 0.8f, P ? RoundHalfEven((B + A) * 20) + 15 : 0);
         break;
     case 33: {
         // The record's picture is keyed on the record's colour.
