@@ -155,9 +155,9 @@ int32_t TSimpleObj::DrawWithEffect() {
     PrepareEffectParams();
     eng.ApplyEffectParams(engine::EffectParams, {}, false);
     engine::TEffectFile* file = eng.EffectFiles[Effects.front()];
-    ID3DXEffect* effect = file ? file->GetEffect() : nullptr;
-    if (!effect)
+    if (!file || !file->Effect)
         return -1;
+    ID3DXEffect* effect = file->Effect; // the engine's reference
     const D3DXHANDLE technique = effect->GetTechniqueByName(engine::EffectParams.EffectName.c_str());
     if (!technique || FAILED(effect->SetTechnique(technique)))
         return -1;
