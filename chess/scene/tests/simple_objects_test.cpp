@@ -1,7 +1,11 @@
 #include "scene/models/simple_shapes.h"
 #include "scene/scene_registration.h"
 
+#include "models/lights_effect.h"
 #include "null_engine.h"
+
+#include "os/paths.h"
+#include "os/tests/temp_folder.h"
 
 namespace scene {
 namespace {
@@ -199,6 +203,50 @@ TEST_F(SimpleObjectsTest, DebugBoxFollowsItsObject) {
     const int32_t sphere = engine.CreateSphere({0, 0, 0}, 0xFF00FF00, 3, true, 12, 6);
     ASSERT_GE(sphere, 0);
     EXPECT_NEAR(engine.SimpleObjects[sphere]->WorldBox.Max.x, 1.5f, 1e-4f) << "the size is the diameter";
+}
+
+// Shader caps and a program folder holding one effect file with one technique.
+class EffectSimpleObjectTest : public testing::NullEngineTest {
+protected:
+    static d3d::TAdapterConfig WithShaders() {
+        d3d::TAdapterConfig config;
+        config.Caps.VertexShaderVersion = d3d::D3DVS_VERSION(2, 0);
+        config.Caps.PixelShaderVersion = d3d::D3DPS_VERSION(2, 0);
+        return config;
+    }
+    EffectSimpleObjectTest() : NullEngineTest(WithShaders()) {
+        os::SetProgramFolder(folder.Path());
+        folder.Add(testing::kLightsEffectFile, testing::kLightsEffect);
+    }
+    ~EffectSimpleObjectTest() override { os::SetProgramFolder(""); }
+    // The effect pass of the last draw; nullptr: the fixed path drew it.
+    const d3d::TEffectPassState* LastEffect(TSimpleObj& object) {
+        auto& null = static_cast<d3d::TNullDevice&>(*device);
+        null.ClearRecords();
+        device->BeginScene();
+        EXPECT_EQ(object.Render(), 12);
+        device->EndScene();
+        EXPECT_EQ(null.Draws.size(), 1u);
+        return null.Draws.empty() ? nullptr : null.Draws.back().Effect.get();
+    }
+
+    os::testing::TempFolder folder;
+};
+
+TEST_F(EffectSimpleObjectTest, DrawsThroughItsTechniqueElseTheFixedPath) {
+    TSObjCube cube(0, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, 0xFFFFFFFF);
+    ASSERT_TRUE(cube.AddEffect(2, "PerPixelPointLighting"));
+    const d3d::TEffectPassState* pass = LastEffect(cube);
+    ASSERT_NE(pass, nullptr);
+    EXPECT_EQ(pass->Technique, "PerPixelPointLighting");
+
+    engine.RenderFlags = 32; // effects off
+    EXPECT_EQ(LastEffect(cube), nullptr);
+    engine.RenderFlags = 0;
+
+    TSObjCube other(1, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, 0xFFFFFFFF);
+    ASSERT_TRUE(other.AddEffect(2, "NoSuchTechnique"));
+    EXPECT_EQ(LastEffect(other), nullptr) << "without its technique the fixed path draws";
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "lights_effect.h"
 #include "md2_fixture.h"
 
 #include "scene/models/md2_object.h"
@@ -126,15 +127,7 @@ TEST_F(Md2ObjectTest, DrawsItsOwnPoseAcrossTheSeam) {
 }
 
 TEST_F(Md2ObjectTest, DrawsThroughTheTechniqueNamedLikeItsEffect) {
-    folder.Add("Shader/lights.fx", R"(
-float4x4 worldMatrix;
-technique PerPixelPointLighting {
-    pass P0 {
-        vertex { void main() { gl_Position = POSITION; } }
-        fragment { void main() { fragColor = vec4(1.0); } }
-    }
-}
-)");
+    folder.Add(testing::kLightsEffectFile, testing::kLightsEffect);
     TD3DMD2& figure = Create();
     ASSERT_TRUE(figure.AddEffect(2, "PerPixelPointLighting"));
     EXPECT_EQ(Draw(figure), 2);
