@@ -50,9 +50,7 @@ TD3DTerrain::TD3DTerrain(const D3DXVECTOR3& Position, uint8_t Group, int32_t Ind
 }
 
 TD3DTerrain::~TD3DTerrain() {
-    for (auto& column : Cells)
-        for (TTerrainCell& cell : column)
-            EndMarkEffect(cell);
+    ForEachCell([&](TTerrainCell& cell) { EndMarkEffect(cell); });
     ReleaseRef(VertexBuffer);
     ReleaseRef(CellVertexBuffer);
     ReleaseRef(IndexBuffer);
@@ -78,9 +76,7 @@ bool TD3DTerrain::SetGridSize(int32_t NewCellsX, int32_t NewCellsZ, float SizeX,
 
 template <class MakeVertex> void TD3DTerrain::BuildGrid(MakeVertex&& Vertex) {
     // The old cells' effects would run on forever once their cells are gone.
-    for (auto& column : Cells)
-        for (TTerrainCell& cell : column)
-            EndMarkEffect(cell);
+    ForEachCell([&](TTerrainCell& cell) { EndMarkEffect(cell); });
     Vertices.clear();
     Indices.clear();
     Vertices.reserve(size_t(CellsX + 1) * size_t(CellsZ + 1));
@@ -315,22 +311,21 @@ TTerrainVertex TD3DTerrain::ToTerrainVertex(const TTangentVertex& V, float Tu2, 
 
 void TD3DTerrain::UpdateMatrix() {
     engine::TRenderobject::UpdateMatrix();
-    for (auto& column : Cells)
-        for (TTerrainCell& cell : column) {
-            const TBoundBox& b = cell.LocalBox;
-            bool first = true;
-            for (int32_t k = 0; k < 8; ++k) {
-                D3DXVECTOR3 p((k & 1) ? b.Max.x : b.Min.x, (k & 2) ? b.Max.y : b.Min.y,
-                              (k & 4) ? b.Max.z : b.Min.z);
-                TransformPoint(p);
-                if (first)
-                    cell.WorldBox.Min = cell.WorldBox.Max = p;
-                else
-                    engine::ExtendBox(cell.WorldBox.Min, cell.WorldBox.Max, p);
-                first = false;
-            }
-            PlaceMarkEffect(cell);
+    ForEachCell([&](TTerrainCell& cell) {
+        const TBoundBox& b = cell.LocalBox;
+        bool first = true;
+        for (int32_t k = 0; k < 8; ++k) {
+            D3DXVECTOR3 p((k & 1) ? b.Max.x : b.Min.x, (k & 2) ? b.Max.y : b.Min.y,
+                          (k & 4) ? b.Max.z : b.Min.z);
+            TransformPoint(p);
+            if (first)
+                cell.WorldBox.Min = cell.WorldBox.Max = p;
+            else
+                engine::ExtendBox(cell.WorldBox.Min, cell.WorldBox.Max, p);
+            first = false;
         }
+        PlaceMarkEffect(cell);
+    });
 }
 
 } // namespace scene

@@ -180,6 +180,12 @@ public:
     bool InGrid(const TPos& Cell) const {
         return Cell.X >= 0 && Cell.X < CellsX && Cell.Y >= 0 && Cell.Y < CellsZ;
     }
+    // Every cell, columns outer, rows inner.
+    template <class Visit> void ForEachCell(Visit&& Do) {
+        for (auto& column : Cells)
+            for (TTerrainCell& cell : column)
+                Do(cell);
+    }
     TTerrainCell& CellOf(const TPos& Cell) { return Cells[size_t(Cell.X)][size_t(Cell.Y)]; }
     const TTerrainCell& CellOf(const TPos& Cell) const { return Cells[size_t(Cell.X)][size_t(Cell.Y)]; }
 

@@ -171,11 +171,10 @@ void TD3DTerrain::MarkCell2(const TPos& Cell) {
 }
 
 void TD3DTerrain::ClearMarks() {
-    for (auto& column : Cells)
-        for (TTerrainCell& cell : column) {
-            cell.Marked = false;
-            cell.Mark2 = 0;
-        }
+    ForEachCell([&](TTerrainCell& cell) {
+        cell.Marked = false;
+        cell.Mark2 = 0;
+    });
     RebuildMarkEffects();
     CellSortDirty = true;
 }
@@ -189,12 +188,11 @@ void TD3DTerrain::SetMarkEffect(uint8_t Kind) {
 }
 
 void TD3DTerrain::RebuildMarkEffects() {
-    for (auto& column : Cells)
-        for (TTerrainCell& cell : column) {
-            EndMarkEffect(cell);
-            if (cell.Marked)
-                StartMarkEffect(cell);
-        }
+    ForEachCell([&](TTerrainCell& cell) {
+        EndMarkEffect(cell);
+        if (cell.Marked)
+            StartMarkEffect(cell);
+    });
 }
 
 void TD3DTerrain::Update() {

@@ -217,12 +217,12 @@ void TD3DTerrain::BuildVisibleIndexList() {
         DrawMaxVertex = 0;
         CreateIndexList(QuadTree.get(), out, DrawMinVertex, DrawMaxVertex);
     } else {
-        for (auto& column : Cells)
-            for (TTerrainCell& cell : column)
-                if (cell.Texture == -1) {
-                    PutIndices(out, DrawnIndexCount, &Indices[size_t(cell.FirstIndex)], 6, IndexSize);
-                    DrawnIndexCount += 6;
-                }
+        ForEachCell([&](const TTerrainCell& cell) {
+            if (cell.Texture == -1) {
+                PutIndices(out, DrawnIndexCount, &Indices[size_t(cell.FirstIndex)], 6, IndexSize);
+                DrawnIndexCount += 6;
+            }
+        });
     }
     IndexBuffer->Unlock();
     IndexListDirty = false;
