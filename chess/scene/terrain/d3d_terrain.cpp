@@ -111,6 +111,18 @@ void TD3DTerrain::ComputeLocalBox() {
         engine::ExtendBox(LocalBox.Min, LocalBox.Max, v.Position);
 }
 
+void TD3DTerrain::BeginBuild(int32_t NewTexture, float NewRepeatU, float NewRepeatV, float NewHeightFactor,
+                             float NewExtentX, float NewExtentZ) {
+    TextureIndex = NewTexture;
+    RepeatU = NewRepeatU;
+    RepeatV = NewRepeatV;
+    HeightFactor = NewHeightFactor;
+    ExtentX = NewExtentX;
+    ExtentZ = NewExtentZ;
+    // The position is the grid's corner while building.
+    SetCentered(false);
+}
+
 void TD3DTerrain::FinishBuild(bool NewCentred) {
     BuildCellSortList();
     CellSortDirty = true;
@@ -140,13 +152,7 @@ bool TD3DTerrain::BuildFromHeightMap(vcl::TBitmap* Bitmap, int32_t NewTexture, f
                           float(GridX) * ScaleX, float(GridZ) * ScaleZ);
     if (!sized)
         return false;
-    TextureIndex = NewTexture;
-    RepeatU = NewRepeatU;
-    RepeatV = NewRepeatV;
-    HeightFactor = NewHeightFactor;
-    ExtentX = float(w) * ScaleX;
-    ExtentZ = float(h) * ScaleZ;
-    SetCentered(false);
+    BeginBuild(NewTexture, NewRepeatU, NewRepeatV, NewHeightFactor, float(w) * ScaleX, float(h) * ScaleZ);
 
     const QImage& image = Bitmap->Image();
     Heights.assign(size_t(w), std::vector<float>(size_t(h)));
@@ -174,13 +180,8 @@ bool TD3DTerrain::Generate(uint8_t NewCellsX, uint8_t NewCellsZ, float NewCellSi
                            float NewHeightFactor) {
     if (!SetGridSize(NewCellsX, NewCellsZ, NewCellSizeX, NewCellSizeZ))
         return false;
-    TextureIndex = NewTexture;
-    RepeatU = NewRepeatU;
-    RepeatV = NewRepeatV;
-    HeightFactor = NewHeightFactor;
-    ExtentX = float(CellsX) * CellSizeX;
-    ExtentZ = float(CellsZ) * CellSizeZ;
-    SetCentered(false);
+    BeginBuild(NewTexture, NewRepeatU, NewRepeatV, NewHeightFactor, float(CellsX) * CellSizeX,
+               float(CellsZ) * CellSizeZ);
     auto height = [&](int32_t i, int32_t j) {
         const int32_t x = RoundHalfEven(double(i) * CellSizeX), z = RoundHalfEven(double(j) * CellSizeZ);
         if (x < 0 || size_t(x) >= Heights.size() || z < 0 || size_t(z) >= Heights[size_t(x)].size())
@@ -235,6 +236,8 @@ void TD3DTerrain::SetHeightFactor(float Factor) {
 void TD3DTerrain::SetTextureRepeat(float NewRepeatU, float NewRepeatV) {
     RepeatU = NewRepeatU;
     RepeatV = NewRepeatV;
+    if (Vertices.empty())
+        return;
     for (int32_t i = 0; i <= CellsX; ++i)
         for (int32_t j = 0; j <= CellsZ; ++j) {
             TTerrainVertex& v = Vertices[size_t(VertexIndex(i, j))];

@@ -240,7 +240,9 @@ private:
     template <class MakeVertex> void BuildGrid(MakeVertex&& Vertex);
     void ComputeFaceNormals();
     void ComputeLocalBox();
-    // Everything a build ends with.
+    // What a build starts and ends with.
+    void BeginBuild(int32_t Texture, float RepeatU, float RepeatV, float HeightFactor, float ExtentX,
+                    float ExtentZ);
     void FinishBuild(bool Centred);
     // The mark effect of one cell onto the middle of its world box, at its bottom.
     void PlaceMarkEffect(const TTerrainCell& Cell);

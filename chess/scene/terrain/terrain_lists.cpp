@@ -126,7 +126,7 @@ void TD3DTerrain::CreateCellBuffers() {
 
 void TD3DTerrain::BuildQuadTree(int32_t Depth, bool Flag) {
     FreeQuadTree();
-    if (Depth > 0) {
+    if (Depth > 0 && !Vertices.empty()) {
         QuadTree = std::make_unique<TTerrainQuadNode>();
         BuildQuadNode(*QuadTree, 0, 0, CellsX, CellsZ, Depth);
         QuadTreeFlag = Flag;

@@ -172,6 +172,24 @@ TEST_F(TerrainTest, TextureRepeatRewritesTheGridCoordinates) {
     EXPECT_FLOAT_EQ(v.Tv2, 2);
 }
 
+TEST_F(TerrainTest, AnUnbuiltTerrainAnswersNeutrally) {
+    TD3DTerrain empty({1, 2, 3}, 5, 0);
+    EXPECT_EQ(empty.CellAt(1, 3), TPos{});
+    float h = 7;
+    EXPECT_FALSE(empty.GetHeight(h, 1, 3));
+    float distance = 0;
+    D3DXVECTOR3 hit;
+    int32_t x = 0, y = 0;
+    EXPECT_FALSE(empty.IntersectRay({1, 9, 3}, {1, -9, 3}, distance, hit, x, y));
+    empty.BuildQuadTree(2, false);
+    EXPECT_FALSE(empty.QuadTree);
+    empty.SetTextureRepeat(2, 2);
+    empty.MarkCell({0, 0});
+    empty.BuildCellSortList();
+    EXPECT_TRUE(empty.CellSortList.empty());
+    EXPECT_EQ(empty.Render(), 0);
+}
+
 TEST(TerrainWithoutDevice, UpdateCellsLogsWhatItCaughtAndKeepsTheGeometry) {
     std::string logged;
     os::SetLogSink([&](std::string_view line) { logged += std::string(line) + "\n"; });
