@@ -10,6 +10,8 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace scene {
@@ -62,7 +64,8 @@ TD3DTerrain::~TD3DTerrain() {
 // ---- building
 
 bool TD3DTerrain::SetGridSize(int32_t NewCellsX, int32_t NewCellsZ, float SizeX, float SizeZ) {
-    if (NewCellsX < 1 || NewCellsZ < 1 || !(SizeX > 0) || !(SizeZ > 0)) {
+    if (NewCellsX < 1 || NewCellsZ < 1 || !(SizeX > 0) || !(SizeZ > 0) || !std::isfinite(SizeX) ||
+        !std::isfinite(SizeZ)) {
         os::Log("Terrain: a grid of " + std::to_string(NewCellsX) + " x " + std::to_string(NewCellsZ) +
                 " cells of " + std::to_string(SizeX) + " x " + std::to_string(SizeZ) + " refused");
         return false;
@@ -200,13 +203,13 @@ bool TD3DTerrain::Generate(uint8_t NewCellsX, uint8_t NewCellsZ, float NewCellSi
 // The engine passes every argument as a number, in the order of its own factories.
 bool TD3DTerrain::Generate(float V1, float V2, float V3, float V4, int32_t NewTexture, float V5, float V6,
                            float V7, float Last) {
-    auto byte = [](float V) { return uint8_t(std::clamp(V, 0.0f, 255.0f)); };
+    auto byte = [](float V) { return V > 0 ? uint8_t(std::min(V, 255.0f)) : uint8_t(0); };
     return Generate(byte(V1), byte(V2), V3, V4, NewTexture, V5, V6, V7 != 0, Last);
 }
 
 bool TD3DTerrain::BuildFromHeightMap(vcl::TBitmap* Bitmap, int32_t NewTexture, float V6, float V7, float V1,
                                      float V2, float V3, float V4, float V5, float V8, float V9) {
-    auto whole = [](float V) { return int32_t(std::clamp(V, -1.0f, 65536.0f)); };
+    auto whole = [](float V) { return V > 0 ? int32_t(std::min(V, 65536.0f)) : 0; };
     return BuildFromHeightMap(Bitmap, NewTexture, V6, V7, V1, V2, V3, whole(V4), whole(V5), V8 != 0, V9 != 0);
 }
 

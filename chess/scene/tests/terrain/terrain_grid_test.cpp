@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace scene::testing {
 namespace {
 
@@ -149,6 +151,10 @@ TEST_F(TerrainTest, ABuildThatGivesNoCellIsRefusedAndLogged) {
     TD3DTerrain terrain({0, 0, 0}, 5, 0);
     EXPECT_FALSE(terrain.Generate(uint8_t(0), uint8_t(3), 1.0f, 1.0f, -1, 1.0f, 1.0f, false, 1.0f));
     EXPECT_FALSE(terrain.Generate(uint8_t(3), uint8_t(3), 0.0f, 1.0f, -1, 1.0f, 1.0f, false, 1.0f));
+    // The engine's numbers: no cells, a size that is not a number, an endless size.
+    EXPECT_FALSE(terrain.Generate(-2.0f, 3.0f, 1.0f, 1.0f, -1, 1.0f, 1.0f, 0.0f, 1.0f));
+    EXPECT_FALSE(terrain.Generate(3.0f, 3.0f, std::nanf(""), 1.0f, -1, 1.0f, 1.0f, 0.0f, 1.0f));
+    EXPECT_FALSE(terrain.Generate(3.0f, 3.0f, 1.0f, INFINITY, -1, 1.0f, 1.0f, 0.0f, 1.0f));
 }
 
 TEST_F(TerrainTest, GetVertexOutOfRangeLogsAndGivesAZeroVertex) {
