@@ -115,6 +115,7 @@ public:
     static TTerrainVertex ToTerrainVertex(const TTangentVertex& V, float Tu2, float Tv2);
 
     // ---- render object
+    // The main grid from its visible list, then the cell batches, on the fixed pipeline.
     int32_t Render() override;
     // The base, then every cell's WorldBox, and the mark effects onto their cells.
     void UpdateMatrix() override;
