@@ -2,6 +2,8 @@
 
 #include "x_source.h"
 
+#include "scene/tangent_vertex.h"
+
 #include "d3d/d3dx_xmesh.h"
 #include "engine/engine.h"
 #include "engine/global_mesh.h"
@@ -32,16 +34,6 @@ void Optimize(TRef<ID3DXMesh>& Mesh, uint16_t Flags, float Ratio) {
     engine::OptimizeMesh(mesh, Flags, Ratio);
     *Mesh.Out() = mesh;
 }
-
-// The 52-byte tangent vertex: position, normal, colour, texture coordinates, tangent.
-constexpr D3DVERTEXELEMENT9 kTangentDeclaration[] = {
-    {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
-    {0, 12, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
-    {0, 24, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
-    {0, 28, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
-    {0, 36, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TANGENT, 0},
-    D3DDECL_END(),
-};
 
 } // namespace
 
