@@ -1,0 +1,98 @@
+// A skinned figure drawn by the engine on headless GL: its pixels follow the animation.
+#include "skinned_model_text.h"
+
+#include "scene/meshes/d3d_object.h"
+#include "scene/scene_registration.h"
+
+#include "d3d/direct3d_create.h"
+#include "d3d/gl_device.h"
+#include "d3d/gl_direct3d.h"
+#include "engine/engine.h"
+#include "engine/scene_factories.h"
+#include "os/paths.h"
+#include "os/tests/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+namespace scene {
+namespace {
+
+using namespace d3d;
+using namespace scene::testing;
+
+constexpr uint32_t kBackground = 0x0000FF;
+
+// The frame's pixels and the mean column and count of those that are not background.
+struct TFrameShot {
+    std::vector<uint32_t> Pixels;
+    UINT Width = 0, Height = 0;
+    double MeanColumn = 0;
+    int Count = 0;
+};
+
+TFrameShot Shoot(engine::TEngine& Engine, const char* Name) {
+    TFrameShot shot;
+    EXPECT_EQ(Engine.Render(), S_OK);
+    IDirect3DSurface9* backBuffer = nullptr;
+    EXPECT_EQ(Engine.Device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), S_OK);
+    static_cast<TGLDevice*>(Engine.Device)->ReadPixels(backBuffer, shot.Pixels, shot.Width, shot.Height);
+    backBuffer->Release();
+    double sum = 0;
+    for (UINT y = 0; y < shot.Height; ++y)
+        for (UINT x = 0; x < shot.Width; ++x)
+            if ((shot.Pixels[y * shot.Width + x] & 0xFFFFFF) != kBackground)
+                sum += x, ++shot.Count;
+    shot.MeanColumn = shot.Count ? sum / shot.Count : -1;
+    if (const char* dir = std::getenv("SCENE_SCREENSHOT_DIR"))
+        QImage(reinterpret_cast<const uchar*>(shot.Pixels.data()), int(shot.Width), int(shot.Height),
+               QImage::Format_ARGB32)
+            .save(QString(dir) + "/" + Name + ".png");
+    return shot;
+}
+
+TEST(SceneSkinnedGL, ASkinnedFiguresPixelsMoveWithItsAnimation) {
+    os::testing::TempFolder folder;
+    os::SetProgramFolder(folder.Path());
+    folder.Add("Data/figure.x", SkinnedModel(1));
+    InstallHeadlessGLBackend();
+    {
+        engine::TEngine engine;
+        engine::Engine = &engine;
+        engine.ClearColour = 0xFF000000 | kBackground;
+        engine.InitDevice(nullptr);
+        ASSERT_TRUE(engine.DeviceReady);
+        RegisterSceneClasses();
+        const int32_t index =
+            engine.CreateXObject("figure.x", {-1, -1, 12}, {0, 0, 0}, {1, 1, 1}, 5, 2, 0, 1, "");
+        ASSERT_GE(index, 0);
+        auto& figure = *dynamic_cast<TD3DObject*>(engine.XObjects[index]);
+        figure.Lighting = false;
+        TXFile& file = *figure.GetXFile();
+        engine::TSMAnimInfo info;
+        file.GetAnimationInfo(info);
+        for (size_t i = 0; i < info.Sets.size(); ++i)
+            if (info.Sets[i].Name == "Wave")
+                file.SetTrackAnimationSet(0, int32_t(i));
+        // Paused, the figure stands where its track position puts it, whatever the frame time.
+        file.SetAnimationPaused(true);
+        file.SetTrackPosition(0, 0);
+        const TFrameShot rest = Shoot(engine, "skinned_rest");
+        file.SetTrackPosition(0, 0.5);
+        const TFrameShot waving = Shoot(engine, "skinned_waving");
+
+        ASSERT_GT(rest.Count, 500) << "the figure is seen";
+        ASSERT_GT(waving.Count, 500);
+        // The arm carries the upper corners half a unit right and the upper left one up.
+        EXPECT_GT(waving.MeanColumn, rest.MeanColumn + 10);
+        engine.Shutdown();
+        engine::SceneFactories() = {};
+    }
+    engine::Engine = nullptr;
+    InstallDirect3DBackend({});
+    os::SetProgramFolder({});
+}
+
+} // namespace
+} // namespace scene
