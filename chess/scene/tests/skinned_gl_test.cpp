@@ -1,4 +1,5 @@
-// A skinned figure drawn by the engine on headless GL: its pixels follow the animation.
+// Skinned figures and trees drawn by the engine on headless GL: their pixels follow the
+// animation.
 #include "skinned_model_text.h"
 
 #include "scene/meshes/d3d_object.h"
@@ -52,46 +53,87 @@ TFrameShot Shoot(engine::TEngine& Engine, const char* Name) {
     return shot;
 }
 
-TEST(SceneSkinnedGL, ASkinnedFiguresPixelsMoveWithItsAnimation) {
-    os::testing::TempFolder folder;
-    os::SetProgramFolder(folder.Path());
-    folder.Add("Data/figure.x", SkinnedModel(1));
-    InstallHeadlessGLBackend();
-    {
-        engine::TEngine engine;
+// An engine on the headless GL device with the scene classes, a blue background and a
+// program folder of its own.
+class SceneSkinnedGL : public ::testing::Test {
+protected:
+    SceneSkinnedGL() {
         engine::Engine = &engine;
         engine.ClearColour = 0xFF000000 | kBackground;
         engine.InitDevice(nullptr);
-        ASSERT_TRUE(engine.DeviceReady);
         RegisterSceneClasses();
-        const int32_t index =
-            engine.CreateXObject("figure.x", {-1, -1, 12}, {0, 0, 0}, {1, 1, 1}, 5, 2, 0, 1, "");
-        ASSERT_GE(index, 0);
-        auto& figure = *dynamic_cast<TD3DObject*>(engine.XObjects[index]);
-        figure.Lighting = false;
-        TXFile& file = *figure.GetXFile();
-        engine::TSMAnimInfo info;
-        file.GetAnimationInfo(info);
-        for (size_t i = 0; i < info.Sets.size(); ++i)
-            if (info.Sets[i].Name == "Wave")
-                file.SetTrackAnimationSet(0, int32_t(i));
-        // Paused, the figure stands where its track position puts it, whatever the frame time.
-        file.SetAnimationPaused(true);
-        file.SetTrackPosition(0, 0);
-        const TFrameShot rest = Shoot(engine, "skinned_rest");
-        file.SetTrackPosition(0, 0.5);
-        const TFrameShot waving = Shoot(engine, "skinned_waving");
-
-        ASSERT_GT(rest.Count, 500) << "the figure is seen";
-        ASSERT_GT(waving.Count, 500);
-        // The arm carries the upper corners half a unit right and the upper left one up.
-        EXPECT_GT(waving.MeanColumn, rest.MeanColumn + 10);
+    }
+    ~SceneSkinnedGL() override {
         engine.Shutdown();
         engine::SceneFactories() = {};
+        engine::Engine = nullptr;
+        InstallDirect3DBackend({});
+        os::SetProgramFolder({});
     }
-    engine::Engine = nullptr;
-    InstallDirect3DBackend({});
-    os::SetProgramFolder({});
+
+    // Both before the engine, which finds the backend and the folder when it is made.
+    struct TSetUp {
+        explicit TSetUp(const std::string& Folder) {
+            os::SetProgramFolder(Folder);
+            InstallHeadlessGLBackend();
+        }
+    };
+    os::testing::TempFolder folder;
+    TSetUp setUp{folder.Path()};
+    engine::TEngine engine;
+};
+
+TEST_F(SceneSkinnedGL, ASkinnedFiguresPixelsMoveWithItsAnimation) {
+    folder.Add("Data/figure.x", SkinnedModel(1));
+    ASSERT_TRUE(engine.DeviceReady);
+    const int32_t index =
+        engine.CreateXObject("figure.x", {-1, -1, 12}, {0, 0, 0}, {1, 1, 1}, 5, 2, 0, 1, "");
+    ASSERT_GE(index, 0);
+    auto& figure = *dynamic_cast<TD3DObject*>(engine.XObjects[index]);
+    figure.Lighting = false;
+    TXFile& file = *figure.GetXFile();
+    engine::TSMAnimInfo info;
+    file.GetAnimationInfo(info);
+    for (size_t i = 0; i < info.Sets.size(); ++i)
+        if (info.Sets[i].Name == "Wave")
+            file.SetTrackAnimationSet(0, int32_t(i));
+    // Paused, the figure stands where its track position puts it, whatever the frame time.
+    file.SetAnimationPaused(true);
+    file.SetTrackPosition(0, 0);
+    const TFrameShot rest = Shoot(engine, "skinned_rest");
+    file.SetTrackPosition(0, 0.5);
+    const TFrameShot waving = Shoot(engine, "skinned_waving");
+
+    ASSERT_GT(rest.Count, 500) << "the figure is seen";
+    ASSERT_GT(waving.Count, 500);
+    // The arm carries the upper corners half a unit right and the upper left one up.
+    EXPECT_GT(waving.MeanColumn, rest.MeanColumn + 10);
+}
+
+TEST_F(SceneSkinnedGL, ATreeStandsWhereItsObjectIsAndSways) {
+    ASSERT_TRUE(engine.DeviceReady);
+    const int32_t index = engine.CreateTreeObject("", {0, -20, 110}, {0, 0, 0}, {1, 1, 1}, "");
+    ASSERT_GE(index, 0);
+    auto& tree = *dynamic_cast<TD3DObject*>(engine.XObjects[index]);
+    TXFile& file = *tree.GetXFile();
+    D3DLIGHT9 light{};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = {1, 1, 1, 1};
+    light.Direction = {0.5f, -0.5f, 1};
+    engine.Device->SetLight(0, &light);
+    engine.Device->LightEnable(0, TRUE);
+    file.SetAnimationPaused(true);
+    file.SetTrackPosition(0, 0);
+    const TFrameShot still = Shoot(engine, "tree_still");
+    file.SetTrackPosition(0, 2.5);
+    const TFrameShot swayed = Shoot(engine, "tree_swayed");
+    ASSERT_GT(still.Count, 2000) << "the tree is seen";
+    // Its trunk stands in the middle of the view.
+    EXPECT_NEAR(still.MeanColumn, still.Width / 2.0, still.Width / 4.0);
+    int changed = 0;
+    for (size_t i = 0; i < still.Pixels.size(); ++i)
+        changed += still.Pixels[i] != swayed.Pixels[i];
+    EXPECT_GT(changed, 200) << "the crown moves";
 }
 
 } // namespace
