@@ -2,6 +2,7 @@
 // world space, the combined mesh, part boxes, saving.
 #include "null_engine.h"
 #include "skinned_model_text.h"
+#include "x_mesh_text.h"
 
 #include "scene/meshes/d3d_object.h"
 #include "scene/scene_registration.h"
@@ -34,9 +35,10 @@ protected:
     }
 
     // A mesh object of a skinned file written with Parts quads; -1 when it does not load.
-    int32_t CreateFigure(int Parts, const D3DXVECTOR3& Position = {0, 0, 0}, bool WithBoneFrames = true) {
+    int32_t CreateFigure(int Parts, const D3DXVECTOR3& Position = {0, 0, 0}, bool WithBoneFrames = true,
+                         bool Textured = false) {
         const std::string name = "figure" + std::to_string(next++) + ".x";
-        folder.Add("Data/" + name, SkinnedModel(Parts, WithBoneFrames));
+        folder.Add("Data/" + name, SkinnedModel(Parts, WithBoneFrames, Textured));
         const int32_t index = engine.CreateXObject(name, Position, {0, 0, 0}, {1, 1, 1}, 5, 2, 0, 1.0f, "");
         if (index >= 0)
             RestPositions[index] = Positions(index);
@@ -254,6 +256,40 @@ TEST_F(SkinnedMeshTest, ThreeSkinnedPartsMakeOneCombinedMeshInWorldSpace) {
     object.SetPosition({20, 0, 5});
     EXPECT_GE(Positions(figure)[0].x, 20.0f - 1e-4f);
     EXPECT_GE(object.WorldBox.Min.x, 20.0f - 1e-4f);
+}
+
+TEST_F(SkinnedMeshTest, SkinnedPartsWearTheirOwnTexturesAndPlainOnesTheOverrideWithoutAnEffect) {
+    folder.Add("Textures/skin.bmp", SolidBmp(0xFF0000));
+    folder.Add("Textures/arm.bmp", SolidBmp(0x00FF00));
+    folder.Add("Textures/over.bmp", SolidBmp(0x0000FF));
+    const int32_t figure = CreateFigure(1, {0, 0, 0}, true, true);
+    ASSERT_GE(figure, 0);
+    auto texture = [&](const char* Name) {
+        return engine.Textures[engine.GetTexture(Name, false, 0)]->Texture;
+    };
+    TD3DObject& object = Object(figure);
+    File(figure).SetAnimationPaused(true); // the arm stays at (0, 2, 0)
+    engine.RenderFlags = 2;                // no frustum culling
+    auto* null = static_cast<TNullDevice*>(device);
+    struct Case {
+        const char* Override;
+        const char *Skinned, *Plain;
+    };
+    for (const Case& c : {Case{nullptr, "skin.bmp", "arm.bmp"}, Case{"over.bmp", "skin.bmp", "over.bmp"}}) {
+        SCOPED_TRACE(c.Override ? c.Override : "no override");
+        object.SetTexture(c.Override ? engine.GetTexture(c.Override, false, 0) : -1);
+        null->Draws.clear();
+        device->BeginScene();
+        object.Render();
+        device->EndScene();
+        ASSERT_EQ(null->Draws.size(), 2u);
+        for (const TDrawRecord& draw : null->Draws) {
+            const bool skinned = draw.Call.PrimitiveCount == 2; // the quad; the hand is one triangle
+            EXPECT_EQ(draw.State.Textures[0], texture(skinned ? c.Skinned : c.Plain)) << skinned;
+            // Skinned vertices are in world space; the hand stands at its frame.
+            EXPECT_FLOAT_EQ(draw.State.Transform(D3DTS_WORLD)._42, skinned ? 0.0f : 2.0f);
+        }
+    }
 }
 
 TEST_F(SkinnedMeshTest, PartBoxesExistOnlyWhileTheBoxIsShownAndTakeNoPick) {
