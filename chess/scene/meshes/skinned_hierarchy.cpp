@@ -1,5 +1,7 @@
 #include "skinned_hierarchy.h"
 
+#include "scene/scene_device.h"
+
 #include "engine/engine.h"
 
 #include <algorithm>
@@ -10,12 +12,6 @@ namespace scene {
 using namespace d3d;
 
 namespace {
-
-template <class T> void Release(T*& Object) {
-    if (Object)
-        Object->Release();
-    Object = nullptr;
-}
 
 D3DMATERIAL9 DefaultMaterial() {
     D3DMATERIAL9 m{};
@@ -178,9 +174,9 @@ HRESULT CAllocateHierarchy::DestroyMeshContainer(D3DXMESHCONTAINER* pMeshContain
     auto* container = static_cast<TSkinMeshContainer*>(pMeshContainerToFree);
     if (!container)
         return S_OK;
-    Release(container->MeshData.pMesh);
-    Release(container->OrigMesh);
-    Release(container->pSkinInfo);
+    ReleaseRef(container->MeshData.pMesh);
+    ReleaseRef(container->OrigMesh);
+    ReleaseRef(container->pSkinInfo);
     delete container;
     return S_OK;
 }

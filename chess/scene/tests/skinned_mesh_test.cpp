@@ -1,5 +1,6 @@
 // Skinned .x models on the null device: loading, animation sets and tracks, skinning into
 // world space, the combined mesh, part boxes, saving.
+#include "mesh_positions.h"
 #include "null_engine.h"
 #include "skinned_model_text.h"
 #include "x_mesh_text.h"
@@ -49,18 +50,7 @@ protected:
     TD3DSkinnedMesh& Skinned(int32_t Index) { return *File(Index).GetSkinnedMesh(); }
 
     // The combined mesh's vertex positions.
-    std::vector<D3DXVECTOR3> Positions(int32_t Index) {
-        ID3DXMesh* mesh = File(Index).GetMesh();
-        std::vector<D3DXVECTOR3> out;
-        void* data = nullptr;
-        if (!mesh || FAILED(mesh->LockVertexBuffer(D3DLOCK_READONLY, &data)))
-            return out;
-        for (DWORD i = 0; i < mesh->GetNumVertices(); ++i)
-            out.push_back(*reinterpret_cast<const D3DXVECTOR3*>(static_cast<const uint8_t*>(data) +
-                                                                i * mesh->GetNumBytesPerVertex()));
-        mesh->UnlockVertexBuffer();
-        return out;
-    }
+    std::vector<D3DXVECTOR3> Positions(int32_t Index) { return MeshPositions(File(Index).GetMesh()); }
     // The track's set as an index into the controller's sets; -1 for none.
     int32_t TrackSet(int32_t Index, int32_t Track) {
         engine::TSMAnimInfo info;

@@ -1,5 +1,6 @@
 // Procedural trees on the null device: growth from a seed, rings, segments, tips and leaves,
 // the node limit, wide branch meshes, the sway set, the leaf states and tree objects.
+#include "mesh_positions.h"
 #include "null_engine.h"
 
 #include "scene/meshes/d3d_object.h"
@@ -44,17 +45,7 @@ protected:
         return Grow(Seed, [](TD3DTreeMesh&) {});
     }
 
-    static std::vector<D3DXVECTOR3> Positions(ID3DXMesh* Mesh) {
-        std::vector<D3DXVECTOR3> out;
-        void* data = nullptr;
-        if (!Mesh || FAILED(Mesh->LockVertexBuffer(D3DLOCK_READONLY, &data)))
-            return out;
-        for (DWORD i = 0; i < Mesh->GetNumVertices(); ++i)
-            out.push_back(*reinterpret_cast<const D3DXVECTOR3*>(static_cast<const uint8_t*>(data) +
-                                                                i * Mesh->GetNumBytesPerVertex()));
-        Mesh->UnlockVertexBuffer();
-        return out;
-    }
+    static std::vector<D3DXVECTOR3> Positions(ID3DXMesh* Mesh) { return scene::testing::MeshPositions(Mesh); }
     static std::vector<uint32_t> Indices(ID3DXMesh* Mesh) {
         std::vector<uint32_t> out(size_t(Mesh->GetNumFaces()) * 3);
         void* data = nullptr;
