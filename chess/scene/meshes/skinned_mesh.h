@@ -10,6 +10,7 @@
 #include "engine/global_types.h"
 
 #include <memory>
+#include <optional>
 
 namespace scene {
 
@@ -36,8 +37,10 @@ public:
     // holds nothing. The file's animation sets become play-once sets with an end key.
     HRESULT CreateFromFile(const std::string& FileName, int32_t Method);
 
-    // Advances the animation (not while Paused), updates the frame matrices, skins and draws
-    // every container; the sum of the drawn containers' vertex counts.
+    // Advances the animation by the engine's frame time (not while Paused, once per engine
+    // frame and never in the mirror's pass, so that a second drawing in one frame does not
+    // speed it up), updates the frame matrices, skins and draws every container; the sum of
+    // the drawn containers' vertex counts.
     virtual int32_t Render(int32_t TextureOverride, engine::TEffectParams* Params);
     // Skins the hierarchy at the current animation time without drawing or advancing, so that
     // CombinedMesh and the part boxes exist before the first draw.
@@ -110,6 +113,7 @@ private:
     };
     std::vector<TPartBox> DebugBoxes;
     bool PartBoxesShown = false;
+    std::optional<double> AdvancedAt; // the engine time of the last advance
 };
 
 } // namespace scene

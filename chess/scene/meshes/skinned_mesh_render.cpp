@@ -81,10 +81,12 @@ void TD3DSkinnedMesh::Pose() {
 }
 
 void TD3DSkinnedMesh::AdvanceAnimation() {
-    if (!AnimController)
+    const engine::TEngine* engine = engine::Engine;
+    if (!AnimController || !engine || (engine->RenderFlags & engine::RENDER_REFLECTION) ||
+        AdvancedAt == engine->EngineTime)
         return;
-    const double elapsed = engine::Engine ? engine::Engine->FrameTime : 0.0;
-    AnimController->AdvanceTime(Paused ? 0.0 : elapsed, CallbackHandler.get());
+    AdvancedAt = engine->EngineTime;
+    AnimController->AdvanceTime(Paused ? 0.0 : engine->FrameTime, CallbackHandler.get());
     MatricesDirty = true;
 }
 

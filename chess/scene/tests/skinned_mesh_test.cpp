@@ -82,9 +82,12 @@ protected:
             count += engine.SimpleObjects[i] != nullptr;
         return count;
     }
+    // Draws in Frames engine frames of FrameTime each.
     void Draw(int32_t Index, int Frames = 1) {
-        for (int i = 0; i < Frames; ++i)
+        for (int i = 0; i < Frames; ++i) {
+            engine.EngineTime += engine.FrameTime;
             File(Index).Render({});
+        }
     }
 
     os::testing::TempFolder folder;
@@ -176,6 +179,21 @@ TEST_F(SkinnedMeshTest, ASetPlaysOnceAndStopsItsEndKeyChangingNothing) {
     File(figure).SetTrackPosition(0, 0.25);
     Draw(figure);
     ExpectNear(VertexFrom(figure, {0, 2, 0}), {1, 2, 0}, "restarted");
+}
+
+TEST_F(SkinnedMeshTest, TheAnimationAdvancesOnceAFrameAndNotInTheMirrorsPass) {
+    const int32_t figure = CreateFigure(1);
+    ASSERT_GE(figure, 0);
+    const int32_t wave = SetIndexNamed(figure, "Wave");
+    Object(figure).SetTrackAnimationSet(0, wave);
+    Draw(figure);
+    File(figure).Render({}); // the same frame again
+    engine.EngineTime += engine.FrameTime;
+    engine.RenderFlags = engine::RENDER_REFLECTION;
+    File(figure).Render({});
+    engine.RenderFlags = 0;
+    EXPECT_NEAR(File(figure).GetAnimationProgress(wave), 0.25, 1e-6);
+    ExpectNear(VertexFrom(figure, {0, 2, 0}), {0.5f, 2, 0}, "a quarter of the way");
 }
 
 TEST_F(SkinnedMeshTest, AnimationProgressStaysBetweenZeroAndOne) {
