@@ -101,6 +101,48 @@ void ExpectNear(const D3DXVECTOR3& Actual, const D3DXVECTOR3& Expected, const st
     EXPECT_NEAR(Actual.z, Expected.z, 1e-4f) << What;
 }
 
+TEST_F(SkinnedMeshTest, TheAllocatorTakesPlainMeshesAddsNormalsAndGrowsWithTheMaterials) {
+    TRef<ID3DXMesh> bare; // one triangle, positions only
+    ASSERT_EQ(D3DXCreateMeshFVF(1, 3, D3DXMESH_MANAGED, D3DFVF_XYZ, device, bare.Out()), S_OK);
+    TRef<ID3DXSkinInfo> skin;
+    ASSERT_EQ(D3DXCreateSkinInfoFVF(3, D3DFVF_XYZ, 1, skin.Out()), S_OK);
+    const DWORD adjacency[3] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+    CAllocateHierarchy allocator;
+    D3DXMESHDATA data;
+    data.pMesh = bare.Get();
+    D3DXMESHCONTAINER* made = nullptr;
+
+    ASSERT_EQ(allocator.CreateMeshContainer("Bare", &data, nullptr, nullptr, 0, adjacency, skin.Get(), &made),
+              S_OK);
+    auto* container = static_cast<TSkinMeshContainer*>(made);
+    EXPECT_STREQ(container->Name, "Bare");
+    ASSERT_EQ(container->NumMaterials, 1u);
+    EXPECT_FLOAT_EQ(container->pMaterials[0].MatD3D.Diffuse.r, 0.5f);
+    EXPECT_FLOAT_EQ(container->pMaterials[0].MatD3D.Diffuse.a, 0.0f);
+    EXPECT_FLOAT_EQ(container->pMaterials[0].MatD3D.Ambient.g, 0.5f);
+    EXPECT_TRUE(container->OrigMesh->GetFVF() & D3DFVF_NORMAL);
+    EXPECT_EQ(skin->GetFVF(), container->OrigMesh->GetFVF());  // the skin reads the layout with normals
+    EXPECT_NE(container->MeshData.pMesh, container->OrigMesh); // skinning writes a copy
+    EXPECT_EQ(container->TextureIndices, std::vector<int32_t>{-1});
+    allocator.DestroyMeshContainer(made);
+
+    std::vector<D3DXMATERIAL> many(150);
+    ASSERT_EQ(
+        allocator.CreateMeshContainer("Many", &data, many.data(), nullptr, 150, adjacency, nullptr, &made),
+        S_OK);
+    container = static_cast<TSkinMeshContainer*>(made);
+    EXPECT_EQ(container->NumMaterials, 150u);
+    EXPECT_EQ(container->TextureIndices.size(), 150u);
+    EXPECT_EQ(container->OrigMesh, nullptr);
+    allocator.DestroyMeshContainer(made);
+
+    data.Type = D3DXMESHTYPE_PMESH;
+    EXPECT_EQ(
+        allocator.CreateMeshContainer("Progressive", &data, nullptr, nullptr, 0, adjacency, nullptr, &made),
+        E_FAIL);
+    EXPECT_EQ(made, nullptr);
+}
+
 TEST_F(SkinnedMeshTest, LoadsWithItsSetsAsPlayOnceSetsAndTheLastOnTrackZero) {
     const int32_t figure = CreateFigure(1);
     ASSERT_GE(figure, 0);
