@@ -342,6 +342,27 @@ TEST_F(SkinnedMeshTest, SkinnedPartsWearTheirOwnTexturesAndPlainOnesTheOverrideW
     }
 }
 
+TEST_F(SkinnedMeshTest, WithAnEffectEveryContainerDrawsThroughItsTechnique) {
+    folder.Add("Shader/wave.fx",
+               "technique Glow { pass P0 { vertex { void main() { gl_Position = POSITION; } }\n"
+               "fragment { void main() { fragColor = vec4(1.0); } } } }\n");
+    const int32_t figure = CreateFigure(2, {0, 0, 0}, true, true);
+    ASSERT_GE(figure, 0);
+    TD3DObject& object = Object(figure);
+    ASSERT_TRUE(object.AddEffect(0, "Glow"));
+    engine.RenderFlags = 2;
+    auto* null = static_cast<TNullDevice*>(device);
+    null->Draws.clear();
+    device->BeginScene();
+    EXPECT_GT(object.Render(), 0);
+    device->EndScene();
+    ASSERT_EQ(null->Draws.size(), 3u); // two skinned quads and the plain hand
+    for (const TDrawRecord& draw : null->Draws) {
+        ASSERT_TRUE(draw.Effect);
+        EXPECT_EQ(draw.Effect->Technique, "Glow");
+    }
+}
+
 TEST_F(SkinnedMeshTest, PartBoxesExistOnlyWhileTheBoxIsShownAndTakeNoPick) {
     const int32_t figure = CreateFigure(3);
     ASSERT_GE(figure, 0);
