@@ -162,6 +162,17 @@ void TD3DSkinnedMesh::SetWorldMatrix(const D3DXMATRIX& M) {
     MatricesDirty = true;
 }
 
+void TD3DSkinnedMesh::SetScale(const D3DXVECTOR3& Factor) {
+    Scale = D3DXVECTOR3(Scale.x * Factor.x, Scale.y * Factor.y, Scale.z * Factor.z);
+    MatricesDirty = true;
+}
+
+D3DXMATRIX TD3DSkinnedMesh::ScaledWorld() const {
+    D3DXMATRIX scaling, out;
+    D3DXMatrixScaling(&scaling, Scale.x, Scale.y, Scale.z);
+    return *D3DXMatrixMultiply(&out, &scaling, &WorldMatrix);
+}
+
 void TD3DSkinnedMesh::SetTrackAnimationSet(int32_t Track, int32_t SetIndex) {
     if (!AnimController || Track < 0 || UINT(Track) >= MaxTracks || SetIndex < 0 ||
         UINT(SetIndex) >= NumAnimationSets)

@@ -47,6 +47,9 @@ public:
     void Pose();
 
     void SetWorldMatrix(const D3DXMATRIX& M);
+    // Multiplies the file's scale, applied before the world matrix (the hierarchy stays as
+    // loaded, so a save writes it unscaled).
+    void SetScale(const D3DXVECTOR3& Factor);
     // The combined mesh of the last draw or pose (no reference added); nullptr before one.
     d3d::ID3DXMesh* GetMesh() const { return CombinedMesh; }
     // Each only with 0 <= Track < MaxTracks and 0 <= SetIndex < NumAnimationSets.
@@ -73,6 +76,7 @@ public:
     TSkinFrame* FrameRoot = nullptr;
     d3d::ID3DXAnimationController* AnimController = nullptr;
     D3DXMATRIX WorldMatrix; // identity
+    D3DXVECTOR3 Scale{1, 1, 1};
     D3DXVECTOR3 Position{0, 0, 0};
     d3d::UINT NumAnimationSets = 0, MaxTracks = 0;
     std::vector<d3d::ID3DXMesh*> Meshes; // the skinned parts collected while drawing
@@ -98,6 +102,8 @@ protected:
 
 private:
     void PrepareAnimationSets();
+    // Scale, then WorldMatrix: the root frames' parent.
+    D3DXMATRIX ScaledWorld() const;
     void AdvanceAnimation();
     int32_t DrawFrameTree(TSkinFrame* Frame, engine::TEffectParams* Params, int32_t TextureOverride);
     // Skins one container into its drawn mesh and collects it with its box.

@@ -58,7 +58,7 @@ struct TContainerEffect {
 int32_t TD3DSkinnedMesh::Render(int32_t TextureOverride, engine::TEffectParams* Params) {
     AdvanceAnimation();
     if (MatricesDirty) {
-        UpdateFrameMatrices(FrameRoot, WorldMatrix);
+        UpdateFrameMatrices(FrameRoot, ScaledWorld());
         MatricesDirty = false;
     }
     Position = D3DXVECTOR3(WorldMatrix._41, WorldMatrix._42, WorldMatrix._43);
@@ -71,7 +71,7 @@ int32_t TD3DSkinnedMesh::Render(int32_t TextureOverride, engine::TEffectParams* 
 }
 
 void TD3DSkinnedMesh::Pose() {
-    UpdateFrameMatrices(FrameRoot, WorldMatrix);
+    UpdateFrameMatrices(FrameRoot, ScaledWorld());
     MatricesDirty = false;
     ReleaseRef(CombinedMesh);
     ReleaseCollected();

@@ -58,6 +58,8 @@ void TD3DFrame::SetScale(const D3DXVECTOR3& V) {
     ForEachFrame([&](TD3DFrame& f) {
         if (f.Mesh)
             f.Mesh->SetScale(V);
+        if (f.SkinnedMesh)
+            f.SkinnedMesh->SetScale(V);
     });
 }
 

@@ -275,6 +275,17 @@ TEST_F(TreeMeshTest, ATreeObjectStandsAtItsPositionForBoundsAndPicks) {
     EXPECT_LT(hit.z, -0.7f);
     EXPECT_GT(hit.z, -1.1f);
     EXPECT_FALSE(object->IntersectRay({0, 0.5f, -20}, {0, 0.5f, 20}, u, v, distance, hit, frame, 0));
+
+    // The scale given at creation applies, baked into the file, and so does the object's own.
+    const int32_t doubled = engine.CreateTreeObject("", {30, 0, 0}, {0, 0, 0}, {2, 2, 2}, "");
+    ASSERT_GE(doubled, 0);
+    auto height = [&](int32_t Index) {
+        const engine::TBoundBox& box = engine.XObjects[Index]->WorldBox;
+        return box.Max.y - box.Min.y;
+    };
+    EXPECT_NEAR(height(doubled), 2 * height(index), 1e-3f);
+    object->SetScale({3, 3, 3});
+    EXPECT_NEAR(height(index), 1.5f * height(doubled), 1e-3f);
 }
 
 } // namespace
