@@ -91,9 +91,14 @@ TEST_F(TreeMeshTest, TheDefaultTreeGrowsWithLeavesAndSways) {
     tree.Render(-1, nullptr);
     const std::vector<D3DXVECTOR3> swayed = Positions(tree.GetMesh());
     ASSERT_EQ(swayed.size(), still.size());
+    // The trunk's foot stands still (no sway at depth 0); the crown moves.
     float moved = 0;
-    for (size_t i = 0; i < still.size(); ++i)
+    for (size_t i = 0; i < still.size(); ++i) {
         moved = std::max(moved, Distance(swayed[i], still[i]));
+        if (still[i].y < 1e-4f) {
+            EXPECT_LT(Distance(swayed[i], still[i]), 1e-4f) << i;
+        }
+    }
     EXPECT_GT(moved, 0.01f);
 }
 
