@@ -78,6 +78,16 @@ protected:
             InstallHeadlessGLBackend();
         }
     };
+    // Frames of the file paused at two track positions: paused, it stands where its track
+    // position puts it, whatever the frame time.
+    std::pair<TFrameShot, TFrameShot> ShootAt(TXFile& File, double First, double Second, const char* Name) {
+        File.SetAnimationPaused(true);
+        File.SetTrackPosition(0, First);
+        TFrameShot first = Shoot(engine, (std::string(Name) + "_first").c_str());
+        File.SetTrackPosition(0, Second);
+        return {std::move(first), Shoot(engine, (std::string(Name) + "_second").c_str())};
+    }
+
     os::testing::TempFolder folder;
     TSetUp setUp{folder.Path()};
     engine::TEngine engine;
@@ -97,12 +107,7 @@ TEST_F(SceneSkinnedGL, ASkinnedFiguresPixelsMoveWithItsAnimation) {
     for (size_t i = 0; i < info.Sets.size(); ++i)
         if (info.Sets[i].Name == "Wave")
             file.SetTrackAnimationSet(0, int32_t(i));
-    // Paused, the figure stands where its track position puts it, whatever the frame time.
-    file.SetAnimationPaused(true);
-    file.SetTrackPosition(0, 0);
-    const TFrameShot rest = Shoot(engine, "skinned_rest");
-    file.SetTrackPosition(0, 0.5);
-    const TFrameShot waving = Shoot(engine, "skinned_waving");
+    const auto [rest, waving] = ShootAt(file, 0, 0.5, "skinned");
 
     ASSERT_GT(rest.Count, 500) << "the figure is seen";
     ASSERT_GT(waving.Count, 500);
@@ -122,11 +127,7 @@ TEST_F(SceneSkinnedGL, ATreeStandsWhereItsObjectIsAndSways) {
     light.Direction = {0.5f, -0.5f, 1};
     engine.Device->SetLight(0, &light);
     engine.Device->LightEnable(0, TRUE);
-    file.SetAnimationPaused(true);
-    file.SetTrackPosition(0, 0);
-    const TFrameShot still = Shoot(engine, "tree_still");
-    file.SetTrackPosition(0, 2.5);
-    const TFrameShot swayed = Shoot(engine, "tree_swayed");
+    const auto [still, swayed] = ShootAt(file, 0, 2.5, "tree");
     ASSERT_GT(still.Count, 2000) << "the tree is seen";
     // Its trunk stands in the middle of the view.
     EXPECT_NEAR(still.MeanColumn, still.Width / 2.0, still.Width / 4.0);
