@@ -7,6 +7,7 @@
 #pragma once
 
 #include "d3d/d3d.h"
+#include "d3d/d3dx_anim.h"
 #include "rules/board.h"
 
 #include <cstdint>
@@ -107,6 +108,14 @@ struct TSMAnimSet {
     std::string Name;
     double Period = 0;
     std::vector<TSMAnimation> Animations;
+};
+struct TSMTrackInfo {
+    int32_t SetIndex = -1; // into TSMAnimInfo::Sets; -1 when the track plays none of them
+    d3d::D3DXTRACK_DESC Desc;
+};
+struct TSMAnimInfo {
+    std::vector<TSMAnimSet> Sets;
+    std::vector<TSMTrackInfo> Tracks;
 };
 
 // The description of one engine object: its list kind and slot, its handle (Kind x 100000 +

@@ -143,6 +143,33 @@ TD3DFrame* TD3DObject::FindFrame(const std::string& Name) {
     return file ? file->GetRootFrame()->FindFrame(Name) : nullptr;
 }
 
+void TD3DObject::SetTrackDesc(int32_t Track, const D3DXTRACK_DESC& Desc) {
+    if (TXFile* file = GetXFile())
+        file->SetTrackDesc(Track, Desc);
+}
+
+void TD3DObject::SetTrackAnimationSet(int32_t Track, int32_t SetIndex) {
+    if (TXFile* file = GetXFile())
+        file->SetTrackAnimationSet(Track, SetIndex);
+}
+
+void TD3DObject::UpdateMatrix() {
+    engine::TD3DObject::UpdateMatrix();
+    TXFile* file = GetXFile();
+    if (!file || !file->GetSkinnedMesh())
+        return;
+    file->SetWorldMatrix(WorldMatrix);
+    D3DXMatrixIdentity(&WorldMatrix);
+    D3DXMatrixIdentity(&InvWorldMatrix);
+    TakeSkinnedBounds(*file);
+}
+
+void TD3DObject::TakeSkinnedBounds(TXFile& File) {
+    LocalBox = File.GetBoundingBox();
+    BuildBoxTriangles();
+    UpdateBounds();
+}
+
 void TD3DObject::UpdateBoundsFromXFile() {
     TXFile* file = GetXFile();
     if (!file)
@@ -256,6 +283,13 @@ int32_t TD3DObject::Render() {
         return -1;
     IDirect3DDevice9* device = engine->Device;
     const uint8_t flags = engine->RenderFlags;
+    if (file->GetSkinnedMesh()) {
+        // The pose changes every frame: bounds and shadow follow it.
+        if (CastShadow && engine->ShadowsOn)
+            ShadowDirty = true;
+        TakeSkinnedBounds(*file);
+        file->ShowPartBoxes(BoxShown);
+    }
     const int32_t envMap = (flags & 8) ? -1 : EnvMapIndex;
     const int32_t normalMap = (flags & 16) ? -1 : NormalMapIndex;
     device->SetTransform(D3DTS_WORLD, &WorldMatrix);

@@ -38,6 +38,9 @@ public:
     void SetExtraTexture(int32_t Index, const std::string& Name);
     void SetHighlight(bool On);
     TD3DFrame* FindFrame(const std::string& Name);
+    // The X file's track operations (skinned files).
+    void SetTrackDesc(int32_t Track, const d3d::D3DXTRACK_DESC& Desc);
+    void SetTrackAnimationSet(int32_t Track, int32_t SetIndex);
     void GetWorldMatrix(d3d::D3DXMATRIX& M) const { M = WorldMatrix; }
 
     // From and To in world space. FrameIndex: 0 when the file reports the hit, -1 for a
@@ -48,6 +51,9 @@ public:
     // Builds the shadow volume from the root mesh; false without one (frame files).
     bool CastsShadow() override;
     int32_t Render() override;
+    // The base; a skinned file (kinds 2 and 3) gets the world matrix and is drawn in world
+    // space, so the object's own matrices become the identity and its box the file's.
+    void UpdateMatrix() override;
     void UpdateGeomPosition() override;
     void UpdateGeomRotation() override;
     void CreateTriMeshGeom() override;
@@ -68,6 +74,8 @@ public:
 
 private:
     void UpdateBoundsFromXFile();
+    // The skinned file's box (world space) as the local box, without touching the matrices.
+    void TakeSkinnedBounds(TXFile& File);
     // Distance along the object-space ray to the nearest mesh hit; -1 for none.
     float NearestFrameHit(TXFile& File, const D3DXVECTOR3& Origin, const D3DXVECTOR3& End);
     bool RayHitsBox(const D3DXVECTOR3& Origin, const D3DXVECTOR3& Direction) const;

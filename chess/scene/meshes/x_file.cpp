@@ -1,5 +1,6 @@
 #include "x_file.h"
 
+#include "tree_mesh.h"
 #include "x_source.h"
 
 #include "d3d/xfile_templates.h"
@@ -55,15 +56,33 @@ TXFile::~TXFile() {
 
 HRESULT TXFile::Load() {
     RootFrame->Name = "root";
-    if (Kind == 2 || Kind == 3) {
-        os::Log("3D scene: \"" + GetName() + "\": skinned and tree models are not available");
-        return E_FAIL;
-    }
+    if (Kind == 2 || Kind == 3)
+        return LoadSkinned();
     if (Kind == 0) {
         RootFrame->Mesh = std::make_unique<TD3DMesh>();
         return RootFrame->Mesh->LoadFromFile(GetName(), OptimizeFlags, ShadowDetail);
     }
     return LoadHierarchy();
+}
+
+HRESULT TXFile::LoadSkinned() {
+    HRESULT result = S_OK;
+    if (Kind == 3) {
+        auto tree = std::make_unique<TD3DTreeMesh>();
+        result = tree->BuildResult;
+        RootFrame->SkinnedMesh = std::move(tree);
+        if (FAILED(result))
+            os::Log("3D scene: the tree could not be grown");
+    } else {
+        RootFrame->SkinnedMesh = std::make_unique<TD3DSkinnedMesh>();
+        result = RootFrame->SkinnedMesh->CreateFromFile(GetName(), 0);
+    }
+    if (FAILED(result)) {
+        RootFrame->SkinnedMesh.reset();
+        return result;
+    }
+    RootFrame->SkinnedMesh->Pose();
+    return S_OK;
 }
 
 HRESULT TXFile::LoadHierarchy() {
@@ -178,7 +197,7 @@ void TXFile::SetShadowMeshDetail(float Detail) {
 
 engine::TBoundBox TXFile::GetBoundingBox() {
     engine::TBoundBox box{};
-    ID3DXMesh* mesh = Kind == 0 ? GetMesh() : nullptr;
+    ID3DXMesh* mesh = Kind != 1 ? GetMesh() : nullptr;
     void* vertices = nullptr;
     if (mesh && SUCCEEDED(mesh->LockVertexBuffer(D3DLOCK_READONLY, &vertices))) {
         D3DXComputeBoundingBox(static_cast<const D3DXVECTOR3*>(vertices), mesh->GetNumVertices(),
@@ -189,7 +208,52 @@ engine::TBoundBox TXFile::GetBoundingBox() {
 }
 
 ID3DXMesh* TXFile::GetMesh() {
-    return RootFrame->Mesh ? RootFrame->Mesh->DrawMesh.Get() : nullptr;
+    if (RootFrame->Mesh)
+        return RootFrame->Mesh->DrawMesh.Get();
+    return RootFrame->SkinnedMesh ? RootFrame->SkinnedMesh->GetMesh() : nullptr;
+}
+
+void TXFile::SetWorldMatrix(const D3DXMATRIX& M) {
+    if (TD3DSkinnedMesh* skinned = GetSkinnedMesh()) {
+        skinned->SetWorldMatrix(M);
+        skinned->Pose();
+    }
+}
+
+void TXFile::SetAnimationPaused(bool Paused) {
+    if (TD3DSkinnedMesh* skinned = GetSkinnedMesh())
+        skinned->Paused = Paused;
+}
+
+void TXFile::SetTrackDesc(int32_t Track, const D3DXTRACK_DESC& Desc) {
+    if (TD3DSkinnedMesh* skinned = GetSkinnedMesh())
+        skinned->SetTrackDesc(Track, Desc);
+}
+
+void TXFile::SetTrackAnimationSet(int32_t Track, int32_t SetIndex) {
+    if (TD3DSkinnedMesh* skinned = GetSkinnedMesh())
+        skinned->SetTrackAnimationSet(Track, SetIndex);
+}
+
+void TXFile::SetTrackPosition(int32_t Track, double Position) {
+    if (TD3DSkinnedMesh* skinned = GetSkinnedMesh())
+        skinned->SetTrackPosition(Track, Position);
+}
+
+void TXFile::GetAnimationInfo(engine::TSMAnimInfo& Info) {
+    Info = {};
+    if (TD3DSkinnedMesh* skinned = GetSkinnedMesh(); skinned && Kind == 2)
+        skinned->GetAnimationInfo(Info);
+}
+
+double TXFile::GetAnimationProgress(int32_t SetIndex) {
+    TD3DSkinnedMesh* skinned = GetSkinnedMesh();
+    return skinned && Kind == 2 ? skinned->GetAnimationProgress(SetIndex) : 0.0;
+}
+
+void TXFile::ShowPartBoxes(bool Show) {
+    if (TD3DSkinnedMesh* skinned = GetSkinnedMesh())
+        skinned->ShowPartBoxes(Show);
 }
 
 bool TXFile::SaveToDataFolder() {

@@ -32,7 +32,9 @@ void TD3DFrame::ForEachFrame(const std::function<void(TD3DFrame&)>& Visitor) {
 int32_t TD3DFrame::Render(const TMeshDrawArgs& Args) {
     int32_t count = 0;
     ForEachFrame([&](TD3DFrame& f) {
-        if (f.Mesh)
+        if (f.SkinnedMesh)
+            count += f.SkinnedMesh->Render(Args.TextureOverride, Args.Params);
+        else if (f.Mesh)
             count += f.Mesh->Render(Args);
     });
     return count;
@@ -56,6 +58,8 @@ void TD3DFrame::SetScale(const D3DXVECTOR3& V) {
     ForEachFrame([&](TD3DFrame& f) {
         if (f.Mesh)
             f.Mesh->SetScale(V);
+        if (f.SkinnedMesh)
+            f.SkinnedMesh->SetScale(V);
     });
 }
 
@@ -92,9 +96,12 @@ int32_t TD3DFrame::IntersectRay(const D3DXVECTOR3& Origin, const D3DXVECTOR3& Di
                                 float& U, float& V, float& Distance) {
     int32_t result = -1;
     ForEachFrame([&](TD3DFrame& f) {
-        if (result == 0 || !f.Mesh || !f.Mesh->DrawMesh)
+        d3d::ID3DXMesh* mesh = f.Mesh ? f.Mesh->DrawMesh.Get() : nullptr;
+        if (!mesh && f.SkinnedMesh)
+            mesh = f.SkinnedMesh->GetMesh();
+        if (result == 0 || !mesh)
             return;
-        result = engine::MeshRayIntersect(f.Mesh->DrawMesh.Get(), Origin, Direction, Hit, U, V, Distance);
+        result = engine::MeshRayIntersect(mesh, Origin, Direction, Hit, U, V, Distance);
     });
     return result;
 }
@@ -109,6 +116,8 @@ TD3DFrame* TD3DFrame::FindFrame(const std::string& FrameName) {
 }
 
 bool TD3DFrame::SaveToFile(const std::string& FileName) {
+    if (SkinnedMesh)
+        return SkinnedMesh->SaveToFile(FileName);
     return Mesh && Mesh->SaveToFile(FileName);
 }
 

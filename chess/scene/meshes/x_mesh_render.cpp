@@ -1,5 +1,6 @@
 // Drawing a static mesh: up to two passes (opaque, then transparent subsets), with an effect
 // or with the fixed pipeline.
+#include "subset_effect_codes.h"
 #include "x_mesh.h"
 
 #include "engine/effect_file.h"
@@ -9,10 +10,7 @@ namespace scene {
 
 using namespace d3d;
 
-namespace {
-
-// The effect parameters set again for each subset: colour map and material.
-const engine::TEffectParamCodes& SubsetCodes() {
+const engine::TEffectParamCodes& SubsetEffectCodes() {
     static const engine::TEffectParamCodes codes = [] {
         engine::TEffectParamCodes c;
         for (int code : {32, 33, 34, 35, 36, 54, 55})
@@ -21,6 +19,8 @@ const engine::TEffectParamCodes& SubsetCodes() {
     }();
     return codes;
 }
+
+namespace {
 
 IDirect3DBaseTexture9* TextureAt(int32_t Index) {
     auto* entry = engine::Engine->Textures[Index];
@@ -83,7 +83,7 @@ void TD3DMesh::RenderWithEffect(const TMeshDrawArgs& Args, bool NoTransparency) 
     const D3DXHANDLE plain = effect->GetTechniqueByName(params.EffectName.c_str());
     const D3DXHANDLE blended = effect->GetTechniqueByName((params.EffectName + "Trans").c_str());
     engine.ApplyEffectParams(params, file->GetParams(), false);
-    const engine::TArrEffectParam subsetParams = file->GetParamsOfSemantics(SubsetCodes());
+    const engine::TArrEffectParam subsetParams = file->GetParamsOfSemantics(SubsetEffectCodes());
     for (int32_t pass = 0; pass < 2; ++pass) {
         if (pass == 1 && !HasTransparent)
             break;

@@ -179,7 +179,7 @@ TEST_F(SceneMeshesTest, FilesThatDoNotLoadGiveNoObjectAndALogLine) {
         uint8_t kind;
     };
     for (const Case& c : {Case{"missing.x", 0}, Case{"broken.x", 0}, Case{"missing.x", 1},
-                          Case{"broken.x", 1}, Case{"frameless.x", 1}, Case{"skinned.x", 2}, Case{"", 3}}) {
+                          Case{"broken.x", 1}, Case{"frameless.x", 1}, Case{"skinned.x", 2}}) {
         SCOPED_TRACE(c.name + " kind " + std::to_string(c.kind));
         log.clear();
         EXPECT_EQ(Create(c.name, c.kind), -1);
