@@ -107,6 +107,19 @@ public:
     virtual bool IntersectRay(const D3DXVECTOR3& From, const D3DXVECTOR3& To, float& U, float& V,
                               float& Distance, D3DXVECTOR3& HitPoint, D3DXVECTOR3& FrontPoint,
                               uint8_t& Flag) = 0;
+
+    // What a particle system asks of the image it draws every particle with; an image without
+    // colours or device states of its own leaves these as they are.
+    // The colour of the corners and of the material; Remember keeps it as the base colour.
+    virtual void SetColor(const D3DCOLORVALUE&, bool /*Remember*/) {}
+    virtual void SetColorARGB(D3DCOLOR, bool /*Remember*/) {}
+    // 0 opaque, 1 alpha blending, 2 additive.
+    virtual void SetBlendMode(uint8_t /*Mode*/) {}
+    // Set and restore the device states around a batch of draws.
+    virtual void BeginRender() {}
+    virtual void EndRender() {}
+    // On: Render leaves the device states to the owner's BeginRender and EndRender.
+    virtual void SetOwnerDrawsStates(bool /*On*/) {}
 };
 
 class TD3DText : public TD3DImage { // kind 8
