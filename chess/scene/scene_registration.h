@@ -15,4 +15,7 @@ void RegisterModelClasses();
 // Simple objects, lights, sky dome and mirror.
 void RegisterObjectClasses();
 
+// The particle systems.
+void RegisterParticleClasses();
+
 } // namespace scene
