@@ -6,6 +6,7 @@ void RegisterSceneClasses() {
     RegisterMeshClasses();
     RegisterModelClasses();
     RegisterObjectClasses();
+    RegisterImageClasses();
 }
 
 } // namespace scene

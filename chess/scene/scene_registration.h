@@ -15,4 +15,7 @@ void RegisterModelClasses();
 // Simple objects, lights, sky dome and mirror.
 void RegisterObjectClasses();
 
+// Texture-strip animations, image quads and letter-picture texts.
+void RegisterImageClasses();
+
 } // namespace scene
