@@ -98,8 +98,9 @@ class TD3DImage : public TRenderobject { // kind 4; also the base of 3D texts
 public:
     using TRenderobject::TRenderobject;
     virtual void SetTextureRepeat(float U, float V) = 0;
-    virtual void AddAnimation(int32_t Texture, uint8_t PlayMode, int32_t Speed, int32_t FrameCount,
-                              int32_t Columns, int32_t Rows) = 0;
+    // The new animation's index; -1 when it is refused (logged).
+    virtual int32_t AddAnimation(int32_t Texture, uint8_t PlayMode, int32_t Speed, int32_t FrameCount,
+                                 int32_t Columns, int32_t Rows) = 0;
     virtual void SetAlpha(float Value) = 0;
     // Drawn with alpha blending: the passes treat the image as transparent.
     virtual bool NeedsBlending() = 0;
@@ -181,7 +182,7 @@ public:
     virtual void OnLostDevice() = 0;
     virtual HRESULT OnResetDevice() = 0;
 
-    uint8_t LastFlag = 0;
+    bool RemoveWhenHidden = false; // a hidden text finishes at its next draw
     bool Finished = false;
 };
 
@@ -269,7 +270,7 @@ public:
 
     int32_t TextureIndex = -1;
     int32_t FrameWidth = 0, FrameHeight = 0;
-    int32_t CurrentFrame = 0;
+    int8_t Frame = 0;
     int32_t TextureWidth = 0, TextureHeight = 0;
 };
 

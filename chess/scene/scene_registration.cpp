@@ -7,6 +7,7 @@ void RegisterSceneClasses() {
     RegisterModelClasses();
     RegisterObjectClasses();
     RegisterParticleClasses();
+    RegisterImageClasses();
 }
 
 } // namespace scene

@@ -18,4 +18,7 @@ void RegisterObjectClasses();
 // The particle systems.
 void RegisterParticleClasses();
 
+// Texture-strip animations, image quads and letter-picture texts.
+void RegisterImageClasses();
+
 } // namespace scene

@@ -57,7 +57,7 @@ public:
     void EndRender() override {}
     void SetOwnerDrawsStates(bool On) override { ownerDraws = On; }
     void SetTextureRepeat(float, float) override {}
-    void AddAnimation(int32_t, uint8_t, int32_t, int32_t, int32_t, int32_t) override {}
+    int32_t AddAnimation(int32_t, uint8_t, int32_t, int32_t, int32_t, int32_t) override { return -1; }
     void SetAlpha(float) override {}
     bool NeedsBlending() override { return blendMode != 0; }
     bool IntersectRay(const D3DXVECTOR3&, const D3DXVECTOR3&, float&, float&, float&, D3DXVECTOR3&,
