@@ -22,14 +22,6 @@ constexpr uint32_t kOpaqueWhite = 0xFFFFFFFF;
 constexpr uint8_t kNotifyAfterCreation =
     engine::NOTIFY_NEAR | engine::NOTIFY_ARRIVED | engine::NOTIFY_TIME_UP;
 
-uint32_t ChannelByte(float C) {
-    if (C > 1)
-        return 255;
-    if (!(C >= 0)) // below 0, or not a number
-        return 0;
-    return uint32_t(std::trunc(C * 255 + 0.5f));
-}
-
 } // namespace
 
 float ParticleRandom() {
@@ -38,15 +30,6 @@ float ParticleRandom() {
 
 D3DCOLOR PackColor(float A, float R, float G, float B) {
     return ChannelByte(A) << 24 | ChannelByte(R) << 16 | ChannelByte(G) << 8 | ChannelByte(B);
-}
-
-D3DCOLOR ColorValueToARGB(const D3DCOLORVALUE& Color) {
-    return PackColor(Color.a, Color.r, Color.g, Color.b);
-}
-
-D3DCOLORVALUE ARGBToColorValue(D3DCOLOR Color) {
-    const auto channel = [Color](int Shift) { return float((Color >> Shift) & 0xFF) / 255; };
-    return {channel(16), channel(8), channel(0), channel(24)};
 }
 
 D3DXVECTOR3 SteerAcceleration(const D3DXVECTOR3& Offset, const D3DXVECTOR3& Velocity, float Time,

@@ -3,6 +3,8 @@
 // system onto a target object, the time-up and target callbacks and one looped sound.
 #pragma once
 
+#include "scene/images/colour_value.h"
+
 #include "engine/scene_factories.h"
 
 #include <cstdint>
@@ -51,11 +53,7 @@ extern int32_t LaserSound, ImpactSound, PlasmaSound;
 // A new uniform random number in [0, 1) from the scene's source.
 float ParticleRandom();
 
-// The particles' colour rule: a channel above 1 is 255, below 0 (or not a number) 0, else
-// trunc(c x 255 + 0.5); packed as ARGB.
-D3DCOLOR ColorValueToARGB(const D3DCOLORVALUE& Color);
-D3DCOLORVALUE ARGBToColorValue(D3DCOLOR Color);
-// (A, R, G, B) as floats in 0..1 by the same rule.
+// (A, R, G, B) as floats in 0..1 packed as ARGB by the colour rule of ColorValueToARGB.
 D3DCOLOR PackColor(float A, float R, float G, float B);
 
 class TParticlesystem : public engine::TParticlesystem {
