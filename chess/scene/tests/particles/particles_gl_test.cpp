@@ -5,11 +5,11 @@
 
 #include "engine/engine.h"
 #include "engine/scene_random.h"
+#include "engine_gl_readback.h"
 #include "vcl/bitmap.h"
 #include "vcl/canvas.h"
 
 #include "d3d/direct3d_create.h"
-#include "d3d/gl_device.h"
 #include "d3d/gl_direct3d.h"
 
 #include <gtest/gtest.h>
@@ -84,10 +84,7 @@ protected:
         for (engine::TParticlesystem* system : Systems)
             EXPECT_GT(system->Draw(), 0);
         ASSERT_EQ(device->EndScene(), S_OK);
-        IDirect3DSurface9* backBuffer = nullptr;
-        ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), S_OK);
-        ASSERT_EQ(static_cast<TGLDevice*>(device)->ReadPixels(backBuffer, pixels, width, height), S_OK);
-        backBuffer->Release();
+        ASSERT_TRUE(engine::testing::ReadBackBuffer(*engine, pixels, width, height));
         if (const char* folder = std::getenv("ENGINE_SCREENSHOT_DIR"))
             QImage(reinterpret_cast<const uchar*>(pixels.data()), int(width), int(height),
                    QImage::Format_ARGB32)
