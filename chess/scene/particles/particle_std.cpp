@@ -145,7 +145,9 @@ void TParticleStd::Emit(float Dt) {
     EmitAccumulator += Dt;
     const double due = std::trunc(EmitAccumulator * Params.Rate);
     for (double n = 0; n < due; ++n) {
-        if (Params.MaxParticles > 0 && GetParticleCount() >= Params.MaxParticles)
+        const bool full = (Params.MaxParticles > 0 && GetParticleCount() >= Params.MaxParticles) ||
+                          GetParticleCount() >= kMostParticles;
+        if (full)
             break; // the rest are dropped, as if they had been emitted
         InitParticle(AddParticle());
     }

@@ -4,8 +4,11 @@
 #include "engine/engine.h"
 #include "engine/global_math.h"
 #include "engine/scene_random.h"
+#include "os/log.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace scene {
 
@@ -60,7 +63,10 @@ TParticlesystem::TParticlesystem(int32_t Index, const D3DXVECTOR3& Position, int
     this->Position = Position;
     WorldBox = {Position, Position};
     BoundSphere = engine::BoxToSphere(WorldBox);
-    Particles.assign(size_t(std::max(MaxParticles, 0)), TParticle{});
+    if (MaxParticles > kMostParticles)
+        os::Log("particle system: " + std::to_string(MaxParticles) + " particles asked for, " +
+                std::to_string(kMostParticles) + " made");
+    Particles.assign(size_t(std::clamp(MaxParticles, 0, kMostParticles)), TParticle{});
     Params.MaxParticles = MaxParticles;
     Params.Life = -1;
     LifeLimit = -1;

@@ -45,6 +45,10 @@ enum : uint8_t {
     PARTICLES_SYSTEM_FLIES = 0x40,
 };
 
+// The most particles one system holds; a larger count asked for is cut to it (logged), and
+// an emitter drops the particles due beyond it.
+constexpr int32_t kMostParticles = 100000;
+
 // The sounds of the firework and the cannons, indices into the engine's sound list; -1 plays
 // nothing until the game sets them.
 extern int32_t FireworkSound1, FireworkSound2, FireworkSound3;

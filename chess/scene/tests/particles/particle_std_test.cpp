@@ -65,6 +65,13 @@ TEST_F(ParticleStdTest, ParticlesDueWhileFullAreDropped) {
     EXPECT_EQ(Counts(system, 1), (std::vector<int32_t>{1})) << "nothing is owed from the full step";
 }
 
+TEST_F(ParticleStdTest, WithoutALimitTheArrayStopsAtTheMostASystemHolds) {
+    params.Rate = 1e6f;
+    TParticleStd& system = Make();
+    engine.FrameTime = 0.25f;
+    EXPECT_EQ(Counts(system, 1), (std::vector<int32_t>{kMostParticles}));
+}
+
 TEST_F(ParticleStdTest, RateZeroEmitsNothing) {
     params.Rate = 0;
     TParticleStd& system = Make();

@@ -2,8 +2,10 @@
 #include "particle_fixture.h"
 
 #include "engine/global_math.h"
+#include "os/log.h"
 
 #include <cmath>
+#include <string>
 
 namespace scene::testing {
 namespace {
@@ -61,6 +63,38 @@ TEST_F(ParticleSystemTest, CreationSetsUpTheSpriteAndTheSystem) {
     EXPECT_EQ(system.GetParticleCount(), 4);
     EXPECT_TRUE(engine::Vec3Equal(system.WorldBox.Min, {1, 2, 3}));
     EXPECT_TRUE(engine::Vec3Equal(system.WorldBox.Max, {1, 2, 3}));
+}
+
+TEST_F(ParticleSystemTest, AnOverlargeCountIsCutAndLogged) {
+    std::string logged;
+    os::SetLogSink([&](std::string_view line) { logged += std::string(line) + "\n"; });
+    PlainParticles& system = Make(0);
+    PlainParticles huge(0, {0, 0, 0}, 2000000000, kFlame);
+    os::SetLogSink({});
+    EXPECT_EQ(huge.GetParticleCount(), kMostParticles);
+    EXPECT_NE(logged.find("2000000000 particles asked for"), std::string::npos) << logged;
+    EXPECT_EQ(system.GetParticleCount(), 0);
+    EXPECT_EQ(PlainParticles(0, {0, 0, 0}, -5, kFlame).GetParticleCount(), 0);
+}
+
+TEST_F(ParticleSystemTest, TheDebugBoxAndSphereFollowTheSystem) {
+    RegisterObjectClasses();
+    PlainParticles& system = Make(2);
+    system.Particles[1].Position = {4, 2, 0};
+    for (TParticle& p : system.Particles)
+        p.Width = p.Height = 2;
+    system.ShowBoundingBox(true);
+    system.ShowBoundingSphere(true);
+    system.Render();
+    system.Update();
+    engine::TSimpleObj* box = engine.SimpleObjects[system.BoxDebugIndex];
+    engine::TSimpleObj* sphere = engine.SimpleObjects[system.SphereDebugIndex];
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(sphere, nullptr);
+    EXPECT_TRUE(engine::Vec3Equal(box->WorldBox.Min, system.WorldBox.Min));
+    EXPECT_TRUE(engine::Vec3Equal(box->WorldBox.Max, system.WorldBox.Max));
+    EXPECT_TRUE(engine::Vec3Equal(sphere->Position, system.BoundSphere.Center));
+    EXPECT_TRUE(engine::Vec3Equal(system.WorldBox.Max, {4.5f, 2.5f, 0}));
 }
 
 TEST_F(ParticleSystemTest, EndModeOneTakesOutBothDeadNeighboursInOneStep) {
