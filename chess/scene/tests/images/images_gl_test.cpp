@@ -1,5 +1,6 @@
 // Image quads drawn on headless GL: a half-transparent and an additive quad over an opaque
 // background, checked by pixel values. ENGINE_SCREENSHOT_DIR keeps the frame as a picture.
+#include "scene/images/d2d_text.h"
 #include "scene/images/d3d_image.h"
 #include "vcl/bitmap.h"
 #include "vcl/canvas.h"
@@ -68,6 +69,32 @@ TEST_F(ImagesGL, BlendedQuadsMixWithTheBackgroundBehindThem) {
     ExpectColour(At({-0.45f, 0, 5}), 0x9F2020);
     ExpectColour(At({0.45f, 0, 5}), 0x4040FF);
     ExpectColour(At({0, 0, 5}), 0x404040); // between the quads
+}
+
+// A board label: the picture's black half is keyed out, its white half shows.
+TEST_F(ImagesGL, LetterPicturesShowWhereTheyAreNotBlack) {
+    ASSERT_TRUE(engine->DeviceReady);
+    vcl::TBitmap bitmap(16, 16);
+    bitmap.SetPixelFormat(vcl::TPixelFormat::pf24bit);
+    bitmap.Canvas()->Brush()->SetColor(0);
+    bitmap.Canvas()->FillRect({0, 0, 16, 16});
+    bitmap.Canvas()->Brush()->SetColor(0xFFFFFF);
+    bitmap.Canvas()->FillRect({0, 0, 8, 16});
+    ASSERT_GE(engine->GetTextureFromBitmap(&bitmap, "FA.jpg", true, 0, false, 0, -1), 0);
+    TD2DText label("A,B|FA,FB", {0, 0, 5}, 0.5f, 0.5f, false, false, WORD_CENTRED, 255);
+    label.SetText("A");
+    ASSERT_EQ(label.Letters.size(), 1u);
+    LookFrom({0, 0, 0}, {0, 0, 0});
+    IDirect3DDevice9* device = engine->Device;
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000040, 1.0f, 0), S_OK);
+    ASSERT_EQ(device->BeginScene(), S_OK);
+    label.Update();
+    label.Render();
+    ASSERT_EQ(device->EndScene(), S_OK);
+    ReadBack("images_letter.png");
+    ExpectColour(At({-0.25f, 0, 5}), 0xFFFFFF);
+    ExpectColour(At({0.25f, 0, 5}), 0x000040);     // keyed out
+    ExpectColour(At({-0.25f, 0.6f, 5}), 0x000040); // above the letter's cell
 }
 
 } // namespace
