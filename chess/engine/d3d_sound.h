@@ -36,6 +36,9 @@ public:
     void ReleaseBuffer();
 
     bool Loaded = false;
+    // Users of the sound: every LoadSound of its name hands out one, ReleaseResource takes
+    // one back.
+    int32_t UseCount = 0;
     int32_t Volume = 0;
     uint32_t Frequency = 0;
     std::string FileName;

@@ -12,5 +12,7 @@ namespace engine {
 int32_t MadeDebugShape(int32_t Index);
 // The unit cube at Index stretched over Box; nothing without one.
 void FitDebugBox(int32_t Index, const TBoundBox& Box);
+// The unit sphere at Index centred on Sphere with its diameter; nothing without one.
+void FitDebugSphere(int32_t Index, const TBoundSphere& Sphere);
 
 } // namespace engine

@@ -134,8 +134,8 @@ public:
     // without removal (the mesh pool among them).
     bool RemoveObject(uint8_t Kind, int32_t Index);
     bool RemoveObjectById(int32_t Id);
-    // Textures (13) drop one use and go when none is left; mesh data (15) and model data (16)
-    // go at once. True when the resource was freed.
+    // Textures (13) and sounds (19) drop one use and go when none is left; mesh data (15) and
+    // model data (16) go at once. True when the resource was freed.
     bool ReleaseResource(uint8_t Kind, int32_t Index);
     // Removes everything created while object logging was on, first logged first, and
     // switches logging off.
@@ -502,8 +502,9 @@ public:
     HRESULT InitDirectSound();
     HRESULT InitDirectMusic();
     HRESULT InitDirectShow();
-    // The loaded sound of that name, or a new one from "Sound\" (logged as kind 19); a
-    // Volume other than 0 is set. -1 without sound or without the file.
+    // The loaded sound of that name, or a new one from "Sound\" (logged as kind 19), with one
+    // more use that ReleaseResource gives back; a Volume other than 0 is set. -1 without sound
+    // or without the file.
     int32_t LoadSound(const std::string& Name, int32_t Volume);
     // False without sound; True (and nothing played) for an index without a sound.
     bool PlaySound(int32_t Index, bool StopFirst, bool Looped, uint8_t Extra, int32_t Volume);

@@ -116,6 +116,7 @@ int32_t TEngine::LoadSound(const std::string& Name, int32_t Volume) {
             OnProgress("Ok Sound " + Name);
         LogObject(KIND_SOUND, index);
     }
+    ++Sounds[index]->UseCount;
     if (Volume != 0)
         Sounds[index]->SetVolume(Volume);
     LastObjectIndex = index;

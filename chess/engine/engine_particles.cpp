@@ -16,6 +16,15 @@ struct TPresetResult {
     D3DXVECTOR3 VelocityScale{0, 0, 0};
 };
 
+// A cannon's shots hit in this box around the target point: a point box would let every
+// shot pass by between two frames.
+constexpr float kCanonTargetReach = 0.5f;
+
+TBoundBox CanonTargetBox(const D3DXVECTOR3& Target) {
+    const D3DXVECTOR3 reach(kCanonTargetReach, kCanonTargetReach, kCanonTargetReach);
+    return {Target - reach, Target + reach};
+}
+
 } // namespace
 
 int32_t TEngine::CreateParticleStd(const TParticleParams& Params, uint8_t Flags,
@@ -71,9 +80,9 @@ int32_t TEngine::CreateParticleEffect(const D3DXVECTOR3& Position, uint8_t Kind,
     auto canon = [&](const TSceneFactories::CanonMake& Make, const char* Name, const char* Own,
                      D3DCOLOR Colour) {
         const int32_t texture = picture(keyed(Own));
-        r.System =
-            P ? Construct(Make, Name, slot, Position, P->Direction, P->Extent, texture, P->Target, P->Colour)
-              : Construct(Make, Name, slot, Position, up, beam, texture, zero, Colour);
+        r.System = P ? Construct(Make, Name, slot, Position, P->Direction, P->Extent, texture,
+                                 CanonTargetBox(P->Target), P->Colour)
+                     : Construct(Make, Name, slot, Position, up, beam, texture, CanonTargetBox(zero), Colour);
         r.Life = 5;
     };
     auto fire = [&](const char* Own, bool OwnKeyed, int32_t Count, float V1, float V2, D3DCOLOR Colour,

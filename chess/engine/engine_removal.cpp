@@ -149,6 +149,14 @@ bool TEngine::ReleaseResource(uint8_t Kind, int32_t Index) {
             return false;
         return FreeSlot(Textures, Index);
     }
+    case KIND_SOUND: {
+        TD3DSound* sound = Sounds[Index];
+        if (!sound)
+            return false;
+        if (--sound->UseCount > 0)
+            return false;
+        return FreeSlot(Sounds, Index);
+    }
     case KIND_XFILE:
         return FreeSlot(XFiles, Index);
     case KIND_MD2MODEL:

@@ -156,7 +156,7 @@ int32_t TEngine::CreateD2DText(const std::string& Text, const D3DXVECTOR3& Posit
     TD2DText& text = *D2DTexts[index];
     text.SetDrawIn3D(DrawIn3D);
     text.SetText(Text);
-    text.LastFlag = C5;
+    text.RemoveWhenHidden = C5 != 0;
     LogObject(KIND_D2DTEXT, index);
     LastObjectIndex = index;
     return index;

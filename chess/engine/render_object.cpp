@@ -67,8 +67,6 @@ void FitDebugBox(int32_t Index, const TBoundBox& Box) {
         LogMissingSceneClass("FitSimpleObjToBox");
 }
 
-namespace {
-// The unit sphere centred on Sphere with its diameter.
 void FitDebugSphere(int32_t Index, const TBoundSphere& Sphere) {
     TSimpleObj* sphere = DebugShape(Index);
     if (!sphere)
@@ -78,7 +76,6 @@ void FitDebugSphere(int32_t Index, const TBoundSphere& Sphere) {
     else
         LogMissingSceneClass("PlaceSimpleObj");
 }
-} // namespace
 
 D3DMATERIAL9 DefaultObjectMaterial() {
     D3DMATERIAL9 m{};

@@ -98,8 +98,9 @@ class TD3DImage : public TRenderobject { // kind 4; also the base of 3D texts
 public:
     using TRenderobject::TRenderobject;
     virtual void SetTextureRepeat(float U, float V) = 0;
-    virtual void AddAnimation(int32_t Texture, uint8_t PlayMode, int32_t Speed, int32_t FrameCount,
-                              int32_t Columns, int32_t Rows) = 0;
+    // The new animation's index; -1 when it is refused (logged).
+    virtual int32_t AddAnimation(int32_t Texture, uint8_t PlayMode, int32_t Speed, int32_t FrameCount,
+                                 int32_t Columns, int32_t Rows) = 0;
     virtual void SetAlpha(float Value) = 0;
     // Drawn with alpha blending: the passes treat the image as transparent.
     virtual bool NeedsBlending() = 0;
@@ -107,6 +108,19 @@ public:
     virtual bool IntersectRay(const D3DXVECTOR3& From, const D3DXVECTOR3& To, float& U, float& V,
                               float& Distance, D3DXVECTOR3& HitPoint, D3DXVECTOR3& FrontPoint,
                               uint8_t& Flag) = 0;
+
+    // What a particle system asks of the image it draws every particle with; an image without
+    // colours or device states of its own leaves these as they are.
+    // The colour of the corners and of the material; Remember keeps it as the base colour.
+    virtual void SetColor(const D3DCOLORVALUE&, bool /*Remember*/) {}
+    virtual void SetColorARGB(D3DCOLOR, bool /*Remember*/) {}
+    // 0 opaque, 1 alpha blending, 2 additive.
+    virtual void SetBlendMode(uint8_t /*Mode*/) {}
+    // Set and restore the device states around a batch of draws.
+    virtual void BeginRender() {}
+    virtual void EndRender() {}
+    // On: Render leaves the device states to the owner's BeginRender and EndRender.
+    virtual void SetOwnerDrawsStates(bool /*On*/) {}
 };
 
 class TD3DText : public TD3DImage { // kind 8
@@ -168,7 +182,7 @@ public:
     virtual void OnLostDevice() = 0;
     virtual HRESULT OnResetDevice() = 0;
 
-    uint8_t LastFlag = 0;
+    bool RemoveWhenHidden = false; // a hidden text finishes at its next draw
     bool Finished = false;
 };
 
@@ -256,7 +270,7 @@ public:
 
     int32_t TextureIndex = -1;
     int32_t FrameWidth = 0, FrameHeight = 0;
-    int32_t CurrentFrame = 0;
+    int8_t Frame = 0;
     int32_t TextureWidth = 0, TextureHeight = 0;
 };
 

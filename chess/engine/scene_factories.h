@@ -111,8 +111,10 @@ struct TSceneFactories {
     Make<TParticlesystem, int32_t, V3, int32_t, float, float, float, int32_t> ParticleMosquito;
     // Position, Count, two values, Texture.
     Make<TParticlesystem, int32_t, V3, int32_t, float, float, int32_t> ParticleMagic;
-    // Position, Direction, a pair, Texture, Target, Colour; the plasma canon likewise.
-    using CanonMake = Make<TParticlesystem, int32_t, V3, V3, const D3DXVECTOR2&, int32_t, V3, D3DCOLOR>;
+    // Position, Direction, a pair, Texture, the box its shots hit in, Colour; the plasma canon
+    // likewise.
+    using CanonMake =
+        Make<TParticlesystem, int32_t, V3, V3, const D3DXVECTOR2&, int32_t, const TBoundBox&, D3DCOLOR>;
     CanonMake ParticleLaserCanon;
     CanonMake ParticlePlasmaCanon;
 

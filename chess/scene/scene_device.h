@@ -17,4 +17,19 @@ template <class T> void ReleaseRef(T*& Object) {
     Object = nullptr;
 }
 
+// Records the states that Record sets twice: into Restore, which a draw captures the caller's
+// values into first, and into Apply. A block that cannot be recorded stays nullptr.
+template <class F>
+void RecordStateBlockPair(d3d::IDirect3DStateBlock9*& Restore, d3d::IDirect3DStateBlock9*& Apply, F Record) {
+    d3d::IDirect3DDevice9* device = Device();
+    if (!device)
+        return;
+    for (d3d::IDirect3DStateBlock9** block : {&Restore, &Apply}) {
+        device->BeginStateBlock();
+        Record(*device);
+        if (d3d::FAILED(device->EndStateBlock(block)))
+            *block = nullptr;
+    }
+}
+
 } // namespace scene

@@ -7,6 +7,8 @@ void RegisterSceneClasses() {
     RegisterModelClasses();
     RegisterObjectClasses();
     RegisterTerrainClasses();
+    RegisterParticleClasses();
+    RegisterImageClasses();
 }
 
 } // namespace scene

@@ -18,4 +18,10 @@ void RegisterObjectClasses();
 // The terrain.
 void RegisterTerrainClasses();
 
+// The particle systems.
+void RegisterParticleClasses();
+
+// Texture-strip animations, image quads and letter-picture texts.
+void RegisterImageClasses();
+
 } // namespace scene

@@ -118,6 +118,18 @@ TEST_F(EngineAudioTest, RemovingASoundStopsIt) {
     EXPECT_FALSE(engine->RemoveObject(KIND_SOUND, click));
 }
 
+TEST_F(EngineAudioTest, ASharedSoundStaysUntilItsLastUserReleasesIt) {
+    const int32_t click = engine->LoadSound("click.wav", 0);
+    ASSERT_EQ(engine->LoadSound("click.wav", 0), click);
+    EXPECT_FALSE(engine->ReleaseResource(KIND_SOUND, click));
+    ASSERT_TRUE(engine->Sounds.IsUsed(click)) << "the other user still holds it";
+    engine->PlaySound(click, true, false, 0, 0);
+    EXPECT_GT(Peak(kRate / 10), 3000);
+    EXPECT_TRUE(engine->ReleaseResource(KIND_SOUND, click));
+    EXPECT_FALSE(engine->Sounds.IsUsed(click));
+    EXPECT_FALSE(engine->ReleaseResource(KIND_SOUND, click));
+}
+
 TEST_F(EngineAudioTest, MusicByExtension) {
     EXPECT_FALSE(engine->PlayMusic("Sound\\click.wav", 0, true));
     EXPECT_FALSE(engine->PlayMusic("Music\\song.mp3", 0, true)) << "missing";

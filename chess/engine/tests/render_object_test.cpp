@@ -26,7 +26,7 @@ struct Image : TD3DImage {
     using TD3DImage::TD3DImage;
     int32_t Render() override { return 0; }
     void SetTextureRepeat(float, float) override {}
-    void AddAnimation(int32_t, uint8_t, int32_t, int32_t, int32_t, int32_t) override {}
+    int32_t AddAnimation(int32_t, uint8_t, int32_t, int32_t, int32_t, int32_t) override { return 0; }
     void SetAlpha(float) override {}
     bool NeedsBlending() override { return false; }
     bool IntersectRay(const D3DXVECTOR3&, const D3DXVECTOR3&, float&, float&, float&, D3DXVECTOR3&,

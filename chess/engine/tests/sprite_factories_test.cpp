@@ -11,8 +11,9 @@ struct FakeImage : TD3DImage {
     FakeImage(int32_t index, uint8_t kind) : TD3DImage(index, kind) {}
     int32_t Render() override { return 0; }
     void SetTextureRepeat(float U, float V) override { repeat = {U, V}; }
-    void AddAnimation(int32_t Texture, uint8_t, int32_t, int32_t, int32_t, int32_t) override {
+    int32_t AddAnimation(int32_t Texture, uint8_t, int32_t, int32_t, int32_t, int32_t) override {
         textures.push_back(Texture);
+        return int32_t(textures.size()) - 1;
     }
     void SetAlpha(float Value) override { alpha = Value; }
     bool NeedsBlending() override { return false; }
@@ -29,7 +30,7 @@ struct FakeText : TD3DText {
     FakeText(int32_t index, const TTextInfo& info) : TD3DText(index, KIND_D3DTEXT), info(info) {}
     int32_t Render() override { return 0; }
     void SetTextureRepeat(float, float) override {}
-    void AddAnimation(int32_t, uint8_t, int32_t, int32_t, int32_t, int32_t) override {}
+    int32_t AddAnimation(int32_t, uint8_t, int32_t, int32_t, int32_t, int32_t) override { return 0; }
     void SetAlpha(float Value) override { alpha = Value; }
     bool NeedsBlending() override { return false; }
     bool IntersectRay(const D3DXVECTOR3&, const D3DXVECTOR3&, float&, float&, float&, D3DXVECTOR3&,

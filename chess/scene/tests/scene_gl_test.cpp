@@ -1,9 +1,9 @@
 // Scene objects drawn by the engine on headless GL: the sky behind everything and the board
 // mirror showing an object reflected. ENGINE_SCREENSHOT_DIR keeps the frame as a picture.
-#include "scene_gl_fixture.h"
-
 #include "scene/meshes/env_mirror.h"
 #include "scene/terrain/sky_dome.h"
+
+#include "gl_scene_fixture.h"
 
 namespace scene {
 namespace {
@@ -12,8 +12,10 @@ using namespace d3d;
 
 constexpr uint32_t kRed = 0xFF0000;
 
-class SceneGL : public testing::SceneGLTest {
+class SceneGL : public testing::GLSceneTest {
 protected:
+    SceneGL() : GLSceneTest(0xFF000040) {}
+
     bool IsRed(uint32_t C) { return (C >> 16 & 0xFF) > 0xC0 && (C >> 8 & 0xFF) < 0x40 && (C & 0xFF) < 0x40; }
 
     int32_t RedCube(const D3DXVECTOR3& Centre) {

@@ -1,6 +1,6 @@
 // The board terrain drawn by the engine's frame on headless GL: its squares in their own
 // textures, and a landscape of hills seen from above. ENGINE_SCREENSHOT_DIR keeps the frames.
-#include "scene/tests/scene_gl_fixture.h"
+#include "../gl_scene_fixture.h"
 #include "terrain_fixture.h"
 
 #include "scene/terrain/d3d_light.h"
@@ -10,10 +10,14 @@
 namespace scene::testing {
 namespace {
 
+using namespace d3d;
+
 constexpr uint32_t kLight = 0xE0D0A0, kDark = 0x604020;
 
-class TerrainGL : public SceneGLTest {
+class TerrainGL : public GLSceneTest {
 protected:
+    TerrainGL() : GLSceneTest(0xFF000040) {}
+
     // A one-colour texture of ARGB colour Colour.
     int32_t Plain(uint32_t Colour, const char* Name) {
         vcl::TBitmap bitmap(8, 8);

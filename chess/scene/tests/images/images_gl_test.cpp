@@ -1,0 +1,101 @@
+// Image quads drawn on headless GL: a half-transparent and an additive quad over an opaque
+// background, checked by pixel values. ENGINE_SCREENSHOT_DIR keeps the frame as a picture.
+#include "scene/images/d2d_text.h"
+#include "scene/images/d3d_image.h"
+#include "vcl/bitmap.h"
+#include "vcl/canvas.h"
+
+#include "../gl_scene_fixture.h"
+
+namespace scene {
+namespace {
+
+using namespace d3d;
+
+class ImagesGL : public testing::GLSceneTest {
+protected:
+    ImagesGL() : GLSceneTest(0xFF000000) {}
+
+    // A white picture every quad takes its colour from.
+    void WhitePicture() {
+        vcl::TBitmap bitmap(8, 8);
+        bitmap.SetPixelFormat(vcl::TPixelFormat::pf24bit);
+        bitmap.Canvas()->Brush()->SetColor(0xFFFFFF);
+        bitmap.Canvas()->FillRect({0, 0, 8, 8});
+        ASSERT_GE(engine->GetTextureFromBitmap(&bitmap, "white.bmp", false, 0, false, 0, -1), 0);
+    }
+    int32_t Quad(const D3DXVECTOR3& At, float Size, D3DCOLOR Colour, uint8_t BlendMode) {
+        engine::TAnimInfo picture;
+        picture.TextureName = "white.bmp";
+        picture.FrameCount = picture.Columns = picture.Rows = 1;
+        picture.Speed = 5;
+        return engine->CreateImage(At, {0, 0, 0}, {picture}, Size, Size, 0, BILLBOARD_NONE, 0, 0, true,
+                                   ALIGN_CENTRE, BlendMode, 1, 1, int32_t(Colour));
+    }
+    // Draws the images once each, in this order, over the clear colour, and reads the frame
+    // back. The engine's frame would draw a blended image twice: its opaque pass takes every
+    // image and its transparent pass the blended ones again.
+    void Frame(const std::vector<int32_t>& Images, const char* Name) {
+        LookFrom({0, 0, 0}, {0, 0, 0});
+        IDirect3DDevice9* device = engine->Device;
+        ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), S_OK);
+        ASSERT_EQ(device->BeginScene(), S_OK);
+        for (const int32_t index : Images)
+            EXPECT_EQ(engine->Images[index]->Draw(), 4);
+        ASSERT_EQ(device->EndScene(), S_OK);
+        ReadBack(Name);
+    }
+    // Each channel within 3 of the expected one: the blend rounds, the software renderer too.
+    static void ExpectColour(uint32_t Actual, uint32_t Expected) {
+        for (const int shift : {16, 8, 0})
+            EXPECT_NEAR(double(Actual >> shift & 0xFF), double(Expected >> shift & 0xFF), 3)
+                << std::hex << Actual << " against " << Expected;
+    }
+};
+
+TEST_F(ImagesGL, BlendedQuadsMixWithTheBackgroundBehindThem) {
+    ASSERT_TRUE(engine->DeviceReady);
+    WhitePicture();
+    const int32_t background = Quad({0, 0, 10}, 30, 0xFF404040, BLEND_OPAQUE);
+    ASSERT_GE(background, 0);
+    const int32_t half = Quad({-0.45f, 0, 5}, 0.6f, 0x80FF0000, BLEND_ALPHA);
+    const int32_t added = Quad({0.45f, 0, 5}, 0.6f, 0xFF0000FF, BLEND_ADDITIVE);
+    ASSERT_GE(half, 0);
+    ASSERT_GE(added, 0);
+    EXPECT_TRUE(engine->Images[half]->NeedsBlending());
+    Frame({background, half, added}, "images_blend.png");
+    ExpectColour(At({0, 0.8f, 10}), 0x404040);
+    // Half of red over grey 0x40: 0x80 x 1 + 0x7F x 0x40 / 0xFF.
+    ExpectColour(At({-0.45f, 0, 5}), 0x9F2020);
+    ExpectColour(At({0.45f, 0, 5}), 0x4040FF);
+    ExpectColour(At({0, 0, 5}), 0x404040); // between the quads
+}
+
+// A board label: the picture's black half is keyed out, its white half shows.
+TEST_F(ImagesGL, LetterPicturesShowWhereTheyAreNotBlack) {
+    ASSERT_TRUE(engine->DeviceReady);
+    vcl::TBitmap bitmap(16, 16);
+    bitmap.SetPixelFormat(vcl::TPixelFormat::pf24bit);
+    bitmap.Canvas()->Brush()->SetColor(0);
+    bitmap.Canvas()->FillRect({0, 0, 16, 16});
+    bitmap.Canvas()->Brush()->SetColor(0xFFFFFF);
+    bitmap.Canvas()->FillRect({0, 0, 8, 16});
+    ASSERT_GE(engine->GetTextureFromBitmap(&bitmap, "FA.jpg", true, 0, false, 0, -1), 0);
+    TD2DText label("A,B|FA,FB", {0, 0, 5}, 0.5f, 0.5f, false, false, WORD_CENTRED, 255);
+    label.SetText("A");
+    ASSERT_EQ(label.Letters.size(), 1u);
+    LookFrom({0, 0, 0}, {0, 0, 0});
+    IDirect3DDevice9* device = engine->Device;
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000040, 1.0f, 0), S_OK);
+    ASSERT_EQ(device->BeginScene(), S_OK);
+    label.Update();
+    label.Render();
+    ASSERT_EQ(device->EndScene(), S_OK);
+    ReadBack("images_letter.png");
+    ExpectColour(At({-0.25f, 0, 5}), 0xFFFFFF);
+    ExpectColour(At({0.25f, 0, 5}), 0x000040);     // keyed out
+    ExpectColour(At({-0.25f, 0.6f, 5}), 0x000040); // above the letter's cell
+}
+
+} // namespace
+} // namespace scene
