@@ -84,6 +84,8 @@ public:
     // The straight move's two flags: keep to the terrain below, and go when arrived.
     void SetFollowTerrain(bool On) { Move.FollowTerrain = On; }
     void SetRemoveOnArrival(bool On) { Move.RemoveOnArrival = On; }
+    // A finished one-shot run (state 1) hides the image instead of going back to animation 0.
+    void SetHideWhenFinished(bool On) { HideWhenFinished = On; }
 
     // Width and height in x and y; BaseSize := Size.
     void SetScale(const D3DXVECTOR3& Size) override;

@@ -248,7 +248,7 @@ TEST_F(D3DImageTest, FinishedOneShotReturnsToTheFirstAnimationOrHides) {
         const int32_t still = Texture(16, 16), burst = Texture(64, 16);
         image->AddAnimation(still, ANIM_STILL, 5, 1, 1, 1);
         image->AddAnimation(burst, ANIM_ONCE_REPORT, 5, 2, 2, 1);
-        image->HideWhenFinished = hide;
+        image->SetHideWhenFinished(hide);
         image->SelectAnimation(1);
         FrameTime(0.25f);
         image->Update();
