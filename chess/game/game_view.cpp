@@ -62,6 +62,14 @@ void TGameView::ClearMessageIds() {
     MoveInfoId = -1;
 }
 
+void TGameView::ResetPickAndMoveState() {
+    PickMode = 0;
+    PickedFigur = -1;
+    AwaitedFigur = 255;
+    AwaitedKind = 0;
+    MoveAnimationWait = false;
+}
+
 rules::TPieceLook TGameView::ChosenLook() {
     rules::TPieceLook look;
     look.BoardTheme = BoardTheme;

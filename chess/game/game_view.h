@@ -25,6 +25,8 @@ public:
     void PlayMoveSound() override;
     void PlayPromotionSound() override;
     void ClearMessageIds() override;
+    // Nothing picked, no move awaited.
+    void ResetPickAndMoveState() override;
     rules::TPieceLook ChosenLook() override;
     void SetShadows(bool On) override;
     void SetPickMode(uint8_t Mode) override;

@@ -209,5 +209,20 @@ TEST_F(ObjectsTest, GlyphCodesNameCheckPicturesAndBitmapListItems) {
     EXPECT_EQ(TGameView::GlyphBitmap(rules::EngineLogoGlyph + 3), nullptr);
 }
 
+TEST_F(ObjectsTest, ANewGameForgetsThePickAndTheAwaitedMove) {
+    TGameView gameView;
+    PickMode = 1;
+    PickedFigur = 4;
+    AwaitedFigur = 4;
+    AwaitedKind = 1;
+    MoveAnimationWait = true;
+    gameView.ResetPickAndMoveState();
+    EXPECT_EQ(PickMode, 0);
+    EXPECT_EQ(PickedFigur, -1);
+    EXPECT_EQ(AwaitedFigur, 255);
+    EXPECT_EQ(AwaitedKind, 0);
+    EXPECT_FALSE(MoveAnimationWait);
+}
+
 } // namespace
 } // namespace game::testing
