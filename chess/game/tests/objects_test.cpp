@@ -28,6 +28,8 @@ protected:
 };
 
 TEST_F(ObjectsTest, CreationBuildsTheGameOnce) {
+    vcl::TBitmap check(8, 8);
+    check.SaveToFile(folder.Add("Textures/schachw.bmp"));
     SceneNumber = 3;
     SoundVolume = 20;
     view.Down[TMainButton::View2D] = true;
@@ -46,6 +48,10 @@ TEST_F(ObjectsTest, CreationBuildsTheGameOnce) {
     EXPECT_TRUE(Overlay2DDirty);
     EXPECT_EQ(BoardObjectInfo.Index, -1);
     EXPECT_FLOAT_EQ(engine::WorldBounds.Max.y, 30);
+    ASSERT_TRUE(CheckPictureWhite);
+    EXPECT_TRUE(CheckPictureWhite->Transparent());
+    EXPECT_EQ(CheckPictureWhite->TransparentColor(), 0xFF0000);
+    EXPECT_FALSE(CheckPictureBlack); // found nowhere: no picture, no failure
 }
 
 TEST_F(ObjectsTest, PhysicsFollowsThePieceSetsAndTheirAnimation) {

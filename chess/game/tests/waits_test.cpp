@@ -117,5 +117,28 @@ TEST_F(WaitTest, TheMoveOnThe2DBoardKeepsItsAnimationWhenAsked) {
     EXPECT_EQ(services.Pumps, 0); // no pause beside the 3D view
 }
 
+TEST_F(WaitTest, PickModeSetsTheCursorOfThe3DView) {
+    PickedFigur = 3;
+    SetPickMode(1);
+    EXPECT_EQ(view.PanelCursor, CursorHand2);
+    EXPECT_EQ(PickMode, 1);
+    SetPickMode(0);
+    EXPECT_EQ(view.PanelCursor, CursorHand1);
+    EXPECT_EQ(PickedFigur, -1);
+    engineObject->DeviceReady = false;
+    SetPickMode(1);
+    engineObject->DeviceReady = true;
+    EXPECT_EQ(PickMode, 0);
+}
+
+TEST_F(WaitTest, TheCameraGoesBackAboveTheBoard) {
+    engine::WorldBounds = engine::TBoundBox{{-25, 0.2f, -25}, {25, 30, 25}};
+    engineObject->SetCameraPose(engine::D3DXVECTOR3(3, 5, 20), engine::D3DXVECTOR3(1, 1, 0), true);
+    ResetCameraView();
+    const engine::TKamera& camera = *engineObject->Cameras[engineObject->CurrentCamera];
+    EXPECT_EQ(camera.Position, engine::D3DXVECTOR3(3, 12, -5));
+    EXPECT_EQ(camera.Angles, engine::D3DXVECTOR3(0.4f, 0, 0));
+}
+
 } // namespace
 } // namespace game::testing
