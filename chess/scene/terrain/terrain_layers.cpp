@@ -184,6 +184,9 @@ int32_t TD3DTerrain::RenderLayers() {
         return 0;
     if (SplatStateBlock)
         SplatStateBlock->Apply();
+    // A blend map spans its block exactly: wrapping would bleed its far edge into the near one.
+    device->SetSamplerState(1, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+    device->SetSamplerState(1, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
     device->SetFVF(kTerrainFVF);
     int32_t sum = 0;
     for (auto& column : Blocks)

@@ -101,6 +101,7 @@ TEST_F(TerrainLayersTest, TheDefaultLayerDrawsEveryCellOnceOpaqueWithTheRepeated
         EXPECT_EQ(draw.State.Textures[1], nullptr) << "layer 0 has no blend map";
         EXPECT_EQ(draw.State.StageState(0, D3DTSS_TEXTURETRANSFORMFLAGS), DWORD(D3DTTFF_COUNT2));
         EXPECT_EQ(draw.State.RenderState(D3DRS_ALPHABLENDENABLE), 1u);
+        EXPECT_EQ(draw.State.SamplerState(1, D3DSAMP_ADDRESSU), DWORD(D3DTADDRESS_CLAMP)) << "no seams";
     }
     EXPECT_EQ(triangles, 2u * 64);
 }
