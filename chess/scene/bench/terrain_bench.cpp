@@ -62,7 +62,7 @@ struct GLTerrainEngine {
     void Sun() {
         auto* sun = static_cast<TD3DLight*>(engine->LightObjects[engine->CreateLight("sun")]);
         sun->Light.Type = d3d::D3DLIGHT_DIRECTIONAL;
-        sun->Direction = D3DXVECTOR3(0.6f, -0.7f, 0.4f);
+        sun->Direction = D3DXVECTOR3(0.8f, -0.5f, 0.2f);
         sun->SetDiffuse({1, 1, 1, 1});
         sun->SetAmbient({0.35f, 0.35f, 0.35f, 1});
         sun->SetLight();
@@ -130,7 +130,7 @@ void BM_VolcanoLandscape(benchmark::State& state) {
     terrain->BuildQuadTree(2, false);
     gl.Add(std::move(terrain));
     gl.Sun();
-    gl.Look({0, 62, -112}, {0.42f, 0, 0});
+    gl.Look({0, 95, -125}, {0.62f, 0, 0});
     gl.Run(state, "terrain_volcano.png");
 }
 BENCHMARK(BM_VolcanoLandscape)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -155,7 +155,7 @@ void BM_ChessBoard(benchmark::State& state) {
     board->EnableCellSort();
     gl.Add(std::move(board));
     gl.Sun();
-    gl.Look({0, 24, -20}, {0.85f, 0, 0});
+    gl.Look({0, 44, -36}, {0.85f, 0, 0});
     gl.Run(state, "terrain_board.png");
 }
 BENCHMARK(BM_ChessBoard)->Unit(benchmark::kMillisecond)->UseRealTime();
