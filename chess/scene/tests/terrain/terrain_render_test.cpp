@@ -182,6 +182,15 @@ TEST_F(TerrainRenderTest, AMarkedSquareIsDrawnInTheMarkMaterialOnItsCell) {
     const auto* corners = reinterpret_cast<const TTangentVertex*>(draw.UserVertices.data());
     EXPECT_EQ(corners[0].Position, board->Cells[5][6].Corners[0].Position);
     EXPECT_EQ(corners[3].Position, board->Cells[5][6].Corners[3].Position);
+
+    // Through the effect, batched: the marked square is its own batch, drawn on its quad.
+    ASSERT_TRUE(board->AddEffect(2, "PerPixelPointLighting"));
+    board->EnableCellSort();
+    Frame(*board);
+    ASSERT_EQ(Null().Draws.size(), 1u);
+    EXPECT_NE(Null().Draws[0].Effect, nullptr);
+    EXPECT_EQ(Null().Draws[0].Call.MinVertexIndex, UINT(board->Cells[5][6].VertexBase));
+    EXPECT_EQ(Null().Draws[0].Call.PrimitiveCount, 2u);
 }
 
 // What BaseStateBlock leaves: the device state after every frame.
