@@ -299,6 +299,9 @@ private:
     void HideCoveredPixels();
     d3d::IDirect3DTexture9* LayerTexture(const TTerrainLayer& Layer) const;
     // ---- drawing steps (terrain_render.cpp)
+    // The buffers remade for the vertex size the effects ask for (when Rebuild); the cell
+    // vertex buffer dropped until the next batched pass.
+    void FollowVertexSize(bool Rebuild);
     void SetVertexLayout(bool Tangents);
     // False when the effect drew neither the grid nor a cell.
     bool RenderWithEffect(engine::TEffectFile& File);

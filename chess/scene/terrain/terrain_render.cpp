@@ -111,21 +111,18 @@ HRESULT TD3DTerrain::OnResetDevice() {
 
 bool TD3DTerrain::AddEffect(uint8_t EffectType, const std::string& Name) {
     const bool added = engine::TRenderobject::AddEffect(EffectType, Name);
-    try {
-        if (VertexBuffer || IndexBuffer)
-            CreateBuffers();
-    } catch (const std::exception& e) {
-        os::Log(std::string("Terrain: the buffers could not follow the effect: ") + e.what());
-    }
-    ReleaseRef(CellVertexBuffer);
-    CellBatchesDirty = true;
+    FollowVertexSize(VertexBuffer || IndexBuffer);
     return added;
 }
 
 void TD3DTerrain::ClearEffects() {
     engine::TRenderobject::ClearEffects();
+    FollowVertexSize(VertexBuffer || CellVertexBuffer);
+}
+
+void TD3DTerrain::FollowVertexSize(bool Rebuild) {
     try {
-        if (VertexBuffer || CellVertexBuffer)
+        if (Rebuild)
             CreateBuffers();
     } catch (const std::exception& e) {
         os::Log(std::string("Terrain: the buffers could not follow the effects: ") + e.what());
