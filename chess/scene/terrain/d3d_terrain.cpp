@@ -49,6 +49,7 @@ TD3DTerrain::TD3DTerrain(const D3DXVECTOR3& Position, uint8_t Group, int32_t Ind
     SetPosition(Position);
     if (d3d::IDirect3DDevice9* device = Device())
         device->CreateVertexDeclaration(kTangentDeclaration, &VertexDecl);
+    CreateStateBlocks();
 }
 
 TD3DTerrain::~TD3DTerrain() {
@@ -58,6 +59,9 @@ TD3DTerrain::~TD3DTerrain() {
     ReleaseRef(IndexBuffer);
     ReleaseRef(CellIndexBuffer);
     ReleaseRef(VertexDecl);
+    ReleaseRef(BaseStateBlock);
+    ReleaseRef(SplatStateBlock);
+    FreeBlocks();
     FreeQuadTree();
 }
 
@@ -133,6 +137,9 @@ void TD3DTerrain::FinishBuild(bool NewCentred) {
     SetCentered(NewCentred);
     FreeQuadTree();
     UpdateMatrix();
+    // Blocks are a snapshot of the grid: a new grid needs new ones.
+    if (!Blocks.empty())
+        GenerateBlocks();
 }
 
 bool TD3DTerrain::BuildFromHeightMap(vcl::TBitmap* Bitmap, int32_t NewTexture, float NewRepeatU,
@@ -332,6 +339,10 @@ void TD3DTerrain::UpdateMatrix() {
         }
         PlaceMarkEffect(cell);
     });
+    for (auto& column : Blocks)
+        for (auto& block : column)
+            if (block)
+                block->UpdateBounds(WorldMatrix);
 }
 
 } // namespace scene

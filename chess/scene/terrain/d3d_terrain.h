@@ -9,8 +9,11 @@
 // cell Cells[i][CellsZ - 1 - j]: row 0 lies along the largest z.
 #pragma once
 
+#include "engine/effect_file.h"
+#include "engine/effect_params.h"
 #include "engine/scene_classes.h"
 #include "scene/tangent_vertex.h"
+#include "terrain_layers.h"
 
 #include <array>
 #include <memory>
@@ -115,8 +118,20 @@ public:
     static TTerrainVertex ToTerrainVertex(const TTangentVertex& V, float Tu2, float Tv2);
 
     // ---- render object
-    // The main grid from its visible list, then the cell batches, on the fixed pipeline.
+    // The main grid and the cell overlay, through the first effect or the fixed pipeline
+    // (terrain_render.cpp). -1 when hidden, else the indices drawn; the device's states end
+    // as BaseStateBlock leaves them, also after a failure.
     int32_t Render() override;
+    d3d::HRESULT OnLostDevice() override;
+    d3d::HRESULT OnResetDevice() override;
+    // The buffers follow the 52- or 44-byte vertices the effects ask for; the cell vertex
+    // buffer comes back with the next batched cell pass.
+    bool AddEffect(uint8_t EffectType, const std::string& Name) override;
+    void ClearEffects() override;
+    // Records BaseStateBlock and SplatStateBlock.
+    void CreateStateBlocks();
+    // The cell's strip of two triangles: from the stream set by the caller, or from Corners.
+    void DrawCellQuad(const TTerrainCell& Cell);
     // The base, then every cell's WorldBox, and the mark effects onto their cells.
     void UpdateMatrix() override;
     // The base, then the blinking of the second marks once a second.
@@ -178,6 +193,23 @@ public:
     bool IntersectRay(const D3DXVECTOR3& From, const D3DXVECTOR3& To, float& U, float& V, float& Distance,
                       D3DXVECTOR3& HitPoint, int32_t& CellOuter, int32_t& CellInner) override;
 
+    // ---- texture layers and splatting (terrain_layers.cpp)
+    // One layer of the base texture over the whole grid, when there is none yet.
+    bool CreateDefaultLayer();
+    // A layer of the texture TextureName whose mask is the picture MaskName stretched over
+    // the grid; pixels a later layer covers fully are hidden below it. False when either
+    // cannot be loaded. The blocks are not rebuilt.
+    bool AddLayer(const std::string& TextureName, const std::string& MaskName);
+    void ClearLayers();
+    uint8_t LayerCount() const;
+    // Blocks of CellsX div 4 by CellsZ div 4 cells (one block along an axis below 4 cells);
+    // false when a block fails (those made until then stay).
+    bool GenerateBlocks();
+    void FreeBlocks();
+    void ShowBlockBounds(bool Show);
+    // The layer pass over the visible blocks; the indices drawn.
+    int32_t RenderLayers();
+
     bool InGrid(const TPos& Cell) const {
         return Cell.X >= 0 && Cell.X < CellsX && Cell.Y >= 0 && Cell.Y < CellsZ;
     }
@@ -193,6 +225,7 @@ public:
     // ---- geometry
     int32_t VertexCount = 0, IndexCount = 0;
     int32_t DrawnIndexCount = 0;
+    int32_t ListedIndexCount = 0; // the length of the last visible list, kept between frames
     int32_t MaskPixelsPerCell = 15;
     std::vector<std::vector<float>> Heights; // [x][y] red values of the last height picture, y = 0 on top
     int32_t DrawMinVertex = 0, DrawMaxVertex = 0;
@@ -231,6 +264,13 @@ public:
     float LastBlinkTime = 0; // engine seconds
     d3d::D3DMATERIAL9 MarkMaterial{}, TerrainMaterial{}, CellMaterial{};
 
+    // ---- state blocks and splatting
+    d3d::IDirect3DStateBlock9* BaseStateBlock = nullptr; // owned references
+    d3d::IDirect3DStateBlock9* SplatStateBlock = nullptr;
+    std::vector<std::unique_ptr<TTerrainLayer>> Layers;
+    std::vector<std::vector<std::unique_ptr<TTerrainBlock>>> Blocks; // [i along x][j along z]
+    bool BlockBoundsShown = false;
+
     // ---- physics: the vertex normals beside the base's triangle-mesh arrays
     std::vector<float> TriMeshNormals;
 
@@ -256,6 +296,27 @@ private:
     void CreateIndexList(TTerrainQuadNode* Node, uint8_t* Data, int32_t& MinVertex, int32_t& MaxVertex);
     void ListCell(TTerrainCell& Cell, uint8_t* Data, int32_t& MinVertex, int32_t& MaxVertex);
     bool SixteenBitIndices() const;
+    void HideCoveredPixels();
+    d3d::IDirect3DTexture9* LayerTexture(const TTerrainLayer& Layer) const;
+    // ---- drawing steps (terrain_render.cpp)
+    // The buffers remade for the vertex size the effects ask for (when Rebuild); the cell
+    // vertex buffer dropped until the next batched pass.
+    void FollowVertexSize(bool Rebuild);
+    void SetVertexLayout(bool Tangents);
+    // False when the effect drew neither the grid nor a cell.
+    bool RenderWithEffect(engine::TEffectFile& File);
+    void DrawGridWithEffect(d3d::ID3DXEffect& Effect, d3d::D3DXHANDLE Technique,
+                            engine::TEffectParams& Params, engine::TEffectFile& File);
+    bool DrawCellsWithEffect(d3d::ID3DXEffect& Effect, d3d::D3DXHANDLE Technique,
+                             engine::TEffectParams& Params, engine::TEffectFile& File);
+    void SetCellParams(const TTerrainCell& Cell, engine::TEffectParams& Params) const;
+    const d3d::D3DMATERIAL9& CellMaterialOf(const TTerrainCell& Cell) const;
+    // The layer pass's count, or 0 without blocks.
+    int32_t RenderFixed();
+    void DrawGridFixed();
+    void DrawCellsFixed();
+    void DrawCellFixed(const TTerrainCell& Cell, std::array<int32_t, 5>& StageMemory);
+    void RestoreStates();
 };
 
 } // namespace scene

@@ -226,6 +226,7 @@ void TD3DTerrain::BuildVisibleIndexList() {
     }
     IndexBuffer->Unlock();
     IndexListDirty = false;
+    ListedIndexCount = DrawnIndexCount;
 }
 
 void TD3DTerrain::ListCell(TTerrainCell& Cell, uint8_t* Data, int32_t& MinVertex, int32_t& MaxVertex) {

@@ -27,7 +27,7 @@ inline std::unique_ptr<vcl::TBitmap> HeightPicture(int32_t W, int32_t H,
 
 class TerrainTest : public NullEngineTest {
 protected:
-    TerrainTest() {
+    explicit TerrainTest(d3d::TAdapterConfig Config = {}) : NullEngineTest(std::move(Config)) {
         os::SetLogSink([this](std::string_view line) { logged += std::string(line) + "\n"; });
     }
     ~TerrainTest() override { os::SetLogSink({}); }

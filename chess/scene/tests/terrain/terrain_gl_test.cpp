@@ -5,6 +5,11 @@
 
 #include "scene/terrain/d3d_light.h"
 
+#include "os/paths.h"
+#include "os/tests/temp_folder.h"
+
+#include <QDir>
+
 #include <cmath>
 
 namespace scene::testing {
@@ -67,7 +72,7 @@ TEST_F(TerrainGL, TheBoardShowsItsSquaresInTheirTextures) {
         EXPECT_TRUE(Near(At(t->CellPoint({i, row}, 1)), expected))
             << i << "," << row << ": " << std::hex << At(t->CellPoint({i, row}, 1));
     }
-    EXPECT_EQ(t->CellBatches.size(), 2u) << "one draw per texture";
+    EXPECT_TRUE(t->CellBatches.empty()) << "the fixed pipeline draws square by square";
 }
 
 TEST_F(TerrainGL, HillsAreDrawnWithTheTerrainTexture) {
@@ -89,6 +94,73 @@ TEST_F(TerrainGL, HillsAreDrawnWithTheTerrainTexture) {
     EXPECT_GT(c >> 8 & 0xFF, c >> 16 & 0xFF);
     EXPECT_GT(c >> 8 & 0xFF, c & 0xFF);
     EXPECT_EQ(At({0, 4, 12}), 0x000040u) << "the clear colour beyond the far edge";
+}
+
+// Lit by a white ambient light only, a square shows its texture times its material.
+TEST_F(TerrainGL, SquaresShowTextureTimesMaterialAndTheMarkedSquareItsMark) {
+    ASSERT_TRUE(engine->DeviceReady);
+    auto board = std::make_unique<TD3DTerrain>(D3DXVECTOR3(0, 0, 0), 3, 0);
+    auto picture = HeightPicture(8, 8, [](int32_t, int32_t) { return 0; });
+    ASSERT_TRUE(board->BuildFromHeightMap(picture.get(), -1, 1, 1, 0, 1, 1, 8, 8, true, true));
+    const int32_t light = Plain(kLight, "light"), dark = Plain(kDark, "dark");
+    D3DMATERIAL9 reddish{};
+    reddish.Diffuse = reddish.Ambient = {1, 0.5f, 0.5f, 1};
+    const int32_t tint = engine->CreateMaterial("reddish", reddish);
+    ASSERT_GE(tint, 0);
+    for (int32_t i = 0; i < 8; ++i)
+        for (int32_t row = 0; row < 8; ++row) {
+            const bool odd = (i + row) % 2;
+            board->SetCellTextures({i, row}, odd ? tint : -1, odd ? dark : light, -1, -1, -1, -1, 0);
+        }
+    board->MarkCell({2, 5});
+    board->EnableCellSort();
+    TD3DTerrain* t = Add(std::move(board), true);
+    engine->Device->SetRenderState(D3DRS_AMBIENT, 0xFFFFFFFF);
+    Frame({0, 27.4f, -21.8f}, {0.9f, 0, 0}, "terrain_board_materials.png");
+    auto scaled = [](uint32_t C, float R, float G, float B) {
+        return uint32_t(float(C >> 16 & 0xFF) * R) << 16 | uint32_t(float(C >> 8 & 0xFF) * G) << 8 |
+               uint32_t(float(C & 0xFF) * B);
+    };
+    const D3DCOLORVALUE mark = t->MarkMaterial.Ambient;
+    for (int32_t i = 0; i < 8; ++i)
+        for (int32_t row = 0; row < 8; ++row) {
+            const bool odd = (i + row) % 2;
+            uint32_t expected = odd ? scaled(kDark, 1, 0.5f, 0.5f) : kLight;
+            if (i == 2 && row == 5)
+                expected = scaled(odd ? kDark : kLight, mark.r, mark.g, mark.b);
+            const uint32_t seen = At(t->CellPoint({i, row}, 1));
+            EXPECT_TRUE(Near(seen, expected))
+                << i << "," << row << ": " << std::hex << seen << " not " << expected;
+        }
+}
+
+TEST_F(TerrainGL, ALayerBlendsOverTheBaseWhereItsMaskCovers) {
+    ASSERT_TRUE(engine->DeviceReady);
+    os::testing::TempFolder folder;
+    os::SetProgramFolder(folder.Path());
+    QDir().mkpath(QString::fromStdString(folder.Path() + "/Textures"));
+    // White on the left (smallest x), black on the right, a grey seam between.
+    HeightPicture(16, 16, [](int32_t x, int32_t) { return x < 7   ? 255
+                                                          : x < 9 ? 128
+                                                                  : 0; })
+        ->Image()
+        .save(QString::fromStdString(folder.Path() + "/Textures/mask.bmp"), "BMP");
+    auto ground = std::make_unique<TD3DTerrain>(D3DXVECTOR3(0, 0, 0), 5, 0);
+    auto picture = HeightPicture(9, 9, [](int32_t, int32_t) { return 0; });
+    ASSERT_TRUE(
+        ground->BuildFromHeightMap(picture.get(), Plain(0xC03020, "red"), 1, 1, 0, 1, 1, 1, 1, false, true));
+    Plain(0x30B040, "green");
+    ASSERT_TRUE(ground->AddLayer("green", "mask.bmp"));
+    ASSERT_TRUE(ground->GenerateBlocks());
+    TD3DTerrain* t = Add(std::move(ground), false);
+    Frame({0, 16, -8}, {1.1f, 0, 0}, "terrain_layers.png");
+    EXPECT_TRUE(Near(At({-2, 0, 0}), 0x30B040)) << std::hex << At({-2, 0, 0});
+    EXPECT_TRUE(Near(At({2, 0, 0}), 0xC03020)) << std::hex << At({2, 0, 0});
+    const uint32_t seam = At({0, 0, 0});
+    EXPECT_GT(seam >> 16 & 0xFF, 0x40u) << "half of each: " << std::hex << seam;
+    EXPECT_GT(seam >> 8 & 0xFF, 0x40u) << std::hex << seam;
+    EXPECT_EQ(t->LayerCount(), 2);
+    os::SetProgramFolder("");
 }
 
 } // namespace

@@ -1,0 +1,245 @@
+#include "terrain_fixture.h"
+
+#include "scene/tests/models/lights_effect.h"
+
+#include "engine/engine.h"
+#include "os/paths.h"
+#include "os/tests/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace scene::testing {
+namespace {
+
+using namespace d3d;
+
+d3d::TAdapterConfig WithShaders() {
+    d3d::TAdapterConfig config;
+    config.Caps.VertexShaderVersion = D3DVS_VERSION(2, 0);
+    config.Caps.PixelShaderVersion = D3DPS_VERSION(2, 0);
+    return config;
+}
+
+class TerrainRenderTest : public TerrainTest {
+protected:
+    TerrainRenderTest() : TerrainTest(WithShaders()) {
+        engine.FrustumPlanes.fill(D3DXPLANE(0, 0, 0, 1));
+        os::SetProgramFolder(folder.Path());
+        folder.Add(kLightsEffectFile, kLightsEffect);
+        light = Plain("light");
+        dark = Plain("dark");
+    }
+    ~TerrainRenderTest() override { os::SetProgramFolder(""); }
+
+    int32_t Plain(const char* Name) {
+        vcl::TBitmap bitmap(4, 4);
+        return engine.GetTextureFromBitmap(&bitmap, Name, false, 0, false, 0, -1);
+    }
+    IDirect3DBaseTexture9* TextureOf(int32_t Index) { return engine.Textures[Index]->Texture; }
+    TNullDevice& Null() { return static_cast<TNullDevice&>(*device); }
+    int32_t Frame(TD3DTerrain& Terrain) {
+        Null().ClearRecords();
+        device->BeginScene();
+        const int32_t drawn = Terrain.Render();
+        device->EndScene();
+        return drawn;
+    }
+    // The chess board: light and dark squares, sorted.
+    std::unique_ptr<TD3DTerrain> Chequered() {
+        auto board = Board();
+        for (int32_t i = 0; i < 8; ++i)
+            for (int32_t row = 0; row < 8; ++row)
+                board->SetCellTextures({i, row}, -1, (i + row) % 2 ? dark : light, -1, -1, -1, -1, 0);
+        board->EnableCellSort();
+        return board;
+    }
+    // 4 x 4 flat cells with the base texture light.
+    std::unique_ptr<TD3DTerrain> Plain4() {
+        auto terrain = std::make_unique<TD3DTerrain>(D3DXVECTOR3(0, 0, 0), 5, 0);
+        auto picture = HeightPicture(5, 5, [](int32_t, int32_t) { return 0; });
+        EXPECT_TRUE(terrain->BuildFromHeightMap(picture.get(), light, 1, 1, 0, 1, 1, 1, 1, false, false));
+        return terrain;
+    }
+    // The cell strips drawn, by their first vertex (buffer) or none (from memory).
+    size_t StripCount() {
+        size_t n = 0;
+        for (const TDrawRecord& draw : Null().Draws)
+            n += draw.Call.Type == D3DPT_TRIANGLESTRIP;
+        return n;
+    }
+
+    os::testing::TempFolder folder;
+    int32_t light = -1, dark = -1;
+};
+
+TEST_F(TerrainRenderTest, TheBoardDrawsOnlyItsCellsOneDrawPerBatchWithTheEffect) {
+    auto board = Chequered();
+    ASSERT_TRUE(board->AddEffect(2, "PerPixelPointLighting"));
+    const int32_t drawn = Frame(*board);
+    ASSERT_EQ(board->CellBatches.size(), 2u);
+    ASSERT_EQ(Null().Draws.size(), 2u) << "no main grid, one draw per batch";
+    int32_t indices = 0;
+    for (size_t k = 0; k < 2; ++k) {
+        const TDrawRecord& draw = Null().Draws[k];
+        const TCellBatch& batch = board->CellBatches[k];
+        EXPECT_NE(draw.Effect, nullptr);
+        EXPECT_EQ(draw.Call.StartIndex, UINT(batch.StartIndex));
+        EXPECT_EQ(draw.Call.PrimitiveCount, UINT(batch.IndexCount / 3));
+        EXPECT_EQ(draw.State.Indices, board->CellIndexBuffer);
+        indices += batch.IndexCount;
+    }
+    EXPECT_EQ(drawn, indices);
+}
+
+TEST_F(TerrainRenderTest, TheFixedBoardDrawsEachSquareWithItsTextureSettingEachTextureOnce) {
+    auto board = Chequered();
+    EXPECT_EQ(Frame(*board), 64 * 10) << "6 per quad and 4 from the quad itself";
+    ASSERT_EQ(Null().Draws.size(), 64u);
+    IDirect3DBaseTexture9* last = nullptr;
+    int changes = 0;
+    for (const TDrawRecord& draw : Null().Draws) {
+        EXPECT_EQ(draw.Call.Type, D3DPT_TRIANGLESTRIP);
+        EXPECT_EQ(draw.Effect, nullptr);
+        changes += draw.State.Textures[0] != last;
+        last = draw.State.Textures[0];
+    }
+    EXPECT_EQ(changes, 2) << "the sorted squares come texture by texture";
+}
+
+TEST_F(TerrainRenderTest, APlainTerrainDrawsItsGridClampedThenItsTexturedCells) {
+    auto terrain = Plain4();
+    terrain->SetCellTextures({1, 2}, -1, dark, -1, -1, -1, -1, 0);
+    EXPECT_EQ(Frame(*terrain), 15 * 6 + 10);
+    ASSERT_EQ(Null().Draws.size(), 2u);
+    const TDrawRecord& grid = Null().Draws[0];
+    EXPECT_EQ(grid.Call.Kind, TDrawKind::IndexedPrimitive);
+    EXPECT_EQ(grid.Call.PrimitiveCount, 30u);
+    EXPECT_EQ(grid.State.Textures[0], TextureOf(light));
+    for (DWORD sampler : {0u, 1u}) {
+        EXPECT_EQ(grid.State.SamplerState(sampler, D3DSAMP_ADDRESSU), DWORD(D3DTADDRESS_CLAMP));
+        EXPECT_EQ(grid.State.SamplerState(sampler, D3DSAMP_ADDRESSV), DWORD(D3DTADDRESS_CLAMP));
+    }
+    const TDrawRecord& cell = Null().Draws[1];
+    EXPECT_EQ(cell.Call.Type, D3DPT_TRIANGLESTRIP);
+    EXPECT_EQ(cell.State.Textures[0], TextureOf(dark));
+    EXPECT_EQ(Frame(*terrain), 15 * 6 + 10) << "the next frame draws the unchanged list again";
+    EXPECT_EQ(Null().Draws.size(), 2u);
+}
+
+TEST_F(TerrainRenderTest, EffectsOffTakeTheFixedPath) {
+    auto terrain = Plain4();
+    ASSERT_TRUE(terrain->AddEffect(2, "PerPixelPointLighting"));
+    Frame(*terrain);
+    ASSERT_FALSE(Null().Draws.empty());
+    EXPECT_NE(Null().Draws[0].Effect, nullptr);
+    engine.RenderFlags = 32;
+    Frame(*terrain);
+    ASSERT_FALSE(Null().Draws.empty());
+    for (const TDrawRecord& draw : Null().Draws)
+        EXPECT_EQ(draw.Effect, nullptr);
+}
+
+TEST_F(TerrainRenderTest, AHiddenTerrainDrawsNothing) {
+    auto board = Chequered();
+    board->Visible = false;
+    EXPECT_EQ(Frame(*board), -1);
+    EXPECT_EQ(board->DrawnIndexCount, 0);
+    EXPECT_TRUE(Null().Draws.empty());
+}
+
+TEST_F(TerrainRenderTest, WithAQuadTreeAndCellsOffNoCellIsDrawnButTheMarksAreCleared) {
+    auto terrain = Plain4();
+    terrain->SetCellTextures({0, 0}, -1, dark, -1, -1, -1, -1, 0);
+    terrain->BuildQuadTree(2, false);
+    terrain->RenderCells = false;
+    Frame(*terrain);
+    EXPECT_EQ(StripCount(), 0u);
+    EXPECT_EQ(Null().Draws.size(), 1u) << "the grid";
+    terrain->ForEachCell([](const TTerrainCell& cell) { EXPECT_FALSE(cell.InList); });
+}
+
+TEST_F(TerrainRenderTest, ACellWithOnlyANormalMapIsDrawnByTheEffectOnly) {
+    auto board = Board();
+    board->SetCellTextures({2, 3}, -1, -1, light, -1, -1, -1, 0);
+    Frame(*board);
+    EXPECT_EQ(StripCount(), 0u) << "fixed";
+    ASSERT_TRUE(board->AddEffect(2, "PerPixelPointLighting"));
+    Frame(*board);
+    ASSERT_EQ(StripCount(), 1u) << "effect, cell by cell";
+    EXPECT_NE(Null().Draws[0].Effect, nullptr);
+}
+
+TEST_F(TerrainRenderTest, AMarkedSquareIsDrawnInTheMarkMaterialOnItsCell) {
+    auto board = Board();
+    board->MarkCell({5, 6});
+    Frame(*board);
+    ASSERT_EQ(Null().Draws.size(), 1u);
+    const TDrawRecord& draw = Null().Draws[0];
+    EXPECT_EQ(draw.State.Material.Diffuse.b, board->MarkMaterial.Diffuse.b);
+    EXPECT_EQ(draw.State.Material.Diffuse.r, board->MarkMaterial.Diffuse.r);
+    // Drawn from the cell's corners in memory: the quad of square (5, 6).
+    ASSERT_EQ(draw.UserVertices.size(), 4 * sizeof(TTangentVertex));
+    const auto* corners = reinterpret_cast<const TTangentVertex*>(draw.UserVertices.data());
+    EXPECT_EQ(corners[0].Position, board->Cells[5][6].Corners[0].Position);
+    EXPECT_EQ(corners[3].Position, board->Cells[5][6].Corners[3].Position);
+
+    // Through the effect, batched: the marked square is its own batch, drawn on its quad.
+    ASSERT_TRUE(board->AddEffect(2, "PerPixelPointLighting"));
+    board->EnableCellSort();
+    Frame(*board);
+    ASSERT_EQ(Null().Draws.size(), 1u);
+    EXPECT_NE(Null().Draws[0].Effect, nullptr);
+    EXPECT_EQ(Null().Draws[0].Call.MinVertexIndex, UINT(board->Cells[5][6].VertexBase));
+    EXPECT_EQ(Null().Draws[0].Call.PrimitiveCount, 2u);
+}
+
+// What BaseStateBlock leaves: the device state after every frame.
+void ExpectBaseStates(const TStateValues& s) {
+    EXPECT_EQ(s.RenderState(D3DRS_ALPHABLENDENABLE), 0u);
+    EXPECT_EQ(s.RenderState(D3DRS_ZENABLE), 1u);
+    for (DWORD k : {0u, 1u}) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(s.SamplerState(k, D3DSAMP_ADDRESSU), DWORD(D3DTADDRESS_WRAP));
+        EXPECT_EQ(s.SamplerState(k, D3DSAMP_ADDRESSV), DWORD(D3DTADDRESS_WRAP));
+        EXPECT_EQ(s.StageState(k, D3DTSS_TEXCOORDINDEX), k);
+        EXPECT_EQ(s.StageState(k, D3DTSS_TEXTURETRANSFORMFLAGS), DWORD(D3DTTFF_DISABLE));
+        EXPECT_EQ(s.StageState(k, D3DTSS_COLOROP), DWORD(D3DTOP_MODULATE));
+        EXPECT_EQ(s.StageState(k, D3DTSS_COLORARG1), DWORD(D3DTA_TEXTURE));
+        EXPECT_EQ(s.StageState(k, D3DTSS_COLORARG2), DWORD(D3DTA_CURRENT));
+        EXPECT_EQ(s.Textures[k], nullptr);
+    }
+    EXPECT_EQ(s.StageState(2, D3DTSS_COLOROP), DWORD(D3DTOP_DISABLE));
+}
+
+TEST_F(TerrainRenderTest, EveryFrameEndsInTheBaseStatesAlsoAfterAFailure) {
+    auto terrain = Plain4();
+    terrain->SetCellTextures({1, 1}, -1, dark, -1, -1, -1, -1, 0);
+    Frame(*terrain);
+    ExpectBaseStates(static_cast<TDeviceBase&>(*device).State());
+
+    // A texture the engine does not hold fails the frame after the clamped grid.
+    terrain->SetCellTextures({2, 2}, -1, 999, -1, -1, -1, -1, 0);
+    EXPECT_EQ(Frame(*terrain), 0);
+    EXPECT_NE(logged.find("Exception in Terrain.Render"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("Effect=False, QuadTree=False"), std::string::npos);
+    ExpectBaseStates(static_cast<TDeviceBase&>(*device).State());
+}
+
+TEST_F(TerrainRenderTest, NormalMappingEffectsSwitchToTangentVerticesAndBack) {
+    auto board = Chequered();
+    ASSERT_TRUE(board->AddEffect(2, "PerPixelPointLighting"));
+    Frame(*board);
+    ASSERT_NE(board->CellVertexBuffer, nullptr);
+    ASSERT_TRUE(board->AddEffect(3, "PerPixelPointLighting")); // type 3: normal mapping
+    EXPECT_EQ(board->VertexStride, 52);
+    EXPECT_EQ(board->CellVertexBuffer, nullptr) << "dropped with the old vertex size";
+    Frame(*board);
+    ASSERT_NE(board->CellVertexBuffer, nullptr) << "back with the next batched pass";
+    EXPECT_EQ(Null().Draws.back().State.Streams[0].Stride, 52u);
+    board->ClearEffects();
+    EXPECT_EQ(board->VertexStride, 44);
+    EXPECT_EQ(board->CellVertexBuffer, nullptr);
+}
+
+} // namespace
+} // namespace scene::testing
