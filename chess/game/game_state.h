@@ -1,0 +1,142 @@
+// The 3D game's state: unit-level variables of the game, owned here and changed on the main
+// thread only. What the rules already hold is used from there, not copied:
+//   the player to move        rules::PlayerIndex (0 White, 1 Black)
+//   the side to move          rules::TurnSide (1 White, -1 Black), set by the turn change
+//   the last move entered     rules::LastBoardMove
+//   mate or stalemate found   rules::GameOver
+//   search ply, en passant    rules::SearchPly, rules::EnPassantSquare (per search ply)
+//   the two players           rules::Players
+// Colours of texts and labels are framework colours 0x00BBGGRR.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/global_types.h"
+
+namespace vcl {
+class TBitmap;
+}
+
+namespace game {
+
+class TFigur;
+
+// ---- lifecycle and view
+extern bool GameObjectsReady; // the frame tick does nothing while false
+extern bool Mode3D;           // the 3D view is shown; false: the 2D board only
+extern bool PhysicsActive;    // the pieces run under physics in the current scene
+extern bool UseODEStatic;     // the two physics settings
+extern bool UseODEAnim;
+extern bool PixelLightingSupported; // the device runs the per-pixel lighting effect
+
+// The 32 pieces in creation order; owned by the game, freed before the engine frees its scene.
+extern std::vector<TFigur*> FigurList;
+
+// ---- turn flow
+extern bool MoveMade;             // a move was completed; the next tick changes the turn
+extern bool ClocksRunning;        // set by every turn change; cleared by a new game, set-up, load, jump
+extern bool GamePaused;           // a computer match is paused: no turn change
+extern bool NetworkGame;          // a network game is running
+extern bool BusyState;            // SetThinkingState shows the busy state
+extern bool MoveAnimationWait;    // WaitForMoveAnimation waits for a piece to arrive
+extern bool WaitRenderingActive;  // WaitRendering runs; walking pieces hold still
+extern bool SendGameStatePending; // the next network turn change sends the whole game
+
+// ---- options (settings)
+extern bool TeachingMode;    // "Lernmodus": threatened pieces are marked
+extern bool UseAutoSave;     // "UseAutoSave": the game is saved after every full move
+extern bool AskLowFrameRate; // the low frame rate question may be asked
+extern int8_t SoundVolume;   // 0..50
+
+// ---- clocks, as fractions of a day of the game's time of day (game_services.h); a clock
+// value only grows
+extern double WhiteClock, BlackClock;           // elapsed thinking time of each side
+extern double WhiteClockStart, BlackClockStart; // time of day of the turn's start less the elapsed time
+extern double TurnStartTime;                    // time of day of the last turn change
+
+// ---- messages (engine screen-text indices, -1 none)
+extern int32_t HudMessageId;
+extern int32_t MoveInfoId;
+extern int32_t PauseMessageId;
+
+// ---- picking and move animation
+extern uint8_t PickMode;     // 0 nothing picked, 1 a piece is picked up
+extern int32_t PickedFigur;  // index into FigurList, -1 none
+extern uint8_t AwaitedFigur; // list index of the piece (or particle system) a wait expects; 255 none
+extern uint8_t AwaitedKind;  // 1 X object, 2 MD2 instance, 12 particle system; 0 none
+
+// ---- edge scrolling: 0 none, 3 left, 4 right, 5 top, 6 bottom
+extern uint8_t EdgeScrollDir;
+extern double EdgeScrollTime; // seconds the cursor has stayed in an edge zone
+
+// ---- 2D board overlay of the 3D view and the 2D layout
+extern bool Overlay2DDirty;
+extern int32_t Overlay2DSprite; // engine sprite index, -1 none
+extern bool Layout2DDirty;
+// The 510 x 510 frame with the board coordinates; nil until drawn.
+extern std::unique_ptr<vcl::TBitmap> CoordinatesBitmap;
+
+// ---- scene, pieces and lighting
+extern uint8_t SceneNumber;                  // 0..10
+extern uint8_t WhitePieceSet, BlackPieceSet; // 0..10; 11 none
+extern int16_t BoardTheme;
+extern int16_t PieceTexture;
+extern float BrightnessFactor;                   // slider value / its maximum, at most 1
+extern int32_t MaxAmbient;                       // ambient grey at full brightness
+extern int32_t MinAmbient;                       // lower bound of the ambient grey
+extern float LightFalloffFactor;                 // linear attenuation factor of the main light
+extern std::array<int32_t, 6> SceneLightIndex;   // effect lights that flicker, -1 none
+extern std::array<int32_t, 2> WhiteTorchEffects; // fire particle systems of scenes 8 and 9, -1 none
+extern std::array<int32_t, 2> BlackTorchEffects;
+extern int32_t BoardTerrainIndex;           // the terrain that carries the board, -1 none
+extern int32_t BoardObjectIndex;            // the X board mesh, -1 none
+extern engine::TObjectInfo BoardObjectInfo; // the board stand; Index -1 while there is none
+
+// A timed event of the hall scene: an MD2 model's animation or a sound.
+struct AmbientEvent {
+    uint8_t Active = 0;
+    int32_t ObjectIndex = -1; // MD2 object or sound index
+    uint8_t Kind = 0;         // 2 MD2 model, 19 sound
+    double LastTime = 0;      // engine time (seconds) of the last firing
+    int32_t BaseInterval = 0; // seconds
+    int32_t RandomInterval = 0;
+};
+extern std::array<AmbientEvent, 11> HallAmbientEvents;
+
+// ---- pictures and sounds
+extern std::unique_ptr<vcl::TBitmap> CheckPictureWhite, CheckPictureBlack;
+
+// The game's sounds, engine sound indices (-1 until loaded), in loading order.
+enum TGameSound : int32_t {
+    SoundMove1,
+    SoundMove2,
+    SoundMove3,
+    SoundCheck,
+    SoundCheck2,
+    SoundCheck3,
+    SoundCheck5,
+    SoundButton,
+    SoundCapture,
+    SoundLazer,
+    SoundImpact,
+    SoundPlasma,
+    SoundPromotion,
+    SoundCollision,
+    SoundHall1,
+    SoundHall2,
+    SoundHall3,
+    SoundHall4,
+    SoundHall5,
+    SoundSpider,
+    GameSoundCount
+};
+extern std::array<int32_t, GameSoundCount> GameSounds;
+extern int32_t CheckSound; // the scene's check sound (one of the check slots' indices), -1 none
+
+// Every variable above back to its start value (the pieces are not freed).
+void ResetGameState();
+
+} // namespace game

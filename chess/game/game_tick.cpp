@@ -1,0 +1,247 @@
+#include "game_tick.h"
+
+#include "active_engine.h"
+#include "game_objects.h"
+#include "game_services.h"
+#include "game_state.h"
+#include "hud.h"
+#include "main_view.h"
+#include "overlay_2d.h"
+#include "scene_animation.h"
+#include "turn_flow.h"
+
+#include "engine/engine_log.h"
+#include "rules/game_state.h"
+#include "rules/make_move.h"
+#include "rules_vcl/game_controller.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace game {
+
+namespace {
+
+constexpr uint32_t PickMaskGame = 518;   // X meshes, MD2 models, terrains
+constexpr uint32_t PickMaskDebug = 7702; // and images, particle systems, image arrays, simple objects
+
+bool PlayerToMoveIsComputer() {
+    return rules::Players[size_t(rules::PlayerIndex == 0 ? 0 : 1)].Computer;
+}
+
+void UpdateStopButton(IMainView& View) {
+    View.SetStopButtonVisible(!rules::GameOver &&
+                              (View.IsComputerMatch() || (PlayerToMoveIsComputer() && IsComputerThinking())));
+}
+
+void UpdateNotationState(IMainView& View) {
+    // In a network game the turn change decides, except during a move animation.
+    if (NetworkGame && !MoveAnimationWait)
+        return;
+    const bool locked = MoveAnimationWait || View.IsComputerMatch() || IsComputerThinking() || BusyState;
+    if (View.NotationEnabled() == locked)
+        View.SetNotationEnabled(!locked);
+}
+
+// A heads-up message still on the screen fades out before the computer moves.
+void FadeOutHudMessage() {
+    if (HudMessageId < 0)
+        return;
+    if (engine::TEngine* e = engine::Engine)
+        if (engine::TD3DSprite* sprite = e->Sprites[HudMessageId])
+            sprite->AddFade(true, -0.6f, 0.0f, 0.0f);
+    HudMessageId = -1;
+}
+
+void AutoSave(IMainView& View) {
+    if (!UseAutoSave || View.SaveGameFile("autosave", ""))
+        return;
+    // Said once; the option stays off for the rest of the run.
+    UseAutoSave = false;
+    const std::string text = "Autosave failed: the game could not be saved; autosave is switched off";
+    engine::TEngineLog().WriteLog(text);
+    ShowHudMessage(text, 12, ViewportHeight() / 2, 0x0000FF, 0, 5, nullptr);
+}
+
+void StartNetworkTurn(IMainView& View) {
+    const bool human = IsHumanSide(rules::TurnSide);
+    View.SetBoard2DMovesAllowed(human);
+    if (!human) {
+        // The local side has just moved: the peer gets it.
+        View.SetNotationEnabled(false);
+        if (SendGameStatePending) {
+            View.SendNetGameState();
+            SendGameStatePending = false;
+        } else {
+            View.SendNetMove(rules::LastBoardMove);
+        }
+    } else {
+        View.SetNotationEnabled(true);
+    }
+    ShowWaitingForOpponent();
+}
+
+void ChangeTurn(IMainView& View) {
+    ClocksRunning = true;
+    MoveMade = false;
+    rules::GameStarted = true;
+    // The position after the last move becomes ply 0 of the search's per-ply state.
+    rules::ResetPly();
+    rules::SearchPly = 0;
+    rules::TurnSide = rules::PlayerIndex == 0 ? 1 : -1;
+
+    const double now = GameServices().TimeOfDay();
+    if (rules::TurnSide == 1)
+        WhiteClockStart = now - WhiteClock;
+    else
+        BlackClockStart = now - BlackClock;
+    TurnStartTime = now;
+
+    ShowMoveInfo("", 0, 0, nullptr, false);
+    if (View.Timer2DMsgEnabled())
+        View.SetTimer2DMsgInterval(500);
+    View.HideLabel2D(TLabel2D::MoveInfo);
+
+    if (PlayerToMoveIsComputer()) {
+        FadeOutHudMessage();
+        rules::BeginTurn(false);
+    } else {
+        rules::ProbeGameOver();
+        if (NetworkGame)
+            StartNetworkTurn(View);
+    }
+
+    if (rules::TurnSide == 1) {
+        AutoSave(View);
+        View.SetBoard2DMovesAllowed(true);
+    }
+}
+
+// The elapsed time of the side to move; a clock only grows.
+void UpdateClock(IMainView& View) {
+    const bool white = rules::TurnSide == 1;
+    double& clock = white ? WhiteClock : BlackClock;
+    const double elapsed = GameServices().TimeOfDay() - (white ? WhiteClockStart : BlackClockStart);
+    if (elapsed <= clock)
+        return;
+    clock = elapsed;
+    View.SetClockCaption(white ? 1 : -1, FormatClock(elapsed));
+}
+
+uint8_t EdgeZone(IMainView& View, const vcl::TPoint& P) {
+    const int32_t width = View.MainWindowWidth(), height = View.RenderPanelHeight();
+    if (P.X >= 0 && P.X < 10)
+        return 3;
+    if (P.X > width - 20 && P.X < width)
+        return 4;
+    if (P.Y >= 0 && P.Y < 10)
+        return 5;
+    if (P.Y > height - 20 && P.Y < height)
+        return 6;
+    return 0;
+}
+
+void EdgeScroll(IMainView& View) {
+    engine::TEngine* e = engine::Engine;
+    if (!e || engine::MouseState.Right)
+        return;
+    const vcl::TPoint cursor = View.CursorPos();
+    engine::MouseState.X = cursor.X;
+    engine::MouseState.Y = cursor.Y;
+    // The zone of the previous frame steers once the cursor has rested there long enough.
+    if (EdgeScrollTime > 1.0)
+        if (engine::TKamera* camera = e->Cameras[e->CurrentCamera])
+            camera->MoveCommand = EdgeScrollDir;
+    EdgeScrollDir = EdgeZone(View, cursor);
+    if (EdgeScrollDir == 0) {
+        EdgeScrollTime = 0;
+        View.SetScreenCursor(CursorDefault);
+    } else {
+        EdgeScrollTime += e->FrameTime;
+        View.SetScreenCursor(CursorMove);
+    }
+}
+
+} // namespace
+
+void InstallGameCallbacks(engine::TEngine* Engine) {
+    Engine->OnFrame = GameFrameTickCallback;
+    Engine->OnLowFps = OnLowFps;
+    Engine->OnDeviceReset = OnDeviceReset;
+    Engine->PickMask = engine::DebugMode ? PickMaskDebug : PickMaskGame;
+    Engine->SetProjection(Engine->DepthBits > 16 ? 0.2f : 2.0f, 150.0f, 0.2618f);
+    if (engine::DebugMode)
+        Engine->AddTimedText("Test", 10, 10, d3d::D3DXCOLOR(1, 1, 0, 1));
+}
+
+void GameFrameTickCallback(engine::TEngine* /*Engine*/) {
+    GameFrameTick();
+}
+
+void GameFrameTick() {
+    if (!GameObjectsReady)
+        return;
+    IMainView& view = MainView();
+    UpdateStopButton(view);
+    if (view.EngineLogWindowHidden() && view.IsButtonDown(TMainButton::Statistik))
+        view.SetButtonDown(TMainButton::Statistik, false);
+    UpdateNotationState(view);
+    if (MoveMade && !(view.IsComputerMatch() && GamePaused))
+        ChangeTurn(view);
+    if (ClocksRunning)
+        UpdateClock(view);
+    if (engine::TEngine* e = ActiveEngine(); e && Mode3D)
+        AnimateScene(*e);
+    EdgeScroll(view);
+    RefreshOverlay2D();
+    view.UpdateControlPanel();
+}
+
+void EndTurn() {
+    if (!MoveMade) {
+        ++rules::PlayerIndex;
+        if (rules::PlayerIndex > 1)
+            rules::PlayerIndex = 0;
+    }
+    MoveMade = true;
+}
+
+void OnLowFps(float /*Fps*/) {
+    IMainView& view = MainView();
+    if (!view.NoPanelOpen())
+        return;
+    const bool shadows = view.IsButtonDown(TMainButton::Schatten);
+    if (AskLowFrameRate && (shadows || view.IsButtonDown(TMainButton::MirrorBrett))) {
+        if (view.AskWarningYesNo("Graphical performance is very slow on your system. Do you want to "
+                                 "deactivate some options to increase performance?")) {
+            if (shadows) {
+                if (engine::Engine)
+                    engine::Engine->SetShadows(false);
+                view.SetButtonDown(TMainButton::Schatten, false);
+            } else {
+                view.SetButtonDown(TMainButton::MirrorBrett, false);
+                view.MirrorBrettClick();
+            }
+        } else {
+            AskLowFrameRate = false;
+        }
+    } else {
+        AskLowFrameRate = false;
+    }
+    if (!AskLowFrameRate && engine::Engine)
+        engine::Engine->OnLowFps = nullptr;
+}
+
+void OnDeviceReset(engine::TEngine* /*Engine*/) {
+    ApplyLighting();
+}
+
+std::string FormatClock(double Days) {
+    const int64_t seconds = std::max<int64_t>(0, int64_t(std::floor(Days * SecondsPerDay + 1e-6)));
+    char text[32];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", (long long)(seconds / 3600),
+                  (long long)(seconds / 60 % 60), (long long)(seconds % 60));
+    return text;
+}
+
+} // namespace game

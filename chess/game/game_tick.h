@@ -1,0 +1,39 @@
+// The game's side of the engine's frame loop: the callbacks it installs into the engine
+// object, the per-frame game tick with the change of turn, and the engine's low frame rate
+// and device reset callbacks. Main thread only.
+#pragma once
+
+#include <string>
+
+#include "engine/engine.h"
+
+namespace game {
+
+// The engine's OnDeviceCreated: installs OnFrame, OnLowFps and OnDeviceReset, the pick
+// mask (518; 7702 under the debug switch) and the projection (15 degrees, far 150, near
+// 0.2 with a depth buffer above 16 bits, else 2.0).
+void InstallGameCallbacks(engine::TEngine* Engine);
+
+// The per-frame tick: pieces, stop button, notation state, the turn change after EndTurn
+// (clocks, the computer's turn or the network peer's, the autosave), the clock text, the
+// scene's light and fire animation, edge scrolling, the 2D overlay, the side panel's
+// repaint. Nothing while GameObjectsReady is false. The engine calls it after every frame;
+// the main loop calls it once per pass in the 2D view.
+void GameFrameTick();
+// The engine's OnFrame.
+void GameFrameTickCallback(engine::TEngine* Engine);
+
+// Once per move: the player to move changes and MoveMade is set; a second call before the
+// tick consumed MoveMade changes nothing.
+void EndTurn();
+
+// The engine's low frame rate callback: may ask the player to switch shadows or the board
+// mirror off; removes itself once the question is declined or the option is off.
+void OnLowFps(float Fps);
+// The engine's after-reset callback: the lighting again.
+void OnDeviceReset(engine::TEngine* Engine);
+
+// Turns a time of day difference (fraction of a day) into "hh:mm:ss".
+std::string FormatClock(double Days);
+
+} // namespace game

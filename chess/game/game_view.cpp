@@ -1,0 +1,133 @@
+#include "game_view.h"
+
+#include "active_engine.h"
+#include "game_sounds.h"
+#include "game_state.h"
+#include "game_tick.h"
+#include "hud.h"
+#include "main_view.h"
+#include "move_2d.h"
+#include "piece_sets.h"
+#include "turn_flow.h"
+
+#include "rules_vcl/engine_table.h"
+#include "vcl/bitmap.h"
+
+namespace game {
+
+const vcl::TBitmap* TGameView::GlyphBitmap(int32_t GlyphIndex) {
+    if (GlyphIndex == CheckGlyphWhite)
+        return CheckPictureWhite.get();
+    if (GlyphIndex == CheckGlyphBlack)
+        return CheckPictureBlack.get();
+    if (GlyphIndex >= rules::EngineLogoGlyph) {
+        const size_t engineIndex = size_t(GlyphIndex - rules::EngineLogoGlyph);
+        if (engineIndex < rules::EngineTable.size() && rules::EngineTable[engineIndex])
+            return rules::EngineTable[engineIndex]->Logo.get();
+        return nullptr;
+    }
+    return GlyphIndex >= 0 ? MainView().BmpListItem(GlyphIndex) : nullptr;
+}
+
+void TGameView::ApplySoundVolume() {
+    game::ApplySoundVolume();
+}
+
+void TGameView::EndTurn() {
+    game::EndTurn();
+}
+
+int32_t TGameView::FigurCount() {
+    return int32_t(FigurList.size());
+}
+
+bool TGameView::IsMeshPieceSet(uint8_t PieceSet) {
+    return game::IsMeshPieceSet(PieceSet);
+}
+
+void TGameView::PlayGameSound(int32_t Sound, int32_t Mode, int32_t Loop) {
+    game::PlayGameSound(Sound, Mode != 0, Loop != 0);
+}
+
+void TGameView::PlayMoveSound() {
+    game::PlayMoveSound();
+}
+
+void TGameView::PlayPromotionSound() {
+    game::PlayGameSound(GameSounds[SoundPromotion], true, false);
+}
+
+void TGameView::ClearMessageIds() {
+    HudMessageId = -1;
+    MoveInfoId = -1;
+}
+
+void TGameView::ResetPickAndMoveState() {
+    PickMode = 0;
+    PickedFigur = -1;
+    AwaitedFigur = 255;
+    AwaitedKind = 0;
+    MoveAnimationWait = false;
+}
+
+rules::TPieceLook TGameView::ChosenLook() {
+    rules::TPieceLook look;
+    look.BoardTheme = BoardTheme;
+    look.PieceTexture = PieceTexture;
+    look.WhiteSet = WhitePieceSet;
+    look.BlackSet = BlackPieceSet;
+    return look;
+}
+
+void TGameView::SetShadows(bool On) {
+    if (engine::Engine)
+        engine::Engine->SetShadows(On);
+}
+
+void TGameView::SetPickMode(uint8_t Mode) {
+    game::SetPickMode(Mode);
+}
+
+void TGameView::SetThinkingState(bool Busy, const std::string& Text, int32_t Colour, int32_t GlyphIndex) {
+    game::SetThinkingState(Busy, Text, Colour, GlyphBitmap(GlyphIndex));
+}
+
+int32_t TGameView::ShowHudMessage(const std::string& Text, int32_t Size, int32_t Y, int32_t GlyphIndex,
+                                  int32_t Duration, int32_t EffectColour, int32_t Colour) {
+    return game::ShowHudMessage(Text, Size, Y, Colour, EffectColour, Duration, GlyphBitmap(GlyphIndex));
+}
+
+void TGameView::ShowMove2D(const rules::TBoardMove& Move, bool Animate) {
+    game::ShowMove2D(Move, Animate);
+}
+
+void TGameView::ShowMoveInfo(const std::string& Text, int32_t Colour, int32_t ShadowColour, bool Show,
+                             int32_t GlyphIndex) {
+    game::ShowMoveInfo(Text, Colour, ShadowColour, GlyphBitmap(GlyphIndex), Show);
+}
+
+void TGameView::WaitRendering(int32_t Milliseconds) {
+    game::WaitRendering(Milliseconds);
+}
+
+bool TGameView::RenderFrame() {
+    engine::TEngine* e = ActiveEngine();
+    if (!e || !Mode3D)
+        return false;
+    e->Render();
+    return true;
+}
+
+int32_t TGameView::ViewportHeight() {
+    return game::ViewportHeight();
+}
+
+int32_t TGameView::CheckGlyph(int32_t CheckingSide) {
+    return CheckingSide == 1 ? CheckGlyphWhite : CheckingSide == -1 ? CheckGlyphBlack : -1;
+}
+
+void TGameView::PlayCheckSound() {
+    game::PlayGameSound(CheckSound >= 0 ? CheckSound : GameSounds[SoundCheck], true, false);
+}
+
+} // namespace game

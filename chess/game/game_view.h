@@ -1,0 +1,50 @@
+// TGameView: the 3D game as the rules see it (rules::IGameView). The shell plugs one in
+// with rules::SetGameView at start-up. Glyph codes of the rules are items of the data
+// module's bitmap list (through the main view); the check glyphs are the check pictures.
+#pragma once
+
+#include "rules/neighbours.h"
+
+namespace vcl {
+class TBitmap;
+}
+
+namespace game {
+
+// Glyph codes for the check pictures of White and Black (beyond the bitmap list's items).
+constexpr int32_t CheckGlyphWhite = 900;
+constexpr int32_t CheckGlyphBlack = 901;
+
+class TGameView : public rules::IGameView {
+public:
+    void ApplySoundVolume() override;
+    void EndTurn() override;
+    int32_t FigurCount() override;
+    bool IsMeshPieceSet(uint8_t PieceSet) override;
+    void PlayGameSound(int32_t Sound, int32_t Mode, int32_t Loop) override;
+    void PlayMoveSound() override;
+    void PlayPromotionSound() override;
+    void ClearMessageIds() override;
+    // Nothing picked, no move awaited.
+    void ResetPickAndMoveState() override;
+    rules::TPieceLook ChosenLook() override;
+    void SetShadows(bool On) override;
+    void SetPickMode(uint8_t Mode) override;
+    void SetThinkingState(bool Busy, const std::string& Text, int32_t Colour, int32_t GlyphIndex) override;
+    int32_t ShowHudMessage(const std::string& Text, int32_t Size, int32_t Y, int32_t GlyphIndex,
+                           int32_t Duration, int32_t EffectColour, int32_t Colour) override;
+    void ShowMove2D(const rules::TBoardMove& Move, bool Animate) override;
+    void ShowMoveInfo(const std::string& Text, int32_t Colour, int32_t ShadowColour, bool Show,
+                      int32_t GlyphIndex) override;
+    void WaitRendering(int32_t Milliseconds) override;
+    bool RenderFrame() override;
+    int32_t ViewportHeight() override;
+    int32_t CheckGlyph(int32_t CheckingSide) override;
+    void PlayCheckSound() override;
+
+    // The bitmap of a glyph code: a check picture or a bitmap-list item; nil for -1 and
+    // for codes that name nothing.
+    static const vcl::TBitmap* GlyphBitmap(int32_t GlyphIndex);
+};
+
+} // namespace game

@@ -1,0 +1,88 @@
+#include "hud.h"
+
+#include "active_engine.h"
+#include "game_state.h"
+#include "main_view.h"
+
+#include "vcl/bitmap.h"
+
+namespace game {
+
+namespace {
+
+// The engine's screen-text codes the game uses.
+constexpr uint8_t AlignCentred = 1;   // centred on the point
+constexpr uint8_t AlignLowerLeft = 6; // the point is the text's lower left corner
+constexpr int32_t OutlineStyle = 2;
+constexpr uint8_t GlyphInFront = 4;
+
+engine::TTextPicture GlyphPicture(const vcl::TBitmap* Glyph) {
+    // The engine only reads the picture.
+    return engine::TTextPicture{const_cast<vcl::TBitmap*>(Glyph), GlyphInFront};
+}
+
+} // namespace
+
+int32_t ShowHudMessage(const std::string& Text, int32_t Size, int32_t Y, int32_t Colour, int32_t EffectColour,
+                       int32_t Duration, const vcl::TBitmap* Glyph) {
+    IMainView& view = MainView();
+    if (!Mode3D) {
+        TLabel2DText label;
+        label.Text = Text;
+        label.Left = 0;
+        label.Width = view.Panel2DSize().X;
+        label.Top = 10;
+        label.FontSize = Size;
+        label.FontColour = Colour;
+        label.LightColour = EffectColour;
+        label.Glyph = Glyph;
+        label.GlyphItem = 0;
+        view.ShowLabel2D(TLabel2D::Message, label);
+        if (Duration >= 0)
+            view.SetTimer2DMsgEnabled(true);
+        // The label has no index of its own; 0 tells the callers that a message shows.
+        return 0;
+    }
+    engine::TEngine* e = ActiveEngine();
+    if (!e)
+        return -1;
+    const engine::TTextPicture picture = GlyphPicture(Glyph);
+    HudMessageId = e->CreateScreenText("Times New Roman", Text, Size, uint32_t(Colour),
+                                       engine::D3DXVECTOR2(float(ViewportWidth() / 2.0), float(Y)),
+                                       OutlineStyle, Duration, AlignCentred, 1.0f, -0.2f,
+                                       Glyph ? &picture : nullptr, uint32_t(EffectColour), true);
+    return HudMessageId;
+}
+
+void ShowMoveInfo(const std::string& Text, int32_t Colour, int32_t ShadowColour, const vcl::TBitmap* Glyph,
+                  bool Show) {
+    IMainView& view = MainView();
+    engine::TEngine* e = ActiveEngine();
+    if (MoveInfoId >= 0 && e)
+        e->HideScreenText(MoveInfoId);
+    view.HideLabel2D(TLabel2D::MoveInfo);
+    if (!Show)
+        return;
+    if (e) {
+        const engine::TTextPicture picture = GlyphPicture(Glyph);
+        MoveInfoId = e->CreateScreenText("Arial", Text, 8, uint32_t(Colour),
+                                         engine::D3DXVECTOR2(5.0f, float(ViewportHeight() - 5)), OutlineStyle,
+                                         -1, AlignLowerLeft, 1.0f, 0.0f, Glyph ? &picture : nullptr,
+                                         uint32_t(ShadowColour), true);
+    }
+    if (!Mode3D) {
+        TLabel2DText label;
+        label.Text = Text;
+        label.Left = 0;
+        label.Width = view.Panel2DSize().X;
+        label.Top = view.Panel2DSize().Y - 60;
+        label.FontSize = 8;
+        label.FontColour = Colour;
+        label.LightColour = ShadowColour;
+        label.Glyph = Glyph;
+        label.GlyphItem = 1;
+        view.ShowLabel2D(TLabel2D::MoveInfo, label);
+    }
+}
+
+} // namespace game

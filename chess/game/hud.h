@@ -1,0 +1,24 @@
+// The heads-up message and the move-info line: screen texts of the engine in the 3D view,
+// the main window's two labels in the 2D view. Colours are framework colours 0x00BBGGRR;
+// a glyph is an optional bitmap shown in front of the text (nil: none).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vcl {
+class TBitmap;
+}
+
+namespace game {
+
+// A large text centred at height Y; Duration in seconds, -1 without limit. Returns the
+// screen-text index (also HudMessageId) in 3D; 0 in the 2D view, where the label shows it
+// (and the message timer hides it when Duration >= 0); -1 when nothing could be shown.
+int32_t ShowHudMessage(const std::string& Text, int32_t Size, int32_t Y, int32_t Colour, int32_t EffectColour,
+                       int32_t Duration, const vcl::TBitmap* Glyph);
+// Hides the shown move-info line; with Show the new one at the lower left.
+void ShowMoveInfo(const std::string& Text, int32_t Colour, int32_t ShadowColour, const vcl::TBitmap* Glyph,
+                  bool Show);
+
+} // namespace game

@@ -1,0 +1,38 @@
+#include "overlay_2d.h"
+
+#include "game_objects.h"
+#include "game_state.h"
+#include "main_view.h"
+
+#include "engine/engine.h"
+#include "vcl/bitmap.h"
+#include "vcl/canvas.h"
+
+namespace game {
+
+void RefreshOverlay2D() {
+    if (!Overlay2DDirty || Overlay2DSprite < 0)
+        return;
+    IMainView& view = MainView();
+    const int32_t squareSize = view.Board2DSquareSize();
+    view.SetBoard2DSquareSize(60);
+    view.RedrawBoard2D();
+    if (!CoordinatesBitmap)
+        DrawBoardCoordinatesBitmap();
+    if (vcl::TBitmap* picture = view.Board2DPicture()) {
+        vcl::TBitmap board(picture->Width(), picture->Height());
+        board.SetPixelFormat(picture->PixelFormat());
+        board.Canvas()->Brush()->SetColor(vcl::clBlack);
+        board.Canvas()->FillRect(vcl::TRect{0, 0, board.Width(), board.Height()});
+        board.Canvas()->Draw(0, 0, picture);
+        CoordinatesBitmap->Canvas()->Draw(15, 15, &board);
+    }
+    if (engine::Engine)
+        if (engine::TD3DSprite* sprite = engine::Engine->Sprites[Overlay2DSprite])
+            sprite->SetAnimationBitmap(0, CoordinatesBitmap.get());
+    Overlay2DDirty = false;
+    view.SetBoard2DSquareSize(squareSize);
+    view.RedrawBoard2D();
+}
+
+} // namespace game

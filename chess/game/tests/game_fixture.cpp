@@ -1,0 +1,87 @@
+#include "game_fixture.h"
+
+#include "game/main_view.h"
+
+#include "d3d/direct3d_create.h"
+#include "d3d/null_device.h"
+#include "os/log.h"
+#include "os/paths.h"
+#include "rules/game_state.h"
+#include "rules/new_game.h"
+#include "scene/scene_registration.h"
+#include "vcl/dialogs.h"
+#include "wave_writer.h"
+
+namespace game::testing {
+
+namespace {
+
+// A fire effect without particles: enough for the game, which only keeps its index.
+class BareParticles : public engine::TParticlesystem {
+public:
+    using TParticlesystem::TParticlesystem;
+    int32_t Render() override { return 0; }
+    void SetVelocityScale(const engine::D3DXVECTOR3&) override {}
+};
+
+} // namespace
+
+void GameTest::SetUp() {
+    LoopbackTest::SetUp();
+    os::SetProgramFolder(folder.Path());
+    os::SetLogSink([this](std::string_view line) { logged.emplace_back(line); });
+    vcl::SetMessageBoxHook([this](const vcl::TMessageRequest& r) {
+        boxes.push_back(r.Text);
+        return 1;
+    });
+    scene::RegisterSceneClasses();
+    engine::SceneFactories().ParticleFire = [](int32_t Index, const engine::D3DXVECTOR3&, int32_t, float,
+                                               float, const engine::D3DXVECTOR2&, engine::D3DCOLOR, int32_t,
+                                               int32_t) {
+        return std::make_unique<BareParticles>(Index, engine::KIND_PARTICLESYSTEM);
+    };
+    ResetGameState();
+    SetMainView(&view);
+    SetGameServices(&services);
+    rules::InitNewGameData();
+    rules::Players = {};
+    rules::PlayerIndex = 0;
+    rules::TurnSide = 1;
+    rules::GameOver = false;
+
+    d3d::InstallNullBackend({});
+    engineObject = std::make_unique<engine::TEngine>(engine::TTickSource{[this] { return ticks; }, 1000});
+    engine::Engine = engineObject.get();
+    engineObject->OnDeviceCreated = InstallGameCallbacks;
+    engineObject->InitDevice(nullptr);
+    ASSERT_TRUE(engineObject->DeviceReady);
+    Mode3D = true;
+}
+
+void GameTest::TearDown() {
+    engineObject.reset();
+    engine::Engine = nullptr;
+    ResetGameState();
+    SetMainView(nullptr);
+    SetGameServices(nullptr);
+    d3d::InstallDirect3DBackend({});
+    vcl::SetMessageBoxHook({});
+    os::SetLogSink({});
+    os::SetProgramFolder("");
+    LoopbackTest::TearDown();
+}
+
+void GameTest::Frame(double Seconds) {
+    ticks += int64_t(Seconds * 1000);
+    engineObject->Render();
+}
+
+void GameTest::AddSounds(const std::vector<std::string>& Names) {
+    media::testing::WaveSpec spec;
+    spec.Frames = 4000;
+    const std::vector<uint8_t> wave = media::testing::MakeWave(spec);
+    for (const std::string& name : Names)
+        folder.Add("Sound/" + name, std::string(wave.begin(), wave.end()));
+}
+
+} // namespace game::testing

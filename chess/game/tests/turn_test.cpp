@@ -1,0 +1,153 @@
+// The turn change of the frame tick: EndTurn, pause, the autosave, the clocks and the
+// network hand-over.
+#include "game_fixture.h"
+
+#include "game/turn_flow.h"
+
+#include "rules/game_state.h"
+
+#include <gtest/gtest.h>
+
+namespace game::testing {
+namespace {
+
+class TurnTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        GameObjectsReady = true;
+    }
+    // One move of the side to move, and the tick that changes the turn.
+    void Move() {
+        EndTurn();
+        GameFrameTick();
+    }
+};
+
+TEST_F(TurnTest, TwoEndTurnsBeforeATickChangeTheTurnOnce) {
+    EndTurn();
+    EndTurn();
+    EXPECT_EQ(rules::PlayerIndex, 1);
+    EXPECT_TRUE(MoveMade);
+    GameFrameTick();
+    EXPECT_FALSE(MoveMade);
+    EXPECT_TRUE(ClocksRunning);
+    EXPECT_EQ(rules::TurnSide, -1);
+    Move();
+    EXPECT_EQ(rules::PlayerIndex, 0);
+    EXPECT_EQ(rules::TurnSide, 1);
+}
+
+TEST_F(TurnTest, APausedComputerMatchKeepsTheMoveUntilItResumes) {
+    view.ComputerMatch = true;
+    TogglePause();
+    EXPECT_TRUE(GamePaused);
+    EXPECT_GE(PauseMessageId, 0);
+    Move();
+    EXPECT_TRUE(MoveMade);
+    EXPECT_EQ(rules::TurnSide, 1);
+    TogglePause();
+    EXPECT_FALSE(GamePaused);
+    EXPECT_EQ(PauseMessageId, -1);
+    GameFrameTick();
+    EXPECT_FALSE(MoveMade);
+    EXPECT_EQ(rules::TurnSide, -1);
+}
+
+TEST_F(TurnTest, PauseOutsideAComputerMatchDoesNothing) {
+    TogglePause();
+    EXPECT_FALSE(GamePaused);
+    EXPECT_EQ(PauseMessageId, -1);
+}
+
+TEST_F(TurnTest, The2DPauseLabelHidesOnResume) {
+    Mode3D = false;
+    view.ComputerMatch = true;
+    TogglePause();
+    ASSERT_TRUE(view.Labels.count(TLabel2D::Message));
+    EXPECT_EQ(view.Labels[TLabel2D::Message].Text, "Game paused");
+    EXPECT_EQ(PauseMessageId, 0);
+    TogglePause();
+    EXPECT_FALSE(view.Labels.count(TLabel2D::Message));
+    EXPECT_EQ(PauseMessageId, -1);
+}
+
+TEST_F(TurnTest, AutosaveAfterEveryFullMoveOnly) {
+    UseAutoSave = true;
+    Move(); // black to move
+    EXPECT_TRUE(view.Calls("SaveGameFile").empty());
+    Move(); // white to move
+    EXPECT_EQ(view.Calls("SaveGameFile"), std::vector<std::string>{"SaveGameFile autosave"});
+}
+
+TEST_F(TurnTest, AFailedAutosaveIsReportedOnceAndSwitchedOff) {
+    UseAutoSave = true;
+    view.SaveSucceeds = false;
+    Move();
+    Move();
+    EXPECT_FALSE(UseAutoSave);
+    EXPECT_GE(HudMessageId, 0);
+    Move();
+    Move();
+    EXPECT_EQ(view.Calls("SaveGameFile").size(), 1u);
+}
+
+TEST_F(TurnTest, TheClockOfTheSideToMoveCountsOnAcrossMidnight) {
+    services.Day = 1.0 - 5.0 / SecondsPerDay;
+    Move(); // black's turn starts five seconds before midnight
+    services.Day = 1.0 + 7.0 / SecondsPerDay;
+    GameFrameTick();
+    EXPECT_EQ(view.ClockCaptions[-1], "00:00:12");
+    EXPECT_FALSE(view.ClockCaptions.count(1));
+    Move(); // white's turn; black's clock keeps its value
+    services.Day += 3.0 / SecondsPerDay;
+    GameFrameTick();
+    EXPECT_EQ(view.ClockCaptions[1], "00:00:03");
+    EXPECT_EQ(view.ClockCaptions[-1], "00:00:12");
+}
+
+TEST_F(TurnTest, AClockThatWouldNotGrowKeepsItsText) {
+    Move();
+    services.Day += 30.0 / SecondsPerDay;
+    GameFrameTick();
+    ASSERT_EQ(view.ClockCaptions[-1], "00:00:30");
+    view.ClockCaptions.clear();
+    services.Day -= 10.0 / SecondsPerDay; // the time of day went back
+    GameFrameTick();
+    EXPECT_FALSE(view.ClockCaptions.count(-1));
+    EXPECT_NEAR(BlackClock, 30.0 / SecondsPerDay, 1e-9);
+}
+
+TEST_F(TurnTest, TheDefaultTimeOfDayNeverGoesBack) {
+    IGameServices real;
+    const double first = real.TimeOfDay();
+    EXPECT_GE(real.TimeOfDay(), first);
+    EXPECT_GE(first, 0.0);
+}
+
+TEST_F(TurnTest, ANetworkGameSendsTheLocalMoveOrTheWholeGame) {
+    NetworkGame = true;
+    rules::Players[1].Remote = true;
+    rules::LastBoardMove.From = 35;
+    rules::LastBoardMove.To = 55;
+    Move(); // the local white player moved: the peer is to move
+    EXPECT_EQ(view.Calls("SendNetMove"), std::vector<std::string>{"SendNetMove 35-55"});
+    EXPECT_FALSE(view.Notation);
+    Move(); // the peer moved: the local player is to move
+    EXPECT_TRUE(view.Notation);
+    SendGameStatePending = true;
+    Move();
+    EXPECT_EQ(view.Calls("SendNetGameState").size(), 1u);
+    EXPECT_FALSE(SendGameStatePending);
+    EXPECT_EQ(view.Calls("SendNetMove").size(), 1u);
+}
+
+TEST_F(TurnTest, NothingHappensBeforeTheGameObjectsAreReady) {
+    GameObjectsReady = false;
+    Move();
+    EXPECT_TRUE(MoveMade);
+    EXPECT_TRUE(view.Log.empty());
+}
+
+} // namespace
+} // namespace game::testing

@@ -1,0 +1,40 @@
+// The small operations around the turn that the rules, the main window and the other game
+// parts call: the two waits, pause, the busy state, pick mode and the camera reset.
+// Main thread only; the waits pump messages and render frames, so the tick runs inside them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vcl {
+class TBitmap;
+}
+
+namespace game {
+
+// Pumps messages and renders frames (in the 3D view) until Milliseconds have passed, by
+// the engine's time while it is active, else by the tick count.
+void WaitRendering(int32_t Milliseconds);
+// Renders and pumps until the awaited piece has arrived (MoveAnimationWait cleared), the
+// engine became inactive or TimeoutSeconds passed (0 or less: no time-out). Returns at
+// once while another wait runs or when the engine object goes.
+void WaitForMoveAnimation(int32_t TimeoutSeconds);
+
+// Pauses or resumes a computer match, with the "Game paused" message; nothing outside one.
+void TogglePause();
+// The think thread runs, or the engine of the player to move is thinking.
+bool IsComputerThinking();
+// Side 1 White, -1 Black: neither the computer nor the network peer plays it.
+bool IsHumanSide(int32_t Side);
+// In a network game while the peer is to move: "Waiting for opponents move..." in the
+// move-info line; else only clears that line.
+void ShowWaitingForOpponent();
+// Busy: the 2D board and the notation locked, cursor "hand3", Text with the glyph in the
+// move-info line. Not busy: the reverse, and the suggest button enabled and released.
+void SetThinkingState(bool Busy, const std::string& Text, int32_t Colour, const vcl::TBitmap* Glyph);
+// 0: nothing picked (the picked piece stands again); 1: a piece is picked up.
+void SetPickMode(uint8_t Mode);
+// The current camera back above the board, re-aimed at its target.
+void ResetCameraView();
+
+} // namespace game
