@@ -4,6 +4,7 @@
 #include "umain.h"
 
 #include "game/game_objects.h"
+#include "game/game_sounds.h"
 #include "game/game_state.h"
 #include "game/game_tick.h"
 #include "game/game_view.h"
@@ -306,6 +307,27 @@ void CountBoardMaterial() {
         if (piece != rules::Pawn)
             rules::PieceMaterial[0] += value;
     }
+}
+
+void MovedFlagsFromRights(uint8_t Rights) {
+    for (int32_t square : {25, 28, 21, 95, 98, 91})
+        rules::SquareMoveCount[static_cast<size_t>(square)] = 1;
+    auto home = [](std::initializer_list<int32_t> squares) {
+        for (int32_t square : squares)
+            rules::SquareMoveCount[static_cast<size_t>(square)] = 0;
+    };
+    if (Rights & rules::CastleWhiteShort)
+        home({25, 28});
+    if (Rights & rules::CastleWhiteLong)
+        home({25, 21});
+    if (Rights & rules::CastleBlackShort)
+        home({95, 98});
+    if (Rights & rules::CastleBlackLong)
+        home({95, 91});
+}
+
+void ButtonSound() {
+    game::PlayGameSound(game::GameSounds[game::SoundButton], false, false);
 }
 
 void RedrawBoard2D() {

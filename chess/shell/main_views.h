@@ -34,6 +34,11 @@ void SetBoard2DSide(bool WhiteBelow);
 void ClearSearchState();
 // The king squares and both material counters of the rules from the game board.
 void CountBoardMaterial();
+// The moved flags (per-square move counts) of kings and rooks: moved, except those whose
+// castling right Rights keeps.
+void MovedFlagsFromRights(uint8_t Rights);
+// The button sound before a command.
+void ButtonSound();
 // The four frame pictures of the 2D board for White or Black below.
 void LoadBoardFrames(TFMain& Form, bool WhiteBelow);
 

@@ -29,10 +29,6 @@ constexpr const char* ImpossiblePosition =
     "Situation not possible! Please check if there are two kings on the board and the king of the side which "
     "does not move next is not checked!";
 
-void ButtonSound() {
-    game::PlayGameSound(game::GameSounds[game::SoundButton], false, false);
-}
-
 // The castling rights whose king and rook stand on their home squares.
 uint8_t CastlingRightsOnBoard() {
     const auto& b = rules::GameBoard;
@@ -50,24 +46,6 @@ uint8_t CastlingRightsOnBoard() {
             rights |= rules::CastleBlackLong;
     }
     return rights;
-}
-
-// The moved flags (per-square move counts of kings and rooks) matching the rights.
-void MovedFlagsFromRights(uint8_t Rights) {
-    for (int32_t square : {25, 28, 21, 95, 98, 91})
-        rules::SquareMoveCount[static_cast<size_t>(square)] = 1;
-    auto home = [](std::initializer_list<int32_t> squares) {
-        for (int32_t square : squares)
-            rules::SquareMoveCount[static_cast<size_t>(square)] = 0;
-    };
-    if (Rights & rules::CastleWhiteShort)
-        home({25, 28});
-    if (Rights & rules::CastleWhiteLong)
-        home({25, 21});
-    if (Rights & rules::CastleBlackShort)
-        home({95, 98});
-    if (Rights & rules::CastleBlackLong)
-        home({95, 91});
 }
 
 } // namespace

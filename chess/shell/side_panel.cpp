@@ -2,7 +2,6 @@
 #include "main_views.h"
 #include "umain.h"
 
-#include "game/game_sounds.h"
 #include "game/game_state.h"
 #include "game/hud.h"
 #include "game/turn_flow.h"
@@ -23,10 +22,6 @@ namespace {
 
 constexpr int32_t NoticeColour = 166 | (202 << 8) | (240 << 16);
 constexpr int32_t CopiedColour = 192 | (192 << 8) | (255 << 16);
-
-void ButtonSound() {
-    game::PlayGameSound(game::GameSounds[game::SoundButton], false, false);
-}
 
 int32_t ViewHeight(TFMain& Form) {
     return game::Mode3D ? Form.pOut->Height() : Form.p2D->Height();
@@ -127,20 +122,7 @@ void TFMain::NotationMoveChange(vcl::TObject*, const rules::TZug& Zug, const rul
     Brett2D->SetMove(Zug);
 
     // Every king and rook counts as moved unless the position's castling rights say not.
-    for (int32_t square : {25, 28, 21, 95, 98, 91})
-        rules::SquareMoveCount[static_cast<size_t>(square)] = 1;
-    auto keep = [](std::initializer_list<int32_t> squares) {
-        for (int32_t square : squares)
-            rules::SquareMoveCount[static_cast<size_t>(square)] = 0;
-    };
-    if (Zug.Castling & rules::CastleWhiteShort)
-        keep({25, 28});
-    if (Zug.Castling & rules::CastleWhiteLong)
-        keep({25, 21});
-    if (Zug.Castling & rules::CastleBlackLong)
-        keep({95, 91});
-    if (Zug.Castling & rules::CastleBlackShort)
-        keep({95, 98});
+    MovedFlagsFromRights(Zug.Castling);
 
     if (Zug.From != 0) {
         rules::TSearchMove move;

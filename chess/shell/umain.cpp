@@ -9,7 +9,6 @@
 #include "steam_manager.h"
 
 #include "game/game_objects.h"
-#include "game/game_sounds.h"
 #include "game/game_state.h"
 #include "game/game_tick.h"
 
@@ -311,7 +310,7 @@ void TFMain::TStartTimer(vcl::TObject*) {
 }
 
 void TFMain::FormCloseQuery(vcl::TObject*, bool& CanClose) {
-    game::PlayGameSound(game::GameSounds[game::SoundButton], false, false);
+    ButtonSound();
     if (QuitRequested) {
         CanClose = true;
         if (btNTStart->Pressed()) {
