@@ -15,6 +15,10 @@
 #include "vcl/application.h"
 #include "vcl/dialogs.h"
 #include "vcl/messages.h"
+#include "vcl/sysutils.h"
+#include "vcl/timers.h"
+
+#include "engine/engine.h"
 
 #include <atomic>
 #include <filesystem>
@@ -106,6 +110,26 @@ TEST_F(ShellTest, AClosedWindowBeforeTheLoopAsksNothing) {
     bool canClose = false;
     form->FormCloseQuery(form, canClose);
     EXPECT_TRUE(canClose);
+    EXPECT_THAT(TakeQuestions(), IsEmpty());
+}
+
+TEST_F(ShellTest, AWindowClosedWhileTheSplashWaitsStartsNoGraphics) {
+    CreateMainWindow();
+    // Every look at the clock is 50 ms later, so the splash's second passes at once.
+    uint32_t now = 0;
+    vcl::SetTickCountSource([&] { return now += 50; });
+    vcl::TTimer closer(nullptr);
+    closer.SetInterval(200);
+    closer.SetOnTimer([&](vcl::TObject*) {
+        closer.SetEnabled(false);
+        form->Close();
+    });
+    closer.SetEnabled(true);
+    form->FormShow(form);
+    vcl::Application->ProcessMessages();
+    vcl::SetTickCountSource({});
+    EXPECT_EQ(engine::Engine, nullptr);
+    EXPECT_EQ(NetLock, nullptr) << "the window closed";
     EXPECT_THAT(TakeQuestions(), IsEmpty());
 }
 
