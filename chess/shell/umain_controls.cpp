@@ -3,6 +3,8 @@
 #include "dmodul.h"
 #include "umain.h"
 
+#include "rules_vcl/piece_strips.h"
+
 namespace shell {
 
 namespace {
@@ -194,6 +196,8 @@ void TFMain::CreateSetupPanel() {
     static constexpr const char* names[12] = {"bSetWB", "bSetWT", "bSetWL", "bSetWS", "bSetWD", "bSetWK",
                                               "bSetSB", "bSetST", "bSetSL", "bSetSS", "bSetSD", "bSetSK"};
     static constexpr int32_t pieces[12] = {1, 2, 3, 4, 5, 6, -1, -2, -3, -4, -5, -6};
+    // The buttons show the pieces of the 2D board's picture strips that fit them.
+    const std::unique_ptr<vcl::TBitmap> strip = rules::LoadBuiltInStrip(rules::TFigurenset::WinboardF40);
     for (size_t i = 0; i < 12; ++i) {
         auto* button = Make<TSpeedBtn>(this, pSetFigures, names[i]);
         button->Tag = pieces[i];
@@ -202,6 +206,15 @@ void TFMain::CreateSetupPanel() {
         // White's pieces in the left column, Black's in the right, pawn to king downwards.
         button->SetBounds(i < 6 ? 24 : 96, 10 + static_cast<int>(i % 6) * 48, 44, 44);
         button->OnClick = [this](vcl::TObject* s) { bSetFigureClick(s); };
+        if (strip != nullptr) {
+            const int32_t cell = strip->Height();
+            const int32_t picture = pieces[i] > 0 ? pieces[i] - 1 : 5 - pieces[i];
+            vcl::TBitmap glyph;
+            glyph.SetSize(cell, cell);
+            glyph.Canvas()->CopyRect({0, 0, cell, cell}, strip->Canvas(),
+                                     {picture * cell, 0, picture * cell + cell, cell});
+            button->SetGlyph(&glyph);
+        }
         SetupButtons[i] = button;
     }
     btWeiss = Make<TSpeedBtn>(this, pSetFigures, "btWeiss");
