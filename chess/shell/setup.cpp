@@ -115,11 +115,12 @@ void TFMain::bSetFigureClick(vcl::TObject* Sender) {
     if (!button->Pressed())
         return;
     const auto piece = static_cast<int16_t>(button->Tag);
-    rules::SetupPickUp = true;
     if (!Brett2D->CanPlacePiece(piece)) {
         button->SetPressed(false);
         return;
     }
+    // The chosen piece follows the mouse from its next move on.
+    rules::SetupPickUp = true;
     rules::SetupPiece = piece;
     Brett2D->DragPiece = piece;
     RedrawBoard2D();

@@ -389,6 +389,26 @@ TEST_F(SetupTest, BlackToMoveStartsTheNotationWithBlackAndOnlyHomeRightsCount) {
     EXPECT_EQ(rules::SquareMoveCount[21], 1) << "no rook at a1: that rook counts as moved";
 }
 
+TEST_F(SetupTest, APieceButtonPastTheBoardsLimitIsReleased) {
+    OpenSetup();
+    TSpeedBtn* whiteKing = form->SetupButtons[5];
+    whiteKing->SetPressed(true);
+    form->bSetFigureClick(whiteKing);
+    EXPECT_EQ(rules::SetupPiece, rules::King);
+    Place(rules::King, 25);
+    whiteKing->SetPressed(true);
+    form->bSetFigureClick(whiteKing);
+    EXPECT_FALSE(whiteKing->Pressed()) << "one king per side";
+    EXPECT_EQ(rules::SetupPiece, 0);
+    // A right click on the board puts the chosen piece away.
+    TSpeedBtn* blackPawn = form->SetupButtons[6];
+    blackPawn->SetPressed(true);
+    form->bSetFigureClick(blackPawn);
+    form->Brett2DMouseDown(form->Brett2D, vcl::TMouseButton::mbRight, {}, 5, 5);
+    EXPECT_EQ(rules::SetupPiece, 0);
+    EXPECT_FALSE(blackPawn->Pressed());
+}
+
 TEST_F(SetupTest, CancelStartsANewGameWithoutAsking) {
     OpenSetup();
     TakeQuestions();
