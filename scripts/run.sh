@@ -1,12 +1,10 @@
 #!/usr/bin/env bash
-# Starts the game; until the game program exists, the UCI engine on the console.
+# Starts the game build/bin/chess; when it has not been built, says how to build it.
 set -euo pipefail
 build="${1:-build}"
 if [ -x "$build/bin/chess" ]; then
     exec "$build/bin/chess"
-elif [ -x "$build/bin/Engines/QuendelVarlo" ]; then
-    echo "The game program is not built yet; starting the UCI engine QuendelVarlo (type \"quit\" to leave)."
-    exec "$build/bin/Engines/QuendelVarlo"
 else
-    echo "Nothing to run yet: neither the game nor the UCI engine has been built. \`make test\` runs what exists."
+    echo "The game is not built yet: \`make run\` builds it first (or \`cmake --build $build --target chess\`)."
+    exit 1
 fi

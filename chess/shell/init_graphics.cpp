@@ -1,0 +1,139 @@
+#include "init_graphics.h"
+
+#include "main_views.h"
+#include "net_handover.h"
+#include "splash.h"
+#include "umain.h"
+
+#include "game/game_objects.h"
+#include "game/game_state.h"
+#include "game/game_tick.h"
+
+#include "engine/engine.h"
+#include "engine/frame_loop.h"
+#include "engine/global_system.h"
+#include "rules/game_state.h"
+
+#include "os/log.h"
+
+#include "vcl/application.h"
+#include "vcl/forms.h"
+
+#include <ode/ode.h>
+
+namespace shell {
+
+namespace {
+
+// The device's texture-blend capability that the reflections on the pieces need.
+constexpr uint32_t ReflectionCapability = 0x800;
+
+void SetSplashStatus(const std::string& Text) {
+    if (FMain != nullptr && FMain->Splash != nullptr)
+        FMain->Splash->SetStatus(Text);
+}
+
+void Show2DView(TFMain& Form) {
+    Form.p2D->Show();
+    Form.Brett2D->Show();
+    Form.pOut->Hide();
+    Form.cbBack->SetItemIndex(0);
+    game::SceneNumber = 0;
+}
+
+} // namespace
+
+bool Has3DDevice() {
+    return engine::Engine != nullptr && engine::Engine->DeviceReady;
+}
+
+bool InitGraphics() {
+    TFMain& form = *FMain;
+    // The main window's own hook takes the keys from here on; the engine's writes its
+    // input state meanwhile.
+    SetSplashStatus("Initializing graphics...");
+    if (DebugSwitch && form.Splash != nullptr)
+        form.Splash->Hide();
+
+    auto* engine = new engine::TEngine();
+    engine::Engine = engine;
+    engine->OnDeviceCreated = game::InstallGameCallbacks;
+
+    rules::PlayerIndex = 0;
+    engine::MouseState.X = vcl::Screen->Width() / 2;
+    engine::MouseState.Y = vcl::Screen->Height() / 2;
+    rules::Players[0].Name = "White";
+    rules::Players[0].Computer = false;
+    rules::Players[0].Remote = false;
+    rules::Players[1].Name = "Black";
+    rules::Players[1].Computer = true;
+    rules::Players[1].Remote = false;
+
+    engine->InitDevice(form.pOut);
+    if (engine->DeviceReady) {
+        d3d::D3DCAPS9 caps;
+        engine->Device->GetDeviceCaps(&caps);
+        const bool reflections =
+            form.btReflexion->Pressed() && (caps.TextureOpCaps & ReflectionCapability) != 0;
+        form.btReflexion->SetPressed(reflections);
+        engine->SetShadows(form.btSchatten->Pressed());
+        engine->SetShadowIntensity(60);
+    }
+    LoadBoardFrames(form, true);
+
+    const bool was2D = !game::Mode3D;
+    game::Mode3D = true;
+    if (engine->CreatePhysicsWorld()) {
+        dWorldSetGravity(engine->PhysicsWorld, 0, -10, 0);
+        dWorldSetAutoDisableAngularThreshold(engine->PhysicsWorld, 0.1);
+        dWorldSetAutoDisableSteps(engine->PhysicsWorld, 50);
+    }
+    SetSplashStatus("Loading...");
+    if (!game::CreateGameObjects()) {
+        form.Close();
+        return false;
+    }
+    if (was2D)
+        game::Mode3D = false;
+
+    if (!engine->DeviceReady) {
+        if (form.Splash != nullptr)
+            form.Splash->Hide();
+        game::Mode3D = false;
+        form.pOut->SetCaption("3D mode not available");
+        if (engine::GetDirectXVersion() >= 9)
+            form.ShowNotice(
+                "3D mode is not available, the game can only be played in 2D mode because either your "
+                "graphics card or the installed graphics card driver does not support Direct3D. Look for "
+                "the newest driver for your graphics card.");
+        else
+            form.ShowNotice(
+                "3D mode is not available, the game can only be played in 2D mode. Please install "
+                "DirectX9 or newer to enable playing the 3D graphics mode.");
+    }
+    if (game::Mode3D) {
+        form.pOut->Show();
+        form.p2D->Hide();
+        form.Brett2D->Hide();
+    } else {
+        Show2DView(form);
+    }
+    game::ApplyLighting();
+    // The 2D board takes the game's position and its side to move.
+    form.Brett2D->SetMove(form.Notation->Record().StartState());
+    SyncBoardViews(true, false);
+    if (form.btWindowed->Pressed())
+        form.ApplyWindowMode();
+    ResetNetState();
+    return true;
+}
+
+void ReleaseGraphics() {
+    game::GameObjectsReady = false;
+    if (FMain != nullptr)
+        FMain->SetCursor(vcl::crDefault);
+    if (Has3DDevice())
+        engine::Engine->Shutdown();
+}
+
+} // namespace shell

@@ -1,0 +1,43 @@
+// The game program: sets up the application, creates its windows and runs the message
+// loop until the main window has closed.
+#include "dmodul.h"
+#include "umain.h"
+
+#include "rules/neighbours.h"
+#include "rules_vcl/promote.h"
+#include "scene/scene_registration.h"
+#include "widgets/foundation/widget_library.h"
+
+#include "d3d/panel_device_window.h"
+
+#include "vcl/application.h"
+#include "vcl/forms.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication qt(argc, argv);
+    vcl::Application->Title = "Brastel";
+    widgets::InitializeWidgetLibrary();
+    scene::RegisterSceneClasses();
+    shell::RegisterProgramResources();
+    d3d::InstallWindowBackend();
+
+    vcl::CreateForm<shell::TFMain>(nullptr);
+    auto* promotion = vcl::CreateForm<rules::TFWandleUm>(nullptr);
+    rules::SetPromotionChooser(promotion);
+    shell::DModul = vcl::CreateForm<shell::TDModul>(nullptr);
+    shell::FMain->ApplySidePanelFill();
+    if (!vcl::Application->Terminated()) {
+        shell::FMain->Show();
+        vcl::Application->Run();
+    }
+
+    rules::SetPromotionChooser(nullptr);
+    delete shell::FMain;
+    delete promotion;
+    delete shell::DModul;
+    shell::DModul = nullptr;
+    widgets::FinalizeWidgetLibrary();
+    return 0;
+}

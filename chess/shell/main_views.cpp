@@ -1,0 +1,382 @@
+#include "main_views.h"
+
+#include "dmodul.h"
+#include "umain.h"
+
+#include "game/game_objects.h"
+#include "game/game_sounds.h"
+#include "game/game_state.h"
+#include "game/game_tick.h"
+#include "game/game_view.h"
+#include "game/main_view.h"
+#include "game/turn_flow.h"
+
+#include "engine/engine.h"
+#include "engine/picture_loading.h"
+#include "rules/evaluate.h"
+#include "rules/game_state.h"
+#include "rules/neighbours.h"
+#include "rules_vcl/chess_engine.h"
+#include "rules_vcl/engine_log_window.h"
+#include "rules_vcl/engine_table.h"
+#include "rules_vcl/game_controller.h"
+#include "rules_vcl/promote.h"
+
+#include "os/log.h"
+#include "os/paths.h"
+
+#include "vcl/dialogs.h"
+#include "vcl/forms.h"
+#include "vcl/mouse_state.h"
+
+namespace shell {
+
+namespace {
+
+constexpr vcl::TColor PureBlue = 0xFF0000;
+
+// The one object that answers for the main window towards the rules and the game.
+class TMainViews : public rules::IShell, public rules::IWidgetHooks, public game::IMainView {
+public:
+    explicit TMainViews(TFMain* Form) : f(Form) {}
+
+    // ---- rules::IShell
+    bool IsClosing() override { return Closing; }
+    bool IsNetworkGame() override { return game::NetworkGame; }
+    bool BookOption() override { return f->btOpenLib->Pressed(); }
+    bool Is3DView() override { return game::Mode3D; }
+    bool DebugSwitch() override { return shell::DebugSwitch; }
+    bool StatisticsButtonDown() override { return f->btStatistik->Pressed(); }
+    bool AnimMD2ButtonDown() override { return f->btAnimMD2->Pressed(); }
+    bool ShadowButtonDown() override { return f->btSchatten->Pressed(); }
+    void SetGameSaved(bool Saved) override { GameSaved = Saved; }
+    bool IsComputerMatch() override { return shell::IsComputerMatch(); }
+    void StopComputerMatch() override { shell::StopComputerMatch(); }
+    void SyncBoardViews(bool Update2D, bool Rebuild3D) override {
+        shell::SyncBoardViews(Update2D, Rebuild3D);
+    }
+    void StopClick() override { f->btStopClick(f->btStop); }
+    bool StopButtonVisible() override { return f->btStop->Visible(); }
+    void SetStopButtonVisible(bool Visible) override { f->btStop->SetVisible(Visible); }
+    void SetSetupPanelVisible(bool Visible) override { f->pSetFigures->SetVisible(Visible); }
+    void SetNotationEnabled(bool Enabled) override { f->Notation->SetEnabled(Enabled); }
+    void ShowClock(int32_t Side, double Seconds) override {
+        (Side == rules::White ? f->pTWeiss : f->pTSchwarz)->SetCaption(game::FormatClock(Seconds / 86400.0));
+    }
+    void ShowMessage(const std::string& Text) override { f->ShowNotice(Text); }
+    void ShowWarning(const std::string& Text) override {
+        f->MsgBoxDlg->CaptionTitle = "";
+        f->MsgBoxDlg->ShowMessageDlg(Text, vcl::TMsgDlgType::mtWarning, {vcl::TMsgDlgBtn::mbOK});
+    }
+    void ResetBoard2D() override {
+        f->Brett2D->DragPiece = 0;
+        rules::SetupPickUp = false;
+        rules::SetupActive = false;
+        f->Brett2D->SetEditMode(false);
+    }
+
+    // ---- rules::IWidgetHooks
+    void SetPressed(rules::TShellButton Button, bool Pressed) override {
+        (Button == rules::TShellButton::SetPosition ? f->bSetPos : f->btSuggest)->SetPressed(Pressed);
+    }
+
+    // ---- game::IMainView
+    bool NoPanelOpen() override { return f->NoPanelOpen(); }
+    void LayoutBoard2D() override { f->LayoutBoard2D(); }
+    void SelectScene(int32_t Index) override { f->cbBack->SetItemIndex(Index); }
+    bool IsButtonDown(game::TMainButton Button) override {
+        TSpeedBtn* button = ButtonOf(Button);
+        return button != nullptr && button->Pressed();
+    }
+    void SetButtonDown(game::TMainButton Button, bool Down) override {
+        if (TSpeedBtn* button = ButtonOf(Button))
+            button->SetPressed(Down);
+    }
+    void SetSuggestEnabled(bool Enabled) override { f->btSuggest->SetEnabled(Enabled); }
+    bool EngineLogWindowHidden() override {
+        return rules::FCEngine != nullptr && !rules::FCEngine->Visible();
+    }
+    bool NotationEnabled() override { return f->Notation->Enabled(); }
+    void SetClockCaption(int32_t Side, const std::string& Text) override {
+        (Side == rules::White ? f->pTWeiss : f->pTSchwarz)->SetCaption(Text);
+    }
+    int32_t ControlPanelWidth() override { return f->pControl->Width(); }
+    void SetControlPanelWidth(int32_t Width) override { f->pControl->SetWidth(Width); }
+    void UpdateControlPanel() override { f->pControl->Update(); }
+    void ShowLabel2D(game::TLabel2D Label, const game::TLabel2DText& Text) override {
+        vcl::TLabel* label = Label == game::TLabel2D::Message ? f->lb2DMessage : f->lb2DZugInfo;
+        label->SetCaption(Text.Text);
+        label->SetBounds(Text.Left, Text.Top, Text.Width, Text.FontSize * 2 + 4);
+        label->Font()->SetSize(Text.FontSize);
+        label->Font()->SetColor(Text.FontColour);
+        label->Show();
+        label->BringToFront();
+    }
+    void HideLabel2D(game::TLabel2D Label) override {
+        (Label == game::TLabel2D::Message ? f->lb2DMessage : f->lb2DZugInfo)->Hide();
+    }
+    vcl::TPoint Panel2DSize() override { return {f->p2D->ClientWidth(), f->p2D->ClientHeight()}; }
+    bool Timer2DMsgEnabled() override { return f->Timer2DMsg->Enabled(); }
+    void SetTimer2DMsgEnabled(bool Enabled) override { f->Timer2DMsg->SetEnabled(Enabled); }
+    void SetTimer2DMsgInterval(int32_t Milliseconds) override {
+        f->Timer2DMsg->SetInterval(static_cast<uint32_t>(Milliseconds));
+    }
+    void SetBoard2DMovesAllowed(bool Allowed) override { f->Brett2D->SetZiehenmoeglich(Allowed); }
+    bool Board2DFlipped() override { return f->Brett2D->Flipped(); }
+    int32_t Board2DAnimation() override { return f->Brett2D->Animation; }
+    void SetBoard2DAnimation(int32_t Animation) override {
+        f->Brett2D->Animation = static_cast<uint8_t>(Animation);
+    }
+    void Board2DPrepareMove(int32_t From, int32_t To) override {
+        f->Brett2D->PrepareMove(From, To, false);
+        // The game may have copied the position after the move in before (with the record
+        // of the move before it): the side to move is the one whose piece did not move.
+        const int32_t moved = f->Brett2D->PositionRef()[static_cast<size_t>(To)];
+        if (moved != rules::Empty)
+            f->Brett2D->MoveRef().Side = static_cast<int8_t>(moved > 0 ? rules::Black : rules::White);
+    }
+    void Board2DSetSquare(int32_t Square, int32_t Piece) override {
+        f->Brett2D->SetSquare(static_cast<int16_t>(Piece), static_cast<int16_t>(Square));
+    }
+    void Board2DDrawSquare(int32_t Square) override { f->Brett2D->DrawSquare(Square); }
+    int32_t Board2DSquareSize() override { return f->Brett2D->Groesse(); }
+    void SetBoard2DSquareSize(int32_t Size) override { f->Brett2D->SetGroesse(static_cast<int16_t>(Size)); }
+    void RedrawBoard2D() override { shell::RedrawBoard2D(); }
+    vcl::TBitmap* Board2DPicture() override { return f->Brett2D->Picture()->Bitmap(); }
+    void SetScreenCursor(int32_t Cursor) override {
+        vcl::Screen->SetCursor(static_cast<vcl::TCursor>(Cursor));
+    }
+    void SetRenderPanelCursor(int32_t Cursor) override {
+        f->pOut->SetCursor(static_cast<vcl::TCursor>(Cursor));
+    }
+    vcl::TPoint CursorPos() override {
+        vcl::TPoint p;
+        vcl::GetCursorPos(p);
+        return f->ScreenToClient(p);
+    }
+    int32_t MainWindowWidth() override { return f->Width(); }
+    int32_t RenderPanelHeight() override { return f->pOut->Height(); }
+    vcl::TBitmap* BmpListItem(int32_t Index) override {
+        if (DModul == nullptr || Index < 0 || Index >= DModul->BmpList->GetCount())
+            return nullptr;
+        vcl::TBitmap* bitmap = DModul->BmpList->GetItem(Index)->GetBitmap();
+        return bitmap->Empty() ? nullptr : bitmap;
+    }
+    bool AskWarningYesNo(const std::string& Text) override {
+        f->MsgBoxDlg->CaptionTitle = "";
+        return f->MsgBoxDlg->ShowMessageDlg(Text, vcl::TMsgDlgType::mtWarning,
+                                            {vcl::TMsgDlgBtn::mbYes, vcl::TMsgDlgBtn::mbNo}) == vcl::mrYes;
+    }
+    void ShowError(const std::string& Text) override {
+        f->MsgBoxDlg->CaptionTitle = "";
+        f->MsgBoxDlg->ShowMessageDlg(Text, vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});
+    }
+
+    bool Closing = false;
+    bool GameSaved = false;
+
+private:
+    TSpeedBtn* ButtonOf(game::TMainButton Button) {
+        switch (Button) {
+        case game::TMainButton::Statistik:
+            return f->btStatistik;
+        case game::TMainButton::Suggest:
+            return f->btSuggest;
+        case game::TMainButton::Schatten:
+            return f->btSchatten;
+        case game::TMainButton::MirrorBrett:
+            return f->btMirrorBrett;
+        case game::TMainButton::AnimMD2:
+            return f->btAnimMD2;
+        default:
+            return nullptr; // the 2D overlay and sound buttons come with the options page
+        }
+    }
+
+    TFMain* f;
+};
+
+class TShellClipboard : public rules::IClipboard {
+public:
+    bool SetText(const std::string& Text) override {
+        vcl::Clipboard()->SetAsText(Text);
+        return vcl::Clipboard()->AsText() == Text;
+    }
+};
+
+std::unique_ptr<TMainViews> Views;
+TShellClipboard ShellClipboard;
+std::unique_ptr<game::TGameView> GameView;
+std::unique_ptr<rules::TOpeningBook> Book;
+
+} // namespace
+
+void InstallMainViews(TFMain* Form) {
+    Views = std::make_unique<TMainViews>(Form);
+    GameView = std::make_unique<game::TGameView>();
+    Book = std::make_unique<rules::TOpeningBook>(os::JoinPath(os::DataFolder(), "olib.lib"));
+    rules::SetShell(Views.get());
+    rules::SetWidgetHooks(Views.get());
+    rules::SetGameView(GameView.get());
+    rules::SetEngineHost(&rules::EngineHostNeighbour());
+    rules::SetNotationLink(&Form->Notation->Record());
+    Form->Notation->Record().Clipboard = &ShellClipboard;
+    rules::SetBookLink(Book.get());
+    game::SetMainView(Views.get());
+}
+
+void UninstallMainViews() {
+    rules::SetShell(nullptr);
+    rules::SetWidgetHooks(nullptr);
+    rules::SetGameView(nullptr);
+    rules::SetEngineHost(nullptr);
+    rules::SetNotationLink(nullptr);
+    rules::SetBookLink(nullptr);
+    rules::SetPromotionChooser(nullptr);
+    game::SetMainView(nullptr);
+    Views.reset();
+    GameView.reset();
+    Book.reset();
+}
+
+rules::TOpeningBook* OpeningBook() {
+    return Book.get();
+}
+
+void SetClosing(bool Closing) {
+    if (Views)
+        Views->Closing = Closing;
+}
+
+bool IsComputerMatch() {
+    return (rules::Players[0].Computer && rules::Players[1].Computer) ||
+           (game::NetworkGame && (rules::Players[0].Computer || rules::Players[1].Computer));
+}
+
+void StopComputerMatch() {
+    if (!IsComputerMatch())
+        return;
+    if (game::GamePaused)
+        game::TogglePause();
+    if (rules::ThinkThread)
+        rules::ThinkThread->Stop();
+    auto stopSide = [](int index) {
+        rules::Players[static_cast<size_t>(index)].Computer = false;
+        rules::StopEngineProcess(rules::Players[static_cast<size_t>(index)].EngineIndex);
+    };
+    if (rules::TurnSide == rules::White || game::NetworkGame)
+        stopSide(1);
+    if (rules::TurnSide == rules::Black || game::NetworkGame)
+        stopSide(0);
+    if (!game::NetworkGame)
+        game::SetThinkingState(false, "", 0xFFFFFF, nullptr);
+}
+
+void SyncBoardViews(bool Update2D, bool Rebuild3D) {
+    // The 3D pieces and captured rows follow the game board through the game's board.
+    if (Rebuild3D)
+        CountBoardMaterial();
+    if (!Update2D && game::Overlay2DSprite < 0)
+        return;
+    TFMain* form = FMain;
+    if (form == nullptr)
+        return;
+    form->Brett2D->SetPosition(rules::GameBoard);
+    rules::TZug zug;
+    if (form->Notation->Record().GetCurrentMove(zug))
+        form->Brett2D->SetMove(zug);
+    form->Brett2D->Redraw();
+    game::Overlay2DDirty = true;
+}
+
+void CountBoardMaterial() {
+    rules::WhiteKingSquare = -1;
+    rules::BlackKingSquare = -1;
+    rules::MaterialBalance[0] = 0;
+    rules::PieceMaterial[0] = 0;
+    for (int32_t square = 21; square <= 98; ++square) {
+        const int32_t piece = rules::GameBoard[static_cast<size_t>(square)];
+        if (piece == rules::Empty || piece == rules::Border)
+            continue;
+        if (piece == rules::King)
+            rules::WhiteKingSquare = square;
+        else if (piece == -rules::King)
+            rules::BlackKingSquare = square;
+        const int32_t value = rules::PieceValues[static_cast<size_t>(std::abs(piece))];
+        rules::MaterialBalance[0] += piece > 0 ? value : -value;
+        if (piece != rules::Pawn)
+            rules::PieceMaterial[0] += value;
+    }
+}
+
+void MovedFlagsFromRights(uint8_t Rights) {
+    for (int32_t square : {25, 28, 21, 95, 98, 91})
+        rules::SquareMoveCount[static_cast<size_t>(square)] = 1;
+    auto home = [](std::initializer_list<int32_t> squares) {
+        for (int32_t square : squares)
+            rules::SquareMoveCount[static_cast<size_t>(square)] = 0;
+    };
+    if (Rights & rules::CastleWhiteShort)
+        home({25, 28});
+    if (Rights & rules::CastleWhiteLong)
+        home({25, 21});
+    if (Rights & rules::CastleBlackShort)
+        home({95, 98});
+    if (Rights & rules::CastleBlackLong)
+        home({95, 91});
+}
+
+void ButtonSound() {
+    game::PlayGameSound(game::GameSounds[game::SoundButton], false, false);
+}
+
+void RedrawBoard2D() {
+    if (FMain != nullptr)
+        FMain->Brett2D->Redraw();
+}
+
+static void LoadBorderPicture(vcl::TImage* Image, const std::string& Name) {
+    vcl::TBitmap picture;
+    if (engine::LoadPictureFile(picture, Name, true, PureBlue))
+        Image->Picture()->SetGraphic(&picture);
+    else
+        os::Log("main window: frame picture " + Name + " not found");
+}
+
+void LoadBoardFrames(TFMain& Form, bool WhiteBelow) {
+    LoadBorderPicture(Form.ImgBorderl, WhiteBelow ? "Borderl1.jpg" : "Borderl2.jpg");
+    LoadBorderPicture(Form.ImgBorderu, WhiteBelow ? "Borderu1.jpg" : "Borderu2.jpg");
+    // The right and upper frames are made from the same pictures: the right one is the
+    // left one below its corner, the upper one the lower one with that corner added, so
+    // their digits and letters line up with the squares.
+    vcl::TBitmap* left = Form.ImgBorderl->Picture()->Bitmap();
+    vcl::TBitmap* lower = Form.ImgBorderu->Picture()->Bitmap();
+    const int corner = left->Width();
+    if (corner == 0 || left->Height() <= corner || lower->Empty())
+        return;
+    vcl::TBitmap right;
+    right.SetPixelFormat(vcl::TPixelFormat::pf24bit);
+    right.SetSize(corner, left->Height() - corner);
+    right.Canvas()->CopyRect({0, 0, corner, right.Height()}, left->Canvas(),
+                             {0, corner, corner, left->Height()});
+    Form.ImgBorderR->Picture()->SetGraphic(&right);
+    vcl::TBitmap upper;
+    upper.SetPixelFormat(vcl::TPixelFormat::pf24bit);
+    upper.SetSize(lower->Width() + corner, lower->Height());
+    upper.Canvas()->CopyRect({0, 0, lower->Width(), lower->Height()}, lower->Canvas(),
+                             {0, 0, lower->Width(), lower->Height()});
+    upper.Canvas()->CopyRect({lower->Width(), 0, upper.Width(), upper.Height()}, left->Canvas(),
+                             {0, 0, corner, corner});
+    Form.ImgBorderO->Picture()->SetGraphic(&upper);
+}
+
+void SetBoard2DSide(bool WhiteBelow) {
+    TFMain* form = FMain;
+    if (form == nullptr || WhiteBelow != form->Brett2D->Flipped())
+        return;
+    form->Brett2D->FlipBoard();
+    LoadBoardFrames(*form, WhiteBelow);
+    game::DrawBoardCoordinatesBitmap();
+}
+
+} // namespace shell

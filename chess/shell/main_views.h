@@ -1,0 +1,45 @@
+// The main window as its neighbours see it: the rules' shell and widget hooks and the
+// game's main view, all answered by TFMain's controls and flags. InstallMainViews plugs
+// them in (with the game's view, the promotion dialog, the engine host, the notation and
+// the opening book); UninstallMainViews restores the do-nothing defaults.
+#pragma once
+
+#include "rules/opening_book.h"
+
+#include "vcl/ext_ctrls.h"
+
+#include <memory>
+#include <string>
+
+namespace shell {
+
+class TFMain;
+
+void InstallMainViews(TFMain* Form);
+void UninstallMainViews();
+
+// The game's opening book "olib.lib", made by InstallMainViews.
+rules::TOpeningBook* OpeningBook();
+
+// The closing flag the rules read: no computer move is applied while it is set.
+void SetClosing(bool Closing);
+
+// The shell's operations that the rules and the game call by name.
+bool IsComputerMatch();
+void StopComputerMatch();
+void SyncBoardViews(bool Update2D, bool Rebuild3D);
+void RedrawBoard2D();
+void SetBoard2DSide(bool WhiteBelow);
+// The own search's move stack and per-ply tables emptied, at ply 0.
+void ClearSearchState();
+// The king squares and both material counters of the rules from the game board.
+void CountBoardMaterial();
+// The moved flags (per-square move counts) of kings and rooks: moved, except those whose
+// castling right Rights keeps.
+void MovedFlagsFromRights(uint8_t Rights);
+// The button sound before a command.
+void ButtonSound();
+// The four frame pictures of the 2D board for White or Black below.
+void LoadBoardFrames(TFMain& Form, bool WhiteBelow);
+
+} // namespace shell

@@ -1,0 +1,277 @@
+// Setting up a position on the 2D board, the 2D board's events during play and the
+// picture of the board.
+#include "main_views.h"
+#include "umain.h"
+
+#include "game/game_sounds.h"
+#include "game/game_state.h"
+#include "game/game_tick.h"
+#include "game/turn_flow.h"
+
+#include "engine/frame_loop.h"
+#include "rules/board.h"
+#include "rules/game_state.h"
+#include "rules/legality.h"
+#include "rules/move_entry.h"
+#include "rules_vcl/game_controller.h"
+
+#include "os/files.h"
+#include "os/log.h"
+#include "os/paths.h"
+
+#include <filesystem>
+
+namespace shell {
+
+namespace {
+
+constexpr const char* ImpossiblePosition =
+    "Situation not possible! Please check if there are two kings on the board and the king of the side which "
+    "does not move next is not checked!";
+
+// The castling rights whose king and rook stand on their home squares.
+uint8_t CastlingRightsOnBoard() {
+    const auto& b = rules::GameBoard;
+    uint8_t rights = 0;
+    if (b[25] == rules::King) {
+        if (b[28] == rules::Rook)
+            rights |= rules::CastleWhiteShort;
+        if (b[21] == rules::Rook)
+            rights |= rules::CastleWhiteLong;
+    }
+    if (b[95] == -rules::King) {
+        if (b[98] == -rules::Rook)
+            rights |= rules::CastleBlackShort;
+        if (b[91] == -rules::Rook)
+            rights |= rules::CastleBlackLong;
+    }
+    return rights;
+}
+
+} // namespace
+
+void TFMain::bSetPosClick(vcl::TObject*) {
+    ButtonSound();
+    const bool refused = game::MoveAnimationWait || IsComputerMatch() || game::IsComputerThinking() ||
+                         (game::NetworkGame && !game::IsHumanSide(rules::TurnSide));
+    if (refused) {
+        bSetPos->SetPressed(false);
+        return;
+    }
+    if (!bSetPos->Pressed()) {
+        SetupMode = false;
+        return;
+    }
+    rules::TPlayerInfo& toMove = rules::Players[static_cast<size_t>(rules::PlayerIndex)];
+    const bool wasComputer = toMove.Computer;
+    toMove.Computer = false;
+    if (game::ClocksRunning && !AskYesNo("Start new game", "End active game?")) {
+        // "No" keeps the game as it was, its computer player included.
+        toMove.Computer = wasComputer;
+        bSetPos->SetPressed(false);
+        return;
+    }
+    SetupMode = true;
+    game::ClocksRunning = false;
+    game::SetPickMode(0);
+    game::PickedFigur = -1;
+
+    for (int32_t square = 21; square <= 98; ++square)
+        if (rules::GameBoard[static_cast<size_t>(square)] != rules::Border)
+            rules::GameBoard[static_cast<size_t>(square)] = rules::Empty;
+    for (int32_t square : {25, 28, 21, 95, 98, 91})
+        rules::SquareMoveCount[static_cast<size_t>(square)] = 0;
+    rules::WhiteKingSquare = -1;
+    rules::BlackKingSquare = -1;
+    ClearSearchState();
+    Brett2D->ClearBoard();
+    rules::SetupPiece = 0;
+    rules::SetupActive = true;
+    Brett2D->SetEditMode(true);
+    game::Overlay2DDirty = true;
+
+    for (TSpeedBtn* button : SetupButtons)
+        button->SetPressed(false);
+    btWeiss->SetEnabled(true);
+    btSchwarz->SetEnabled(true);
+    if (game::NetworkGame) {
+        const bool white = rules::TurnSide == rules::White;
+        (white ? btWeiss : btSchwarz)->SetPressed(true);
+        (white ? btSchwarz : btWeiss)->SetEnabled(false);
+    }
+    pSetFigures->Show();
+    pSetFigures->BringToFront();
+    RedrawBoard2D();
+}
+
+void TFMain::bSetFigureClick(vcl::TObject* Sender) {
+    ButtonSound();
+    auto it = std::find(SetupButtons.begin(), SetupButtons.end(), Sender);
+    if (it == SetupButtons.end())
+        return;
+    TSpeedBtn* button = *it;
+    rules::SetupPiece = 0;
+    Brett2D->DragPiece = 0;
+    if (!button->Pressed())
+        return;
+    const auto piece = static_cast<int16_t>(button->Tag);
+    if (!Brett2D->CanPlacePiece(piece)) {
+        button->SetPressed(false);
+        return;
+    }
+    // The chosen piece follows the mouse from its next move on.
+    rules::SetupPickUp = true;
+    rules::SetupPiece = piece;
+    Brett2D->DragPiece = piece;
+    RedrawBoard2D();
+}
+
+void TFMain::bSetPosOkClick(vcl::TObject*) {
+    ButtonSound();
+    if (game::MoveAnimationWait) {
+        bSetPos->SetPressed(true);
+        return;
+    }
+    Brett2D->GetPosition(rules::GameBoard);
+    SyncBoardViews(false, true);
+    rules::EnPassantSquare[0] = 0;
+
+    const bool whiteToMove = btWeiss->Pressed();
+    rules::PlayerIndex = whiteToMove ? 0 : 1;
+    rules::TurnSide = whiteToMove ? rules::White : rules::Black;
+    rules::SideToMove = rules::TurnSide;
+
+    if (!rules::IsSetupPositionValid()) {
+        ShowNotice(ImpossiblePosition);
+        bSetPos->SetPressed(true);
+        return;
+    }
+    // Only the rights whose king and rook stand at home; the moved flags match them.
+    rules::TZug start;
+    start.Castling = CastlingRightsOnBoard();
+    start.Side = static_cast<int8_t>(rules::TurnSide);
+    MovedFlagsFromRights(start.Castling);
+    Notation->Record().SetStartPosition(rules::GameBoard, start, 1);
+    Brett2D->SetPosition(rules::GameBoard);
+    Brett2D->SetMove(start);
+    FinishSetup();
+
+    if (rules::Players[static_cast<size_t>(rules::PlayerIndex)].Computer) {
+        game::MoveMade = false;
+        rules::BeginTurn(false);
+    }
+    game::SendGameStatePending = true;
+}
+
+void TFMain::FinishSetup() {
+    pSetFigures->Hide();
+    for (TSpeedBtn* button : SetupButtons)
+        button->SetPressed(false);
+    Brett2D->DragPiece = 0;
+    Brett2D->SetEditMode(false);
+    rules::SetupPiece = 0;
+    rules::SetupActive = false;
+    SetupMode = false;
+    bSetPos->SetPressed(false);
+    RedrawBoard2D();
+}
+
+void TFMain::bSetPosCancelClick(vcl::TObject*) {
+    ButtonSound();
+    FinishSetup();
+    btNeuClick(btNeu);
+}
+
+void TFMain::Board2DMoveTry(vcl::TObject*, bool& Legal) {
+    if (SetupMode) {
+        Legal = true;
+        return;
+    }
+    rules::TZug zug;
+    Brett2D->GetMove(zug);
+    Legal = rules::EnterMove(zug.From, zug.To, false, -1);
+
+    if (!Legal)
+        return;
+    rules::TSearchMove move;
+    move.From = zug.From;
+    move.To = zug.To;
+    rules::MoveToBookSquares(move);
+    if (OpeningBook() != nullptr)
+        OpeningBook()->BookFollowMove(move);
+    game::PlayMoveSound();
+    game::EndTurn();
+}
+
+void TFMain::Brett2DMoveDone(vcl::TObject*) {
+    if (SetupMode) {
+        Brett2D->SetZiehenmoeglich(true);
+        return;
+    }
+    const rules::TBoardMove& last = rules::LastBoardMove;
+    if (last.Promotion != 0) {
+        Brett2D->SetSquare(last.Promotion, last.To);
+        Brett2D->DrawSquare(last.To);
+    }
+}
+
+void TFMain::Brett2DMouseDown(vcl::TObject*, vcl::TMouseButton Button, vcl::TShiftState, int, int) {
+    if (SetupMode) {
+        if (Button == vcl::TMouseButton::mbRight) {
+            rules::SetupPiece = 0;
+            Brett2D->DragPiece = 0;
+            for (TSpeedBtn* button : SetupButtons)
+                button->SetPressed(false);
+        }
+    } else if (game::TeachingMode) {
+        const int32_t square = Brett2D->SelectedSquare();
+        const int32_t piece = square != 0 ? rules::GameBoard[static_cast<size_t>(square)] : 0;
+        if (piece != 0 && piece != rules::Border && (piece > 0) == (rules::TurnSide == rules::White)) {
+            Brett2D->ClearMarkedSquares();
+            rules::CollectLegalTargets(piece, square);
+            for (const rules::TPos& target : rules::TargetSquares)
+                Brett2D->AddMarkedSquare(91 + target.X - 10 * target.Y);
+        }
+    }
+    if (Button == vcl::TMouseButton::mbLeft)
+        engine::MouseState.Left = true;
+    else if (Button == vcl::TMouseButton::mbRight)
+        engine::MouseState.Right = true;
+}
+
+void TFMain::Brett2DMouseUp(vcl::TObject*, vcl::TMouseButton Button, vcl::TShiftState, int X, int Y) {
+    if (Button == vcl::TMouseButton::mbLeft)
+        engine::MouseState.Left = false;
+    else if (Button == vcl::TMouseButton::mbRight)
+        engine::MouseState.Right = false;
+    Brett2D->ClearMarkedSquares();
+    if (Button == vcl::TMouseButton::mbLeft && SetupMode && rules::SetupPiece == 0 &&
+        Brett2D->DragPiece != 0) {
+        const bool outside = X < 0 || Y < 0 || X >= Brett2D->Width() || Y >= Brett2D->Height();
+        if (outside)
+            Brett2D->DragPiece = 0;
+    }
+}
+
+void TFMain::btSavePicClick(vcl::TObject*) {
+    SyncBoardViews(true, false);
+    RedrawBoard2D();
+    DlgSavePic->Title = "Aktuelle Stellung speichern";
+    DlgSavePic->Filter = "Bitmaps (*.bmp)|*.bmp";
+    const std::string folder = os::JoinPath(os::DataFolder(), "Bilder");
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    DlgSavePic->InitialDir = folder;
+    if (!DlgSavePic->Execute())
+        return;
+    // Saved where the user chose, always as a bitmap file.
+    std::filesystem::path target(DlgSavePic->FileName);
+    target.replace_extension(".bmp");
+    try {
+        Brett2D->Picture()->Bitmap()->SaveToFile(target.string());
+    } catch (const std::exception& failure) {
+        ShowNotice("The picture could not be saved: " + std::string(failure.what()));
+    }
+}
+
+} // namespace shell

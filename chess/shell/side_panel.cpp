@@ -1,0 +1,173 @@
+// The side panel's game commands, the notation's events and the think thread's message.
+#include "main_views.h"
+#include "umain.h"
+
+#include "game/game_state.h"
+#include "game/hud.h"
+#include "game/turn_flow.h"
+
+#include "rules/computer_move.h"
+#include "rules/game_state.h"
+#include "rules/move_stack.h"
+#include "rules/new_game.h"
+#include "rules_vcl/engine_table.h"
+#include "rules_vcl/game_controller.h"
+#include "rules_vcl/think_thread.h"
+
+#include "vcl/forms.h"
+
+namespace shell {
+
+namespace {
+
+constexpr int32_t NoticeColour = 166 | (202 << 8) | (240 << 16);
+constexpr int32_t CopiedColour = 192 | (192 << 8) | (255 << 16);
+
+int32_t ViewHeight(TFMain& Form) {
+    return game::Mode3D ? Form.pOut->Height() : Form.p2D->Height();
+}
+
+} // namespace
+
+void ClearSearchState() {
+    rules::Zugstapel.fill({});
+    rules::StackTop = 0;
+    rules::StackStart.fill(0);
+    rules::SearchPly = 0;
+    rules::EnPassantSquare.fill(0);
+    rules::MaterialBalance.fill(0);
+    rules::PieceMaterial.fill(0);
+    rules::PlyTargetSquare.fill(0);
+    rules::Mobility.fill(0);
+}
+
+void TFMain::btNeuClick(vcl::TObject*) {
+    ButtonSound();
+    if (game::MoveAnimationWait)
+        return;
+    if (game::NetworkGame && !game::IsHumanSide(rules::TurnSide) && !rules::GameOver)
+        return;
+    if (game::ClocksRunning && !AskYesNo("Start new game", "Start a new game?"))
+        return;
+    StopComputerMatch();
+    btSuggest->SetEnabled(true);
+    rules::NewGame();
+    RedrawBoard2D();
+    game::Overlay2DDirty = true;
+    if (rules::Players[0].Computer) {
+        game::MoveMade = false;
+        rules::BeginTurn(false);
+    }
+}
+
+void TFMain::btSuggestClick(vcl::TObject*) {
+    ButtonSound();
+    const bool refused =
+        game::MoveAnimationWait || IsComputerMatch() || game::IsComputerThinking() || game::BusyState;
+    if (refused) {
+        btSuggest->SetPressed(false);
+    } else if (btSuggest->Pressed()) {
+        if (game::IsHumanSide(rules::TurnSide)) {
+            btSuggest->SetEnabled(false);
+            rules::BeginTurn(true);
+            Brett2D->SetZiehenmoeglich(true);
+        } else {
+            btSuggest->SetPressed(false);
+            game::ShowHudMessage("Not your move", 14, ViewHeight(*this) / 2, NoticeColour, 0, 3, nullptr);
+        }
+    } else {
+        // A click on the pressed button keeps it pressed while the suggestion runs.
+        btSuggest->SetPressed(true);
+    }
+    Notation->SetEnabled(!btSuggest->Pressed());
+}
+
+void TFMain::btStopClick(vcl::TObject*) {
+    if (IsComputerMatch()) {
+        StopComputerMatch();
+        game::SetThinkingState(false, "", 0xFFFFFF, nullptr);
+        return;
+    }
+    if (rules::ThinkThread)
+        rules::ThinkThread->Stop();
+    const int16_t toMove = rules::PlayerIndex == 0 ? 0 : 1;
+    for (int16_t player : {toMove, static_cast<int16_t>(1 - toMove)}) {
+        const int16_t index = rules::Players[static_cast<size_t>(player)].EngineIndex;
+        if (index >= 0 && index < static_cast<int16_t>(rules::EngineTable.size()))
+            rules::EngineTable[static_cast<size_t>(index)]->StopThinking();
+    }
+}
+
+void TFMain::btNotationClick(vcl::TObject*) {
+    Notation->Record().CopyPGNToClipboard();
+    game::ShowHudMessage("Game has been copied to the clipboard", 16, ViewHeight(*this) / 2, CopiedColour, 0,
+                         3, nullptr);
+}
+
+void TFMain::Timer2DMsgTimer(vcl::TObject*) {
+    lb2DMessage->Hide();
+    Timer2DMsg->SetEnabled(false);
+}
+
+bool TFMain::NoPanelOpen() {
+    return !pOptionen->Visible() && !pFile->Visible();
+}
+
+void TFMain::NotationMoveChange(vcl::TObject*, const rules::TZug& Zug, const rules::TSchachbrett& Stellung) {
+    vcl::Screen->SetCursor(3);
+    rules::GameBoard = Stellung;
+    ClearSearchState();
+    rules::EnPassantSquare[0] = Zug.EnPassant;
+    SyncBoardViews(true, true);
+    Brett2D->SetMove(Zug);
+
+    // Every king and rook counts as moved unless the position's castling rights say not.
+    MovedFlagsFromRights(Zug.Castling);
+
+    if (Zug.From != 0) {
+        rules::TSearchMove move;
+        move.From = Zug.From;
+        move.To = Zug.To;
+        rules::MoveToBookSquares(move);
+        if (OpeningBook() != nullptr)
+            OpeningBook()->BookFollowMove(move);
+    }
+    const int16_t side = Zug.Side == rules::Black ? rules::Black : rules::White;
+    rules::SideToMove = side;
+    rules::TurnSide = side;
+    rules::PlayerIndex = side == rules::White ? 0 : 1;
+    const rules::TPlayerInfo& toMove = rules::Players[static_cast<size_t>(rules::PlayerIndex)];
+    Brett2D->SetZiehenmoeglich(!toMove.Computer && !toMove.Remote);
+    game::PickedFigur = -1;
+    game::SetPickMode(0);
+    vcl::Screen->SetCursor(vcl::crDefault);
+    game::ClocksRunning = false;
+    game::SendGameStatePending = true;
+    game::MoveAnimationWait = false;
+}
+
+void TFMain::Notation3Repetition(vcl::TObject*) {
+    if (game::NetworkGame)
+        return;
+    if (!AskYesNo("", "Third move repetiton: finish game as draw?"))
+        return;
+    // "Yes" ends any game as a draw, not only a computer match.
+    if (IsComputerMatch())
+        btStopClick(btStop);
+    else if (rules::ThinkThread)
+        rules::ThinkThread->Stop();
+    rules::GameOver = true;
+    game::ClocksRunning = false;
+    Notation->Record().Data.Header.Result = "1/2-1/2";
+    Notation->Record().BuildNotation();
+}
+
+void TFMain::WndProc(vcl::TMessage& Message) {
+    if (Message.Msg == rules::WM_THINK_FINISHED) {
+        rules::ApplyComputerMove();
+        return;
+    }
+    vcl::TForm::WndProc(Message);
+}
+
+} // namespace shell

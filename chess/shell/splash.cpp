@@ -1,0 +1,110 @@
+#include "splash.h"
+
+#include "umain.h"
+
+#include "os/log.h"
+#include "os/paths.h"
+
+#include "vcl/application.h"
+#include "vcl/sysutils.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QTimer>
+
+namespace shell {
+
+namespace {
+
+constexpr uint32_t SplashWaitMs = 1000;
+constexpr const char* SplashPicture = "Data/Resources/splash.jpg";
+
+} // namespace
+
+void WaitForMessage(int Milliseconds) {
+    vcl::Application->ProcessMessages();
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (dispatcher == nullptr)
+        return;
+    // The timer bounds the wait; any event that comes first ends it sooner.
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(Milliseconds);
+    dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
+    vcl::Application->ProcessMessages();
+}
+
+void WaitHandlingMessages(uint32_t Milliseconds) {
+    const uint32_t start = vcl::GetTickCount();
+    while (vcl::GetTickCount() - start < Milliseconds)
+        WaitForMessage(10);
+}
+
+TFSplash::TFSplash(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
+    SetName("FSplash");
+    SetBorderStyle(vcl::TFormBorderStyle::bsNone);
+    SetFormStyle(vcl::TFormStyle::fsStayOnTop);
+    Position = vcl::TPosition::poScreenCenter;
+    SetClientWidth(512);
+    SetClientHeight(340);
+    pSplash = new vcl::TPanel(this);
+    pSplash->SetName("pSplash");
+    pSplash->SetParent(this);
+    pSplash->SetBounds(0, 0, 512, 320);
+    pSplash->BevelOuter = vcl::TBevelCut::bvNone;
+    pSplash->SetCaption("");
+    ImgSplash = new vcl::TImage(this);
+    ImgSplash->SetName("ImgSplash");
+    ImgSplash->SetParent(pSplash);
+    ImgSplash->SetBounds(0, 0, 512, 320);
+    if (const std::optional<std::string> path = os::FindPath(SplashPicture)) {
+        try {
+            ImgSplash->Picture()->LoadFromFile(*path);
+        } catch (const std::exception& error) {
+            os::Log(std::string("splash: ") + error.what());
+        }
+    }
+    lbVersion = new vcl::TLabel(this);
+    lbVersion->SetName("lbVersion");
+    lbVersion->SetParent(pSplash);
+    lbVersion->SetBounds(420, 296, 88, 18);
+    lbVersion->SetCaption(std::string("Version ") + VersionText);
+    lbVersion->Font()->SetColor(vcl::clWhite);
+    lbVersion->Transparent = true;
+    sbStart = new vcl::TStatusBar(this);
+    sbStart->SetName("sbStart");
+    sbStart->SetParent(this);
+    sbStart->SetBounds(0, 320, 512, 20);
+    sbStart->SimplePanel = true;
+    sbStart->SizeGrip = false;
+    OnShow = [this](vcl::TObject* sender) { FormShow(sender); };
+}
+
+void TFSplash::SetStatus(const std::string& Text) {
+    sbStart->SetSimpleText(Text);
+    sbStart->Repaint();
+}
+
+void TFSplash::FormShow(vcl::TObject*) {
+    pSplash->Repaint();
+}
+
+void TFSplash::WndProc(vcl::TMessage& Message) {
+    vcl::TForm::WndProc(Message);
+    if (Message.Msg == WM_START_GRAPHICS)
+        StartGraphics();
+}
+
+void TFSplash::StartGraphics() {
+    WaitHandlingMessages(SplashWaitMs);
+    if (StillWanted && !StillWanted())
+        return;
+    if (!OnStartGraphics || !OnStartGraphics())
+        return;
+    Hide();
+    if (OnGraphicsReady)
+        OnGraphicsReady();
+    Release();
+}
+
+} // namespace shell

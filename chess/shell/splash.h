@@ -1,0 +1,50 @@
+// TFSplash: the borderless window shown while the program starts. The main window posts
+// it WM_START_GRAPHICS when it is shown; the splash then waits one second (still handling
+// messages, so the main window may even be closed meanwhile), starts the graphics and,
+// when they stand, hands over to the main window's start timer and goes.
+#pragma once
+
+#include "vcl/ext_ctrls.h"
+#include "vcl/forms.h"
+
+#include <functional>
+
+namespace shell {
+
+constexpr vcl::UINT WM_START_GRAPHICS = vcl::WM_USER + 1;
+
+class TFSplash : public vcl::TForm {
+public:
+    explicit TFSplash(vcl::TComponent* AOwner);
+
+    // The status line, painted at once.
+    void SetStatus(const std::string& Text);
+    std::string Status() const { return sbStart->SimpleText(); }
+
+    vcl::TPanel* pSplash = nullptr;
+    vcl::TImage* ImgSplash = nullptr;
+    vcl::TLabel* lbVersion = nullptr;
+    vcl::TStatusBar* sbStart = nullptr;
+
+    // What WM_START_GRAPHICS runs after the wait; answers whether the graphics stand.
+    std::function<bool()> OnStartGraphics;
+    // Run when the graphics stand, before the splash goes.
+    std::function<void()> OnGraphicsReady;
+    // Still wanted after the wait: false once the main window has closed.
+    std::function<bool()> StillWanted;
+
+protected:
+    void WndProc(vcl::TMessage& Message) override;
+
+private:
+    void FormShow(vcl::TObject* Sender);
+    void StartGraphics();
+};
+
+// Handles messages until Milliseconds have passed by GetTickCount; between messages it
+// waits for the next one at most 10 ms.
+void WaitHandlingMessages(uint32_t Milliseconds);
+// Waits at most Milliseconds for the next message or event and handles what arrived.
+void WaitForMessage(int Milliseconds);
+
+} // namespace shell

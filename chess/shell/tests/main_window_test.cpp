@@ -1,0 +1,450 @@
+#include "shell_fixture.h"
+
+#include "game/game_state.h"
+#include "rules/game_state.h"
+#include "rules/move_entry.h"
+#include "rules/new_game.h"
+#include "rules/root_search.h"
+#include "rules/tests/board_fixtures.h"
+#include "rules_vcl/game_controller.h"
+#include "rules_vcl/tests/message_pump.h"
+#include "shell/init_graphics.h"
+#include "shell/main_views.h"
+#include "shell/net_handover.h"
+
+#include "vcl/application.h"
+#include "vcl/dialogs.h"
+#include "vcl/messages.h"
+#include "vcl/sysutils.h"
+#include "vcl/timers.h"
+
+#include "engine/engine.h"
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+namespace shell::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// ---- start-up and layout
+
+struct LayoutCase {
+    const char* name;
+    int viewSize;
+    int squareSize;
+    int frameWidth;
+};
+
+class BoardLayoutTest : public ShellTest, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(BoardLayoutTest, ShrinksTheSquaresUntilTheBoardFitsWithItsFrame) {
+    CreateMainWindow();
+    form->p2D->SetAlign(vcl::TAlign::alNone);
+    form->p2D->SetBounds(0, 0, GetParam().viewSize + 200, GetParam().viewSize);
+    form->LayoutBoard2D();
+    EXPECT_EQ(form->Brett2D->Groesse(), GetParam().squareSize);
+    EXPECT_EQ(form->ImgBorderl->Width(), GetParam().frameWidth);
+    EXPECT_EQ(form->ImgBorderu->Height(), GetParam().frameWidth);
+    // Centred in the panel, the frame pictures around it.
+    const int board = 8 * GetParam().squareSize;
+    EXPECT_EQ(form->Brett2D->Top(), (GetParam().viewSize - board) / 2);
+    EXPECT_EQ(form->ImgBorderR->Left(), form->Brett2D->Left() + board);
+    EXPECT_EQ(form->ImgBorderu->Top() + form->ImgBorderu->Height(),
+              form->ImgBorderl->Top() + form->ImgBorderl->Height());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BoardLayoutTest,
+                         ::testing::Values(LayoutCase{"large", 1000, 65, 40},
+                                           LayoutCase{"screen600", 600, 53, 33},
+                                           LayoutCase{"tiny", 100, 13, 8}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(ShellTest, StartsWithTheOwnSearchAndNoEngineProgramsAsTheOnlyPlayers) {
+    CreateMainWindow();
+    for (vcl::TComboBox* box : {form->cbOptWhitePlayer, form->cbOptBlackPlayer}) {
+        ASSERT_EQ(box->Items()->Count(), 2);
+        EXPECT_EQ(box->Items()->Strings(0), "Player");
+        EXPECT_EQ(box->Items()->Strings(1), "Brastel standard");
+    }
+    EXPECT_EQ(form->cbMusik->Items()->Count(), 0);
+    EXPECT_EQ(form->cbMusik->ItemIndex(), -1);
+    EXPECT_EQ(form->cbDarstellungBrett->Items()->Count(), 13);
+    EXPECT_EQ(form->cbDarstellungFigurenTex->Items()->Count(), 17);
+    EXPECT_EQ(form->Caption(), "Brastel 4.31");
+    EXPECT_TRUE(QuitRequested) << "a close before the loop needs no question";
+}
+
+TEST_F(ShellTest, ListsTheMusicFilesByKindInTheFolderOrder) {
+    folder.Add("Music/b.mp3", "x");
+    folder.Add("Music/a.MID", "x");
+    folder.Add("Music/notes.txt", "x");
+    CreateMainWindow();
+    ASSERT_EQ(form->cbMusik->Items()->Count(), 2);
+    EXPECT_EQ(form->cbMusik->Items()->Strings(0), "a.MID");
+    EXPECT_EQ(form->cbMusik->Items()->Strings(1), "b.mp3");
+    EXPECT_EQ(form->cbMusik->ItemIndex(), 0);
+}
+
+TEST_F(ShellTest, WithoutADeviceTheGameRunsOnThe2DBoard) {
+    CreateMainWindow();
+    ASSERT_TRUE(InitGraphics());
+    EXPECT_FALSE(game::Mode3D);
+    EXPECT_TRUE(form->p2D->Visible());
+    EXPECT_FALSE(form->pOut->Visible());
+    EXPECT_EQ(form->pOut->Caption(), "3D mode not available");
+    const std::vector<std::string> notices = TakeQuestions();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].rfind("3D mode is not available", 0), 0u);
+    EXPECT_TRUE(rules::Players[1].Computer) << "black starts as the own search";
+    EXPECT_FALSE(rules::Players[0].Computer);
+}
+
+// ---- quitting
+
+TEST_F(ShellTest, AClosedWindowBeforeTheLoopAsksNothing) {
+    CreateMainWindow();
+    bool canClose = false;
+    form->FormCloseQuery(form, canClose);
+    EXPECT_TRUE(canClose);
+    EXPECT_THAT(TakeQuestions(), IsEmpty());
+}
+
+TEST_F(ShellTest, AWindowClosedWhileTheSplashWaitsStartsNoGraphics) {
+    CreateMainWindow();
+    // Every look at the clock is 50 ms later, so the splash's second passes at once.
+    uint32_t now = 0;
+    vcl::SetTickCountSource([&] { return now += 50; });
+    vcl::TTimer closer(nullptr);
+    closer.SetInterval(200);
+    closer.SetOnTimer([&](vcl::TObject*) {
+        closer.SetEnabled(false);
+        form->Close();
+    });
+    closer.SetEnabled(true);
+    form->FormShow(form);
+    vcl::Application->ProcessMessages();
+    vcl::SetTickCountSource({});
+    EXPECT_EQ(engine::Engine, nullptr);
+    EXPECT_EQ(NetLock, nullptr) << "the window closed";
+    EXPECT_THAT(TakeQuestions(), IsEmpty());
+}
+
+TEST_F(ShellTest, TheQuitQuestionKeepsTheLoopOnNoAndEndsItOnYes) {
+    CreateMainWindow();
+    // Two close requests reach the running loop: the first is declined, the second accepted.
+    std::vector<int> answers = {vcl::mrNo, vcl::mrYes};
+    vcl::SetMessageBoxHook([&](const vcl::TMessageRequest& request) {
+        questions.push_back(request.Text);
+        const int next = answers.front();
+        answers.erase(answers.begin());
+        return next;
+    });
+    int passes = 0;
+    vcl::TTimer closer(nullptr);
+    closer.SetInterval(1);
+    closer.SetOnTimer([&](vcl::TObject*) {
+        ++passes;
+        bool canClose = true;
+        form->FormCloseQuery(form, canClose);
+        EXPECT_FALSE(canClose);
+        if (answers.empty())
+            closer.SetEnabled(false);
+    });
+    closer.SetEnabled(true);
+    form->MainLoop();
+    EXPECT_EQ(passes, 2);
+    EXPECT_THAT(TakeQuestions(), ElementsAre("Quit Brastel?", "Quit Brastel?"));
+    EXPECT_TRUE(QuitRequested);
+    EXPECT_EQ(NetLock, nullptr) << "the loop closed the window after its pass";
+}
+
+TEST_F(ShellTest, ClosingWaitsForTheThinkThreadThenFreesTheLock) {
+    CreateMainWindow();
+    std::atomic<bool> searched{false};
+    std::atomic<bool> lockDuringSearch{false};
+    rules::ThinkThread = std::make_unique<rules::TThinkThread>(form->Handle());
+    rules::ThinkThread->NodeSearch = [&](int32_t, int32_t, int32_t) {
+        lockDuringSearch = NetLock != nullptr;
+        searched = true;
+        return 0;
+    };
+    rules::ThinkThread->Start();
+    while (!searched)
+        std::this_thread::yield();
+    // The thread now ends with a blocking send to the window, which the close handles.
+    vcl::TCloseAction action = vcl::TCloseAction::caHide;
+    form->FormClose(form, action);
+    EXPECT_TRUE(lockDuringSearch);
+    EXPECT_EQ(rules::ThinkThread, nullptr);
+    EXPECT_EQ(NetLock, nullptr);
+    EXPECT_EQ(rules::GameBoard, rules::StartPosition()) << "no computer move while the window closes";
+}
+
+// ---- the network hand-over
+
+TEST_F(ShellTest, TheOpponentsLegalMoveIsPlayedAndTheRecordIsReset) {
+    CreateMainWindow();
+    rules::NewGame();
+    NetHandover = {HandoverMove, 35, 55, 0, "", 0};
+    form->ApplyNetHandover();
+    EXPECT_EQ(rules::GameBoard[55], rules::Pawn);
+    EXPECT_EQ(rules::GameBoard[35], rules::Empty);
+    EXPECT_TRUE(game::MoveMade);
+    EXPECT_EQ(NetHandover.State, HandoverNothing);
+    EXPECT_EQ(NetHandover.Colour, -1);
+    EXPECT_TRUE(NetHandover.Text.empty());
+}
+
+TEST_F(ShellTest, TheOpponentsIllegalMoveChangesNothing) {
+    CreateMainWindow();
+    rules::NewGame();
+    const rules::TSchachbrett before = rules::GameBoard;
+    NetHandover = {HandoverMove, 35, 65, 0, "", 0};
+    form->ApplyNetHandover();
+    EXPECT_EQ(rules::GameBoard, before);
+    EXPECT_FALSE(game::MoveMade);
+    EXPECT_EQ(NetHandover.State, HandoverNothing);
+}
+
+TEST_F(ShellTest, TheColourChoiceMovesTheComputerToTheLocalSideAndAnnouncesOnlyAChange) {
+    CreateMainWindow();
+    rules::Players[1].Computer = true;
+    rules::Players[1].EngineIndex = 2;
+    NetHandover = {HandoverColour, 0, 0, 0, "", 1};
+    form->ApplyNetHandover();
+    EXPECT_TRUE(rules::Players[0].Computer);
+    EXPECT_EQ(rules::Players[0].EngineIndex, 2);
+    EXPECT_TRUE(rules::Players[1].Remote);
+    EXPECT_FALSE(rules::Players[1].Computer);
+    EXPECT_EQ(form->lbNetworkgame->Font()->Color(), vcl::clWhite);
+    EXPECT_FALSE(form->cbOptBlackPlayer->Enabled());
+    const std::string firstMessage = form->lb2DMessage->Caption();
+    EXPECT_EQ(firstMessage, "Opponent chooses Black");
+
+    form->lb2DMessage->SetCaption("");
+    NetHandover = {HandoverColour, 0, 0, 0, "", 1};
+    form->ApplyNetHandover();
+    EXPECT_EQ(form->lb2DMessage->Caption(), "") << "the same colour again shows nothing";
+    EXPECT_TRUE(rules::Players[1].Remote);
+    EXPECT_FALSE(rules::Players[0].Remote);
+}
+
+struct GameStateCase {
+    const char* name;
+    std::string line; // "PGN" stands for the current game's PGN text
+    bool applied;
+};
+
+class GameStateHandoverTest : public ShellTest, public ::testing::WithParamInterface<GameStateCase> {};
+
+TEST_P(GameStateHandoverTest, AppliesOnlyAFullLineOfAnotherGame) {
+    CreateMainWindow();
+    std::string pgn;
+    form->Notation->Record().GetPGNText(pgn);
+    std::string line = GetParam().line;
+    if (line.rfind("PGN", 0) == 0)
+        line = pgn + line.substr(3);
+    rules::Players[0].Computer = true;
+    NetHandover = {HandoverGameState, 0, 0, 0, line, 0};
+    form->ApplyNetHandover();
+    EXPECT_EQ(game::ClocksRunning, GetParam().applied);
+    EXPECT_EQ(!rules::Players[0].Computer, GetParam().applied);
+    if (GetParam().applied) {
+        EXPECT_EQ(rules::PlayerIndex, 1);
+        EXPECT_NEAR(game::BlackClock * 86400.0, 3600 + 2 * 60 + 3, 1e-6);
+    }
+    EXPECT_EQ(NetHandover.State, HandoverNothing);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, GameStateHandoverTest,
+    ::testing::Values(GameStateCase{"another_game", "[Event \"x\"]\r\n\r\n1. e4 *|1|-1|0|0|5|1|2|3", true},
+                      GameStateCase{"the_same_game", "PGN|1|-1|0|0|5|1|2|3", false},
+                      GameStateCase{"eight_fields", "[Event \"x\"]|1|-1|0|0|5|1|2", false}),
+    [](const auto& info) { return info.param.name; });
+
+// ---- side panel
+
+TEST_F(ShellTest, ANewGameAsksOnlyWhileTheClocksRun) {
+    CreateMainWindow();
+    game::ClocksRunning = false;
+    form->btNeuClick(form->btNeu);
+    EXPECT_THAT(TakeQuestions(), IsEmpty());
+
+    game::ClocksRunning = true;
+    answer = vcl::mrNo;
+    ASSERT_TRUE(rules::EnterMove(35, 55, false));
+    form->btNeuClick(form->btNeu);
+    EXPECT_THAT(TakeQuestions(), ElementsAre("Start a new game?"));
+    EXPECT_EQ(rules::GameBoard[55], rules::Pawn) << "\"No\" keeps the game";
+
+    answer = vcl::mrYes;
+    form->btNeuClick(form->btNeu);
+    EXPECT_EQ(rules::GameBoard[35], rules::Pawn);
+}
+
+TEST_F(ShellTest, ASuggestionOnTheComputersTurnIsRefusedWithNotYourMove) {
+    CreateMainWindow();
+    rules::Players[1].Computer = true;
+    rules::TurnSide = rules::Black;
+    rules::PlayerIndex = 1;
+    form->btSuggest->SetPressed(true);
+    form->btSuggestClick(form->btSuggest);
+    EXPECT_FALSE(form->btSuggest->Pressed());
+    EXPECT_EQ(form->lb2DMessage->Caption(), "Not your move");
+    EXPECT_TRUE(form->Notation->Enabled());
+}
+
+TEST_F(ShellTest, AJumpInTheNotationStopsTheClocksAndTakesTheSideToMove) {
+    CreateMainWindow();
+    game::ClocksRunning = true;
+    rules::TZug zug;
+    zug.Side = rules::Black;
+    zug.From = 35;
+    zug.To = 55;
+    zug.Castling = rules::CastleWhiteShort | rules::CastleBlackLong;
+    rules::TSchachbrett board = rules::StartPosition();
+    board[55] = board[35];
+    board[35] = rules::Empty;
+    form->NotationMoveChange(form->Notation, zug, board);
+    EXPECT_FALSE(game::ClocksRunning);
+    EXPECT_TRUE(game::SendGameStatePending);
+    EXPECT_EQ(rules::TurnSide, rules::Black);
+    EXPECT_EQ(rules::PlayerIndex, 1);
+    EXPECT_EQ(rules::GameBoard, board);
+    // Castling rights survive only where the move record keeps them.
+    EXPECT_EQ(rules::SquareMoveCount[25], 0);
+    EXPECT_EQ(rules::SquareMoveCount[28], 0);
+    EXPECT_EQ(rules::SquareMoveCount[21], 1);
+    EXPECT_EQ(rules::SquareMoveCount[91], 0);
+    EXPECT_EQ(rules::SquareMoveCount[98], 1);
+}
+
+TEST_F(ShellTest, AThirdRepetitionAcceptedAsDrawEndsAnyGame) {
+    CreateMainWindow();
+    game::ClocksRunning = true;
+    form->Notation3Repetition(form->Notation);
+    EXPECT_THAT(TakeQuestions(), ElementsAre("Third move repetiton: finish game as draw?"));
+    EXPECT_TRUE(rules::GameOver);
+    EXPECT_FALSE(game::ClocksRunning);
+    EXPECT_EQ(form->Notation->Record().Data.Header.Result, "1/2-1/2");
+}
+
+TEST_F(ShellTest, TheCopyButtonPutsTheGameOnTheClipboard) {
+    CreateMainWindow();
+    ASSERT_TRUE(rules::EnterMove(35, 55, false));
+    form->btNotationClick(form->btNotation);
+    EXPECT_NE(vcl::Clipboard()->AsText().find("1.e4"), std::string::npos) << vcl::Clipboard()->AsText();
+}
+
+// ---- set-up
+
+class SetupTest : public ShellTest {
+protected:
+    void OpenSetup() {
+        CreateMainWindow();
+        form->bSetPos->SetPressed(true);
+        form->bSetPosClick(form->bSetPos);
+        ASSERT_TRUE(SetupMode);
+    }
+    void Place(int16_t piece, int32_t square) {
+        rules::TSchachbrett board;
+        form->Brett2D->GetPosition(board);
+        board[static_cast<size_t>(square)] = piece;
+        form->Brett2D->SetPosition(board);
+    }
+};
+
+TEST_F(SetupTest, OneKingIsRefusedAndTheSetupStaysOpen) {
+    OpenSetup();
+    Place(rules::King, 25);
+    form->bSetPosOkClick(form->bSetPosOk);
+    const std::vector<std::string> notices = TakeQuestions();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].rfind("Situation not possible!", 0), 0u);
+    EXPECT_TRUE(SetupMode);
+    EXPECT_TRUE(form->bSetPos->Pressed());
+}
+
+TEST_F(SetupTest, BlackToMoveStartsTheNotationWithBlackAndOnlyHomeRightsCount) {
+    OpenSetup();
+    Place(rules::King, 25);
+    Place(rules::Rook, 28);
+    Place(rules::Rook, 22);
+    Place(-rules::King, 95);
+    Place(-rules::Rook, 91);
+    form->btSchwarz->SetPressed(true);
+    rules::Players[1].Computer = false;
+    form->bSetPosOkClick(form->bSetPosOk);
+    EXPECT_THAT(TakeQuestions(), IsEmpty());
+    EXPECT_FALSE(SetupMode);
+    EXPECT_EQ(rules::TurnSide, rules::Black);
+    const rules::TZug start = form->Notation->Record().Data.StartState;
+    EXPECT_EQ(start.Side, rules::Black);
+    EXPECT_EQ(start.Castling, rules::CastleWhiteShort | rules::CastleBlackLong);
+    EXPECT_EQ(rules::SquareMoveCount[21], 1) << "no rook at a1: that rook counts as moved";
+}
+
+TEST_F(SetupTest, APieceButtonPastTheBoardsLimitIsReleased) {
+    OpenSetup();
+    TSpeedBtn* whiteKing = form->SetupButtons[5];
+    whiteKing->SetPressed(true);
+    form->bSetFigureClick(whiteKing);
+    EXPECT_EQ(rules::SetupPiece, rules::King);
+    Place(rules::King, 25);
+    whiteKing->SetPressed(true);
+    form->bSetFigureClick(whiteKing);
+    EXPECT_FALSE(whiteKing->Pressed()) << "one king per side";
+    EXPECT_EQ(rules::SetupPiece, 0);
+    // A right click on the board puts the chosen piece away.
+    TSpeedBtn* blackPawn = form->SetupButtons[6];
+    blackPawn->SetPressed(true);
+    form->bSetFigureClick(blackPawn);
+    form->Brett2DMouseDown(form->Brett2D, vcl::TMouseButton::mbRight, {}, 5, 5);
+    EXPECT_EQ(rules::SetupPiece, 0);
+    EXPECT_FALSE(blackPawn->Pressed());
+}
+
+TEST_F(SetupTest, CancelStartsANewGameWithoutAsking) {
+    OpenSetup();
+    TakeQuestions();
+    form->bSetPosCancelClick(form->bSetPosCancel);
+    EXPECT_THAT(TakeQuestions(), IsEmpty());
+    EXPECT_FALSE(SetupMode);
+    EXPECT_EQ(rules::GameBoard, rules::StartPosition());
+}
+
+TEST_F(ShellTest, DecliningToEndTheGameKeepsTheComputerPlayer) {
+    CreateMainWindow();
+    game::ClocksRunning = true;
+    rules::Players[0].Computer = true;
+    rules::Players[1].Computer = false;
+    answer = vcl::mrNo;
+    form->bSetPos->SetPressed(true);
+    form->bSetPosClick(form->bSetPos);
+    EXPECT_THAT(TakeQuestions(), ElementsAre("End active game?"));
+    EXPECT_TRUE(rules::Players[0].Computer);
+    EXPECT_FALSE(SetupMode);
+    EXPECT_FALSE(form->bSetPos->Pressed());
+}
+
+TEST_F(ShellTest, ThePictureIsSavedWhereTheUserChose) {
+    CreateMainWindow();
+    form->LayoutBoard2D();
+    const std::string chosen = folder.Path() + "/elsewhere/board.png";
+    std::filesystem::create_directories(folder.Path() + "/elsewhere");
+    vcl::SetFileDialogHook([&](vcl::TFileRequest& request) {
+        request.FileName = chosen;
+        return true;
+    });
+    form->btSavePicClick(form->btSavePic);
+    vcl::SetFileDialogHook({});
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() + "/elsewhere/board.bmp"));
+}
+
+} // namespace
+} // namespace shell::testing

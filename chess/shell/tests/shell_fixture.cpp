@@ -1,0 +1,55 @@
+#include "shell_fixture.h"
+
+#include "game/game_state.h"
+#include "rules/game_state.h"
+#include "rules/new_game.h"
+#include "rules/tests/board_fixtures.h"
+#include "rules_vcl/brett.h"
+#include "rules_vcl/engine_table.h"
+#include "rules_vcl/game_controller.h"
+
+#include "os/paths.h"
+
+#include "vcl/application.h"
+#include "vcl/dialogs.h"
+
+namespace shell::testing {
+
+void ShellTest::SetUp() {
+    os::SetProgramFolder(folder.Path());
+    // An opening book of one empty record: the book opens without a question and has no move.
+    folder.Add("olib.lib", std::string(52, '\0'));
+    vcl::SetMessageBoxHook([this](const vcl::TMessageRequest& request) {
+        questions.push_back(request.Text);
+        return answer;
+    });
+    game::ResetGameState();
+    rules::testing::ResetGameState();
+}
+
+void ShellTest::CreateMainWindow() {
+    form = new TFMain(nullptr);
+    form->FormCreate(form);
+}
+
+std::vector<std::string> ShellTest::TakeQuestions() {
+    std::vector<std::string> taken;
+    taken.swap(questions);
+    return taken;
+}
+
+void ShellTest::TearDown() {
+    rules::FreeThinkThread();
+    delete form;
+    delete NetLock;
+    NetLock = nullptr;
+    rules::SetupPiece = 0;
+    rules::SetupActive = false;
+    SetupMode = false;
+    vcl::SetMessageBoxHook({});
+    os::SetProgramFolder("");
+    game::ResetGameState();
+    rules::testing::ResetGameState();
+}
+
+} // namespace shell::testing

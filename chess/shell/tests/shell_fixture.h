@@ -1,0 +1,33 @@
+// The main window as the program makes it, in a fresh program folder, with every question
+// answered through the message-box hook: the answer is scripted, the questions recorded.
+#pragma once
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "os/tests/temp_folder.h"
+#include "shell/umain.h"
+
+namespace shell::testing {
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Makes the main window and runs its creation steps.
+    void CreateMainWindow();
+    // The questions and notices shown since the last call.
+    std::vector<std::string> TakeQuestions();
+
+    os::testing::TempFolder folder;
+    TFMain* form = nullptr;
+    // The answer of the next message boxes (a modal result).
+    int answer = vcl::mrYes;
+    std::vector<std::string> questions;
+};
+
+} // namespace shell::testing

@@ -1,0 +1,456 @@
+// The main window's life cycle: creation, showing, the quit question, the close steps and
+// the layout of the side panel and the 2D board.
+#include "umain.h"
+
+#include "dmodul.h"
+#include "init_graphics.h"
+#include "main_views.h"
+#include "splash.h"
+#include "steam_manager.h"
+
+#include "game/game_objects.h"
+#include "game/game_state.h"
+#include "game/game_tick.h"
+
+#include "engine/engine.h"
+#include "engine/frame_loop.h"
+#include "engine/global_system.h"
+#include "rules/game_state.h"
+#include "rules_vcl/engine_log_window.h"
+#include "rules_vcl/engine_table.h"
+#include "rules_vcl/game_controller.h"
+
+#include "os/log.h"
+#include "os/paths.h"
+
+#include "vcl/application.h"
+#include "vcl/rounding.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+namespace shell {
+
+std::string ProgramFolder;
+bool QuitRequested = false;
+vcl::TCriticalSection* NetLock = nullptr;
+std::string NetStatusText;
+bool BoardLayoutPending = false;
+bool SetupMode = false;
+int32_t LastFps = 0;
+TFMain* FMain = nullptr;
+
+namespace {
+
+// The names of the look lists, in the order of the look tables.
+constexpr const char* BoardDesigns[] = {
+    "Classic", "Agata",   "Wood Oak", "Wood Walnut", "Metal",           "Marble Royal", "Marble Petrol",
+    "Stone",   "Leather", "Dungeon",  "Medieval",    "Science Fiction", "Horror"};
+constexpr const char* PieceSets[] = {"Robin",
+                                     "Agata",
+                                     "Classical",
+                                     "Royal",
+                                     "Egypt",
+                                     "Fantasy I(animated)",
+                                     "Fantasy II(animated)",
+                                     "Medieval (animated)",
+                                     "Science Fiction (animated)",
+                                     "Horror I(animated)",
+                                     "Horror II(animated)"};
+constexpr const char* PieceMaterials[] = {
+    "Classical",     "Agata",        "Wood",          "Old Wood",      "Iron",           "Modern Iron",
+    "Silver",        "Gold",         "Marble",        "Golden Marble", "Stone",          "Ragged Stone",
+    "Colored Stone", "Tinted Glass", "Colored Glass", "Modern",        "Colored Plastic"};
+
+// The names of the plain files of Folder matching the extension, in the folder's order.
+std::vector<std::string> FilesWithExtension(const std::string& Folder, const std::string& Extension) {
+    std::vector<std::string> names;
+    const std::optional<std::string> path = os::FindPath(Folder);
+    if (!path)
+        return names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(*path, error)) {
+        if (!entry.is_regular_file())
+            continue;
+        std::string ext = entry.path().extension().string();
+        for (char& c : ext)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (ext == Extension)
+            names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+void FillList(vcl::TComboBox* Box, std::initializer_list<const char*> First, const auto& Rest) {
+    Box->Items()->Clear();
+    for (const char* item : First)
+        Box->Items()->Add(item);
+    for (const auto& item : Rest)
+        Box->Items()->Add(item);
+}
+
+} // namespace
+
+TFMain::TFMain(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
+    SetName("FMain");
+    FMain = this;
+    KeyPreview = true;
+    SetColor(vcl::clBlack);
+    CreateControls();
+    OnCreate = [this](vcl::TObject* s) { FormCreate(s); };
+    OnShow = [this](vcl::TObject* s) { FormShow(s); };
+    OnCloseQuery = [this](vcl::TObject* s, bool& can) { FormCloseQuery(s, can); };
+    OnClose = [this](vcl::TObject* s, vcl::TCloseAction& a) { FormClose(s, a); };
+    OnResize = [this](vcl::TObject* s) { FormResize(s); };
+    OnCanResize = [this](vcl::TObject* s, int& w, int& h, bool& r) { FormCanResize(s, w, h, r); };
+    InstallMainViews(this);
+}
+
+TFMain::~TFMain() {
+    Steam.reset();
+    UninstallMainViews();
+    if (FMain == this)
+        FMain = nullptr;
+}
+
+void TFMain::FormCreate(vcl::TObject*) {
+    // 1, 2: the program folder; the installed graphics runtime.
+    ProgramFolder = os::ProgramFolder();
+    while (!ProgramFolder.empty() && (ProgramFolder.back() == '/' || ProgramFolder.back() == '\\'))
+        ProgramFolder.pop_back();
+    const int32_t directX = engine::GetDirectXVersion();
+    if (directX >= 1 && directX <= 8)
+        ShowNotice("DirectX ist auf Ihrem Rechner nicht oder nur in einer älteren Version (" +
+                   std::to_string(directX) +
+                   ") vorhanden. Das Spiel benötigt DirectX ab Version 9. Eine aktuelle Version "
+                   "bekommen Sie beim Hersteller Ihres Betriebssystems.");
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+
+    // 3: the splash window.
+    Splash = new TFSplash(this);
+    Splash->StillWanted = [this] { return !closed_; };
+    Splash->OnStartGraphics = [] { return InitGraphics(); };
+    Splash->OnGraphicsReady = [this] {
+        Refresh();
+        TStart->SetEnabled(true);
+        Splash = nullptr; // it frees itself
+    };
+    if (!DebugSwitch) {
+        Splash->Show();
+        Splash->Repaint();
+    }
+
+    // 4: the program's cursors.
+    static constexpr const char* cursors[] = {"hand1", "hand2", "hand3", "lmove"};
+    for (int i = 0; i < 4; ++i) {
+        const std::optional<std::string> file =
+            os::FindPath(std::string("Data/Resources/") + cursors[i] + ".cur");
+        if (!file || !vcl::Screen->LoadCursorFromFile(static_cast<vcl::TCursor>(i + 1), *file))
+            os::Log(std::string("main window: cursor \"") + cursors[i] + "\" not loaded");
+    }
+
+    // 5, 6, 7: hidden until shown; the colour depth.
+    Hide();
+    bool startOk = true;
+    QuitRequested = true;
+    lbVersion->SetCaption(std::string("Version ") + VersionText);
+    const int32_t depth = SysInfo->ColorDepth();
+    if (depth > 0 && depth < 16) {
+        const std::string name = depth == 1 ? "2 Colors" : depth == 4 ? "16 Colors" : "256 Colors";
+        ShowNotice("The game needs a color depth of at least 16-bit (High Color), your windows is currently "
+                   "adjusted to only " +
+                   std::to_string(depth) + "-bit (" + name +
+                   ")! Please increase the color depth and start again");
+        startOk = false;
+    }
+    if (!startOk) {
+        SetWindowState(vcl::TWindowState::wsMinimized);
+        vcl::Application->Terminate();
+        return;
+    }
+
+    // 8, 9: the caption; the engine programs.
+    SetCaption(std::string("Brastel ") + VersionText);
+    rules::ScanEngineFolder("Engines/");
+    for (size_t i = 0; i < rules::EngineCandidates.size(); ++i) {
+        Splash->SetStatus("Looking for chess engines: " + rules::EngineCandidates[i]);
+        rules::ProbeEngineCandidate(static_cast<int32_t>(i));
+    }
+    rules::EngineCandidates.clear();
+
+    // 10 - 14: the lists.
+    std::vector<std::string> engineNames;
+    for (const auto& engine : rules::EngineTable)
+        engineNames.push_back(engine->EngineName);
+    FillList(cbOptWhitePlayer, {"Player", "Brastel standard"}, engineNames);
+    FillList(cbOptBlackPlayer, {"Player", "Brastel standard"}, engineNames);
+    for (vcl::TComboBox* box : {cbStrengthWhite, cbStrengthBlack})
+        FillList(box, {"1", "2", "3", "4", "5", "6", "7", "8", "9"}, std::vector<std::string>{});
+    FillList(cbDarstellungBrett, {},
+             std::vector<std::string>(std::begin(BoardDesigns), std::end(BoardDesigns)));
+    FillList(cbFigurenSatzW, {}, std::vector<std::string>(std::begin(PieceSets), std::end(PieceSets)));
+    FillList(cbFigurenSatzS, {}, std::vector<std::string>(std::begin(PieceSets), std::end(PieceSets)));
+    FillList(cbDarstellungFigurenTex, {},
+             std::vector<std::string>(std::begin(PieceMaterials), std::end(PieceMaterials)));
+
+    // 15, 16: the 2D board's marking; the set-up buttons were filled with the panel.
+    Brett2D->SetShowSelection(false);
+    Brett2D->FrameColour = vcl::TColor(240 | (220 << 8) | (8 << 16));
+
+    // 17: debug extras.
+    btOLib->SetVisible(DebugSwitch);
+    cbEnvMap->SetVisible(DebugSwitch);
+    if (DebugSwitch) {
+        FillList(cbEnvMap, {"Keine"}, FilesWithExtension("Textures", ".dds"));
+    } else {
+        SetBorderStyle(vcl::TFormBorderStyle::bsNone);
+    }
+
+    // 18: the music list.
+    cbMusik->Items()->Clear();
+    for (const char* extension : {".mid", ".mp3", ".avi"})
+        for (const std::string& name : FilesWithExtension("Music", extension))
+            cbMusik->Items()->Add(name);
+    if (cbMusik->Items()->Count() > 0)
+        cbMusik->SetItemIndex(0);
+
+    // 19: the whole screen; the 3D view gets the hand.
+    SetBounds(0, 0, vcl::Screen->Width(), vcl::Screen->Height());
+    pOut->SetCursor(1);
+
+    // 20: the settings decide the players and the look; until they are read the game starts
+    // in the 2D view.
+    game::Mode3D = game::SceneNumber != 0;
+
+    // 21, 22: shared bitmaps come with the game objects; the clocks; the stacking.
+    NetStatusText = "Not started";
+    lbNetworkgame->SetCaption(NetStatusText);
+    pTWeiss->SetCaption(game::FormatClock(0));
+    pTSchwarz->SetCaption(game::FormatClock(0));
+    Notation->SetHeight(vcl::Screen->Height() > 599 ? 200 : 100);
+    pSetFigures->SetHeight(pControl->Height() - 18);
+    StackSidePanelButtons();
+
+    // 23: the lock the network threads share.
+    NetLock = new vcl::TCriticalSection();
+
+    // 24: the look lists.
+    cbDarstellungBrett->SetItemIndex(game::BoardTheme);
+    cbFigurenSatzW->SetItemIndex(game::WhitePieceSet);
+    cbFigurenSatzS->SetItemIndex(game::BlackPieceSet);
+    cbDarstellungFigurenTex->SetItemIndex(0);
+
+    // 25: hints.
+    btMirrorBrett->Hint = "Switches reflective board surface on/off";
+    btReflexion->Hint = "Switches reflections on pieces on/off";
+    btSchatten->Hint = "Shadows on/off";
+    btAnimMD2->Hint = "Switches animations on/off";
+    btSchrift->Hint = "Show/Hide board coordinates";
+    btOpenLib->Hint = "Computer tries to use the opening library where possible";
+    btUseODE->Hint = "Switches physics on/off";
+    btLern->Hint = "Shows possible fields and threatened pieces";
+    cbBack->Hint = "Choose a scene from the listbox";
+    btOpenLib->SetPressed(true);
+
+    // 26: the think thread reports to this window.
+    rules::MainWindowHandle = Handle();
+
+    // 27: the saved-games page.
+    btLoad->SetCaption("Load game");
+    btDelete->SetCaption("Delete game");
+    btSave->SetCaption("Save game");
+    Label1->SetCaption("Name");
+    Label3->SetCaption("Comment");
+    Panel1->SetCaption("Double click on list entry to open a game");
+    HeaderControl->Sections.clear();
+    for (const char* text : {"Nr.", "Player", "Source", "Year", "Event"})
+        HeaderControl->Sections.push_back({text, 100, 0, vcl::TAlignment::taLeftJustify});
+    HeaderControl->SectionsChanged();
+
+    // 28: the layout; the 2D panel shows once the graphics are decided.
+    LayoutBoard2D();
+    p2D->Hide();
+
+    // 29: the store connection.
+    if (SteamSwitch)
+        Steam = std::make_unique<TSteamManager>();
+}
+
+void TFMain::StackSidePanelButtons() {
+    btNotation->SetTop(Notation->Top() + Notation->Height() + 6);
+    for (TSpeedBtn* button : {btSavePic, btHelp, btStop})
+        button->SetTop(btNotation->Top());
+    btNeu->SetTop(Notation->Top() + Notation->Height() + 15 + btNotation->Height() + 6);
+    TSpeedBtn* previous = btNeu;
+    for (TSpeedBtn* button : {bSetPos, bOptionen, btFile, btSuggest}) {
+        button->SetTop(previous->Top() + previous->Height());
+        previous = button;
+    }
+    PlaceExitButton();
+}
+
+void TFMain::PlaceExitButton() {
+    int top = pControl->Height() - bExit->Height() - 8;
+    top = std::max(top, btSuggest->Top() + btSuggest->Height() + 5);
+    bExit->SetTop(top);
+    lbVersion->SetBounds(10, top - 18, 146, 16);
+}
+
+void TFMain::FormShow(vcl::TObject*) {
+    if (Splash != nullptr)
+        vcl::PostMessage(Splash->Handle(), WM_START_GRAPHICS, 0, 0);
+    rules::MainWindowHandle = Handle();
+    PlaceExitButton();
+}
+
+void TFMain::TStartTimer(vcl::TObject*) {
+    TStart->SetEnabled(false);
+    MainLoop();
+}
+
+void TFMain::FormCloseQuery(vcl::TObject*, bool& CanClose) {
+    ButtonSound();
+    if (QuitRequested) {
+        CanClose = true;
+        if (btNTStart->Pressed()) {
+            btNTStart->SetPressed(false);
+            game::MoveAnimationWait = false;
+        }
+        if (rules::Players[0].Computer && rules::Players[1].Computer) {
+            rules::Players[0].Computer = false;
+            rules::Players[1].Computer = false;
+        }
+        return;
+    }
+    CanClose = false;
+    MsgBoxDlg->CaptionTitle = "";
+    if (MsgBoxDlg->ShowMessageDlg("Quit Brastel?", vcl::TMsgDlgType::mtConfirmation,
+                                  {vcl::TMsgDlgBtn::mbYes, vcl::TMsgDlgBtn::mbNo}) != vcl::mrNo)
+        QuitRequested = true;
+}
+
+void TFMain::FormClose(vcl::TObject*, vcl::TCloseAction&) {
+    RunCloseSteps();
+}
+
+void TFMain::RunCloseSteps() {
+    closed_ = true;
+    SetClosing(true);
+    // Every step runs even when an earlier one failed, so the settings are never lost to
+    // a fault in freeing something; each failure is logged.
+    auto step = [](const char* name, const std::function<void()>& action) {
+        try {
+            action();
+        } catch (const std::exception& error) {
+            os::Log(std::string("closing the main window, ") + name + ": " + error.what());
+        }
+    };
+    step("think thread", [] { rules::FreeThinkThread(); });
+    step("engines", [] { rules::FreeAllEngines(); });
+    step("graphics", [] {
+        if (engine::Engine != nullptr) {
+            if (engine::Engine->DeviceReady)
+                ReleaseGraphics();
+            delete engine::Engine;
+            engine::Engine = nullptr;
+        }
+    });
+    step("engine log window", [] { rules::FreeEngineLogWindow(); });
+    step("lock", [] {
+        delete NetLock;
+        NetLock = nullptr;
+    });
+    step("shared bitmaps", [] { game::CoordinatesBitmap.reset(); });
+    vcl::Application->Terminate();
+    step("store connection", [this] { Steam.reset(); });
+}
+
+void TFMain::bExitClick(vcl::TObject*) {
+    Close();
+}
+
+void TFMain::bEndClick(vcl::TObject*) {
+    vcl::Application->Terminate();
+}
+
+void TFMain::ClearInputState() {
+    engine::MouseState.Left = false;
+    engine::MouseState.Right = false;
+    engine::MouseState.Middle = false;
+    engine::MouseState.Wheel = 0;
+}
+
+void TFMain::FormCanResize(vcl::TObject*, int&, int&, bool&) {
+    ClearInputState();
+}
+
+void TFMain::FormResize(vcl::TObject*) {
+    ClearInputState();
+    PlaceExitButton();
+    pSetFigures->SetHeight(pControl->Height() - 18);
+    BoardLayoutPending = true;
+    if (engine::Engine != nullptr && !QuitRequested) {
+        if (!game::Mode3D)
+            game::Layout2DDirty = true;
+        else if (engine::Engine->DeviceReady)
+            engine::Engine->ResetDevice();
+    }
+}
+
+void TFMain::ApplyWindowMode() {
+    if (btWindowed->Pressed()) {
+        SetBorderStyle(vcl::TFormBorderStyle::bsSizeable);
+    } else {
+        SetBorderStyle(vcl::TFormBorderStyle::bsNone);
+        SetBounds(0, 0, vcl::Screen->Width(), vcl::Screen->Height());
+        SetWindowState(vcl::TWindowState::wsMaximized);
+    }
+    PlaceExitButton();
+    BoardLayoutPending = true;
+    if (game::Mode3D) {
+        if (engine::Engine != nullptr && engine::Engine->DeviceReady)
+            engine::Engine->ResetDevice();
+    } else {
+        game::Layout2DDirty = true;
+    }
+}
+
+void TFMain::LayoutBoard2D() {
+    int16_t size = 65;
+    vcl::TControl* area = game::Mode3D ? static_cast<vcl::TControl*>(pOut) : p2D;
+    const int available = std::min(area->Width(), area->Height());
+    while (available - 150 < 8 * size && size >= 15)
+        size = static_cast<int16_t>(size - 4);
+    Brett2D->SetGroesse(size);
+    const int frame = vcl::Round(size / 65.0 * 40);
+    const int board = 8 * size;
+    ImgBorderl->SetBounds(0, 0, frame, board + 2 * frame);
+    ImgBorderR->SetBounds(0, 0, frame, board + frame);
+    ImgBorderO->SetBounds(0, 0, board + frame, frame);
+    ImgBorderu->SetBounds(0, 0, board, frame);
+    Brett2D->SetBounds((p2D->Width() - board) / 2, (p2D->Height() - board) / 2, board, board);
+    const int left = Brett2D->Left();
+    const int top = Brett2D->Top();
+    ImgBorderl->SetLeft(left - ImgBorderl->Width());
+    ImgBorderl->SetTop(top - ImgBorderO->Height());
+    ImgBorderO->SetLeft(left);
+    ImgBorderO->SetTop(top - ImgBorderO->Height());
+    ImgBorderR->SetLeft(left + board);
+    ImgBorderR->SetTop(top);
+    ImgBorderu->SetLeft(left);
+    ImgBorderu->SetTop(ImgBorderl->Top() + ImgBorderl->Height() - ImgBorderu->Height());
+}
+
+bool TFMain::AskYesNo(const std::string& Caption, const std::string& Question) {
+    MsgBoxDlg->CaptionTitle = Caption;
+    return MsgBoxDlg->ShowMessageDlg(Question, vcl::TMsgDlgType::mtConfirmation,
+                                     {vcl::TMsgDlgBtn::mbYes, vcl::TMsgDlgBtn::mbNo}) == vcl::mrYes;
+}
+
+void TFMain::ShowNotice(const std::string& Text) {
+    MsgBoxDlg->CaptionTitle = "";
+    MsgBoxDlg->ShowMessageDlg(Text, vcl::TMsgDlgType::mtInformation, {vcl::TMsgDlgBtn::mbOK});
+}
+
+} // namespace shell

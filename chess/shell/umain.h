@@ -1,0 +1,217 @@
+// TFMain: the main window of the game program. It owns the game: it creates the think
+// thread, the engine object (through the splash window's InitGraphics), the lock NetLock
+// that the network threads share, and frees them all again when it closes. Its side panel
+// carries the game commands, the set-up panel and the option and saved-games pages; the
+// 2D board lives in p2D, the 3D view in pOut. Main thread only.
+#pragma once
+
+#include "rules/board.h"
+#include "rules_vcl/brett.h"
+#include "rules_vcl/notation_control.h"
+
+#include "widgets/buttons/vesk_speed_button.h"
+#include "widgets/controls/vesk_back_panel.h"
+#include "widgets/controls/vesk_message_box_dlg.h"
+#include "widgets/edits/vesk_custom_image_combo_box.h"
+#include "widgets/foundation/vesk_sys_info.h"
+
+#include "vcl/dialogs.h"
+#include "vcl/ext_ctrls.h"
+#include "vcl/forms.h"
+#include "vcl/header_control.h"
+#include "vcl/list_ctrls.h"
+#include "vcl/std_ctrls.h"
+#include "vcl/threads.h"
+#include "vcl/timers.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace shell {
+
+class TFSplash;
+class TSteamManager;
+using TSpeedBtn = widgets::TVeskSpeedButton;
+
+// Messages of the main window.
+constexpr vcl::UINT WM_NET_LINE = vcl::WM_APP + 1000;
+constexpr vcl::UINT WM_NET_CONNECTION = vcl::WM_APP + 1100;
+constexpr vcl::UINT WM_QUERY_CLOSED = vcl::WM_APP + 2000;
+
+constexpr const char* VersionText = "4.31";
+constexpr bool DebugSwitch = false;
+// Built with the outside store's connection (BRASTEL_STEAM).
+constexpr bool SteamSwitch = BRASTEL_STEAM_SWITCH != 0;
+
+// Unit globals of the main window.
+extern std::string ProgramFolder;
+extern bool QuitRequested; // the loop ends when set; set until the loop starts
+extern vcl::TCriticalSection* NetLock;
+extern std::string NetStatusText;
+extern bool BoardLayoutPending; // the 2D board is laid out again by the next 2D pass
+extern bool SetupMode;          // the position set-up is open
+extern int32_t LastFps;
+
+class TFMain : public vcl::TForm {
+public:
+    explicit TFMain(vcl::TComponent* AOwner);
+    ~TFMain() override;
+
+    // Event handlers of the form.
+    void FormCreate(vcl::TObject* Sender);
+    void FormShow(vcl::TObject* Sender);
+    void FormCloseQuery(vcl::TObject* Sender, bool& CanClose);
+    void FormClose(vcl::TObject* Sender, vcl::TCloseAction& Action);
+    void FormResize(vcl::TObject* Sender);
+    void FormCanResize(vcl::TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize);
+    void TStartTimer(vcl::TObject* Sender);
+    void bExitClick(vcl::TObject* Sender);
+    void bEndClick(vcl::TObject* Sender);
+
+    // Layout of the 2D board in p2D (pOut in 3D) and the window mode.
+    void LayoutBoard2D();
+    void ApplyWindowMode();
+
+    // The main loop; returns when the program ends.
+    void MainLoop();
+    // One pass of the loop after the messages: the hand-over, then one frame.
+    void ApplyNetHandover();
+    void RunFrame();
+
+    // Side panel.
+    void btNeuClick(vcl::TObject* Sender);
+    void btSuggestClick(vcl::TObject* Sender);
+    void btStopClick(vcl::TObject* Sender);
+    void btNotationClick(vcl::TObject* Sender);
+    void Timer2DMsgTimer(vcl::TObject* Sender);
+    void NotationMoveChange(vcl::TObject* Sender, const rules::TZug& Zug,
+                            const rules::TSchachbrett& Stellung);
+    void Notation3Repetition(vcl::TObject* Sender);
+    bool NoPanelOpen();
+
+    // Position set-up and the 2D board.
+    void bSetPosClick(vcl::TObject* Sender);
+    void bSetFigureClick(vcl::TObject* Sender);
+    void bSetPosOkClick(vcl::TObject* Sender);
+    void bSetPosCancelClick(vcl::TObject* Sender);
+    void btSavePicClick(vcl::TObject* Sender);
+    void Board2DMoveTry(vcl::TObject* Sender, bool& Legal);
+    void Brett2DMoveDone(vcl::TObject* Sender);
+    void Brett2DMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X,
+                          int Y);
+    void Brett2DMouseUp(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+
+    // The side panel's picture from the data module's panel list.
+    void ApplySidePanelFill();
+
+    // Asks a Yes/No question through MsgBoxDlg; true for "Yes".
+    bool AskYesNo(const std::string& Caption, const std::string& Question);
+    // A message box with an OK button.
+    void ShowNotice(const std::string& Text);
+
+    // Controls. The side panel and what it carries.
+    widgets::TVeskPanelFill* pControl = nullptr;
+    vcl::TPanel* pOut = nullptr;
+    vcl::TPanel* p2D = nullptr;
+    rules::TBrett* Brett2D = nullptr;
+    vcl::TImage* ImgBorderl = nullptr;
+    vcl::TImage* ImgBorderR = nullptr;
+    vcl::TImage* ImgBorderO = nullptr;
+    vcl::TImage* ImgBorderu = nullptr;
+    rules::TNotation* Notation = nullptr;
+    vcl::TPanel* pTWeiss = nullptr;
+    vcl::TPanel* pTSchwarz = nullptr;
+    TSpeedBtn* btNotation = nullptr;
+    TSpeedBtn* btSavePic = nullptr;
+    TSpeedBtn* btHelp = nullptr;
+    TSpeedBtn* btStop = nullptr;
+    TSpeedBtn* btNeu = nullptr;
+    TSpeedBtn* bSetPos = nullptr;
+    TSpeedBtn* bOptionen = nullptr;
+    TSpeedBtn* btFile = nullptr;
+    TSpeedBtn* btSuggest = nullptr;
+    TSpeedBtn* bExit = nullptr;
+    vcl::TLabel* lbVersion = nullptr;
+    vcl::TLabel* lbNetworkgame = nullptr;
+    vcl::TLabel* lb2DMessage = nullptr;
+    vcl::TLabel* lb2DZugInfo = nullptr;
+    vcl::TTimer* TStart = nullptr;
+    vcl::TTimer* Timer2DMsg = nullptr;
+    widgets::TVeskMessageBoxDlg* MsgBoxDlg = nullptr;
+    widgets::TVeskSysInfo* SysInfo = nullptr;
+    vcl::TSaveDialog* DlgSavePic = nullptr;
+
+    // The set-up panel.
+    vcl::TPanel* pSetFigures = nullptr;
+    std::array<TSpeedBtn*, 12> SetupButtons{};
+    TSpeedBtn* btWeiss = nullptr;
+    TSpeedBtn* btSchwarz = nullptr;
+    TSpeedBtn* bSetPosOk = nullptr;
+    TSpeedBtn* bSetPosCancel = nullptr;
+
+    // The options page (its handlers come with the settings).
+    vcl::TPanel* pOptionen = nullptr;
+    vcl::TComboBox* cbOptWhitePlayer = nullptr;
+    vcl::TComboBox* cbOptBlackPlayer = nullptr;
+    vcl::TComboBox* cbStrengthWhite = nullptr;
+    vcl::TComboBox* cbStrengthBlack = nullptr;
+    vcl::TComboBox* cbDarstellungBrett = nullptr;
+    vcl::TComboBox* cbFigurenSatzW = nullptr;
+    vcl::TComboBox* cbFigurenSatzS = nullptr;
+    vcl::TComboBox* cbDarstellungFigurenTex = nullptr;
+    vcl::TComboBox* cbMusik = nullptr;
+    vcl::TComboBox* cbEnvMap = nullptr;
+    widgets::TVeskImageComboBox* cbBack = nullptr;
+    TSpeedBtn* btOLib = nullptr;
+    TSpeedBtn* btMirrorBrett = nullptr;
+    TSpeedBtn* btReflexion = nullptr;
+    TSpeedBtn* btSchatten = nullptr;
+    TSpeedBtn* btAnimMD2 = nullptr;
+    TSpeedBtn* btSchrift = nullptr;
+    TSpeedBtn* btOpenLib = nullptr;
+    TSpeedBtn* btUseODE = nullptr;
+    TSpeedBtn* btLern = nullptr;
+    TSpeedBtn* btWindowed = nullptr;
+    TSpeedBtn* btNTStart = nullptr;
+    TSpeedBtn* btStatistik = nullptr;
+
+    // The saved-games page.
+    vcl::TPanel* pFile = nullptr;
+    TSpeedBtn* btLoad = nullptr;
+    TSpeedBtn* btDelete = nullptr;
+    TSpeedBtn* btSave = nullptr;
+    vcl::TLabel* Label1 = nullptr;
+    vcl::TLabel* Label3 = nullptr;
+    vcl::TPanel* Panel1 = nullptr;
+    vcl::THeaderControl* HeaderControl = nullptr;
+    vcl::TListBox* lbFiles = nullptr;
+
+    // The splash window while the graphics start, else nullptr.
+    TFSplash* Splash = nullptr;
+    // The store connection, made at the end of the creation only under SteamSwitch.
+    std::unique_ptr<TSteamManager> Steam;
+
+protected:
+    void WndProc(vcl::TMessage& Message) override;
+
+private:
+    void CreateControls();
+    void CreateSidePanel();
+    void CreateSetupPanel();
+    void CreateOptionsPanel();
+    void CreateFilePanel();
+    void CreateBoardView();
+    void FillLists();
+    void StackSidePanelButtons();
+    void PlaceExitButton();
+    void ClearInputState();
+    // Steps of FormClose, each run even when an earlier one failed.
+    void RunCloseSteps();
+    bool closed_ = false; // FormClose has run
+    void FinishSetup();
+};
+
+extern TFMain* FMain;
+
+} // namespace shell

@@ -1,0 +1,318 @@
+// The main window's controls: the 3D view and the 2D board on the left, the side panel on
+// the right with its set-up panel, and the options and saved-games pages.
+#include "dmodul.h"
+#include "umain.h"
+
+#include "rules_vcl/piece_strips.h"
+
+namespace shell {
+
+namespace {
+
+constexpr int SidePanelWidth = 166;
+constexpr int LargeButtonWidth = 146;
+constexpr int LargeButtonHeight = 30;
+constexpr int SmallButtonSize = 30;
+// Buttons the rules release with SetPressed(False) latch in groups that allow all up.
+constexpr int32_t SetPosGroup = 301;
+constexpr int32_t SuggestGroup = 302;
+constexpr int32_t FileGroup = 303;
+constexpr int32_t SetupPieceGroup = 347;
+constexpr int32_t SideToMoveGroup = 348;
+// Option buttons are single-button groups that allow all up: each is an on/off switch.
+constexpr int32_t FirstOptionGroup = 400;
+
+template <typename T> T* Make(vcl::TComponent* Owner, vcl::TWinControl* Parent, const std::string& Name) {
+    auto* control = new T(Owner);
+    control->SetName(Name);
+    control->SetParent(Parent);
+    return control;
+}
+
+} // namespace
+
+void TFMain::CreateControls() {
+    MsgBoxDlg = new widgets::TVeskMessageBoxDlg(this);
+    MsgBoxDlg->SetName("MsgBoxDlg");
+    // The questions are English, and so are their buttons.
+    for (const char* title : {"&Yes", "&No", "OK", "Cancel"})
+        MsgBoxDlg->ButtonTitles()->Add(title);
+    SysInfo = new widgets::TVeskSysInfo(this);
+    SysInfo->SetName("SysInfo");
+    DlgSavePic = new vcl::TSaveDialog(this);
+    DlgSavePic->SetName("DlgSavePic");
+    TStart = new vcl::TTimer(this);
+    TStart->SetName("TStart");
+    TStart->SetEnabled(false);
+    TStart->SetInterval(500);
+    TStart->SetOnTimer([this](vcl::TObject* sender) { TStartTimer(sender); });
+    Timer2DMsg = new vcl::TTimer(this);
+    Timer2DMsg->SetName("Timer2DMsg");
+    Timer2DMsg->SetEnabled(false);
+    Timer2DMsg->SetInterval(2000);
+    Timer2DMsg->SetOnTimer([this](vcl::TObject* sender) { Timer2DMsgTimer(sender); });
+
+    CreateSidePanel();
+    CreateBoardView();
+    CreateSetupPanel();
+    CreateOptionsPanel();
+    CreateFilePanel();
+}
+
+void TFMain::CreateSidePanel() {
+    pControl = Make<widgets::TVeskPanelFill>(this, this, "pControl");
+    pControl->SetAlign(vcl::TAlign::alRight);
+    pControl->SetWidth(SidePanelWidth);
+    pControl->SetColor(0x303030);
+
+    auto clock = [this](const std::string& name, int top, vcl::TColor back, vcl::TColor text) {
+        auto* panel = Make<vcl::TPanel>(this, pControl, name);
+        panel->SetBounds(10, top, LargeButtonWidth, 24);
+        panel->SetColor(back);
+        panel->Font()->SetColor(text);
+        panel->Font()->SetName("Arial");
+        panel->Font()->SetSize(12);
+        panel->BevelOuter = vcl::TBevelCut::bvLowered;
+        return panel;
+    };
+    pTWeiss = clock("pTWeiss", 8, 0xF0F0F0, 0x101010);
+    pTSchwarz = clock("pTSchwarz", 36, 0x202020, 0xF0F0F0);
+
+    lbNetworkgame = Make<vcl::TLabel>(this, pControl, "lbNetworkgame");
+    lbNetworkgame->SetBounds(10, 64, LargeButtonWidth, 16);
+    lbNetworkgame->Font()->SetColor(vcl::clSilver);
+    lbNetworkgame->Transparent = true;
+
+    Notation = Make<rules::TNotation>(this, pControl, "Notation");
+    Notation->SetBounds(8, 84, SidePanelWidth - 16, 200);
+    Notation->SetEnglish(true);
+    Notation->Record().OnMoveChange = [this](const rules::TZug& zug, const rules::TSchachbrett& board, bool) {
+        NotationMoveChange(Notation, zug, board);
+    };
+    Notation->Record().On3Repetition = [this] { Notation3Repetition(Notation); };
+
+    auto small = [this](const std::string& name, const std::string& caption, const std::string& hint,
+                        int left) {
+        auto* button = Make<TSpeedBtn>(this, pControl, name);
+        button->SetCaption(caption);
+        button->Hint = hint;
+        button->ShowHint = true;
+        button->SetBounds(left, 0, SmallButtonSize, SmallButtonSize - 6);
+        return button;
+    };
+    btNotation = small("btNotation", "PGN", "Copy the game as PGN to the clipboard", 10);
+    btSavePic = small("btSavePic", "Pic", "Aktuelle Stellung als Bild speichern", 10 + 39);
+    btHelp = small("btHelp", "?", "Help", 10 + 2 * 39);
+    btStop = small("btStop", "Stop", "Stop the computer", 10 + 3 * 39);
+    btStop->Hide();
+    btNotation->OnClick = [this](vcl::TObject* s) { btNotationClick(s); };
+    btSavePic->OnClick = [this](vcl::TObject* s) { btSavePicClick(s); };
+    btStop->OnClick = [this](vcl::TObject* s) { btStopClick(s); };
+
+    auto large = [this](const std::string& name, const std::string& caption, int32_t group) {
+        auto* button = Make<TSpeedBtn>(this, pControl, name);
+        button->SetCaption(caption);
+        button->SetBounds(10, 0, LargeButtonWidth, LargeButtonHeight);
+        if (group != 0) {
+            button->SetGroupIndex(group);
+            button->SetAllowAllUp(true);
+        }
+        return button;
+    };
+    btNeu = large("btNeu", "New game", 0);
+    bSetPos = large("bSetPos", "Set up position", SetPosGroup);
+    bOptionen = large("bOptionen", "Options", 0);
+    btFile = large("btFile", "Saved games", FileGroup);
+    btSuggest = large("btSuggest", "Suggest a move", SuggestGroup);
+    bExit = large("bExit", "Exit", 0);
+    btNeu->OnClick = [this](vcl::TObject* s) { btNeuClick(s); };
+    bSetPos->OnClick = [this](vcl::TObject* s) { bSetPosClick(s); };
+    btSuggest->OnClick = [this](vcl::TObject* s) { btSuggestClick(s); };
+    bExit->OnClick = [this](vcl::TObject* s) { bExitClick(s); };
+
+    lbVersion = Make<vcl::TLabel>(this, pControl, "lbVersion");
+    lbVersion->Font()->SetColor(vcl::clGray);
+    lbVersion->Transparent = true;
+}
+
+void TFMain::ApplySidePanelFill() {
+    if (DModul == nullptr || DModul->PanelList->GetCount() == 0)
+        return;
+    vcl::TBitmap* picture = DModul->PanelList->GetItem(0)->GetBitmap();
+    if (picture->Empty())
+        return;
+    widgets::TVeskFillObject* fill = pControl->FillObject();
+    fill->SetBitmap(picture);
+    fill->SetStyle(widgets::sfBitmap);
+    fill->SetTileMode(widgets::tmStretch);
+}
+
+void TFMain::CreateBoardView() {
+    pOut = Make<vcl::TPanel>(this, this, "pOut");
+    pOut->SetAlign(vcl::TAlign::alClient);
+    pOut->SetColor(vcl::clBlack);
+    pOut->Font()->SetColor(vcl::clWhite);
+    pOut->BevelOuter = vcl::TBevelCut::bvNone;
+    pOut->SetCaption("");
+    p2D = Make<vcl::TPanel>(this, this, "p2D");
+    p2D->SetAlign(vcl::TAlign::alClient);
+    p2D->SetColor(0x2A2A2A);
+    p2D->BevelOuter = vcl::TBevelCut::bvNone;
+    p2D->SetCaption("");
+    ImgBorderl = Make<vcl::TImage>(this, p2D, "ImgBorderl");
+    ImgBorderR = Make<vcl::TImage>(this, p2D, "ImgBorderR");
+    ImgBorderO = Make<vcl::TImage>(this, p2D, "ImgBorderO");
+    ImgBorderu = Make<vcl::TImage>(this, p2D, "ImgBorderu");
+    for (vcl::TImage* image : {ImgBorderl, ImgBorderR, ImgBorderO, ImgBorderu})
+        image->Stretch = true;
+    Brett2D = Make<rules::TBrett>(this, p2D, "Brett2D");
+    Brett2D->SetFiguren(rules::TFigurenset::WinboardF54);
+    Brett2D->OnMoveTry = [this](vcl::TObject* s, bool& legal) { Board2DMoveTry(s, legal); };
+    Brett2D->OnMoveDone = [this](vcl::TObject* s) { Brett2DMoveDone(s); };
+    Brett2D->OnMouseDown = [this](vcl::TObject* s, vcl::TMouseButton b, vcl::TShiftState sh, int x, int y) {
+        Brett2DMouseDown(s, b, sh, x, y);
+    };
+    Brett2D->OnMouseUp = [this](vcl::TObject* s, vcl::TMouseButton b, vcl::TShiftState sh, int x, int y) {
+        Brett2DMouseUp(s, b, sh, x, y);
+    };
+
+    lb2DMessage = Make<vcl::TLabel>(this, p2D, "lb2DMessage");
+    lb2DMessage->SetAutoSize(false);
+    lb2DMessage->Alignment = vcl::TAlignment::taCenter;
+    lb2DMessage->Transparent = true;
+    lb2DMessage->Hide();
+    lb2DZugInfo = Make<vcl::TLabel>(this, p2D, "lb2DZugInfo");
+    lb2DZugInfo->SetAutoSize(false);
+    lb2DZugInfo->Transparent = true;
+    lb2DZugInfo->Hide();
+}
+
+void TFMain::CreateSetupPanel() {
+    pSetFigures = Make<vcl::TPanel>(this, pControl, "pSetFigures");
+    pSetFigures->SetBounds(0, 0, SidePanelWidth, 400);
+    pSetFigures->SetColor(0x303030);
+    pSetFigures->SetCaption("");
+    pSetFigures->Hide();
+    static constexpr const char* names[12] = {"bSetWB", "bSetWT", "bSetWL", "bSetWS", "bSetWD", "bSetWK",
+                                              "bSetSB", "bSetST", "bSetSL", "bSetSS", "bSetSD", "bSetSK"};
+    static constexpr int32_t pieces[12] = {1, 2, 3, 4, 5, 6, -1, -2, -3, -4, -5, -6};
+    // The buttons show the pieces of the 2D board's picture strips that fit them.
+    const std::unique_ptr<vcl::TBitmap> strip = rules::LoadBuiltInStrip(rules::TFigurenset::WinboardF40);
+    for (size_t i = 0; i < 12; ++i) {
+        auto* button = Make<TSpeedBtn>(this, pSetFigures, names[i]);
+        button->Tag = pieces[i];
+        button->SetGroupIndex(SetupPieceGroup);
+        button->SetAllowAllUp(true);
+        // White's pieces in the left column, Black's in the right, pawn to king downwards.
+        button->SetBounds(i < 6 ? 24 : 96, 10 + static_cast<int>(i % 6) * 48, 44, 44);
+        button->OnClick = [this](vcl::TObject* s) { bSetFigureClick(s); };
+        if (strip != nullptr) {
+            const int32_t cell = strip->Height();
+            const int32_t picture = pieces[i] > 0 ? pieces[i] - 1 : 5 - pieces[i];
+            vcl::TBitmap glyph;
+            glyph.SetSize(cell, cell);
+            glyph.Canvas()->CopyRect({0, 0, cell, cell}, strip->Canvas(),
+                                     {picture * cell, 0, picture * cell + cell, cell});
+            button->SetGlyph(&glyph);
+        }
+        SetupButtons[i] = button;
+    }
+    btWeiss = Make<TSpeedBtn>(this, pSetFigures, "btWeiss");
+    btWeiss->SetCaption("White to move");
+    btSchwarz = Make<TSpeedBtn>(this, pSetFigures, "btSchwarz");
+    btSchwarz->SetCaption("Black to move");
+    int top = 310;
+    for (TSpeedBtn* button : {btWeiss, btSchwarz}) {
+        button->SetGroupIndex(SideToMoveGroup);
+        button->SetBounds(10, top, LargeButtonWidth, 26);
+        top += 28;
+    }
+    btWeiss->SetPressed(true);
+    bSetPosOk = Make<TSpeedBtn>(this, pSetFigures, "bSetPosOk");
+    bSetPosOk->SetCaption("OK");
+    bSetPosOk->SetBounds(10, top + 8, 70, LargeButtonHeight);
+    bSetPosOk->OnClick = [this](vcl::TObject* s) { bSetPosOkClick(s); };
+    bSetPosCancel = Make<TSpeedBtn>(this, pSetFigures, "bSetPosCancel");
+    bSetPosCancel->SetCaption("Cancel");
+    bSetPosCancel->SetBounds(86, top + 8, 70, LargeButtonHeight);
+    bSetPosCancel->OnClick = [this](vcl::TObject* s) { bSetPosCancelClick(s); };
+}
+
+void TFMain::CreateOptionsPanel() {
+    pOptionen = Make<vcl::TPanel>(this, this, "pOptionen");
+    pOptionen->SetBounds(0, 0, 420, 520);
+    pOptionen->SetCaption("");
+    pOptionen->Hide();
+    int top = 10;
+    auto combo = [this, &top](const std::string& name) {
+        auto* box = Make<vcl::TComboBox>(this, pOptionen, name);
+        box->SetStyle(vcl::TComboBoxStyle::csDropDownList);
+        box->SetBounds(10, top, 190, 22);
+        top += 28;
+        return box;
+    };
+    cbOptWhitePlayer = combo("cbOptWhitePlayer");
+    cbOptBlackPlayer = combo("cbOptBlackPlayer");
+    cbStrengthWhite = combo("cbStrengthWhite");
+    cbStrengthBlack = combo("cbStrengthBlack");
+    cbDarstellungBrett = combo("cbDarstellungBrett");
+    cbFigurenSatzW = combo("cbFigurenSatzW");
+    cbFigurenSatzS = combo("cbFigurenSatzS");
+    cbDarstellungFigurenTex = combo("cbDarstellungFigurenTex");
+    cbMusik = combo("cbMusik");
+    cbEnvMap = combo("cbEnvMap");
+    cbBack = Make<widgets::TVeskImageComboBox>(this, pOptionen, "cbBack");
+    cbBack->SetBounds(10, top, 190, 22);
+    top = 10;
+    int32_t group = FirstOptionGroup;
+    auto option = [this, &top, &group](const std::string& name, const std::string& caption) {
+        auto* button = Make<TSpeedBtn>(this, pOptionen, name);
+        button->SetCaption(caption);
+        button->SetBounds(215, top, 190, 24);
+        button->SetGroupIndex(group++);
+        button->SetAllowAllUp(true);
+        button->ShowHint = true;
+        top += 28;
+        return button;
+    };
+    btOLib = option("btOLib", "Opening library");
+    btMirrorBrett = option("btMirrorBrett", "Board mirror");
+    btReflexion = option("btReflexion", "Reflections");
+    btSchatten = option("btSchatten", "Shadows");
+    btAnimMD2 = option("btAnimMD2", "Animations");
+    btSchrift = option("btSchrift", "Coordinates");
+    btOpenLib = option("btOpenLib", "Use the opening library");
+    btUseODE = option("btUseODE", "Physics");
+    btLern = option("btLern", "Teaching mode");
+    btWindowed = option("btWindowed", "Windowed");
+    btNTStart = option("btNTStart", "Network game");
+    btStatistik = option("btStatistik", "Engine log");
+}
+
+void TFMain::CreateFilePanel() {
+    pFile = Make<vcl::TPanel>(this, this, "pFile");
+    pFile->SetBounds(0, 0, 520, 420);
+    pFile->SetCaption("");
+    pFile->Hide();
+    HeaderControl = Make<vcl::THeaderControl>(this, pFile, "HeaderControl");
+    HeaderControl->SetBounds(10, 10, 500, 20);
+    lbFiles = Make<vcl::TListBox>(this, pFile, "lbFiles");
+    lbFiles->SetBounds(10, 30, 500, 250);
+    Label1 = Make<vcl::TLabel>(this, pFile, "Label1");
+    Label1->SetBounds(10, 290, 80, 16);
+    Label3 = Make<vcl::TLabel>(this, pFile, "Label3");
+    Label3->SetBounds(10, 314, 80, 16);
+    Panel1 = Make<vcl::TPanel>(this, pFile, "Panel1");
+    Panel1->SetBounds(10, 340, 500, 20);
+    int left = 10;
+    for (TSpeedBtn** button : {&btLoad, &btDelete, &btSave}) {
+        *button = Make<TSpeedBtn>(this, pFile,
+                                  button == &btLoad     ? "btLoad"
+                                  : button == &btDelete ? "btDelete"
+                                                        : "btSave");
+        (*button)->SetBounds(left, 370, 110, LargeButtonHeight);
+        left += 120;
+    }
+}
+
+} // namespace shell
