@@ -78,13 +78,8 @@ void TFMain::CreateSidePanel() {
     pTWeiss = clock("pTWeiss", 8, 0xF0F0F0, 0x101010);
     pTSchwarz = clock("pTSchwarz", 36, 0x202020, 0xF0F0F0);
 
-    lbNetworkgame = Make<vcl::TLabel>(this, pControl, "lbNetworkgame");
-    lbNetworkgame->SetBounds(10, 64, LargeButtonWidth, 16);
-    lbNetworkgame->Font()->SetColor(vcl::clSilver);
-    lbNetworkgame->Transparent = true;
-
     Notation = Make<rules::TNotation>(this, pControl, "Notation");
-    Notation->SetBounds(8, 84, SidePanelWidth - 16, 200);
+    Notation->SetBounds(8, 68, SidePanelWidth - 16, 200);
     Notation->SetEnglish(true);
     Notation->Record().OnMoveChange = [this](const rules::TZug& zug, const rules::TSchachbrett& board, bool) {
         NotationMoveChange(Notation, zug, board);
@@ -263,6 +258,11 @@ void TFMain::CreateOptionsPanel() {
     cbEnvMap = combo("cbEnvMap");
     cbBack = Make<widgets::TVeskImageComboBox>(this, pOptionen, "cbBack");
     cbBack->SetBounds(10, top, 190, 22);
+    // The network status, under the lists.
+    lbNetworkgame = Make<vcl::TLabel>(this, pOptionen, "lbNetworkgame");
+    lbNetworkgame->SetBounds(10, top + 30, 190, 16);
+    lbNetworkgame->Font()->SetColor(vcl::clSilver);
+    lbNetworkgame->Transparent = true;
     top = 10;
     int32_t group = FirstOptionGroup;
     auto option = [this, &top, &group](const std::string& name, const std::string& caption) {

@@ -110,7 +110,7 @@ struct Layout {
         return {boardLeft + file * square + square / 2, boardTop + (7 - rank) * square + square / 2};
     }
     QPoint CopyButton() const {
-        return {width - SidePanelWidth + 25, 84 + (height > 599 ? 200 : 100) + 6 + 12};
+        return {width - SidePanelWidth + 25, 68 + (height > 599 ? 200 : 100) + 6 + 12};
     }
     QPoint ExitButton() const { return {width - SidePanelWidth + 83, height - 8 - 15}; }
     // The first of two buttons of a message box centred on the screen.
