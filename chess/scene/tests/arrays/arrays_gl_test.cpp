@@ -27,13 +27,6 @@ protected:
     ArraysGL() : GLSceneTest(0xFF000000) { engine::SetSceneRandom(&half); }
     ~ArraysGL() override { engine::SetSceneRandom(nullptr); }
 
-    void WhitePicture() {
-        vcl::TBitmap bitmap(8, 8);
-        bitmap.SetPixelFormat(vcl::TPixelFormat::pf24bit);
-        bitmap.Canvas()->Brush()->SetColor(0xFFFFFF);
-        bitmap.Canvas()->FillRect({0, 0, 8, 8});
-        ASSERT_GE(engine->GetTextureFromBitmap(&bitmap, "white.bmp", false, 0, false, 0, -1), 0);
-    }
     static void ExpectColour(uint32_t Actual, uint32_t Expected, int Tolerance = 4) {
         for (const int shift : {16, 8, 0})
             EXPECT_NEAR(double(Actual >> shift & 0xFF), double(Expected >> shift & 0xFF), Tolerance)

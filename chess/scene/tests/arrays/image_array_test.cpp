@@ -17,27 +17,6 @@ namespace {
 using engine::D3DXVECTOR2;
 using engine::D3DXVECTOR3;
 
-// A terrain over x 0..5 whose height is half of x; GetHeight fails at x 2.5.
-class SlopeTerrain : public engine::TD3DTerrain {
-public:
-    SlopeTerrain() : engine::TD3DTerrain(0, engine::KIND_TERRAIN) {}
-    int32_t Render() override { return 0; }
-    bool Generate(float, float, float, float, int32_t, float, float, float, float) override { return false; }
-    bool BuildFromHeightMap(vcl::TBitmap*, int32_t, float, float, float, float, float, float, float, float,
-                            float) override {
-        return false;
-    }
-    bool IntersectRay(const D3DXVECTOR3&, const D3DXVECTOR3&, float&, float&, float&, D3DXVECTOR3&, int32_t&,
-                      int32_t&) override {
-        return false;
-    }
-    bool GetHeight(float& Height, float X, float) override {
-        Height = X * 0.5f;
-        return X != 2.5f;
-    }
-    bool ContainsPoint(float X, float) override { return X >= 0 && X <= 5; }
-};
-
 class ImageArrayTest : public ImageTest {
 protected:
     ImageArrayTest() {
@@ -119,7 +98,8 @@ TEST_F(ImageArrayTest, RandomPlacementTurnsAndScalesEachBillboard) {
 }
 
 TEST_F(ImageArrayTest, TerrainGivesTheHeightAndAFailedLookupLeavesTheBillboardUnplaced) {
-    engine.Terrains.PlaceNew([](int32_t) { return std::make_unique<SlopeTerrain>(); });
+    // Ground at half of x over x 0..5, refused at x 2.5.
+    engine.Terrains.PlaceNew([](int32_t) { return std::make_unique<SlopeTerrain>(5, 2.5f); });
     auto array = Make({0, 7, 0}, {10, 7, 0}, 5, 1);
     EXPECT_FLOAT_EQ(array->Instance(0).Position.y, 0);
     ExpectVector(array->Instance(1).Position, {0, 0, 0}); // x 2.5: the terrain refused
