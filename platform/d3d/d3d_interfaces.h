@@ -182,6 +182,9 @@ public:
                                     UINT* pOffsetInBytes, UINT* pStride) = 0;
     virtual HRESULT SetIndices(IDirect3DIndexBuffer9* pIndexData) = 0;
     virtual HRESULT GetIndices(IDirect3DIndexBuffer9** ppIndexData) = 0;
+    // A device-wide switch, not part of any state block; it changes nothing the backends draw.
+    virtual HRESULT SetSoftwareVertexProcessing(BOOL bSoftware) = 0;
+    virtual BOOL GetSoftwareVertexProcessing() = 0;
 
     // Drawing; only between BeginScene and EndScene.
     virtual HRESULT DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, UINT PrimitiveCount) = 0;

@@ -119,6 +119,11 @@ public:
                             UINT* pStride) override;
     HRESULT SetIndices(IDirect3DIndexBuffer9* pIndexData) override;
     HRESULT GetIndices(IDirect3DIndexBuffer9** ppIndexData) override;
+    HRESULT SetSoftwareVertexProcessing(BOOL bSoftware) override {
+        softwareVertexProcessing_ = bSoftware != FALSE;
+        return S_OK;
+    }
+    BOOL GetSoftwareVertexProcessing() override { return softwareVertexProcessing_ ? TRUE : FALSE; }
 
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, UINT PrimitiveCount) override;
     HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVertexIndex, UINT MinVertexIndex,
@@ -212,6 +217,7 @@ private:
     IDirect3DSurface9* renderTarget_ = nullptr;
     IDirect3DSurface9* depthStencil_ = nullptr;
     bool inScene_ = false;
+    bool softwareVertexProcessing_ = false;
     uint64_t lastSerial_ = 1;
     std::array<uint64_t, kStateGroupCount> groupSerials_{};
     TDeviceCondition condition_ = TDeviceCondition::Operational;

@@ -115,10 +115,16 @@ void EmitTexCoord(std::ostringstream& s, const TStageKey& stage, int i) {
         return;
     }
     s << "    vTex" << i << " = uTexMatrix[" << i << "] * " << source << ";\n";
-    if (stage.Projected) {
-        const char last = "xyzw"[std::clamp<int>(stage.TransformCount, 1, 4) - 1];
-        s << "    vTex" << i << " /= vTex" << i << "." << last << ";\n";
-    }
+}
+
+// Projected coordinates are divided per fragment: divided at the vertices, a large triangle
+// or one reaching behind the eye would be sampled wrongly.
+std::string FlatCoordinates(const TStageKey& stage, int i) {
+    const std::string v = "vTex" + std::to_string(i);
+    if (!stage.Projected || stage.TransformCount == 0)
+        return v + ".xy";
+    const char last = "xyzw"[std::clamp<int>(stage.TransformCount, 1, 4) - 1];
+    return v + ".xy / " + v + "." + last;
 }
 
 // Only stages that sample a texture read coordinates.
@@ -337,7 +343,7 @@ void EmitStage(std::ostringstream& s, const TStageKey& stage, int i) {
     s << "    {\n";
     switch (stage.Texture) {
     case TTextureKind::Flat:
-        s << "        vec4 tex = texture(uSampler" << i << ", vTex" << i << ".xy);\n";
+        s << "        vec4 tex = texture(uSampler" << i << ", " << FlatCoordinates(stage, i) << ");\n";
         break;
     case TTextureKind::Cube:
         s << "        vec4 tex = texture(uSampler" << i << ", vTex" << i << ".xyz);\n";

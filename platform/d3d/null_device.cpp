@@ -76,6 +76,7 @@ HRESULT TNullDevice::DoDraw(const TDrawCall& call) {
     record.State = State();
     record.RenderTarget = CurrentRenderTarget();
     record.DepthStencil = CurrentDepthStencil();
+    record.SoftwareVertexProcessing = GetSoftwareVertexProcessing() != FALSE;
     Draws.push_back(std::move(record));
     return S_OK;
 }

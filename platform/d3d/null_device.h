@@ -28,6 +28,7 @@ struct TDrawRecord {
     TStateValues State; // resource pointers are identities, not references
     IDirect3DSurface9* RenderTarget = nullptr;
     IDirect3DSurface9* DepthStencil = nullptr;
+    bool SoftwareVertexProcessing = false;
     // The effect pass the draw ran under (technique, pass, uniform values); nullptr: none.
     std::shared_ptr<const TEffectPassState> Effect;
 };

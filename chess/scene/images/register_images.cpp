@@ -1,6 +1,7 @@
 #include "animation.h"
 #include "d2d_text.h"
 #include "d3d_image.h"
+#include "image_array.h"
 #include "scene/scene_registration.h"
 
 #include "engine/scene_factories.h"
@@ -30,6 +31,12 @@ void RegisterImageClasses() {
                    uint8_t Billboard, uint8_t Alignment, int32_t Alpha) {
         return std::make_unique<TD2DText>(FontSpec, Anchor, SizeX, SizeY, ScreenFixed != 0, Billboard != 0,
                                           Alignment, uint8_t(std::clamp(Alpha, 0, 255)));
+    };
+    t.ImageArray = [](int32_t Index, V3 AreaMin, V3 AreaMax, V3 SwayVelocity, int32_t CountX, int32_t CountZ,
+                      const engine::D3DXVECTOR2& Size, uint8_t Flags, const std::string& TextureName,
+                      int32_t Colour, int32_t FadeRange) {
+        return std::make_unique<TImageArray>(Index, AreaMin, AreaMax, SwayVelocity, CountX, CountZ, Size,
+                                             Flags, TextureName, D3DCOLOR(Colour), float(FadeRange));
     };
 }
 

@@ -1,4 +1,5 @@
 #include "d3d_object.h"
+#include "mesh_pool.h"
 #include "scene/scene_registration.h"
 
 #include "engine/scene_factories.h"
@@ -15,6 +16,7 @@ void RegisterMeshClasses() {
                          uint8_t Group, int32_t Index) -> std::unique_ptr<engine::TD3DObject> {
         return std::make_unique<TD3DObject>(File, Position, Rotation, Group, Index);
     };
+    table.D3DMeshPool = [] { return std::make_unique<TD3DMeshPool>(); };
 }
 
 } // namespace scene

@@ -5,6 +5,8 @@
 #include "scene/scene_registration.h"
 
 #include "engine/engine.h"
+#include "vcl/bitmap.h"
+#include "vcl/canvas.h"
 
 #include "d3d/direct3d_create.h"
 #include "d3d/gl_device.h"
@@ -38,6 +40,14 @@ protected:
         d3d::InstallDirect3DBackend({});
     }
 
+    // A white picture in the engine's textures under Name.
+    void WhitePicture(const char* Name = "white.bmp") {
+        vcl::TBitmap bitmap(8, 8);
+        bitmap.SetPixelFormat(vcl::TPixelFormat::pf24bit);
+        bitmap.Canvas()->Brush()->SetColor(0xFFFFFF);
+        bitmap.Canvas()->FillRect({0, 0, 8, 8});
+        ASSERT_GE(engine->GetTextureFromBitmap(&bitmap, Name, false, 0, false, 0, -1), 0);
+    }
     // The current camera at Eye with the given angles, its view made.
     void LookFrom(const d3d::D3DXVECTOR3& Eye, const d3d::D3DXVECTOR3& Angles) {
         engine::TKamera* camera = engine->Cameras[engine->CurrentCamera];

@@ -13,6 +13,7 @@ namespace {
 
 using engine::D3DXVECTOR3;
 using testing::ExpectVector;
+using testing::SlopeTerrain;
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
@@ -300,29 +301,6 @@ TEST_F(D3DImageTest, StraightMoveStopsAfterOvershootingAndIsRemovedOnlyWhenAsked
         EXPECT_EQ(image->Expired, remove);
     }
 }
-
-// A terrain over x 0..10 whose ground lies at height x / 2.
-class SlopeTerrain : public engine::TD3DTerrain {
-public:
-    SlopeTerrain() : engine::TD3DTerrain(0, engine::KIND_TERRAIN) {}
-    int32_t Render() override { return 0; }
-    bool Generate(float, float, float, float, int32_t, float, float, float, float) override { return true; }
-    bool BuildFromHeightMap(vcl::TBitmap*, int32_t, float, float, float, float, float, float, float, float,
-                            float) override {
-        return true;
-    }
-    bool IntersectRay(const D3DXVECTOR3&, const D3DXVECTOR3&, float&, float&, float&, D3DXVECTOR3&, int32_t&,
-                      int32_t&) override {
-        return false;
-    }
-    bool GetHeight(float& Height, float X, float Z) override {
-        if (!ContainsPoint(X, Z))
-            return false;
-        Height = X / 2;
-        return true;
-    }
-    bool ContainsPoint(float X, float) override { return X >= 0 && X <= 10; }
-};
 
 TEST_F(D3DImageTest, MoveFollowsTheTerrainBelowItWhereThereIsOne) {
     engine.Terrains.Append(std::make_unique<SlopeTerrain>());

@@ -62,6 +62,33 @@ protected:
     int pictures = 0;
 };
 
+// A terrain over x 0..Width whose ground lies at height x / 2; GetHeight fails at x Refused.
+class SlopeTerrain : public engine::TD3DTerrain {
+public:
+    explicit SlopeTerrain(float Width = 10, float Refused = -1)
+        : engine::TD3DTerrain(0, engine::KIND_TERRAIN), width(Width), refused(Refused) {}
+    int32_t Render() override { return 0; }
+    bool Generate(float, float, float, float, int32_t, float, float, float, float) override { return true; }
+    bool BuildFromHeightMap(vcl::TBitmap*, int32_t, float, float, float, float, float, float, float, float,
+                            float) override {
+        return true;
+    }
+    bool IntersectRay(const engine::D3DXVECTOR3&, const engine::D3DXVECTOR3&, float&, float&, float&,
+                      engine::D3DXVECTOR3&, int32_t&, int32_t&) override {
+        return false;
+    }
+    bool GetHeight(float& Height, float X, float Z) override {
+        if (!ContainsPoint(X, Z) || X == refused)
+            return false;
+        Height = X / 2;
+        return true;
+    }
+    bool ContainsPoint(float X, float) override { return X >= 0 && X <= width; }
+
+private:
+    float width, refused;
+};
+
 inline void ExpectVector(const engine::D3DXVECTOR3& Actual, const engine::D3DXVECTOR3& Expected,
                          float Tolerance = 1e-5f) {
     EXPECT_NEAR(Actual.x, Expected.x, Tolerance);

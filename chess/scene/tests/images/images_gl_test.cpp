@@ -16,14 +16,6 @@ class ImagesGL : public testing::GLSceneTest {
 protected:
     ImagesGL() : GLSceneTest(0xFF000000) {}
 
-    // A white picture every quad takes its colour from.
-    void WhitePicture() {
-        vcl::TBitmap bitmap(8, 8);
-        bitmap.SetPixelFormat(vcl::TPixelFormat::pf24bit);
-        bitmap.Canvas()->Brush()->SetColor(0xFFFFFF);
-        bitmap.Canvas()->FillRect({0, 0, 8, 8});
-        ASSERT_GE(engine->GetTextureFromBitmap(&bitmap, "white.bmp", false, 0, false, 0, -1), 0);
-    }
     int32_t Quad(const D3DXVECTOR3& At, float Size, D3DCOLOR Colour, uint8_t BlendMode) {
         engine::TAnimInfo picture;
         picture.TextureName = "white.bmp";
