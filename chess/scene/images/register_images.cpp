@@ -1,6 +1,8 @@
 #include "animation.h"
 #include "d2d_text.h"
 #include "d3d_image.h"
+#include "d3d_text.h"
+#include "d3d_texture_font.h"
 #include "scene/scene_registration.h"
 
 #include "engine/scene_factories.h"
@@ -30,6 +32,17 @@ void RegisterImageClasses() {
                    uint8_t Billboard, uint8_t Alignment, int32_t Alpha) {
         return std::make_unique<TD2DText>(FontSpec, Anchor, SizeX, SizeY, ScreenFixed != 0, Billboard != 0,
                                           Alignment, uint8_t(std::clamp(Alpha, 0, 255)));
+    };
+    // The four values: the colour key, AutoExpire, the lifetime in seconds, Centred.
+    t.D3DTextureFont = [](const std::string& Picture, const std::string& Text, V3 Position, float ColorKey,
+                          float AutoExpire, float Lifetime, float Centred) {
+        return std::make_unique<TD3DTextureFont>(Picture, Text, Position, D3DCOLOR(int64_t(ColorKey)),
+                                                 AutoExpire != 0, int32_t(Lifetime), Centred != 0);
+    };
+    t.D3DText = [](int32_t Index, V3 Position, V3 Rotation, const engine::TTextInfo& Info, uint8_t Lighting,
+                   uint8_t Billboard, D3DCOLOR Colour, uint8_t Alignment) {
+        return std::make_unique<TD3DText>(Index, Position, Rotation, Info, Lighting != 0, Billboard, Colour,
+                                          Alignment);
     };
 }
 
