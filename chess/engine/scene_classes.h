@@ -123,9 +123,10 @@ public:
     virtual void SetOwnerDrawsStates(bool /*On*/) {}
 };
 
-class TD3DText : public TD3DImage { // kind 8
+// The image is a virtual base, so a scene text can be the scene's image and a text at once;
+// the class that is made names the image's constructor.
+class TD3DText : public virtual TD3DImage { // kind 8
 public:
-    using TD3DImage::TD3DImage;
     // Renders Text anew into the object's texture (made on first use).
     virtual void SetText(const std::string& Text) = 0;
 };

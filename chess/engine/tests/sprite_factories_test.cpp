@@ -27,7 +27,7 @@ struct FakeImage : TD3DImage {
 };
 
 struct FakeText : TD3DText {
-    FakeText(int32_t index, const TTextInfo& info) : TD3DText(index, KIND_D3DTEXT), info(info) {}
+    FakeText(int32_t index, const TTextInfo& info) : TD3DImage(index, KIND_D3DTEXT), info(info) {}
     int32_t Render() override { return 0; }
     void SetTextureRepeat(float, float) override {}
     int32_t AddAnimation(int32_t, uint8_t, int32_t, int32_t, int32_t, int32_t) override { return 0; }

@@ -38,7 +38,7 @@ enum : uint8_t { BILLBOARD_NONE = 0, BILLBOARD_TILT = 1, BILLBOARD_TURN = 2 };
 // pulses (ColorPulse 4 towards FadeFrom, 5 towards FadeTo), 9 a random position every frame.
 enum : uint8_t { PULSE_DOWN = 4, PULSE_UP = 5 };
 
-class TD3DImage : public engine::TD3DImage {
+class TD3DImage : public virtual engine::TD3DImage {
 public:
     // Kind: 4 scene images, 12 particle sprites, 8 3D texts. Color is ARGB and becomes the
     // remembered BaseColor. The state blocks are recorded when there is a device.

@@ -1,6 +1,8 @@
 #include "animation.h"
 #include "d2d_text.h"
 #include "d3d_image.h"
+#include "d3d_text.h"
+#include "d3d_texture_font.h"
 #include "image_array.h"
 #include "scene/scene_registration.h"
 
@@ -37,6 +39,17 @@ void RegisterImageClasses() {
                       int32_t Colour, int32_t FadeRange) {
         return std::make_unique<TImageArray>(Index, AreaMin, AreaMax, SwayVelocity, CountX, CountZ, Size,
                                              Flags, TextureName, D3DCOLOR(Colour), float(FadeRange));
+    };
+    // The four values: the colour key, AutoExpire, the lifetime in seconds, Centred.
+    t.D3DTextureFont = [](const std::string& Picture, const std::string& Text, V3 Position, float ColorKey,
+                          float AutoExpire, float Lifetime, float Centred) {
+        return std::make_unique<TD3DTextureFont>(Picture, Text, Position, D3DCOLOR(int64_t(ColorKey)),
+                                                 AutoExpire != 0, int32_t(Lifetime), Centred != 0);
+    };
+    t.D3DText = [](int32_t Index, V3 Position, V3 Rotation, const engine::TTextInfo& Info, uint8_t Lighting,
+                   uint8_t Billboard, D3DCOLOR Colour, uint8_t Alignment) {
+        return std::make_unique<TD3DText>(Index, Position, Rotation, Info, Lighting != 0, Billboard, Colour,
+                                          Alignment);
     };
 }
 

@@ -2,7 +2,11 @@
 #include "particle_canon.h"
 #include "particle_cloud.h"
 #include "particle_fire.h"
+#include "particle_firework.h"
 #include "particle_magic.h"
+#include "particle_mosquito.h"
+#include "particle_smoke.h"
+#include "particle_sprinkler.h"
 #include "particle_std.h"
 #include "scene/scene_registration.h"
 
@@ -55,6 +59,22 @@ void RegisterParticleClasses() {
     t.ParticleFireBall = MakeCloud<TParticleFireBall>();
     t.ParticleLaserCanon = MakeCanon<TParticleLaserCanon>();
     t.ParticlePlasmaCanon = MakeCanon<TParticlePlasmaCanon>();
+    t.ParticleSmoke = [](int32_t Index, V3 Position, V3 Direction, int32_t Count, float SmokeSize,
+                         float SmokeRange, int32_t Texture, uint8_t Mode) {
+        return std::make_unique<TParticleSmoke>(Index, Position, Direction, Count, SmokeSize, SmokeRange,
+                                                Texture, Mode);
+    };
+    t.ParticleMosquito = [](int32_t Index, V3 Position, int32_t Count, float SwarmRadius, float SwarmHeight,
+                            float FlySize, int32_t Texture) {
+        return std::make_unique<TParticleMosquito>(Index, Position, Count, SwarmRadius, SwarmHeight, FlySize,
+                                                   Texture);
+    };
+    t.ParticleSprinkler = [](int32_t Index, V3 Position, int32_t Count, uint8_t Mode) {
+        return std::make_unique<TParticleSprinkler>(Index, Position, Count, Mode);
+    };
+    t.ParticleFirework = [](int32_t Index, V3 Position, int32_t Count, int32_t Texture) {
+        return std::make_unique<TParticleFirework>(Index, Position, Count, Texture);
+    };
 }
 
 } // namespace scene

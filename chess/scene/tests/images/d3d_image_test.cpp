@@ -444,7 +444,7 @@ TEST_F(D3DImageTest, EngineFactoryBuildsImagesWithTheirAnimations) {
         engine.CreateImage({1, 2, 3}, {0, 0, 0}, {flame, missing}, 2, 1, 2, BILLBOARD_TURN, 1, 1, true,
                            ALIGN_RIGHT, BLEND_ADDITIVE, 2, 1, int32_t(0x80FFFFFF));
     ASSERT_GE(index, 0);
-    auto* image = static_cast<TD3DImage*>(engine.Images[index]);
+    auto* image = dynamic_cast<TD3DImage*>(engine.Images[index]);
     EXPECT_EQ(image->AnimationCount(), 1) << "the picture that did not load is refused";
     EXPECT_EQ(image->Tag, 2);
     EXPECT_EQ(image->Billboard, BILLBOARD_TURN);
