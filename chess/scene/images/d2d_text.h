@@ -1,8 +1,8 @@
 // Letter-picture texts (kind 6): a short word whose every letter is a picture named by a
-// font specification, drawn as its own textured quad in the scene or as a sprite on the
+// letter table, drawn as its own textured quad in the scene or as a sprite on the
 // screen. The game labels the board's files and ranks with them.
 //
-// A font specification is "characters|pictures", each half a comma-separated list (each half
+// A letter table is "characters|pictures", each half a comma-separated list (each half
 // needs a comma: a half without one gives no entries); the n-th picture belongs to the n-th
 // character, and its file is the name with ".jpg" appended, loaded keyed on black.
 #pragma once
