@@ -1,6 +1,5 @@
 #include "scene_random.h"
 
-#include <cfenv>
 #include <cmath>
 #include <random>
 
@@ -42,12 +41,8 @@ void SetSceneRandom(ISceneRandom* Source) {
 }
 
 int32_t RoundHalfEven(double Value) {
-    // The default rounding mode is to nearest, ties to even; say so rather than rely on it.
-    const int saved = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const double rounded = std::nearbyint(Value);
-    std::fesetround(saved);
-    return static_cast<int32_t>(rounded);
+    // The program keeps the default rounding mode: to nearest, halves to even.
+    return static_cast<int32_t>(std::nearbyint(Value));
 }
 
 } // namespace engine
