@@ -163,7 +163,7 @@ public:
                               vcl::TColor ColourKey);
     // Bitmap becomes a texture: shrunk to the device limits keeping its aspect, and with a
     // Placement other than 0 put unscaled into the next power-of-two size at that place.
-    // The bitmap is changed in place.
+    // Both work on a copy: the caller's bitmap stays as it is.
     HRESULT LoadTextureFromBitmap(vcl::TBitmap& Bitmap, bool ColourKeyed, vcl::TColor ColourKey,
                                   d3d::IDirect3DTexture9*& Texture, d3d::D3DXIMAGE_INFO& ImageInfo,
                                   uint8_t Placement);

@@ -290,13 +290,16 @@ HRESULT TEngine::LoadTextureFromBitmap(vcl::TBitmap& Bitmap, bool ColourKeyed, v
     ImageInfo = {};
     if (!Device || Bitmap.Empty())
         return E_FAIL;
-    FitDeviceLimits(Bitmap, int32_t(Caps.MaxTextureWidth), int32_t(Caps.MaxTextureHeight));
+    // The caller's picture stays as it is: fitting and enlarging work on a copy.
+    vcl::TBitmap fitted;
+    fitted.Assign(&Bitmap);
+    FitDeviceLimits(fitted, int32_t(Caps.MaxTextureWidth), int32_t(Caps.MaxTextureHeight));
     if (Placement != 0)
-        EnlargeToPowerOfTwo(Bitmap, Placement);
-    HRESULT result = TextureFromBitmapFile(Device, Bitmap, key, Texture, ImageInfo);
+        EnlargeToPowerOfTwo(fitted, Placement);
+    HRESULT result = TextureFromBitmapFile(Device, fitted, key, Texture, ImageInfo);
     if (FAILED(result)) {
-        Bitmap.SetPixelFormat(vcl::TPixelFormat::pf8bit);
-        result = TextureFromBitmapFile(Device, Bitmap, key, Texture, ImageInfo);
+        fitted.SetPixelFormat(vcl::TPixelFormat::pf8bit);
+        result = TextureFromBitmapFile(Device, fitted, key, Texture, ImageInfo);
     }
     return result;
 }

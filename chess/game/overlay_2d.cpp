@@ -28,14 +28,8 @@ void RefreshOverlay2D() {
         CoordinatesBitmap->Canvas()->Draw(15, 15, &board);
     }
     if (engine::Engine)
-        if (engine::TD3DSprite* sprite = engine::Engine->Sprites[Overlay2DSprite]) {
-            // The engine fits the picture it is handed to its texture (a power-of-two size,
-            // the picture at its placement): hand it a copy, so the frame stays where the
-            // next refresh draws the board into it.
-            vcl::TBitmap handed;
-            handed.Assign(CoordinatesBitmap.get());
-            sprite->SetAnimationBitmap(0, &handed);
-        }
+        if (engine::TD3DSprite* sprite = engine::Engine->Sprites[Overlay2DSprite])
+            sprite->SetAnimationBitmap(0, CoordinatesBitmap.get());
     Overlay2DDirty = false;
     view.SetBoard2DSquareSize(squareSize);
     view.RedrawBoard2D();

@@ -153,6 +153,8 @@ TEST_F(EngineTexturesTest, PlacementsPutThePictureIntoTheNextPowerOfTwo) {
         if (c.top > 0) {
             EXPECT_EQ(Texel(index, c.left, c.top - 1), kWhite) << int(c.placement);
         }
+        EXPECT_EQ(bitmap->Width(), 300) << "the caller's picture stays as it was";
+        EXPECT_EQ(bitmap->Height(), 200);
     }
 }
 
