@@ -8,6 +8,7 @@
 #include "os/log.h"
 #include "os/paths.h"
 
+#include "vcl/bitmap.h"
 #include "vcl/dialogs.h"
 #include "vcl/sysutils.h"
 #include "vcl/virtual_keys.h"
@@ -28,6 +29,38 @@ constexpr int ShowNormal = 1; // the shell opens the page in a normal window
 // The pages' own folder, where "bHomepage" finds the contents for the system's browser.
 std::string HelpFolder() {
     return ProgramFolder + "/Help/eng/";
+}
+
+constexpr int CloseCellWidth = 42;
+constexpr int CloseCellHeight = 34;
+
+// The close button's picture strip: up, down and disabled images, then their three masks
+// (black where the button is). A rounded plate with a white cross.
+std::unique_ptr<vcl::TBitmap> CloseButtonStrip() {
+    auto strip = std::make_unique<vcl::TBitmap>();
+    strip->SetPixelFormat(vcl::TPixelFormat::pf24bit);
+    strip->SetSize(6 * CloseCellWidth, CloseCellHeight);
+    vcl::TCanvas* canvas = strip->Canvas();
+    const vcl::TColor plates[3] = {0x2830B8, 0x181C78, 0x808080};
+    for (int cell = 0; cell < 6; ++cell) {
+        const int left = cell * CloseCellWidth;
+        const bool mask = cell >= 3;
+        canvas->Brush()->SetColor(mask ? vcl::clWhite : vcl::clFuchsia);
+        canvas->FillRect({left, 0, left + CloseCellWidth, CloseCellHeight});
+        canvas->Brush()->SetColor(mask ? vcl::clBlack : plates[cell]);
+        canvas->Pen()->SetColor(mask ? vcl::clBlack : vcl::clWhite);
+        canvas->Pen()->SetWidth(1);
+        canvas->RoundRect(left + 3, 2, left + CloseCellWidth - 3, CloseCellHeight - 2, 10, 10);
+        if (mask)
+            continue;
+        canvas->Pen()->SetWidth(3);
+        const int down = cell == 1 ? 1 : 0;
+        canvas->MoveTo(left + 14 + down, 10 + down);
+        canvas->LineTo(left + 28 + down, 24 + down);
+        canvas->MoveTo(left + 28 + down, 10 + down);
+        canvas->LineTo(left + 14 + down, 24 + down);
+    }
+    return strip;
 }
 
 } // namespace
@@ -82,8 +115,8 @@ TFHelp::TFHelp(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     bClose = new widgets::TVesk3DEffectButton(this);
     bClose->SetName("bClose");
     bClose->SetParent(Panel1);
-    bClose->SetCaption("X");
-    bClose->SetBounds(0, 3, 42, 34);
+    bClose->SetBounds(0, 3, CloseCellWidth, CloseCellHeight);
+    bClose->Clip()->Assign(CloseButtonStrip().get(), 6);
     bClose->SetTransparent(true);
     bClose->SetCursor(vcl::crHandPoint);
 

@@ -124,6 +124,10 @@ struct Layout {
     QPoint FilePanel(int X, int Y) const {
         return {std::max(0, (width - 560 - SidePanelWidth) / 2) + X, (height - 440) / 2 + Y};
     }
+    // The button of a message box with one button.
+    QPoint OkButton() const { return {width / 2, height / 2 + 29}; }
+    QPoint FilePanelClose() const { return FilePanel(510, 411); }
+    QPoint HelpClose() const { return {width - 2 - 21, 3 + 17}; }
     QPoint NameEdit() const { return FilePanel(190, 281); }
     QPoint SaveButton() const { return FilePanel(181, 411); }
     QPoint LoadButton() const { return FilePanel(65, 411); }
@@ -253,8 +257,10 @@ void CheckSavedGames(const Layout& L, const QString& Folder, const std::string& 
     file.close();
     LoadFirstSavedGame(L);
     Shot("damaged");
-    PressKey(XK_Return); // the message
-    PressKey(XK_Escape); // the panel
+    // Clicks, not keys: without a window manager the closed message box hands no
+    // activation back, and the main window takes keys only while it is active.
+    ClickAt(L.OkButton());
+    ClickAt(L.FilePanelClose());
     QFile::remove(damaged);
     if (CopiedGame(L) != Pgn)
         Fail("a damaged file changed the game");
@@ -334,7 +340,7 @@ int main(int argc, char** argv) {
     ClickAt(layout.HelpButton());
     Wait(800);
     Shot("help");
-    PressKey(XK_Escape);
+    ClickAt(layout.HelpClose());
     Wait(300);
 
     const QPoint exit = layout.ExitButton();
