@@ -55,10 +55,10 @@ void TFMain::CreateFilePanel() {
     pFile->SetBounds(0, 0, PanelWidth, PanelHeight);
     pFile->SetCaption("");
     pFile->SetColor(0x302418);
-    pFile->Font()->SetColor(vcl::clWhite);
     pFile->Hide();
     const int inner = PanelWidth - 20;
     HeaderControl = Make<vcl::THeaderControl>(this, pFile, "HeaderControl");
+    HeaderControl->SetAlign(vcl::TAlign::alNone);
     HeaderControl->SetBounds(10, 10, inner, 20);
     lbFiles = Make<vcl::TListBox>(this, pFile, "lbFiles");
     lbFiles->SetBounds(10, 10, inner, 250);
@@ -78,11 +78,13 @@ void TFMain::CreateFilePanel() {
     Label1 = Make<vcl::TLabel>(this, pFile, "Label1");
     Label1->SetBounds(10, 274, 70, 16);
     Label1->Transparent = true;
+    Label1->Font()->SetColor(vcl::clWhite);
     Edit1 = Make<vcl::TEdit>(this, pFile, "Edit1");
     Edit1->SetBounds(90, 270, 200, 22);
     Label3 = Make<vcl::TLabel>(this, pFile, "Label3");
     Label3->SetBounds(10, 304, 70, 16);
     Label3->Transparent = true;
+    Label3->Font()->SetColor(vcl::clWhite);
     Edit2 = Make<vcl::TEdit>(this, pFile, "Edit2");
     Edit2->SetBounds(90, 300, inner - 80, 22);
     Edit2->MaxLength = 255;
@@ -250,8 +252,12 @@ void TFMain::PGNPGNDblClick(vcl::TObject*, const std::string& PGNGame, int32_t) 
 void TFMain::PGNPGNDrawItem(vcl::TWinControl*, int32_t, int32_t GameIndex,
                             const rules::TEventData& GameHeader, const vcl::TRect& Rect) {
     vcl::TCanvas* canvas = PGN->Canvas();
+    const bool selected = GameIndex == PGN->ItemIndex();
+    canvas->Brush()->SetStyle(vcl::TBrushStyle::bsSolid);
+    canvas->Brush()->SetColor(selected ? vcl::clHighlight : vcl::clWindow);
     canvas->FillRect(Rect);
     canvas->Font()->SetStyle({});
+    canvas->Font()->SetColor(selected ? vcl::clHighlightText : vcl::clWindowText);
     auto known = [](const std::string& text) { return !text.empty() && text != "?"; };
     std::string source = known(GameHeader.Event) ? GameHeader.Event : "";
     if (known(GameHeader.Site))
