@@ -151,6 +151,21 @@ TEST_F(InputTest, KeysAreIgnoredWhileAnotherWindowIsActive) {
     EXPECT_FALSE(form->pFile->Visible());
 }
 
+TEST_F(InputTest, TheWindowsHookTakesKeysUntilTheWindowGoes) {
+    form->InstallMessageHook();
+    vcl::TMsg msg;
+    msg.hwnd = form->Handle();
+    msg.message = vcl::WM_KEYDOWN;
+    msg.wParam = vcl::VK_UP;
+    bool handled = true;
+    vcl::Application->OnMessage(msg, handled);
+    EXPECT_TRUE(Flags()[0]);
+    EXPECT_FALSE(handled);
+    delete form;
+    form = nullptr;
+    EXPECT_FALSE(vcl::Application->OnMessage) << "no hook is left to a window that has gone";
+}
+
 TEST_F(InputTest, ARightDragWrapsAtTheViewsEdgesWithoutACameraJump) {
     game::Mode3D = true;
     form->pOut->Show();
