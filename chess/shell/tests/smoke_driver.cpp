@@ -318,11 +318,17 @@ int main(int argc, char** argv) {
         bool moved = false;
         for (const auto& [from, to] : moves[turn]) {
             Drag(layout, from, to);
-            if (WaitForPlies(layout, plies + 1, 2000)) {
+            // A loaded machine can take seconds to show a taken move: wait for it before
+            // trying the next one, or both would be played.
+            if (WaitForPlies(layout, plies + 1, 5000)) {
                 moved = true;
                 break;
             }
             PressKey(XK_Return); // a refused move may have left a message box open
+            if (WaitForPlies(layout, plies + 1, 1000)) {
+                moved = true;
+                break;
+            }
         }
         if (!moved)
             Fail("move " + std::to_string(turn + 1) + " was not taken");
