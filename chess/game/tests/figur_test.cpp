@@ -14,14 +14,15 @@ namespace {
 using engine::D3DXVECTOR3;
 
 TEST_F(FigurTest, APieceWithoutModelStandsOnItsSquareAndKeepsItsRotation) {
+    AddSetFiles(0);
     TFigur& figur = AddPiece(TPos{2, 3}, 4);
     EXPECT_EQ(figur.ListIndex, 0);
     EXPECT_EQ(figur.PieceSet, NoPieceSet);
     EXPECT_EQ(figur.Name, "Queen");
     EXPECT_EQ(figur.GetModelKind(), 0);
-    // Square (2, 3) is terrain cell (2, 3): its centre.
+    // Square (2, 3) is terrain cell (2, 3): its centre, rows counting from the far edge.
     EXPECT_FLOAT_EQ(figur.Position.x, 2.5f);
-    EXPECT_FLOAT_EQ(figur.Position.z, 3.5f);
+    EXPECT_FLOAT_EQ(figur.Position.z, 4.5f);
     figur.SetRotation(D3DXVECTOR3(0, 1, 0));
     EXPECT_FLOAT_EQ(figur.Rotation.y, 0.0f);
     TBoundBox box;
@@ -166,7 +167,9 @@ TEST_F(FigurPhysicsTest, ABodyFallsOntoAPlaneAndThePieceFollowsItsPose) {
     ASSERT_GT(size.y, 0);
     for (int32_t i = 0; i < 100; ++i)
         Frame(0.05);
-    EXPECT_NEAR(figur.Position.y, -2.0f, 0.05f);
+    // The default contact surface has no error correction: the box sinks in a little.
+    EXPECT_NEAR(figur.Position.y, -2.0f, 0.1f);
+    EXPECT_FALSE(dBodyIsEnabled(figur.Body)); // it came to rest
     // The model is placed from the piece every frame.
     EXPECT_NEAR(figur.Model()->Position.y, figur.Position.y, 1e-5f);
 }
