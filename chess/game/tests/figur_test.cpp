@@ -1,6 +1,8 @@
 #include "figur_fixture.h"
 
+#include "game/game_view.h"
 #include "game/piece_sets.h"
+#include "game/turn_flow.h"
 
 #include "scene/meshes/d3d_object.h"
 
@@ -97,6 +99,41 @@ TEST_F(FigurTest, ResetToStartBringsTheInitialTypeBackToTheStartSquare) {
     EXPECT_EQ(figur.Square, (TPos{3, 6}));
     EXPECT_EQ(figur.GetType(), 0);
     EXPECT_TRUE(figur.IsOnBoard());
+}
+
+TEST_F(FigurTest, TheGameReachesThePiecesThroughItsListAndViewAndFreesThemWithTheEngine) {
+    AddSetFiles(5);
+    TFigur& walker = AddPiece(TPos{0, 6}, 0);
+    TFigur& picked = AddPiece(TPos{1, 6}, 3, -1);
+    ASSERT_TRUE(CreateFigurModel(0, 5, 0, 1));
+    ASSERT_TRUE(CreateFigurModel(1, 5, 3, -1));
+    SetAnimated(true);
+    TGameView gameView;
+    EXPECT_EQ(gameView.FigurType(1), 3);
+    EXPECT_EQ(gameView.FigurColour(1), -1);
+    EXPECT_EQ(gameView.FigurType(2), 6);
+    EXPECT_EQ(gameView.FigurColour(-1), 0);
+    gameView.PlayFigurAnimation(1, AnimIdle, 5.0f);
+    gameView.PlayFigurAnimation(5, AnimIdle, 5.0f);
+    EXPECT_EQ(picked.CurrentAnim, AnimIdle);
+
+    // Putting a picked piece down stands it still, unless it walks.
+    PickedFigur = 1;
+    SetPickMode(0);
+    EXPECT_EQ(picked.CurrentAnim, AnimStand);
+    EXPECT_EQ(PickedFigur, -1);
+    walker.MoveToSquare(TPos{0, 4}, false, 1.0f);
+    PickedFigur = 0;
+    SetPickMode(0);
+    EXPECT_EQ(walker.CurrentAnim, AnimWalk);
+
+    picked.SetSquare(TPos{5, 5});
+    gameView.ResetFigurToStart(1);
+    EXPECT_EQ(picked.Square, (TPos{1, 6}));
+    gameView.ResetFigurToStart(9);
+
+    engineObject->Shutdown();
+    EXPECT_TRUE(FigurList.empty());
 }
 
 class FigurPhysicsTest : public FigurTest {
