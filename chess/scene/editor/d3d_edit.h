@@ -244,6 +244,9 @@ private:
     std::map<std::pair<int32_t, int>, int32_t> takenTextures_;
     std::vector<vcl::TControl*> scaleRow_, rotationRow_, normalMapRow_;
     bool loading_ = false;
+    // The effect light whose values the light fields hold; -1 none. Ok writes them back
+    // there, even when SelectedLight has moved on since.
+    int32_t shownLight_ = -1;
 };
 
 // Puts the editor into the engine's creation table, so that an engine made under the debug

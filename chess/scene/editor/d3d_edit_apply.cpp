@@ -113,7 +113,7 @@ bool TFEdit::ReadValues(TEditValues& V) {
         p.StartColor = read.Colour(edClrStartr, edClrStartg, edClrStartb, edClrStarta, "ColorStart");
         p.EndColor = read.Colour(edClrEndr, edClrEndg, edClrEndb, edClrEnda, "ColorEnd");
     }
-    if (SelectedLight >= 0 && size_t(SelectedLight) < Engine->EffectLights.size()) {
+    if (shownLight_ >= 0 && size_t(shownLight_) < Engine->EffectLights.size()) {
         auto& l = V.Light;
         l.Radius = read.Float(edLRadius, "Radius");
         l.Position = read.Vector(edLPx, edLPy, edLPz, "Licht Position");
@@ -318,9 +318,9 @@ void TFEdit::ApplyImageArray(TImageArray& Array, const TEditValues& Values) {
 }
 
 void TFEdit::ApplyLight(const TEditValues& Values) {
-    if (SelectedLight < 0 || size_t(SelectedLight) >= Engine->EffectLights.size())
+    if (shownLight_ < 0 || size_t(shownLight_) >= Engine->EffectLights.size())
         return;
-    engine::TEffectLight& light = Engine->EffectLights[size_t(SelectedLight)];
+    engine::TEffectLight& light = Engine->EffectLights[size_t(shownLight_)];
     const auto& v = Values.Light;
     light.Radius = v.Radius;
     light.Position = v.Position;

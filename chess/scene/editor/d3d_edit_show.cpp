@@ -265,8 +265,10 @@ void TFEdit::ShowLights() {
     for (size_t i = 0; i < Engine->EffectLights.size(); ++i)
         lbLights->Items()->Add("Light" + std::to_string(i));
     lbLights->SetItemIndex(SelectedLight);
+    shownLight_ = -1;
     if (SelectedLight < 0 || size_t(SelectedLight) >= Engine->EffectLights.size())
         return;
+    shownLight_ = SelectedLight;
     const engine::TEffectLight& light = Engine->EffectLights[size_t(SelectedLight)];
     SetTexts({edLPx, edLPy, edLPz, edLRadius, edRMin, edRMax},
              {light.Position.x, light.Position.y, light.Position.z, light.Radius, light.MinRadius,
@@ -305,6 +307,7 @@ void TFEdit::FillObjectTree() {
             }
             nodes->AddChild(top, text);
         }
+        top->SetExpanded(true);
     }
 }
 

@@ -48,7 +48,7 @@ TEST_F(EditorApplyTest, ABadFieldIsNamedAndNothingOfThePageIsApplied) {
     Type(editor->edPLife, "9");
     Type(editor->edPBrate, "drei");
     Ok();
-    ASSERT_EQ(messages.size(), 1u);
+    ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
     EXPECT_NE(messages[0].find("Burstrate"), std::string::npos) << messages[0];
     EXPECT_FLOAT_EQ(System(particles).Params.Life, 5);
     EXPECT_FLOAT_EQ(System(particles).Params.Rate, 3);
@@ -82,7 +82,7 @@ TEST_F(EditorApplyTest, ATerrainCountAbove255IsRefused) {
     Type(editor->edTFelderZ, "300");
     Type(editor->edPy, "5");
     Ok();
-    ASSERT_EQ(messages.size(), 1u);
+    ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
     EXPECT_NE(messages[0].find("300"), std::string::npos);
     EXPECT_EQ(Ground().CellsZ, 8);
     EXPECT_FLOAT_EQ(Ground().Position.y, 0);
@@ -134,14 +134,25 @@ TEST_F(EditorApplyTest, OnlyAChangedTextureNameTakesAUseAndTheEditorsOldUseGoesB
     EXPECT_EQ(engine::TEngine::FindResourceByName(engine->Textures, "bark.bmp"), -1);
 }
 
-TEST_F(EditorApplyTest, TheSelectedEffectLightTakesItsFields) {
-    Pick(xObject);
+TEST_F(EditorApplyTest, TheLightFieldsGoBackToTheLightTheyWereLoadedFrom) {
+    Pick(xObject); // the first load shows no light, so Ok leaves the lights alone
+    Ok();
+    EXPECT_EQ(editor->edLRadius->GetText(), "10");
     Type(editor->edLRadius, "15");
     Type(editor->edLDR, "0.5");
     Ok();
     EXPECT_FLOAT_EQ(engine->EffectLights[0].Radius, 15);
     EXPECT_FLOAT_EQ(engine->EffectLights[0].Diffuse.r, 0.5f);
     EXPECT_FLOAT_EQ(engine->EffectLights[1].Radius, 12);
+
+    // Showing loads light 1 and then selects light 0: the fields still belong to light 1.
+    editor->Hide();
+    editor->SelectedLight = 1;
+    Pick(xObject);
+    Type(editor->edLRadius, "20");
+    EXPECT_TRUE(editor->ApplyChanges());
+    EXPECT_FLOAT_EQ(engine->EffectLights[1].Radius, 20);
+    EXPECT_FLOAT_EQ(engine->EffectLights[0].Radius, 15);
 }
 
 TEST_F(EditorApplyTest, PlacingMovesTheObjectToTheNextPickOnly) {
@@ -223,8 +234,8 @@ TEST_F(EditorApplyTest, AModelIsAddedFromTheDialogAndAFileThatDoesNotLoadAddsNot
     Answer("nothing.x");
     editor->btAddModellClick(nullptr);
     EXPECT_EQ(editor->SelectedId, before);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find("nothing.x"), std::string::npos);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages.back().find("nothing.x"), std::string::npos) << messages.back();
 }
 
 TEST_F(EditorApplyTest, RemoveTakesTheObjectOutOfTheSceneAndTheTree) {

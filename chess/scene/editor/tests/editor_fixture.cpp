@@ -45,6 +45,7 @@ EditorTest::EditorTest() {
     engine->InitDevice(nullptr);
     editor = dynamic_cast<TFEdit*>(engine->SceneEditor.get());
     BuildScene();
+    messages.clear(); // the engine's own, shown under the debug switch
 }
 
 EditorTest::~EditorTest() {

@@ -9,6 +9,10 @@
 
 #include "engine/frame_loop.h"
 
+#include <QImage>
+
+#include <cstdlib>
+
 namespace scene::testing {
 namespace {
 
@@ -176,6 +180,24 @@ TEST_F(EditorTest, AMouseButtonReleasedOverTheWindowEndsTheViewsDrag) {
     editor->FormMouseUp(editor->pEditor, vcl::TMouseButton::mbRight, {}, 0, 0);
     EXPECT_FALSE(engine::MouseState.Right);
     EXPECT_TRUE(engine::MouseState.Left);
+}
+
+// Each page drawn as the user sees it; EDITOR_SCREENSHOT_DIR keeps the pictures.
+TEST_F(EditorTest, EveryPageDrawsAtTheWindowsSize) {
+    const char* folderName = std::getenv("EDITOR_SCREENSHOT_DIR");
+    const std::pair<int32_t, int> shots[] = {{xObject, 0},    {particles, 1}, {terrain, 1},
+                                             {imageArray, 1}, {skinned, 1},   {xObject, 2},
+                                             {xObject, 3},    {xObject, 4},   {xObject, 5}};
+    for (const auto& [id, page] : shots) {
+        Pick(id);
+        editor->pEditor->SetActivePageIndex(page);
+        const QImage picture = editor->Grab();
+        ASSERT_GE(picture.width(), editor->ClientWidth());
+        ASSERT_GE(picture.height(), editor->ClientHeight());
+        if (folderName)
+            picture.save(QString::fromStdString(std::string(folderName) + "/editor_" + std::to_string(page) +
+                                                "_" + std::to_string(id) + ".png"));
+    }
 }
 
 } // namespace
