@@ -64,6 +64,19 @@ TEST_F(EditorTest, APickShowsTheWindowWithTheObjectAndClearsTheHeldButtons) {
     EXPECT_FALSE(editor->btSave->Enabled());
 }
 
+TEST_F(EditorTest, TheEnginesMiddleButtonPickSelectsTheObjectAndShowsTheWindow) {
+    engine->SetCameraPose({4, 3, -4}, {0.6f, 0, 0}, true); // looking down at the figure
+    engine::MouseState.X = 400;
+    engine::MouseState.Y = 300;
+    engine::MouseState.Middle = true;
+    ASSERT_TRUE(engine->PickAt(true));
+    EXPECT_EQ(editor->SelectedId, engine->LastPick.Info.Id);
+    EXPECT_EQ(editor->SelectedId, md2);
+    EXPECT_TRUE(editor->Visible());
+    EXPECT_EQ(editor->lbObjekt->Caption(), "D3DMD2");
+    EXPECT_FALSE(engine::MouseState.Middle) << "showing ends the view's drag";
+}
+
 TEST_F(EditorTest, KindsTheEditorDoesNotEditHideItAndAVanishedIdClosesIt) {
     Pick(xObject);
     Pick(cube);
