@@ -125,7 +125,7 @@ bool TEngine::PickAt(bool IncludeAll) {
         LastPick = CollisionHits.front();
         if (DebugMode && MouseState.Middle && SceneEditor) {
             SceneEditor->SelectedId = LastPick.Info.Id;
-            SceneEditor->ShowSelectedObject();
+            SceneEditor->ShowPickedObject();
         }
         if (OnCollisionList)
             OnCollisionList(CollisionHits);

@@ -275,14 +275,18 @@ public:
     int32_t TextureWidth = 0, TextureHeight = 0;
 };
 
-// The scene editor window (made only under the debug switch).
+// The scene editor window (made only under the debug switch). The host's pick writes the
+// selection; SelectedId -1, SelectedSubset -1: none.
 class TFEdit {
 public:
     virtual ~TFEdit() = default;
-    // Loads the object whose id is SelectedId into the editor's pages and shows the window.
-    virtual void ShowSelectedObject() = 0;
+    // Shows the window, which loads the object SelectedId, or loads it again when the
+    // window is showing already.
+    virtual void ShowPickedObject() = 0;
 
     int32_t SelectedId = -1;
+    int32_t SelectedSubset = -1;     // the .x subset the pick hit
+    D3DXVECTOR3 PlacePoint{0, 0, 0}; // the last placement point
 };
 
 } // namespace engine

@@ -6,6 +6,7 @@
 
 #include "rules/neighbours.h"
 #include "rules_vcl/promote.h"
+#include "scene/editor/d3d_edit.h"
 #include "scene/scene_registration.h"
 #include "widgets/foundation/widget_library.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     vcl::Application->Title = "Brastel";
     widgets::InitializeWidgetLibrary();
     scene::RegisterSceneClasses();
+    scene::RegisterEditorClasses(); // made by the engine only under its debug switch
     shell::RegisterProgramResources();
     d3d::InstallWindowBackend();
 

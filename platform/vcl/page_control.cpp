@@ -69,6 +69,8 @@ TRect TPageControl::ClientRect() const {
 void TPageControl::CreateWindowHandle(const TCreateParams&) {
     tabBar_ = new QTabBar(Widget());
     tabBar_->setFocusPolicy(Qt::NoFocus);
+    // Tabs as narrow as the original's: a caption and a few pixels on each side.
+    tabBar_->setStyleSheet("QTabBar::tab { padding: 3px 3px; }");
     tabBar_->setGeometry(0, 0, Width(), kTabHeight);
     tabBar_->show();
     QObject::connect(tabBar_, &QObject::destroyed, [this] { tabBar_ = nullptr; });
@@ -111,6 +113,8 @@ void TPageControl::UpdateTabs() {
     if (tabBar_ == nullptr)
         return;
     const QSignalBlocker quiet(tabBar_);
+    // The tabs are written in the control's font, as the original draws them.
+    tabBar_->setFont(Font()->QtFont());
     while (tabBar_->count() > 0)
         tabBar_->removeTab(0);
     for (TTabSheet* page : pages_) {

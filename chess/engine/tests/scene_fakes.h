@@ -131,7 +131,7 @@ struct FakeMirror : TD3DEnvMirror, TRecording {
 };
 
 struct FakeEditor : TFEdit {
-    void ShowSelectedObject() override {}
+    void ShowPickedObject() override {}
 };
 
 } // namespace engine::testing
