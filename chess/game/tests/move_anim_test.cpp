@@ -47,6 +47,19 @@ TEST_F(MoveAnimTest, AWalkingPieceCapturesWhatStandsOnItsTargetWhenItArrives) {
     EXPECT_LT(engineObject->EngineTime, MoveWaitSeconds); // it arrived, no time-out
 }
 
+TEST_F(MoveAnimTest, APutDownOfAnAnimatedPieceThatNeverArrivesStopsWaitingAfterTwentySeconds) {
+    WhitePieceSet = 5;
+    view.Down[TMainButton::AnimMD2] = true;
+    Figur(WhitePawnE).SetSpeedFactor(0); // it cannot walk
+    ClickSquare(Sq("e2"));
+    ClickSquare(Sq("e4"));
+    EXPECT_TRUE(MoveMade);
+    EXPECT_FALSE(MoveAnimationWait);
+    EXPECT_FALSE(BusyState);
+    EXPECT_GT(engineObject->EngineTime, MoveWaitSeconds);
+    EXPECT_LT(engineObject->EngineTime, MoveWaitSeconds + 1);
+}
+
 TEST_F(MoveAnimTest, TheTwoDimensionalViewSetsTheMoverAndTakesTheVictimAtOnce) {
     Mode3D = false;
     struct Case {
