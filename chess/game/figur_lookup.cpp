@@ -29,10 +29,6 @@ int32_t FigurTypeToBoardCode(uint8_t FigurType, int16_t Colour) {
     return Colour == 1 ? FigurType + 1 : -(FigurType + 1);
 }
 
-TFigur* FigurByIndex(int32_t Index) {
-    return Index >= 0 && size_t(Index) < FigurList.size() ? FigurList[size_t(Index)].get() : nullptr;
-}
-
 void FindFigurAt(const rules::TPos& Square, TFigurOnSquare& Info) {
     Info = TFigurOnSquare{};
     for (size_t i = 0; i < FigurList.size(); ++i) {
