@@ -4,6 +4,7 @@
 
 #include "game/captured_rows.h"
 #include "game/figur_events.h"
+#include "game/figur_lookup.h"
 #include "game/move_3d.h"
 #include "game/piece_sets.h"
 
@@ -200,6 +201,19 @@ TEST_F(MoveAnimTest, SnappingPutsStrayPiecesBackAndKeepsThoseNearTheirSquareMidd
     EXPECT_NEAR(stray.Position.x, strayStart.x, 1e-4);
     SnapFigursToSquares(true);
     EXPECT_NEAR(near.Position.x, nearStart.x, 1e-4);
+}
+
+TEST_F(MoveAnimTest, ANewPieceSetReplacesTheModelsOfOneSideOnly) {
+    EXPECT_FALSE(SetFigurenSatz(0, 1, false)); // white has that set already
+    const int32_t blackModel = Figur(BlackQueen).XObjectIndex;
+    const int32_t whiteModel = Figur(WhiteQueen).XObjectIndex;
+    EXPECT_TRUE(SetFigurenSatz(1, 1, false));
+    EXPECT_EQ(WhitePieceSet, 1);
+    // The old model went; set 1's file is not there, so the piece stays without one.
+    EXPECT_EQ(engineObject->XObjects[whiteModel], nullptr);
+    EXPECT_EQ(Figur(WhiteQueen).XModel(), nullptr);
+    EXPECT_EQ(Figur(BlackQueen).XObjectIndex, blackModel);
+    EXPECT_NE(engineObject->XObjects[blackModel], nullptr);
 }
 
 } // namespace
