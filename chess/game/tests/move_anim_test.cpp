@@ -203,6 +203,19 @@ TEST_F(MoveAnimTest, SnappingPutsStrayPiecesBackAndKeepsThoseNearTheirSquareMidd
     EXPECT_NEAR(near.Position.x, nearStart.x, 1e-4);
 }
 
+TEST_F(MoveAnimTest, AShotThatHitsEndsTheAwaitedWaitAndLetsItsAttackerWalkOn) {
+    AwaitedFigur = 7;
+    AwaitedKind = engine::KIND_PARTICLESYSTEM;
+    MoveAnimationWait = true;
+    SetProjectileAttacker(7, WhiteQueen);
+    Figur(WhiteQueen).SetOnBoard(false); // while its shot flies
+    EXPECT_TRUE(OnProjectileHit(1, 7, nullptr));
+    EXPECT_FALSE(MoveAnimationWait);
+    EXPECT_EQ(AwaitedFigur, 255);
+    EXPECT_TRUE(Figur(WhiteQueen).IsOnBoard());
+    EXPECT_EQ(ProjectileAttacker(7), -1);
+}
+
 TEST_F(MoveAnimTest, ANewPieceSetReplacesTheModelsOfOneSideOnly) {
     EXPECT_FALSE(SetFigurenSatz(0, 1, false)); // white has that set already
     const int32_t blackModel = Figur(BlackQueen).XObjectIndex;
