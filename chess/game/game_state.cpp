@@ -40,6 +40,8 @@ uint8_t PickMode = 0;
 int32_t PickedFigur = -1;
 uint8_t AwaitedFigur = 255;
 uint8_t AwaitedKind = 0;
+float CapturedRowOffset = 0;
+float FloorHeight = -6.4f;
 
 uint8_t EdgeScrollDir = 0;
 double EdgeScrollTime = 0;
@@ -98,6 +100,8 @@ void ResetGameState() {
     PickedFigur = -1;
     AwaitedFigur = 255;
     AwaitedKind = 0;
+    CapturedRowOffset = 0;
+    FloorHeight = -6.4f;
     EdgeScrollDir = 0;
     EdgeScrollTime = 0;
     Overlay2DDirty = Layout2DDirty = false;

@@ -68,6 +68,10 @@ extern uint8_t PickMode;     // 0 nothing picked, 1 a piece is picked up
 extern int32_t PickedFigur;  // index into FigurList, -1 none
 extern uint8_t AwaitedFigur; // list index of the piece (or particle system) a wait expects; 255 none
 extern uint8_t AwaitedKind;  // 1 X object, 2 MD2 instance, 12 particle system; 0 none
+// Set by the environment builder: the captured rows' extra distance from the board edge and
+// the height of the physics floor, which also carries a captured piece with nothing below it.
+extern float CapturedRowOffset;
+extern float FloorHeight;
 
 // ---- edge scrolling: 0 none, 3 left, 4 right, 5 top, 6 bottom
 extern uint8_t EdgeScrollDir;

@@ -21,6 +21,7 @@ namespace game {
 enum class TMainButton {
     Statistik,   // btStatistik: the engine log window shows while it is down
     Suggest,     // btSuggest
+    SetPos,      // bSetPos: the position set-up is open
     Schatten,    // btSchatten: shadows
     MirrorBrett, // btMirrorBrett: the mirrored board surface
     View2D,      // bt2DView: the 2D board overlay over the 3D view
@@ -142,6 +143,16 @@ public:
     virtual bool AskWarningYesNo(const std::string& /*Text*/) { return false; }
     // An error message box.
     virtual void ShowError(const std::string& /*Text*/) {}
+
+    // ---- picking and moving pieces
+    // The move-height slider pgZughoehe, 0..10.
+    virtual int32_t MoveHeight() { return 0; }
+    // The set-up panel's twelve piece buttons (piece type, plus 6 for black): all released,
+    // or one pressed and repainted.
+    virtual void ReleaseSetupButtons() {}
+    virtual void PressSetupButton(int32_t /*Index*/) {}
+    // The system beep.
+    virtual void Beep() {}
 };
 
 // The main window currently plugged in; never null.

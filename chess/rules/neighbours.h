@@ -186,6 +186,8 @@ public:
     virtual void BookClose() {}
     // The name of the current book record.
     virtual std::string BookRecordName() { return {}; }
+    // The book moves on past Move (in book squares), played by a person or the peer.
+    virtual void BookFollowMove(const TSearchMove& /*Move*/) {}
 };
 
 // The wall clock, in seconds; the game seeds its random numbers from it.

@@ -52,7 +52,7 @@ public:
     void BookChooseMove(bool Follow, TSearchMove& Move) override;
     // Follows a move played by a person (book squares); leaves the book when the current
     // record does not hold it.
-    void BookFollowMove(const TSearchMove& Move);
+    void BookFollowMove(const TSearchMove& Move) override;
     // Leaves the book for this game.
     void BookClose() override;
     std::string BookRecordName() override { return BookRecord.NameText(); }
