@@ -80,6 +80,9 @@ void BuildBoardMesh(TEngine& E, const TSceneBuild& Build) {
             board.SetMaterial(FullWhiteMaterial());
         size = board.GetSize();
         board.Visible = true;
+        // The body lies flat on its stand or floor, where its shadow cannot be seen; its
+        // volume, reaching the far plane, would cost more than the rest of the frame.
+        board.CastShadow = false;
         board.SetTextureByName(theme.BoardModelPicture);
     } else {
         os::Log("Environment: the board model \"" + theme.BoardModel + "\" did not load and is left out");
