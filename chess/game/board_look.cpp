@@ -3,6 +3,7 @@
 
 #include "active_engine.h"
 #include "environment.h"
+#include "figur_events.h"
 #include "game_state.h"
 #include "look_steps.h"
 #include "main_view.h"
@@ -184,9 +185,10 @@ void ApplyBoardAndPieceLook(int16_t Design, int16_t Material, uint8_t WhiteSet, 
     view.SetScreenCursor(CursorHand3);
     DressBoard(Design);
     LoadSquarePatterns(BoardThemes[size_t(Design)]);
-    (void)WhiteSet;
-    (void)BlackSet;
-    (void)Force;
+    if (WhiteSet != WhitePieceSet || Force)
+        SetFigurenSatz(WhiteSet, 1, Force);
+    if (BlackSet != BlackPieceSet || Force)
+        SetFigurenSatz(BlackSet, -1, Force);
     const bool meshLook = IsMeshPieceSet(WhitePieceSet) || IsMeshPieceSet(BlackPieceSet) || Mode3D;
     const int32_t pictures = meshLook ? DressMeshPieces(ActiveEngine(), Material) : DefaultPiecePictures;
     LoadPiecePictures(pictures, !meshLook);

@@ -3,6 +3,7 @@
 #include "active_engine.h"
 #include "board_look.h"
 #include "board_terrain.h"
+#include "captured_rows.h"
 #include "environment_steps.h"
 #include "game_objects.h"
 #include "game_state.h"
@@ -176,6 +177,7 @@ void BuildBoardAndView(TEngine& E, const TSceneBuild& Build) {
     if (!WorldBoxSet())
         ComputeWorldBox(centre, Build);
     E.FollowObject(1, &centre, 0.1f, 1000.0f, -1);
+    RepositionCapturedFigurs();
     ApplyLighting();
     E.SetFarPlane(Build.FarPlane);
     ResetCameraView();

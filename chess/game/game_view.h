@@ -20,6 +20,14 @@ public:
     // The rules' order (design, material, white set, new game, black set) onto the look's.
     void ApplyBoardAndPieceLook(int16_t Design, int16_t Material, int32_t WhiteSet, bool NewGame,
                                 uint8_t BlackSet) override;
+    void AnimateMove3D(const rules::TBoardMove& Move, bool Wait) override;
+    void UndoMove3D(int32_t MoveIndex, bool Also2D) override;
+    void CaptureFigur(int16_t Index) override;
+    int32_t FindFigurAt(rules::TPos Square) override;
+    uint8_t BoardCodeToFigurType(int32_t Code) override;
+    void SetFigurTypeAt(rules::TPos Square, int32_t FigurType) override;
+    void ResetCapturedSlots() override;
+    void RefreshBoard3D() override;
     void ApplySoundVolume() override;
     void EndTurn() override;
     int32_t FigurCount() override;

@@ -34,6 +34,7 @@ public:
     bool Flipped = false;
     bool TimerEnabled = false;
     int32_t Brightness = 200;
+    int32_t AnimSpeed = 8;
     int32_t PanelWidth = 166;
     int32_t SquareSize = 40;
     vcl::TPoint Cursor{400, 300};
@@ -72,6 +73,7 @@ public:
     int32_t BrightnessValue() override { return Brightness; }
     int32_t BrightnessMax() override { return 200; }
     void SetBrightnessValue(int32_t Value) override { Brightness = Value; }
+    int32_t AnimSpeedValue() override { return AnimSpeed; }
     int32_t ControlPanelWidth() override { return PanelWidth; }
     void SetControlPanelWidth(int32_t Width) override { PanelWidth = Width; }
     void ShowLabel2D(TLabel2D Label, const TLabel2DText& Text) override { Labels[Label] = Text; }
@@ -112,10 +114,18 @@ public:
         return AnswerYes;
     }
     void ShowError(const std::string& Text) override { Log.push_back("Error " + Text); }
+    int32_t MoveHeight() override { return MoveHeightValue; }
+    void ReleaseSetupButtons() override { Log.push_back("ReleaseSetupButtons"); }
+    void PressSetupButton(int32_t Index) override {
+        Log.push_back("PressSetupButton " + std::to_string(Index));
+    }
+    void Beep() override { ++Beeps; }
 
     int32_t Animation = 2;
     int32_t ScreenCursor = -1, PanelCursor = -1;
     rules::TBrett* Brett = nullptr; // the 2D board, when a test gives one
+    int32_t MoveHeightValue = 0;
+    int32_t Beeps = 0;
 };
 
 } // namespace game::testing
