@@ -4,8 +4,11 @@
 
 #include "game/board_look.h"
 #include "game/environment.h"
+#include "game/figur.h"
+#include "game/figur_events.h"
 #include "game/game_state.h"
 #include "game/look_tables.h"
+#include "game/piece_sets.h"
 
 #include "rules_vcl/brett.h"
 #include "vcl/bitmap.h"
@@ -230,6 +233,45 @@ TEST_F(LookTest, TwoAnimatedSetsIn2DJoinTheirHalfStrips) {
     ApplyBoardAndPieceLook(0, 8, 0, 7, false);
     EXPECT_EQ(PieceBitmap->Width(), 120);
     EXPECT_EQ(PieceBitmap->Canvas()->Pixels(100, 5), vcl::TColor(0x00FFFF));
+}
+
+// A side's set goes to the set switch when it changed, or for both sides with Force; the
+// switch gives the side's pieces new models.
+TEST_F(LookTest, PieceSetsChangeWhenTheyDifferOrWhenForced) {
+    for (const uint8_t set : {uint8_t(0), uint8_t(1)})
+        for (uint8_t type = 0; type < 6; ++type) {
+            std::string file;
+            FigurModelFile(set, type, file);
+            AddBox(file, 1, 2);
+        }
+    BuildEnvironment(0, true);
+    ASSERT_GE(AddFigur(0, 1, rules::TPos{0, 6}), 0);
+    ASSERT_GE(AddFigur(0, -1, rules::TPos{0, 1}), 0);
+    const auto serials = [this] {
+        std::array<int32_t, 2> s{-1, -1};
+        for (size_t i = 0; i < 2; ++i) {
+            uint8_t kind = 0;
+            const int32_t model = FigurList[i]->GetModelRef(kind);
+            if (const engine::TRenderobject* object = engineObject->GetRenderobject(kind * 100000 + model))
+                s[i] = object->Info.Serial;
+        }
+        return s;
+    };
+    ApplyBoardAndPieceLook(0, 0, 0, 0, true);
+    const std::array<int32_t, 2> first = serials();
+    ASSERT_NE(first[0], -1);
+    ASSERT_NE(first[1], -1);
+    ApplyBoardAndPieceLook(0, 0, 0, 0, false);
+    EXPECT_EQ(serials(), first);
+    ApplyBoardAndPieceLook(0, 0, 1, 0, false);
+    const std::array<int32_t, 2> second = serials();
+    EXPECT_NE(second[0], first[0]);
+    EXPECT_EQ(second[1], first[1]);
+    EXPECT_EQ(WhitePieceSet, 1);
+    ApplyBoardAndPieceLook(0, 0, 1, 0, true);
+    const std::array<int32_t, 2> third = serials();
+    EXPECT_NE(third[0], second[0]);
+    EXPECT_NE(third[1], second[1]);
 }
 
 } // namespace
