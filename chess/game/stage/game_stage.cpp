@@ -4,6 +4,7 @@
 #include "game/game_objects.h"
 #include "game/game_state.h"
 #include "game/game_tick.h"
+#include "game/move_3d.h"
 
 #include "d3d/direct3d_create.h"
 #include "d3d/gl_device.h"
@@ -92,6 +93,8 @@ void TGameStage::ShowScene(uint8_t Scene) {
     Mode3D = false;
     BuildEnvironment(Scene, false);
     Mode3D = true;
+    // As the main window does after a scene change: the pieces onto the new board.
+    SnapFigursToSquares(true);
     view_.Down[TMainButton::MirrorBrett] = true;
     ApplyBoardMirror();
     engine_->SetShadows(true);

@@ -20,7 +20,7 @@ namespace game::stage {
 constexpr uint32_t StageWidth = 1280, StageHeight = 1024;
 
 // The main window as the stage plays it: buttons held down or up, the brightness slider,
-// and the mirror button's click applying the board mirror.
+// the mirror button's click applying the board mirror, and a resting cursor.
 class TStageView : public IMainView {
 public:
     bool IsButtonDown(TMainButton Button) override { return Down[Button]; }
@@ -28,6 +28,10 @@ public:
     int32_t BrightnessValue() override { return Brightness; }
     void SetBrightnessValue(int32_t Value) override { Brightness = Value; }
     void MirrorBrettClick() override;
+    // The cursor rests in the middle of the view, so the view never scrolls at an edge.
+    vcl::TPoint CursorPos() override { return {int32_t(StageWidth / 2), int32_t(StageHeight / 2)}; }
+    int32_t MainWindowWidth() override { return int32_t(StageWidth); }
+    int32_t RenderPanelHeight() override { return int32_t(StageHeight); }
 
     std::map<TMainButton, bool> Down;
     int32_t Brightness = 170;
