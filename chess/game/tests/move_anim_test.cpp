@@ -4,11 +4,15 @@
 
 #include "game/captured_rows.h"
 #include "game/figur_events.h"
+#include "game/figur_lookup.h"
 #include "game/move_3d.h"
+#include "game/piece_sets.h"
 
 #include "rules/game_state.h"
 #include "rules/move_stack.h"
+#include "scene/meshes/d3d_object.h"
 #include "scene/tests/models/md2_writer.h"
+#include "scene/tests/x_mesh_text.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +92,19 @@ TEST_F(MoveAnimTest, TheTwoDimensionalViewSetsTheMoverAndTakesTheVictimAtOnce) {
         EXPECT_FALSE(Figur(c.Victim).IsOnBoard()) << c.Name;
         EXPECT_EQ(Figur(WhitePawnE).GetType(), c.Move.Promotion != 0 ? 3 : 0) << c.Name;
     }
+}
+
+TEST_F(MoveAnimTest, APromotedPieceTakesTheMeshOfItsNewType) {
+    std::string queen;
+    FigurModelFile(WhitePieceSet, 4, queen);
+    ASSERT_FALSE(queen.empty());
+    folder.Add("Data/" + queen, scene::testing::XText(scene::testing::QuadMesh("Q", {{}, {}})));
+    const int32_t file = engineObject->LoadXFile(queen, {1, 1, 1}, 0, 0, 1.0f);
+    ASSERT_GE(file, 0);
+    SetFigurTypeAt(Sq("e2"), 4);
+    auto* mesh = static_cast<scene::TD3DObject*>(Figur(WhitePawnE).XModel());
+    EXPECT_EQ(mesh->GetXFile(), engineObject->XFiles[file]);
+    EXPECT_EQ(Figur(WhitePawnE).GetType(), 4);
 }
 
 TEST_F(MoveAnimTest, TakingBackACastlingMovesTheRookFirst) {
@@ -184,6 +201,19 @@ TEST_F(MoveAnimTest, SnappingPutsStrayPiecesBackAndKeepsThoseNearTheirSquareMidd
     EXPECT_NEAR(stray.Position.x, strayStart.x, 1e-4);
     SnapFigursToSquares(true);
     EXPECT_NEAR(near.Position.x, nearStart.x, 1e-4);
+}
+
+TEST_F(MoveAnimTest, ANewPieceSetReplacesTheModelsOfOneSideOnly) {
+    EXPECT_FALSE(SetFigurenSatz(0, 1, false)); // white has that set already
+    const int32_t blackModel = Figur(BlackQueen).XObjectIndex;
+    const int32_t whiteModel = Figur(WhiteQueen).XObjectIndex;
+    EXPECT_TRUE(SetFigurenSatz(1, 1, false));
+    EXPECT_EQ(WhitePieceSet, 1);
+    // The old model went; set 1's file is not there, so the piece stays without one.
+    EXPECT_EQ(engineObject->XObjects[whiteModel], nullptr);
+    EXPECT_EQ(Figur(WhiteQueen).XModel(), nullptr);
+    EXPECT_EQ(Figur(BlackQueen).XObjectIndex, blackModel);
+    EXPECT_NE(engineObject->XObjects[blackModel], nullptr);
 }
 
 } // namespace
