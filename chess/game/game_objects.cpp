@@ -1,6 +1,7 @@
 #include "game_objects.h"
 
 #include "active_engine.h"
+#include "environment.h"
 #include "figur_events.h"
 #include "game_sounds.h"
 #include "game_state.h"
@@ -93,6 +94,7 @@ void BuildGameObjects(IMainView& View) {
     CheckPictureBlack = LoadCheckPicture("schachs.bmp");
     if (engine::Engine && engine::Engine->SoundSystem)
         LoadGameSounds(*engine::Engine);
+    BuildEnvironment(SceneNumber, true);
     rules::InitNewGameData();
     const bool meshPieces = IsMeshPieceSet(WhitePieceSet) || IsMeshPieceSet(BlackPieceSet) ||
                             !View.IsButtonDown(TMainButton::AnimMD2);

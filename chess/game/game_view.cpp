@@ -1,6 +1,7 @@
 #include "game_view.h"
 
 #include "active_engine.h"
+#include "board_look.h"
 #include "captured_rows.h"
 #include "figur.h"
 #include "figur_lookup.h"
@@ -31,6 +32,11 @@ const vcl::TBitmap* TGameView::GlyphBitmap(int32_t GlyphIndex) {
         return nullptr;
     }
     return GlyphIndex >= 0 ? MainView().BmpListItem(GlyphIndex) : nullptr;
+}
+
+void TGameView::ApplyBoardAndPieceLook(int16_t Design, int16_t Material, int32_t WhiteSet, bool NewGame,
+                                       uint8_t BlackSet) {
+    game::ApplyBoardAndPieceLook(Design, Material, uint8_t(WhiteSet), BlackSet, NewGame);
 }
 
 void TGameView::AnimateMove3D(const rules::TBoardMove& Move, bool Wait) {

@@ -17,6 +17,9 @@ constexpr int32_t CheckGlyphBlack = 901;
 
 class TGameView : public rules::IGameView {
 public:
+    // The rules' order (design, material, white set, new game, black set) onto the look's.
+    void ApplyBoardAndPieceLook(int16_t Design, int16_t Material, int32_t WhiteSet, bool NewGame,
+                                uint8_t BlackSet) override;
     void AnimateMove3D(const rules::TBoardMove& Move, bool Wait) override;
     void UndoMove3D(int32_t MoveIndex, bool Also2D) override;
     void CaptureFigur(int16_t Index) override;

@@ -14,6 +14,9 @@
 namespace vcl {
 class TBitmap;
 }
+namespace rules {
+class TBrett;
+}
 
 namespace game {
 
@@ -93,6 +96,7 @@ public:
     virtual int32_t BrightnessMax() { return 200; }
     // The animation-speed slider pgAnimSpeed, 1..11.
     virtual int32_t AnimSpeedValue() { return 8; }
+    virtual void SetBrightnessValue(int32_t /*Value*/) {}
 
     // ---- side panel pControl
     virtual int32_t ControlPanelWidth() { return 166; }
@@ -127,9 +131,12 @@ public:
     virtual void RedrawBoard2D() {}
     // The 2D board's picture as last painted; nil before the first paint.
     virtual vcl::TBitmap* Board2DPicture() { return nullptr; }
+    // The 2D board itself (its square patterns and piece pictures); nil when there is none.
+    virtual rules::TBrett* Board2D() { return nullptr; }
 
     // ---- cursors, geometry and dialogs
     virtual void SetScreenCursor(int32_t /*Cursor*/) {}
+    virtual int32_t CurrentScreenCursor() { return CursorDefault; }
     // Cursor of the 3D panel pOut.
     virtual void SetRenderPanelCursor(int32_t /*Cursor*/) {}
     // The mouse cursor in the main window's client coordinates.

@@ -49,7 +49,7 @@ void GameTest::SetUp() {
     rules::TurnSide = 1;
     rules::GameOver = false;
 
-    d3d::InstallNullBackend({});
+    d3d::InstallNullBackend(adapter);
     engineObject = std::make_unique<engine::TEngine>(engine::TTickSource{[this] { return ticks; }, 1000});
     engine::Engine = engineObject.get();
     engineObject->OnDeviceCreated = InstallGameCallbacks;

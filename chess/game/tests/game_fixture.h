@@ -9,6 +9,7 @@
 #include "game/game_state.h"
 #include "game/game_tick.h"
 
+#include "d3d/direct3d_base.h"
 #include "engine/engine.h"
 
 #include "loopback.h"
@@ -57,6 +58,7 @@ protected:
     void AddSounds(const std::vector<std::string>& Names);
 
     os::testing::TempFolder folder;
+    d3d::TAdapterConfig adapter; // the null device's, set before SetUp
     RecordingMainView view;
     ScriptedServices services;
     int64_t ticks = 0; // the engine's clock, milliseconds

@@ -38,7 +38,8 @@ TEST_F(ObjectsTest, CreationBuildsTheGameOnce) {
     EXPECT_EQ(view.Calls("SelectScene"), std::vector<std::string>{"SelectScene 3"});
     EXPECT_EQ(view.Calls("MirrorBrettClick").size(), 1u);
     ASSERT_NE(engineObject->LightObjects[0], nullptr);
-    EXPECT_EQ(engineObject->LightObjects[0]->Position, engine::D3DXVECTOR3(0, 7, 7));
+    // Light 0 follows the main light of the scene built (the bedroom's).
+    EXPECT_EQ(engineObject->LightObjects[0]->Position, engine::D3DXVECTOR3(13, 10, -1));
     for (int32_t i = 0; i < GameSoundCount; ++i) {
         ASSERT_GE(GameSounds[size_t(i)], 0) << SoundFiles[size_t(i)];
         EXPECT_EQ(engineObject->Sounds[GameSounds[size_t(i)]]->Volume, -3000);
@@ -47,7 +48,7 @@ TEST_F(ObjectsTest, CreationBuildsTheGameOnce) {
     EXPECT_EQ(CoordinatesBitmap->Width(), 510);
     EXPECT_TRUE(Overlay2DDirty);
     EXPECT_EQ(BoardObjectInfo.Index, -1);
-    EXPECT_FLOAT_EQ(engine::WorldBounds.Max.y, 30);
+    EXPECT_FLOAT_EQ(engine::WorldBounds.Max.y, 3.18f + 20); // the bedroom's region
     ASSERT_TRUE(CheckPictureWhite);
     EXPECT_TRUE(CheckPictureWhite->Transparent());
     EXPECT_EQ(CheckPictureWhite->TransparentColor(), 0xFF0000);

@@ -29,6 +29,8 @@ void PickTest::SetUp() {
     shell.View3D = true;
 
     engine::TEngine& e = *engineObject;
+    // The start scene is built without its board files here; the test's board replaces it.
+    ASSERT_TRUE(CreateGameObjects());
     BoardTerrainIndex = e.Terrains.PlaceNew([](int32_t Index) {
         auto terrain = std::make_unique<scene::TD3DTerrain>(engine::D3DXVECTOR3(0, 0, 0), 5, Index);
         terrain->Generate(uint8_t(8), uint8_t(8), 1.0f, 1.0f, -1, 1.0f, 1.0f, false, 0.0f);
@@ -37,17 +39,18 @@ void PickTest::SetUp() {
     ASSERT_GE(BoardTerrainIndex, 0);
     auto* terrain = static_cast<scene::TD3DTerrain*>(e.Terrains[BoardTerrainIndex]);
     const engine::TFloatRect cell = terrain->GetCellRect(rules::TPos{0, 0});
+    BoardGeometry = TBoardGeometry{};
     BoardGeometry.CellRect = {cell.MaxX, cell.MinX, cell.MaxY, cell.MinY};
-    ASSERT_TRUE(CreateGameObjects());
     ASSERT_EQ(FigurList.size(), 32u);
+    WhitePieceSet = BlackPieceSet = 0;
+    // A new game sets the pieces' sets up again, so the test's models come after it.
+    rules::InitNewGameData();
     for (size_t i = 0; i < FigurList.size(); ++i) {
         const int32_t model = e.CreateXObject("piece.x", {0, 0, 0}, {0, 0, 0}, {1, 1, 1},
                                               uint8_t(i < 16 ? 1 : 0), 0, 0, 1.0f, "");
         ASSERT_GE(model, 0);
         FigurList[i]->BindModel(engine::KIND_XOBJECT, 0, model);
     }
-    WhitePieceSet = BlackPieceSet = 0;
-    rules::InitNewGameData();
 }
 
 void PickTest::TearDown() {

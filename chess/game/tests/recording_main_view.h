@@ -72,6 +72,7 @@ public:
     void SetClockCaption(int32_t Side, const std::string& Text) override { ClockCaptions[Side] = Text; }
     int32_t BrightnessValue() override { return Brightness; }
     int32_t BrightnessMax() override { return 200; }
+    void SetBrightnessValue(int32_t Value) override { Brightness = Value; }
     int32_t AnimSpeedValue() override { return AnimSpeed; }
     int32_t ControlPanelWidth() override { return PanelWidth; }
     void SetControlPanelWidth(int32_t Width) override { PanelWidth = Width; }
@@ -102,6 +103,8 @@ public:
     void RedrawBoard2D() override { Log.push_back("RedrawBoard2D " + std::to_string(SquareSize)); }
     vcl::TBitmap* Board2DPicture() override { return &Board; }
     void SetScreenCursor(int32_t Cursor) override { ScreenCursor = Cursor; }
+    int32_t CurrentScreenCursor() override { return ScreenCursor; }
+    rules::TBrett* Board2D() override { return Brett; }
     void SetRenderPanelCursor(int32_t Cursor) override { PanelCursor = Cursor; }
     vcl::TPoint CursorPos() override { return Cursor; }
     int32_t MainWindowWidth() override { return WindowWidth; }
@@ -120,6 +123,7 @@ public:
 
     int32_t Animation = 2;
     int32_t ScreenCursor = -1, PanelCursor = -1;
+    rules::TBrett* Brett = nullptr; // the 2D board, when a test gives one
     int32_t MoveHeightValue = 0;
     int32_t Beeps = 0;
 };

@@ -1,0 +1,68 @@
+// The game's frame on headless GL at 1280 x 1024 with Mesa's software renderer: every scene
+// as the user picks it, with its 32 pieces, the board mirror and stencil shadows on. Prints
+// frames per second and GL draw calls per frame for each scene, and the time from the
+// engine's creation to the first frame (engine, device, game objects, start scene, frame).
+#include "game/stage/game_stage.h"
+
+#include "gl_call_counter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+namespace game::stage {
+namespace {
+
+uint64_t DrawCalls(const d3d::TGLCallCounter& Counter) {
+    uint64_t draws = 0;
+    for (const char* f :
+         {"glDrawArrays", "glDrawElements", "glDrawElementsBaseVertex", "glDrawRangeElements",
+          "glDrawRangeElementsBaseVertex", "glDrawArraysInstanced", "glDrawElementsInstanced"})
+        draws += Counter.Count(f);
+    return draws;
+}
+
+TGameStage& SharedStage() {
+    static TGameStage stage(BRASTEL_PROGRAM_FOLDER);
+    return stage;
+}
+
+void BM_SceneFrame(benchmark::State& state) {
+    TGameStage& stage = SharedStage();
+    if (!stage.Problem().empty()) {
+        state.SkipWithError(stage.Problem().c_str());
+        return;
+    }
+    stage.ShowScene(uint8_t(state.range(0)));
+    stage.Frame(); // the first frame loads what the scene draws
+    d3d::TGLCallCounter counter;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        stage.Frame();
+        ++frames;
+    }
+    state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+    state.counters["draws/frame"] = frames > 0 ? double(DrawCalls(counter)) / double(frames) : 0;
+    state.counters["objects/frame"] = double(stage.Engine().LastFrameStats.Objects);
+}
+BENCHMARK(BM_SceneFrame)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// A new engine each time; the first stage of the run also starts the text painting.
+void BM_EngineToFirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto stage = std::make_unique<TGameStage>(BRASTEL_PROGRAM_FOLDER);
+        if (!stage->Problem().empty()) {
+            state.SkipWithError(stage->Problem().c_str());
+            return;
+        }
+        stage->Frame();
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(elapsed.count());
+    }
+}
+BENCHMARK(BM_EngineToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+} // namespace
+} // namespace game::stage

@@ -1,0 +1,226 @@
+#include "scene_tables.h"
+
+#include <array>
+
+namespace game {
+
+namespace {
+
+constexpr D3DCOLORVALUE White{1, 1, 1, 1};
+
+constexpr D3DCOLORVALUE Colour(float R, float G, float B) {
+    return {R, G, B, 1};
+}
+
+TMainLightRow Light(const D3DXVECTOR3& Position, float Base, float Min, D3DCOLORVALUE Diffuse = White,
+                    D3DCOLORVALUE Ambient = White, D3DCOLORVALUE Specular = White) {
+    TMainLightRow l;
+    l.Position = Position;
+    l.BaseRange = Base;
+    l.MinRange = Min;
+    l.Diffuse = Diffuse;
+    l.Ambient = Ambient;
+    l.Specular = Specular;
+    return l;
+}
+
+void Look(TSceneRow& R, int16_t Design, std::optional<int16_t> Material, uint8_t White_, uint8_t Black) {
+    R.Design = Design;
+    R.Material = Material;
+    R.WhiteSet = White_;
+    R.BlackSet = Black;
+}
+
+void Stand(TSceneRow& R, const char* Mesh, const char* Texture, const char* NormalMap,
+           const D3DXVECTOR3& Position, std::optional<D3DXVECTOR3> Scale) {
+    R.StandMesh = Mesh;
+    R.StandTexture = Texture;
+    R.StandNormalMap = NormalMap;
+    R.StandPosition = Position;
+    R.StandScale = Scale;
+}
+
+void WorldBox(TSceneRow& R, TWorldBoxRule Rule, const D3DXVECTOR3& Min, const D3DXVECTOR3& Max) {
+    R.WorldBox = Rule;
+    R.WorldMin = Min;
+    R.WorldMax = Max;
+}
+
+std::array<TSceneRow, 12> MakeRows() {
+    std::array<TSceneRow, 12> rows{};
+    constexpr D3DCOLORVALUE fire = Colour(1, 0.8f, 0.6f), ember = Colour(0.3f, 0.1f, 0),
+                            flame = Colour(1, 1, 0.75f);
+
+    TSceneRow& s0 = rows[0]; // no backdrop
+    Look(s0, 5, 6, 2, 2);
+    s0.BoardPosition = D3DXVECTOR3(-0.5f, -0.01f, 3);
+
+    TSceneRow& s1 = rows[1]; // marble room
+    Look(s1, 2, 2, 2, 2);
+    s1.BoardPosition = D3DXVECTOR3(-0.5f, -0.3f, 3);
+    s1.BoardScale = D3DXVECTOR3(0.05222f, 0.03f, 0.05222f);
+    Stand(s1, "table1.x", "marble15.jpg", "", {-0.55f, -4.9f, -0.28f}, std::nullopt);
+    s1.Brightness = 100;
+    s1.MaxAmbient = 80;
+    s1.MinAmbient = 30;
+    s1.MainLight = Light({-1, 5, 0.5f}, 20, 10);
+
+    TSceneRow& s2 = rows[2]; // living room
+    Look(s2, 0, 0, 3, 3);
+    s2.BoardPosition = D3DXVECTOR3(1, -2.36f, 3);
+    s2.BoardScale = D3DXVECTOR3(0.0523f, 0.03f, 0.0523f);
+    Stand(s2, "lrtable.x", "", "", {-0.55f, -6.5f, 3}, D3DXVECTOR3(0.25f, 0.25f, 0.25f));
+    WorldBox(s2, TWorldBoxRule::AroundBoard, {-30, 0, -30}, {30, 30, 30});
+    s2.CameraSpeed = 15;
+    s2.MaxAmbient = 120;
+    s2.MinAmbient = 80;
+    s2.MainLight = Light({0, 5, 2}, 20, 10);
+
+    TSceneRow& s3 = rows[3]; // bedroom
+    Look(s3, 7, 10, 0, 0);
+    s3.BoardPosition = D3DXVECTOR3(15.9f, 3.18f, 0);
+    s3.BoardScale = D3DXVECTOR3(0.05222f, 0.03f, 0.05222f);
+    Stand(s3, "table7.x", "", "", {16, -4, 0}, D3DXVECTOR3(2.2f, 2.2f, 2.2f));
+    s3.Floor = -3.9f;
+    s3.FieldOfView = 0.523599f;
+    WorldBox(s3, TWorldBoxRule::AroundBoard, {-15, 0, -15}, {15, 20, 15});
+    s3.MaxAmbient = 80;
+    s3.MinAmbient = 60;
+    s3.MainLight = Light({13, 10, -1}, 15, 10, Colour(1, 0.8f, 0.7f), Colour(1, 0.8f, 0.7f));
+    s3.AmbientSound = "clocktick.wav";
+
+    TSceneRow& s4 = rows[4]; // outdoor terrain
+    Look(s4, 6, 8, 0, 0);
+    s4.SceneUnit = 1.0f;
+    s4.Carrier = TBoardCarrier::SceneTerrain;
+    s4.OriginX = 12;
+    s4.OriginZ = 10;
+    s4.BoardPosition = D3DXVECTOR3(-0.5f, -6, 2.3f);
+    s4.PieceScale = 5.5f;
+    s4.CapturedRowOffset = 2.0f;
+    s4.FarPlane = 300;
+    WorldBox(s4, TWorldBoxRule::Computed, {0, 0, 0}, {50, 50, 50});
+    s4.CameraClearance = 1.0f;
+    s4.CameraSpeed = 15;
+    s4.MaxAmbient = 0;
+    s4.MinAmbient = 0;
+    s4.MainLight = Light({-20, 100, 65}, 80, 30, White, Colour(1, 1, 0.95f));
+    s4.LightFalloffFactor = 0.05f;
+    s4.SoftGround = true;
+    s4.ReleaseMirror = true;
+
+    TSceneRow& s5 = rows[5]; // wooden room
+    Look(s5, 10, std::nullopt, 7, 5);
+    s5.BoardPosition = D3DXVECTOR3(0.7f, 4.16f, 0.5f);
+    Stand(s5, "table2.x", "bucketi.jpg", "woodn.jpg", {0, -0.95f, 0.5f}, D3DXVECTOR3(0.7f, 0.7f, 1));
+    s5.Floor = -3.9f;
+    s5.Brightness = 130;
+    s5.PhysicsOff = true;
+    s5.MaxAmbient = 50;
+    s5.MinAmbient = 30;
+    s5.MainLight =
+        Light({3, 10, 2}, 10, 9.5f, Colour(0.8f, 0.8f, 0.5f), Colour(0.8f, 0.8f, 0.5f), Colour(1, 1, 0.7f));
+    s5.AmbientSound = "fire1.wav";
+    s5.ReleaseMirror = true;
+
+    TSceneRow& s6 = rows[6]; // volcano
+    Look(s6, 11, std::nullopt, 8, 8);
+    s6.SceneUnit = 0.5f;
+    s6.Carrier = TBoardCarrier::SceneTerrain;
+    s6.OriginX = s6.OriginZ = 27;
+    s6.LabelSizeFactor = 2.0f;
+    s6.BoardPosition = D3DXVECTOR3(1.35f, 0.8f, 1.35f);
+    s6.PieceScale = 3.5f;
+    s6.CapturedRowOffset = 0.5f;
+    s6.FarPlane = 300;
+    WorldBox(s6, TWorldBoxRule::Computed, {0, 0, 0}, {50, 30, 50});
+    s6.CameraClearance = 1.0f;
+    s6.CameraSpeed = 15;
+    s6.PhysicsOff = true;
+    s6.MaxAmbient = 80;
+    s6.MinAmbient = 50;
+    s6.MainLight = Light({8, 50, -20}, 120, 60);
+    s6.AmbientSound = "vulkan.wav";
+    s6.SoftGround = true;
+
+    TSceneRow& s7 = rows[7]; // space
+    Look(s7, 11, std::nullopt, 8, 8);
+    s7.SceneUnit = 0.3f;
+    s7.Carrier = TBoardCarrier::TerrainOnly;
+    s7.BoardPosition = D3DXVECTOR3(0.16f, -0.05f, 0.16f);
+    s7.CapturedRowOffset = 0.5f;
+    WorldBox(s7, TWorldBoxRule::Fixed, {-35, 5, -35}, {35, 40, 35});
+    s7.PhysicsOff = true;
+    s7.MaxAmbient = 150;
+    s7.MinAmbient = 50;
+    // Diffuse and ambient follow the space hull's look (the scene's own part).
+    s7.MainLight = Light({0, 10, 0}, 50, 12, Colour(0, 0.5f, 1), Colour(0, 0.5f, 1));
+    s7.AmbientSound = "space.wav";
+
+    TSceneRow& s8 = rows[8]; // dungeon
+    Look(s8, 9, std::nullopt, 5, 6);
+    s8.SceneUnit = 0.25f;
+    s8.BoardPosition = D3DXVECTOR3(-0.55f, -0.24f, 2.3f);
+    s8.BoardScale = D3DXVECTOR3(0.065f, 0.065f, 0.065f);
+    Stand(s8, "table.x", "bstone1.jpg", "bPlatte2.jpg", {-0.55f, 0.5f, -0.28f},
+          D3DXVECTOR3(0.05f, 0.04f, 0.05f));
+    s8.PieceScale = 1.2f;
+    WorldBox(s8, TWorldBoxRule::Fixed, {-30, 0, -30}, {30, 40, 30});
+    s8.PhysicsOff = true;
+    s8.MaxAmbient = 40;
+    s8.MinAmbient = 20;
+    s8.MainLight = Light({0, 0, 0}, 20, 10, fire, ember, flame); // base 19 without per-pixel lighting
+    s8.MainLight->KeepPosition = true;
+    s8.AmbientSound = "fire.wav";
+    s8.BlackClearColour = true;
+    s8.SecondMainLight = true;
+
+    TSceneRow& s9 = rows[9]; // central room
+    Look(s9, 10, std::nullopt, 6, 5);
+    s9.SceneUnit = 0.4f;
+    s9.Carrier = TBoardCarrier::TerrainOnly;
+    s9.BoardPosition = D3DXVECTOR3(0.1f, -0.875f, 0.1f);
+    s9.Floor = -1.3f;
+    s9.PieceScale = 2.0f;
+    s9.CapturedRowOffset = 2.0f;
+    s9.FieldOfView = 0.628319f;
+    WorldBox(s9, TWorldBoxRule::Fixed, {-15.5f, 0, -20}, {15.5f, 20, 20});
+    s9.PhysicsOff = true;
+    s9.MaxAmbient = 30;
+    s9.MinAmbient = 10;
+    s9.MainLight = Light({0, 0, 0}, 30, 15, fire, ember, flame);
+    s9.MainLight->KeepPosition = true;
+    s9.AmbientSound = "fire.wav";
+    s9.BlackClearColour = true;
+    s9.SecondMainLight = true;
+
+    TSceneRow& s10 = rows[10]; // hall
+    Look(s10, 12, std::nullopt, 9, 10);
+    s10.SceneUnit = 0.8f;
+    s10.BoardPosition = D3DXVECTOR3(-2.2f, -1.06f, 9.5f);
+    s10.BoardScale = D3DXVECTOR3(0.209f, 0.1f, 0.209f);
+    s10.Floor = -1.06f;
+    s10.PieceScale = 3.0f;
+    s10.FieldOfView = 0.314159f;
+    WorldBox(s10, TWorldBoxRule::Fixed, {-50, 0, -55}, {50, 30, 65});
+    s10.CameraSpeed = 10;
+    s10.PhysicsOff = true;
+    s10.MaxAmbient = 30;
+    s10.MinAmbient = 10;
+    s10.MainLight = Light({-1, 10, 9.4f}, 30, 10, Colour(0.7f, 0.7f, 1), Colour(0.4f, 0.2f, 0.2f));
+
+    TSceneRow& other = rows[OtherSceneRow];
+    other.MaxAmbient = 150;
+    other.MinAmbient = 80;
+    other.MainLight = Light({-1, 5, 0.5f}, 13, 8);
+    return rows;
+}
+
+} // namespace
+
+const TSceneRow& SceneRow(uint8_t Scene) {
+    static const std::array<TSceneRow, 12> rows = MakeRows();
+    return rows[Scene > 10 ? OtherSceneRow : Scene];
+}
+
+} // namespace game

@@ -1,0 +1,113 @@
+#include "game_stage.h"
+
+#include "game/environment.h"
+#include "game/game_objects.h"
+#include "game/game_state.h"
+#include "game/game_tick.h"
+#include "game/move_3d.h"
+
+#include "d3d/direct3d_create.h"
+#include "d3d/gl_device.h"
+#include "d3d/gl_direct3d.h"
+#include "d3d/qt_glyphs.h"
+#include "d3d/screenshot.h"
+#include "os/paths.h"
+#include "rules/neighbours.h"
+#include "scene/scene_registration.h"
+
+#include <QGuiApplication>
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+
+namespace game::stage {
+
+namespace {
+
+// Text painting needs a Qt application; the offscreen platform needs no display.
+void StartTextPainting() {
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "game_stage";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication application(argc, argv);
+    d3d::UseQtGlyphs();
+}
+
+} // namespace
+
+void TStageView::MirrorBrettClick() {
+    ApplyBoardMirror();
+}
+
+TGameStage::TGameStage(const std::filesystem::path& ProgramFolder) {
+    StartTextPainting();
+    os::SetProgramFolder(ProgramFolder.string());
+    ResetGameState();
+    SetMainView(&view_);
+    rules::SetGameView(&gameView_);
+    view_.Down[TMainButton::MirrorBrett] = true;
+    view_.Down[TMainButton::Schatten] = true;
+    view_.Down[TMainButton::Schrift] = true;
+    d3d::TAdapterConfig config;
+    config.WindowWidth = StageWidth;
+    config.WindowHeight = StageHeight;
+    d3d::InstallHeadlessGLBackend(config);
+    scene::RegisterSceneClasses();
+    engine_ = std::make_unique<engine::TEngine>();
+    engine::Engine = engine_.get();
+    engine_->OnDeviceCreated = InstallGameCallbacks;
+    engine_->InitDevice(nullptr);
+    if (!engine_->DeviceReady) {
+        problem_ = "no GL device";
+        return;
+    }
+    // A window of the stage's size instead of the full-screen default without a panel.
+    d3d::D3DPRESENT_PARAMETERS windowed = engine_->PresentParams;
+    windowed.Windowed = 1;
+    if (d3d::FAILED(engine_->ResetDevice(&windowed)) ||
+        engine_->PresentParams.BackBufferWidth != StageWidth) {
+        problem_ = "the back buffer is not 1280 x 1024";
+        return;
+    }
+    engine_->CreatePhysicsWorld();
+    Mode3D = true;
+    if (!CreateGameObjects())
+        problem_ = "the game objects could not be made";
+    else if (!engine_->SetShadows(true))
+        problem_ = "the device has no stencil buffer for shadows";
+}
+
+TGameStage::~TGameStage() {
+    engine_.reset();
+    engine::Engine = nullptr;
+    rules::SetGameView(nullptr);
+    SetMainView(nullptr);
+    d3d::InstallDirect3DBackend({});
+    os::SetProgramFolder("");
+}
+
+void TGameStage::ShowScene(uint8_t Scene) {
+    // The fades want seconds of frames; the stage shows the scene at once.
+    Mode3D = false;
+    BuildEnvironment(Scene, false);
+    Mode3D = true;
+    // As the main window does after a scene change: the pieces onto the new board.
+    SnapFigursToSquares(true);
+    view_.Down[TMainButton::MirrorBrett] = true;
+    ApplyBoardMirror();
+    engine_->SetShadows(true);
+    engine_->FadeSprite.reset();
+}
+
+void TGameStage::Frame() {
+    engine_->Render();
+    glFinish();
+}
+
+bool TGameStage::Save(const std::string& Path, std::string& Error) {
+    return d3d::SaveScreenshotPng(*static_cast<d3d::TGLDevice*>(engine_->Device), nullptr, Path, Error);
+}
+
+} // namespace game::stage
