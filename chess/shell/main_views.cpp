@@ -1,6 +1,7 @@
 #include "main_views.h"
 
 #include "dmodul.h"
+#include "settings.h"
 #include "umain.h"
 
 #include "game/game_objects.h"
@@ -82,6 +83,7 @@ public:
 
     // ---- game::IMainView
     bool NoPanelOpen() override { return f->NoPanelOpen(); }
+    bool SoundSwitchOn() override { return SoundOn; }
     void LayoutBoard2D() override { f->LayoutBoard2D(); }
     void SelectScene(int32_t Index) override { f->cbBack->SetItemIndex(Index); }
     bool IsButtonDown(game::TMainButton Button) override {
@@ -188,8 +190,10 @@ private:
             return f->btMirrorBrett;
         case game::TMainButton::AnimMD2:
             return f->btAnimMD2;
+        case game::TMainButton::View2D:
+            return f->bt2DView;
         default:
-            return nullptr; // the 2D overlay and sound buttons come with the options page
+            return nullptr;
         }
     }
 

@@ -5,6 +5,7 @@
 #include "dmodul.h"
 #include "init_graphics.h"
 #include "main_views.h"
+#include "settings.h"
 #include "splash.h"
 #include "steam_manager.h"
 
@@ -185,6 +186,12 @@ void TFMain::FormCreate(vcl::TObject*) {
         engineNames.push_back(engine->EngineName);
     FillList(cbOptWhitePlayer, {"Player", "Brastel standard"}, engineNames);
     FillList(cbOptBlackPlayer, {"Player", "Brastel standard"}, engineNames);
+    for (const auto& engine : rules::EngineTable) {
+        engine->OnBestMove = [this](const std::string& move) { return OnEngineBestMove(move); };
+        engine->OnNoResponse = [this](uint8_t state, const std::string& text) {
+            OnEngineStatus(state, text);
+        };
+    }
     for (vcl::TComboBox* box : {cbStrengthWhite, cbStrengthBlack})
         FillList(box, {"1", "2", "3", "4", "5", "6", "7", "8", "9"}, std::vector<std::string>{});
     FillList(cbDarstellungBrett, {},
@@ -219,9 +226,9 @@ void TFMain::FormCreate(vcl::TObject*) {
     SetBounds(0, 0, vcl::Screen->Width(), vcl::Screen->Height());
     pOut->SetCursor(1);
 
-    // 20: the settings decide the players and the look; until they are read the game starts
-    // in the 2D view.
-    game::Mode3D = game::SceneNumber != 0;
+    // 20: the settings: the players (their engines started), the levels, the options and the
+    // look values; the firewall exception once.
+    ReadSettings(*this);
 
     // 21, 22: shared bitmaps come with the game objects; the clocks; the stacking.
     NetStatusText = "Not started";
@@ -239,7 +246,7 @@ void TFMain::FormCreate(vcl::TObject*) {
     cbDarstellungBrett->SetItemIndex(game::BoardTheme);
     cbFigurenSatzW->SetItemIndex(game::WhitePieceSet);
     cbFigurenSatzS->SetItemIndex(game::BlackPieceSet);
-    cbDarstellungFigurenTex->SetItemIndex(0);
+    cbDarstellungFigurenTex->SetItemIndex(game::PieceTexture);
 
     // 25: hints.
     btMirrorBrett->Hint = "Switches reflective board surface on/off";
@@ -251,7 +258,6 @@ void TFMain::FormCreate(vcl::TObject*) {
     btUseODE->Hint = "Switches physics on/off";
     btLern->Hint = "Shows possible fields and threatened pieces";
     cbBack->Hint = "Choose a scene from the listbox";
-    btOpenLib->SetPressed(true);
 
     // 26: the think thread reports to this window.
     rules::MainWindowHandle = Handle();
@@ -361,6 +367,7 @@ void TFMain::RunCloseSteps() {
         delete NetLock;
         NetLock = nullptr;
     });
+    step("settings", [this] { WriteSettings(*this); });
     step("shared bitmaps", [] { game::CoordinatesBitmap.reset(); });
     vcl::Application->Terminate();
     step("store connection", [this] { Steam.reset(); });

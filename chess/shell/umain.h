@@ -14,6 +14,7 @@
 #include "widgets/controls/vesk_message_box_dlg.h"
 #include "widgets/edits/vesk_custom_image_combo_box.h"
 #include "widgets/foundation/vesk_sys_info.h"
+#include "widgets/labels/vesk_progress.h"
 
 #include "vcl/dialogs.h"
 #include "vcl/ext_ctrls.h"
@@ -105,6 +106,48 @@ public:
     // The side panel's picture from the data module's panel list.
     void ApplySidePanelFill();
 
+    // The options panel: opening and closing (options_panel.cpp).
+    void bOptionenClick(vcl::TObject* Sender);
+    void SyncOptionsPanel();
+    void btOptionsCloseClick(vcl::TObject* Sender);
+    void cbOptWhitePlayerChange(vcl::TObject* Sender);
+    void cbOptBlackPlayerChange(vcl::TObject* Sender);
+    // The look: board design, piece sets and material, scene (look_options.cpp).
+    void cbDarstellungBrettChange(vcl::TObject* Sender);
+    void cbFigurenSatzChange(vcl::TObject* Sender);
+    void cbBackClick(vcl::TObject* Sender);
+    void cbEnvMapChange(vcl::TObject* Sender);
+    void ApplySceneViewMode();
+    void SyncLookControls();
+    void ApplyPieceScale();
+    // The switches of the options panel (option_switches.cpp).
+    void btMirrorBrettClick(vcl::TObject* Sender);
+    void btReflexionClick(vcl::TObject* Sender);
+    void btSchattenClick(vcl::TObject* Sender);
+    void btSchriftClick(vcl::TObject* Sender);
+    void btAnimMD2Click(vcl::TObject* Sender);
+    void btWindowedClick(vcl::TObject* Sender);
+    void btOpenLibClick(vcl::TObject* Sender);
+    void btLernClick(vcl::TObject* Sender);
+    void btUseODEClick(vcl::TObject* Sender);
+    void btStatistikClick(vcl::TObject* Sender);
+    void bt2DViewClick(vcl::TObject* Sender);
+    void btSoundOnClick(vcl::TObject* Sender);
+    void btMusikOnClick(vcl::TObject* Sender);
+    void cbMusikChange(vcl::TObject* Sender);
+    // The six sliders share these mouse handlers; SliderAt applies the position X (pixels
+    // from the slider's left edge) of one slider.
+    void SliderMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X,
+                         int Y);
+    void SliderMouseMove(vcl::TObject* Sender, vcl::TShiftState Shift, int X, int Y);
+    void SliderMouseUp(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+    void SliderAt(widgets::TVeskProgress* Slider, int X);
+
+    // The engine host's callbacks of every engine (engine_answers.cpp): an engine's best
+    // move, true when it was played; a state report, state 4 ends the computer's turn.
+    bool OnEngineBestMove(const std::string& MoveText);
+    void OnEngineStatus(uint8_t StateCode, const std::string& Text);
+
     // Asks a Yes/No question through MsgBoxDlg; true for "Yes".
     bool AskYesNo(const std::string& Caption, const std::string& Question);
     // A message box with an OK button.
@@ -150,7 +193,7 @@ public:
     TSpeedBtn* bSetPosOk = nullptr;
     TSpeedBtn* bSetPosCancel = nullptr;
 
-    // The options page (its handlers come with the settings).
+    // The options page.
     vcl::TPanel* pOptionen = nullptr;
     vcl::TComboBox* cbOptWhitePlayer = nullptr;
     vcl::TComboBox* cbOptBlackPlayer = nullptr;
@@ -173,8 +216,21 @@ public:
     TSpeedBtn* btUseODE = nullptr;
     TSpeedBtn* btLern = nullptr;
     TSpeedBtn* btWindowed = nullptr;
-    TSpeedBtn* btNTStart = nullptr;
     TSpeedBtn* btStatistik = nullptr;
+    TSpeedBtn* bt2DView = nullptr;
+    TSpeedBtn* btSoundOn = nullptr;
+    TSpeedBtn* btMusikOn = nullptr;
+    TSpeedBtn* btOptionsClose = nullptr;
+    widgets::TVeskProgress* pgVolumeSnd = nullptr;
+    widgets::TVeskProgress* pgVolumeMusic = nullptr;
+    widgets::TVeskProgress* pgAnimSpeed = nullptr;
+    widgets::TVeskProgress* pgBrightness = nullptr;
+    widgets::TVeskProgress* pgFigureSize = nullptr;
+    widgets::TVeskProgress* pgZughoehe = nullptr;
+    // The network game's controls on the options page (their handlers: network play).
+    TSpeedBtn* btNTStart = nullptr;
+    TSpeedBtn* btNTConnect = nullptr;
+    vcl::TEdit* edNTNick = nullptr;
 
     // The saved-games page.
     vcl::TPanel* pFile = nullptr;
@@ -210,6 +266,10 @@ private:
     void RunCloseSteps();
     bool closed_ = false; // FormClose has run
     void FinishSetup();
+    // The options panel's parts.
+    void SyncPlayerHints(vcl::TComboBox* Players, vcl::TComboBox* Levels);
+    void ApplyPlayerChoices();
+    void BindOptionHandlers();
 };
 
 extern TFMain* FMain;
