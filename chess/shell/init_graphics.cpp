@@ -2,6 +2,7 @@
 
 #include "main_views.h"
 #include "net_handover.h"
+#include "network.h"
 #include "splash.h"
 #include "umain.h"
 
@@ -125,6 +126,8 @@ bool InitGraphics() {
     if (form.btWindowed->Pressed())
         form.ApplyWindowMode();
     ResetNetState();
+    if (game::NetworkGame)
+        SetNetworkMode(true);
     return true;
 }
 

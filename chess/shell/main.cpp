@@ -1,5 +1,6 @@
 // The game program: sets up the application, creates its windows and runs the message
 // loop until the main window has closed.
+#include "chat.h"
 #include "dmodul.h"
 #include "umain.h"
 
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     vcl::CreateForm<shell::TFMain>(nullptr);
     auto* promotion = vcl::CreateForm<rules::TFWandleUm>(nullptr);
     rules::SetPromotionChooser(promotion);
+    shell::FChat = vcl::CreateForm<shell::TFChat>(nullptr);
     shell::DModul = vcl::CreateForm<shell::TDModul>(nullptr);
     shell::FMain->ApplySidePanelFill();
     if (!vcl::Application->Terminated()) {
@@ -36,6 +38,8 @@ int main(int argc, char** argv) {
     rules::SetPromotionChooser(nullptr);
     delete shell::FMain;
     delete promotion;
+    delete shell::FChat;
+    shell::FChat = nullptr;
     delete shell::DModul;
     shell::DModul = nullptr;
     widgets::FinalizeWidgetLibrary();

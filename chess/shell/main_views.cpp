@@ -1,6 +1,7 @@
 #include "main_views.h"
 
 #include "dmodul.h"
+#include "network.h"
 #include "settings.h"
 #include "umain.h"
 
@@ -84,6 +85,8 @@ public:
     // ---- game::IMainView
     bool NoPanelOpen() override { return f->NoPanelOpen(); }
     bool SoundSwitchOn() override { return SoundOn; }
+    void SendNetMove(const rules::TBoardMove& Move) override { shell::SendNetMove(Move); }
+    void SendNetGameState() override { shell::SendNetGameState(); }
     void LayoutBoard2D() override { f->LayoutBoard2D(); }
     void SelectScene(int32_t Index) override { f->cbBack->SetItemIndex(Index); }
     bool IsButtonDown(game::TMainButton Button) override {

@@ -2,6 +2,8 @@
 // applies the players, levels, teaching mode, physics and move speed, and lets the computer
 // move when it is its turn.
 #include "main_views.h"
+#include "net_protocol.h"
+#include "network.h"
 #include "settings.h"
 #include "umain.h"
 
@@ -129,13 +131,15 @@ void TFMain::btOptionsCloseClick(vcl::TObject*) {
         RedrawBoard2D();
         rules::BeginTurn(false);
     } else if (game::NetworkGame) {
-        const bool localWhite = lbNetworkgame->Color() == vcl::clWhite;
+        // The status label's text shows the local side.
+        const bool localWhite = lbNetworkgame->Font()->Color() != vcl::clBlack;
         rules::Players[0].Remote = !localWhite;
         rules::Players[1].Remote = localWhite;
         cbOptWhitePlayer->SetEnabled(localWhite);
         cbOptBlackPlayer->SetEnabled(!localWhite);
         cbOptWhitePlayerChange(cbOptWhitePlayer);
         cbOptBlackPlayerChange(cbOptBlackPlayer);
+        SendNetCommand(NetColour, localWhite ? "0" : "1");
         game::ShowWaitingForOpponent();
     }
 

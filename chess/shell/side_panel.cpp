@@ -1,5 +1,7 @@
 // The side panel's game commands, the notation's events and the think thread's message.
 #include "main_views.h"
+#include "net_protocol.h"
+#include "network.h"
 #include "umain.h"
 
 #include "game/game_state.h"
@@ -54,6 +56,8 @@ void TFMain::btNeuClick(vcl::TObject*) {
     rules::NewGame();
     RedrawBoard2D();
     game::Overlay2DDirty = true;
+    if (game::NetworkGame)
+        SendNetCommand(NetNewGame, "");
     if (rules::Players[0].Computer) {
         game::MoveMade = false;
         rules::BeginTurn(false);
@@ -163,6 +167,8 @@ void TFMain::Notation3Repetition(vcl::TObject*) {
 }
 
 void TFMain::WndProc(vcl::TMessage& Message) {
+    if (HandleNetMessage(*this, Message))
+        return;
     if (Message.Msg == rules::WM_THINK_FINISHED) {
         rules::ApplyComputerMove();
         return;

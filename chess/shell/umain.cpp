@@ -5,6 +5,8 @@
 #include "dmodul.h"
 #include "init_graphics.h"
 #include "main_views.h"
+#include "net_link.h"
+#include "network.h"
 #include "settings.h"
 #include "splash.h"
 #include "steam_manager.h"
@@ -35,7 +37,6 @@ namespace shell {
 
 std::string ProgramFolder;
 bool QuitRequested = false;
-vcl::TCriticalSection* NetLock = nullptr;
 std::string NetStatusText;
 bool BoardLayoutPending = false;
 bool SetupMode = false;
@@ -106,9 +107,13 @@ TFMain::TFMain(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     OnResize = [this](vcl::TObject* s) { FormResize(s); };
     OnCanResize = [this](vcl::TObject* s, int& w, int& h, bool& r) { FormCanResize(s, w, h, r); };
     InstallMainViews(this);
+    Net = std::make_unique<TNetLink>();
+    BindNetworkControls(*this);
 }
 
 TFMain::~TFMain() {
+    CloseNetwork(*this);
+    Net.reset();
     Steam.reset();
     UninstallMainViews();
     if (FMain == this)
@@ -241,6 +246,7 @@ void TFMain::FormCreate(vcl::TObject*) {
 
     // 23: the lock the network threads share.
     NetLock = new vcl::TCriticalSection();
+    Net->Window = Handle();
 
     // 24: the look lists.
     cbDarstellungBrett->SetItemIndex(game::BoardTheme);
@@ -353,6 +359,7 @@ void TFMain::RunCloseSteps() {
         }
     };
     step("think thread", [] { rules::FreeThinkThread(); });
+    step("network", [this] { CloseNetwork(*this); });
     step("engines", [] { rules::FreeAllEngines(); });
     step("graphics", [] {
         if (engine::Engine != nullptr) {

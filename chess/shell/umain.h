@@ -5,6 +5,8 @@
 // 2D board lives in p2D, the 3D view in pOut. Main thread only.
 #pragma once
 
+#include "net_handover.h"
+
 #include "rules/board.h"
 #include "rules_vcl/brett.h"
 #include "rules_vcl/notation_control.h"
@@ -32,12 +34,11 @@
 namespace shell {
 
 class TFSplash;
+class TNetLink;
 class TSteamManager;
 using TSpeedBtn = widgets::TVeskSpeedButton;
 
-// Messages of the main window.
-constexpr vcl::UINT WM_NET_LINE = vcl::WM_APP + 1000;
-constexpr vcl::UINT WM_NET_CONNECTION = vcl::WM_APP + 1100;
+// Messages of the main window (the network's are in net_handover.h).
 constexpr vcl::UINT WM_QUERY_CLOSED = vcl::WM_APP + 2000;
 
 constexpr const char* VersionText = "4.31";
@@ -48,7 +49,6 @@ constexpr bool SteamSwitch = BRASTEL_STEAM_SWITCH != 0;
 // Unit globals of the main window.
 extern std::string ProgramFolder;
 extern bool QuitRequested; // the loop ends when set; set until the loop starts
-extern vcl::TCriticalSection* NetLock;
 extern std::string NetStatusText;
 extern bool BoardLayoutPending; // the 2D board is laid out again by the next 2D pass
 extern bool SetupMode;          // the position set-up is open
@@ -102,6 +102,17 @@ public:
     void Brett2DMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X,
                           int Y);
     void Brett2DMouseUp(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+
+    // Network play (network.cpp): hosting, joining, the side the local player takes, and
+    // the messages of the connection; Net is the game's connection.
+    void btNTStartClick(vcl::TObject* Sender);
+    void btNTConnectClick(vcl::TObject* Sender);
+    void lbNetworkgameClick(vcl::TObject* Sender);
+    // Joins Host while btNTConnect is down, else leaves the joined game.
+    void ConnectToHost(const std::string& Host);
+    void WMNetConnection(bool Established);
+    void WMJoinGame();
+    std::unique_ptr<TNetLink> Net;
 
     // The side panel's picture from the data module's panel list.
     void ApplySidePanelFill();
