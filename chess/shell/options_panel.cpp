@@ -129,7 +129,7 @@ void TFMain::btOptionsCloseClick(vcl::TObject*) {
         RedrawBoard2D();
         rules::BeginTurn(false);
     } else if (game::NetworkGame) {
-        const bool localWhite = lbNetworkgame->Color() == vcl::clWhite;
+        const bool localWhite = lbNetworkgame->Font()->Color() == vcl::clWhite;
         rules::Players[0].Remote = !localWhite;
         rules::Players[1].Remote = localWhite;
         cbOptWhitePlayer->SetEnabled(localWhite);

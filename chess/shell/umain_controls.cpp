@@ -348,7 +348,7 @@ void TFMain::CreateOptionsPanel() {
     lbNetworkgame = Make<vcl::TLabel>(this, pOptionen, "lbNetworkgame");
     lbNetworkgame->SetBounds(400, top + 80, 190, 48);
     lbNetworkgame->SetAutoSize(false);
-    lbNetworkgame->Font()->SetColor(vcl::clWhite);
+    lbNetworkgame->Font()->SetColor(vcl::clSilver);
     lbNetworkgame->Transparent = true;
 
     btOptionsClose = Make<TSpeedBtn>(this, pOptionen, "btOptionsClose");
