@@ -277,7 +277,9 @@ void TFMain::CreateOptionsPanel() {
     cbFigurenSatzW = combo("cbFigurenSatzW", "Pieces (White)");
     cbFigurenSatzS = combo("cbFigurenSatzS", "Pieces (Black)");
     cbDarstellungFigurenTex = combo("cbDarstellungFigurenTex", "Piece material");
-    cbEnvMap = combo("cbEnvMap", "Environment map");
+    cbEnvMap = Make<vcl::TComboBox>(this, pOptionen, "cbEnvMap");
+    cbEnvMap->SetStyle(vcl::TComboBoxStyle::csDropDownList);
+    cbEnvMap->SetBounds(10, top + 16, 190, 22);
 
     // Middle column: the switches, each a single-button group that allows all up.
     top = 8;
@@ -301,34 +303,47 @@ void TFMain::CreateOptionsPanel() {
     btUseODE = option("btUseODE", "Physics");
     btLern = option("btLern", "Teaching mode");
     btOpenLib = option("btOpenLib", "Use the opening library");
-    btOLib = option("btOLib", "Opening library");
     btWindowed = option("btWindowed", "Windowed");
     btStatistik = option("btStatistik", "Engine log");
     btSoundOn = option("btSoundOn", "Sound");
+    const int soundTop = top;
+    top += 28;
     btMusikOn = option("btMusikOn", "Music");
+    const int musicTop = top;
+    top += 28;
     cbMusik = Make<vcl::TComboBox>(this, pOptionen, "cbMusik");
     cbMusik->SetStyle(vcl::TComboBoxStyle::csDropDownList);
     cbMusik->SetBounds(215, top, 170, 22);
+    top += 28;
+    btOLib = option("btOLib", "Opening library");
 
-    // Right column: the sliders, then the network game.
-    top = 8;
-    auto slider = [this, &top, &caption](const std::string& name, const std::string& text, int32_t min,
-                                         int32_t max) {
-        caption(text, 400, top, 190);
+    // The sliders (the volumes under their switches), then the network game on the right.
+    auto slider = [this](const std::string& name, const std::string& text, int left, int top, int32_t min,
+                         int32_t max) {
         auto* bar = Make<widgets::TVeskProgress>(this, pOptionen, name);
-        bar->SetBounds(400, top + 16, 190, 18);
+        bar->SetBounds(left, top, left == 215 ? 170 : 190, 22);
         bar->SetMaxValue(max);
         bar->SetMinValue(min);
-        bar->SetBarColor(0x40C0F0);
-        top += 44;
+        bar->SetStyle(widgets::pgSmallBarColor);
+        bar->SmallBar()->SetBarCount(20);
+        bar->SmallBar()->SetHSpace(2);
+        bar->SmallBar()->SetVSpace(1);
+        bar->SmallBar()->SetBarColor(vcl::RGB(0, 160, 255));
+        bar->Bevel()->SetWidthOuter(1);
+        bar->SetColor(vcl::clBlack);
+        bar->SetCaption(text);
+        bar->SetOptionsText(widgets::toCaption);
+        bar->Font()->SetColor(vcl::clWhite);
+        bar->SetUseFontColor(true);
         return bar;
     };
-    pgVolumeSnd = slider("pgVolumeSnd", "Volume", 0, 50);
-    pgVolumeMusic = slider("pgVolumeMusic", "Volume", 0, 50);
-    pgAnimSpeed = slider("pgAnimSpeed", "Speed of move", 1, 11);
-    pgBrightness = slider("pgBrightness", "Brightness", 0, 200);
-    pgFigureSize = slider("pgFigureSize", "Size (3D)", 8, 14);
-    pgZughoehe = slider("pgZughoehe", "Uplift (3D)", 0, 10);
+    pgVolumeSnd = slider("pgVolumeSnd", "Volume", 215, soundTop, 0, 50);
+    pgVolumeMusic = slider("pgVolumeMusic", "Volume", 215, musicTop, 0, 50);
+    pgAnimSpeed = slider("pgAnimSpeed", "Speed of move", 400, 8, 1, 11);
+    pgBrightness = slider("pgBrightness", "Brightness", 400, 38, 0, 200);
+    pgFigureSize = slider("pgFigureSize", "Size (3D)", 400, 68, 8, 14);
+    pgZughoehe = slider("pgZughoehe", "Uplift (3D)", 400, 98, 0, 10);
+    top = 128;
 
     caption("Network game", 400, top + 4, 190);
     caption("Name", 400, top + 24, 50);
@@ -348,7 +363,7 @@ void TFMain::CreateOptionsPanel() {
     lbNetworkgame = Make<vcl::TLabel>(this, pOptionen, "lbNetworkgame");
     lbNetworkgame->SetBounds(400, top + 80, 190, 48);
     lbNetworkgame->SetAutoSize(false);
-    lbNetworkgame->Font()->SetColor(vcl::clWhite);
+    lbNetworkgame->Font()->SetColor(vcl::clSilver);
     lbNetworkgame->Transparent = true;
 
     btOptionsClose = Make<TSpeedBtn>(this, pOptionen, "btOptionsClose");

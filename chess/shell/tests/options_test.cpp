@@ -119,7 +119,7 @@ TEST_F(OptionsTest, ClosingWithTheComputerToMoveStartsItsMove) {
     EXPECT_FALSE(rules::Players[1].Computer);
     EXPECT_EQ(rules::Players[0].Depth, 1);
     EXPECT_TRUE(form->Brett2D->Flipped()) << "the person plays black from below";
-    ASSERT_TRUE(PumpUntil([] { return rules::SideToMove == rules::Black; }));
+    ASSERT_TRUE(rules::testing::PumpUntil([] { return rules::SideToMove == rules::Black; }));
 }
 
 struct SliderCase {
