@@ -234,6 +234,7 @@ void TFMain::FormCreate(vcl::TObject*) {
     // 20: the settings: the players (their engines started), the levels, the options and the
     // look values; the firewall exception once.
     ReadSettings(*this);
+    settingsRead_ = true;
 
     // 21, 22: shared bitmaps come with the game objects; the clocks; the stacking.
     NetStatusText = "Not started";
@@ -374,7 +375,10 @@ void TFMain::RunCloseSteps() {
         delete NetLock;
         NetLock = nullptr;
     });
-    step("settings", [this] { WriteSettings(*this); });
+    step("settings", [this] {
+        if (settingsRead_)
+            WriteSettings(*this);
+    });
     step("shared bitmaps", [] { game::CoordinatesBitmap.reset(); });
     vcl::Application->Terminate();
     step("store connection", [this] { Steam.reset(); });

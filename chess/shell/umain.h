@@ -275,7 +275,8 @@ private:
     void ClearInputState();
     // Steps of FormClose, each run even when an earlier one failed.
     void RunCloseSteps();
-    bool closed_ = false; // FormClose has run
+    bool closed_ = false;       // FormClose has run
+    bool settingsRead_ = false; // only settings that were read are written back
     void FinishSetup();
     // The options panel's parts.
     void SyncPlayerHints(vcl::TComboBox* Players, vcl::TComboBox* Levels);

@@ -208,5 +208,14 @@ TEST_F(SettingsTest, EveryWrittenValueIsReadBack) {
         EXPECT_TRUE(ini.ValueExists(SettingsSection, key)) << key;
 }
 
+TEST_F(SettingsTest, ClosingTheWindowWritesTheSettings) {
+    CreateMainWindow();
+    rules::Players[0].Depth = 9;
+    vcl::TCloseAction action = vcl::TCloseAction::caFree;
+    form->FormClose(form, action);
+    vcl::TRegIniFile ini(SettingsKey);
+    EXPECT_EQ(ini.ReadInteger(SettingsSection, "LevelWhite", 0), 9);
+}
+
 } // namespace
 } // namespace shell::testing
