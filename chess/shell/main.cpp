@@ -2,6 +2,7 @@
 // loop until the main window has closed.
 #include "chat.h"
 #include "dmodul.h"
+#include "help_window.h"
 #include "umain.h"
 
 #include "rules/neighbours.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     d3d::InstallWindowBackend();
 
     vcl::CreateForm<shell::TFMain>(nullptr);
+    auto* help = vcl::CreateForm<shell::TFHelp>(nullptr);
     auto* promotion = vcl::CreateForm<rules::TFWandleUm>(nullptr);
     rules::SetPromotionChooser(promotion);
     shell::FChat = vcl::CreateForm<shell::TFChat>(nullptr);
@@ -40,6 +42,7 @@ int main(int argc, char** argv) {
     delete promotion;
     delete shell::FChat;
     shell::FChat = nullptr;
+    delete help;
     delete shell::DModul;
     shell::DModul = nullptr;
     widgets::FinalizeWidgetLibrary();

@@ -121,6 +121,7 @@ void ApplyGameState(TFMain& Form) {
     const double now = game::GameServices().TimeOfDay();
     game::WhiteClockStart = now - game::WhiteClock;
     game::BlackClockStart = now - game::BlackClock;
+    Form.ReplayNotation(state->Pgn);
     game::ClocksRunning = true;
     game::SendGameStatePending = false;
     Form.Notation->SetEnabled(game::IsHumanSide(rules::TurnSide));

@@ -87,6 +87,9 @@ public:
     bool SoundSwitchOn() override { return SoundOn; }
     void SendNetMove(const rules::TBoardMove& Move) override { shell::SendNetMove(Move); }
     void SendNetGameState() override { shell::SendNetGameState(); }
+    bool SaveGameFile(const std::string& Name, const std::string& Comment) override {
+        return f->SaveGameFile(Name, Comment);
+    }
     void LayoutBoard2D() override { f->LayoutBoard2D(); }
     void SelectScene(int32_t Index) override { f->cbBack->SetItemIndex(Index); }
     bool IsButtonDown(game::TMainButton Button) override {

@@ -115,6 +115,7 @@ TFMain::~TFMain() {
     CloseNetwork(*this);
     Net.reset();
     Steam.reset();
+    RemoveMessageHook();
     UninstallMainViews();
     if (FMain == this)
         FMain = nullptr;
@@ -139,6 +140,7 @@ void TFMain::FormCreate(vcl::TObject*) {
     Splash->OnStartGraphics = [] { return InitGraphics(); };
     Splash->OnGraphicsReady = [this] {
         Refresh();
+        InstallMessageHook();
         TStart->SetEnabled(true);
         Splash = nullptr; // it frees itself
     };
@@ -277,8 +279,10 @@ void TFMain::FormCreate(vcl::TObject*) {
     Label3->SetCaption("Comment");
     Panel1->SetCaption("Double click on list entry to open a game");
     HeaderControl->Sections.clear();
-    for (const char* text : {"Nr.", "Player", "Source", "Year", "Event"})
-        HeaderControl->Sections.push_back({text, 100, 0, vcl::TAlignment::taLeftJustify});
+    const std::pair<const char*, int> sections[] = {
+        {"Nr.", 60}, {"Player", 200}, {"Source", 170}, {"Year", 50}, {"Event", 60}};
+    for (const auto& [text, width] : sections)
+        HeaderControl->Sections.push_back({text, width, 0, vcl::TAlignment::taLeftJustify});
     HeaderControl->SectionsChanged();
 
     // 28: the layout; the 2D panel shows once the graphics are decided.
@@ -379,6 +383,7 @@ void TFMain::RunCloseSteps() {
         if (settingsRead_)
             WriteSettings(*this);
     });
+    FileInfos.clear();
     step("shared bitmaps", [] { game::CoordinatesBitmap.reset(); });
     vcl::Application->Terminate();
     step("store connection", [this] { Steam.reset(); });
