@@ -31,9 +31,7 @@ TChessEngine::TChessEngine(const std::string& Path) {
         Process->ApplicationName = Path;
         Process->CommandLine = QuoteForCommandLine(Path);
         Process->Output().OnReadLine = [this](vcl::TObject*, const std::string& Line) { HandleLine(Line); };
-        Process->OnTerminate = [this](vcl::TObject*, uint32_t ExitCode) {
-            ReportFault("the program ended by itself (exit code " + std::to_string(ExitCode) + ")");
-        };
+        Process->OnTerminate = [this](vcl::TObject*, uint32_t ExitCode) { Ended(ExitCode); };
         Process->Run();
         ExeName = FileNameOf(Path);
         LoadLogo(Path);
@@ -232,6 +230,20 @@ void TChessEngine::HandleBestMove(const std::string& Line) {
     Rejected = 0;
     State = EngineIdle;
     Thinking = false;
+}
+
+// The program ended by itself. While it was thinking its turn ends as when it does not
+// answer "stop": the status callback gets state 4 with a text that names the engine.
+void TChessEngine::Ended(uint32_t ExitCode) {
+    ReportFault("the program ended by itself (exit code " + std::to_string(ExitCode) + ")");
+    const bool wasThinking = Thinking;
+    Thinking = false;
+    Waiting = false;
+    State = EngineIdle;
+    StopState = 0;
+    Timer->SetEnabled(false);
+    if (wasThinking && OnNoResponse)
+        OnNoResponse(EngineStopSent, "[Chess Engine]: " + EngineName + " has ended");
 }
 
 void TChessEngine::NoResponse() {

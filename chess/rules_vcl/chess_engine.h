@@ -51,6 +51,8 @@ public:
     uint8_t StopState = 0;
     // True when the move (e2e4, e7e8q) was accepted and played.
     std::function<bool(const std::string& MoveText)> OnBestMove;
+    // Called with StopState 4 when "stop" got no answer in time, or when the program ended
+    // by itself while thinking (the text then names the engine).
     std::function<void(uint8_t StopState, const std::string& Text)> OnNoResponse;
     std::unique_ptr<vcl::TBitmap> Logo;
 
@@ -84,6 +86,7 @@ public:
 private:
     void Send(const std::string& Command);
     void NoResponse();
+    void Ended(uint32_t ExitCode);
     void HandleBestMove(const std::string& Line);
     void LoadLogo(const std::string& Path);
     void ReportFault(const std::string& Text);

@@ -2,6 +2,7 @@
 
 #include "main_views.h"
 #include "net_handover.h"
+#include "network.h"
 #include "splash.h"
 #include "umain.h"
 
@@ -63,11 +64,10 @@ bool InitGraphics() {
     rules::PlayerIndex = 0;
     engine::MouseState.X = vcl::Screen->Width() / 2;
     engine::MouseState.Y = vcl::Screen->Height() / 2;
+    // The computer flags, engines and levels stay as the settings chose them.
     rules::Players[0].Name = "White";
-    rules::Players[0].Computer = false;
     rules::Players[0].Remote = false;
     rules::Players[1].Name = "Black";
-    rules::Players[1].Computer = true;
     rules::Players[1].Remote = false;
 
     engine->InitDevice(form.pOut);
@@ -120,12 +120,15 @@ bool InitGraphics() {
         Show2DView(form);
     }
     game::ApplyLighting();
+    form.bt2DViewClick(form.bt2DView);
     // The 2D board takes the game's position and its side to move.
     form.Brett2D->SetMove(form.Notation->Record().StartState());
     SyncBoardViews(true, false);
     if (form.btWindowed->Pressed())
         form.ApplyWindowMode();
     ResetNetState();
+    if (game::NetworkGame)
+        SetNetworkMode(true);
     return true;
 }
 

@@ -1,5 +1,6 @@
 // The game program: sets up the application, creates its windows and runs the message
 // loop until the main window has closed.
+#include "chat.h"
 #include "dmodul.h"
 #include "help_window.h"
 #include "umain.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     auto* help = vcl::CreateForm<shell::TFHelp>(nullptr);
     auto* promotion = vcl::CreateForm<rules::TFWandleUm>(nullptr);
     rules::SetPromotionChooser(promotion);
+    shell::FChat = vcl::CreateForm<shell::TFChat>(nullptr);
     shell::DModul = vcl::CreateForm<shell::TDModul>(nullptr);
     shell::FMain->ApplySidePanelFill();
     if (!vcl::Application->Terminated()) {
@@ -40,6 +42,8 @@ int main(int argc, char** argv) {
     rules::SetPromotionChooser(nullptr);
     delete shell::FMain;
     delete promotion;
+    delete shell::FChat;
+    shell::FChat = nullptr;
     delete help;
     delete shell::DModul;
     shell::DModul = nullptr;

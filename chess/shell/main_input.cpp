@@ -2,6 +2,7 @@
 // into camera movement, steps through the game and the side panel's shortcuts; the mouse
 // handlers keep the engine's input state, ask for a pick on every press and wrap the
 // cursor while the right button turns the camera.
+#include "chat.h"
 #include "help_window.h"
 #include "init_graphics.h"
 #include "main_views.h"
@@ -176,6 +177,12 @@ void TFMain::KeyDown(uint16_t Key) {
     case vcl::VK_DOWN:
         if (noPanel)
             StartCameraMove(SlotBack, SlotForward, true);
+        return;
+    case 'C':
+    case 'N':
+    case vcl::VK_F1 + 5: // F6
+        if (noPanel && FChat != nullptr)
+            FChat->Show();
         return;
     case 'G':
         if (DebugSwitch && noPanel && engine::Engine != nullptr)

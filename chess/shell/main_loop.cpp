@@ -1,11 +1,15 @@
 // The main loop: messages, the network hand-over, one frame; until the quit question has
 // been answered.
+#include "chat.h"
 #include "init_graphics.h"
 #include "main_views.h"
 #include "net_handover.h"
+#include "net_protocol.h"
+#include "network.h"
 #include "splash.h"
 #include "umain.h"
 
+#include "game/game_services.h"
 #include "game/game_state.h"
 #include "game/game_tick.h"
 #include "game/hud.h"
@@ -29,9 +33,6 @@
 
 namespace shell {
 
-TReceived Received;
-TNetHandover NetHandover;
-
 namespace {
 
 // A 2D pass waits this long for a message before it draws again.
@@ -43,19 +44,14 @@ void ShowHud(const std::string& Text, int32_t Size, int32_t Colour) {
     game::ShowHudMessage(Text, Size, 30, Colour, 0, 3, nullptr);
 }
 
-// Fields of the game-state line: the PGN text, the player and side to move, both clocks.
-constexpr size_t GameStateFields = 9;
-
-double ClockValue(const engine::TStringArray& Parts, size_t First) {
-    return (std::stoi(Parts[First]) * 3600.0 + std::stoi(Parts[First + 1]) * 60.0 +
-            std::stoi(Parts[First + 2])) /
-           86400.0;
-}
-
 void ApplyOpponentMove(TFMain& Form) {
+    if (NetHandover.PeerClockSeconds >= 0)
+        (rules::Players[0].Remote ? game::WhiteClock : game::BlackClock) =
+            NetHandover.PeerClockSeconds / 86400.0;
     if (!rules::EnterMove(NetHandover.FromSquare, NetHandover.ToSquare, false, NetHandover.Promotion)) {
         if (DebugSwitch)
             Form.ShowNotice("Ungültiger Zug");
+        SendNetGameState(); // the peer gets the whole game again
         return;
     }
     if (game::MoveInfoId >= 0) {
@@ -106,20 +102,26 @@ void ApplyColourChoice(TFMain& Form) {
 }
 
 void ApplyGameState(TFMain& Form) {
-    engine::TStringArray parts;
-    engine::SplitString(NetHandover.Text, "|", parts);
-    if (parts.size() < GameStateFields)
+    std::string why;
+    const std::optional<TGameState> state = ParseGameState(NetHandover.Text, why);
+    if (!state)
         return;
     std::string current;
     Form.Notation->Record().GetPGNText(current);
-    if (parts[0] == current)
+    if (state->Pgn == current) {
+        game::SendGameStatePending = false; // both sides hold the same game already
         return;
+    }
     ShowHud("A game/position has been loaded", 18, LoadedMessageColour);
-    rules::PlayerIndex = static_cast<int16_t>(std::stoi(parts[1]));
-    rules::TurnSide = static_cast<int16_t>(std::stoi(parts[2]));
-    game::WhiteClock = ClockValue(parts, 3);
-    game::BlackClock = ClockValue(parts, 6);
-    Form.ReplayNotation(parts[0]);
+    rules::PlayerIndex = state->PlayerToMove;
+    rules::TurnSide = state->SideToMove;
+    game::WhiteClock = DaysFromClock(state->White);
+    game::BlackClock = DaysFromClock(state->Black);
+    // The running clock goes on from the received time, not from an older start.
+    const double now = game::GameServices().TimeOfDay();
+    game::WhiteClockStart = now - game::WhiteClock;
+    game::BlackClockStart = now - game::BlackClock;
+    Form.ReplayNotation(state->Pgn);
     game::ClocksRunning = true;
     game::SendGameStatePending = false;
     Form.Notation->SetEnabled(game::IsHumanSide(rules::TurnSide));
@@ -132,15 +134,6 @@ void ApplyGameState(TFMain& Form) {
 }
 
 } // namespace
-
-void ResetNetState() {
-    NetHandover.State = HandoverNothing;
-    NetHandover.FromSquare = 0;
-    NetHandover.ToSquare = 0;
-    NetHandover.Promotion = 0;
-    NetHandover.Text.clear();
-    NetHandover.Colour = -1;
-}
 
 void TFMain::MainLoop() {
     QuitRequested = false;
@@ -171,8 +164,14 @@ void TFMain::ApplyNetHandover() {
         case HandoverGameState:
             ApplyGameState(*this);
             break;
+        case HandoverChat:
+            if (FChat != nullptr) {
+                FChat->Show();
+                FChat->AddLine(NetHandover.Text, ChatReceivedColour);
+            }
+            break;
         default:
-            break; // chat lines show once the chat window exists
+            break;
         }
     } catch (const std::exception& error) {
         os::Log(std::string("network hand-over: ") + error.what());

@@ -1,6 +1,8 @@
 #include "main_views.h"
 
 #include "dmodul.h"
+#include "network.h"
+#include "settings.h"
 #include "umain.h"
 
 #include "game/game_objects.h"
@@ -82,6 +84,9 @@ public:
 
     // ---- game::IMainView
     bool NoPanelOpen() override { return f->NoPanelOpen(); }
+    bool SoundSwitchOn() override { return SoundOn; }
+    void SendNetMove(const rules::TBoardMove& Move) override { shell::SendNetMove(Move); }
+    void SendNetGameState() override { shell::SendNetGameState(); }
     bool SaveGameFile(const std::string& Name, const std::string& Comment) override {
         return f->SaveGameFile(Name, Comment);
     }
@@ -195,8 +200,10 @@ private:
             return f->btAnimMD2;
         case game::TMainButton::Schrift:
             return f->btSchrift;
+        case game::TMainButton::View2D:
+            return f->bt2DView;
         default:
-            return nullptr; // the 2D overlay and sound buttons come with the options page
+            return nullptr;
         }
     }
 

@@ -85,7 +85,8 @@ bool ReadPlayer(TReader& Reader, const TSavedGameLimits& Limits, TStoredPlayer& 
     }
     Player.Computer = computer == 1;
     Player.Remote = remote == 1;
-    if (Player.EngineIndex < -1 || Player.EngineIndex >= Limits.EngineCount) {
+    // -2 is a person ("Player"), -1 the own search.
+    if (Player.EngineIndex < -2 || Player.EngineIndex >= Limits.EngineCount) {
         Reason = "a player's engine " + std::to_string(Player.EngineIndex) + " is not installed";
         return false;
     }

@@ -1,6 +1,8 @@
 // The side panel's game commands, the notation's events and the think thread's message.
 #include "help_window.h"
 #include "main_views.h"
+#include "net_protocol.h"
+#include "network.h"
 #include "umain.h"
 
 #include "game/game_state.h"
@@ -55,6 +57,8 @@ void TFMain::btNeuClick(vcl::TObject*) {
     rules::NewGame();
     RedrawBoard2D();
     game::Overlay2DDirty = true;
+    if (game::NetworkGame)
+        SendNetCommand(NetNewGame, "");
     if (rules::Players[0].Computer) {
         game::MoveMade = false;
         rules::BeginTurn(false);
@@ -164,6 +168,8 @@ void TFMain::Notation3Repetition(vcl::TObject*) {
 }
 
 void TFMain::WndProc(vcl::TMessage& Message) {
+    if (HandleNetMessage(*this, Message))
+        return;
     if (Message.Msg == rules::WM_THINK_FINISHED) {
         rules::ApplyComputerMove();
         return;

@@ -5,6 +5,9 @@
 #include "dmodul.h"
 #include "init_graphics.h"
 #include "main_views.h"
+#include "net_link.h"
+#include "network.h"
+#include "settings.h"
 #include "splash.h"
 #include "steam_manager.h"
 
@@ -34,7 +37,6 @@ namespace shell {
 
 std::string ProgramFolder;
 bool QuitRequested = false;
-vcl::TCriticalSection* NetLock = nullptr;
 std::string NetStatusText;
 bool BoardLayoutPending = false;
 bool SetupMode = false;
@@ -105,9 +107,13 @@ TFMain::TFMain(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     OnResize = [this](vcl::TObject* s) { FormResize(s); };
     OnCanResize = [this](vcl::TObject* s, int& w, int& h, bool& r) { FormCanResize(s, w, h, r); };
     InstallMainViews(this);
+    Net = std::make_unique<TNetLink>();
+    BindNetworkControls(*this);
 }
 
 TFMain::~TFMain() {
+    CloseNetwork(*this);
+    Net.reset();
     Steam.reset();
     RemoveMessageHook();
     UninstallMainViews();
@@ -187,6 +193,12 @@ void TFMain::FormCreate(vcl::TObject*) {
         engineNames.push_back(engine->EngineName);
     FillList(cbOptWhitePlayer, {"Player", "Brastel standard"}, engineNames);
     FillList(cbOptBlackPlayer, {"Player", "Brastel standard"}, engineNames);
+    for (const auto& engine : rules::EngineTable) {
+        engine->OnBestMove = [this](const std::string& move) { return OnEngineBestMove(move); };
+        engine->OnNoResponse = [this](uint8_t state, const std::string& text) {
+            OnEngineStatus(state, text);
+        };
+    }
     for (vcl::TComboBox* box : {cbStrengthWhite, cbStrengthBlack})
         FillList(box, {"1", "2", "3", "4", "5", "6", "7", "8", "9"}, std::vector<std::string>{});
     FillList(cbDarstellungBrett, {},
@@ -221,9 +233,10 @@ void TFMain::FormCreate(vcl::TObject*) {
     SetBounds(0, 0, vcl::Screen->Width(), vcl::Screen->Height());
     pOut->SetCursor(1);
 
-    // 20: the settings decide the players and the look; until they are read the game starts
-    // in the 2D view.
-    game::Mode3D = game::SceneNumber != 0;
+    // 20: the settings: the players (their engines started), the levels, the options and the
+    // look values; the firewall exception once.
+    ReadSettings(*this);
+    settingsRead_ = true;
 
     // 21, 22: shared bitmaps come with the game objects; the clocks; the stacking.
     NetStatusText = "Not started";
@@ -236,12 +249,13 @@ void TFMain::FormCreate(vcl::TObject*) {
 
     // 23: the lock the network threads share.
     NetLock = new vcl::TCriticalSection();
+    Net->Window = Handle();
 
     // 24: the look lists.
     cbDarstellungBrett->SetItemIndex(game::BoardTheme);
     cbFigurenSatzW->SetItemIndex(game::WhitePieceSet);
     cbFigurenSatzS->SetItemIndex(game::BlackPieceSet);
-    cbDarstellungFigurenTex->SetItemIndex(0);
+    cbDarstellungFigurenTex->SetItemIndex(game::PieceTexture);
 
     // 25: hints.
     btMirrorBrett->Hint = "Switches reflective board surface on/off";
@@ -253,7 +267,6 @@ void TFMain::FormCreate(vcl::TObject*) {
     btUseODE->Hint = "Switches physics on/off";
     btLern->Hint = "Shows possible fields and threatened pieces";
     cbBack->Hint = "Choose a scene from the listbox";
-    btOpenLib->SetPressed(true);
 
     // 26: the think thread reports to this window.
     rules::MainWindowHandle = Handle();
@@ -351,6 +364,7 @@ void TFMain::RunCloseSteps() {
         }
     };
     step("think thread", [] { rules::FreeThinkThread(); });
+    step("network", [this] { CloseNetwork(*this); });
     step("engines", [] { rules::FreeAllEngines(); });
     step("graphics", [] {
         if (engine::Engine != nullptr) {
@@ -364,6 +378,10 @@ void TFMain::RunCloseSteps() {
     step("lock", [] {
         delete NetLock;
         NetLock = nullptr;
+    });
+    step("settings", [this] {
+        if (settingsRead_)
+            WriteSettings(*this);
     });
     FileInfos.clear();
     step("shared bitmaps", [] { game::CoordinatesBitmap.reset(); });

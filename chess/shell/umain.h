@@ -5,6 +5,8 @@
 // 2D board lives in p2D, the 3D view in pOut. Main thread only.
 #pragma once
 
+#include "net_handover.h"
+
 #include "rules/board.h"
 #include "rules_vcl/brett.h"
 #include "rules_vcl/notation_control.h"
@@ -15,6 +17,7 @@
 #include "widgets/controls/vesk_message_box_dlg.h"
 #include "widgets/edits/vesk_custom_image_combo_box.h"
 #include "widgets/foundation/vesk_sys_info.h"
+#include "widgets/labels/vesk_progress.h"
 
 #include "vcl/dialogs.h"
 #include "vcl/ext_ctrls.h"
@@ -33,13 +36,12 @@
 namespace shell {
 
 class TFSplash;
+class TNetLink;
 class TSteamManager;
 struct TSavedGame;
 using TSpeedBtn = widgets::TVeskSpeedButton;
 
-// Messages of the main window.
-constexpr vcl::UINT WM_NET_LINE = vcl::WM_APP + 1000;
-constexpr vcl::UINT WM_NET_CONNECTION = vcl::WM_APP + 1100;
+// Messages of the main window (the network's are in net_handover.h).
 constexpr vcl::UINT WM_QUERY_CLOSED = vcl::WM_APP + 2000;
 
 constexpr const char* VersionText = "4.31";
@@ -50,7 +52,6 @@ constexpr bool SteamSwitch = BRASTEL_STEAM_SWITCH != 0;
 // Unit globals of the main window.
 extern std::string ProgramFolder;
 extern bool QuitRequested; // the loop ends when set; set until the loop starts
-extern vcl::TCriticalSection* NetLock;
 extern std::string NetStatusText;
 extern bool BoardLayoutPending; // the 2D board is laid out again by the next 2D pass
 extern bool SetupMode;          // the position set-up is open
@@ -105,9 +106,61 @@ public:
                           int Y);
     void Brett2DMouseUp(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
 
+    // Network play (network.cpp): hosting, joining, the side the local player takes, and
+    // the messages of the connection; Net is the game's connection.
+    void btNTStartClick(vcl::TObject* Sender);
+    void btNTConnectClick(vcl::TObject* Sender);
+    void lbNetworkgameClick(vcl::TObject* Sender);
+    // Joins Host while btNTConnect is down, else leaves the joined game.
+    void ConnectToHost(const std::string& Host);
+    void WMNetConnection(bool Established);
+    void WMJoinGame();
+    std::unique_ptr<TNetLink> Net;
+
     // The side panel's picture from the data module's panel list.
     void ApplySidePanelFill();
 
+    // The options panel: opening and closing (options_panel.cpp).
+    void bOptionenClick(vcl::TObject* Sender);
+    void SyncOptionsPanel();
+    void btOptionsCloseClick(vcl::TObject* Sender);
+    void cbOptWhitePlayerChange(vcl::TObject* Sender);
+    void cbOptBlackPlayerChange(vcl::TObject* Sender);
+    // The look: board design, piece sets and material, scene (look_options.cpp).
+    void cbDarstellungBrettChange(vcl::TObject* Sender);
+    void cbFigurenSatzChange(vcl::TObject* Sender);
+    void cbBackClick(vcl::TObject* Sender);
+    void cbEnvMapChange(vcl::TObject* Sender);
+    void ApplySceneViewMode();
+    void SyncLookControls();
+    void ApplyPieceScale();
+    // The switches of the options panel (option_switches.cpp).
+    void btMirrorBrettClick(vcl::TObject* Sender);
+    void btReflexionClick(vcl::TObject* Sender);
+    void btSchattenClick(vcl::TObject* Sender);
+    void btSchriftClick(vcl::TObject* Sender);
+    void btAnimMD2Click(vcl::TObject* Sender);
+    void btWindowedClick(vcl::TObject* Sender);
+    void btOpenLibClick(vcl::TObject* Sender);
+    void btLernClick(vcl::TObject* Sender);
+    void btUseODEClick(vcl::TObject* Sender);
+    void btStatistikClick(vcl::TObject* Sender);
+    void bt2DViewClick(vcl::TObject* Sender);
+    void btSoundOnClick(vcl::TObject* Sender);
+    void btMusikOnClick(vcl::TObject* Sender);
+    void cbMusikChange(vcl::TObject* Sender);
+    // The six sliders share these mouse handlers; SliderAt applies the position X (pixels
+    // from the slider's left edge) of one slider.
+    void SliderMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X,
+                         int Y);
+    void SliderMouseMove(vcl::TObject* Sender, vcl::TShiftState Shift, int X, int Y);
+    void SliderMouseUp(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+    void SliderAt(widgets::TVeskProgress* Slider, int X);
+
+    // The engine host's callbacks of every engine (engine_answers.cpp): an engine's best
+    // move, true when it was played; a state report, state 4 ends the computer's turn.
+    bool OnEngineBestMove(const std::string& MoveText);
+    void OnEngineStatus(uint8_t StateCode, const std::string& Text);
     // Saved games and PGN files (saved_games.cpp, saved_games_panel.cpp).
     struct TFileInfo {
         std::string Name; // with its extension
@@ -200,7 +253,7 @@ public:
     TSpeedBtn* bSetPosOk = nullptr;
     TSpeedBtn* bSetPosCancel = nullptr;
 
-    // The options page (its handlers come with the settings).
+    // The options page.
     vcl::TPanel* pOptionen = nullptr;
     vcl::TComboBox* cbOptWhitePlayer = nullptr;
     vcl::TComboBox* cbOptBlackPlayer = nullptr;
@@ -223,8 +276,21 @@ public:
     TSpeedBtn* btUseODE = nullptr;
     TSpeedBtn* btLern = nullptr;
     TSpeedBtn* btWindowed = nullptr;
-    TSpeedBtn* btNTStart = nullptr;
     TSpeedBtn* btStatistik = nullptr;
+    TSpeedBtn* bt2DView = nullptr;
+    TSpeedBtn* btSoundOn = nullptr;
+    TSpeedBtn* btMusikOn = nullptr;
+    TSpeedBtn* btOptionsClose = nullptr;
+    widgets::TVeskProgress* pgVolumeSnd = nullptr;
+    widgets::TVeskProgress* pgVolumeMusic = nullptr;
+    widgets::TVeskProgress* pgAnimSpeed = nullptr;
+    widgets::TVeskProgress* pgBrightness = nullptr;
+    widgets::TVeskProgress* pgFigureSize = nullptr;
+    widgets::TVeskProgress* pgZughoehe = nullptr;
+    // The network game's controls on the options page (their handlers: network play).
+    TSpeedBtn* btNTStart = nullptr;
+    TSpeedBtn* btNTConnect = nullptr;
+    vcl::TEdit* edNTNick = nullptr;
 
     // The saved-games page.
     vcl::TPanel* pFile = nullptr;
@@ -268,8 +334,13 @@ private:
     void LoadSavedGame(const TSavedGame& Game);
     // Steps of FormClose, each run even when an earlier one failed.
     void RunCloseSteps();
-    bool closed_ = false; // FormClose has run
+    bool closed_ = false;       // FormClose has run
+    bool settingsRead_ = false; // only settings that were read are written back
     void FinishSetup();
+    // The options panel's parts.
+    void SyncPlayerHints(vcl::TComboBox* Players, vcl::TComboBox* Levels);
+    void ApplyPlayerChoices();
+    void BindOptionHandlers();
 };
 
 extern TFMain* FMain;

@@ -21,6 +21,12 @@ constexpr int32_t SetupPieceGroup = 347;
 constexpr int32_t SideToMoveGroup = 348;
 // Option buttons are single-button groups that allow all up: each is an on/off switch.
 constexpr int32_t FirstOptionGroup = 400;
+constexpr int OptionsWidth = 600;
+// The scene list: entry 0 is the 2D board alone.
+constexpr const char* SceneNames[] = {"2D board",  "Marble room",  "Living room", "Bedroom",
+                                      "Landscape", "Wooden room",  "Volcano",     "Space",
+                                      "Dungeon",   "Central room", "Hall"};
+constexpr int OptionsHeight = 520;
 
 template <typename T> T* Make(vcl::TComponent* Owner, vcl::TWinControl* Parent, const std::string& Name) {
     auto* control = new T(Owner);
@@ -238,58 +244,181 @@ void TFMain::CreateSetupPanel() {
 
 void TFMain::CreateOptionsPanel() {
     pOptionen = Make<vcl::TPanel>(this, this, "pOptionen");
-    pOptionen->SetBounds(0, 0, 420, 520);
+    pOptionen->SetBounds(0, 0, OptionsWidth, OptionsHeight);
+    pOptionen->SetColor(0x303030);
+    pOptionen->Font()->SetColor(vcl::clWhite);
     pOptionen->SetCaption("");
     pOptionen->Hide();
-    int top = 10;
-    auto combo = [this, &top](const std::string& name) {
+
+    // Left column: a caption above each list.
+    int top = 8;
+    auto caption = [this](const std::string& text, int left, int top, int width) {
+        auto* label = new vcl::TLabel(this);
+        label->SetParent(pOptionen);
+        label->SetCaption(text);
+        label->SetBounds(left, top, width, 16);
+        label->Font()->SetColor(vcl::clSilver);
+        label->Transparent = true;
+    };
+    auto combo = [this, &top, &caption](const std::string& name, const std::string& text) {
+        caption(text, 10, top, 190);
         auto* box = Make<vcl::TComboBox>(this, pOptionen, name);
         box->SetStyle(vcl::TComboBoxStyle::csDropDownList);
-        box->SetBounds(10, top, 190, 22);
-        top += 28;
+        box->SetBounds(10, top + 16, 190, 22);
+        top += 44;
         return box;
     };
-    cbOptWhitePlayer = combo("cbOptWhitePlayer");
-    cbOptBlackPlayer = combo("cbOptBlackPlayer");
-    cbStrengthWhite = combo("cbStrengthWhite");
-    cbStrengthBlack = combo("cbStrengthBlack");
-    cbDarstellungBrett = combo("cbDarstellungBrett");
-    cbFigurenSatzW = combo("cbFigurenSatzW");
-    cbFigurenSatzS = combo("cbFigurenSatzS");
-    cbDarstellungFigurenTex = combo("cbDarstellungFigurenTex");
-    cbMusik = combo("cbMusik");
-    cbEnvMap = combo("cbEnvMap");
+    cbOptWhitePlayer = combo("cbOptWhitePlayer", "White");
+    cbStrengthWhite = combo("cbStrengthWhite", "Level (White)");
+    cbOptBlackPlayer = combo("cbOptBlackPlayer", "Black");
+    cbStrengthBlack = combo("cbStrengthBlack", "Level (Black)");
+    caption("Scene", 10, top, 190);
     cbBack = Make<widgets::TVeskImageComboBox>(this, pOptionen, "cbBack");
-    cbBack->SetBounds(10, top, 190, 22);
-    // The network status, under the lists.
-    lbNetworkgame = Make<vcl::TLabel>(this, pOptionen, "lbNetworkgame");
-    lbNetworkgame->SetBounds(10, top + 30, 190, 16);
-    lbNetworkgame->Font()->SetColor(vcl::clSilver);
-    lbNetworkgame->Transparent = true;
-    top = 10;
+    cbBack->SetBounds(10, top + 16, 190, 22);
+    top += 44;
+    cbDarstellungBrett = combo("cbDarstellungBrett", "Board");
+    cbFigurenSatzW = combo("cbFigurenSatzW", "Pieces (White)");
+    cbFigurenSatzS = combo("cbFigurenSatzS", "Pieces (Black)");
+    cbDarstellungFigurenTex = combo("cbDarstellungFigurenTex", "Piece material");
+    cbEnvMap = Make<vcl::TComboBox>(this, pOptionen, "cbEnvMap");
+    cbEnvMap->SetStyle(vcl::TComboBoxStyle::csDropDownList);
+    cbEnvMap->SetBounds(10, top + 16, 190, 22);
+
+    // Middle column: the switches, each a single-button group that allows all up.
+    top = 8;
     int32_t group = FirstOptionGroup;
-    auto option = [this, &top, &group](const std::string& name, const std::string& caption) {
+    auto option = [this, &top, &group](const std::string& name, const std::string& text) {
         auto* button = Make<TSpeedBtn>(this, pOptionen, name);
-        button->SetCaption(caption);
-        button->SetBounds(215, top, 190, 24);
+        button->SetCaption(text);
+        button->SetBounds(215, top, 170, 24);
         button->SetGroupIndex(group++);
         button->SetAllowAllUp(true);
         button->ShowHint = true;
         top += 28;
         return button;
     };
-    btOLib = option("btOLib", "Opening library");
     btMirrorBrett = option("btMirrorBrett", "Board mirror");
     btReflexion = option("btReflexion", "Reflections");
     btSchatten = option("btSchatten", "Shadows");
     btAnimMD2 = option("btAnimMD2", "Animations");
     btSchrift = option("btSchrift", "Coordinates");
-    btOpenLib = option("btOpenLib", "Use the opening library");
+    bt2DView = option("bt2DView", "2D view");
     btUseODE = option("btUseODE", "Physics");
     btLern = option("btLern", "Teaching mode");
+    btOpenLib = option("btOpenLib", "Use the opening library");
     btWindowed = option("btWindowed", "Windowed");
-    btNTStart = option("btNTStart", "Network game");
     btStatistik = option("btStatistik", "Engine log");
+    btSoundOn = option("btSoundOn", "Sound");
+    const int soundTop = top;
+    top += 28;
+    btMusikOn = option("btMusikOn", "Music");
+    const int musicTop = top;
+    top += 28;
+    cbMusik = Make<vcl::TComboBox>(this, pOptionen, "cbMusik");
+    cbMusik->SetStyle(vcl::TComboBoxStyle::csDropDownList);
+    cbMusik->SetBounds(215, top, 170, 22);
+    top += 28;
+    btOLib = option("btOLib", "Opening library");
+
+    // The sliders (the volumes under their switches), then the network game on the right.
+    auto slider = [this](const std::string& name, const std::string& text, int left, int top, int32_t min,
+                         int32_t max) {
+        auto* bar = Make<widgets::TVeskProgress>(this, pOptionen, name);
+        bar->SetBounds(left, top, left == 215 ? 170 : 190, 22);
+        bar->SetMaxValue(max);
+        bar->SetMinValue(min);
+        bar->SetStyle(widgets::pgSmallBarColor);
+        bar->SmallBar()->SetBarCount(20);
+        bar->SmallBar()->SetHSpace(2);
+        bar->SmallBar()->SetVSpace(1);
+        bar->SmallBar()->SetBarColor(vcl::RGB(0, 160, 255));
+        bar->Bevel()->SetWidthOuter(1);
+        bar->SetColor(vcl::clBlack);
+        bar->SetCaption(text);
+        bar->SetOptionsText(widgets::toCaption);
+        bar->Font()->SetColor(vcl::clWhite);
+        bar->SetUseFontColor(true);
+        return bar;
+    };
+    pgVolumeSnd = slider("pgVolumeSnd", "Volume", 215, soundTop, 0, 50);
+    pgVolumeMusic = slider("pgVolumeMusic", "Volume", 215, musicTop, 0, 50);
+    pgAnimSpeed = slider("pgAnimSpeed", "Speed of move", 400, 8, 1, 11);
+    pgBrightness = slider("pgBrightness", "Brightness", 400, 38, 0, 200);
+    pgFigureSize = slider("pgFigureSize", "Size (3D)", 400, 68, 8, 14);
+    pgZughoehe = slider("pgZughoehe", "Uplift (3D)", 400, 98, 0, 10);
+    top = 128;
+
+    caption("Network game", 400, top + 4, 190);
+    caption("Name", 400, top + 24, 50);
+    edNTNick = Make<vcl::TEdit>(this, pOptionen, "edNTNick");
+    edNTNick->SetBounds(450, top + 22, 140, 22);
+    btNTStart = Make<TSpeedBtn>(this, pOptionen, "btNTStart");
+    btNTStart->SetCaption("Create a game");
+    btNTConnect = Make<TSpeedBtn>(this, pOptionen, "btNTConnect");
+    btNTConnect->SetCaption("Join a game");
+    int left = 400;
+    for (TSpeedBtn* button : {btNTStart, btNTConnect}) {
+        button->SetBounds(left, top + 50, 92, 24);
+        button->SetGroupIndex(group++);
+        button->SetAllowAllUp(true);
+        left += 98;
+    }
+    lbNetworkgame = Make<vcl::TLabel>(this, pOptionen, "lbNetworkgame");
+    lbNetworkgame->SetBounds(400, top + 80, 190, 48);
+    lbNetworkgame->SetAutoSize(false);
+    lbNetworkgame->Font()->SetColor(vcl::clSilver);
+    lbNetworkgame->Transparent = true;
+
+    btOptionsClose = Make<TSpeedBtn>(this, pOptionen, "btOptionsClose");
+    btOptionsClose->SetCaption("OK");
+    btOptionsClose->SetBounds(OptionsWidth - 110, OptionsHeight - 40, 100, LargeButtonHeight);
+    for (const char* scene : SceneNames)
+        cbBack->Items()->Add(scene);
+    BindOptionHandlers();
+}
+
+void TFMain::BindOptionHandlers() {
+    auto click = [this](TSpeedBtn* button, void (TFMain::*handler)(vcl::TObject*)) {
+        button->OnClick = [this, handler](vcl::TObject* s) { (this->*handler)(s); };
+    };
+    click(bOptionen, &TFMain::bOptionenClick);
+    click(btOptionsClose, &TFMain::btOptionsCloseClick);
+    click(btMirrorBrett, &TFMain::btMirrorBrettClick);
+    click(btReflexion, &TFMain::btReflexionClick);
+    click(btSchatten, &TFMain::btSchattenClick);
+    click(btSchrift, &TFMain::btSchriftClick);
+    click(btAnimMD2, &TFMain::btAnimMD2Click);
+    click(btWindowed, &TFMain::btWindowedClick);
+    click(btOpenLib, &TFMain::btOpenLibClick);
+    click(btLern, &TFMain::btLernClick);
+    click(btUseODE, &TFMain::btUseODEClick);
+    click(btStatistik, &TFMain::btStatistikClick);
+    click(bt2DView, &TFMain::bt2DViewClick);
+    click(btSoundOn, &TFMain::btSoundOnClick);
+    click(btMusikOn, &TFMain::btMusikOnClick);
+    auto change = [this](vcl::TComboBox* box, void (TFMain::*handler)(vcl::TObject*)) {
+        box->OnChange = [this, handler](vcl::TObject* s) { (this->*handler)(s); };
+    };
+    change(cbOptWhitePlayer, &TFMain::cbOptWhitePlayerChange);
+    change(cbOptBlackPlayer, &TFMain::cbOptBlackPlayerChange);
+    change(cbDarstellungBrett, &TFMain::cbDarstellungBrettChange);
+    change(cbFigurenSatzW, &TFMain::cbFigurenSatzChange);
+    change(cbFigurenSatzS, &TFMain::cbFigurenSatzChange);
+    change(cbDarstellungFigurenTex, &TFMain::cbFigurenSatzChange);
+    change(cbEnvMap, &TFMain::cbEnvMapChange);
+    change(cbMusik, &TFMain::cbMusikChange);
+    cbBack->OnChange = [this](vcl::TObject* s) { cbBackClick(s); };
+    for (widgets::TVeskProgress* slider :
+         {pgVolumeSnd, pgVolumeMusic, pgAnimSpeed, pgBrightness, pgFigureSize, pgZughoehe}) {
+        slider->OnMouseDown = [this](vcl::TObject* s, vcl::TMouseButton b, vcl::TShiftState sh, int x,
+                                     int y) { SliderMouseDown(s, b, sh, x, y); };
+        slider->OnMouseMove = [this](vcl::TObject* s, vcl::TShiftState sh, int x, int y) {
+            SliderMouseMove(s, sh, x, y);
+        };
+        slider->OnMouseUp = [this](vcl::TObject* s, vcl::TMouseButton b, vcl::TShiftState sh, int x, int y) {
+            SliderMouseUp(s, b, sh, x, y);
+        };
+    }
 }
 
 } // namespace shell

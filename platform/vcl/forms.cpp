@@ -10,7 +10,9 @@
 #include <QFontDatabase>
 #include <QPixmap>
 #include <QScreen>
+
 #include <QWidget>
+#include <cstdlib>
 
 namespace vcl {
 
@@ -180,6 +182,30 @@ void TCustomForm::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t
         Widget()->setFixedSize(Width(), Height());
 }
 
+TPoint SnapToEdges(const TRect& Bounds, const TRect& Area, int32_t Buffer) {
+    auto snap = [Buffer](int32_t Low, int32_t High, int32_t AreaLow, int32_t AreaHigh) {
+        if (std::abs(Low - AreaLow) <= Buffer)
+            return AreaLow;
+        if (std::abs(High - AreaHigh) <= Buffer)
+            return AreaHigh - (High - Low);
+        return Low;
+    };
+    return {snap(Bounds.Left, Bounds.Right, Area.Left, Area.Right),
+            snap(Bounds.Top, Bounds.Bottom, Area.Top, Area.Bottom)};
+}
+
+void TCustomForm::SnapToScreenEdges() {
+    QWidget* window = Widget();
+    if (Parent() != nullptr || window == nullptr || !window->isWindow())
+        return;
+    // The outer frame snaps, as the user sees the window.
+    const QRect frame = window->frameGeometry();
+    const TPoint to = SnapToEdges({frame.left(), frame.top(), frame.right() + 1, frame.bottom() + 1},
+                                  Screen->WorkAreaRect(), SnapBuffer);
+    if (to.X != frame.left() || to.Y != frame.top())
+        window->move(to.X, to.Y); // its move comes back as WM_MOVE, already on the edge
+}
+
 void TCustomForm::PlaceOnScreen() {
     if (Position == TPosition::poDesigned || Position == TPosition::poDefault ||
         Position == TPosition::poDefaultPosOnly || Position == TPosition::poDefaultSizeOnly)
@@ -326,6 +352,11 @@ void TCustomForm::WndProc(TMessage& Message) {
     switch (Message.Msg) {
     case WM_CLOSE:
         Close();
+        return;
+    case WM_MOVE:
+        TWinControl::WndProc(Message);
+        if (ScreenSnap)
+            SnapToScreenEdges();
         return;
     case CM_RELEASE:
         delete this;

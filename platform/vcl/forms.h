@@ -78,6 +78,10 @@ public:
     uint8_t AlphaBlendValue() const { return alphaBlendValue_; }
     void SetAlphaBlendValue(uint8_t Value);
     TPosition Position = TPosition::poDesigned;
+    // A form the user moves to within SnapBuffer pixels of an edge of the screen's work
+    // area lands on that edge.
+    bool ScreenSnap = false;
+    int32_t SnapBuffer = 10;
     TWindowState WindowState() const { return windowState_; }
     void SetWindowState(TWindowState Value);
     // The control that gets the focus when the form is activated.
@@ -113,6 +117,7 @@ protected:
 private:
     void ApplyWindowFlags();
     void PlaceOnScreen();
+    void SnapToScreenEdges();
     // Handles CM_DIALOGKEY: Tab moves the focus, other keys go to the controls.
     void DialogKey(TMessage& Message);
 
@@ -203,6 +208,11 @@ inline constexpr TScreenRef Screen{};
 // Whether the screen object can be used: only a program with a GUI application has one (it
 // is made on first use); a console program has none, and asking for it there would fail.
 bool ScreenAvailable();
+
+// Where a window with the outer Bounds lands when it snaps to the edges of Area: each
+// coordinate whose edge lies within Buffer pixels of the area's edge moves onto it (the
+// left and top edges first).
+TPoint SnapToEdges(const TRect& Bounds, const TRect& Area, int32_t Buffer);
 
 TCustomForm* GetParentForm(TControl* Control);
 // Whether Key is the accelerator of Caption: the character after a single '&' ("&&" is a

@@ -111,6 +111,11 @@ TRichEdit::TRichEdit(TComponent* AOwner)
     SetTabStop(true);
     SetColor(clWindow);
     editor_->setAcceptRichText(false);
+    QObject::connect(editor_, &QTextEdit::selectionChanged, [this] {
+        if (OnSelectionChange)
+            OnSelectionChange(this);
+    });
+    ApplySelectionPalette();
 }
 
 TRichEdit::~TRichEdit() {
@@ -145,12 +150,45 @@ void TRichEdit::SetSelStart(int Value) {
     if (Value < 0)
         cursor.movePosition(QTextCursor::End);
     else
-        cursor.setPosition(std::min(Value, editor_->document()->characterCount() - 1));
+        cursor.setPosition(std::clamp(Value, 0, editor_->document()->characterCount() - 1));
     editor_->setTextCursor(cursor);
 }
 
 int TRichEdit::SelStart() const {
-    return editor_->textCursor().position();
+    return editor_->textCursor().selectionStart();
+}
+
+int TRichEdit::SelLength() const {
+    const QTextCursor cursor = editor_->textCursor();
+    return cursor.selectionEnd() - cursor.selectionStart();
+}
+
+void TRichEdit::SetSelLength(int Value) {
+    QTextCursor cursor = editor_->textCursor();
+    const int start = cursor.selectionStart();
+    const int end = std::clamp(start + std::max(Value, 0), 0, editor_->document()->characterCount() - 1);
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    editor_->setTextCursor(cursor);
+}
+
+void TRichEdit::SetHideSelection(bool Value) {
+    hideSelection_ = Value;
+    ApplySelectionPalette();
+}
+
+// Qt paints a selection without focus in the palette's inactive highlight: the base colour
+// hides it, the active highlight shows it as with the focus.
+void TRichEdit::ApplySelectionPalette() {
+    QPalette palette = editor_->palette();
+    const QPalette::ColorGroup shown = QPalette::Active;
+    palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                     hideSelection_ ? palette.color(shown, QPalette::Base)
+                                    : palette.color(shown, QPalette::Highlight));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     hideSelection_ ? palette.color(shown, QPalette::Text)
+                                    : palette.color(shown, QPalette::HighlightedText));
+    editor_->setPalette(palette);
 }
 
 } // namespace vcl

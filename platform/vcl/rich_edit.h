@@ -38,9 +38,20 @@ public:
     std::string GetText() const override;
     void SetText(const std::string& Value) override;
     bool ReadOnly = false;
-    // Puts the caret at a character position (the end for -1); added text goes there.
+    // Puts the caret at a character position (the end for -1); added text goes there. The
+    // selection shrinks to the caret.
     void SetSelStart(int Value);
     int SelStart() const;
+    // Characters selected from SelStart on; setting it selects that many (0: none), as far
+    // as the text goes.
+    int SelLength() const;
+    void SetSelLength(int Value);
+    // Whether the selection disappears while the control has no focus (true) or stays
+    // shown as it is with the focus.
+    bool HideSelection() const { return hideSelection_; }
+    void SetHideSelection(bool Value);
+    // Fires whenever the selection changes, by the user or by code.
+    TNotifyEvent OnSelectionChange;
     QTextEdit* Editor() const { return editor_; }
 
 protected:
@@ -48,7 +59,10 @@ protected:
     void DestroyWnd() override;
 
 private:
+    void ApplySelectionPalette();
+
     QTextEdit* editor_ = nullptr;
+    bool hideSelection_ = true;
     std::unique_ptr<TStrings> lines_;
     TTextAttributes selAttributes_{editor_};
 };

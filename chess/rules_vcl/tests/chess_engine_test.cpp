@@ -179,10 +179,18 @@ TEST_F(EngineHostTest, PlaysAGameLineByLine) {
 
 TEST_F(EngineHostTest, AnEngineThatCrashesIsReportedAndStartedAgain) {
     TChessEngine& engine = Register(AddEngine("alpha", UciScript("Alpha") + "expect go\nexit 3\n"));
+    std::vector<std::pair<uint8_t, std::string>> reports;
+    engine.OnNoResponse = [&](uint8_t StopState, const std::string& Text) {
+        reports.emplace_back(StopState, Text);
+    };
     ASSERT_EQ(EnsureEngineRunning(0), 0);
     engine.Go();
     ASSERT_TRUE(LogHas("Alpha: the program ended by itself (exit code 3)"));
     EXPECT_FALSE(engine.IsRunning());
+    // It ended while thinking: its turn ends as when "stop" gets no answer.
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], std::make_pair(EngineStopSent, std::string("[Chess Engine]: Alpha has ended")));
+    EXPECT_FALSE(engine.Thinking);
     EXPECT_EQ(EnsureEngineRunning(0), 0);
     EXPECT_TRUE(engine.IsRunning());
     EXPECT_EQ(engine.State, EngineIdle);

@@ -2,6 +2,7 @@
 // through the record, the right-drag wrap, and keys while another window is active.
 #include "shell_fixture.h"
 
+#include "shell/chat.h"
 #include "shell/help_window.h"
 
 #include "game/game_state.h"
@@ -55,6 +56,22 @@ protected:
     void Up(uint16_t Code) { Key(vcl::WM_KEYUP, Code); }
     std::array<bool, engine::KeySlotCount>& Flags() { return engine::KeyState; }
 };
+
+TEST_F(InputTest, TheChatKeysShowTheChatWithNoPanelOpen) {
+    FChat = new TFChat(nullptr);
+    form->pOptionen->Show();
+    Down('C');
+    EXPECT_FALSE(FChat->Visible()) << "not with a panel open";
+    form->pOptionen->Hide();
+    for (const uint16_t key : {uint16_t('C'), uint16_t('N'), uint16_t(vcl::VK_F1 + 5)}) {
+        FChat->Hide();
+        Activate(form);
+        Down(key);
+        EXPECT_TRUE(FChat->Visible()) << key;
+    }
+    delete FChat;
+    FChat = nullptr;
+}
 
 TEST_F(InputTest, TheWindowIsActive) {
     ASSERT_TRUE(form->Active());

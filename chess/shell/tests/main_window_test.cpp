@@ -43,6 +43,7 @@ class BoardLayoutTest : public ShellTest, public ::testing::WithParamInterface<L
 
 TEST_P(BoardLayoutTest, ShrinksTheSquaresUntilTheBoardFitsWithItsFrame) {
     CreateMainWindow();
+    game::Mode3D = false; // the 2D board, scene 0
     form->p2D->SetAlign(vcl::TAlign::alNone);
     form->p2D->SetBounds(0, 0, GetParam().viewSize + 200, GetParam().viewSize);
     form->LayoutBoard2D();
@@ -212,6 +213,7 @@ TEST_F(ShellTest, TheOpponentsIllegalMoveChangesNothing) {
 
 TEST_F(ShellTest, TheColourChoiceMovesTheComputerToTheLocalSideAndAnnouncesOnlyAChange) {
     CreateMainWindow();
+    game::Mode3D = false; // the messages show on the 2D board
     rules::Players[1].Computer = true;
     rules::Players[1].EngineIndex = 2;
     NetHandover = {HandoverColour, 0, 0, 0, "", 1};
@@ -289,6 +291,7 @@ TEST_F(ShellTest, ANewGameAsksOnlyWhileTheClocksRun) {
 
 TEST_F(ShellTest, ASuggestionOnTheComputersTurnIsRefusedWithNotYourMove) {
     CreateMainWindow();
+    game::Mode3D = false; // the messages show on the 2D board
     rules::Players[1].Computer = true;
     rules::TurnSide = rules::Black;
     rules::PlayerIndex = 1;

@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"ComputerFlag", [](std::string& b) { b[301 + Shift] = 7; }, "flag is damaged"},
         DamageCase{"EngineNotInstalled", [](std::string& b) { Poke<int16_t>(b, 352 + Shift, 5); },
                    "engine 5 is not installed"},
-        DamageCase{"EngineBelowOwnSearch", [](std::string& b) { Poke<int16_t>(b, 304 + Shift, -2); },
+        DamageCase{"EngineBelowOwnSearch", [](std::string& b) { Poke<int16_t>(b, 304 + Shift, -3); },
                    "not installed"},
         DamageCase{"LevelPastTheSearch", [](std::string& b) { Poke<int16_t>(b, 354 + Shift, 20); },
                    "level 20"},

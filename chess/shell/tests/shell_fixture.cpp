@@ -1,5 +1,7 @@
 #include "shell_fixture.h"
 
+#include "shell/settings.h"
+
 #include "game/game_state.h"
 #include "rules/game_state.h"
 #include "rules/new_game.h"
@@ -17,6 +19,8 @@ namespace shell::testing {
 
 void ShellTest::SetUp() {
     os::SetProgramFolder(folder.Path());
+    // The settings file lies in the test's folder.
+    setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);
     // An opening book of one empty record: the book opens without a question and has no move.
     folder.Add("olib.lib", std::string(52, '\0'));
     vcl::SetMessageBoxHook([this](const vcl::TMessageRequest& request) {
@@ -50,6 +54,7 @@ void ShellTest::TearDown() {
     os::SetProgramFolder("");
     game::ResetGameState();
     rules::testing::ResetGameState();
+    ResetOptionValues();
 }
 
 } // namespace shell::testing

@@ -94,6 +94,34 @@ TEST_F(Common, RichEditAddsLinesInTheCurrentColourAndWeight) {
     EXPECT_EQ(rich->GetText(), "> uci\r\n< uciok");
 }
 
+TEST_F(Common, RichEditSelectionLengthEventAndLookWithoutFocus) {
+    auto* rich = new TRichEdit(&form);
+    rich->SetParent(&form);
+    rich->Lines()->Add("first line");
+    int changes = 0;
+    rich->OnSelectionChange = [&](TObject*) { ++changes; };
+    rich->SetSelStart(2);
+    rich->SetSelLength(4);
+    EXPECT_EQ(rich->SelStart(), 2);
+    EXPECT_EQ(rich->SelLength(), 4);
+    EXPECT_EQ(rich->Editor()->textCursor().selectedText().toStdString(), "rst ");
+    EXPECT_GE(changes, 1);
+    rich->SetSelLength(100);
+    EXPECT_EQ(rich->SelLength(), 8) << "as far as the text goes";
+    rich->SetSelLength(0);
+    EXPECT_EQ(rich->SelLength(), 0);
+    rich->SetSelStart(-1);
+    EXPECT_EQ(rich->SelStart(), 10);
+
+    const QPalette hidden = rich->Editor()->palette();
+    EXPECT_EQ(hidden.color(QPalette::Inactive, QPalette::Highlight),
+              hidden.color(QPalette::Active, QPalette::Base));
+    rich->SetHideSelection(false);
+    const QPalette shown = rich->Editor()->palette();
+    EXPECT_EQ(shown.color(QPalette::Inactive, QPalette::Highlight),
+              shown.color(QPalette::Active, QPalette::Highlight));
+}
+
 TEST_F(Common, TreeViewNodesLevelsAndSelection) {
     auto* tree = new TTreeView(&form);
     tree->SetParent(&form);

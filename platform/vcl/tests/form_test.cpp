@@ -131,6 +131,34 @@ TEST(Form, ASizeFromTheWindowSystemBecomesTheBounds) {
     EXPECT_EQ(resizes, 1);
 }
 
+TEST(Form, SnapsToTheWorkAreasEdgesWithinTheBuffer) {
+    const TRect area{0, 0, 800, 600};
+    struct Case {
+        TRect bounds;
+        TPoint landing;
+    } cases[] = {
+        {{7, 50, 207, 150}, {0, 50}},       // near the left edge
+        {{50, -9, 250, 91}, {50, 0}},       // a little above the top
+        {{595, 495, 795, 595}, {600, 500}}, // near the right and bottom edges
+        {{30, 30, 230, 130}, {30, 30}},     // far from every edge
+        {{11, 200, 211, 300}, {11, 200}},   // just beyond the buffer
+    };
+    for (const Case& c : cases) {
+        const TPoint to = SnapToEdges(c.bounds, area, 10);
+        EXPECT_EQ(to.X, c.landing.X) << c.bounds.Left;
+        EXPECT_EQ(to.Y, c.landing.Y) << c.bounds.Top;
+    }
+
+    TForm form(nullptr);
+    form.SetBounds(100, 100, 200, 100);
+    form.ScreenSnap = true;
+    form.Show();
+    const TRect work = Screen->WorkAreaRect();
+    form.Widget()->move(work.Left + 6, work.Top + 100); // as a user dragging the window
+    EXPECT_EQ(form.Widget()->frameGeometry().left(), work.Left);
+    EXPECT_EQ(form.Left(), form.Widget()->geometry().x()) << "the form knows where it landed";
+}
+
 TEST(Form, ADerivedFormRunsOnDestroyWhileItsMembersLive) {
     struct Derived : TForm {
         explicit Derived(std::vector<std::string>& log) : TForm(nullptr), log_(log) {

@@ -1,0 +1,72 @@
+// The engine host's callbacks: an engine's best move played through the rules, and the
+// state reports that end the computer's turn.
+#include "main_views.h"
+#include "umain.h"
+
+#include "game/game_state.h"
+#include "game/hud.h"
+#include "game/turn_flow.h"
+
+#include "rules/computer_move.h"
+#include "rules/game_state.h"
+#include "rules/uci_text.h"
+#include "rules_vcl/chess_engine.h"
+#include "rules_vcl/engine_table.h"
+
+#include "os/log.h"
+
+#include "vcl/forms.h"
+
+namespace shell {
+
+namespace {
+
+constexpr const char* InvalidMoveText = "[Chess Engine]: Invalid move";
+constexpr int32_t Red = 255;
+
+// The move text up to its first blank; empty when it names no two squares.
+std::string ReadableMove(const std::string& MoveText) {
+    const size_t start = MoveText.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos)
+        return "";
+    const std::string move = MoveText.substr(start, MoveText.find_first_of(" \t\r\n", start) - start);
+    if (move.size() < 4 || rules::SquareNameToIndex(std::string_view(move).substr(0, 2)) < 0 ||
+        rules::SquareNameToIndex(std::string_view(move).substr(2, 2)) < 0)
+        return "";
+    return move;
+}
+
+} // namespace
+
+bool TFMain::OnEngineBestMove(const std::string& MoveText) {
+    const std::string move = ReadableMove(MoveText);
+    if (move.empty())
+        return false;
+    try {
+        if (rules::ApplyEngineMove(move))
+            return true;
+        os::Log("engine move \"" + move + "\" refused: not legal in the game position");
+    } catch (const std::exception& error) {
+        os::Log("engine move \"" + move + "\" failed: " + error.what());
+    }
+    OnEngineStatus(0, InvalidMoveText);
+    return false;
+}
+
+void TFMain::OnEngineStatus(uint8_t StateCode, const std::string& Text) {
+    // An illegal move and an engine that ended are always said; the rest in debug mode.
+    if (!Text.empty() && (DebugSwitch || Text != rules::NoResponseText)) {
+        const int32_t height = game::Mode3D ? pOut->Height() : p2D->Height();
+        game::ShowHudMessage(Text, 14, height / 2, Red, 0, 5, nullptr);
+    }
+    if (StateCode != rules::EngineStopSent)
+        return;
+    game::SetThinkingState(false, "", vcl::clWhite, nullptr);
+    btStop->Hide();
+    StopComputerMatch();
+    const size_t toMove = rules::SideToMove == rules::White ? 0 : 1;
+    rules::StopEngineProcess(rules::Players[toMove].EngineIndex);
+    rules::StopEngineProcess(rules::Players[1 - toMove].EngineIndex);
+}
+
+} // namespace shell

@@ -1,0 +1,130 @@
+// The look on the options panel: board design, piece sets and material, the scene (entry 0
+// is the 2D board alone), the piece size, and the controls that follow the look.
+#include "main_views.h"
+#include "settings.h"
+#include "umain.h"
+
+#include "game/game_objects.h"
+#include "game/game_state.h"
+#include "game/piece_sets.h"
+
+#include "engine/engine.h"
+#include "rules/game_state.h"
+#include "rules/neighbours.h"
+
+namespace shell {
+
+namespace {
+
+constexpr uint8_t AgataSet = 1;
+constexpr int16_t AgataMaterial = 1;
+constexpr int16_t OldWoodMaterial = 3;
+
+bool AnyMeshSet(uint8_t White, uint8_t Black) {
+    return game::IsMeshPieceSet(White) || game::IsMeshPieceSet(Black);
+}
+
+uint8_t SetOf(vcl::TComboBox* List) {
+    return static_cast<uint8_t>(std::max(0, List->ItemIndex()));
+}
+
+} // namespace
+
+void TFMain::cbDarstellungBrettChange(vcl::TObject*) {
+    rules::Neighbours().GameView->ApplyBoardAndPieceLook(
+        static_cast<int16_t>(cbDarstellungBrett->ItemIndex()), game::PieceTexture, game::WhitePieceSet, false,
+        game::BlackPieceSet);
+    game::ApplyBoardMirror();
+}
+
+void TFMain::cbFigurenSatzChange(vcl::TObject* Sender) {
+    uint8_t white = SetOf(cbFigurenSatzW);
+    uint8_t black = SetOf(cbFigurenSatzS);
+    auto material = static_cast<int16_t>(std::max(0, cbDarstellungFigurenTex->ItemIndex()));
+    const bool setChanged = Sender == cbFigurenSatzW || Sender == cbFigurenSatzS;
+    // Mesh sets are always shared; two animated sets may differ.
+    if (Sender == cbFigurenSatzW && AnyMeshSet(white, black))
+        black = white;
+    else if (Sender == cbFigurenSatzS && AnyMeshSet(white, black))
+        white = black;
+    if (Sender == cbDarstellungFigurenTex && material == AgataMaterial)
+        white = black = AgataSet;
+    if (setChanged) {
+        if (white == AgataSet && material != AgataMaterial)
+            material = AgataMaterial;
+        if (material == AgataMaterial && !(white == AgataSet && black == AgataSet))
+            material = OldWoodMaterial;
+    }
+    cbFigurenSatzW->SetItemIndex(white);
+    cbFigurenSatzS->SetItemIndex(black);
+    cbDarstellungFigurenTex->SetItemIndex(material);
+    rules::Neighbours().GameView->ApplyBoardAndPieceLook(
+        static_cast<int16_t>(cbDarstellungBrett->ItemIndex()), material, white, false, black);
+    SyncLookControls();
+    btUseODE->SetPressed(((AnyMeshSet(game::WhitePieceSet, game::BlackPieceSet) || !btAnimMD2->Pressed()) &&
+                          game::UseODEStatic) ||
+                         game::UseODEAnim);
+}
+
+void TFMain::cbBackClick(vcl::TObject*) {
+    const int32_t scene = cbBack->ItemIndex();
+    if (scene < 0 || scene == game::SceneNumber)
+        return;
+    game::SceneNumber = static_cast<uint8_t>(scene);
+    ApplySceneViewMode();
+    game::ApplyBoardMirror();
+    btUseODE->SetPressed((AnyMeshSet(game::WhitePieceSet, game::BlackPieceSet) || !btAnimMD2->Pressed()) &&
+                         game::UseODEStatic);
+}
+
+void TFMain::cbEnvMapChange(vcl::TObject*) {
+    engine::TEngine* engine = engine::Engine;
+    if (engine == nullptr)
+        return;
+    const std::string name = cbEnvMap->ItemIndex() > 0 ? cbEnvMap->GetText() : "";
+    for (int32_t i = 0; i < engine->CubeMaps.Count(); ++i)
+        if (engine->CubeMaps.IsUsed(i))
+            engine->ReplaceCubicEnv(name, static_cast<int16_t>(i), false);
+}
+
+void TFMain::ApplySceneViewMode() {
+    game::Mode3D = cbBack->ItemIndex() > 0;
+    if (game::Mode3D) {
+        Brett2D->Hide();
+        pOut->Show();
+        p2D->Hide();
+        if (SetupMode)
+            Brett2D->GetPosition(rules::GameBoard);
+        SyncBoardViews(false, true);
+        if (game::Layout2DDirty && engine::Engine != nullptr && engine::Engine->DeviceReady) {
+            engine::Engine->ResetDevice();
+            game::Layout2DDirty = false;
+        }
+    } else {
+        pOut->Hide();
+        SyncBoardViews(true, false);
+        Brett2D->Show();
+        p2D->Show();
+        BoardLayoutPending = true;
+    }
+    SyncLookControls();
+}
+
+void TFMain::SyncLookControls() {
+    if (engine::Engine != nullptr)
+        btSchatten->SetPressed(engine::Engine->ShadowsOn);
+    cbDarstellungBrett->SetItemIndex(game::BoardTheme);
+    cbFigurenSatzW->SetItemIndex(game::WhitePieceSet);
+    cbFigurenSatzS->SetItemIndex(game::BlackPieceSet);
+    cbDarstellungFigurenTex->SetItemIndex(game::PieceTexture);
+    for (vcl::TControl* control :
+         std::initializer_list<vcl::TControl*>{btMirrorBrett, btSchatten, btReflexion, btAnimMD2, bt2DView,
+                                               pgAnimSpeed, pgBrightness, btUseODE})
+        control->SetEnabled(game::Mode3D);
+}
+
+void TFMain::ApplyPieceScale() {
+    PieceScale = static_cast<float>(pgFigureSize->UserValue()) / 10.0F;
+}
+
+} // namespace shell

@@ -1,0 +1,84 @@
+// The network game's connection: the server of a hosting game or the client of a joined
+// one, with their reading threads. Received lines are checked (net_protocol.h) and handed
+// to the main loop through the records of net_handover.h under NetLock; a refused line is
+// logged and changes nothing. Connection changes reach the window Window as posted
+// WM_NET_CONNECTION messages, client lines as a sent WM_NET_LINE. Its methods belong to
+// the main thread unless said otherwise.
+#pragma once
+
+#include "net_protocol.h"
+
+#include "os/tcp_client.h"
+#include "os/tcp_server.h"
+
+#include "vcl/messages.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace shell {
+
+class TClientThread;
+
+class TNetLink {
+public:
+    TNetLink();
+    ~TNetLink();
+    TNetLink(const TNetLink&) = delete;
+    TNetLink& operator=(const TNetLink&) = delete;
+
+    // The window the messages go to.
+    vcl::HWND Window = 0;
+
+    // ---- hosting
+    // Listens on Port (0: any free port, see ServerPort). Throws os::OsError when it
+    // cannot. Only one peer plays: a connection while another one is open is closed at
+    // once, with a log line, and the first plays on.
+    void StartServer(uint16_t Port = NetPort);
+    // Closes every connection and stops listening; waits for the connection threads.
+    void StopServer();
+    bool ServerActive() const { return Server.IsActive(); }
+    uint16_t ServerPort() const { return Server.Port(); }
+    // A peer is connected to the server.
+    bool HasPeer() const;
+
+    // ---- joining
+    // Connects the client (any thread; the main window runs it beside its message loop).
+    // Throws os::OsError with the reason when no connection is made within TimeoutMs.
+    void Connect(const std::string& Host, uint16_t Port, int TimeoutMs);
+    bool ClientConnected() const { return Client.Connected(); }
+    // Starts the client's reading thread.
+    void StartClientReader();
+    // Ends the reading thread (waiting for it, sends to the main thread still handled),
+    // then the connection.
+    void DisconnectClient();
+    bool HasClientReader() const { return reader_ != nullptr; }
+
+    // ---- lines
+    // Sends Line to the server's peer when the server is active, else to the client when
+    // it is connected; false when there is nobody or the write failed.
+    bool SendLine(const std::string& Line);
+    // On WM_NET_LINE: takes the client's waiting line into the hand-over record, unless
+    // the record is still full (the reader then sends again). Command 13 posts
+    // WM_NET_CONNECTION with WParam 0.
+    void WMNetLine();
+
+private:
+    friend class TClientThread;
+    // Writes what a line says into the hand-over record (NetLock held by the caller).
+    // From the server a "$13" is ignored; from the client it ends the connection.
+    void HandOver(const TNetLine& Line, bool FromServer);
+    void ServerConnect(os::TcpConnection& Connection);
+    void ServerExecute(os::TcpConnection& Connection);
+    void ServerDisconnect(os::TcpConnection& Connection);
+    bool IsPeer(const os::TcpConnection& Connection) const;
+
+    os::TcpServer Server;
+    os::TcpClient Client;
+    std::unique_ptr<TClientThread> reader_;
+    mutable std::mutex peerLock_;
+    const os::TcpConnection* peer_ = nullptr; // the server's one playing connection
+};
+
+} // namespace shell

@@ -1,0 +1,352 @@
+// Network play: hosting and joining, the connection messages and the senders.
+#include "network.h"
+
+#include "main_views.h"
+#include "net_handover.h"
+#include "net_link.h"
+#include "splash.h"
+#include "umain.h"
+
+#include "game/game_state.h"
+#include "game/hud.h"
+
+#include "rules/game_state.h"
+
+#include "os/addresses.h"
+#include "os/log.h"
+
+#include "vcl/application.h"
+
+#include <atomic>
+#include <thread>
+
+namespace shell {
+
+std::string ChosenHost;
+
+namespace {
+
+constexpr int ConnectTimeoutMs = 10000;
+// A pass of the wait for a connection handles messages, then waits at most this long.
+constexpr int ConnectPumpMs = 20;
+constexpr int32_t HudWhite = 0xFFFFFF;
+constexpr const char* WaitingText = "Waiting for connection...";
+constexpr const char* NotStartedText = "Not started";
+constexpr const char* FirewallHint =
+    "If you are behind a firewall, please make sure that port 20000 TCP is given free in the firewall "
+    "configuration.";
+
+void Hud(const std::string& Text, int32_t Size) {
+    game::ShowHudMessage(Text, Size, 30, HudWhite, 0, 3, nullptr);
+}
+
+// This computer's IPv4 addresses, one a line.
+std::string LocalAddresses() {
+    std::string text;
+    for (const std::string& address : os::LocalIPv4Addresses())
+        text += (text.empty() ? "" : "\r\n") + address;
+    return text;
+}
+
+void ShowStatus(TFMain& Form, const std::string& Text) {
+    NetStatusText = Text;
+    Form.lbNetworkgame->SetCaption(Text);
+}
+
+bool SendLine(const std::string& Line) {
+    return FMain != nullptr && FMain->Net != nullptr && FMain->Net->SendLine(Line);
+}
+
+void PlayerListsFollowRemote(TFMain& Form) {
+    Form.cbOptWhitePlayer->SetEnabled(!rules::Players[0].Remote);
+    Form.cbOptBlackPlayer->SetEnabled(!rules::Players[1].Remote);
+    Form.cbOptWhitePlayerChange(Form.cbOptWhitePlayer);
+    Form.cbOptBlackPlayerChange(Form.cbOptBlackPlayer);
+}
+
+// The hosting button's stop steps.
+void StopHosting(TFMain& Form) {
+    SetNetworkMode(false);
+    ShowStatus(Form, NotStartedText);
+    game::MoveAnimationWait = false;
+    SendNetCommand(NetEnd, "");
+    Form.Net->StopServer();
+}
+
+// The connect worker of ConnectToHost; joined before the connection goes.
+std::thread ConnectWorker;
+
+// Connects beside the message loop, so the window stays responsive; the reason of a
+// failure, empty on success.
+std::string ConnectKeepingWindowAlive(TNetLink& Link, const std::string& Host) {
+    std::atomic<bool> done{false};
+    std::string error;
+    ConnectWorker = std::thread([&] {
+        try {
+            Link.Connect(Host, NetPort, ConnectTimeoutMs);
+        } catch (const std::exception& failure) {
+            error = failure.what();
+        }
+        done = true;
+    });
+    while (!done) {
+        vcl::Application->ProcessMessages();
+        WaitForMessage(ConnectPumpMs);
+    }
+    if (ConnectWorker.joinable()) // unless the window closed meanwhile and joined it
+        ConnectWorker.join();
+    return error;
+}
+
+} // namespace
+
+void SendNetMove(const rules::TBoardMove& Move) {
+    const double clock = rules::Players[0].Remote ? game::BlackClock : game::WhiteClock;
+    SendLine(FormatMoveLine(Move.From, Move.To, Move.Promotion, ClockFromDays(clock)));
+}
+
+void SendNetCommand(int32_t Code, const std::string& Text) {
+    SendLine(FormatCommand(Code, Text));
+}
+
+void SendNetGameState() {
+    if (FMain == nullptr)
+        return;
+    TGameState state;
+    FMain->Notation->Record().GetPGNText(state.Pgn);
+    state.PlayerToMove = rules::PlayerIndex == 0 ? 0 : 1;
+    state.SideToMove = rules::TurnSide < 0 ? -1 : 1;
+    state.White = ClockFromDays(game::WhiteClock);
+    state.Black = ClockFromDays(game::BlackClock);
+    // A peer that has the whole game needs no second copy at the next turn change.
+    if (SendLine(FormatCommand(NetGameState, EncodeGameState(state))))
+        game::SendGameStatePending = false;
+}
+
+void SetNetworkMode(bool On) {
+    for (auto& player : rules::Players) {
+        player.Computer = false;
+        player.Remote = false;
+    }
+    game::NetworkGame = On;
+    TFMain* form = FMain;
+    if (form == nullptr)
+        return;
+    form->lbNetworkgame->Hint = "";
+    if (On) {
+        form->cbOptWhitePlayer->SetItemIndex(0);
+        form->cbOptBlackPlayer->SetItemIndex(0);
+        form->lbNetworkgame->Transparent = false;
+        form->lbNetworkgame->Hint = "Click to change sides";
+        form->Notation->SetEnabled(false);
+    } else {
+        form->lbNetworkgame->Transparent = true;
+    }
+    form->lbNetworkgame->Invalidate();
+    PlayerListsFollowRemote(*form);
+}
+
+void DisconnectClient() {
+    if (FMain != nullptr && FMain->Net != nullptr)
+        FMain->Net->DisconnectClient();
+}
+
+void BindNetworkControls(TFMain& Form) {
+    Form.btNTStart->OnClick = [&Form](vcl::TObject* s) { Form.btNTStartClick(s); };
+    Form.btNTConnect->OnClick = [&Form](vcl::TObject* s) { Form.btNTConnectClick(s); };
+    Form.lbNetworkgame->OnClick = [&Form](vcl::TObject* s) { Form.lbNetworkgameClick(s); };
+}
+
+bool HandleNetMessage(TFMain& Form, vcl::TMessage& Message) {
+    switch (Message.Msg) {
+    case WM_NET_LINE:
+        Form.Net->WMNetLine();
+        return true;
+    case WM_NET_CONNECTION:
+        Form.WMNetConnection(Message.WParam != 0);
+        return true;
+    case WM_QUERY_CLOSED:
+        Form.WMJoinGame();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CloseNetwork(TFMain& Form) {
+    if (ConnectWorker.joinable())
+        ConnectWorker.join();
+    if (Form.Net == nullptr)
+        return;
+    if (Form.Net->ServerActive()) {
+        SendNetCommand(NetEnd, "");
+        Form.Net->StopServer();
+    }
+    Form.Net->DisconnectClient();
+}
+
+// ---- the main window's handlers
+
+void TFMain::btNTStartClick(vcl::TObject*) {
+    ButtonSound();
+    if (!btNTStart->Pressed()) {
+        if (game::NetworkGame && !AskYesNo("End active game?", "Quit active networkgame?")) {
+            btNTStart->SetPressed(true);
+            return;
+        }
+        StopHosting(*this);
+        return;
+    }
+    if (btNTConnect->Pressed()) {
+        ChosenHost.clear();
+        btNTConnect->SetPressed(false);
+    }
+    if (game::NetworkGame) {
+        ShowNotice("Please close the current network game first");
+        btNTStart->SetPressed(false);
+        return;
+    }
+    if (Net->ClientConnected())
+        DisconnectClient();
+    ShowStatus(*this, WaitingText);
+    SetNetworkMode(false);
+    try {
+        Net->StartServer(NetPort);
+    } catch (const std::exception& error) {
+        os::Log(std::string("network: cannot host: ") + error.what());
+        btNTStart->SetPressed(false);
+        StopHosting(*this);
+        ShowNotice(std::string("Your Networkgame could not be created: ") + error.what());
+        return;
+    }
+    NetStatusText = LocalAddresses();
+    ShowNotice(
+        std::string("Your Networkgame has been created, you will be notified as soon as someone joins the "
+                    "game. ") +
+        FirewallHint);
+    ShowStatus(*this, std::string(WaitingText) + "\r" + NetStatusText);
+}
+
+void TFMain::btNTConnectClick(vcl::TObject*) {
+    ButtonSound();
+    if (btNTStart->Pressed()) {
+        btNTStart->SetPressed(false);
+        btNTStartClick(btNTStart);
+    }
+    if (Net->ClientConnected())
+        ConnectToHost("");
+    else if (!btNTConnect->Pressed())
+        ChosenHost.clear();
+}
+
+void TFMain::WMJoinGame() {
+    const std::string host = ChosenHost;
+    ChosenHost.clear();
+    if (host.empty())
+        btNTConnect->SetPressed(false);
+    else
+        ConnectToHost(host);
+}
+
+void TFMain::ConnectToHost(const std::string& Host) {
+    static bool connecting = false;
+    if (connecting)
+        return; // the wait for a connection handles messages: no second one meanwhile
+    vcl::Screen->SetCursor(3);
+    if (btNTConnect->Pressed()) {
+        if (game::NetworkGame) {
+            ShowNotice("Please close the current network game first");
+            btNTConnect->SetPressed(false);
+        } else if (Host.empty()) {
+            ShowNotice("Please enter host adress");
+            btNTConnect->SetPressed(false);
+        } else {
+            btNTStart->SetPressed(false);
+            if (Net->ServerActive())
+                Net->StopServer();
+            ShowStatus(*this, WaitingText);
+            SetNetworkMode(false);
+            connecting = true;
+            const std::string error = ConnectKeepingWindowAlive(*Net, Host);
+            connecting = false;
+            if (!error.empty()) {
+                os::Log("network: cannot join " + Host + ": " + error);
+                ShowStatus(*this, NotStartedText);
+                btNTConnect->SetPressed(false);
+                ShowNotice(std::string("Connection could not be established. ") + FirewallHint);
+            } else if (Net->ClientConnected()) {
+                game::MoveAnimationWait = false;
+                vcl::SendMessage(Handle(), WM_NET_CONNECTION, 1, 0);
+                Net->StartClientReader();
+            } else {
+                ShowStatus(*this, NotStartedText);
+                btNTConnect->SetPressed(false);
+            }
+        }
+    } else if (game::NetworkGame && !AskYesNo("End active game?", "Quit active networkgame?")) {
+        btNTConnect->SetPressed(true);
+    } else {
+        if (Net->ClientConnected()) {
+            Hud("Connection terminated", 20);
+            DisconnectClient();
+        }
+        ShowStatus(*this, NotStartedText);
+        SetNetworkMode(false);
+        btNTConnect->SetPressed(false);
+        game::MoveAnimationWait = false;
+    }
+    vcl::Screen->SetCursor(vcl::crDefault);
+}
+
+void TFMain::WMNetConnection(bool Established) {
+    if (Established) {
+        RedrawBoard2D();
+        Hud("Connection established", 20);
+        ShowStatus(*this, "Connected");
+        SetNetworkMode(true);
+        if (Net->ServerActive()) {
+            SendNetGameState();
+            // The host plays White unless its label says Black.
+            const bool hostWhite = lbNetworkgame->Font()->Color() != vcl::clBlack;
+            rules::Players[0].Remote = !hostWhite;
+            rules::Players[1].Remote = hostWhite;
+            PlayerListsFollowRemote(*this);
+            SendNetCommand(NetColour, hostWhite ? "0" : "1");
+        } else {
+            // The joiner has no side until the host's colour command, which is then announced.
+            lbNetworkgame->Font()->SetColor(vcl::clSilver);
+        }
+        game::MoveAnimationWait = false;
+        vcl::Screen->SetCursor(vcl::crDefault);
+        return;
+    }
+    if (!Net->ServerActive() && !Net->HasClientReader() && !game::NetworkGame)
+        return; // a second report of an end already handled (the end command, then the close)
+    if (Net->ServerActive()) {
+        NetStatusText = std::string(WaitingText) + "\r" + LocalAddresses();
+    } else {
+        DisconnectClient();
+        NetStatusText = NotStartedText;
+        btNTConnect->SetPressed(false);
+    }
+    Hud("Connection terminated", 20);
+    game::ShowMoveInfo("", 0, 0, nullptr, false);
+    lbNetworkgame->SetCaption(NetStatusText);
+    SetNetworkMode(false);
+}
+
+void TFMain::lbNetworkgameClick(vcl::TObject*) {
+    if (!Net->ServerActive() && !game::NetworkGame)
+        return;
+    const bool localMove = (rules::TurnSide == rules::White && rules::Players[1].Remote) ||
+                           (rules::TurnSide == rules::Black && rules::Players[0].Remote);
+    // Before a peer has joined the host may choose its side freely.
+    if (game::NetworkGame && !localMove) {
+        ShowNotice("Not your move");
+        return;
+    }
+    vcl::TFont* font = lbNetworkgame->Font();
+    font->SetColor(font->Color() == vcl::clBlack ? vcl::clWhite : vcl::clBlack);
+}
+
+} // namespace shell

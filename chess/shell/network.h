@@ -1,0 +1,42 @@
+// Network play as the main window runs it: the senders the game and the chat call, the
+// network mode of the players and controls, and the main window's connection (TFMain's
+// handlers of the hosting and joining buttons, the status label and the network messages
+// are declared in umain.h and written in network.cpp). Main thread only.
+#pragma once
+
+#include "rules/board.h"
+
+#include "vcl/messages.h"
+
+#include <cstdint>
+#include <string>
+
+namespace shell {
+
+class TFMain;
+
+// The host chosen in the open-games window; WMJoinGame joins it and clears it.
+extern std::string ChosenHost;
+
+// Send to the peer (the server's peer while hosting, else the connected client's host);
+// nothing when there is none. The move line carries the local side's clock.
+void SendNetMove(const rules::TBoardMove& Move);
+void SendNetCommand(int32_t Code, const std::string& Text);
+// Command 14 with the notation's PGN text, the player and side to move and both clocks.
+void SendNetGameState();
+
+// Both players' computer and remote flags cleared; NetworkGame := On; the status label,
+// player lists and notation follow.
+void SetNetworkMode(bool On);
+// Ends the joined game's reading thread and connection.
+void DisconnectClient();
+
+// Binds the network controls' handlers (after the controls exist).
+void BindNetworkControls(TFMain& Form);
+// The main window's network messages; false for any other message.
+bool HandleNetMessage(TFMain& Form, vcl::TMessage& Message);
+// Closing: a hosted game gets the end command and the server stops; a joined game is
+// left. Waits for every network thread.
+void CloseNetwork(TFMain& Form);
+
+} // namespace shell

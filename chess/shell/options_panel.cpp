@@ -1,0 +1,195 @@
+// The options panel: opening it copies the current values into its controls; closing it
+// applies the players, levels, teaching mode, physics and move speed, and lets the computer
+// move when it is its turn.
+#include "main_views.h"
+#include "net_protocol.h"
+#include "network.h"
+#include "settings.h"
+#include "umain.h"
+
+#include "game/game_sounds.h"
+#include "game/game_state.h"
+#include "game/hud.h"
+#include "game/piece_sets.h"
+#include "game/turn_flow.h"
+
+#include "engine/engine.h"
+#include "rules/game_state.h"
+#include "rules_vcl/engine_table.h"
+#include "rules_vcl/game_controller.h"
+
+#include "engine/frame_loop.h"
+#include "vcl/forms.h"
+#include "vcl/rounding.h"
+
+namespace shell {
+
+namespace {
+
+constexpr const char* InitializingText = "Initializing Chess Engine...";
+
+// The player list's entry of a record: 0 "Player", 1 the own search, 2.. the engines.
+int32_t PlayerEntry(const rules::TPlayerInfo& Player) {
+    if (!Player.Computer)
+        return 0;
+    return Player.EngineIndex < 0 ? 1 : Player.EngineIndex + 2;
+}
+
+int32_t ViewHeight(TFMain& Form) {
+    return game::Mode3D ? Form.pOut->Height() : Form.p2D->Height();
+}
+
+} // namespace
+
+void TFMain::bOptionenClick(vcl::TObject*) {
+    ButtonSound();
+    if (rules::GameOver || (!game::IsComputerThinking() && !game::MoveAnimationWait))
+        SyncOptionsPanel();
+}
+
+void TFMain::SyncOptionsPanel() {
+    StopComputerMatch();
+    for (widgets::TVeskProgress* slider :
+         {pgVolumeSnd, pgVolumeMusic, pgAnimSpeed, pgBrightness, pgFigureSize})
+        slider->Invalidate();
+
+    cbStrengthWhite->SetItemIndex(rules::Players[0].Depth - 1);
+    cbStrengthBlack->SetItemIndex(rules::Players[1].Depth - 1);
+    cbBack->SetItemIndex(game::SceneNumber);
+    pgFigureSize->SetUserValue(vcl::Round(PieceScale * 10.0));
+    pgVolumeSnd->SetUserValue(game::SoundVolume);
+    pgVolumeMusic->SetUserValue(MusicVolume);
+
+    pOptionen->SetLeft(std::max(0, (ClientWidth() - pControl->Width() - pOptionen->Width()) / 2));
+    pOptionen->SetTop(std::max(0, (ClientHeight() - pOptionen->Height()) / 2));
+    pControl->SetEnabled(false);
+    pOptionen->Show();
+    pOptionen->BringToFront();
+    lbNetworkgame->SetCaption(NetStatusText);
+
+    btUseODE->SetPressed(game::PhysicsActive);
+    if (game::PhysicsActive)
+        game::PhysicsActive = false;
+
+    if (engine::Engine != nullptr)
+        btSchatten->SetPressed(engine::Engine->ShadowsOn);
+    SyncLookControls();
+    cbMusik->SetEnabled(btMusikOn->Pressed());
+
+    cbOptWhitePlayer->SetItemIndex(PlayerEntry(rules::Players[0]));
+    cbOptBlackPlayer->SetItemIndex(PlayerEntry(rules::Players[1]));
+    cbOptWhitePlayer->SetEnabled(!rules::Players[0].Remote);
+    cbOptBlackPlayer->SetEnabled(!rules::Players[1].Remote);
+    cbOptWhitePlayerChange(cbOptWhitePlayer);
+    cbOptBlackPlayerChange(cbOptBlackPlayer);
+    lbVersion->SetCaption(std::string("Version ") + VersionText);
+}
+
+void TFMain::cbOptWhitePlayerChange(vcl::TObject*) {
+    SyncPlayerHints(cbOptWhitePlayer, cbStrengthWhite);
+}
+
+void TFMain::cbOptBlackPlayerChange(vcl::TObject*) {
+    SyncPlayerHints(cbOptBlackPlayer, cbStrengthBlack);
+}
+
+void TFMain::SyncPlayerHints(vcl::TComboBox* Players, vcl::TComboBox* Levels) {
+    const int32_t entry = Players->ItemIndex();
+    Levels->SetEnabled(entry > 0);
+    std::string hint;
+    if (entry >= 2 && static_cast<size_t>(entry - 2) < rules::EngineTable.size())
+        hint = "Author: " + rules::EngineTable[static_cast<size_t>(entry - 2)]->Author;
+    Players->Hint = hint;
+    Levels->Hint = hint;
+}
+
+void TFMain::btOptionsCloseClick(vcl::TObject*) {
+    ButtonSound();
+    vcl::Screen->SetCursor(static_cast<vcl::TCursor>(3));
+
+    rules::Players[0].Depth = static_cast<int16_t>(cbStrengthWhite->ItemIndex() + 1);
+    rules::Players[1].Depth = static_cast<int16_t>(cbStrengthBlack->ItemIndex() + 1);
+    game::SoundVolume = static_cast<int8_t>(pgVolumeSnd->UserValue());
+    SoundOn = btSoundOn->Pressed() && game::SoundVolume > 0;
+
+    game::PhysicsActive = btUseODE->Pressed();
+    if (game::IsMeshPieceSet(game::WhitePieceSet) || !btAnimMD2->Pressed())
+        game::UseODEStatic = game::PhysicsActive;
+    else
+        game::UseODEAnim = game::PhysicsActive;
+    game::ApplySoundVolume();
+    pOptionen->Hide();
+
+    ApplyPlayerChoices();
+
+    game::TeachingMode = btLern->Pressed();
+    Brett2D->Animation = static_cast<uint8_t>(pgAnimSpeed->UserValue());
+    vcl::Screen->SetCursor(vcl::crDefault);
+
+    const bool computerToMove = rules::Players[rules::SideToMove == rules::White ? 0 : 1].Computer;
+    if (computerToMove && !SetupMode && !game::IsComputerThinking()) {
+        RedrawBoard2D();
+        rules::BeginTurn(false);
+    } else if (game::NetworkGame) {
+        // The status label's text shows the local side.
+        const bool localWhite = lbNetworkgame->Font()->Color() != vcl::clBlack;
+        rules::Players[0].Remote = !localWhite;
+        rules::Players[1].Remote = localWhite;
+        cbOptWhitePlayer->SetEnabled(localWhite);
+        cbOptBlackPlayer->SetEnabled(!localWhite);
+        cbOptWhitePlayerChange(cbOptWhitePlayer);
+        cbOptBlackPlayerChange(cbOptBlackPlayer);
+        SendNetCommand(NetColour, localWhite ? "0" : "1");
+        game::ShowWaitingForOpponent();
+    }
+
+    if (rules::Players[0].Remote)
+        SetBoard2DSide(false);
+    else if (rules::Players[1].Remote)
+        SetBoard2DSide(true);
+    else
+        SetBoard2DSide(!(rules::Players[0].Computer && !rules::Players[1].Computer));
+
+    Brett2D->SetZiehenmoeglich(SetupMode || game::IsHumanSide(rules::SideToMove));
+    pControl->SetEnabled(true);
+    engine::MouseState.Left = false;
+    engine::MouseState.Right = false;
+    engine::MouseState.Middle = false;
+}
+
+// Stops the engines no longer chosen, sets the computer flags and starts the chosen engines
+// that do not run, with a heads-up message while each starts.
+void TFMain::ApplyPlayerChoices() {
+    const int32_t entries[2] = {cbOptWhitePlayer->ItemIndex(), cbOptBlackPlayer->ItemIndex()};
+    for (rules::TPlayerInfo& player : rules::Players) {
+        const int32_t entry = player.EngineIndex + 2;
+        if (entry != entries[0] && entry != entries[1])
+            rules::StopEngineProcess(player.EngineIndex);
+    }
+    for (size_t side = 0; side < 2; ++side) {
+        rules::TPlayerInfo& player = rules::Players[side];
+        player.Computer = entries[side] > 0;
+        const int32_t engine = entries[side] - 2;
+        if (engine < 0) {
+            player.EngineIndex = static_cast<int16_t>(engine);
+            continue;
+        }
+        const bool running = engine == player.EngineIndex &&
+                             static_cast<size_t>(engine) < rules::EngineTable.size() &&
+                             rules::EngineTable[static_cast<size_t>(engine)]->IsRunning();
+        if (running)
+            continue;
+        game::SetThinkingState(true, "", vcl::clWhite, nullptr);
+        const int32_t message = game::ShowHudMessage(InitializingText, 12, ViewHeight(*this) - 20,
+                                                     side == 0 ? vcl::clWhite : vcl::clBlack,
+                                                     side == 0 ? 0 : vcl::clWhite, -1, nullptr);
+        player.EngineIndex = static_cast<int16_t>(rules::EnsureEngineRunning(engine));
+        if (game::Mode3D && engine::Engine != nullptr && message > 0)
+            engine::Engine->HideScreenText(message);
+        else
+            lb2DMessage->Hide();
+        game::SetThinkingState(false, "", vcl::clWhite, nullptr);
+    }
+}
+
+} // namespace shell

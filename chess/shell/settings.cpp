@@ -1,0 +1,203 @@
+#include "settings.h"
+
+#include "umain.h"
+
+#include "game/game_state.h"
+
+#include "engine/global_system.h"
+#include "rules/game_state.h"
+#include "rules_vcl/engine_table.h"
+
+#include "vcl/ini_files.h"
+#include "vcl/rounding.h"
+
+#include <algorithm>
+
+namespace shell {
+
+int8_t MusicVolume = 50;
+bool SoundOn = true;
+bool MusicOn = false;
+float PieceScale = 1.4F;
+bool ShowCoordinates = true;
+
+void ResetOptionValues() {
+    MusicVolume = 50;
+    SoundOn = true;
+    MusicOn = false;
+    PieceScale = 1.4F;
+    ShowCoordinates = true;
+}
+
+namespace {
+
+constexpr int32_t LevelCount = 9;
+constexpr int32_t BoardDesignCount = 13;
+constexpr int32_t PieceSetCount = 11;
+constexpr int32_t PieceMaterialCount = 17;
+constexpr int32_t SceneCount = 11;
+
+// The integer value of Key: Default when it is missing, not a number or outside Min..Max.
+int32_t ReadChecked(vcl::TCustomIniFile& Ini, const char* Key, int32_t Default, int32_t Min, int32_t Max) {
+    const int32_t value = Ini.ReadInteger(SettingsSection, Key, Default);
+    return value < Min || value > Max ? Default : value;
+}
+
+// The integer value of Key limited to Min..Max; Default when it is missing or not a number.
+int32_t ReadLimited(vcl::TCustomIniFile& Ini, const char* Key, int32_t Default, int32_t Min, int32_t Max) {
+    return std::clamp(Ini.ReadInteger(SettingsSection, Key, Default), Min, Max);
+}
+
+bool ReadBool(vcl::TCustomIniFile& Ini, const char* Key, bool Default) {
+    return Ini.ReadBool(SettingsSection, Key, Default);
+}
+
+// The player lists' entry of a side: 0 "Player", 1 "Brastel standard", 2.. the engines.
+void ApplyPlayerChoice(TFMain& Form, int32_t White, int32_t Black) {
+    if (White > 0 && Black > 0)
+        White = 0;
+    const int32_t choice[2] = {White, Black};
+    vcl::TComboBox* lists[2] = {Form.cbOptWhitePlayer, Form.cbOptBlackPlayer};
+    for (size_t side = 0; side < 2; ++side) {
+        rules::TPlayerInfo& player = rules::Players[side];
+        player.Computer = choice[side] > 0;
+        player.EngineIndex = static_cast<int16_t>(choice[side] - 2);
+        if (player.EngineIndex >= 0)
+            player.EngineIndex = static_cast<int16_t>(rules::EnsureEngineRunning(player.EngineIndex));
+        lists[side]->SetItemIndex(choice[side]);
+    }
+}
+
+void ReadPlayers(TFMain& Form, vcl::TCustomIniFile& Ini) {
+    const int32_t last = static_cast<int32_t>(rules::EngineTable.size()) + 1;
+    ApplyPlayerChoice(Form, ReadChecked(Ini, "PWhite", 0, 0, last), ReadChecked(Ini, "PBlack", 1, 0, last));
+}
+
+// A level outside 1..9 becomes 1; a missing one is 4.
+int16_t ReadLevel(vcl::TCustomIniFile& Ini, const char* Key, vcl::TComboBox* List) {
+    const int32_t value = Ini.ReadInteger(SettingsSection, Key, 4);
+    const auto level = static_cast<int16_t>(value < 1 || value > LevelCount ? 1 : value);
+    List->SetItemIndex(level - 1);
+    return level;
+}
+
+void ReadLevels(TFMain& Form, vcl::TCustomIniFile& Ini) {
+    rules::Players[0].Depth = ReadLevel(Ini, "LevelWhite", Form.cbStrengthWhite);
+    rules::Players[1].Depth = ReadLevel(Ini, "LevelBlack", Form.cbStrengthBlack);
+}
+
+void ReadSoundAndMotion(TFMain& Form, vcl::TCustomIniFile& Ini) {
+    const int32_t scale = ReadChecked(Ini, "Scale", 140, 80, 140);
+    PieceScale = static_cast<float>(scale) / 100.0F;
+    Form.pgZughoehe->SetUserValue(ReadLimited(Ini, "Zughoehe", 1, 0, Form.pgZughoehe->MaxValue()));
+    MusicVolume = static_cast<int8_t>(ReadLimited(Ini, "VMusic", 50, 0, 50));
+    game::SoundVolume = static_cast<int8_t>(ReadLimited(Ini, "VSound", 50, 0, 50));
+    SoundOn = game::SoundVolume > 0;
+    Form.btSoundOn->SetPressed(SoundOn);
+    Form.btAnimMD2->SetPressed(ReadBool(Ini, "Animated", true));
+    Form.pgAnimSpeed->SetUserValue(ReadLimited(Ini, "AnimSpeed", 8, 1, Form.pgAnimSpeed->MaxValue()));
+    Form.Brett2D->Animation = static_cast<uint8_t>(Form.pgAnimSpeed->UserValue());
+}
+
+void ReadViewOptions(TFMain& Form, vcl::TCustomIniFile& Ini) {
+    ShowCoordinates = ReadBool(Ini, "ShowKO", true);
+    Form.btSchrift->SetPressed(ShowCoordinates);
+    for (vcl::TImage* frame : {Form.ImgBorderl, Form.ImgBorderO, Form.ImgBorderR, Form.ImgBorderu})
+        frame->SetVisible(ShowCoordinates);
+    Form.btOpenLib->SetPressed(ReadBool(Ini, "UseOpenLib", true));
+    Form.bt2DView->SetPressed(ReadBool(Ini, "Show2DView", false));
+    game::UseODEStatic = ReadBool(Ini, "UseODEStatic", true);
+    game::UseODEAnim = ReadBool(Ini, "UseODEAnim", false);
+    game::PhysicsActive = game::UseODEStatic || game::UseODEAnim;
+    game::UseAutoSave = ReadBool(Ini, "UseAutoSave", true);
+    game::TeachingMode = ReadBool(Ini, "Lernmodus", false);
+    Form.btLern->SetPressed(game::TeachingMode);
+    Form.btWindowed->SetPressed(ReadBool(Ini, "Fenstermodus", false));
+    Form.pgBrightness->SetUserValue(ReadLimited(Ini, "Helligkeit", 170, 0, 200));
+    Form.btMirrorBrett->SetPressed(ReadBool(Ini, "MirrorBrett", true));
+    Form.btReflexion->SetPressed(ReadBool(Ini, "Reflections", true));
+    Form.btSchatten->SetPressed(ReadBool(Ini, "Schatten", true));
+    game::AskLowFrameRate = ReadBool(Ini, "AskLowFrameRate", true);
+}
+
+void ReadLook(TFMain& Form, vcl::TCustomIniFile& Ini) {
+    const int32_t theme = Ini.ReadInteger(SettingsSection, "TexBrett", 2);
+    game::BoardTheme = static_cast<int16_t>(theme < 0 || theme >= BoardDesignCount ? 0 : theme);
+    game::WhitePieceSet = static_cast<uint8_t>(ReadChecked(Ini, "SetFigW", 2, 0, PieceSetCount - 1));
+    game::BlackPieceSet = static_cast<uint8_t>(ReadChecked(Ini, "SetFigS", 2, 0, PieceSetCount - 1));
+    const int32_t material = Ini.ReadInteger(SettingsSection, "TexFig", 2);
+    game::PieceTexture = static_cast<int16_t>(material < 0 || material >= PieceMaterialCount ? 0 : material);
+    Form.btStatistik->SetPressed(ReadBool(Ini, "ShowStatistik", false));
+    game::SceneNumber = static_cast<uint8_t>(ReadChecked(Ini, "Environment", 1, 0, SceneCount - 1));
+    game::Mode3D = game::SceneNumber != 0;
+}
+
+void AddFirewallExceptionOnce(vcl::TCustomIniFile& Ini) {
+    if (ReadBool(Ini, "ExceptFireWall", false))
+        return;
+    engine::AddFirewallException(ProgramFolder + "/chess", "Brastel");
+    Ini.WriteBool(SettingsSection, "ExceptFireWall", true);
+}
+
+} // namespace
+
+void ReadSettings(TFMain& Form, vcl::TCustomIniFile& Ini) {
+    MusicOn = false;
+    ReadPlayers(Form, Ini);
+    ReadLevels(Form, Ini);
+    ReadSoundAndMotion(Form, Ini);
+    ReadViewOptions(Form, Ini);
+    ReadLook(Form, Ini);
+    AddFirewallExceptionOnce(Ini);
+}
+
+void WriteSettings(TFMain& Form, vcl::TCustomIniFile& Ini) {
+    auto integer = [&Ini](const char* key, int32_t value) { Ini.WriteInteger(SettingsSection, key, value); };
+    auto boolean = [&Ini](const char* key, bool value) { Ini.WriteBool(SettingsSection, key, value); };
+    Ini.WriteString(SettingsSection, "Version", VersionText);
+    boolean("GrafikMode", game::Mode3D);
+    boolean("MusicOn", MusicOn);
+    integer("FPS", LastFps);
+    integer("LevelWhite", rules::Players[0].Depth);
+    integer("LevelBlack", rules::Players[1].Depth);
+    integer("VMusic", MusicVolume);
+    integer("VSound", game::SoundVolume);
+    integer("PWhite", Form.cbOptWhitePlayer->ItemIndex());
+    integer("PBlack", Form.cbOptBlackPlayer->ItemIndex());
+    integer("Scale", vcl::Round(PieceScale * 100.0));
+    integer("Zughoehe", Form.pgZughoehe->UserValue());
+    boolean("Animated", Form.btAnimMD2->Pressed());
+    integer("AnimSpeed", Form.pgAnimSpeed->UserValue());
+    boolean("ShowKO", ShowCoordinates);
+    boolean("UseOpenLib", Form.btOpenLib->Pressed());
+    boolean("Show2DView", Form.bt2DView->Pressed());
+    boolean("UseODEStatic", game::UseODEStatic);
+    boolean("UseODEAnim", game::UseODEAnim);
+    boolean("UseAutoSave", game::UseAutoSave);
+    boolean("Lernmodus", game::TeachingMode);
+    integer("Helligkeit", Form.pgBrightness->UserValue());
+    boolean("MirrorBrett", Form.btMirrorBrett->Pressed());
+    boolean("Reflections", Form.btReflexion->Pressed());
+    boolean("Schatten", Form.btSchatten->Pressed());
+    boolean("AskLowFrameRate", game::AskLowFrameRate);
+    integer("TexBrett", Form.cbDarstellungBrett->ItemIndex());
+    integer("SetFigW", game::WhitePieceSet);
+    integer("SetFigS", game::BlackPieceSet);
+    integer("TexFig", game::PieceTexture);
+    integer("Environment", game::SceneNumber);
+    boolean("Fenstermodus", Form.btWindowed->Pressed());
+    boolean("ShowStatistik", Form.btStatistik->Pressed());
+    Ini.UpdateFile();
+}
+
+void ReadSettings(TFMain& Form) {
+    vcl::TRegIniFile ini(SettingsKey);
+    ReadSettings(Form, ini);
+}
+
+void WriteSettings(TFMain& Form) {
+    vcl::TRegIniFile ini(SettingsKey);
+    WriteSettings(Form, ini);
+}
+
+} // namespace shell

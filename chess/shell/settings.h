@@ -1,0 +1,42 @@
+// The options kept between runs: the registry key "Software\Brastel" (vcl's TRegIniFile, no
+// section), read once while the main window is created and written once when it closes.
+// The option handlers change only the values in memory. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vcl {
+class TCustomIniFile;
+}
+
+namespace shell {
+
+class TFMain;
+
+constexpr const char* SettingsKey = "Software\\Brastel";
+constexpr const char* SettingsSection = "";
+
+// Option values kept by the shell; the others are the game's variables, the player records
+// and the options panel's buttons and sliders.
+extern int8_t MusicVolume;   // 0..50
+extern bool SoundOn;         // game sounds play: btSoundOn down and SoundVolume above 0
+extern bool MusicOn;         // off at every start
+extern float PieceScale;     // piece size, "Scale" / 100
+extern bool ShowCoordinates; // board coordinates shown ("ShowKO")
+
+// Every value back to its start value.
+void ResetOptionValues();
+
+// Reads every setting from Ini in its order and applies it: the players (their engines
+// started), the levels, the look values, the options panel's buttons and sliders. Every
+// integer is range-checked; a value out of range takes its default or its nearest limit.
+// When "ExceptFireWall" is not set, the firewall exception is added and the flag written.
+void ReadSettings(TFMain& Form, vcl::TCustomIniFile& Ini);
+// Writes every setting into Ini, in its order.
+void WriteSettings(TFMain& Form, vcl::TCustomIniFile& Ini);
+// The same on the registry key.
+void ReadSettings(TFMain& Form);
+void WriteSettings(TFMain& Form);
+
+} // namespace shell

@@ -1,0 +1,420 @@
+// Network play of the main window against a scripted peer on 127.0.0.1:20000, in both
+// roles, and the chat window. The pump runs what a pass of the main loop runs.
+#include "shell_fixture.h"
+
+#include "game/game_state.h"
+#include "game/game_tick.h"
+#include "rules/game_state.h"
+#include "rules/move_entry.h"
+#include "rules/new_game.h"
+#include "rules_vcl/tests/message_pump.h"
+#include "shell/chat.h"
+#include "shell/init_graphics.h"
+#include "shell/net_handover.h"
+#include "shell/net_link.h"
+#include "shell/net_protocol.h"
+#include "shell/network.h"
+
+#include "os/tcp_client.h"
+#include "os/tcp_server.h"
+
+#include "vcl/virtual_keys.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include <mutex>
+
+namespace shell::testing {
+namespace {
+
+constexpr const char* Loopback = "127.0.0.1";
+constexpr int ReadMs = 5000;
+
+// The peer that joins the program's hosted game.
+struct Joiner {
+    os::TcpClient client;
+    void Connect() { client.Connect(Loopback, NetPort, 2000); }
+    std::string Read() { return client.ReadLine(ReadMs).line; }
+    void Send(const std::string& Line) { ASSERT_TRUE(client.WriteLine(Line)); }
+};
+
+class NetworkTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        CreateMainWindow();
+        FChat = new TFChat(nullptr);
+        FChat->FormCreate(FChat);
+        ASSERT_TRUE(InitGraphics()); // the 2D board without a device, as the program starts
+        TakeQuestions();
+        rules::NewGame();
+    }
+    void TearDown() override {
+        delete FChat;
+        FChat = nullptr;
+        ShellTest::TearDown();
+    }
+
+    // Passes of the main loop until Done holds.
+    bool Pump(const std::function<bool()>& Done, int TimeoutMs = 10000) {
+        return rules::testing::PumpUntil(
+            [&] {
+                form->ApplyNetHandover();
+                form->RunFrame();
+                return Done();
+            },
+            TimeoutMs);
+    }
+    // A move of the local player, as the 2D board plays it.
+    void LocalMove(int32_t From, int32_t To) {
+        ASSERT_TRUE(rules::EnterMove(From, To, false, 0));
+        game::EndTurn();
+        ASSERT_TRUE(Pump([] { return !game::MoveMade; }));
+    }
+    void Host() {
+        form->btNTStart->SetPressed(true);
+        form->btNTStartClick(form->btNTStart);
+        ASSERT_TRUE(form->Net->ServerActive());
+    }
+    // Hosts a game that Peer joins; its first two lines (state and colour) are read.
+    void HostFor(Joiner& Peer) {
+        Host();
+        Peer.Connect();
+        ASSERT_TRUE(Pump([] { return game::NetworkGame; }));
+        Peer.Read();
+        Peer.Read();
+        TakeQuestions();
+    }
+    void Join() {
+        form->btNTConnect->SetPressed(true);
+        ChosenHost = Loopback;
+        form->WMJoinGame();
+    }
+    // The game state a host sends on connect: the game here, White to move, clocks at 0.
+    std::string FreshGameState() const {
+        TGameState state;
+        form->Notation->Record().GetPGNText(state.Pgn);
+        return FormatCommand(NetGameState, EncodeGameState(state));
+    }
+    std::string Message2D() const { return form->lb2DMessage->Caption(); }
+    std::string LastChatLine() const {
+        return FChat->ChatText->Editor()->document()->lastBlock().text().toStdString();
+    }
+    int ChatBlocks() const { return FChat->ChatText->Editor()->document()->blockCount(); }
+};
+
+// The host the program joins: sends Greeting on connect and keeps every line it gets.
+struct ScriptedHost {
+    explicit ScriptedHost(std::vector<std::string> Greeting)
+        : greeting(std::move(Greeting)), server(Handlers()) {
+        server.Start(NetPort, Loopback);
+    }
+    os::TcpServer::Handlers Handlers() {
+        os::TcpServer::Handlers handlers;
+        handlers.onConnect = [this](os::TcpConnection& c) {
+            {
+                std::lock_guard guard(lock);
+                connection = &c;
+            }
+            for (const std::string& line : greeting)
+                c.WriteLine(line);
+        };
+        handlers.onExecute = [this](os::TcpConnection& c) {
+            const os::LineRead read = c.ReadLine(100);
+            std::lock_guard guard(lock);
+            if (read.status == os::LineStatus::Line)
+                received.push_back(read.line);
+        };
+        handlers.onDisconnect = [this](os::TcpConnection&) {
+            std::lock_guard guard(lock);
+            connection = nullptr;
+        };
+        return handlers;
+    }
+    void Send(const std::string& Line) {
+        std::lock_guard guard(lock);
+        ASSERT_NE(connection, nullptr);
+        connection->WriteLine(Line);
+    }
+    std::vector<std::string> Received() {
+        std::lock_guard guard(lock);
+        return received;
+    }
+
+    std::vector<std::string> greeting;
+    std::mutex lock;
+    os::TcpConnection* connection = nullptr;
+    std::vector<std::string> received;
+    os::TcpServer server;
+};
+
+// ---- hosting
+
+TEST_F(NetworkTest, AHostedGameIsPlayedToMateWithChatBothWays) {
+    Host();
+    EXPECT_THAT(TakeQuestions(),
+                ::testing::ElementsAre(::testing::StartsWith("Your Networkgame has been created")));
+    EXPECT_THAT(NetStatusText, ::testing::StartsWith("Waiting for connection...\r"));
+
+    Joiner peer;
+    peer.Connect();
+    ASSERT_TRUE(Pump([] { return game::NetworkGame; }));
+    EXPECT_EQ(NetStatusText, "Connected");
+    EXPECT_EQ(Message2D(), "Connection established");
+    EXPECT_THAT(peer.Read(), ::testing::StartsWith("$14")) << "the state first";
+    EXPECT_EQ(peer.Read(), "$100") << "then the colour: the host plays White";
+    EXPECT_TRUE(rules::Players[1].Remote);
+    EXPECT_FALSE(form->cbOptBlackPlayer->Enabled());
+
+    LocalMove(36, 46); // f2-f3
+    EXPECT_THAT(peer.Read(), ::testing::StartsWith("36,46,0,0,0,"));
+    peer.Send("85,65,0,0,0,7"); // e7-e5, seven seconds on Black's clock
+    peer.Send("$12hello");      // in the same pass
+    ASSERT_TRUE(Pump([] { return rules::GameBoard[65] == -rules::Pawn && rules::TurnSide == rules::White; }));
+    EXPECT_NEAR(game::BlackClock * 86400.0, 7, 1e-6);
+    ASSERT_TRUE(Pump([&] { return LastChatLine() == "hello"; })) << "no line is lost to the move";
+    EXPECT_TRUE(FChat->Visible());
+
+    FChat->edNachricht->SetText("good luck");
+    uint16_t enter = vcl::VK_RETURN;
+    FChat->edNachrichtKeyDown(FChat->edNachricht, enter, {});
+    EXPECT_EQ(peer.Read(), "$12good luck");
+
+    LocalMove(37, 57); // g2-g4
+    EXPECT_THAT(peer.Read(), ::testing::StartsWith("37,57,0,"));
+    peer.Send("94,58,0"); // Qd8-h4 mate
+    ASSERT_TRUE(Pump([] { return rules::GameBoard[58] == -rules::Queen; }));
+    EXPECT_TRUE(Pump([] { return rules::GameOver; }));
+}
+
+TEST_F(NetworkTest, TheHostIgnoresGarbageAndTheEndCommandAndRefusesASecondPeer) {
+    Joiner peer;
+    HostFor(peer);
+    Joiner intruder;
+    intruder.Connect();
+    EXPECT_EQ(intruder.client.ReadLine(ReadMs).status, os::LineStatus::Closed);
+
+    const rules::TSchachbrett before = rules::GameBoard;
+    for (const char* line : {"$13", "", "x", "35,55", "e2,e4,0", "35,55,9", "35,55,0,0,99,0", "30,55,0",
+                             "$10x", "$1", "$99", "$14|1|1", "$14pgn|3|1|0|0|0|0|0|0"})
+        peer.Send(line);
+    peer.Send("$12still here");
+    ASSERT_TRUE(Pump([&] { return LastChatLine() == "still here"; }));
+    EXPECT_EQ(rules::GameBoard, before);
+    EXPECT_TRUE(game::NetworkGame) << "\"$13\" ends nothing at the host";
+    EXPECT_EQ(NetStatusText, "Connected");
+
+    LocalMove(35, 55);
+    EXPECT_THAT(peer.Read(), ::testing::StartsWith("35,55,0,")) << "the first peer plays on";
+}
+
+TEST_F(NetworkTest, APeerThatVanishesLeavesTheGameAndTheHostListensAgain) {
+    Host();
+    {
+        Joiner peer;
+        peer.Connect();
+        ASSERT_TRUE(Pump([] { return game::NetworkGame; }));
+        LocalMove(35, 55);
+    }
+    ASSERT_TRUE(Pump([] { return !game::NetworkGame; }));
+    EXPECT_EQ(Message2D(), "Connection terminated");
+    EXPECT_THAT(NetStatusText, ::testing::StartsWith("Waiting for connection...\r"));
+    EXPECT_EQ(rules::GameBoard[55], rules::Pawn) << "the game stays";
+    EXPECT_TRUE(form->btNTStart->Pressed());
+
+    Joiner next;
+    next.Connect();
+    ASSERT_TRUE(Pump([] { return game::NetworkGame; }));
+    const std::string state = next.Read();
+    EXPECT_NE(state.find("e4"), std::string::npos) << state;
+}
+
+TEST_F(NetworkTest, ANewGameAndStoppingToHostReachThePeer) {
+    Joiner peer;
+    HostFor(peer);
+    form->btNeuClick(form->btNeu);
+    EXPECT_EQ(peer.Read(), "$11") << "a new game reaches the peer";
+    answer = vcl::mrYes;
+    form->btNTStart->SetPressed(false);
+    form->btNTStartClick(form->btNTStart);
+    EXPECT_THAT(TakeQuestions(), ::testing::Contains("Quit active networkgame?"));
+    EXPECT_EQ(peer.Read(), "$13");
+    EXPECT_FALSE(form->Net->ServerActive());
+    EXPECT_EQ(NetStatusText, "Not started");
+    EXPECT_FALSE(game::NetworkGame);
+}
+
+TEST_F(NetworkTest, TheSideChosenOnTheLabelReachesThePeerWhenTheOptionsClose) {
+    Joiner peer;
+    HostFor(peer);
+    LocalMove(35, 55);
+    peer.Read();
+    form->lbNetworkgameClick(form->lbNetworkgame);
+    EXPECT_THAT(TakeQuestions(), ::testing::ElementsAre("Not your move"));
+    peer.Send("85,65,0");
+    ASSERT_TRUE(Pump([] { return rules::TurnSide == rules::White && rules::GameBoard[65] == -rules::Pawn; }));
+
+    form->lbNetworkgameClick(form->lbNetworkgame);
+    EXPECT_EQ(form->lbNetworkgame->Font()->Color(), vcl::clBlack);
+    form->btOptionsCloseClick(form->btOptionsClose);
+    EXPECT_EQ(peer.Read(), "$101");
+    EXPECT_TRUE(rules::Players[0].Remote);
+    EXPECT_FALSE(rules::Players[1].Remote);
+}
+
+// ---- joining
+
+TEST_F(NetworkTest, AJoinedGameIsPlayedToMateWithChatBothWays) {
+    ScriptedHost host({FreshGameState(), "$100", "36,46,0,0,0,2"});
+    Join();
+    ASSERT_TRUE(game::NetworkGame);
+    EXPECT_EQ(NetStatusText, "Connected");
+    ASSERT_TRUE(Pump([] { return rules::GameBoard[46] == rules::Pawn && rules::TurnSide == rules::Black; }));
+    EXPECT_TRUE(rules::Players[0].Remote);
+    EXPECT_EQ(Message2D(), "Opponent chooses White");
+    EXPECT_NEAR(game::WhiteClock * 86400.0, 2, 1e-6);
+
+    LocalMove(85, 65);
+    ASSERT_TRUE(Pump([&] { return host.Received().size() == 1; }));
+    EXPECT_THAT(host.Received()[0], ::testing::StartsWith("85,65,0,0,0,"));
+    host.Send("$12your move");
+    host.Send("37,57,0");
+    ASSERT_TRUE(Pump([] { return rules::GameBoard[57] == rules::Pawn && rules::TurnSide == rules::Black; }));
+    ASSERT_TRUE(Pump([&] { return LastChatLine() == "your move"; }));
+
+    FChat->edNachricht->SetText("thanks");
+    FChat->SendText();
+    LocalMove(94, 58);
+    ASSERT_TRUE(Pump([&] { return host.Received().size() == 3; }));
+    EXPECT_EQ(host.Received()[1], "$12thanks");
+    EXPECT_THAT(host.Received()[2], ::testing::StartsWith("94,58,0,"));
+    EXPECT_TRUE(rules::GameOver);
+}
+
+TEST_F(NetworkTest, AJoinerTakesTheOtherColourAndEndsOnTheEndCommand) {
+    ScriptedHost host({"$101"});
+    Join();
+    ASSERT_TRUE(Pump([] { return rules::Players[1].Remote; }));
+    EXPECT_EQ(Message2D(), "Opponent chooses Black");
+    EXPECT_FALSE(rules::Players[0].Remote);
+
+    LocalMove(35, 55);
+    ASSERT_TRUE(Pump([&] { return !host.Received().empty(); }));
+    host.Send("85,65,0,0,0,4");
+    ASSERT_TRUE(Pump([] { return rules::GameBoard[65] == -rules::Pawn; }));
+    EXPECT_NEAR(game::BlackClock * 86400.0, 4, 1e-6) << "the peer plays Black";
+
+    host.Send("$12hi");
+    host.Send("$12");
+    ASSERT_TRUE(Pump([&] { return ChatBlocks() == 2; }));
+    EXPECT_TRUE(FChat->Visible());
+    EXPECT_EQ(FChat->ChatText->GetText(), "hi\r\n") << "an empty chat line";
+
+    host.Send("$11");
+    ASSERT_TRUE(Pump([] { return rules::GameBoard[65] == rules::Empty; }));
+    EXPECT_EQ(Message2D(), "New game was started!");
+
+    host.Send("$13");
+    ASSERT_TRUE(Pump([] { return !game::NetworkGame; }));
+    EXPECT_EQ(Message2D(), "Connection terminated");
+    EXPECT_EQ(NetStatusText, "Not started");
+    EXPECT_FALSE(form->btNTConnect->Pressed());
+    EXPECT_FALSE(form->Net->ClientConnected());
+}
+
+struct ClockCase {
+    const char* name;
+    std::string line;
+    double whiteSeconds;
+};
+
+class JoinedClockTest : public NetworkTest, public ::testing::WithParamInterface<ClockCase> {};
+
+TEST_P(JoinedClockTest, TheHostsMoveSetsItsClockOnlyWithSixFields) {
+    ScriptedHost host({"$100", GetParam().line});
+    Join();
+    ASSERT_TRUE(Pump([] { return rules::GameBoard[51] == rules::Pawn; }));
+    EXPECT_TRUE(rules::Players[0].Remote);
+    EXPECT_NEAR(game::WhiteClock * 86400.0, GetParam().whiteSeconds, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, JoinedClockTest,
+                         ::testing::Values(ClockCase{"without_clock", "31,51,0", 0},
+                                           ClockCase{"with_clock", "31,51,0,0,1,5", 65}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(NetworkTest, AGameStateFromTheHostIsLoadedWithItsClocks) {
+    TGameState state;
+    state.Pgn = "[Event \"a | b & c\"]\r\n\r\n1. e4 *";
+    state.PlayerToMove = 1;
+    state.SideToMove = -1;
+    state.Black = {0, 2, 30};
+    ScriptedHost host({FormatCommand(NetGameState, EncodeGameState(state)), "$100"});
+    Join();
+    ASSERT_TRUE(Pump([] { return rules::Players[0].Remote; }));
+    EXPECT_EQ(rules::TurnSide, -1);
+    EXPECT_NEAR(game::BlackClock * 86400.0, 150, 1.0) << "Black's clock runs on from the received time";
+    EXPECT_TRUE(game::ClocksRunning);
+}
+
+TEST_F(NetworkTest, AClosedPortFailsInTimeWithTheMessage) {
+    Join();
+    EXPECT_THAT(TakeQuestions(),
+                ::testing::ElementsAre(::testing::StartsWith("Connection could not be established.")));
+    EXPECT_EQ(NetStatusText, "Not started");
+    EXPECT_FALSE(form->btNTConnect->Pressed());
+    EXPECT_FALSE(game::NetworkGame);
+}
+
+TEST_F(NetworkTest, JoiningWithoutAHostOrWhileHostingAsksFirst) {
+    form->btNTConnect->SetPressed(true);
+    form->ConnectToHost("");
+    EXPECT_THAT(TakeQuestions(), ::testing::ElementsAre("Please enter host adress"));
+    EXPECT_FALSE(form->btNTConnect->Pressed());
+
+    Host();
+    TakeQuestions();
+    form->btNTConnect->SetPressed(true);
+    form->btNTConnectClick(form->btNTConnect);
+    EXPECT_FALSE(form->btNTStart->Pressed()) << "joining stops hosting";
+    EXPECT_FALSE(form->Net->ServerActive());
+}
+
+// ---- chat
+
+TEST_F(NetworkTest, ChatOutsideANetworkGameShowsBlueAndSendsNothing) {
+    FChat->edNachricht->SetText("note");
+    FChat->SendText();
+    EXPECT_EQ(LastChatLine(), "note");
+    EXPECT_EQ(FChat->edNachricht->GetText(), "");
+    const QTextCharFormat format = FChat->ChatText->Editor()->textCursor().charFormat();
+    EXPECT_EQ(format.foreground().color(), QColor(0, 0, 255));
+    EXPECT_EQ(format.fontWeight(), QFont::Bold);
+
+    FChat->SendText();
+    EXPECT_EQ(ChatBlocks(), 2);
+    EXPECT_EQ(LastChatLine(), "") << "an empty line is shown as one";
+}
+
+TEST_F(NetworkTest, NothingInTheChatHistoryStaysSelected) {
+    FChat->AddLine("a line to select", ChatReceivedColour);
+    FChat->ChatText->SetSelStart(0);
+    FChat->ChatText->SetSelLength(5);
+    EXPECT_EQ(FChat->ChatText->SelLength(), 0);
+}
+
+TEST_F(NetworkTest, TheChatIsMoreTransparentWhileAnotherWindowIsActive) {
+    EXPECT_EQ(FChat->AlphaBlendValue(), 200);
+    FChat->FormActivate(FChat);
+    EXPECT_EQ(FChat->AlphaBlendValue(), 220);
+    FChat->FormDeactivate(FChat);
+    EXPECT_EQ(FChat->AlphaBlendValue(), 100);
+    EXPECT_EQ(FChat->ClientWidth(), 416);
+    EXPECT_EQ(FChat->ClientHeight(), 246);
+    EXPECT_EQ(FChat->Caption(), "Send message");
+}
+
+} // namespace
+} // namespace shell::testing

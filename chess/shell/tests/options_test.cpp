@@ -1,0 +1,184 @@
+// The options panel: the look's coupling rules, the scene list, closing with the computer
+// to move, the sliders and the switches the device cannot follow.
+#include "shell/init_graphics.h"
+#include "shell/settings.h"
+#include "shell/tests/shell_fixture.h"
+
+#include "game/game_state.h"
+#include "game/game_view.h"
+#include "rules/game_state.h"
+#include "rules/neighbours.h"
+#include "rules/new_game.h"
+#include "rules_vcl/tests/message_pump.h"
+
+namespace shell::testing {
+namespace {
+
+// The game's look as the board-look operation leaves it: the applied values become the
+// game's.
+class LookView : public game::TGameView {
+public:
+    void ApplyBoardAndPieceLook(int16_t Design, int16_t Material, int32_t WhiteSet, bool,
+                                uint8_t BlackSet) override {
+        game::BoardTheme = Design;
+        game::PieceTexture = Material;
+        game::WhitePieceSet = static_cast<uint8_t>(WhiteSet);
+        game::BlackPieceSet = BlackSet;
+        ++Applied;
+    }
+    int Applied = 0;
+};
+
+class OptionsTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        CreateMainWindow();
+        rules::SetGameView(&look);
+    }
+    void Choose(vcl::TComboBox* List, int32_t Index) {
+        List->SetItemIndex(Index);
+        form->cbFigurenSatzChange(List);
+    }
+    LookView look;
+};
+
+constexpr int32_t Agata = 1;
+constexpr int32_t OldWood = 3;
+constexpr int32_t Classical = 2;
+constexpr int32_t Fantasy = 5;
+constexpr int32_t Horror = 9;
+
+TEST_F(OptionsTest, TheAgataMaterialTakesTheAgataSetsAndAnotherSetTakesOldWood) {
+    Choose(form->cbDarstellungFigurenTex, Agata);
+    EXPECT_EQ(game::WhitePieceSet, Agata);
+    EXPECT_EQ(game::BlackPieceSet, Agata);
+    EXPECT_EQ(game::PieceTexture, Agata);
+
+    Choose(form->cbFigurenSatzS, Classical);
+    EXPECT_EQ(game::WhitePieceSet, Classical) << "mesh sets are shared";
+    EXPECT_EQ(game::BlackPieceSet, Classical);
+    EXPECT_EQ(game::PieceTexture, OldWood);
+    EXPECT_EQ(form->cbDarstellungFigurenTex->ItemIndex(), OldWood);
+}
+
+TEST_F(OptionsTest, AMeshSetIsSharedAndAnimatedSetsMayDiffer) {
+    Choose(form->cbFigurenSatzW, Fantasy);
+    Choose(form->cbFigurenSatzS, Horror);
+    EXPECT_EQ(game::WhitePieceSet, Fantasy);
+    EXPECT_EQ(game::BlackPieceSet, Horror);
+
+    Choose(form->cbFigurenSatzW, Classical);
+    EXPECT_EQ(game::BlackPieceSet, Classical);
+    EXPECT_EQ(form->cbFigurenSatzS->ItemIndex(), Classical);
+}
+
+TEST_F(OptionsTest, SceneZeroIsThe2DBoardAndAnyOtherThe3DView) {
+    game::SceneNumber = 1;
+    form->cbBack->SetItemIndex(0);
+    form->cbBackClick(form->cbBack);
+    EXPECT_FALSE(game::Mode3D);
+    EXPECT_EQ(game::SceneNumber, 0);
+    EXPECT_TRUE(form->p2D->Visible());
+    EXPECT_FALSE(form->pOut->Visible());
+    EXPECT_FALSE(form->btSchatten->Enabled()) << "the 3D switches rest in 2D";
+
+    form->cbBack->SetItemIndex(4);
+    form->cbBackClick(form->cbBack);
+    EXPECT_TRUE(game::Mode3D);
+    EXPECT_TRUE(form->pOut->Visible());
+    EXPECT_FALSE(form->p2D->Visible());
+    EXPECT_TRUE(form->btSchatten->Enabled());
+}
+
+TEST_F(OptionsTest, OpeningCopiesTheValuesAndDisablesTheSidePanel) {
+    rules::Players[0].Depth = 6;
+    game::SoundVolume = 20;
+    PieceScale = 1.1F;
+    form->SyncOptionsPanel();
+    EXPECT_TRUE(form->pOptionen->Visible());
+    EXPECT_FALSE(form->pControl->Enabled());
+    EXPECT_EQ(form->cbStrengthWhite->ItemIndex(), 5);
+    EXPECT_EQ(form->pgVolumeSnd->UserValue(), 20);
+    EXPECT_EQ(form->pgFigureSize->UserValue(), 11);
+    EXPECT_EQ(form->cbOptBlackPlayer->ItemIndex(), 1);
+    EXPECT_FALSE(form->cbStrengthWhite->Enabled()) << "a person has no level";
+    EXPECT_TRUE(form->cbStrengthBlack->Enabled());
+}
+
+TEST_F(OptionsTest, ClosingWithTheComputerToMoveStartsItsMove) {
+    rules::NewGame();
+    form->SyncOptionsPanel();
+    form->cbOptWhitePlayer->SetItemIndex(1);
+    form->cbOptBlackPlayer->SetItemIndex(0);
+    form->cbStrengthWhite->SetItemIndex(0);
+    form->btOptionsCloseClick(form->btOptionsClose);
+    EXPECT_FALSE(form->pOptionen->Visible());
+    EXPECT_TRUE(form->pControl->Enabled());
+    EXPECT_TRUE(rules::Players[0].Computer);
+    EXPECT_FALSE(rules::Players[1].Computer);
+    EXPECT_EQ(rules::Players[0].Depth, 1);
+    EXPECT_TRUE(form->Brett2D->Flipped()) << "the person plays black from below";
+    ASSERT_TRUE(rules::testing::PumpUntil([] { return rules::SideToMove == rules::Black; }));
+}
+
+struct SliderCase {
+    const char* name;
+    widgets::TVeskProgress* TFMain::*slider;
+    int32_t atLeft;
+    int32_t atWidth;
+};
+
+class SliderTest : public OptionsTest, public ::testing::WithParamInterface<SliderCase> {};
+
+TEST_P(SliderTest, TheLeftEdgeAndTheWidthGiveTheEndsOfTheRange) {
+    widgets::TVeskProgress* slider = form->*GetParam().slider;
+    form->SliderMouseDown(slider, vcl::TMouseButton::mbLeft, {}, 0, 5);
+    EXPECT_EQ(slider->UserValue(), GetParam().atLeft);
+    form->SliderMouseMove(slider, {}, slider->Width(), 5);
+    EXPECT_EQ(slider->UserValue(), GetParam().atWidth);
+    form->SliderMouseMove(slider, {}, -20, 5);
+    EXPECT_EQ(slider->UserValue(), GetParam().atWidth) << "a negative position is ignored";
+    form->SliderMouseUp(slider, vcl::TMouseButton::mbLeft, {}, 0, 5);
+    form->SliderMouseMove(slider, {}, 0, 5);
+    EXPECT_EQ(slider->UserValue(), GetParam().atWidth) << "moves without the button do nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sliders, SliderTest,
+                         ::testing::Values(SliderCase{"Sound", &TFMain::pgVolumeSnd, 0, 50},
+                                           SliderCase{"Music", &TFMain::pgVolumeMusic, 0, 50},
+                                           SliderCase{"Speed", &TFMain::pgAnimSpeed, 1, 11},
+                                           SliderCase{"Brightness", &TFMain::pgBrightness, 0, 200},
+                                           SliderCase{"Size", &TFMain::pgFigureSize, 8, 14},
+                                           SliderCase{"Uplift", &TFMain::pgZughoehe, 0, 10}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(OptionsTest, TheSizeSliderScalesThePieces) {
+    form->SliderMouseDown(form->pgFigureSize, vcl::TMouseButton::mbLeft, {}, 0, 5);
+    EXPECT_FLOAT_EQ(PieceScale, 0.8F);
+}
+
+TEST_F(OptionsTest, SoundVolumeZeroKeepsTheButtonDownButSilent) {
+    form->btSoundOn->SetPressed(false);
+    form->SliderMouseDown(form->pgVolumeSnd, vcl::TMouseButton::mbLeft, {}, 0, 5);
+    EXPECT_TRUE(form->btSoundOn->Pressed());
+    EXPECT_EQ(game::SoundVolume, 0);
+    EXPECT_FALSE(SoundOn);
+    form->SliderMouseMove(form->pgVolumeSnd, {}, form->pgVolumeSnd->Width() / 2, 5);
+    EXPECT_TRUE(SoundOn);
+}
+
+TEST_F(OptionsTest, ShadowsTheDeviceCannotShowReleaseTheirButtonWithAWord) {
+    ASSERT_TRUE(InitGraphics()); // the null device: no stencil, no shadows
+    rules::SetGameView(&look);
+    TakeQuestions();
+    form->SyncOptionsPanel();
+    form->btSchatten->SetPressed(true);
+    form->btSchattenClick(form->btSchatten);
+    EXPECT_FALSE(form->btSchatten->Pressed());
+    EXPECT_TRUE(form->lb2DMessage->Visible());
+    EXPECT_EQ(form->lb2DMessage->Caption(), "This effect is not supported by your graphics card");
+}
+
+} // namespace
+} // namespace shell::testing
