@@ -4,9 +4,11 @@
 #include "settings.h"
 #include "umain.h"
 
+#include "game/environment.h"
 #include "game/game_objects.h"
 #include "game/game_state.h"
 #include "game/piece_sets.h"
+#include "game/threat_marks.h"
 
 #include "engine/engine.h"
 #include "rules/game_state.h"
@@ -70,7 +72,7 @@ void TFMain::cbBackClick(vcl::TObject*) {
     const int32_t scene = cbBack->ItemIndex();
     if (scene < 0 || scene == game::SceneNumber)
         return;
-    game::SceneNumber = static_cast<uint8_t>(scene);
+    game::BuildEnvironment(static_cast<uint8_t>(scene), false);
     ApplySceneViewMode();
     game::ApplyBoardMirror();
     btUseODE->SetPressed((AnyMeshSet(game::WhitePieceSet, game::BlackPieceSet) || !btAnimMD2->Pressed()) &&
@@ -108,6 +110,7 @@ void TFMain::ApplySceneViewMode() {
         BoardLayoutPending = true;
     }
     SyncLookControls();
+    game::MarkThreatenedFigurs(static_cast<int8_t>(rules::SideToMove));
 }
 
 void TFMain::SyncLookControls() {

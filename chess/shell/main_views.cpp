@@ -151,6 +151,12 @@ public:
     void SetBoard2DSquareSize(int32_t Size) override { f->Brett2D->SetGroesse(static_cast<int16_t>(Size)); }
     void RedrawBoard2D() override { shell::RedrawBoard2D(); }
     vcl::TBitmap* Board2DPicture() override { return f->Brett2D->Picture()->Bitmap(); }
+    rules::TBrett* Board2D() override { return f->Brett2D; }
+    int32_t BrightnessValue() override { return f->pgBrightness->UserValue(); }
+    int32_t BrightnessMax() override { return f->pgBrightness->MaxValue(); }
+    void SetBrightnessValue(int32_t Value) override { f->pgBrightness->SetUserValue(Value); }
+    int32_t AnimSpeedValue() override { return f->pgAnimSpeed->UserValue(); }
+    int32_t CurrentScreenCursor() override { return vcl::Screen->Cursor(); }
     void SetScreenCursor(int32_t Cursor) override {
         vcl::Screen->SetCursor(static_cast<vcl::TCursor>(Cursor));
     }

@@ -85,6 +85,7 @@ TEST_F(OptionsTest, SceneZeroIsThe2DBoardAndAnyOtherThe3DView) {
 
     form->cbBack->SetItemIndex(4);
     form->cbBackClick(form->cbBack);
+    EXPECT_EQ(game::SceneNumber, 4) << "the chosen scene is built";
     EXPECT_TRUE(game::Mode3D);
     EXPECT_TRUE(form->pOut->Visible());
     EXPECT_FALSE(form->p2D->Visible());
