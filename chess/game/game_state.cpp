@@ -1,5 +1,7 @@
 #include "game_state.h"
 
+#include "figur.h"
+
 #include "vcl/bitmap.h"
 
 namespace game {
@@ -10,7 +12,7 @@ bool PhysicsActive = false;
 bool UseODEStatic = false;
 bool UseODEAnim = false;
 bool PixelLightingSupported = false;
-std::vector<TFigur*> FigurList;
+std::vector<std::unique_ptr<TFigur>> FigurList;
 
 bool MoveMade = false;
 bool ClocksRunning = false;
@@ -67,6 +69,9 @@ engine::TObjectInfo BoardObjectInfo = [] {
     info.Index = -1;
     return info;
 }();
+TBoardGeometry BoardGeometry;
+float ScenePieceScale = 1.0f;
+float PieceScale = 1.4f;
 std::array<AmbientEvent, 11> HallAmbientEvents{};
 
 std::unique_ptr<vcl::TBitmap> CheckPictureWhite, CheckPictureBlack;
@@ -115,6 +120,9 @@ void ResetGameState() {
     BoardTerrainIndex = BoardObjectIndex = -1;
     BoardObjectInfo = engine::TObjectInfo{};
     BoardObjectInfo.Index = -1;
+    BoardGeometry = TBoardGeometry{};
+    ScenePieceScale = 1.0f;
+    PieceScale = 1.4f;
     HallAmbientEvents = {};
     CheckPictureWhite.reset();
     CheckPictureBlack.reset();

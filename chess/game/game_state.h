@@ -32,8 +32,9 @@ extern bool UseODEStatic;     // the two physics settings
 extern bool UseODEAnim;
 extern bool PixelLightingSupported; // the device runs the per-pixel lighting effect
 
-// The 32 pieces in creation order; owned by the game, freed before the engine frees its scene.
-extern std::vector<TFigur*> FigurList;
+// The 32 pieces in creation order, each at a stable address (an ODE body's user data points
+// into its piece); owned by the game, freed before the engine frees its scene (FreeAllFigurs).
+extern std::vector<std::unique_ptr<TFigur>> FigurList;
 
 // ---- turn flow
 extern bool MoveMade;             // a move was completed; the next tick changes the turn
@@ -99,6 +100,20 @@ extern int32_t BoardTerrainIndex;           // the terrain that carries the boar
 extern int32_t BoardObjectIndex;            // the X board mesh, -1 none
 extern engine::TObjectInfo BoardObjectInfo; // the board stand; Index -1 while there is none
 
+// Where the board lies on the board terrain; written by the environment builder, read by the
+// pieces' walking, the captured rows and picking.
+struct TBoardGeometry {
+    // The bounds of the origin cell (square a8): MaxX, MinX, MaxZ, MinZ. Square width is
+    // CellRect[0] - CellRect[1], square depth CellRect[2] - CellRect[3].
+    std::array<float, 4> CellRect{0, 0, 0, 0};
+    float SceneUnit = 0.2f;
+    float LabelSizeFactor = 1.0f;
+    int32_t OriginX = 0, OriginZ = 0; // square (file f, row r) is terrain cell (OriginX + f, OriginZ + r)
+};
+extern TBoardGeometry BoardGeometry;
+extern float ScenePieceScale; // the scene's factor of the piece size
+extern float PieceScale;      // the setting "Scale" / 100
+
 // A timed event of the hall scene: an MD2 model's animation or a sound.
 struct AmbientEvent {
     uint8_t Active = 0;
@@ -140,7 +155,7 @@ enum TGameSound : int32_t {
 extern std::array<int32_t, GameSoundCount> GameSounds;
 extern int32_t CheckSound; // the scene's check sound (one of the check slots' indices), -1 none
 
-// Every variable above back to its start value (the pieces are not freed).
+// Every variable above back to its start value; pieces still in FigurList are freed.
 void ResetGameState();
 
 } // namespace game

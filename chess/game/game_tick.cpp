@@ -1,6 +1,7 @@
 #include "game_tick.h"
 
 #include "active_engine.h"
+#include "figur.h"
 #include "game_objects.h"
 #include "game_services.h"
 #include "game_state.h"
@@ -166,6 +167,7 @@ void EdgeScroll(IMainView& View) {
 
 void InstallGameCallbacks(engine::TEngine* Engine) {
     Engine->OnFrame = GameFrameTickCallback;
+    Engine->OnBeforeRelease = FreeAllFigurs;
     Engine->OnLowFps = OnLowFps;
     Engine->OnDeviceReset = OnDeviceReset;
     Engine->PickMask = engine::DebugMode ? PickMaskDebug : PickMaskGame;
@@ -181,6 +183,9 @@ void GameFrameTickCallback(engine::TEngine* /*Engine*/) {
 void GameFrameTick() {
     if (!GameObjectsReady)
         return;
+    if (ActiveEngine() && Mode3D)
+        for (const std::unique_ptr<TFigur>& figur : FigurList)
+            figur->Update();
     IMainView& view = MainView();
     UpdateStopButton(view);
     if (view.EngineLogWindowHidden() && view.IsButtonDown(TMainButton::Statistik))

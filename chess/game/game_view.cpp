@@ -1,6 +1,7 @@
 #include "game_view.h"
 
 #include "active_engine.h"
+#include "figur.h"
 #include "game_sounds.h"
 #include "game_state.h"
 #include "game_tick.h"
@@ -39,6 +40,26 @@ void TGameView::EndTurn() {
 
 int32_t TGameView::FigurCount() {
     return int32_t(FigurList.size());
+}
+
+uint8_t TGameView::FigurType(int32_t Index) {
+    const TFigur* figur = FigurAt(Index);
+    return figur ? figur->GetType() : 6;
+}
+
+int8_t TGameView::FigurColour(int32_t Index) {
+    const TFigur* figur = FigurAt(Index);
+    return figur ? figur->GetColour() : 0;
+}
+
+void TGameView::PlayFigurAnimation(int32_t Index, uint8_t Anim, float Speed) {
+    if (TFigur* figur = FigurAt(Index))
+        figur->PlayAnimation(Anim, Speed);
+}
+
+void TGameView::ResetFigurToStart(int32_t Index) {
+    if (TFigur* figur = FigurAt(Index))
+        figur->ResetToStart();
 }
 
 bool TGameView::IsMeshPieceSet(uint8_t PieceSet) {

@@ -20,6 +20,11 @@ public:
     void ApplySoundVolume() override;
     void EndTurn() override;
     int32_t FigurCount() override;
+    // Of FigurList[Index]; 6 and 0 for an index outside the list, nothing done then.
+    uint8_t FigurType(int32_t Index) override;
+    int8_t FigurColour(int32_t Index) override;
+    void PlayFigurAnimation(int32_t Index, uint8_t Anim, float Speed) override;
+    void ResetFigurToStart(int32_t Index) override;
     bool IsMeshPieceSet(uint8_t PieceSet) override;
     void PlayGameSound(int32_t Sound, int32_t Mode, int32_t Loop) override;
     void PlayMoveSound() override;

@@ -25,7 +25,8 @@ enum class TMainButton {
     Schatten,    // btSchatten: shadows
     MirrorBrett, // btMirrorBrett: the mirrored board surface
     View2D,      // bt2DView: the 2D board overlay over the 3D view
-    AnimMD2,     // btAnimMD2: animated piece models
+    AnimMD2,     // btAnimMD2: animated piece models (the setting "Animated")
+    Schrift,     // btSchrift: the board coordinates (the setting "ShowKO")
 };
 
 // The two message labels of the 2D view.
@@ -90,6 +91,8 @@ public:
     // The brightness slider pgBrightness.
     virtual int32_t BrightnessValue() { return 200; }
     virtual int32_t BrightnessMax() { return 200; }
+    // The animation-speed slider pgAnimSpeed, 1..11.
+    virtual int32_t AnimSpeedValue() { return 8; }
 
     // ---- side panel pControl
     virtual int32_t ControlPanelWidth() { return 166; }

@@ -1,6 +1,7 @@
 #include "turn_flow.h"
 
 #include "active_engine.h"
+#include "figur.h"
 #include "game_services.h"
 #include "game_state.h"
 #include "hud.h"
@@ -125,6 +126,8 @@ void SetPickMode(uint8_t Mode) {
         return;
     if (Mode == 0) {
         MainView().SetRenderPanelCursor(CursorHand1);
+        if (TFigur* picked = FigurAt(PickedFigur); picked && !picked->IsWalking())
+            picked->PlayAnimation(AnimStand, 5.0f);
         PickedFigur = -1;
     } else if (Mode == 1) {
         MainView().SetRenderPanelCursor(CursorHand2);

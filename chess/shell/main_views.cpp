@@ -188,6 +188,8 @@ private:
             return f->btMirrorBrett;
         case game::TMainButton::AnimMD2:
             return f->btAnimMD2;
+        case game::TMainButton::Schrift:
+            return f->btSchrift;
         default:
             return nullptr; // the 2D overlay and sound buttons come with the options page
         }

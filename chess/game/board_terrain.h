@@ -1,0 +1,21 @@
+// The board terrain as the pieces reach it: the terrain that carries the board
+// (BoardTerrainIndex) and the mapping of board squares onto its cells (BoardGeometry).
+#pragma once
+
+#include "engine/global_types.h"
+
+namespace scene {
+class TD3DTerrain;
+}
+
+namespace game {
+
+// The board terrain of the active engine; nullptr when there is none.
+scene::TD3DTerrain* BoardTerrain();
+// The terrain cell of a board square, and back.
+engine::TPos SquareToCell(const engine::TPos& Square);
+engine::TPos CellToSquare(const engine::TPos& Cell);
+// Square width of BoardGeometry (its first cell bound minus its second).
+float BoardSquareWidth();
+
+} // namespace game
