@@ -1,5 +1,12 @@
 #include "figur_lookup.h"
 
+#include "active_engine.h"
+#include "figur.h"
+#include "game_state.h"
+#include "piece_sets.h"
+
+#include <string>
+
 namespace game {
 
 uint8_t SquareToBoardIndex(const rules::TPos& Square) {
@@ -20,6 +27,61 @@ int32_t FigurTypeToBoardCode(uint8_t FigurType, int16_t Colour) {
     if (FigurType > 5)
         return 0;
     return Colour == 1 ? FigurType + 1 : -(FigurType + 1);
+}
+
+TFigur* FigurByIndex(int32_t Index) {
+    return Index >= 0 && size_t(Index) < FigurList.size() ? FigurList[size_t(Index)].get() : nullptr;
+}
+
+void FindFigurAt(const rules::TPos& Square, TFigurOnSquare& Info) {
+    Info = TFigurOnSquare{};
+    for (size_t i = 0; i < FigurList.size(); ++i) {
+        const TFigur* figur = FigurList[i].get();
+        if (figur->Square != Square)
+            continue;
+        Info.FigurType = figur->GetType();
+        Info.Index = int32_t(i);
+        Info.Colour = figur->GetColour();
+    }
+}
+
+int32_t FindFigurOfColourAt(const rules::TPos& Square, int32_t Side) {
+    int32_t found = -1;
+    for (size_t i = 0; i < FigurList.size(); ++i)
+        if (FigurList[i]->GetColour() == Side && FigurList[i]->Square == Square)
+            found = int32_t(i);
+    return found;
+}
+
+int32_t FindFigurByModel(int32_t Index, uint8_t Kind) {
+    for (size_t i = 0; i < FigurList.size(); ++i) {
+        uint8_t kind = 0;
+        if (FigurList[i]->GetModelRef(kind) == Index && kind == Kind)
+            return int32_t(i);
+    }
+    return -1;
+}
+
+int32_t FigurModelIndex(int32_t Colour, uint8_t FigurType) {
+    engine::TEngine* e = ActiveEngine();
+    if (!e)
+        return -1;
+    const uint8_t set = Colour == 1 ? WhitePieceSet : BlackPieceSet;
+    std::string name;
+    FigurModelFile(set, FigurType, name);
+    if (IsMeshPieceSet(set))
+        return engine::TEngine::FindResourceByName(e->XFiles, name);
+    return engine::TEngine::FindResourceByName(e->MD2Models, name);
+}
+
+int32_t FigurSkinIndex(int32_t Colour, uint8_t FigurType) {
+    engine::TEngine* e = ActiveEngine();
+    if (!e)
+        return -1;
+    const uint8_t set = Colour == 1 ? WhitePieceSet : BlackPieceSet;
+    std::string name;
+    FigurSkinFile(set, FigurType, uint8_t(Colour == 1 ? 1 : 0), name);
+    return engine::TEngine::FindResourceByName(e->Textures, name);
 }
 
 } // namespace game

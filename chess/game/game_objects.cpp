@@ -1,6 +1,7 @@
 #include "game_objects.h"
 
 #include "active_engine.h"
+#include "figur_events.h"
 #include "game_sounds.h"
 #include "game_state.h"
 #include "main_view.h"
@@ -54,6 +55,24 @@ void SetLongTimeFormat() {
 }
 
 // The steps of CreateGameObjects; an exception leaves the rest undone.
+// The 32 pieces in their fixed list order: black pawns, black's back row (knights, bishops,
+// queen, king, rooks), then white the same way.
+void CreateFigurs() {
+    struct TBackRowPiece {
+        uint8_t Type;
+        int32_t File;
+    };
+    static constexpr TBackRowPiece backRow[] = {{3, 1}, {3, 6}, {2, 2}, {2, 5},
+                                                {4, 3}, {5, 4}, {1, 0}, {1, 7}};
+    for (const int8_t colour : {int8_t(-1), int8_t(1)}) {
+        const int32_t pawnRow = colour == 1 ? 6 : 1, backRank = colour == 1 ? 7 : 0;
+        for (int32_t file = 0; file < 8; ++file)
+            AddFigur(0, colour, rules::TPos{file, pawnRow});
+        for (const TBackRowPiece& piece : backRow)
+            AddFigur(piece.Type, colour, rules::TPos{piece.File, backRank});
+    }
+}
+
 void BuildGameObjects(IMainView& View) {
     View.SelectScene(SceneNumber);
     SetLongTimeFormat();
@@ -64,6 +83,7 @@ void BuildGameObjects(IMainView& View) {
     if (engine::TEngine* e = ActiveEngine()) {
         e->CreateLight("Light1");
         PixelLightingSupported = e->IsEffectSupported(2);
+        CreateFigurs();
         DrawBoardCoordinatesBitmap();
         if (View.IsButtonDown(TMainButton::View2D))
             Overlay2DDirty = true;

@@ -7,8 +7,11 @@
 #include "game_state.h"
 #include "hud.h"
 #include "main_view.h"
+#include "move_3d.h"
 #include "overlay_2d.h"
+#include "picking.h"
 #include "scene_animation.h"
+#include "threat_marks.h"
 #include "turn_flow.h"
 
 #include "engine/engine_log.h"
@@ -89,6 +92,8 @@ void ChangeTurn(IMainView& View) {
     // The position after the last move becomes ply 0 of the search's per-ply state.
     rules::ResetPly();
     rules::SearchPly = 0;
+    if (PhysicsActive)
+        SnapFigursToSquares(false);
     rules::TurnSide = rules::PlayerIndex == 0 ? 1 : -1;
 
     const double now = GameServices().TimeOfDay();
@@ -107,6 +112,8 @@ void ChangeTurn(IMainView& View) {
         FadeOutHudMessage();
         rules::BeginTurn(false);
     } else {
+        if (TeachingMode)
+            MarkThreatenedFigurs(int8_t(rules::TurnSide));
         rules::ProbeGameOver();
         if (NetworkGame)
             StartNetworkTurn(View);
@@ -167,6 +174,7 @@ void EdgeScroll(IMainView& View) {
 
 void InstallGameCallbacks(engine::TEngine* Engine) {
     Engine->OnFrame = GameFrameTickCallback;
+    Engine->OnCollisionList = OnPickHits;
     Engine->OnBeforeRelease = FreeAllFigurs;
     Engine->OnLowFps = OnLowFps;
     Engine->OnDeviceReset = OnDeviceReset;

@@ -1,13 +1,16 @@
 #include "game_view.h"
 
 #include "active_engine.h"
+#include "captured_rows.h"
 #include "figur.h"
+#include "figur_lookup.h"
 #include "game_sounds.h"
 #include "game_state.h"
 #include "game_tick.h"
 #include "hud.h"
 #include "main_view.h"
 #include "move_2d.h"
+#include "move_3d.h"
 #include "piece_sets.h"
 #include "turn_flow.h"
 
@@ -28,6 +31,40 @@ const vcl::TBitmap* TGameView::GlyphBitmap(int32_t GlyphIndex) {
         return nullptr;
     }
     return GlyphIndex >= 0 ? MainView().BmpListItem(GlyphIndex) : nullptr;
+}
+
+void TGameView::AnimateMove3D(const rules::TBoardMove& Move, bool Wait) {
+    game::AnimateMove3D(Move, Wait);
+}
+
+void TGameView::UndoMove3D(int32_t MoveIndex, bool Also2D) {
+    game::UndoMove3D(MoveIndex, Also2D);
+}
+
+void TGameView::CaptureFigur(int16_t Index) {
+    game::CaptureFigur(Index);
+}
+
+int32_t TGameView::FindFigurAt(rules::TPos Square) {
+    TFigurOnSquare info;
+    game::FindFigurAt(Square, info);
+    return info.Index;
+}
+
+uint8_t TGameView::BoardCodeToFigurType(int32_t Code) {
+    return game::BoardCodeToFigurType(Code);
+}
+
+void TGameView::SetFigurTypeAt(rules::TPos Square, int32_t FigurType) {
+    game::SetFigurTypeAt(Square, FigurType);
+}
+
+void TGameView::ResetCapturedSlots() {
+    game::ResetCapturedSlots();
+}
+
+void TGameView::RefreshBoard3D() {
+    game::RefreshBoard3D();
 }
 
 void TGameView::ApplySoundVolume() {

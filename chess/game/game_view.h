@@ -17,6 +17,14 @@ constexpr int32_t CheckGlyphBlack = 901;
 
 class TGameView : public rules::IGameView {
 public:
+    void AnimateMove3D(const rules::TBoardMove& Move, bool Wait) override;
+    void UndoMove3D(int32_t MoveIndex, bool Also2D) override;
+    void CaptureFigur(int16_t Index) override;
+    int32_t FindFigurAt(rules::TPos Square) override;
+    uint8_t BoardCodeToFigurType(int32_t Code) override;
+    void SetFigurTypeAt(rules::TPos Square, int32_t FigurType) override;
+    void ResetCapturedSlots() override;
+    void RefreshBoard3D() override;
     void ApplySoundVolume() override;
     void EndTurn() override;
     int32_t FigurCount() override;

@@ -18,6 +18,9 @@ struct TPickChoice {
     int32_t Chosen = -1;     // the hit that counts: the board, the piece or hit 0
 };
 
+// The hit lies on the board terrain.
+bool IsBoardHit(const engine::TCollisionInfo& Hit);
+
 // Classifies the hits (nearest first) and chooses the one that counts; turns the Cell of
 // every terrain hit into a board square in place (cell less the board origin cell).
 TPickChoice ChoosePickHit(engine::TArrCollisionInfo& Hits);

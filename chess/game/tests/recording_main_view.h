@@ -109,9 +109,17 @@ public:
         return AnswerYes;
     }
     void ShowError(const std::string& Text) override { Log.push_back("Error " + Text); }
+    int32_t MoveHeight() override { return MoveHeightValue; }
+    void ReleaseSetupButtons() override { Log.push_back("ReleaseSetupButtons"); }
+    void PressSetupButton(int32_t Index) override {
+        Log.push_back("PressSetupButton " + std::to_string(Index));
+    }
+    void Beep() override { ++Beeps; }
 
     int32_t Animation = 2;
     int32_t ScreenCursor = -1, PanelCursor = -1;
+    int32_t MoveHeightValue = 0;
+    int32_t Beeps = 0;
 };
 
 } // namespace game::testing

@@ -127,6 +127,7 @@ public:
     TSearchMove Offer;
     std::string Name;
     std::vector<bool> Follows; // the Follow argument of each BookChooseMove
+    std::vector<TSearchMove> Followed; // the moves of BookFollowMove
     void BookOpen() override { ++Opened; }
     void BookChooseMove(bool Follow, TSearchMove& Move) override {
         Follows.push_back(Follow);
@@ -135,6 +136,7 @@ public:
     }
     void BookClose() override { ++Closed; }
     std::string BookRecordName() override { return Name; }
+    void BookFollowMove(const TSearchMove& Move) override { Followed.push_back(Move); }
 };
 
 class FixedClock : public IClock {

@@ -1,0 +1,90 @@
+#include "pick_fixture.h"
+
+#include "game/captured_rows.h"
+#include "game/figur_events.h"
+#include "game/figur_lookup.h"
+#include "game/game_objects.h"
+
+#include "rules/game_state.h"
+#include "rules/neighbours.h"
+#include "rules/new_game.h"
+#include "scene/terrain/d3d_terrain.h"
+#include "scene/tests/x_mesh_text.h"
+
+#include <gtest/gtest.h>
+
+namespace game::testing {
+
+rules::TPos Sq(const char* Name) {
+    return rules::TPos{Name[0] - 'a', '8' - Name[1]};
+}
+
+void PickTest::SetUp() {
+    GameTest::SetUp();
+    folder.Add("Data/piece.x", scene::testing::XText(scene::testing::QuadMesh("P", {{}})));
+    rules::SetGameView(&gameView);
+    rules::SetShell(&shell);
+    rules::SetBookLink(&book);
+    rules::SetNotationLink(&notation);
+    shell.View3D = true;
+
+    engine::TEngine& e = *engineObject;
+    BoardTerrainIndex = e.Terrains.PlaceNew([](int32_t Index) {
+        auto terrain = std::make_unique<scene::TD3DTerrain>(engine::D3DXVECTOR3(0, 0, 0), 5, Index);
+        terrain->Generate(uint8_t(8), uint8_t(8), 1.0f, 1.0f, -1, 1.0f, 1.0f, false, 0.0f);
+        return terrain;
+    });
+    ASSERT_GE(BoardTerrainIndex, 0);
+    auto* terrain = static_cast<scene::TD3DTerrain*>(e.Terrains[BoardTerrainIndex]);
+    const engine::TFloatRect cell = terrain->GetCellRect(rules::TPos{0, 0});
+    BoardGeometry.CellRect = {cell.MaxX, cell.MinX, cell.MaxY, cell.MinY};
+    ASSERT_TRUE(CreateGameObjects());
+    ASSERT_EQ(FigurList.size(), 32u);
+    for (size_t i = 0; i < FigurList.size(); ++i) {
+        const int32_t model = e.CreateXObject("piece.x", {0, 0, 0}, {0, 0, 0}, {1, 1, 1},
+                                              uint8_t(i < 16 ? 1 : 0), 0, 0, 1.0f, "");
+        ASSERT_GE(model, 0);
+        FigurList[i]->BindModel(engine::KIND_XOBJECT, 0, model);
+    }
+    WhitePieceSet = BlackPieceSet = 0;
+    rules::InitNewGameData();
+}
+
+void PickTest::TearDown() {
+    rules::SetGameView(nullptr);
+    rules::SetShell(nullptr);
+    rules::SetBookLink(nullptr);
+    rules::SetNotationLink(nullptr);
+    GameTest::TearDown();
+}
+
+engine::TCollisionInfo PickTest::ModelHit(int32_t Index, float Distance) const {
+    engine::TCollisionInfo hit;
+    uint8_t kind = 0;
+    hit.Info.Index = FigurList[size_t(Index)]->GetModelRef(kind);
+    hit.Info.Kind = kind;
+    hit.Distance = Distance;
+    return hit;
+}
+
+engine::TCollisionInfo PickTest::BoardHit(const rules::TPos& Square, float Distance) const {
+    engine::TCollisionInfo hit;
+    hit.Info.Kind = engine::KIND_TERRAIN;
+    hit.Info.Index = BoardTerrainIndex;
+    hit.Cell = rules::TPos{Square.X + BoardGeometry.OriginX, Square.Y + BoardGeometry.OriginZ};
+    hit.Distance = Distance;
+    return hit;
+}
+
+void PickTest::ClickSquare(const rules::TPos& Square) {
+    engine::TArrCollisionInfo hits{BoardHit(Square, 10)};
+    engineObject->OnCollisionList(hits);
+}
+
+int32_t PickTest::FigurOn(const rules::TPos& Square) const {
+    TFigurOnSquare info;
+    FindFigurAt(Square, info);
+    return info.Index;
+}
+
+} // namespace game::testing

@@ -1,0 +1,216 @@
+// Clicks in the 3D view: which hit counts, picking up, putting down as a move or in the
+// set-up, and when clicks are ignored.
+#include "pick_fixture.h"
+
+#include "game/captured_rows.h"
+#include "game/picking.h"
+#include "game/threat_marks.h"
+
+#include "rules/game_state.h"
+
+#include <gtest/gtest.h>
+
+namespace game::testing {
+namespace {
+
+using PickingTest = PickTest;
+
+TEST_F(PickingTest, ATieAtTheNearestDistanceGoesToTheFirstPieceHit) {
+    engine::TArrCollisionInfo hits{ModelHit(WhitePawnE, 5), ModelHit(WhitePawnA, 5), BoardHit(Sq("e2"), 6)};
+    const TPickChoice choice = ChoosePickHit(hits);
+    EXPECT_EQ(choice.FigurIndex, WhitePawnE);
+    EXPECT_EQ(choice.Chosen, 0);
+    EXPECT_EQ(choice.BoardHit, -1); // not at the nearest distance while nothing is held
+}
+
+TEST_F(PickingTest, TheBoardWinsWhenItIsNearerOrALegalTargetOfTheHeldPiece) {
+    // Nothing held: the nearer board square counts.
+    engine::TArrCollisionInfo nearer{BoardHit(Sq("e3"), 4), ModelHit(WhitePawnE, 4.5f)};
+    EXPECT_EQ(ChoosePickHit(nearer).Chosen, 0);
+
+    // The e2 pawn held: e4 hidden behind the black queen's model is still its target.
+    PickedFigur = WhitePawnE;
+    PickMode = 1;
+    engine::TArrCollisionInfo behind{ModelHit(BlackQueen, 5), BoardHit(Sq("e4"), 6)};
+    EXPECT_EQ(ChoosePickHit(behind).Chosen, 1);
+    // e5 is no target: the piece in front counts.
+    engine::TArrCollisionInfo notTarget{ModelHit(BlackQueen, 5), BoardHit(Sq("e5"), 6)};
+    EXPECT_EQ(ChoosePickHit(notTarget).Chosen, 0);
+}
+
+TEST_F(PickingTest, TerrainCellsBecomeBoardSquares) {
+    BoardGeometry.OriginX = 2;
+    BoardGeometry.OriginZ = 3;
+    engine::TArrCollisionInfo hits{BoardHit(Sq("c6"), 5)};
+    ChoosePickHit(hits);
+    EXPECT_EQ(hits[0].Cell, Sq("c6"));
+}
+
+TEST_F(PickingTest, APieceIsPickedUpByItsSquareWhenTheRayMissedIt) {
+    ClickSquare(Sq("e2"));
+    EXPECT_EQ(PickMode, 1);
+    EXPECT_EQ(PickedFigur, WhitePawnE);
+    EXPECT_EQ(view.PanelCursor, CursorHand2);
+}
+
+TEST_F(PickingTest, APersonMovesByClickingThePieceAndItsTarget) {
+    engine::TArrCollisionInfo pick{ModelHit(WhitePawnE, 5)};
+    engineObject->OnCollisionList(pick);
+    ASSERT_EQ(PickedFigur, WhitePawnE);
+    ClickSquare(Sq("e4"));
+    EXPECT_EQ(PickMode, 0);
+    EXPECT_EQ(PickedFigur, -1);
+    EXPECT_EQ(Figur(WhitePawnE).Square, Sq("e4"));
+    EXPECT_EQ(rules::GameBoard[55], rules::Pawn);
+    EXPECT_EQ(rules::GameBoard[35], rules::Empty);
+    EXPECT_TRUE(MoveMade);
+    ASSERT_EQ(book.Followed.size(), 1u);
+    EXPECT_EQ(view.Calls("PrepareMove"), std::vector<std::string>{"PrepareMove 35-55"});
+}
+
+TEST_F(PickingTest, ClicksCastRaysThroughTheScene) {
+    // Rays straight down beside the pawn's model, onto e2 (x 4..5, z 1..2), then onto e4.
+    auto click = [this](float X, float Z) {
+        engine::D3DXVECTOR3 hit, front;
+        ASSERT_TRUE(
+            engineObject->RayCollision(518, {X, 10, Z}, {X, -10, Z}, hit, front, 100, 0, false, -1, 0));
+        engineObject->OnCollisionList(engineObject->CollisionHits);
+    };
+    click(4.2f, 1.2f);
+    ASSERT_EQ(PickedFigur, WhitePawnE);
+    click(4.2f, 3.2f);
+    EXPECT_EQ(Figur(WhitePawnE).Square, Sq("e4"));
+    EXPECT_EQ(rules::GameBoard[55], rules::Pawn);
+}
+
+TEST_F(PickingTest, AnIllegalMoveSaysSoAndTheDropOnItsOwnSquareIsSilent) {
+    struct Case {
+        const char* Target;
+        bool Message;
+    };
+    for (const Case c : {Case{"e5", true}, Case{"e2", false}}) {
+        view.Beeps = 0;
+        ClickSquare(Sq("e2"));
+        ClickSquare(Sq(c.Target));
+        EXPECT_EQ(Figur(WhitePawnE).Square, Sq("e2")) << c.Target;
+        EXPECT_EQ(PickMode, 0);
+        EXPECT_FALSE(MoveMade);
+        EXPECT_EQ(view.Beeps, c.Message ? 1 : 0) << c.Target;
+        EXPECT_EQ(HudMessageId >= 0, c.Message) << c.Target;
+        HudMessageId = -1;
+    }
+}
+
+TEST_F(PickingTest, ClicksAreIgnoredWhileTheGameIsNotThePersonsToPlay) {
+    struct Case {
+        const char* Name;
+        std::function<void()> Set;
+    };
+    const Case cases[] = {
+        {"busy", [] { BusyState = true; }},
+        {"suggesting", [this] { view.Down[TMainButton::Suggest] = true; }},
+        {"computer to move", [] { rules::Players[0].Computer = true; }},
+        {"peer to move", [] { rules::Players[0].Remote = true; }},
+    };
+    for (const Case& c : cases) {
+        c.Set();
+        ClickSquare(Sq("e2"));
+        EXPECT_EQ(PickMode, 0) << c.Name;
+        BusyState = false;
+        view.Down[TMainButton::Suggest] = false;
+        rules::Players = {};
+    }
+    ClickSquare(Sq("e2"));
+    EXPECT_EQ(PickMode, 1);
+}
+
+TEST_F(PickingTest, TheSetUpPlacesPiecesOnEmptySquaresOnly) {
+    view.Down[TMainButton::SetPos] = true;
+    engine::MouseState.Left = true;
+    ClickSquare(Sq("b1"));
+    ASSERT_EQ(PickedFigur, WhiteKnightB);
+    EXPECT_EQ(rules::GameBoard[22], rules::Empty); // lifted off both boards
+    // An occupied square: the drop is ignored, the knight stays in the hand.
+    ClickSquare(Sq("e2"));
+    EXPECT_EQ(PickMode, 1);
+    EXPECT_EQ(rules::GameBoard[35], rules::Pawn);
+    ClickSquare(Sq("d4"));
+    EXPECT_EQ(PickMode, 0);
+    EXPECT_EQ(Figur(WhiteKnightB).Square, Sq("d4"));
+    EXPECT_EQ(rules::GameBoard[54], rules::Knight);
+    EXPECT_EQ(view.Calls("SetSquare 54"), std::vector<std::string>{"SetSquare 54 4"});
+    engine::MouseState.Left = false;
+}
+
+TEST_F(PickingTest, TheSetUpTakesAPieceOffWhenItIsDroppedBesideTheBoard) {
+    view.Down[TMainButton::SetPos] = true;
+    ClickSquare(Sq("d1"));
+    ASSERT_EQ(PickedFigur, WhiteQueen);
+    engine::TArrCollisionInfo beside{engine::TCollisionInfo{}};
+    beside[0].Info.Kind = engine::KIND_XOBJECT;
+    beside[0].Info.Index = 999;
+    beside[0].Distance = 3;
+    engineObject->OnCollisionList(beside);
+    EXPECT_EQ(PickMode, 0);
+    EXPECT_FALSE(Figur(WhiteQueen).IsOnBoard());
+    EXPECT_EQ(CapturedSlotsWhite[15].FigurIndex, WhiteQueen);
+    EXPECT_EQ(rules::GameBoard[24], rules::Empty);
+
+    // Back into the hand from the row and beside the board again: nothing is written onto
+    // the game board for a piece that stood on no square.
+    ASSERT_TRUE(TakeFigurFromReserve(0, rules::Queen, true));
+    EXPECT_EQ(PickedFigur, WhiteQueen);
+    engineObject->OnCollisionList(beside);
+    EXPECT_EQ(rules::GameBoard[100], rules::Border);
+    EXPECT_EQ(CapturedSlotsWhite[15].FigurIndex, WhiteQueen);
+}
+
+} // namespace
+} // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+using DragTest = PickTest;
+
+TEST_F(DragTest, TheHeldPieceFollowsTheCursorOverTheBoardUnlessItIsAnAnimatedModel) {
+    ClickSquare(Sq("e2"));
+    ASSERT_EQ(PickedFigur, WhitePawnE);
+    // A ray straight down onto the middle of e4 (x 4..5, z 3..4).
+    DragPickedFigur(engine::D3DXVECTOR3(4.5f, 10, 3.5f), engine::D3DXVECTOR3(4.5f, -10, 3.5f));
+    EXPECT_NEAR(Figur(WhitePawnE).Position.x, 4.5f, 1e-3);
+    EXPECT_NEAR(Figur(WhitePawnE).Position.z, 3.5f, 1e-3);
+
+    WhitePieceSet = 5;
+    view.Down[TMainButton::AnimMD2] = true;
+    DragPickedFigur(engine::D3DXVECTOR3(2.5f, 10, 3.5f), engine::D3DXVECTOR3(2.5f, -10, 3.5f));
+    EXPECT_NEAR(Figur(WhitePawnE).Position.x, 4.5f, 1e-3);
+}
+
+} // namespace
+} // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+using ThreatTest = PickTest;
+
+TEST_F(ThreatTest, TheTeachingModeMakesThePersonsAttackedPiecesBlink) {
+    rules::GameBoard[54] = -rules::Knight; // on d4 it attacks e2 and c2
+    TeachingMode = true;
+    MarkThreatenedFigurs(1);
+    for (int32_t i = 0; i < 32; ++i)
+        EXPECT_EQ(Figur(i).Blinking, i == WhitePawnE || i == WhitePawnA + 2) << i;
+    // Not for the computer's pieces, and with the teaching mode off for none.
+    rules::Players[0].Computer = true;
+    MarkThreatenedFigurs(1);
+    EXPECT_FALSE(Figur(WhitePawnE).Blinking);
+    rules::Players[0].Computer = false;
+    MarkThreatenedFigurs(1);
+    TeachingMode = false;
+    MarkThreatenedFigurs(1);
+    EXPECT_FALSE(Figur(WhitePawnE).Blinking);
+}
+
+} // namespace
+} // namespace game::testing
