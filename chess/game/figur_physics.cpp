@@ -18,7 +18,7 @@ namespace {
 constexpr dReal BodyMass = 0.1;
 constexpr float GeomSizeCap = 100.0f;
 constexpr float PoseThreshold = 0.01f;
-// A box mass needs extents above 0; a piece without a model gets this small box.
+// Box masses and geoms need extents above 0; a piece without a model gets this small box.
 constexpr float MinBodyExtent = 0.01f;
 
 dxWorld* World() {
@@ -55,6 +55,9 @@ void TFigur::CreatePhysics() {
     if (Body)
         StopBody(Body);
     SetPhysicsBody(true);
+    // A body made before the geom takes the new geom along too.
+    if (dGeomGetBody(BoxGeom) != Body)
+        dGeomSetBody(BoxGeom, Body);
     ResizeGeoms();
     SyncGeomRotation();
     SyncGeomPositions();
@@ -104,7 +107,10 @@ void TFigur::ResizeGeoms() {
         return;
     D3DXVECTOR3 s;
     GetSize(s);
-    dGeomBoxSetLengths(BoxGeom, 0.8f * std::min(s.x, GeomSizeCap), s.y, 0.8f * std::min(s.z, GeomSizeCap));
+    // A flat or missing model would give a box without extent, which the space never collides.
+    auto length = [](float L) { return std::max(L, MinBodyExtent); };
+    dGeomBoxSetLengths(BoxGeom, length(0.8f * std::min(s.x, GeomSizeCap)), length(s.y),
+                       length(0.8f * std::min(s.z, GeomSizeCap)));
 }
 
 void TFigur::SyncGeomRotation() {

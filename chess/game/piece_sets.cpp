@@ -30,12 +30,22 @@ bool KeepsShadowUnwelded(uint8_t PieceSet, uint8_t FigurType) {
            (FigurType == 1 && PieceSet == 10);
 }
 
-void SetShadowWelding(engine::TEngine& E, int32_t MD2Index, bool Weld) {
+// The shared model of an MD2 figure; nullptr when there is none.
+scene::TQuakeModel* SharedModel(engine::TEngine& E, int32_t MD2Index) {
     auto* md2 = dynamic_cast<scene::TD3DMD2*>(E.MD2Objects[MD2Index]);
-    if (!md2)
-        return;
-    if (auto* model = dynamic_cast<scene::TQuakeModel*>(E.MD2Models[md2->GetModelIndex()]))
-        model->WeldShadowMesh = Weld;
+    return md2 ? dynamic_cast<scene::TQuakeModel*>(E.MD2Models[md2->GetModelIndex()]) : nullptr;
+}
+
+// The figure of a model file that did not load draws nothing: it is taken away again.
+int32_t CreateMD2Figur(engine::TEngine& E, const std::string& Model, const std::string& Skin,
+                       const D3DXVECTOR3& Position, const D3DXVECTOR3& Facing, uint8_t Group) {
+    const int32_t index = E.CreateMD2Object(Model, Skin, Position, Facing, 1.0f, Group);
+    if (index < 0)
+        return -1;
+    if (const scene::TQuakeModel* model = SharedModel(E, index); model && model->Loaded)
+        return index;
+    E.RemoveObject(engine::KIND_MD2OBJECT, index);
+    return -1;
 }
 
 // A standard emitter of the riding effects; the fields the caller does not set stay zero.
@@ -146,7 +156,7 @@ bool CreateFigurModel(int32_t Index, uint8_t PieceSet, uint8_t FigurType, int32_
         index =
             e->CreateXObject(model, figur->Position, facing, D3DXVECTOR3(s, s, s), group, 0, 0, 0.75f, "");
     } else {
-        index = e->CreateMD2Object(model, skin, figur->Position, facing, 1.0f, group);
+        index = CreateMD2Figur(*e, model, skin, figur->Position, facing, group);
     }
     if (index < 0) {
         engine::TEngineLog().WriteLog("The model \"" + model + "\" of piece " + std::to_string(Index) +
@@ -155,7 +165,8 @@ bool CreateFigurModel(int32_t Index, uint8_t PieceSet, uint8_t FigurType, int32_
     }
     figur->BindModel(mesh ? 1 : 2, PieceSet, index);
     if (!mesh && KeepsShadowUnwelded(PieceSet, FigurType))
-        SetShadowWelding(*e, index, false);
+        if (scene::TQuakeModel* shared = SharedModel(*e, index))
+            shared->WeldShadowMesh = false;
     figur->SetColour(int8_t(white ? 1 : -1));
     figur->SetType(FigurType, 0);
     figur->SetRotation(facing);

@@ -25,7 +25,16 @@ void FigurTest::TearDown() {
 }
 
 void FigurTest::AddMesh(const std::string& Name) {
-    folder.Add("Data/" + Name, scene::testing::XText(scene::testing::QuadMesh("Box", {{}})));
+    // A box of 400 x 800 x 400 units, standing on its base: a piece of about one unit at the
+    // sets' load scales. Eight corners, twelve triangles.
+    const char* box = "Mesh Box {\n 8;\n"
+                      " -200;0;-200;, 200;0;-200;, 200;0;200;, -200;0;200;,\n"
+                      " -200;800;-200;, 200;800;-200;, 200;800;200;, -200;800;200;;\n"
+                      " 12;\n"
+                      " 3;0,1,2;, 3;0,2,3;, 3;4,6,5;, 3;4,7,6;, 3;0,4,5;, 3;0,5,1;,\n"
+                      " 3;1,5,6;, 3;1,6,2;, 3;2,6,7;, 3;2,7,3;, 3;3,7,4;, 3;3,4,0;;\n"
+                      "}\n";
+    folder.Add("Data/" + Name, scene::testing::XText(box));
 }
 
 void FigurTest::AddModel(const std::string& Name, int32_t Frames) {
@@ -54,6 +63,16 @@ TFigur& FigurTest::AddPiece(const TPos& Square, uint8_t Type, int8_t Colour) {
     TFigur& figur = *FigurList.back();
     figur.SetColour(Colour);
     return figur;
+}
+
+int32_t FigurTest::AddParticles() {
+    folder.Add("Textures/dot.bmp", scene::testing::SolidBmp(0xFFFFFF));
+    engine::TParticleParams p;
+    p.Rate = 5;
+    p.Life = 1;
+    p.StartWidth = p.StartHeight = p.EndWidth = p.EndHeight = 0.1f;
+    p.StartColor = p.EndColor = {1, 1, 1, 1};
+    return engineObject->CreateParticleStd(p, 3, "dot.bmp", 0);
 }
 
 int32_t FigurTest::LiveParticleSystems() const {

@@ -17,7 +17,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A small box mesh under Name in "Data/".
+    // A box mesh under Name in "Data/".
     void AddMesh(const std::string& Name);
     // An MD2 model of Frames equal frames (a 1 x 2 x 0.5 wedge) under Name in "Data/".
     void AddModel(const std::string& Name, int32_t Frames = 140);
@@ -36,6 +36,8 @@ protected:
         return Done();
     }
     int32_t LiveParticleSystems() const;
+    // A running emitter with a picture of its own; its index.
+    int32_t AddParticles();
 };
 
 } // namespace game::testing

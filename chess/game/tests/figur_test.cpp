@@ -1,6 +1,8 @@
 #include "figur_fixture.h"
 
+#include "game/game_view.h"
 #include "game/piece_sets.h"
+#include "game/turn_flow.h"
 
 #include "scene/meshes/d3d_object.h"
 
@@ -14,14 +16,15 @@ namespace {
 using engine::D3DXVECTOR3;
 
 TEST_F(FigurTest, APieceWithoutModelStandsOnItsSquareAndKeepsItsRotation) {
+    AddSetFiles(0);
     TFigur& figur = AddPiece(TPos{2, 3}, 4);
     EXPECT_EQ(figur.ListIndex, 0);
     EXPECT_EQ(figur.PieceSet, NoPieceSet);
     EXPECT_EQ(figur.Name, "Queen");
     EXPECT_EQ(figur.GetModelKind(), 0);
-    // Square (2, 3) is terrain cell (2, 3): its centre.
+    // Square (2, 3) is terrain cell (2, 3): its centre, rows counting from the far edge.
     EXPECT_FLOAT_EQ(figur.Position.x, 2.5f);
-    EXPECT_FLOAT_EQ(figur.Position.z, 3.5f);
+    EXPECT_FLOAT_EQ(figur.Position.z, 4.5f);
     figur.SetRotation(D3DXVECTOR3(0, 1, 0));
     EXPECT_FLOAT_EQ(figur.Rotation.y, 0.0f);
     TBoundBox box;
@@ -98,6 +101,41 @@ TEST_F(FigurTest, ResetToStartBringsTheInitialTypeBackToTheStartSquare) {
     EXPECT_TRUE(figur.IsOnBoard());
 }
 
+TEST_F(FigurTest, TheGameReachesThePiecesThroughItsListAndViewAndFreesThemWithTheEngine) {
+    AddSetFiles(5);
+    TFigur& walker = AddPiece(TPos{0, 6}, 0);
+    TFigur& picked = AddPiece(TPos{1, 6}, 3, -1);
+    ASSERT_TRUE(CreateFigurModel(0, 5, 0, 1));
+    ASSERT_TRUE(CreateFigurModel(1, 5, 3, -1));
+    SetAnimated(true);
+    TGameView gameView;
+    EXPECT_EQ(gameView.FigurType(1), 3);
+    EXPECT_EQ(gameView.FigurColour(1), -1);
+    EXPECT_EQ(gameView.FigurType(2), 6);
+    EXPECT_EQ(gameView.FigurColour(-1), 0);
+    gameView.PlayFigurAnimation(1, AnimIdle, 5.0f);
+    gameView.PlayFigurAnimation(5, AnimIdle, 5.0f);
+    EXPECT_EQ(picked.CurrentAnim, AnimIdle);
+
+    // Putting a picked piece down stands it still, unless it walks.
+    PickedFigur = 1;
+    SetPickMode(0);
+    EXPECT_EQ(picked.CurrentAnim, AnimStand);
+    EXPECT_EQ(PickedFigur, -1);
+    walker.MoveToSquare(TPos{0, 4}, false, 1.0f);
+    PickedFigur = 0;
+    SetPickMode(0);
+    EXPECT_EQ(walker.CurrentAnim, AnimWalk);
+
+    picked.SetSquare(TPos{5, 5});
+    gameView.ResetFigurToStart(1);
+    EXPECT_EQ(picked.Square, (TPos{1, 6}));
+    gameView.ResetFigurToStart(9);
+
+    engineObject->Shutdown();
+    EXPECT_TRUE(FigurList.empty());
+}
+
 class FigurPhysicsTest : public FigurTest {
 protected:
     void SetUp() override {
@@ -166,7 +204,9 @@ TEST_F(FigurPhysicsTest, ABodyFallsOntoAPlaneAndThePieceFollowsItsPose) {
     ASSERT_GT(size.y, 0);
     for (int32_t i = 0; i < 100; ++i)
         Frame(0.05);
-    EXPECT_NEAR(figur.Position.y, -2.0f, 0.05f);
+    // The default contact surface has no error correction: the box sinks in a little.
+    EXPECT_NEAR(figur.Position.y, -2.0f, 0.1f);
+    EXPECT_FALSE(dBodyIsEnabled(figur.Body)); // it came to rest
     // The model is placed from the piece every frame.
     EXPECT_NEAR(figur.Model()->Position.y, figur.Position.y, 1e-5f);
 }

@@ -53,14 +53,14 @@ protected:
 
 TEST_F(FigurWalkTest, AStepPastTheTargetEndsTheWalkExactlyOnIt) {
     TFigur& figur = Piece(0, 0, TPos{0, 6});
-    figur.MoveToSquare(TPos{0, 4}, true, 30.0f); // 1.5 units in one 0.05 s frame
+    figur.MoveToSquare(TPos{0, 4}, true, 50.0f); // 2.5 units in one 0.05 s frame
     ASSERT_TRUE(figur.IsWalking());
     Frame(0.05);
-    EXPECT_FLOAT_EQ(figur.Position.z, 4.5f);
+    EXPECT_FLOAT_EQ(figur.Position.z, 3.5f); // row 4 is 3.5 units from the terrain's edge
     EXPECT_TRUE(FramesUntil([&] { return !figur.IsWalking(); }, 0.05, 3));
     EXPECT_EQ(figur.Square, (TPos{0, 4}));
     EXPECT_FLOAT_EQ(figur.Position.x, 0.5f);
-    EXPECT_FLOAT_EQ(figur.Position.z, 4.5f);
+    EXPECT_FLOAT_EQ(figur.Position.z, 3.5f);
     ASSERT_EQ(Arrived.size(), 1u);
     EXPECT_EQ(Arrived[0], (TPos{0, 4}));
 }
@@ -127,10 +127,10 @@ TEST_F(FigurWalkTest, WaitRenderingHoldsWalkingPieces) {
     figur.MoveToSquare(TPos{0, 4}, false, 1.0f);
     WaitRenderingActive = true;
     Frame(0.1);
-    EXPECT_FLOAT_EQ(figur.Position.z, 6.5f);
+    EXPECT_FLOAT_EQ(figur.Position.z, 1.5f);
     WaitRenderingActive = false;
     Frame(0.1);
-    EXPECT_LT(figur.Position.z, 6.5f);
+    EXPECT_GT(figur.Position.z, 1.5f);
 }
 
 TEST_F(FigurWalkTest, SoundModesLoopPlayOnceOrStep) {
@@ -194,7 +194,7 @@ TEST_F(FigurWalkTest, TheSet5RookRaisesADustPuffAtEveryStep) {
 TEST_F(FigurWalkTest, WithoutAnimationsAModelWalksSilentlyAndItsEffectsStay) {
     AddSounds({"slingshotm.wav"});
     TFigur& figur = Piece(8, 3, TPos{1, 7});
-    const int32_t system = engineObject->CreateParticleStd(engine::TParticleParams{}, 3, "", 0);
+    const int32_t system = AddParticles();
     engineObject->ParticleSystems[system]->Visible = false; // kept out of the draw
     figur.AttachEffect(engine::KIND_PARTICLESYSTEM, system, D3DXVECTOR3(0, 0, 0), "glow", true);
     const D3DXVECTOR3 placed = engineObject->ParticleSystems[system]->Position;
@@ -212,7 +212,7 @@ TEST_F(FigurWalkTest, WithoutAnimationsAModelWalksSilentlyAndItsEffectsStay) {
     EXPECT_EQ(figur.Effects[1].Name, "p0");
     EXPECT_TRUE(Playing(figur.MoveSound));
     Frame(0.1);
-    EXPECT_LT(engineObject->ParticleSystems[system]->Position.z, placed.z);
+    EXPECT_GT(engineObject->ParticleSystems[system]->Position.z, placed.z);
 }
 
 TEST_F(FigurWalkTest, BlinkingTogglesAfterMoreThanASecond) {
@@ -235,8 +235,8 @@ TEST_F(FigurWalkTest, BlinkingTogglesAfterMoreThanASecond) {
 
 TEST_F(FigurWalkTest, EffectsRideAlongAndRunOutWhenRemoved) {
     TFigur& figur = Piece(0, 0, TPos{0, 6});
-    const int32_t a = engineObject->CreateParticleStd(engine::TParticleParams{}, 3, "", 0);
-    const int32_t b = engineObject->CreateParticleStd(engine::TParticleParams{}, 3, "", 0);
+    const int32_t a = AddParticles();
+    const int32_t b = AddParticles();
     figur.AttachEffect(engine::KIND_PARTICLESYSTEM, a, D3DXVECTOR3(1, 0, 0), "Spark", true);
     figur.AttachEffect(engine::KIND_IMAGE, 0, D3DXVECTOR3(0, 0, 0), "spark", true);
     figur.AttachEffect(engine::KIND_PARTICLESYSTEM, b, D3DXVECTOR3(0, 0, 0), "SPARK", false);
@@ -249,32 +249,37 @@ TEST_F(FigurWalkTest, EffectsRideAlongAndRunOutWhenRemoved) {
     EXPECT_FALSE(figur.RemoveEffect(1));
     EXPECT_FALSE(figur.RemoveEffect(7));
     EXPECT_EQ(figur.Effects.size(), 3u);
+    // A system whose particles live for ever is taken away; an emitter runs out.
+    engineObject->ParticleSystems[b]->EndMode = 0;
     figur.RemoveEffectByName("sPaRk");
     ASSERT_EQ(figur.Effects.size(), 1u);
     EXPECT_EQ(figur.Effects[0].Kind, engine::KIND_IMAGE);
+    EXPECT_TRUE(engineObject->ParticleSystems[b]->Expired);
     auto* system = dynamic_cast<scene::TParticlesystem*>(engineObject->ParticleSystems[a]);
     ASSERT_NE(system, nullptr);
-    EXPECT_TRUE(system->Expired);
+    EXPECT_FALSE(system->Expired);
     EXPECT_FLOAT_EQ(system->Params.Duration, 0.1f);
+    EXPECT_EQ(system->Params.TargetId, -1);
+    EXPECT_TRUE(FramesUntil([&] { return engineObject->ParticleSystems[a] != system; }, 0.1, 100));
 }
 
 TEST_F(FigurWalkTest, ResumingShowsHiddenEffectsAndRemovesVisibleOnes) {
     TFigur& figur = Piece(5, 2, TPos{2, 7});
-    const int32_t hidden = engineObject->CreateParticleStd(engine::TParticleParams{}, 3, "", 0);
-    const int32_t shown = engineObject->CreateParticleStd(engine::TParticleParams{}, 3, "", 0);
+    const int32_t hidden = AddParticles();
+    const int32_t shown = AddParticles();
     figur.AttachEffect(engine::KIND_PARTICLESYSTEM, hidden, D3DXVECTOR3(0, 0, 0), "hidden", true);
     figur.AttachEffect(engine::KIND_PARTICLESYSTEM, shown, D3DXVECTOR3(0, 0, 0), "shown", true);
     engineObject->ParticleSystems[hidden]->Visible = false;
     figur.MoveToSquare(TPos{2, 3}, false, 1.0f);
     figur.SetPaused(true);
     Frame(0.2);
-    EXPECT_FLOAT_EQ(figur.Position.z, 7.5f);
+    EXPECT_FLOAT_EQ(figur.Position.z, 0.5f);
     figur.SetPaused(false);
     ASSERT_EQ(figur.Effects.size(), 1u);
     EXPECT_EQ(figur.Effects[0].Name, "hidden");
     EXPECT_TRUE(engineObject->ParticleSystems[hidden]->Visible);
     Frame(0.2);
-    EXPECT_LT(figur.Position.z, 7.5f);
+    EXPECT_GT(figur.Position.z, 0.5f);
 }
 
 } // namespace

@@ -34,6 +34,7 @@ public:
     bool Flipped = false;
     bool TimerEnabled = false;
     int32_t Brightness = 200;
+    int32_t AnimSpeed = 8;
     int32_t PanelWidth = 166;
     int32_t SquareSize = 40;
     vcl::TPoint Cursor{400, 300};
@@ -71,6 +72,7 @@ public:
     void SetClockCaption(int32_t Side, const std::string& Text) override { ClockCaptions[Side] = Text; }
     int32_t BrightnessValue() override { return Brightness; }
     int32_t BrightnessMax() override { return 200; }
+    int32_t AnimSpeedValue() override { return AnimSpeed; }
     int32_t ControlPanelWidth() override { return PanelWidth; }
     void SetControlPanelWidth(int32_t Width) override { PanelWidth = Width; }
     void ShowLabel2D(TLabel2D Label, const TLabel2DText& Text) override { Labels[Label] = Text; }
