@@ -36,14 +36,17 @@ TFigur* FigurOfBody(dBodyID Body) {
     return nullptr;
 }
 
-// Outside the set-up: a sleeping piece that is not muted stays silent, an awake one asks
-// for its sound; the body is woken in any case.
-void Touch(dBodyID Body, TFigur* Figur) {
+// Outside the set-up: an awake piece that is not muted asks for its sound. A sleeping body
+// touched by an awake one wakes; an awake body is left as it is, since waking resets its
+// count of quiet steps and a piece resting on the board (always in contact) would never
+// fall asleep.
+void Touch(dBodyID Body, TFigur* Figur, dBodyID Other) {
     if (!Body)
         return;
     if (Figur && dBodyIsEnabled(Body) && !Figur->CollisionMuted)
         PlayCollisionSound(*Figur);
-    dBodyEnable(Body);
+    if (!dBodyIsEnabled(Body) && Other && dBodyIsEnabled(Other))
+        dBodyEnable(Body);
 }
 
 // A geometry whose user data is set and is not a piece's tag: the board, the floor and
@@ -146,8 +149,8 @@ void GameNearCallback(void*, dGeomID Geom1, dGeomID Geom2) {
         dContact& contact = contacts[size_t(i)];
         contact.surface = surface;
         if (!setup) {
-            Touch(body1, figur1);
-            Touch(body2, figur2);
+            Touch(body1, figur1, body2);
+            Touch(body2, figur2, body1);
         }
         dJointID joint = dJointCreateContact(e->PhysicsWorld, engine::ContactGroup, &contact);
         dJointAttach(joint, dGeomGetBody(contact.geom.g1), dGeomGetBody(contact.geom.g2));

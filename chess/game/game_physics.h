@@ -15,11 +15,12 @@ namespace game {
 extern engine::TBoundBox BoardSlab;
 
 // The engine's OnNearCallback while the game runs: up to 100 contacts per pair; none between
-// two bodies joined by a joint other than a contact joint. A contact with a geometry whose
-// user data is set (the game's static geometries, scene objects) takes the ground values of
-// engine::GameSurface, one between two pieces (no data, or a piece's tag) the piece values. Outside the
-// position set-up every body in a contact is woken and a piece that is not muted asks for its collision
-// sound. Pairs in which neither geometry has a body make no contact: such a joint would move nothing.
+// two bodies joined by a joint other than a contact joint, and none between geometries
+// without a body (such a joint would move nothing). A contact with a geometry whose user
+// data is set (the game's static geometries, scene objects) takes the ground values of
+// engine::GameSurface, one between two pieces (no data, or a piece's tag) the piece values.
+// Outside the position set-up a sleeping body touched by an awake one wakes (a body resting
+// on the board may fall asleep) and an awake piece that is not muted asks for its sound.
 void GameNearCallback(void* Data, dGeomID Geom1, dGeomID Geom2);
 
 // The surface of a contact with a static geometry (Ground) or between two bodies.

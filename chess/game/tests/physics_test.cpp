@@ -70,20 +70,37 @@ TEST_F(ContactTest, BodiesJoinedByAJointNeverTouch) {
     }
 }
 
-TEST_F(ContactTest, TheSetUpModeMakesContactsButWakesNobody) {
-    Floor(StaticGeomTag());
+TEST_F(ContactTest, AMovingBodyWakesASleepingOneExceptInTheSetUp) {
     for (const bool setup : {true, false}) {
         view.Down[TMainButton::SetPos] = setup;
-        dBodyID body = BoxBody(0.45f);
-        dBodyDisable(body);
+        dBodyID sleeping = BoxBody(0.5f), moving = BoxBody(0.8f);
+        dBodyDisable(sleeping);
         Collide();
-        EXPECT_GT(dBodyGetNumJoints(body), 0) << "setup " << setup;
-        EXPECT_EQ(dBodyIsEnabled(body) != 0, !setup) << "setup " << setup;
+        EXPECT_GT(dBodyGetNumJoints(sleeping), 0) << "setup " << setup;
+        EXPECT_EQ(dBodyIsEnabled(sleeping) != 0, !setup) << "setup " << setup;
         dJointGroupEmpty(engine::ContactGroup);
-        dGeomDestroy(geoms.back());
-        geoms.pop_back();
-        dBodyDestroy(body);
+        for (dGeomID geom : geoms)
+            dGeomDestroy(geom);
+        geoms.clear();
+        dBodyDestroy(sleeping);
+        dBodyDestroy(moving);
     }
+}
+
+TEST_F(ContactTest, ABodyRestingOnTheFloorFallsAsleep) {
+    Floor(StaticGeomTag());
+    dBodyID body = BoxBody(0.5f);
+    dBodySetAutoDisableFlag(body, 1);
+    dBodySetAutoDisableSteps(body, 10);
+    for (int step = 0; step < 60; ++step) {
+        Collide();
+        dWorldQuickStep(engineObject->PhysicsWorld, engine::PhysicsStepSeconds);
+        dJointGroupEmpty(engine::ContactGroup);
+    }
+    EXPECT_FALSE(dBodyIsEnabled(body)) << "the floor's contacts do not keep it awake";
+    Collide();
+    EXPECT_FALSE(dBodyIsEnabled(body)) << "nor wake it";
+    dJointGroupEmpty(engine::ContactGroup);
 }
 
 TEST_F(ContactTest, ANewGameEmptiesTheContactGroup) {
