@@ -34,8 +34,11 @@ using engine::TParticlePreset;
 
 enum : uint8_t { Pawn, Rook, Bishop, Knight, Queen, King };
 
-// The "value" the fights hand to the particle factories: particles that die are set up again.
+// The end modes the fights hand to the particle factories: an effect whose particles are
+// taken out as they die, and a shot whose particles are set up again until its hit (or its
+// owner's arrival) ends it.
 constexpr uint8_t kEffectMode = 1;
+constexpr uint8_t kShotMode = 0;
 
 // Everything a fight's effect is placed by: the attacker A and its victim V with their
 // world boxes, the victim's square centre T (the attacker's walk target), the attacker's
@@ -87,8 +90,8 @@ D3DXVECTOR3 BoxCentre(const TBoundBox& Box) {
 }
 
 // A preset effect that lives as long as its kind lets it.
-int32_t Preset(const D3DXVECTOR3& At, uint8_t Kind, TParticlePreset* Values) {
-    return engine::Engine->CreateParticleEffect(At, Kind, kEffectMode, Values, -1);
+int32_t Preset(const D3DXVECTOR3& At, uint8_t Kind, TParticlePreset* Values, uint8_t Mode = kEffectMode) {
+    return engine::Engine->CreateParticleEffect(At, Kind, Mode, Values, -1);
 }
 
 int32_t Emitter(const TParticleParams& Params, uint8_t Flags, const char* Texture,
@@ -112,10 +115,12 @@ void AttachToAttacker(TFigur& Attacker, int32_t Index) {
 
 // The shot of the bishops of sets 5 and 7: it homes on the victim and reports its hit to the
 // capture handling, which takes over the attacker (off the board while the shot flies).
-// Without the board terrain, or without the shot, the fight goes on as one without a shot.
+// Without the board terrain, or without the shot, the fight goes on as one without a shot;
+// so it does for a shot without its picture, which ends at its first draw before any hit.
 void SetUpShot(TFight& F, int32_t Index, bool Flies) {
     scene::TParticlesystem* shot = ParticleSystem(Index);
-    if (!shot || !engine::Engine->Terrains.IsUsed(BoardTerrainIndex))
+    engine::TEngine& e = *engine::Engine;
+    if (!shot || !e.Textures.IsUsed(shot->TextureIndex) || !e.Terrains.IsUsed(BoardTerrainIndex))
         return;
     if (Flies)
         shot->StartMoveTo(BoxCentre(F.V), false, 5 * std::sqrt(F.S), 0);
@@ -150,7 +155,7 @@ void TwinShots(TFight& F, uint8_t Kind, D3DCOLOR Colour, float Size, const std::
         p.Target = F.VictimPoint(To[i].x, To[i].y, To[i].z);
         const D3DXVECTOR3 way = p.Target - start;
         d3d::D3DXVec3Normalize(&p.Direction, &way);
-        AttachToAttacker(F.Attacker, Preset(start, Kind, &p));
+        AttachToAttacker(F.Attacker, Preset(start, Kind, &p, kShotMode));
     }
 }
 
@@ -201,7 +206,7 @@ void Fireball(TFight& F) {
     const D3DXVECTOR3& at = F.Attacker.Position;
     const D3DXVECTOR3 start(at.x, at.y + F.AttackerHeight() / 2,
                             F.Attacker.Colour == 1 ? F.A.Max.z : F.A.Min.z);
-    const int32_t index = Preset(start, 12, &p);
+    const int32_t index = Preset(start, 12, &p, kShotMode);
     if (scene::TParticlesystem* ball = ParticleSystem(index))
         ball->SetMoveNotify(engine::NOTIFY_ARRIVED);
     SetUpShot(F, index, true);

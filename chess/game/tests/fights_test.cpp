@@ -7,6 +7,7 @@
 #include "game/figur.h"
 #include "game/figur_events.h"
 #include "game/figur_lookup.h"
+#include "game/piece_sets.h"
 
 #include "engine/scene_factories.h"
 #include "scene/particles/particle_system.h"
@@ -62,7 +63,7 @@ Made Record(const std::string& Class, int32_t Index, const D3DXVECTOR3& Position
     return m;
 }
 
-// A 1 x 1 uncompressed true-colour TGA.
+// A 1 x 1 uncompressed true-colour TGA (the loader knows a picture by its content, whatever its name).
 std::string OnePixelTga() {
     std::string tga(18, '\0');
     tga[2] = 2;
@@ -78,7 +79,7 @@ protected:
     void SetUp() override {
         AddSounds({"thunder.wav", "death.wav"});
         for (const char* name : {"shine.tga", "particle5.tga", "particle3.tga", "burning4.tga", "smoke2.tga",
-                                 "raindrop.tga", "blitz23.tga"})
+                                 "raindrop.tga", "blitz23.tga", "flame.jpg"})
             folder.Add(std::string("Textures/") + name, OnePixelTga());
         FigurTest::SetUp();
         RecordFactories();
@@ -491,6 +492,46 @@ TEST_F(FightTest, TheCaptureBeamStandsWhereThePieceWillGo) {
         }
         FigurList.clear();
     }
+}
+
+// A capture by a bishop and by a queen of every animated set, each a piece of its set with
+// its sounds and frames: the walk, the fight, the victim's death and the capture run to the end.
+TEST_F(FightTest, ACaptureByEachAnimatedSetRunsItsFightToTheEnd) {
+    services.OnPump = [this] { ticks += 20; }; // the fight's waits render frames of their own
+    for (uint8_t set = 5; set <= 10; ++set) {
+        AddSetFiles(set);
+        for (const uint8_t type : {Bishop, Queen}) {
+            SCOPED_TRACE("set " + std::to_string(set) + " type " + std::to_string(type));
+            WhitePieceSet = BlackPieceSet = set;
+            const int32_t a = AddFigur(type, 1, TPos{3, 6}), v = AddFigur(Pawn, -1, TPos{3, 2});
+            ASSERT_TRUE(CreateFigurModel(a, set, type, 1));
+            ASSERT_TRUE(CreateFigurModel(v, set, Pawn, -1));
+            TFigur& attacker = *FigurList[size_t(a)];
+            TFigur& victim = *FigurList[size_t(v)];
+            attacker.MoveToSquare(TPos{3, 2}, true, -1);
+            EXPECT_TRUE(
+                FramesUntil([&] { return !attacker.IsWalking() && !victim.IsOnBoard(); }, 0.05, 2000));
+            EXPECT_EQ(attacker.Square, (TPos{3, 2}));
+            EXPECT_TRUE(attacker.IsOnBoard());
+            EXPECT_EQ(victim.Square, (TPos{-1, -1}));
+            FigurList.clear();
+        }
+    }
+}
+
+TEST_F(FightTest, AShotThatCannotBeMadeStillEndsWithTheCapture) {
+    services.OnPump = [this] { ticks += 20; };
+    AddSetFiles(5);
+    WhitePieceSet = BlackPieceSet = 5;
+    failStd = true;
+    const int32_t a = AddFigur(Bishop, 1, TPos{3, 6}), v = AddFigur(Pawn, -1, TPos{3, 2});
+    ASSERT_TRUE(CreateFigurModel(a, 5, Bishop, 1));
+    ASSERT_TRUE(CreateFigurModel(v, 5, Pawn, -1));
+    TFigur& attacker = *FigurList[size_t(a)];
+    attacker.MoveToSquare(TPos{3, 2}, true, -1);
+    EXPECT_TRUE(FramesUntil([&] { return !attacker.IsWalking(); }, 0.05, 2000));
+    EXPECT_EQ(attacker.Square, (TPos{3, 2}));
+    EXPECT_FALSE(FigurList[size_t(v)]->IsOnBoard());
 }
 
 } // namespace
