@@ -124,7 +124,7 @@ void AddModelsAndPendingFiles(std::vector<Asset>& list) {
         list.push_back(Later("Shader", effect, Kind::Effect, Status::Authored, "effect file of the shaders"));
 
     for (const char* page : {"Index.html", "seite1.html", "seite2.html", "seite3.html", "seite4.html"})
-        list.push_back(Later("Help/eng", page, Kind::HelpPage, Status::Pending, "page of the help window"));
+        list.push_back(Later("Help/eng", page, Kind::HelpPage, Status::Authored, "page of the help window"));
 
     list.push_back(
         Later("Data", "data.pak", Kind::Package, Status::Optional,

@@ -63,9 +63,9 @@ TEST(ManifestShape, FoldersAndExtensionsFitTheKind) {
 TEST(ManifestShape, OnlyLaterWorkIsPending) {
     for (const Asset& a : Manifest()) {
         SCOPED_TRACE(RelativePath(a));
-        const bool later = (a.kind == Kind::Mesh && !IsGeneratedMesh(a.name)) || a.kind == Kind::HelpPage;
+        const bool later = a.kind == Kind::Mesh && !IsGeneratedMesh(a.name);
         EXPECT_EQ(a.status == Status::Pending, later);
-        EXPECT_EQ(a.status == Status::Authored, a.kind == Kind::Effect);
+        EXPECT_EQ(a.status == Status::Authored, a.kind == Kind::Effect || a.kind == Kind::HelpPage);
     }
 }
 

@@ -172,6 +172,12 @@ TEST(ProgramFolder, EveryAuthoredFileIsThereAndLoads) {
             continue;
         ++authored;
         const std::string path = (Folder / RelativePath(a)).string();
+        if (a.kind == Kind::HelpPage) {
+            const auto page = ReadFile(Folder / RelativePath(a));
+            ASSERT_TRUE(page.has_value()) << path;
+            EXPECT_NE(std::string(page->begin(), page->end()).find("</html>"), std::string::npos) << path;
+            continue;
+        }
         d3d::ID3DXEffect* effect = nullptr;
         d3d::ID3DXBuffer* errors = nullptr;
         EXPECT_EQ(d3d::D3DXCreateEffectFromFileA(device, path.c_str(), nullptr, nullptr, 0, nullptr, &effect,
@@ -183,7 +189,7 @@ TEST(ProgramFolder, EveryAuthoredFileIsThereAndLoads) {
         if (errors)
             errors->Release();
     }
-    EXPECT_EQ(authored, 9);
+    EXPECT_EQ(authored, 14); // nine effect files, five help pages
     device->Release();
     direct3D->Release();
 }

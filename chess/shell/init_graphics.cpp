@@ -49,8 +49,9 @@ bool Has3DDevice() {
 
 bool InitGraphics() {
     TFMain& form = *FMain;
-    // The main window's own hook takes the keys from here on; the engine's writes its
-    // input state meanwhile.
+    // The main window's own hook takes the keys from here on; the engine's, made with the
+    // engine, writes its input state until the splash puts the window's back.
+    form.InstallMessageHook();
     SetSplashStatus("Initializing graphics...");
     if (DebugSwitch && form.Splash != nullptr)
         form.Splash->Hide();

@@ -1,6 +1,7 @@
 // The game program: sets up the application, creates its windows and runs the message
 // loop until the main window has closed.
 #include "dmodul.h"
+#include "help_window.h"
 #include "umain.h"
 
 #include "rules/neighbours.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     d3d::InstallWindowBackend();
 
     vcl::CreateForm<shell::TFMain>(nullptr);
+    auto* help = vcl::CreateForm<shell::TFHelp>(nullptr);
     auto* promotion = vcl::CreateForm<rules::TFWandleUm>(nullptr);
     rules::SetPromotionChooser(promotion);
     shell::DModul = vcl::CreateForm<shell::TDModul>(nullptr);
@@ -36,6 +38,7 @@ int main(int argc, char** argv) {
     rules::SetPromotionChooser(nullptr);
     delete shell::FMain;
     delete promotion;
+    delete help;
     delete shell::DModul;
     shell::DModul = nullptr;
     widgets::FinalizeWidgetLibrary();

@@ -119,6 +119,7 @@ void ApplyGameState(TFMain& Form) {
     rules::TurnSide = static_cast<int16_t>(std::stoi(parts[2]));
     game::WhiteClock = ClockValue(parts, 3);
     game::BlackClock = ClockValue(parts, 6);
+    Form.ReplayNotation(parts[0]);
     game::ClocksRunning = true;
     game::SendGameStatePending = false;
     Form.Notation->SetEnabled(game::IsHumanSide(rules::TurnSide));

@@ -82,6 +82,9 @@ public:
 
     // ---- game::IMainView
     bool NoPanelOpen() override { return f->NoPanelOpen(); }
+    bool SaveGameFile(const std::string& Name, const std::string& Comment) override {
+        return f->SaveGameFile(Name, Comment);
+    }
     void LayoutBoard2D() override { f->LayoutBoard2D(); }
     void SelectScene(int32_t Index) override { f->cbBack->SetItemIndex(Index); }
     bool IsButtonDown(game::TMainButton Button) override {

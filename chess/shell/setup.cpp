@@ -216,6 +216,11 @@ void TFMain::Brett2DMoveDone(vcl::TObject*) {
 }
 
 void TFMain::Brett2DMouseDown(vcl::TObject*, vcl::TMouseButton Button, vcl::TShiftState, int, int) {
+    // The main loop does not redraw the board under a dragged piece.
+    if (Button == vcl::TMouseButton::mbLeft)
+        engine::MouseState.Left = true;
+    else if (Button == vcl::TMouseButton::mbRight)
+        engine::MouseState.Right = true;
     if (SetupMode) {
         if (Button == vcl::TMouseButton::mbRight) {
             rules::SetupPiece = 0;

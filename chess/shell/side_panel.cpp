@@ -1,4 +1,5 @@
 // The side panel's game commands, the notation's events and the think thread's message.
+#include "help_window.h"
 #include "main_views.h"
 #include "umain.h"
 
@@ -110,7 +111,7 @@ void TFMain::Timer2DMsgTimer(vcl::TObject*) {
 }
 
 bool TFMain::NoPanelOpen() {
-    return !pOptionen->Visible() && !pFile->Visible();
+    return !pOptionen->Visible() && !pFile->Visible() && (FHelp == nullptr || !FHelp->Visible());
 }
 
 void TFMain::NotationMoveChange(vcl::TObject*, const rules::TZug& Zug, const rules::TSchachbrett& Stellung) {

@@ -109,6 +109,7 @@ TFMain::TFMain(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
 
 TFMain::~TFMain() {
     Steam.reset();
+    RemoveMessageHook();
     UninstallMainViews();
     if (FMain == this)
         FMain = nullptr;
@@ -133,6 +134,7 @@ void TFMain::FormCreate(vcl::TObject*) {
     Splash->OnStartGraphics = [] { return InitGraphics(); };
     Splash->OnGraphicsReady = [this] {
         Refresh();
+        InstallMessageHook();
         TStart->SetEnabled(true);
         Splash = nullptr; // it frees itself
     };
@@ -264,8 +266,10 @@ void TFMain::FormCreate(vcl::TObject*) {
     Label3->SetCaption("Comment");
     Panel1->SetCaption("Double click on list entry to open a game");
     HeaderControl->Sections.clear();
-    for (const char* text : {"Nr.", "Player", "Source", "Year", "Event"})
-        HeaderControl->Sections.push_back({text, 100, 0, vcl::TAlignment::taLeftJustify});
+    const std::pair<const char*, int> sections[] = {
+        {"Nr.", 60}, {"Player", 200}, {"Source", 170}, {"Year", 50}, {"Event", 60}};
+    for (const auto& [text, width] : sections)
+        HeaderControl->Sections.push_back({text, width, 0, vcl::TAlignment::taLeftJustify});
     HeaderControl->SectionsChanged();
 
     // 28: the layout; the 2D panel shows once the graphics are decided.
@@ -361,6 +365,7 @@ void TFMain::RunCloseSteps() {
         delete NetLock;
         NetLock = nullptr;
     });
+    FileInfos.clear();
     step("shared bitmaps", [] { game::CoordinatesBitmap.reset(); });
     vcl::Application->Terminate();
     step("store connection", [this] { Steam.reset(); });

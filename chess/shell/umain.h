@@ -8,6 +8,7 @@
 #include "rules/board.h"
 #include "rules_vcl/brett.h"
 #include "rules_vcl/notation_control.h"
+#include "rules_vcl/pgn.h"
 
 #include "widgets/buttons/vesk_speed_button.h"
 #include "widgets/controls/vesk_back_panel.h"
@@ -27,11 +28,13 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace shell {
 
 class TFSplash;
 class TSteamManager;
+struct TSavedGame;
 using TSpeedBtn = widgets::TVeskSpeedButton;
 
 // Messages of the main window.
@@ -104,6 +107,53 @@ public:
 
     // The side panel's picture from the data module's panel list.
     void ApplySidePanelFill();
+
+    // Saved games and PGN files (saved_games.cpp, saved_games_panel.cpp).
+    struct TFileInfo {
+        std::string Name; // with its extension
+        std::string Comment;
+        double Date = 0; // last write, local date and time
+    };
+    // Saves the game as Name + ".sav" in the data folder; false, with Error saying why,
+    // when it could not be written.
+    bool SaveGameFile(const std::string& Name, const std::string& Comment, std::string& Error);
+    bool SaveGameFile(const std::string& Name, const std::string& Comment);
+    // Loads FileName (with its extension) of the data folder; a damaged file is refused
+    // with a message and the current game stays. True when loaded.
+    bool LoadGameFile(const std::string& FileName);
+    // Replays PGN text as the current game.
+    void ReplayNotation(const std::string& Text);
+    // Lists the data folder's files with the extension Ext ("sav" or "pgn").
+    void ListSavedGames(const std::string& Ext);
+    void CloseFilePanel();
+    void btFileClick(vcl::TObject* Sender);
+    void btFileCloseClick(vcl::TObject* Sender);
+    void btSaveClick(vcl::TObject* Sender);
+    void btLoadClick(vcl::TObject* Sender);
+    void btDeleteClick(vcl::TObject* Sender);
+    void btPGNClick(vcl::TObject* Sender);
+    void lbFilesClick(vcl::TObject* Sender);
+    void lbFilesDblClick(vcl::TObject* Sender);
+    void PGNPGNDblClick(vcl::TObject* Sender, const std::string& PGNGame, int32_t GameID);
+    void PGNPGNDrawItem(vcl::TWinControl* Control, int32_t Index, int32_t GameIndex,
+                        const rules::TEventData& GameHeader, const vcl::TRect& Rect);
+    std::vector<TFileInfo> FileInfos; // one per line of lbFiles
+
+    // Keys and mouse (main_input.cpp). AppMessage is the application's message hook once
+    // the graphics run.
+    void AppMessage(vcl::TMsg& Msg, bool& Handled);
+    void InstallMessageHook();
+    void RemoveMessageHook();
+    void FormMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+    void FormMouseUp(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+    void FormMouseMove(vcl::TObject* Sender, vcl::TShiftState Shift, int X, int Y);
+    void FormMouseWheel(vcl::TObject* Sender, vcl::TShiftState Shift, int WheelDelta, vcl::TPoint MousePos,
+                        bool& Handled);
+    void pControlMouseMove(vcl::TObject* Sender, vcl::TShiftState Shift, int X, int Y);
+
+    // Help (help_window.cpp): the page that fits what is open, shown modally.
+    void btHelpClick(vcl::TObject* Sender);
+    void ShowHelpPage(int32_t Page);
 
     // Asks a Yes/No question through MsgBoxDlg; true for "Yes".
     bool AskYesNo(const std::string& Caption, const std::string& Question);
@@ -186,6 +236,11 @@ public:
     vcl::TPanel* Panel1 = nullptr;
     vcl::THeaderControl* HeaderControl = nullptr;
     vcl::TListBox* lbFiles = nullptr;
+    vcl::TEdit* Edit1 = nullptr; // name
+    vcl::TEdit* Edit2 = nullptr; // comment
+    TSpeedBtn* btFileClose = nullptr;
+    TSpeedBtn* btPGN = nullptr; // down: the PGN files are listed
+    rules::TPGN* PGN = nullptr;
 
     // The splash window while the graphics start, else nullptr.
     TFSplash* Splash = nullptr;
@@ -206,6 +261,11 @@ private:
     void StackSidePanelButtons();
     void PlaceExitButton();
     void ClearInputState();
+    void BindMouseHandlers();
+    void KeyDown(uint16_t Key);
+    void KeyUp(uint16_t Key);
+    void ClearKeysAndButtons();
+    void LoadSavedGame(const TSavedGame& Game);
     // Steps of FormClose, each run even when an earlier one failed.
     void RunCloseSteps();
     bool closed_ = false; // FormClose has run

@@ -57,6 +57,7 @@ void TFMain::CreateControls() {
     CreateSetupPanel();
     CreateOptionsPanel();
     CreateFilePanel();
+    BindMouseHandlers();
 }
 
 void TFMain::CreateSidePanel() {
@@ -122,6 +123,8 @@ void TFMain::CreateSidePanel() {
     bExit = large("bExit", "Exit", 0);
     btNeu->OnClick = [this](vcl::TObject* s) { btNeuClick(s); };
     bSetPos->OnClick = [this](vcl::TObject* s) { bSetPosClick(s); };
+    btFile->OnClick = [this](vcl::TObject* s) { btFileClick(s); };
+    btHelp->OnClick = [this](vcl::TObject* s) { btHelpClick(s); };
     btSuggest->OnClick = [this](vcl::TObject* s) { btSuggestClick(s); };
     bExit->OnClick = [this](vcl::TObject* s) { bExitClick(s); };
 
@@ -287,32 +290,6 @@ void TFMain::CreateOptionsPanel() {
     btWindowed = option("btWindowed", "Windowed");
     btNTStart = option("btNTStart", "Network game");
     btStatistik = option("btStatistik", "Engine log");
-}
-
-void TFMain::CreateFilePanel() {
-    pFile = Make<vcl::TPanel>(this, this, "pFile");
-    pFile->SetBounds(0, 0, 520, 420);
-    pFile->SetCaption("");
-    pFile->Hide();
-    HeaderControl = Make<vcl::THeaderControl>(this, pFile, "HeaderControl");
-    HeaderControl->SetBounds(10, 10, 500, 20);
-    lbFiles = Make<vcl::TListBox>(this, pFile, "lbFiles");
-    lbFiles->SetBounds(10, 30, 500, 250);
-    Label1 = Make<vcl::TLabel>(this, pFile, "Label1");
-    Label1->SetBounds(10, 290, 80, 16);
-    Label3 = Make<vcl::TLabel>(this, pFile, "Label3");
-    Label3->SetBounds(10, 314, 80, 16);
-    Panel1 = Make<vcl::TPanel>(this, pFile, "Panel1");
-    Panel1->SetBounds(10, 340, 500, 20);
-    int left = 10;
-    for (TSpeedBtn** button : {&btLoad, &btDelete, &btSave}) {
-        *button = Make<TSpeedBtn>(this, pFile,
-                                  button == &btLoad     ? "btLoad"
-                                  : button == &btDelete ? "btDelete"
-                                                        : "btSave");
-        (*button)->SetBounds(left, 370, 110, LargeButtonHeight);
-        left += 120;
-    }
 }
 
 } // namespace shell

@@ -20,4 +20,21 @@ TPrinter* Printer() {
     return &printer;
 }
 
+namespace {
+
+std::string& PrinterFile() {
+    static std::string file;
+    return file;
+}
+
+} // namespace
+
+void SetDefaultPrinterFile(const std::string& File) {
+    PrinterFile() = File;
+}
+
+const std::string& DefaultPrinterFile() {
+    return PrinterFile();
+}
+
 } // namespace vcl

@@ -22,4 +22,9 @@ private:
 // The program's printer object, made on first use.
 TPrinter* Printer();
 
+// Where prints without a dialog go: the print service's default printer, or, once a file
+// is set here (tests), that file as PDF. An empty name gives the print service back.
+void SetDefaultPrinterFile(const std::string& File);
+const std::string& DefaultPrinterFile();
+
 } // namespace vcl

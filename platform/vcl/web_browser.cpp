@@ -1,10 +1,12 @@
 #include "vcl/web_browser.h"
 
 #include "vcl/control_widget.h"
+#include "vcl/printers.h"
 
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -76,6 +78,27 @@ bool TWebBrowser::Print() {
     if (dialog.exec() != QDialog::Accepted)
         return false;
     browser_->document()->print(&printer);
+    return true;
+}
+
+bool TWebBrowser::PrintWithoutPrompt(std::string& Error) {
+    QPrinter printer;
+    if (const std::string& file = DefaultPrinterFile(); !file.empty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(file));
+    } else {
+        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+        if (info.isNull()) {
+            Error = "there is no default printer";
+            return false;
+        }
+        printer.setPrinterName(info.printerName());
+    }
+    browser_->document()->print(&printer);
+    if (printer.printerState() == QPrinter::Error) {
+        Error = "the printer reported an error";
+        return false;
+    }
     return true;
 }
 

@@ -25,6 +25,9 @@ public:
     std::string DocumentText() const;
     // Prints the page through the printer dialog; false when it was cancelled.
     bool Print();
+    // Prints the page on the default printer without asking (DefaultPrinterFile in
+    // printers.h); false, with Error saying why, when there is none or printing failed.
+    bool PrintWithoutPrompt(std::string& Error);
     TNotifyEvent OnDocumentComplete;
 
 protected:

@@ -1,12 +1,16 @@
 // Plays the start of a game against the program's own search the way a person does: it
 // starts the program on the X display, drags four white pieces on the 2D board with the
 // mouse (XTest), waits for each reply by copying the game to the clipboard, checks the
-// PGN text, saves screenshots and quits through the quit question. Exit code 0 on success.
+// PGN text, saves the game, starts a new one and loads the saved game again, refuses a
+// damaged saved game, saves screenshots and quits through the quit question. Exit code 0 on
+// success.
 //
 //   smoke_driver <program> <screenshot folder>
 #include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -28,7 +32,7 @@ namespace {
 
 constexpr int SidePanelWidth = 166;
 constexpr int ReplyTimeoutMs = 20000;
-constexpr int TotalLimitMs = 60000;
+constexpr int TotalLimitMs = 90000;
 
 Display* display = nullptr;
 QElapsedTimer runClock;
@@ -112,10 +116,32 @@ struct Layout {
     QPoint CopyButton() const {
         return {width - SidePanelWidth + 25, 68 + (height > 599 ? 200 : 100) + 6 + 12};
     }
+    QPoint HelpButton() const { return CopyButton() + QPoint(2 * 39, 0); }
     QPoint ExitButton() const { return {width - SidePanelWidth + 83, height - 8 - 15}; }
     // The first of two buttons of a message box centred on the screen.
     QPoint YesButton() const { return {width / 2 - 42, height / 2 + 29}; }
+    // A point of the saved-games panel, centred in the view, in its own coordinates.
+    QPoint FilePanel(int X, int Y) const {
+        return {std::max(0, (width - 560 - SidePanelWidth) / 2) + X, (height - 440) / 2 + Y};
+    }
+    // The button of a message box with one button.
+    QPoint OkButton() const { return {width / 2, height / 2 + 29}; }
+    QPoint FilePanelClose() const { return FilePanel(510, 411); }
+    QPoint HelpClose() const { return {width - 2 - 21, 3 + 17}; }
+    QPoint NameEdit() const { return FilePanel(190, 281); }
+    QPoint SaveButton() const { return FilePanel(181, 411); }
+    QPoint LoadButton() const { return FilePanel(65, 411); }
+    QPoint FirstListLine() const { return FilePanel(100, 18); }
 };
+
+void TypeText(const std::string& Text) {
+    for (char c : Text)
+        PressKey(XStringToKeysym(std::string(1, c).c_str()));
+}
+
+void ClickAt(QPoint P) {
+    Click(P.x(), P.y());
+}
 
 void Drag(const Layout& L, const std::string& From, const std::string& To) {
     const QPoint from = L.Square(From);
@@ -184,6 +210,60 @@ bool MainWindowShown(const Layout& L) {
         lit += (qRed(pixel) + qGreen(pixel) + qBlue(pixel)) > 30 ? 1 : 0;
     }
     return lit > 3;
+}
+
+// F4, the first saved game, "Load game".
+void LoadFirstSavedGame(const Layout& L) {
+    PressKey(XK_F4);
+    Wait(300);
+    ClickAt(L.FirstListLine());
+    ClickAt(L.LoadButton());
+    Wait(500);
+}
+
+// Saves the game under a name, starts a new game, loads the saved one and compares the
+// copied game; then a damaged file must be refused with the game kept. The saved games
+// lie in the program folder (the data folder when it is writable).
+void CheckSavedGames(const Layout& L, const QString& Folder, const std::string& Pgn) {
+    const QString saved = Folder + "/a0smoke.sav";
+    const QString damaged = Folder + "/a1damaged.sav";
+    QFile::remove(saved);
+    PressKey(XK_F4);
+    Wait(300);
+    ClickAt(L.NameEdit());
+    TypeText("a0smoke");
+    Shot("saved-games");
+    ClickAt(L.SaveButton());
+    Wait(500);
+    if (!QFileInfo::exists(saved))
+        Fail("\"Save game\" wrote no file " + saved.toStdString());
+
+    PressKey(XK_F1);
+    Wait(300);
+    ClickAt(L.YesButton()); // "Start a new game?"
+    Wait(500);
+    if (Plies(CopiedGame(L)) != 0)
+        Fail("the new game has moves");
+
+    LoadFirstSavedGame(L);
+    Shot("loaded");
+    if (CopiedGame(L) != Pgn)
+        Fail("the loaded game differs:\n" + CopiedGame(L));
+
+    QFile::remove(saved);
+    QFile file(damaged);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(300, 'x')) != 300)
+        Fail("cannot write the damaged file");
+    file.close();
+    LoadFirstSavedGame(L);
+    Shot("damaged");
+    // Clicks, not keys: without a window manager the closed message box hands no
+    // activation back, and the main window takes keys only while it is active.
+    ClickAt(L.OkButton());
+    ClickAt(L.FilePanelClose());
+    QFile::remove(damaged);
+    if (CopiedGame(L) != Pgn)
+        Fail("a damaged file changed the game");
 }
 
 } // namespace
@@ -256,6 +336,12 @@ int main(int argc, char** argv) {
     if (Plies(pgn) != 8 || (pgn.find("1.e4") == std::string::npos && pgn.find("1.d4") == std::string::npos))
         Fail("the clipboard holds no game of eight half-moves:\n" + pgn);
     std::printf("smoke: the game on the clipboard:\n%s\n", pgn.c_str());
+    CheckSavedGames(layout, QFileInfo(argv[1]).absolutePath(), pgn);
+    ClickAt(layout.HelpButton());
+    Wait(800);
+    Shot("help");
+    ClickAt(layout.HelpClose());
+    Wait(300);
 
     const QPoint exit = layout.ExitButton();
     Click(exit.x(), exit.y());

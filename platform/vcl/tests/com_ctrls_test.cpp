@@ -1,8 +1,10 @@
 #include "control_fixtures.h"
 
+#include "os/files.h"
 #include "os/tests/temp_folder.h"
 #include "vcl/com_ctrls.h"
 #include "vcl/menus.h"
+#include "vcl/printers.h"
 #include "vcl/web_browser.h"
 
 #include <QSlider>
@@ -163,6 +165,29 @@ TEST_F(Common, BrowserNavigatesFilesAndKeepsItsHistory) {
     browser->GoForward();
     EXPECT_NE(browser->LocationURL().find("seite1.html"), std::string::npos);
     EXPECT_THROW(browser->Navigate(dir.Path() + "/seite9.html"), EInvalidOperation);
+}
+
+TEST_F(Common, BrowserPrintsOnTheDefaultPrinterWithoutAsking) {
+    os::testing::TempFolder dir;
+    const std::string page = dir.Path() + "/seite3.html";
+    std::ofstream(page) << "<html><body>Saved games</body></html>";
+    auto* browser = new TWebBrowser(&form);
+    browser->SetParent(&form);
+    browser->Navigate(page);
+    std::string error;
+    // No dialog may come up: a modal one would stop the test here.
+    if (Printer()->Printers()->Count() == 0) {
+        EXPECT_FALSE(browser->PrintWithoutPrompt(error));
+        EXPECT_EQ(error, "there is no default printer");
+    }
+    const std::string pdf = dir.Path() + "/printed.pdf";
+    SetDefaultPrinterFile(pdf);
+    error.clear();
+    EXPECT_TRUE(browser->PrintWithoutPrompt(error)) << error;
+    SetDefaultPrinterFile("");
+    const std::optional<std::string> printed = os::ReadWholeFile(pdf);
+    ASSERT_TRUE(printed.has_value());
+    EXPECT_EQ(printed->substr(0, 4), "%PDF");
 }
 
 } // namespace

@@ -1,0 +1,302 @@
+// The keyboard and mouse of the main window: the application's message hook turns keys
+// into camera movement, steps through the game and the side panel's shortcuts; the mouse
+// handlers keep the engine's input state, ask for a pick on every press and wrap the
+// cursor while the right button turns the camera.
+#include "help_window.h"
+#include "init_graphics.h"
+#include "main_views.h"
+#include "umain.h"
+
+#include "game/game_objects.h"
+#include "game/game_state.h"
+#include "game/turn_flow.h"
+
+#include "engine/engine.h"
+#include "engine/frame_loop.h"
+
+#include "vcl/application.h"
+#include "vcl/keyboard_state.h"
+#include "vcl/mouse_state.h"
+#include "vcl/virtual_keys.h"
+
+namespace shell {
+
+namespace {
+
+// The engine's key slots the keys move the camera with.
+enum TCameraSlot : size_t {
+    SlotForward = 0,
+    SlotBack = 1,
+    SlotLeft = 2,
+    SlotRight = 3,
+    SlotUp = 4,
+    SlotDown = 5,
+    SlotMouseLook = engine::MouseLookSlot
+};
+
+// Key down: Slot moves the camera, Opposite stops; the right button lets go of the look.
+void StartCameraMove(size_t Slot, size_t Opposite, bool ReleaseRight) {
+    engine::KeyState[Slot] = true;
+    engine::KeyState[Opposite] = false;
+    if (ReleaseRight)
+        engine::MouseState.Right = false;
+}
+
+// The slot a key holds down while pressed, or nothing.
+std::optional<size_t> SlotOfKey(uint16_t Key) {
+    switch (Key) {
+    case vcl::VK_SHIFT:
+        return SlotMouseLook;
+    case vcl::VK_PRIOR:
+    case 'A':
+        return SlotUp;
+    case vcl::VK_NEXT:
+    case 'Y':
+        return SlotDown;
+    case vcl::VK_LEFT:
+        return SlotLeft;
+    case vcl::VK_UP:
+        return SlotForward;
+    case vcl::VK_RIGHT:
+        return SlotRight;
+    case vcl::VK_DOWN:
+        return SlotBack;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool ShiftHeld() {
+    return vcl::GetKeyState(vcl::VK_SHIFT) < 0 || engine::KeyState[SlotMouseLook];
+}
+
+// Presses a latching side-panel button and runs its click.
+void PressAndClick(TSpeedBtn* Button, void (TFMain::*Click)(vcl::TObject*), TFMain& Form) {
+    Button->SetPressed(true);
+    (Form.*Click)(Button);
+}
+
+} // namespace
+
+void TFMain::AppMessage(vcl::TMsg& Msg, bool& Handled) {
+    Handled = false;
+    if (!Active())
+        return;
+    if (Msg.message == vcl::WM_KEYDOWN)
+        KeyDown(static_cast<uint16_t>(Msg.wParam));
+    else if (Msg.message == vcl::WM_KEYUP)
+        KeyUp(static_cast<uint16_t>(Msg.wParam));
+}
+
+namespace {
+
+// The hook as the application holds it; it names its window, so a window removes only its own.
+struct TMainWindowHook {
+    TFMain* Owner;
+    void operator()(vcl::TMsg& Msg, bool& Handled) const { Owner->AppMessage(Msg, Handled); }
+};
+
+} // namespace
+
+void TFMain::InstallMessageHook() {
+    vcl::Application->OnMessage = TMainWindowHook{this};
+}
+
+void TFMain::RemoveMessageHook() {
+    const TMainWindowHook* hook = vcl::Application->OnMessage.target<TMainWindowHook>();
+    if (hook != nullptr && hook->Owner == this)
+        vcl::Application->OnMessage = nullptr;
+}
+
+void TFMain::ClearKeysAndButtons() {
+    engine::KeyState.fill(false);
+    engine::MouseState.Left = false;
+    engine::MouseState.Right = false;
+}
+
+void TFMain::KeyDown(uint16_t Key) {
+    const bool noPanel = NoPanelOpen();
+    const bool sidePanel = pControl->Enabled();
+    switch (Key) {
+    case vcl::VK_TAB:
+        if (!game::ClocksRunning && Notation->Enabled()) {
+            if (ShiftHeld())
+                Notation->PrevMove();
+            else
+                Notation->NextMove();
+        }
+        return;
+    case vcl::VK_RETURN:
+        ClearKeysAndButtons();
+        if (noPanel)
+            game::ToggleControlPanel();
+        return;
+    case vcl::VK_SHIFT:
+        engine::KeyState[SlotMouseLook] = true;
+        return;
+    case vcl::VK_ESCAPE:
+        ClearKeysAndButtons();
+        // The topmost first.
+        if (FHelp != nullptr && FHelp->Visible())
+            FHelp->bCloseClick(FHelp->bClose);
+        else if (btFile->Pressed())
+            CloseFilePanel();
+        else if (btStop->Visible() && btStop->Enabled())
+            btStopClick(btStop);
+        return;
+    case vcl::VK_SPACE:
+        game::TogglePause();
+        return;
+    case vcl::VK_PRIOR:
+    case 'A':
+        if (noPanel)
+            StartCameraMove(SlotUp, SlotDown, true);
+        return;
+    case vcl::VK_NEXT:
+    case 'Y':
+        if (noPanel)
+            StartCameraMove(SlotDown, SlotUp, false);
+        return;
+    case vcl::VK_HOME:
+        ClearKeysAndButtons();
+        game::ResetCameraView();
+        return;
+    case vcl::VK_LEFT:
+        if (noPanel)
+            StartCameraMove(SlotLeft, SlotRight, true);
+        return;
+    case vcl::VK_UP:
+        if (noPanel)
+            StartCameraMove(SlotForward, SlotBack, true);
+        return;
+    case vcl::VK_RIGHT:
+        if (noPanel)
+            StartCameraMove(SlotRight, SlotLeft, true);
+        return;
+    case vcl::VK_DOWN:
+        if (noPanel)
+            StartCameraMove(SlotBack, SlotForward, true);
+        return;
+    case 'G':
+        if (DebugSwitch && noPanel && engine::Engine != nullptr)
+            engine::Engine->WireframeAll = !engine::Engine->WireframeAll;
+        return;
+    case vcl::VK_F1:
+        if (sidePanel && btNeu->Enabled())
+            btNeuClick(btNeu);
+        return;
+    case vcl::VK_F1 + 1: // F2
+        if (sidePanel && bSetPos->Enabled() && !bSetPos->Pressed())
+            PressAndClick(bSetPos, &TFMain::bSetPosClick, *this);
+        return;
+    case vcl::VK_F1 + 3: // F4
+        if (sidePanel && btFile->Enabled())
+            PressAndClick(btFile, &TFMain::btFileClick, *this);
+        return;
+    case vcl::VK_F1 + 4: // F5
+        if (sidePanel && btSuggest->Enabled() && !SetupMode)
+            PressAndClick(btSuggest, &TFMain::btSuggestClick, *this);
+        return;
+    default:
+        return;
+    }
+}
+
+void TFMain::KeyUp(uint16_t Key) {
+    if (const std::optional<size_t> slot = SlotOfKey(Key))
+        engine::KeyState[*slot] = false;
+}
+
+void TFMain::BindMouseHandlers() {
+    for (vcl::TControl* control : std::initializer_list<vcl::TControl*>{this, pOut}) {
+        control->OnMouseDown = [this](vcl::TObject* s, vcl::TMouseButton b, vcl::TShiftState sh, int x,
+                                      int y) { FormMouseDown(s, b, sh, x, y); };
+        control->OnMouseUp = [this](vcl::TObject* s, vcl::TMouseButton b, vcl::TShiftState sh, int x, int y) {
+            FormMouseUp(s, b, sh, x, y);
+        };
+        control->OnMouseMove = [this](vcl::TObject* s, vcl::TShiftState sh, int x, int y) {
+            FormMouseMove(s, sh, x, y);
+        };
+        control->OnMouseWheel = [this](vcl::TObject* s, vcl::TShiftState sh, int delta, vcl::TPoint p,
+                                       bool& handled) { FormMouseWheel(s, sh, delta, p, handled); };
+    }
+    pControl->OnMouseMove = [this](vcl::TObject* s, vcl::TShiftState sh, int x, int y) {
+        pControlMouseMove(s, sh, x, y);
+    };
+}
+
+void TFMain::FormMouseDown(vcl::TObject*, vcl::TMouseButton Button, vcl::TShiftState, int, int) {
+    switch (Button) {
+    case vcl::TMouseButton::mbLeft:
+        engine::MouseState.Left = true;
+        break;
+    case vcl::TMouseButton::mbRight:
+        engine::MouseState.Right = true;
+        break;
+    case vcl::TMouseButton::mbMiddle:
+        engine::MouseState.Middle = true;
+        break;
+    }
+    if (Has3DDevice())
+        engine::Engine->PickAt(Button == vcl::TMouseButton::mbMiddle);
+}
+
+void TFMain::FormMouseUp(vcl::TObject*, vcl::TMouseButton Button, vcl::TShiftState, int, int) {
+    switch (Button) {
+    case vcl::TMouseButton::mbLeft:
+        engine::MouseState.Left = false;
+        break;
+    case vcl::TMouseButton::mbRight:
+        engine::MouseState.Right = false;
+        break;
+    case vcl::TMouseButton::mbMiddle:
+        engine::MouseState.Middle = false;
+        break;
+    }
+}
+
+void TFMain::FormMouseMove(vcl::TObject* Sender, vcl::TShiftState, int X, int Y) {
+    if (!game::Mode3D)
+        return;
+    auto* source = dynamic_cast<vcl::TControl*>(Sender);
+    const vcl::TPoint screen = source != nullptr ? source->ClientToScreen({X, Y}) : ClientToScreen({X, Y});
+    const vcl::TPoint p = ScreenToClient(screen);
+    // The wrap is measured on the 3D view; the point is kept in the window's coordinates.
+    const vcl::TPoint view = pOut->ScreenToClient(screen);
+    const vcl::TPoint origin = ScreenToClient(pOut->ClientToScreen({0, 0}));
+    vcl::TPoint next = p;
+    bool wrapped = false;
+    if (engine::MouseState.Right) {
+        const int width = pOut->Width(), height = pOut->Height();
+        if (view.X <= 9)
+            next.X = origin.X + width - 3, wrapped = true;
+        else if (view.X >= width - 2)
+            next.X = origin.X + 10, wrapped = true;
+        if (view.Y <= 1)
+            next = {p.X, origin.Y + height - 10}, wrapped = true;
+        else if (view.Y > height - 10)
+            next = {p.X, origin.Y + 3}, wrapped = true;
+    }
+    engine::MouseState.PreviousX = engine::MouseState.X;
+    engine::MouseState.PreviousY = engine::MouseState.Y;
+    engine::MouseState.X = next.X;
+    engine::MouseState.Y = next.Y;
+    if (wrapped) {
+        // No jump of the camera: the wrap is no movement.
+        engine::MouseState.PreviousX = next.X;
+        engine::MouseState.PreviousY = next.Y;
+        const vcl::TPoint target = ClientToScreen(next);
+        vcl::SetCursorPos(target.X, target.Y);
+    }
+}
+
+void TFMain::FormMouseWheel(vcl::TObject*, vcl::TShiftState, int WheelDelta, vcl::TPoint, bool& Handled) {
+    engine::MouseState.Wheel = WheelDelta;
+    Handled = true;
+}
+
+void TFMain::pControlMouseMove(vcl::TObject* Sender, vcl::TShiftState Shift, int X, int Y) {
+    FormMouseMove(Sender, Shift, X, Y);
+}
+
+} // namespace shell

@@ -1,0 +1,219 @@
+// Saved games: writing and reading the ".sav" files of the data folder, the list of saved
+// games and PGN files, and replaying PGN text as the current game.
+#include "main_views.h"
+#include "saved_game_file.h"
+#include "umain.h"
+
+#include "game/game_services.h"
+#include "game/game_state.h"
+#include "game/game_tick.h"
+#include "game/hud.h"
+
+#include "rules/game_state.h"
+#include "rules/notation_record.h"
+#include "rules/search.h"
+#include "rules_vcl/brett.h"
+#include "rules_vcl/engine_table.h"
+#include "rules_vcl/game_controller.h"
+
+#include "os/date_time.h"
+#include "os/files.h"
+#include "os/log.h"
+#include "os/paths.h"
+
+#include "vcl/forms.h"
+
+#include <algorithm>
+
+namespace shell {
+
+namespace {
+
+std::string DataPath(const std::string& Name) {
+    return os::DataFolder() + "/" + Name;
+}
+
+TStoredPlayer StoredPlayer(const rules::TPlayerInfo& Player) {
+    return {Player.Name, Player.Computer, Player.Remote, Player.EngineIndex, Player.Depth};
+}
+
+rules::TPlayerInfo PlayerOf(const TStoredPlayer& Stored) {
+    rules::TPlayerInfo player;
+    player.Name = Stored.Name;
+    player.Computer = Stored.Computer;
+    player.Remote = Stored.Remote;
+    player.EngineIndex = Stored.EngineIndex;
+    player.Depth = Stored.Level;
+    return player;
+}
+
+TSavedGame CurrentGame(TFMain& Form, const std::string& Comment) {
+    TSavedGame game;
+    game.Comment = Comment;
+    Form.Notation->Record().GetPGNText(game.PGN);
+    game.Players = {StoredPlayer(rules::Players[0]), StoredPlayer(rules::Players[1])};
+    game.PlayerToMove = rules::PlayerIndex;
+    game.SideToMove = rules::TurnSide;
+    game.InCheck = rules::InCheck;
+    game.SearchPly = rules::SearchPly;
+    game.SearchColour = rules::SideToMove;
+    game.MoveIndex = rules::HalfMoveCount;
+    std::copy_n(rules::SquareMoveCount.begin(), SavedCounterCount, game.Counters.begin());
+    game.WhiteClock = game::WhiteClock;
+    game.BlackClock = game::BlackClock;
+    return game;
+}
+
+// Whether the notation can read Text as a game; an empty text is the empty game.
+bool PGNAccepted(const std::string& Text) {
+    if (Text.empty())
+        return true;
+    rules::TNotationRecord scratch;
+    scratch.English = true;
+    return scratch.LoadPGN(Text) == 0;
+}
+
+} // namespace
+
+bool TFMain::SaveGameFile(const std::string& Name, const std::string& Comment, std::string& Error) {
+    try {
+        const std::string folder = os::DataFolder();
+        os::CreateFolder(folder);
+        os::WriteFileAtomically(DataPath(Name + ".sav"), EncodeSavedGame(CurrentGame(*this, Comment)));
+        return true;
+    } catch (const std::exception& error) {
+        Error = error.what();
+        os::Log("saving the game \"" + Name + "\": " + Error);
+        return false;
+    }
+}
+
+bool TFMain::SaveGameFile(const std::string& Name, const std::string& Comment) {
+    std::string error;
+    return SaveGameFile(Name, Comment, error);
+}
+
+bool TFMain::LoadGameFile(const std::string& FileName) {
+    // The whole file is read and checked before anything of the current game changes.
+    std::string reason;
+    std::optional<TSavedGame> game;
+    const std::optional<std::string> bytes = os::ReadWholeFile(DataPath(FileName));
+    if (!bytes) {
+        reason = "the file cannot be opened";
+    } else {
+        TSavedGameLimits limits;
+        limits.EngineCount = static_cast<int32_t>(rules::EngineTable.size());
+        limits.PlyCount = rules::PlyCount;
+        game = DecodeSavedGame(*bytes, limits, reason);
+        if (game && !PGNAccepted(game->PGN)) {
+            reason = "its moves are no game the notation can read";
+            game.reset();
+        }
+    }
+    if (!game) {
+        os::Log("loading the saved game \"" + FileName + "\": " + reason);
+        ShowNotice("The saved game could not be read: " + reason + ".");
+        return false;
+    }
+    // An open set-up ends only for a file that is taken.
+    FinishSetup();
+    LoadSavedGame(*game);
+    return true;
+}
+
+void TFMain::LoadSavedGame(const TSavedGame& Game) {
+    const bool withState = Game.PlayerToMove == 0 || Game.PlayerToMove == 1;
+    std::array<rules::TPlayerInfo, 2> players = {PlayerOf(Game.Players[0]), PlayerOf(Game.Players[1])};
+    if (withState) {
+        players[static_cast<size_t>(Game.PlayerToMove)].Computer = false;
+        if (!game::NetworkGame) {
+            rules::Players = players;
+            rules::Players[0].Name = "White";
+            rules::Players[1].Name = "Black";
+            rules::Players[0].Remote = rules::Players[1].Remote = false;
+            const bool whiteComputer = rules::Players[0].Computer;
+            const bool blackComputer = rules::Players[1].Computer;
+            cbOptWhitePlayer->SetItemIndex(blackComputer ? 0 : whiteComputer ? 1 : 0);
+            cbOptBlackPlayer->SetItemIndex(blackComputer ? 1 : 0);
+            SetBoard2DSide(!(whiteComputer && !blackComputer));
+        }
+        game::WhiteClock = Game.WhiteClock;
+        game::BlackClock = Game.BlackClock;
+    }
+    ReplayNotation(Game.PGN);
+    if (withState) {
+        // After the replay, whose position change resets the search state and the castling
+        // counters: the stored values are the game's.
+        rules::PlayerIndex = Game.PlayerToMove;
+        rules::TurnSide = Game.SideToMove;
+        rules::InCheck = Game.InCheck;
+        rules::SearchPly = Game.SearchPly;
+        rules::SideToMove = Game.SearchColour;
+        rules::HalfMoveCount = Game.MoveIndex;
+        std::copy(Game.Counters.begin(), Game.Counters.end(), rules::SquareMoveCount.begin());
+    }
+    game::ClocksRunning = true;
+    Notation->SetEnabled(true);
+    if (game::NetworkGame) {
+        const rules::TPlayerInfo& toMove = rules::Players[rules::TurnSide == rules::White ? 0 : 1];
+        if (toMove.Remote)
+            game::MoveMade = true;
+    }
+}
+
+void TFMain::ReplayNotation(const std::string& Text) {
+    rules::SetupPiece = 0;
+    rules::SearchPly = 0;
+    Brett2D->SetEditMode(false);
+    pTWeiss->SetCaption(game::FormatClock(game::WhiteClock));
+    pTSchwarz->SetCaption(game::FormatClock(game::BlackClock));
+
+    rules::TNotationRecord& record = Notation->Record();
+    record.NewGame();
+    if (OpeningBook() != nullptr)
+        OpeningBook()->BookOpen();
+    rules::GameBoard = rules::StartPosition();
+    if (!Text.empty() && record.LoadPGN(Text) != 0)
+        os::Log("replaying a game: its PGN text was not read");
+    SyncBoardViews(true, true);
+    Notation->GotoEnd();
+
+    const double now = game::GameServices().TimeOfDay();
+    game::WhiteClockStart = now - game::WhiteClock;
+    game::BlackClockStart = now - game::BlackClock;
+    game::ShowMoveInfo("", 0, 0, nullptr, false);
+    if (Timer2DMsg->Enabled())
+        Timer2DMsg->SetInterval(500);
+    lb2DZugInfo->Hide();
+    game::SendGameStatePending = true;
+    rules::ProbeGameOver();
+}
+
+void TFMain::ListSavedGames(const std::string& Ext) {
+    const bool saved = Ext == "sav";
+    btLoad->Show();
+    btLoad->SetCaption(saved ? "Load game" : "Import");
+    for (vcl::TControl* control :
+         std::initializer_list<vcl::TControl*>{btDelete, Label1, Label3, Edit1, Edit2, btSave})
+        control->SetVisible(saved);
+    lbFiles->Items()->Clear();
+    FileInfos.clear();
+    vcl::Screen->SetCursor(3);
+    // Every file is listed, however many there are.
+    for (const os::FolderEntry& entry : os::ListFolder(os::DataFolder(), "*." + Ext)) {
+        TFileInfo info;
+        info.Name = entry.name;
+        info.Date = os::ToDateTime(entry.writeTime);
+        if (!btPGN->Pressed()) {
+            const std::optional<std::string> bytes = os::ReadWholeFile(DataPath(entry.name));
+            info.Comment = bytes ? SavedComment(*bytes) : "";
+        }
+        lbFiles->Items()->Add(info.Name + " : " +
+                              os::FormatDateTime(os::GetFormatSettings().shortDateFormat, info.Date) +
+                              "    " + info.Comment);
+        FileInfos.push_back(std::move(info));
+    }
+    vcl::Screen->SetCursor(vcl::crDefault);
+}
+
+} // namespace shell

@@ -1,0 +1,210 @@
+// The main window's keys and mouse: the camera flags, the panel rules, Esc's order, Tab
+// through the record, the right-drag wrap, and keys while another window is active.
+#include "shell_fixture.h"
+
+#include "shell/help_window.h"
+
+#include "game/game_state.h"
+#include "rules/game_state.h"
+#include "rules/move_entry.h"
+
+#include "engine/frame_loop.h"
+
+#include "vcl/application.h"
+#include "vcl/messages.h"
+#include "vcl/mouse_state.h"
+#include "vcl/virtual_keys.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace shell::testing {
+namespace {
+
+class InputTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        CreateMainWindow();
+        form->SetBounds(0, 0, 1000, 700);
+        Activate(form);
+        engine::KeyState.fill(false);
+        engine::MouseState = {};
+    }
+    void TearDown() override {
+        engine::KeyState.fill(false);
+        engine::MouseState = {};
+        ShellTest::TearDown();
+    }
+    static void Activate(vcl::TForm* Form) {
+        Form->Show();
+        Form->Widget()->activateWindow();
+        QApplication::setActiveWindow(Form->Widget());
+        vcl::Application->ProcessMessages();
+    }
+    void Key(vcl::UINT Message, uint16_t Code) {
+        vcl::TMsg msg;
+        msg.hwnd = form->Handle();
+        msg.message = Message;
+        msg.wParam = Code;
+        bool handled = true;
+        form->AppMessage(msg, handled);
+        EXPECT_FALSE(handled) << "every message goes on to its control";
+    }
+    void Down(uint16_t Code) { Key(vcl::WM_KEYDOWN, Code); }
+    void Up(uint16_t Code) { Key(vcl::WM_KEYUP, Code); }
+    std::array<bool, engine::KeySlotCount>& Flags() { return engine::KeyState; }
+};
+
+TEST_F(InputTest, TheWindowIsActive) {
+    ASSERT_TRUE(form->Active());
+}
+
+struct CameraKey {
+    uint16_t key;
+    size_t slot;
+};
+
+TEST_F(InputTest, EachCameraKeyHoldsItsFlagUntilReleased) {
+    for (const CameraKey& c :
+         {CameraKey{vcl::VK_UP, 0}, CameraKey{vcl::VK_DOWN, 1}, CameraKey{vcl::VK_LEFT, 2},
+          CameraKey{vcl::VK_RIGHT, 3}, CameraKey{vcl::VK_PRIOR, 4}, CameraKey{'A', 4},
+          CameraKey{vcl::VK_NEXT, 5}, CameraKey{'Y', 5}, CameraKey{vcl::VK_SHIFT, 12}}) {
+        Down(c.key);
+        EXPECT_TRUE(Flags()[c.slot]) << c.key;
+        Up(c.key);
+        EXPECT_FALSE(Flags()[c.slot]) << c.key;
+    }
+}
+
+TEST_F(InputTest, UpThenDownLeavesOnlyBackAndReleasingDownStops) {
+    engine::MouseState.Right = true;
+    Down(vcl::VK_UP);
+    EXPECT_FALSE(engine::MouseState.Right) << "a camera key ends the right-button look";
+    Down(vcl::VK_DOWN);
+    EXPECT_FALSE(Flags()[0]);
+    EXPECT_TRUE(Flags()[1]);
+    Up(vcl::VK_DOWN);
+    EXPECT_FALSE(Flags()[0]);
+    EXPECT_FALSE(Flags()[1]);
+}
+
+TEST_F(InputTest, CameraKeysAreIgnoredWithAPanelOpen) {
+    for (vcl::TPanel* panel : {form->pFile, form->pOptionen}) {
+        panel->Show();
+        for (uint16_t key :
+             {uint16_t(vcl::VK_UP), uint16_t(vcl::VK_LEFT), uint16_t('A'), uint16_t(vcl::VK_NEXT)})
+            Down(key);
+        EXPECT_EQ(std::count(Flags().begin(), Flags().end(), true), 0);
+        panel->Hide();
+    }
+}
+
+TEST_F(InputTest, EscClosesTheSavedGamesPanelBeforeStoppingTheComputer) {
+    form->btFile->SetPressed(true);
+    form->btFileClick(form->btFile);
+    form->btStop->Show();
+    Flags()[0] = true;
+    engine::MouseState.Left = true;
+    Down(vcl::VK_ESCAPE);
+    EXPECT_FALSE(form->pFile->Visible());
+    EXPECT_FALSE(form->btFile->Pressed());
+    EXPECT_FALSE(Flags()[0]);
+    EXPECT_FALSE(engine::MouseState.Left);
+    EXPECT_TRUE(form->btStop->Visible()) << "one thing at a time";
+}
+
+TEST_F(InputTest, TabStepsThroughTheRecordOnlyWhileTheClocksStand) {
+    ASSERT_TRUE(rules::EnterMove(35, 55, false));
+    ASSERT_TRUE(rules::EnterMove(85, 65, false));
+    game::ClocksRunning = true;
+    Down(vcl::VK_SHIFT);
+    Down(vcl::VK_TAB);
+    EXPECT_EQ(rules::GameBoard[65], -rules::Pawn) << "no step during a running game";
+
+    game::ClocksRunning = false;
+    Down(vcl::VK_TAB); // Shift held: back
+    EXPECT_EQ(rules::GameBoard[85], -rules::Pawn);
+    Up(vcl::VK_SHIFT);
+    game::ClocksRunning = false;
+    Down(vcl::VK_TAB);
+    EXPECT_EQ(rules::GameBoard[65], -rules::Pawn);
+}
+
+TEST_F(InputTest, FunctionKeysPressTheirButtons) {
+    Down(vcl::VK_F1 + 3);
+    EXPECT_TRUE(form->btFile->Pressed());
+    EXPECT_TRUE(form->pFile->Visible());
+    Down(vcl::VK_ESCAPE);
+    form->pControl->SetEnabled(false);
+    Down(vcl::VK_F1 + 3);
+    EXPECT_FALSE(form->pFile->Visible()) << "not while the side panel is disabled";
+}
+
+TEST_F(InputTest, KeysAreIgnoredWhileAnotherWindowIsActive) {
+    vcl::TForm other(nullptr);
+    Activate(&other);
+    ASSERT_FALSE(form->Active());
+    Down(vcl::VK_UP);
+    Down(vcl::VK_F1 + 3);
+    EXPECT_FALSE(Flags()[0]);
+    EXPECT_FALSE(form->pFile->Visible());
+}
+
+TEST_F(InputTest, TheWindowsHookTakesKeysUntilTheWindowGoes) {
+    form->InstallMessageHook();
+    vcl::TMsg msg;
+    msg.hwnd = form->Handle();
+    msg.message = vcl::WM_KEYDOWN;
+    msg.wParam = vcl::VK_UP;
+    bool handled = true;
+    vcl::Application->OnMessage(msg, handled);
+    EXPECT_TRUE(Flags()[0]);
+    EXPECT_FALSE(handled);
+    delete form;
+    form = nullptr;
+    EXPECT_FALSE(vcl::Application->OnMessage) << "no hook is left to a window that has gone";
+}
+
+TEST_F(InputTest, ARightDragWrapsAtTheViewsEdgesWithoutACameraJump) {
+    game::Mode3D = true;
+    form->pOut->Show();
+    const int width = form->pOut->Width();
+    const int height = form->pOut->Height();
+    ASSERT_GT(width, 100);
+    form->FormMouseMove(form->pOut, {}, 300, 200);
+    EXPECT_EQ(engine::MouseState.X, 300);
+    form->FormMouseMove(form->pOut, {}, 290, 210);
+    EXPECT_EQ(engine::MouseState.PreviousX, 300) << "a plain move keeps the previous point";
+
+    form->FormMouseDown(form->pOut, vcl::TMouseButton::mbRight, {}, 290, 210);
+    EXPECT_TRUE(engine::MouseState.Right);
+    form->FormMouseMove(form->pOut, {}, 5, 210);
+    EXPECT_EQ(engine::MouseState.X, width - 3);
+    EXPECT_EQ(engine::MouseState.PreviousX, width - 3) << "no jump of the camera";
+    vcl::TPoint cursor;
+    ASSERT_TRUE(vcl::GetCursorPos(cursor));
+    EXPECT_EQ(cursor, form->pOut->ClientToScreen({width - 3, 210}));
+    form->FormMouseMove(form->pOut, {}, width - 1, 210);
+    EXPECT_EQ(engine::MouseState.X, 10);
+    form->FormMouseMove(form->pOut, {}, 250, 0);
+    EXPECT_EQ(engine::MouseState.X, 250) << "a vertical wrap keeps the horizontal place";
+    EXPECT_EQ(engine::MouseState.Y, height - 10);
+
+    form->FormMouseUp(form->pOut, vcl::TMouseButton::mbRight, {}, 250, 0);
+    form->FormMouseMove(form->pOut, {}, 5, 210);
+    EXPECT_EQ(engine::MouseState.X, 5) << "no wrap without the right button";
+}
+
+TEST_F(InputTest, TheWheelIsTakenAndTheMouseIsIgnoredIn2D) {
+    bool handled = false;
+    form->FormMouseWheel(form->pOut, {}, -120, {0, 0}, handled);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(engine::MouseState.Wheel, -120);
+    game::Mode3D = false;
+    form->FormMouseMove(form->pOut, {}, 40, 50);
+    EXPECT_EQ(engine::MouseState.X, 0);
+}
+
+} // namespace
+} // namespace shell::testing

@@ -1,0 +1,274 @@
+// The saved-games panel on the main window: saving under typed names, loading with the
+// state restored, damaged files refused with the game kept, the lists, deleting and the
+// PGN import.
+#include "shell_fixture.h"
+
+#include "game/game_state.h"
+#include "game/main_view.h"
+#include "rules/game_state.h"
+#include "rules/move_entry.h"
+#include "shell/net_handover.h"
+#include "shell/saved_game_file.h"
+
+#include "os/files.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace shell::testing {
+namespace {
+
+using ::testing::AllOf;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+class SavedGamesTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        CreateMainWindow();
+    }
+    std::string Pgn() {
+        std::string text;
+        form->Notation->Record().GetPGNText(text);
+        return text;
+    }
+    void PlayTwoMoves() {
+        ASSERT_TRUE(rules::EnterMove(35, 55, false)); // e2-e4
+        ASSERT_TRUE(rules::EnterMove(85, 65, false)); // e7-e5
+    }
+    void Save(const std::string& Name, const std::string& Comment = "") {
+        form->Edit1->SetText(Name);
+        form->Edit2->SetText(Comment);
+        form->btSaveClick(form->btSave);
+    }
+    std::vector<std::string> SavedFiles() {
+        std::vector<std::string> names;
+        for (const os::FolderEntry& entry : os::ListFolder(folder.Path(), "*.sav"))
+            names.push_back(entry.name);
+        return names;
+    }
+    std::vector<std::string> Lines() {
+        std::vector<std::string> lines;
+        for (int i = 0; i < form->lbFiles->Items()->Count(); ++i)
+            lines.push_back(form->lbFiles->Items()->Strings(i));
+        return lines;
+    }
+};
+
+TEST_F(SavedGamesTest, ANameWithOrWithoutItsExtensionIsOneFile) {
+    PlayTwoMoves();
+    Save("match", "first");
+    EXPECT_THAT(TakeQuestions(), IsEmpty());
+    Save("match.sav", "second");
+    EXPECT_THAT(TakeQuestions(), ElementsAre("Override existing game?"));
+    EXPECT_THAT(SavedFiles(), ElementsAre("match.sav"));
+    const std::optional<std::string> bytes = os::ReadWholeFile(folder.Path() + "/match.sav");
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(SavedComment(*bytes), "second");
+}
+
+TEST_F(SavedGamesTest, UnusableNamesAreRefusedAndNothingIsWritten) {
+    for (const char* name : {"", "   ", ".sav", "../outside", "a/b", "a\\b"}) {
+        Save(name);
+        const std::vector<std::string> said = TakeQuestions();
+        ASSERT_EQ(said.size(), 1u) << name;
+        EXPECT_TRUE(said[0] == "Please enter a name" || said[0].find("must not contain") != std::string::npos)
+            << name << ": " << said[0];
+    }
+    EXPECT_THAT(SavedFiles(), IsEmpty());
+}
+
+TEST_F(SavedGamesTest, AFailedSaveSaysWhyAndKeepsThePanelOpen) {
+    std::filesystem::create_directory(folder.Path() + "/blocked.sav");
+    form->btFile->SetPressed(true);
+    form->btFileClick(form->btFile);
+    Save("blocked");
+    EXPECT_THAT(TakeQuestions(),
+                ElementsAre(AllOf(HasSubstr("The game could not be saved: "), HasSubstr("Is a directory"))));
+    EXPECT_TRUE(form->pFile->Visible());
+}
+
+TEST_F(SavedGamesTest, ARoundTripRestoresTheMovesClocksCountersAndPlayers) {
+    PlayTwoMoves();
+    const std::string pgn = Pgn();
+    game::WhiteClock = 0.01;
+    game::BlackClock = 0.02;
+    rules::Players[1].Computer = true;
+    rules::Players[1].Depth = 7;
+    const auto counters = rules::SquareMoveCount;
+    const int32_t moves = rules::HalfMoveCount;
+    std::string error;
+    ASSERT_TRUE(form->SaveGameFile("round", "c", error)) << error;
+
+    form->btNeuClick(form->btNeu);
+    TakeQuestions();
+    game::WhiteClock = game::BlackClock = 0;
+    rules::Players[1].Depth = 2;
+    ASSERT_NE(Pgn(), pgn);
+
+    ASSERT_TRUE(form->LoadGameFile("round.sav"));
+    EXPECT_THAT(TakeQuestions(), IsEmpty());
+    EXPECT_EQ(Pgn(), pgn);
+    EXPECT_EQ(rules::GameBoard[65], -rules::Pawn);
+    EXPECT_EQ(game::WhiteClock, 0.01);
+    EXPECT_EQ(game::BlackClock, 0.02);
+    EXPECT_EQ(rules::HalfMoveCount, moves);
+    EXPECT_TRUE(std::equal(counters.begin(), counters.begin() + 99, rules::SquareMoveCount.begin()));
+    EXPECT_EQ(rules::Players[1].Depth, 7);
+    EXPECT_TRUE(rules::Players[1].Computer);
+    EXPECT_EQ(rules::Players[1].Name, "Black");
+    EXPECT_EQ(rules::PlayerIndex, 0);
+    EXPECT_TRUE(game::ClocksRunning);
+    EXPECT_EQ(form->cbOptBlackPlayer->ItemIndex(), 1);
+}
+
+TEST_F(SavedGamesTest, AStoredPlayerToMoveBeyondBothReplaysOnlyTheMoves) {
+    PlayTwoMoves();
+    TSavedGame stored;
+    form->Notation->Record().GetPGNText(stored.PGN);
+    stored.PlayerToMove = 2;
+    stored.WhiteClock = 0.3;
+    stored.Players[0].Computer = true;
+    folder.Add("other.sav", EncodeSavedGame(stored));
+    form->btNeuClick(form->btNeu);
+    TakeQuestions();
+
+    ASSERT_TRUE(form->LoadGameFile("other.sav"));
+    EXPECT_EQ(Pgn(), stored.PGN);
+    EXPECT_EQ(game::WhiteClock, 0) << "the clocks are not taken";
+    EXPECT_FALSE(rules::Players[0].Computer) << "the players are not taken";
+}
+
+TEST_F(SavedGamesTest, DamagedFilesAreRefusedAndTheGameStays) {
+    PlayTwoMoves();
+    const std::string pgn = Pgn();
+    TSavedGame garbage;
+    garbage.PGN = "this is { no game";
+    std::string truncated = EncodeSavedGame(TSavedGame{});
+    truncated.resize(300);
+    TSavedGame hostileEngine;
+    hostileEngine.Players[0].EngineIndex = 30000;
+    const std::pair<const char*, std::string> files[] = {
+        {"empty.sav", ""},
+        {"truncated.sav", truncated},
+        {"engine.sav", EncodeSavedGame(hostileEngine)},
+        {"garbage.sav", EncodeSavedGame(garbage)},
+    };
+    for (const auto& [name, bytes] : files) {
+        folder.Add(name, bytes);
+        EXPECT_FALSE(form->LoadGameFile(name)) << name;
+        const std::vector<std::string> said = TakeQuestions();
+        ASSERT_EQ(said.size(), 1u) << name;
+        EXPECT_THAT(said[0], HasSubstr("The saved game could not be read: ")) << name;
+        EXPECT_EQ(Pgn(), pgn) << name;
+    }
+    EXPECT_FALSE(form->LoadGameFile("missing.sav"));
+    EXPECT_THAT(TakeQuestions(), ElementsAre(HasSubstr("cannot be opened")));
+}
+
+TEST_F(SavedGamesTest, LowerCaseCastlingLoadsAsCastlingAndNamesKeepTheirLetters) {
+    TSavedGame stored;
+    stored.PGN = "[White \"Bob\"]\n[Black \"Joe\"]\n\n1. e4 e5 2. Nf3 Nc6 3. Bc4 Bc5 4. o-o *";
+    folder.Add("castle.sav", EncodeSavedGame(stored));
+    ASSERT_TRUE(form->LoadGameFile("castle.sav")) << ::testing::PrintToString(TakeQuestions());
+    EXPECT_EQ(rules::GameBoard[27], rules::King);
+    EXPECT_THAT(Pgn(), HasSubstr("O-O"));
+    EXPECT_THAT(Pgn(), HasSubstr("Bob"));
+}
+
+TEST_F(SavedGamesTest, TheListShowsCommentsOfSavedGamesOnlyAndEveryFile) {
+    for (int i = 0; i < 130; ++i) {
+        TSavedGame game;
+        game.Comment = "note " + std::to_string(i);
+        folder.Add("g" + std::to_string(1000 + i) + ".sav", EncodeSavedGame(game));
+    }
+    folder.Add("games.pgn", "[Event \"A\"]\n\n1. e4 *\n");
+    form->ListSavedGames("sav");
+    ASSERT_EQ(form->FileInfos.size(), 130u);
+    EXPECT_THAT(Lines()[0], ::testing::StartsWith("g1000.sav : "));
+    EXPECT_THAT(Lines()[0], ::testing::EndsWith("    note 0"));
+    EXPECT_TRUE(form->btSave->Visible());
+
+    form->btPGN->SetPressed(true);
+    form->btPGNClick(form->btPGN);
+    ASSERT_EQ(Lines().size(), 1u);
+    EXPECT_THAT(Lines()[0], ::testing::EndsWith("    "));
+    EXPECT_EQ(form->btLoad->Caption(), "Import");
+    EXPECT_FALSE(form->btSave->Visible());
+}
+
+TEST_F(SavedGamesTest, ClickingALineTakesItsNameAndDeletingAsksFirst) {
+    folder.Add("keep.sav", EncodeSavedGame(TSavedGame{}));
+    form->ListSavedGames("sav");
+    form->lbFiles->SetItemIndex(0);
+    form->lbFilesClick(form->lbFiles);
+    EXPECT_EQ(form->Edit1->GetText(), "keep");
+
+    answer = vcl::mrNo;
+    form->btDeleteClick(form->btDelete);
+    EXPECT_THAT(TakeQuestions(), ElementsAre("Delete marked game?"));
+    EXPECT_THAT(SavedFiles(), ElementsAre("keep.sav"));
+    answer = vcl::mrYes;
+    form->btDeleteClick(form->btDelete);
+    EXPECT_THAT(SavedFiles(), IsEmpty());
+    EXPECT_TRUE(form->FileInfos.empty());
+}
+
+TEST_F(SavedGamesTest, ThePanelOpensCentredAndClosesOnlyThroughItsButton) {
+    form->btFile->SetPressed(true);
+    form->btFileClick(form->btFile);
+    EXPECT_TRUE(form->pFile->Visible());
+    EXPECT_FALSE(form->pControl->Enabled());
+    form->btFile->SetPressed(false);
+    form->btFileClick(form->btFile);
+    EXPECT_TRUE(form->btFile->Pressed()) << "a second click keeps it open";
+    form->btFileCloseClick(form->btFileClose);
+    EXPECT_FALSE(form->pFile->Visible());
+    EXPECT_TRUE(form->pControl->Enabled());
+
+    rules::Players[0].Computer = rules::Players[1].Computer = true;
+    form->btFile->SetPressed(true);
+    form->btFileClick(form->btFile);
+    EXPECT_FALSE(form->btFile->Pressed()) << "refused during a computer match";
+    EXPECT_FALSE(form->pFile->Visible());
+}
+
+TEST_F(SavedGamesTest, TheAutosaveWritesThroughTheGamesView) {
+    PlayTwoMoves();
+    EXPECT_TRUE(game::MainView().SaveGameFile("autosave", ""));
+    EXPECT_THAT(SavedFiles(), ElementsAre("autosave.sav"));
+}
+
+TEST_F(SavedGamesTest, AnImportedPGNGameStartsAtItsFirstPositionWithTwoPeople) {
+    folder.Add("games.pgn", "[Event \"Club\"]\n[Site \"Town\"]\n[Date \"1999.??.??\"]\n[White \"Ann\"]\n"
+                            "[Black \"Ben\"]\n[Result \"1-0\"]\n\n1. e4 e5 2. Qh5 Nc6 1-0\n\n"
+                            "[Event \"?\"]\n[White \"Cid\"]\n[Black \"Dan\"]\n\n1. d4 *\n");
+    rules::Players[1].Computer = true;
+    form->btPGN->SetPressed(true);
+    form->btPGNClick(form->btPGN);
+    form->lbFiles->SetItemIndex(0);
+    form->btLoadClick(form->btLoad);
+    EXPECT_TRUE(form->PGN->Visible());
+    EXPECT_FALSE(form->lbFiles->Visible());
+    ASSERT_EQ(form->PGN->Games().size(), 2u);
+
+    form->PGNPGNDblClick(form->PGN, form->PGN->ReadGameText(0), 0);
+    EXPECT_FALSE(form->pFile->Visible());
+    EXPECT_FALSE(rules::Players[1].Computer);
+    EXPECT_EQ(rules::GameBoard[35], rules::Pawn) << "at the first position";
+    EXPECT_THAT(Pgn(), HasSubstr("Qh5"));
+}
+
+TEST_F(SavedGamesTest, ThePeersGameStateIsReplayed) {
+    NetHandover = {HandoverGameState, 0, 0, 0, "[Event \"x\"]\r\n\r\n1. e4 e5 2. Nf3 *|0|1|0|0|5|0|0|9", 0};
+    form->ApplyNetHandover();
+    EXPECT_EQ(rules::GameBoard[46], rules::Knight);
+    EXPECT_EQ(rules::GameBoard[65], -rules::Pawn);
+    EXPECT_TRUE(game::SendGameStatePending == false) << "the peer has this game already";
+    EXPECT_EQ(rules::PlayerIndex, 1);
+}
+
+} // namespace
+} // namespace shell::testing
