@@ -43,7 +43,7 @@ int32_t FindEmptySlot(const TCapturedRow& Row, uint8_t HomeType) {
 // it leaves its place. -1 none.
 int32_t TakeFromRow(TCapturedRow& Row, int32_t Code) {
     for (int32_t i = 15; i >= 0; --i) {
-        TFigur* figur = FigurByIndex(Row[size_t(i)].FigurIndex);
+        TFigur* figur = FigurAt(Row[size_t(i)].FigurIndex);
         if (!figur || FigurTypeToBoardCode(figur->GetType(), figur->GetColour()) != Code)
             continue;
         const int32_t index = Row[size_t(i)].FigurIndex;
@@ -116,7 +116,7 @@ void CapturedSlotPosition(int16_t Slot, int16_t Colour, uint8_t FigurType, engin
 }
 
 int32_t ReserveCapturedSlot(int16_t Index, bool Reserve, engine::D3DXVECTOR3& Pos) {
-    TFigur* figur = FigurByIndex(Index);
+    TFigur* figur = FigurAt(Index);
     if (!ActiveEngine() || !figur)
         return -1;
     TCapturedRow& row = CapturedRow(figur->GetColour());
@@ -137,7 +137,7 @@ void RepositionCapturedFigurs() {
     for (int32_t colour : {1, 0}) {
         const TCapturedRow& row = CapturedRow(colour);
         for (size_t i = 0; i < row.size(); ++i)
-            if (TFigur* figur = FigurByIndex(row[i].FigurIndex)) {
+            if (TFigur* figur = FigurAt(row[i].FigurIndex)) {
                 engine::D3DXVECTOR3 pos;
                 CapturedSlotPosition(int16_t(i), int16_t(colour), figur->GetType(), pos);
                 figur->SetPosition(pos);
@@ -156,7 +156,7 @@ int16_t CaptureAt(const rules::TPos& Square) {
 }
 
 void CaptureFigur(int16_t Index) {
-    TFigur* figur = FigurByIndex(Index);
+    TFigur* figur = FigurAt(Index);
     if (!ActiveEngine() || !figur)
         return;
     // A promoted piece goes back as the piece it was created as, into that type's place.
@@ -180,7 +180,7 @@ bool TakeFigurFromReserve(int16_t Square, int16_t Piece, bool Pick) {
     const bool converted = index < 0 && BoardCodeToFigurType(Piece) != 0 && BoardCodeToFigurType(Piece) < 5;
     if (converted)
         index = TakeFromRow(row, Piece > 0 ? rules::Pawn : -rules::Pawn);
-    TFigur* figur = FigurByIndex(index);
+    TFigur* figur = FigurAt(index);
     if (!figur)
         return false;
     if (converted) {

@@ -3,6 +3,7 @@
 
 #include "active_engine.h"
 #include "board_terrain.h"
+#include "figur_lookup.h"
 #include "game_state.h"
 #include "piece_sets.h"
 
@@ -148,7 +149,23 @@ void TFigur::SetType(uint8_t Type, uint8_t Reload) {
     FigurType = Type;
     if (!Reload)
         return;
+    ReloadModel();
     SetupFigurSet(ListIndex, PieceSet, Type);
+}
+
+// The bound model takes the mesh (or the model and skin) of its set for the current type.
+void TFigur::ReloadModel() {
+    if (scene::TD3DObject* mesh = XModel()) {
+        const int32_t model = FigurModelIndex(Colour, FigurType);
+        if (model >= 0)
+            mesh->SetXFile(model);
+    } else if (scene::TD3DMD2* figure = MD2Model()) {
+        const int32_t model = FigurModelIndex(Colour, FigurType), skin = FigurSkinIndex(Colour, FigurType);
+        if (model >= 0 && skin >= 0) {
+            figure->SetModel(model);
+            figure->SetTexture(skin);
+        }
+    }
 }
 
 void TFigur::RestoreInitialType() {

@@ -245,6 +245,7 @@ public:
     TFigurEvent OnAttackReach = nullptr;
 
 private:
+    void ReloadModel();
     void ResetAnimations();
     // Rotation and RotationMatrix from Angles; false (nothing stored) without a model.
     bool TurnTo(const D3DXVECTOR3& Angles);

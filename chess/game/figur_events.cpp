@@ -153,7 +153,7 @@ bool SetFigurenSatz(uint8_t PieceSet, int32_t Side, bool Force) {
 void OnFigurArrived(int32_t Index, const rules::TPos& /*Square*/) {
     if (Index == AwaitedFigur)
         EndAwaitedWait();
-    TFigur* arrived = FigurByIndex(Index);
+    TFigur* arrived = FigurAt(Index);
     if (!arrived)
         return;
     // A walk to a point (the top of an arc) ends off the board: nothing is captured there.
@@ -168,12 +168,12 @@ void OnFigurArrived(int32_t Index, const rules::TPos& /*Square*/) {
 }
 
 void OnFigurAttackReach(int32_t Index, const rules::TPos& Square) {
-    TFigur* attacker = FigurByIndex(Index);
+    TFigur* attacker = FigurAt(Index);
     if (!ActiveEngine() || !attacker || Square == rules::TPos{-1, -1})
         return;
     TFigurOnSquare info;
     FindFigurAt(Square, info);
-    TFigur* victim = FigurByIndex(info.Index);
+    TFigur* victim = FigurAt(info.Index);
     if (!victim)
         return;
     int16_t captured = -1;
@@ -213,9 +213,9 @@ bool OnProjectileHit(uint8_t HitKind, int32_t ParticleIndex, const engine::TColl
         const rules::TPos cell = terrain->CellAt(at.x, at.z);
         TFigurOnSquare info;
         FindFigurAt(CellToSquare(cell), info);
-        victim = FigurByIndex(info.Index);
+        victim = FigurAt(info.Index);
     }
-    TFigur* attacker = FigurByIndex(ProjectileAttacker(ParticleIndex));
+    TFigur* attacker = FigurAt(ProjectileAttacker(ParticleIndex));
     bool result = true;
     bool sparks = false;
     engine::TBoundBox box;

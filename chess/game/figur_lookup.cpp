@@ -29,10 +29,6 @@ int32_t FigurTypeToBoardCode(uint8_t FigurType, int16_t Colour) {
     return Colour == 1 ? FigurType + 1 : -(FigurType + 1);
 }
 
-TFigur* FigurByIndex(int32_t Index) {
-    return Index >= 0 && size_t(Index) < FigurList.size() ? FigurList[size_t(Index)].get() : nullptr;
-}
-
 void FindFigurAt(const rules::TPos& Square, TFigurOnSquare& Info) {
     Info = TFigurOnSquare{};
     for (size_t i = 0; i < FigurList.size(); ++i) {
@@ -62,11 +58,19 @@ int32_t FindFigurByModel(int32_t Index, uint8_t Kind) {
     return -1;
 }
 
+namespace {
+
+uint8_t PieceSetOf(int32_t Colour) {
+    return Colour == 1 ? WhitePieceSet : BlackPieceSet;
+}
+
+} // namespace
+
 int32_t FigurModelIndex(int32_t Colour, uint8_t FigurType) {
     engine::TEngine* e = ActiveEngine();
     if (!e)
         return -1;
-    const uint8_t set = Colour == 1 ? WhitePieceSet : BlackPieceSet;
+    const uint8_t set = PieceSetOf(Colour);
     std::string name;
     FigurModelFile(set, FigurType, name);
     if (IsMeshPieceSet(set))
@@ -75,13 +79,10 @@ int32_t FigurModelIndex(int32_t Colour, uint8_t FigurType) {
 }
 
 int32_t FigurSkinIndex(int32_t Colour, uint8_t FigurType) {
-    engine::TEngine* e = ActiveEngine();
-    if (!e)
-        return -1;
-    const uint8_t set = Colour == 1 ? WhitePieceSet : BlackPieceSet;
     std::string name;
-    FigurSkinFile(set, FigurType, uint8_t(Colour == 1 ? 1 : 0), name);
-    return engine::TEngine::FindResourceByName(e->Textures, name);
+    FigurSkinFile(PieceSetOf(Colour), FigurType, uint8_t(Colour == 1 ? 1 : 0), name);
+    engine::TEngine* e = ActiveEngine();
+    return e ? engine::TEngine::FindResourceByName(e->Textures, name) : -1;
 }
 
 } // namespace game

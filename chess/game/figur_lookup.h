@@ -9,8 +9,6 @@
 
 namespace game {
 
-class TFigur;
-
 // What stands on a square.
 struct TFigurOnSquare {
     int32_t FigurType = 6; // 0 pawn .. 5 king, 6 none
@@ -22,9 +20,6 @@ struct TFigurOnSquare {
 uint8_t SquareToBoardIndex(const rules::TPos& Square);
 // The square of a 10x12 index: (S mod 10 - 1, 9 - S div 10).
 rules::TPos BoardIndexToSquare(int32_t Index);
-
-// The piece at Index of FigurList; nil outside the list.
-TFigur* FigurByIndex(int32_t Index);
 
 // The last piece of FigurList standing on Square; (6, -1, 0) when none. (-1, -1) finds the
 // last captured piece.

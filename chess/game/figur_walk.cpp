@@ -8,7 +8,7 @@
 
 #include "d3d/d3dx_math.h"
 #include "engine/engine.h"
-#include "engine/engine_log.h"
+#include "os/log.h"
 #include "scene/models/md2_object.h"
 #include "scene/terrain/d3d_terrain.h"
 
@@ -62,7 +62,7 @@ void TFigur::StartWalk(const D3DXVECTOR3& Target, float Speed) {
 void TFigur::MoveToSquare(const TPos& Cell, bool FollowTerrain, float Speed) {
     scene::TD3DTerrain* terrain = BoardTerrain();
     if (!terrain) {
-        engine::TEngineLog().WriteLog("A piece cannot walk to a square: the scene has no board terrain");
+        os::Log("A piece cannot walk to a square: the scene has no board terrain");
         return;
     }
     StartWalk(terrain->CellPoint(Cell, 1), Speed);

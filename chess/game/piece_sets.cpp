@@ -7,7 +7,7 @@
 #include "game_state.h"
 #include "piece_options.h"
 
-#include "engine/engine_log.h"
+#include "os/log.h"
 #include "scene/images/d2d_text.h"
 #include "scene/models/md2_object.h"
 #include "scene/models/quake_model.h"
@@ -159,8 +159,8 @@ bool CreateFigurModel(int32_t Index, uint8_t PieceSet, uint8_t FigurType, int32_
         index = CreateMD2Figur(*e, model, skin, figur->Position, facing, group);
     }
     if (index < 0) {
-        engine::TEngineLog().WriteLog("The model \"" + model + "\" of piece " + std::to_string(Index) +
-                                      " could not be made; the piece stays without a model");
+        os::Log("The model \"" + model + "\" of piece " + std::to_string(Index) +
+                " could not be made; the piece stays without a model");
         return false;
     }
     figur->BindModel(mesh ? 1 : 2, PieceSet, index);

@@ -185,6 +185,8 @@ private:
             return f->btStatistik;
         case game::TMainButton::Suggest:
             return f->btSuggest;
+        case game::TMainButton::SetPos:
+            return f->bSetPos;
         case game::TMainButton::Schatten:
             return f->btSchatten;
         case game::TMainButton::MirrorBrett:

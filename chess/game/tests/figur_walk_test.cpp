@@ -65,6 +65,20 @@ TEST_F(FigurWalkTest, AStepPastTheTargetEndsTheWalkExactlyOnIt) {
     EXPECT_EQ(Arrived[0], (TPos{0, 4}));
 }
 
+TEST_F(FigurWalkTest, WithoutABoardTerrainASquareWalkIsRefusedAndLogged) {
+    TFigur& figur = Piece(0, 0, TPos{0, 6});
+    const D3DXVECTOR3 before = figur.Position;
+    BoardTerrainIndex = -1;
+    logged.clear();
+    figur.MoveToSquare(TPos{0, 4}, true, 1.0f);
+    EXPECT_FALSE(figur.IsWalking());
+    EXPECT_FALSE(logged.empty());
+    figur.SetSquare(TPos{3, 3});
+    EXPECT_EQ(figur.Square, (TPos{3, 3}));
+    EXPECT_EQ(figur.LastBoardSquare, (TPos{0, 6}));
+    EXPECT_FLOAT_EQ(figur.Position.z, before.z);
+}
+
 TEST_F(FigurWalkTest, APointWalkEndsOnThePointAndFollowsTheTerrainOnlyOnIt) {
     TFigur& figur = Piece(0, 1, TPos{0, 7});
     figur.MoveToPoint(D3DXVECTOR3(0.5f, 2.0f, 5.5f), 2.0f);

@@ -4,11 +4,15 @@
 
 #include "game/captured_rows.h"
 #include "game/figur_events.h"
+#include "game/figur_lookup.h"
 #include "game/move_3d.h"
+#include "game/piece_sets.h"
 
 #include "rules/game_state.h"
 #include "rules/move_stack.h"
+#include "scene/meshes/d3d_object.h"
 #include "scene/tests/models/md2_writer.h"
+#include "scene/tests/x_mesh_text.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +51,19 @@ TEST_F(MoveAnimTest, AWalkingPieceCapturesWhatStandsOnItsTargetWhenItArrives) {
     EXPECT_LT(engineObject->EngineTime, MoveWaitSeconds); // it arrived, no time-out
 }
 
+TEST_F(MoveAnimTest, APutDownOfAnAnimatedPieceThatNeverArrivesStopsWaitingAfterTwentySeconds) {
+    WhitePieceSet = 5;
+    view.Down[TMainButton::AnimMD2] = true;
+    Figur(WhitePawnE).SetSpeedFactor(0); // it cannot walk
+    ClickSquare(Sq("e2"));
+    ClickSquare(Sq("e4"));
+    EXPECT_TRUE(MoveMade);
+    EXPECT_FALSE(MoveAnimationWait);
+    EXPECT_FALSE(BusyState);
+    EXPECT_GT(engineObject->EngineTime, MoveWaitSeconds);
+    EXPECT_LT(engineObject->EngineTime, MoveWaitSeconds + 1);
+}
+
 TEST_F(MoveAnimTest, TheTwoDimensionalViewSetsTheMoverAndTakesTheVictimAtOnce) {
     Mode3D = false;
     struct Case {
@@ -75,6 +92,19 @@ TEST_F(MoveAnimTest, TheTwoDimensionalViewSetsTheMoverAndTakesTheVictimAtOnce) {
         EXPECT_FALSE(Figur(c.Victim).IsOnBoard()) << c.Name;
         EXPECT_EQ(Figur(WhitePawnE).GetType(), c.Move.Promotion != 0 ? 3 : 0) << c.Name;
     }
+}
+
+TEST_F(MoveAnimTest, APromotedPieceTakesTheMeshOfItsNewType) {
+    std::string queen;
+    FigurModelFile(WhitePieceSet, 4, queen);
+    ASSERT_FALSE(queen.empty());
+    folder.Add("Data/" + queen, scene::testing::XText(scene::testing::QuadMesh("Q", {{}, {}})));
+    const int32_t file = engineObject->LoadXFile(queen, {1, 1, 1}, 0, 0, 1.0f);
+    ASSERT_GE(file, 0);
+    SetFigurTypeAt(Sq("e2"), 4);
+    auto* mesh = static_cast<scene::TD3DObject*>(Figur(WhitePawnE).XModel());
+    EXPECT_EQ(mesh->GetXFile(), engineObject->XFiles[file]);
+    EXPECT_EQ(Figur(WhitePawnE).GetType(), 4);
 }
 
 TEST_F(MoveAnimTest, TakingBackACastlingMovesTheRookFirst) {
@@ -172,6 +202,32 @@ TEST_F(MoveAnimTest, SnappingPutsStrayPiecesBackAndKeepsThoseNearTheirSquareMidd
     EXPECT_NEAR(stray.Position.x, strayStart.x, 1e-4);
     SnapFigursToSquares(true);
     EXPECT_NEAR(near.Position.x, nearStart.x, 1e-4);
+}
+
+TEST_F(MoveAnimTest, AShotThatHitsEndsTheAwaitedWaitAndLetsItsAttackerWalkOn) {
+    AwaitedFigur = 7;
+    AwaitedKind = engine::KIND_PARTICLESYSTEM;
+    MoveAnimationWait = true;
+    SetProjectileAttacker(7, WhiteQueen);
+    Figur(WhiteQueen).SetOnBoard(false); // while its shot flies
+    EXPECT_TRUE(OnProjectileHit(1, 7, nullptr));
+    EXPECT_FALSE(MoveAnimationWait);
+    EXPECT_EQ(AwaitedFigur, 255);
+    EXPECT_TRUE(Figur(WhiteQueen).IsOnBoard());
+    EXPECT_EQ(ProjectileAttacker(7), -1);
+}
+
+TEST_F(MoveAnimTest, ANewPieceSetReplacesTheModelsOfOneSideOnly) {
+    EXPECT_FALSE(SetFigurenSatz(0, 1, false)); // white has that set already
+    const int32_t blackModel = Figur(BlackQueen).XObjectIndex;
+    const int32_t whiteModel = Figur(WhiteQueen).XObjectIndex;
+    EXPECT_TRUE(SetFigurenSatz(1, 1, false));
+    EXPECT_EQ(WhitePieceSet, 1);
+    // The old model went; set 1's file is not there, so the piece stays without one.
+    EXPECT_EQ(engineObject->XObjects[whiteModel], nullptr);
+    EXPECT_EQ(Figur(WhiteQueen).XModel(), nullptr);
+    EXPECT_EQ(Figur(BlackQueen).XObjectIndex, blackModel);
+    EXPECT_NE(engineObject->XObjects[blackModel], nullptr);
 }
 
 } // namespace

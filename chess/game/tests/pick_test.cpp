@@ -165,11 +165,26 @@ TEST_F(PickingTest, TheSetUpTakesAPieceOffWhenItIsDroppedBesideTheBoard) {
     EXPECT_EQ(CapturedSlotsWhite[15].FigurIndex, WhiteQueen);
 }
 
-} // namespace
-} // namespace game::testing
+TEST_F(PickingTest, ClicksWakeTheHallSpiderAndTheDungeonDragon) {
+    engine::TCollisionInfo hit;
+    hit.Distance = 2;
+    SceneNumber = 10;
+    HallAmbientEvents[0] = AmbientEvent{1, 3, 2, 40.0, 10, 5};
+    hit.Info.Kind = engine::KIND_MD2OBJECT;
+    hit.Info.Index = 3;
+    engine::TArrCollisionInfo spider{hit};
+    engineObject->OnCollisionList(spider);
+    EXPECT_EQ(HallAmbientEvents[0].LastTime, 0.0);
 
-namespace game::testing {
-namespace {
+    SceneNumber = 8;
+    SceneLightIndex[1] = Figur(BlackQueen).XObjectIndex; // any X object will do
+    hit.Info.Kind = engine::KIND_XOBJECT;
+    hit.Info.Index = SceneLightIndex[1];
+    engine::TArrCollisionInfo dragon{hit};
+    const int32_t before = engineObject->CountObjects(engine::KIND_PARTICLESYSTEM);
+    engineObject->OnCollisionList(dragon);
+    EXPECT_EQ(engineObject->CountObjects(engine::KIND_PARTICLESYSTEM), before + 1);
+}
 
 using DragTest = PickTest;
 
@@ -186,12 +201,6 @@ TEST_F(DragTest, TheHeldPieceFollowsTheCursorOverTheBoardUnlessItIsAnAnimatedMod
     DragPickedFigur(engine::D3DXVECTOR3(2.5f, 10, 3.5f), engine::D3DXVECTOR3(2.5f, -10, 3.5f));
     EXPECT_NEAR(Figur(WhitePawnE).Position.x, 4.5f, 1e-3);
 }
-
-} // namespace
-} // namespace game::testing
-
-namespace game::testing {
-namespace {
 
 using ThreatTest = PickTest;
 

@@ -129,7 +129,8 @@ TEST_F(PieceSetTest, AMissingModelFileIsLoggedAndLeavesThePieceWithoutModel) {
     EXPECT_EQ(figur.PieceSet, NoPieceSet);
     bool named = false;
     for (const std::string& line : logged)
-        named = named || line.find("khorse.md2") != std::string::npos;
+        named = named || (line.find("khorse.md2") != std::string::npos &&
+                          line.find("without a model") != std::string::npos);
     EXPECT_TRUE(named);
     EXPECT_FALSE(CreateFigurModel(1, 0, 0, 1));
     EXPECT_FALSE(CreateFigurModel(-1, 0, 0, 1));

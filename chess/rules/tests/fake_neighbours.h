@@ -126,7 +126,7 @@ public:
     int32_t Closed = 0;
     TSearchMove Offer;
     std::string Name;
-    std::vector<bool> Follows; // the Follow argument of each BookChooseMove
+    std::vector<bool> Follows;         // the Follow argument of each BookChooseMove
     std::vector<TSearchMove> Followed; // the moves of BookFollowMove
     void BookOpen() override { ++Opened; }
     void BookChooseMove(bool Follow, TSearchMove& Move) override {
