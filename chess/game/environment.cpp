@@ -4,6 +4,7 @@
 #include "active_engine.h"
 #include "environment_steps.h"
 #include "game_objects.h"
+#include "game_physics.h"
 #include "game_sounds.h"
 #include "game_state.h"
 #include "main_view.h"
@@ -15,7 +16,6 @@ namespace game {
 
 float BoardHeight = 0;
 D3DXVECTOR3 BoardScale = DefaultBoardScale;
-std::array<D3DXVECTOR3, 2> BoardSlab{};
 int32_t SceneSound = -1;
 
 namespace {

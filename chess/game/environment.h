@@ -19,8 +19,6 @@ using engine::D3DXVECTOR3;
 
 extern float BoardHeight;      // y of the scene's board position
 extern D3DXVECTOR3 BoardScale; // scale of the board design's mesh
-// A flat box under the board for the physics; both zero: none.
-extern std::array<D3DXVECTOR3, 2> BoardSlab;
 extern int32_t SceneSound; // engine sound of the scene's looped ambient sound, -1 none
 
 // The locals of one build that the scene's own part may change before the common end.

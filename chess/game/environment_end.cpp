@@ -6,6 +6,7 @@
 #include "captured_rows.h"
 #include "environment_steps.h"
 #include "game_objects.h"
+#include "game_physics.h"
 #include "game_state.h"
 #include "look_tables.h"
 #include "piece_options.h"
@@ -91,7 +92,7 @@ void BuildBoardMesh(TEngine& E, const TSceneBuild& Build) {
     const D3DXVECTOR3& p = Build.BoardPosition;
     BoardTerrainIndex =
         CreateBoardTerrain(E, D3DXVECTOR3(p.x, p.y + theme.HeightOffset * BoardScale.y + size.y, p.z));
-    if (BoardTerrainIndex < 0 || BoardSlab[0] != D3DXVECTOR3(0, 0, 0) || BoardSlab[1] != D3DXVECTOR3(0, 0, 0))
+    if (BoardTerrainIndex < 0 || BoardSlab.Min != D3DXVECTOR3(0, 0, 0) || BoardSlab.Max != D3DXVECTOR3(0, 0, 0))
         return;
     engine::TObjectInfo info;
     E.Terrains[BoardTerrainIndex]->GetObjectInfo(info);
@@ -188,6 +189,8 @@ void BuildBoardAndView(TEngine& E, const TSceneBuild& Build) {
 void FinishBuild(const TSceneBuild& Build, bool Initial) {
     if (!Initial)
         ApplyBoardAndPieceLook(Build.Design, Build.Material, Build.WhiteSet, Build.BlackSet, false);
+    if (!PhysicsActive)
+        DestroyGamePhysics();
     UpdateBoardLabels();
 }
 

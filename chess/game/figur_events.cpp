@@ -3,8 +3,10 @@
 #include "active_engine.h"
 #include "board_terrain.h"
 #include "captured_rows.h"
+#include "fights.h"
 #include "figur.h"
 #include "figur_lookup.h"
+#include "game_physics.h"
 #include "game_sounds.h"
 #include "game_state.h"
 #include "main_view.h"
@@ -37,11 +39,15 @@ void EndAwaitedWait() {
 // on when the victim has gone. The captured piece's index, -1 none.
 int16_t FightVictim(TFigur& Attacker, TFigur& Victim, const rules::TPos& Square) {
     Attacker.SetPaused(true);
+    Attacker.Attack();
     if (!Attacker.IsOnBoard())
         return -1; // its shot flies; the hit callback takes over
     const bool animated = Animated();
-    if (animated) {
+    if (animated)
         WaitRendering(1000);
+    PlayDeathEffect(Victim);
+    PlayCaptureBeam(Victim);
+    if (animated) {
         TWaitClock clock;
         while (Victim.LoopCount < 1 && !(clock.Elapsed() > MoveWaitSeconds))
             WaitRendering(10);
@@ -124,6 +130,7 @@ bool SetFigurenSatz(uint8_t PieceSet, int32_t Side, bool Force) {
     engine::TEngine* e = ActiveEngine();
     if (!e)
         return true;
+    DestroyGamePhysics();
     for (const auto& figur : FigurList) {
         if (figur->GetColour() != Side)
             continue;
@@ -138,6 +145,8 @@ bool SetFigurenSatz(uint8_t PieceSet, int32_t Side, bool Force) {
             CreateFigurModel(int32_t(i), PieceSet, FigurList[i]->GetType(), Side);
     if (!IsMeshPieceSet(PieceSet) && !MainView().IsButtonDown(TMainButton::AnimMD2) && !UseODEAnim)
         PhysicsActive = false;
+    if (PhysicsActive)
+        CreateGamePhysics();
     return true;
 }
 
@@ -216,6 +225,7 @@ bool OnProjectileHit(uint8_t HitKind, int32_t ParticleIndex, const engine::TColl
             attacker->SetOnBoard(true);
         }
         if (victim) {
+            PlayDeathEffect(*victim);
             victim->GetWorldBox(box);
             sparks = true;
         }

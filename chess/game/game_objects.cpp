@@ -3,6 +3,7 @@
 #include "active_engine.h"
 #include "environment.h"
 #include "figur_events.h"
+#include "game_physics.h"
 #include "game_sounds.h"
 #include "game_state.h"
 #include "main_view.h"
@@ -99,6 +100,7 @@ void BuildGameObjects(IMainView& View) {
     const bool meshPieces = IsMeshPieceSet(WhitePieceSet) || IsMeshPieceSet(BlackPieceSet) ||
                             !View.IsButtonDown(TMainButton::AnimMD2);
     PhysicsActive = meshPieces ? (UseODEStatic || UseODEAnim) : UseODEAnim;
+    CreateGamePhysics();
     View.MirrorBrettClick();
     ApplyLighting();
     GameObjectsReady = true;

@@ -3,6 +3,7 @@
 #include "active_engine.h"
 #include "figur.h"
 #include "game_objects.h"
+#include "game_physics.h"
 #include "game_services.h"
 #include "game_state.h"
 #include "hud.h"
@@ -182,6 +183,7 @@ void InstallGameCallbacks(engine::TEngine* Engine) {
     Engine->SetProjection(Engine->DepthBits > 16 ? 0.2f : 2.0f, 150.0f, 0.2618f);
     if (engine::DebugMode)
         Engine->AddTimedText("Test", 10, 10, d3d::D3DXCOLOR(1, 1, 0, 1));
+    Engine->OnNearCallback = GameNearCallback;
 }
 
 void GameFrameTickCallback(engine::TEngine* /*Engine*/) {

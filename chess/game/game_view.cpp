@@ -3,8 +3,10 @@
 #include "active_engine.h"
 #include "board_look.h"
 #include "captured_rows.h"
+#include "fights.h"
 #include "figur.h"
 #include "figur_lookup.h"
+#include "game_physics.h"
 #include "game_sounds.h"
 #include "game_state.h"
 #include "game_tick.h"
@@ -124,6 +126,15 @@ void TGameView::PlayPromotionSound() {
 void TGameView::ClearMessageIds() {
     HudMessageId = -1;
     MoveInfoId = -1;
+}
+
+void TGameView::EmptyContactGroup() {
+    game::EmptyContactGroup();
+}
+
+void TGameView::PlayDeathEffect(int32_t FigurIndex) {
+    if (FigurIndex >= 0 && FigurIndex < int32_t(FigurList.size()))
+        game::PlayDeathEffect(*FigurList[size_t(FigurIndex)]);
 }
 
 void TGameView::ResetPickAndMoveState() {

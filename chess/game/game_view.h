@@ -43,6 +43,9 @@ public:
     void ClearMessageIds() override;
     // Nothing picked, no move awaited.
     void ResetPickAndMoveState() override;
+    void EmptyContactGroup() override;
+    // The death of the piece at that list index; nothing for an index outside the list.
+    void PlayDeathEffect(int32_t FigurIndex) override;
     rules::TPieceLook ChosenLook() override;
     void SetShadows(bool On) override;
     void SetPickMode(uint8_t Mode) override;

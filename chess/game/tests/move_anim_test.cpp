@@ -181,7 +181,8 @@ TEST_F(MoveAnimTest, AVictimThatNeverFinishesDyingEndsTheFightAfterTwentySeconds
     Figur(BlackQueen).BindModel(engine::KIND_MD2OBJECT, 5, model);
     Figur(BlackQueen).SetSquare(Sq("d3"));
     view.Down[TMainButton::AnimMD2] = true;
-    Figur(BlackQueen).PlayAnimation(AnimStand, 5.0f); // it stands, no die animation comes
+    Figur(BlackQueen).PlayAnimation(AnimStand, 5.0f);       // it stands, no die animation comes
+    Figur(BlackQueen).SetAnimation(AnimDie, 0, 0, 0, 1.0f); // its death effect stops it too
 
     OnFigurAttackReach(WhitePawnE, Sq("d3"));
     EXPECT_FALSE(Figur(BlackQueen).IsOnBoard());
