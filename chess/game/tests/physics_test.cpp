@@ -2,6 +2,7 @@
 // static board world with the pieces' bodies.
 #include "figur_fixture.h"
 
+#include "game/environment.h"
 #include "game/game_physics.h"
 #include "game/game_view.h"
 #include "game/move_3d.h"
@@ -217,6 +218,16 @@ TEST_F(BoardPhysicsTest, TheStaticWorldComesAndGoesWithThePieces) {
     PhysicsActive = false;
     CreateGamePhysics();
     EXPECT_EQ(Geoms(), 0) << "physics off";
+}
+
+TEST_F(BoardPhysicsTest, AScenePlayedWithoutPhysicsTakesItAway) {
+    Piece(rules::TPos{0, 6});
+    CreateGamePhysics();
+    ASSERT_NE(FigurList[0]->Body, nullptr);
+    BuildEnvironment(5, true); // the wooden room switches the physics off
+    EXPECT_FALSE(PhysicsActive);
+    EXPECT_EQ(FigurList[0]->Body, nullptr);
+    EXPECT_EQ(FigurList[0]->BoxGeom, nullptr);
 }
 
 TEST_F(BoardPhysicsTest, TheHeldPieceHasNoBody) {
