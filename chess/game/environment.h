@@ -19,7 +19,7 @@ using engine::D3DXVECTOR3;
 
 extern float BoardHeight;      // y of the scene's board position
 extern D3DXVECTOR3 BoardScale; // scale of the board design's mesh
-extern int32_t SceneSound; // engine sound of the scene's looped ambient sound, -1 none
+extern int32_t SceneSound;     // engine sound of the scene's looped ambient sound, -1 none
 
 // The locals of one build that the scene's own part may change before the common end.
 struct TSceneBuild {

@@ -92,7 +92,8 @@ void BuildBoardMesh(TEngine& E, const TSceneBuild& Build) {
     const D3DXVECTOR3& p = Build.BoardPosition;
     BoardTerrainIndex =
         CreateBoardTerrain(E, D3DXVECTOR3(p.x, p.y + theme.HeightOffset * BoardScale.y + size.y, p.z));
-    if (BoardTerrainIndex < 0 || BoardSlab.Min != D3DXVECTOR3(0, 0, 0) || BoardSlab.Max != D3DXVECTOR3(0, 0, 0))
+    if (BoardTerrainIndex < 0 || BoardSlab.Min != D3DXVECTOR3(0, 0, 0) ||
+        BoardSlab.Max != D3DXVECTOR3(0, 0, 0))
         return;
     engine::TObjectInfo info;
     E.Terrains[BoardTerrainIndex]->GetObjectInfo(info);
