@@ -14,6 +14,7 @@
 
 #include "engine/engine.h"
 #include "engine/frame_loop.h"
+#include "engine/mouse_buttons.h"
 
 #include "vcl/application.h"
 #include "vcl/keyboard_state.h"
@@ -233,17 +234,7 @@ void TFMain::BindMouseHandlers() {
 }
 
 void TFMain::FormMouseDown(vcl::TObject*, vcl::TMouseButton Button, vcl::TShiftState, int, int) {
-    switch (Button) {
-    case vcl::TMouseButton::mbLeft:
-        engine::MouseState.Left = true;
-        break;
-    case vcl::TMouseButton::mbRight:
-        engine::MouseState.Right = true;
-        break;
-    case vcl::TMouseButton::mbMiddle:
-        engine::MouseState.Middle = true;
-        break;
-    }
+    engine::SetMouseButton(Button, true);
     if (Has3DDevice())
         engine::Engine->PickAt(Button == vcl::TMouseButton::mbMiddle);
 }

@@ -18,7 +18,6 @@ namespace shell {
 int8_t MusicVolume = 50;
 bool SoundOn = true;
 bool MusicOn = false;
-float PieceScale = 1.4F;
 bool ShowCoordinates = true;
 
 void ResetOptionValues() {

@@ -3,6 +3,8 @@
 // The option handlers change only the values in memory. Main thread only.
 #pragma once
 
+#include "game/game_state.h"
+
 #include <cstdint>
 #include <string>
 
@@ -22,8 +24,10 @@ constexpr const char* SettingsSection = "";
 extern int8_t MusicVolume;   // 0..50
 extern bool SoundOn;         // game sounds play: btSoundOn down and SoundVolume above 0
 extern bool MusicOn;         // off at every start
-extern float PieceScale;     // piece size, "Scale" / 100
 extern bool ShowCoordinates; // board coordinates shown ("ShowKO")
+
+// The piece size, "Scale" / 100, is the game's own variable.
+using game::PieceScale;
 
 // Every value back to its start value.
 void ResetOptionValues();

@@ -1,6 +1,7 @@
 #include "d3d_edit.h"
 
 #include "engine/frame_loop.h"
+#include "engine/mouse_buttons.h"
 #include "engine/scene_factories.h"
 
 namespace scene {
@@ -131,17 +132,7 @@ void TFEdit::FormClose(vcl::TObject*, vcl::TCloseAction&) {
 }
 
 void TFEdit::FormMouseUp(vcl::TObject*, vcl::TMouseButton Button, vcl::TShiftState, int, int) {
-    switch (Button) {
-    case vcl::TMouseButton::mbLeft:
-        engine::MouseState.Left = false;
-        break;
-    case vcl::TMouseButton::mbRight:
-        engine::MouseState.Right = false;
-        break;
-    case vcl::TMouseButton::mbMiddle:
-        engine::MouseState.Middle = false;
-        break;
-    }
+    engine::SetMouseButton(Button, false);
 }
 
 void RegisterEditorClasses() {
