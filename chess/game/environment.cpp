@@ -8,6 +8,7 @@
 #include "game_sounds.h"
 #include "game_state.h"
 #include "main_view.h"
+#include "scene_parts.h"
 #include "scene_tables.h"
 
 #include "scene/terrain/d3d_light.h"
@@ -239,6 +240,7 @@ void BuildEnvironment(uint8_t Scene, bool Initial) {
         ApplyFurtherSettings(*e, row);
         ApplyMainLight(*e, row, Scene);
         StartAmbientSound(*e, row.AmbientSound);
+        BuildScenePart(*e, Scene, build);
         BuildBoardAndView(*e, build);
     }
     FinishBuild(build, Initial);
