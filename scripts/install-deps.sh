@@ -23,8 +23,8 @@ PACKAGES=(
     zlib1g-dev
     # engine host tests: a UCI engine from Debian as a test partner
     stockfish
-    # smoke tests of the whole program under a virtual display
-    xvfb xauth
+    # smoke tests of the whole program under a virtual display; the lobby they meet in
+    xvfb xauth python3
     # the smoke test's driver moves the mouse and presses keys through XTest
     libxtst-dev
     # the program starter opens documents and folders with the desktop's xdg-open

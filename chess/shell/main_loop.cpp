@@ -2,8 +2,10 @@
 // been answered.
 #include "chat.h"
 #include "init_graphics.h"
+#include "lobby.h"
 #include "main_views.h"
 #include "net_handover.h"
+#include "net_link.h"
 #include "net_protocol.h"
 #include "network.h"
 #include "splash.h"
@@ -149,6 +151,7 @@ void TFMain::ApplyNetHandover() {
     if (NetLock == nullptr)
         return;
     vcl::TCriticalSection& lock = *NetLock;
+    std::string failure;
     lock.Enter();
     try {
         switch (NetHandover.State) {
@@ -174,10 +177,14 @@ void TFMain::ApplyNetHandover() {
             break;
         }
     } catch (const std::exception& error) {
-        os::Log(std::string("network hand-over: ") + error.what());
+        failure = error.what();
+        os::Log("network hand-over: " + failure);
     }
     ResetNetState();
     lock.Leave();
+    // Outside the lock: the report waits for the lobby.
+    if (!failure.empty() && Net != nullptr && Net->ServerActive())
+        ReportError(failure);
 }
 
 void TFMain::RunFrame() {
