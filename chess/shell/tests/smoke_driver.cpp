@@ -19,12 +19,15 @@
 #include <QThread>
 #include <QTimer>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -266,13 +269,350 @@ void CheckSavedGames(const Layout& L, const QString& Folder, const std::string& 
         Fail("a damaged file changed the game");
 }
 
+// ---- two instances that meet through the lobby (smoke_driver --lobby)
+
+// One instance of the program, with its settings and data folders under the scratch folder.
+struct Instance {
+    explicit Instance(std::string Name) : name(std::move(Name)) {}
+    std::string name;
+    QProcess process;
+    bool blackBelow = false; // the joiner plays Black and sees its board turned
+};
+
+// Where the options page puts the network controls (centred in the view, own coordinates).
+QPoint OptionsPanel(const Layout& L, int X, int Y) {
+    return {std::max(0, (L.width - SidePanelWidth - 600) / 2) + X, std::max(0, (L.height - 520) / 2) + Y};
+}
+QPoint OptionsButton(const Layout& L) {
+    return {L.width - SidePanelWidth + 83, 68 + (L.height > 599 ? 200 : 100) + 45 + 2 * 30 + 15};
+}
+QPoint NewGameButton(const Layout& L) {
+    return OptionsButton(L) - QPoint(0, 2 * 30);
+}
+QPoint NickEdit(const Layout& L) {
+    return OptionsPanel(L, 520, 161);
+}
+QPoint CreateGameButton(const Layout& L) {
+    return OptionsPanel(L, 446, 190);
+}
+QPoint JoinGameButton(const Layout& L) {
+    return OptionsPanel(L, 544, 190);
+}
+QPoint OptionsOk(const Layout& L) {
+    return OptionsPanel(L, 540, 495);
+}
+
+// "e7" seen from Black: the square at the place of "d2".
+std::string Turned(const std::string& Square) {
+    return {static_cast<char>('h' - (Square[0] - 'a')), static_cast<char>('8' - (Square[1] - '1'))};
+}
+
+void WaitUntil(const std::function<bool()>& Done, int TimeoutMs, const std::string& What) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!Done()) {
+        if (waited.elapsed() > TimeoutMs)
+            Fail(What);
+        Wait(100);
+    }
+}
+
+// The mapped top-level windows of a process, marked by Qt with _NET_WM_PID.
+std::vector<Window> WindowsOf(qint64 Pid) {
+    std::vector<Window> found;
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+    Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (pidAtom == None || !XQueryTree(display, root, &root, &parent, &children, &count))
+        return found;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
+            continue;
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                               &items, &after, &data) == Success &&
+            data != nullptr) {
+            if (items == 1 && static_cast<qint64>(*reinterpret_cast<unsigned long*>(data)) == Pid)
+                found.push_back(children[i]);
+            XFree(data);
+        }
+    }
+    XFree(children);
+    return found;
+}
+
+QRect Geometry(Window W) {
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, W, &attributes);
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, W, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    return {x, y, attributes.width, attributes.height};
+}
+
+// Brings the instance's windows on top, its main window (the largest) below its tool
+// windows, and gives it the keyboard.
+void Activate(Instance& I) {
+    std::vector<Window> windows = WindowsOf(I.process.processId());
+    if (windows.empty())
+        Fail(I.name + " shows no window");
+    std::sort(windows.begin(), windows.end(), [](Window a, Window b) {
+        const QRect ra = Geometry(a), rb = Geometry(b);
+        return ra.width() * ra.height() > rb.width() * rb.height();
+    });
+    for (Window w : windows)
+        XRaiseWindow(display, w);
+    XSetInputFocus(display, windows.front(), RevertToParent, CurrentTime);
+    XFlush(display);
+    Wait(300);
+}
+
+// The instance's window whose client size is Size, with its client area (its frame, when
+// it draws one, lies around it); no window while there is none.
+struct FoundWindow {
+    Window window = 0;
+    QRect client;
+};
+FoundWindow FindWindow(Instance& I, QSize Size) {
+    for (Window w : WindowsOf(I.process.processId())) {
+        const QRect frame = Geometry(w);
+        const int border = (frame.width() - Size.width()) / 2;
+        if (frame.width() >= Size.width() && frame.width() <= Size.width() + 24 &&
+            frame.height() >= Size.height() && frame.height() <= Size.height() + 48)
+            return {w,
+                    {frame.left() + border, frame.bottom() + 1 - border - Size.height(), Size.width(),
+                     Size.height()}};
+    }
+    return {};
+}
+
+FoundWindow WaitForWindow(Instance& I, QSize Size, const std::string& What) {
+    FoundWindow found;
+    WaitUntil([&] { return (found = FindWindow(I, Size)).window != 0; }, 20000, I.name + ": no " + What);
+    return found;
+}
+
+// A message box with one button stands in the middle of the screen (its grey face).
+bool ShowsNotice(const Layout& L) {
+    const QRgb face = GrabScreen().pixel(L.OkButton() + QPoint(0, -60));
+    return qRed(face) > 190 && qRed(face) < 225 && std::abs(qRed(face) - qBlue(face)) < 20;
+}
+
+int GamePlies(Instance& I, const Layout& L) {
+    Activate(I);
+    return Plies(CopiedGame(L));
+}
+
+void WaitForGamePlies(Instance& I, const Layout& L, int Count, const std::string& What) {
+    WaitUntil([&] { return GamePlies(I, L) == Count; }, ReplyTimeoutMs, I.name + ": " + What);
+}
+
+// Plays a move by mouse and waits until the game has it. A received move shows before the
+// board takes the reply, so a drag that came too early is tried again.
+void PlayMove(Instance& I, const Layout& L, const std::string& From, const std::string& To) {
+    const int before = GamePlies(I, L);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        Activate(I);
+        Drag(L, I.blackBelow ? Turned(From) : From, I.blackBelow ? Turned(To) : To);
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 3000)
+            if (GamePlies(I, L) > before)
+                return;
+    }
+    Fail(I.name + ": the move " + From + "-" + To + " was not taken");
+}
+
+// Clicks At and waits until the screen at Watch changes (a panel opens, a button goes down).
+void ClickAndWatch(QPoint At, QPoint Watch, const std::string& What) {
+    const QRgb before = GrabScreen().pixel(Watch);
+    ClickAt(At);
+    WaitUntil([&] { return GrabScreen().pixel(Watch) != before; }, 15000, What);
+}
+
+// How often the lobby was asked for Script.
+int LobbyCalls(const QString& Log, const std::string& Script) {
+    QFile file(Log);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    int calls = 0;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        calls += line.startsWith(("/" + Script).c_str()) ? 1 : 0;
+    return calls;
+}
+
+// Red text (the received chat lines) in Area of the screen.
+bool ShowsRedText(QRect Area) {
+    const QImage screen = GrabScreen();
+    int red = 0;
+    for (int y = Area.top(); y < Area.bottom(); ++y)
+        for (int x = Area.left(); x < Area.right(); ++x) {
+            const QRgb pixel = screen.pixel(x, y);
+            red += qRed(pixel) > 150 && qGreen(pixel) < 90 && qBlue(pixel) < 90 ? 1 : 0;
+        }
+    return red > 20;
+}
+
+void StartInstance(Instance& I, const QString& Program, const QString& Folder, const Layout& L) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", Folder + "/config");
+    environment.insert("XDG_DATA_HOME", Folder + "/data");
+    I.process.setProcessEnvironment(environment);
+    I.process.setProcessChannelMode(QProcess::ForwardedChannels);
+    I.process.start(Program, {});
+    if (!I.process.waitForStarted(5000))
+        Fail(I.name + " did not start");
+    // The main window fills the screen; the other instance's may lie below it.
+    WaitUntil(
+        [&] {
+            return !FindWindow(I, {L.width - 24, L.height - 48}).client.isEmpty();
+        },
+        30000, I.name + ": the main window did not show");
+    Activate(I);
+    WaitUntil(
+        [&] {
+            return MainWindowShown(L) &&
+                   GrabScreen().pixel(L.Square("e4")) != GrabScreen().pixel(L.Square("e5"));
+        },
+        30000, I.name + ": the 2D board did not show");
+    Wait(1500); // the splash hands over
+}
+
+// A chat line typed in the instance's chat window (C opens it).
+void Chat(Instance& I, const std::string& Text) {
+    Activate(I);
+    PressKey(XK_c);
+    const FoundWindow chat = WaitForWindow(I, {416, 246}, "chat window");
+    Activate(I);
+    // Without a window manager a click moves no keyboard focus: give it to the chat.
+    XSetInputFocus(display, chat.window, RevertToParent, CurrentTime);
+    Click(chat.client.center().x(), chat.client.bottom() - 10);
+    TypeText(Text);
+    PressKey(XK_Return);
+}
+
+int LobbyGame(const QString& Program, const QString& Scratch) {
+    const Layout L(QGuiApplication::primaryScreen()->size());
+    const QString log = Scratch + "/lobby.log";
+    runClock.start();
+    // A window that goes while it is looked at is no reason to end.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    Instance a("A"), b("B");
+
+    // A hosts under a name; the lobby lists the game.
+    StartInstance(a, Program, Scratch + "/a", L);
+    ClickAndWatch(OptionsButton(L), OptionsOk(L), "A: the options did not open");
+    ClickAt(NickEdit(L));
+    TypeText("Anna");
+    ClickAt(CreateGameButton(L));
+    WaitUntil([&] { return LobbyCalls(log, "addusr.php") == 1; }, 15000, "A did not announce its game");
+    Wait(500);
+    Shot("lobby-a-hosting");
+    ClickAt(L.OkButton()); // "Your Networkgame has been created ..."
+    ClickAt(OptionsOk(L));
+
+    // B lists the open games and joins the one chosen in the window.
+    StartInstance(b, Program, Scratch + "/b", L);
+    b.blackBelow = true;
+    ClickAndWatch(OptionsButton(L), OptionsOk(L), "B: the options did not open");
+    ClickAt(JoinGameButton(L));
+    const QRect list = WaitForWindow(b, {389, 256}, "open-games window").client;
+    WaitUntil([&] { return LobbyCalls(log, "queryusr.php") >= 1; }, 15000, "B did not ask for the list");
+    Wait(2000); // the row and its ping
+    Shot("lobby-b-open-games");
+    Click(list.left() + 100, list.top() + 15 + 18 + 9);   // the first game
+    Click(list.left() + 201 + 45, list.top() + 198 + 14); // "Connect"
+    WaitUntil([&] { return LobbyCalls(log, "delusr.php") >= 1; }, 20000, "the joined game was not withdrawn");
+    Wait(1000);
+    Activate(b);
+    ClickAt(OptionsOk(L));
+    Shot("lobby-b-joined");
+
+    // Moves both ways.
+    PlayMove(a, L, "e2", "e4");
+    WaitForGamePlies(b, L, 1, "A's move did not arrive");
+    PlayMove(b, L, "e7", "e5");
+    WaitForGamePlies(a, L, 2, "B's move did not arrive");
+    Shot("lobby-a-moves");
+
+    // A chat line each way: the receiver shows it in red.
+    Chat(a, "hello");
+    const QRect chatB = WaitForWindow(b, {416, 246}, "chat line from A").client;
+    Activate(b);
+    if (!ShowsRedText(chatB))
+        Fail("B shows no received chat line");
+    Chat(b, "hi");
+    Wait(1000);
+    Activate(a);
+    if (!ShowsRedText(WaitForWindow(a, {416, 246}, "chat window").client))
+        Fail("A shows no received chat line");
+    Shot("lobby-a-chat");
+    // Both chat windows aside, below the board, as a player would drag them.
+    for (Instance* instance : {&a, &b}) {
+        XMoveWindow(display, WaitForWindow(*instance, {416, 246}, "chat window").window, 0, L.height - 250);
+        XFlush(display);
+    }
+
+    // On its move B starts a new game, which A takes as well; then A moves again.
+    PlayMove(a, L, "g1", "f3");
+    WaitForGamePlies(b, L, 3, "A's second move did not arrive");
+    Activate(b);
+    ClickAndWatch(NewGameButton(L), L.YesButton(), "B: no question for a new game");
+    ClickAt(L.YesButton()); // "Start a new game?"
+    Wait(300);              // the question goes
+    // A new game may first say that the opening book was made anew.
+    QElapsedTimer notice;
+    notice.start();
+    while (notice.elapsed() < 3000 && !ShowsNotice(L)) {
+        Wait(100);
+    }
+    if (ShowsNotice(L))
+        ClickAt(L.OkButton());
+    WaitForGamePlies(a, L, 0, "B's new game did not reach A");
+    WaitForGamePlies(b, L, 0, "B did not start a new game");
+    PlayMove(a, L, "d2", "d4");
+    WaitForGamePlies(b, L, 1, "the move of the new game did not arrive");
+    Shot("lobby-b-new-game");
+
+    // B vanishes: A keeps its game and is listed again.
+    const int announced = LobbyCalls(log, "addusr.php");
+    b.process.kill();
+    b.process.waitForFinished(5000);
+    WaitUntil([&] { return LobbyCalls(log, "addusr.php") > announced; }, 20000,
+              "A was not listed again after B vanished");
+    Activate(a);
+    Shot("lobby-a-connection-terminated");
+    if (GamePlies(a, L) != 1)
+        Fail("A lost its game when B vanished");
+
+    // A quits; its game leaves the lobby.
+    const int withdrawn = LobbyCalls(log, "delusr.php");
+    Activate(a);
+    ClickAt(L.ExitButton());
+    Wait(500);
+    ClickAt(L.YesButton());
+    if (!a.process.waitForFinished(15000))
+        Fail("A did not end after \"Yes\"");
+    if (LobbyCalls(log, "delusr.php") <= withdrawn)
+        Fail("A's game was not withdrawn at the end");
+    std::printf("smoke: two instances played through the lobby in %lld ms\n",
+                static_cast<long long>(runClock.elapsed()));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
+    // --lobby <program> <screenshot folder> <scratch folder>: two instances through the lobby.
+    const bool lobby = argc >= 5 && std::string(argv[1]) == "--lobby";
     if (argc < 3)
         Fail("usage: smoke_driver <program> <screenshot folder>");
-    shotFolder = argv[2];
+    shotFolder = argv[lobby ? 3 : 2];
     QDir().mkpath(shotFolder);
     display = XOpenDisplay(nullptr);
     if (display == nullptr)
@@ -280,6 +620,8 @@ int main(int argc, char** argv) {
     int event = 0, error = 0, major = 0, minor = 0;
     if (!XTestQueryExtension(display, &event, &error, &major, &minor))
         Fail("the X server has no XTest");
+    if (lobby)
+        return LobbyGame(argv[2], argv[4]);
 
     const Layout layout(QGuiApplication::primaryScreen()->size());
     runClock.start();
