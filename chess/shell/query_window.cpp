@@ -6,6 +6,10 @@
 #include "network.h"
 #include "umain.h"
 
+#include "vcl/colors.h"
+
+#include <QLineEdit>
+
 namespace shell {
 
 TFQuery* FQuery = nullptr;
@@ -29,6 +33,22 @@ constexpr TColumn Columns[] = {{"Game", 110}, {"created", 80}, {" IP-Adress", 10
 constexpr int32_t PingColumn = 3;
 
 // Stops Thread (resumed first when it never ran), waits for it and frees it.
+// The framework's edit shows the system's colours and font; this field has its own.
+void ApplyEditLook(vcl::TEdit& Edit) {
+    auto* line = dynamic_cast<QLineEdit*>(Edit.Widget());
+    if (line == nullptr)
+        return;
+    auto qt = [](vcl::TColor Colour) {
+        const vcl::COLORREF rgb = vcl::ColorToRGB(Colour);
+        return QColor(vcl::GetRValue(rgb), vcl::GetGValue(rgb), vcl::GetBValue(rgb));
+    };
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Base, qt(Edit.Color()));
+    palette.setColor(QPalette::Text, qt(Edit.Font()->Color()));
+    line->setPalette(palette);
+    line->setFont(Edit.Font()->QtFont());
+}
+
 template <typename T> void StopThread(std::unique_ptr<T>& Thread) {
     if (Thread == nullptr)
         return;
@@ -141,6 +161,7 @@ void TFQuery::ClearTable() {
 }
 
 void TFQuery::FormShow(vcl::TObject*) {
+    ApplyEditLook(*edIPAdresse);
     ChosenHost.clear();
     gActiveUserClick(gActiveUser);
     UpdateUser();

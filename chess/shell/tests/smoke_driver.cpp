@@ -561,7 +561,17 @@ int LobbyGame(const QString& Program, const QString& Scratch) {
     PlayMove(a, L, "g1", "f3");
     WaitForGamePlies(b, L, 3, "A's second move did not arrive");
     Activate(b);
-    ClickAndWatch(NewGameButton(L), L.YesButton(), "B: no question for a new game");
+    // Like a move, the button answers only once the received move has made it B's turn.
+    const QRgb beforeQuestion = GrabScreen().pixel(L.YesButton());
+    for (int attempt = 0; attempt < 5 && GrabScreen().pixel(L.YesButton()) == beforeQuestion; ++attempt) {
+        ClickAt(NewGameButton(L));
+        QElapsedTimer asked;
+        asked.start();
+        while (asked.elapsed() < 2000 && GrabScreen().pixel(L.YesButton()) == beforeQuestion)
+            Wait(100);
+    }
+    if (GrabScreen().pixel(L.YesButton()) == beforeQuestion)
+        Fail("B: no question for a new game");
     ClickAt(L.YesButton()); // "Start a new game?"
     Wait(300);              // the question goes
     // A new game may first say that the opening book was made anew.
