@@ -1,12 +1,28 @@
 #include "scene_parts.h"
 
+#include "scene_landscape.h"
+#include "scene_rooms.h"
+
 namespace game {
 
 void BuildScenePart(engine::TEngine& E, uint8_t Scene, TSceneBuild& Build) {
-    (void)E;
-    (void)Build;
     switch (Scene) {
     // One line per scene family, each in its own file.
+    case 1:
+        BuildMarbleRoom(E);
+        break;
+    case 2:
+        BuildLivingRoom(E);
+        break;
+    case 3:
+        BuildBedroom(E, Build);
+        break;
+    case 4:
+        BuildLandscape(E);
+        break;
+    case 5:
+        BuildWoodenRoom(E, Build);
+        break;
     default:
         break;
     }
