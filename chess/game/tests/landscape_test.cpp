@@ -10,6 +10,7 @@
 #include "game/game_physics.h"
 #include "game/game_state.h"
 #include "game/game_tick.h"
+#include "game/piece_sets.h"
 
 #include "scene/images/image_array.h"
 #include "scene/terrain/d3d_terrain.h"
@@ -128,6 +129,25 @@ TEST_F(LandscapeTest, TheSquaresAreCellsOfTheLandscapeAndThePiecesStandOnIt) {
         EXPECT_NEAR(piece.Position.y, Ground(piece.Position.x, piece.Position.z), 1e-3f);
     }
     EXPECT_GT(std::abs(FigurList[1]->Position.y - FigurList[0]->Position.y), 0.2f) << "along the slope";
+}
+
+// The bedroom and the landscape play with the same piece sets: the landscape's piece size
+// still reaches the pieces, and the bedroom's comes back.
+TEST_F(LandscapeTest, APieceSizeOfTheSceneReachesPiecesWhoseSetsStay) {
+    Mode3D = false; // no fade-out frames on the test's still clock
+    for (uint8_t type = 0; type < 6; ++type) {
+        std::string file;
+        FigurModelFile(0, type, file);
+        folder.Add("Data/" + file, PieceBox);
+    }
+    Piece({0, 6});
+    Piece({4, 1});
+    WhitePieceSet = BlackPieceSet = 0;
+    for (const auto& [scene, size] : {std::pair<uint8_t, float>{3, 1.0f}, {4, 5.5f}, {3, 1.0f}}) {
+        BuildEnvironment(scene, false);
+        for (const auto& figur : FigurList)
+            EXPECT_FLOAT_EQ(figur->Scale, PieceScale * size) << "scene " << int(scene);
+    }
 }
 
 TEST_F(LandscapeTest, PiecesCollideWithTheObstaclesButPassThroughGrassAndBareTrees) {
