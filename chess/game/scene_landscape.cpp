@@ -213,8 +213,9 @@ void AddGrass(engine::TEngine& E) {
         auto* grass = dynamic_cast<scene::TImageArray*>(E.ImageArrays[index]);
         if (!grass)
             continue;
+        // Drawn by the fixed pipeline: the lighting technique draws the billboards opaque, so
+        // the clear parts of the grass picture would show as black boards.
         grass->SetTextureRepeat(3, 1);
-        grass->AddEffect(2, "PerPixelPointLighting");
     }
 }
 

@@ -195,7 +195,7 @@ TEST_F(LandscapeTest, GrassSkyAndParticlesDressTheLandscape) {
         ++arrays;
         EXPECT_FLOAT_EQ(grass->GetParameters().TextureRepeatU, 3);
         EXPECT_FLOAT_EQ(grass->GetParameters().TextureRepeatV, 1);
-        EXPECT_EQ(Technique(*grass), "PerPixelPointLighting");
+        EXPECT_TRUE(grass->Effects.empty()) << "blended by the fixed pipeline";
     }
     EXPECT_EQ(arrays, 4);
     auto* sky = dynamic_cast<scene::TD3DSkyDome*>(engineObject->SkyDome.get());
