@@ -228,6 +228,7 @@ TEST_F(VolcanoSpaceTest, TheCraftShipsAndSkyDomesSpinWithTheFrames) {
     EXPECT_NEAR(craft.Rotation.x, -1.5708f, 1e-4) << "it keeps its tilt";
     EXPECT_NEAR(engineObject->SkyDome->Rotation.y - domeStart, 0.04f, 0.005f);
     EXPECT_GE(dynamic_cast<scene::TD3DSkyDome&>(*engineObject->SkyDome).SkyTexture, 0);
+    EXPECT_FLOAT_EQ(LightOf(The("vulkan.x")).Radius, 15) << "the volcano's lights do not flicker";
 
     BuildEnvironment(7, true);
     ASSERT_EQ(Used(engineObject->MD2Objects), 3);
