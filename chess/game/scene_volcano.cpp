@@ -43,9 +43,13 @@ engine::TD3DObject* PlacePerPixel(engine::TEngine& E, TSceneObjectRow Row) {
     return index >= 0 ? E.XObjects[index] : nullptr;
 }
 
+// Its glow burns inside the crater, where a shadow volume would only darken the view.
 void BuildVolcano(engine::TEngine& E) {
-    engine::TD3DObject* volcano = PlacePerPixel(
-        E, {.File = "vulkan.x", .Position = VolcanoAt, .Scale = {0.5f, 0.25f, 0.5f}, .Texture = "cage.jpg"});
+    engine::TD3DObject* volcano = PlacePerPixel(E, {.File = "vulkan.x",
+                                                    .Position = VolcanoAt,
+                                                    .Scale = {0.5f, 0.25f, 0.5f},
+                                                    .Texture = "cage.jpg",
+                                                    .CastsShadow = false});
     constexpr D3DCOLORVALUE glow{1, 0.8f, 0, 1};
     const int32_t light =
         E.AddEffectLight(VolcanoAt + D3DXVECTOR3(10, 15, 0), glow, glow, glow, 20, 20, 15, 1);
@@ -68,7 +72,8 @@ void BuildVolcano(engine::TEngine& E) {
                                       .EndColor = {0.2f, 0, 0, 1}}});
 }
 
-// A statue base, its mesh stretched by Scaled, lit from 20 above by a light of its own.
+// A statue base, its mesh stretched by Scaled, lit from 20 above by a light of its own. Its
+// shadow would fall under it, out of sight, yet its volume cost as much as the rest of the frame.
 struct TStatueBase {
     D3DXVECTOR3 Position, Rotation, Scaled;
     D3DCOLORVALUE Colour;
@@ -86,8 +91,10 @@ void BuildStatueBases(engine::TEngine& E) {
         const int32_t light =
             E.AddEffectLight(base.Position + D3DXVECTOR3(0, 20, 0), base.Colour, base.Colour, White,
                              base.BaseRange, base.MinRange, base.Range, 1);
-        auto* object = static_cast<scene::TD3DObject*>(
-            PlacePerPixel(E, {.File = "stbase.x", .Position = base.Position, .Rotation = base.Rotation}));
+        auto* object = static_cast<scene::TD3DObject*>(PlacePerPixel(E, {.File = "stbase.x",
+                                                                         .Position = base.Position,
+                                                                         .Rotation = base.Rotation,
+                                                                         .CastsShadow = false}));
         if (!object)
             continue;
         object->ApplyScale(base.Scaled, false);

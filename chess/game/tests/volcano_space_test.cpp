@@ -159,6 +159,7 @@ TEST_F(VolcanoSpaceTest, EveryVolcanoMeshHasItsTechniqueAndShadowLight) {
     EXPECT_FLOAT_EQ(glow.Radius, 15);
     EXPECT_EQ(Technique(volcano), "PerPixelPointLighting");
     EXPECT_GE(volcano.TextureIndex, 0);
+    EXPECT_FALSE(volcano.CastShadow) << "its glow burns inside it";
 
     struct Base {
         D3DXVECTOR3 position, scaled;
@@ -180,6 +181,7 @@ TEST_F(VolcanoSpaceTest, EveryVolcanoMeshHasItsTechniqueAndShadowLight) {
         ExpectColour(light.Specular, {1, 1, 1, 1}, "specular");
         EXPECT_FLOAT_EQ(light.MaxRadius, bases[i].range);
         EXPECT_EQ(Technique(*statues[i]), "PerPixelPointLighting");
+        EXPECT_FALSE(statues[i]->CastShadow) << "lit from straight above";
     }
 
     const int32_t s0 = SceneLightIndex[0];
@@ -187,6 +189,7 @@ TEST_F(VolcanoSpaceTest, EveryVolcanoMeshHasItsTechniqueAndShadowLight) {
     ExpectNear(engineObject->EffectLights[size_t(s0)].Position, {40, 14, 76}, "S0");
     EXPECT_EQ(The("mbt.x").Lights[0], s0);
     EXPECT_EQ(The("ufo.x").Lights[0], s0);
+    EXPECT_TRUE(The("ufo.x").CastShadow);
 
     const std::vector<engine::TD3DObject*> small = ObjectsOf("vulksmall.x");
     ASSERT_EQ(small.size(), 3u);
@@ -194,6 +197,7 @@ TEST_F(VolcanoSpaceTest, EveryVolcanoMeshHasItsTechniqueAndShadowLight) {
         EXPECT_EQ(Technique(*v), "NormalMappingPointLighting");
         EXPECT_GE(v->NormalMapIndex, 0);
         EXPECT_FALSE(v->Pickable);
+        EXPECT_TRUE(v->CastShadow);
     }
 }
 
