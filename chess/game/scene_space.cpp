@@ -4,7 +4,6 @@
 
 #include "environment.h"
 #include "game_physics.h"
-#include "game_state.h"
 
 #include "engine/global_math.h"
 

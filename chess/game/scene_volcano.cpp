@@ -5,7 +5,6 @@
 #include "environment.h"
 #include "game_state.h"
 
-#include "os/log.h"
 #include "scene/meshes/d3d_object.h"
 #include "scene/terrain/d3d_terrain.h"
 
@@ -15,7 +14,6 @@ namespace {
 
 using engine::D3DCOLORVALUE;
 using engine::D3DXVECTOR3;
-using engine::TParticleParams;
 
 constexpr D3DCOLORVALUE White{1, 1, 1, 1};
 constexpr const char* PerPixel = "PerPixelPointLighting";
