@@ -2,6 +2,7 @@
 
 #include "scene_landscape.h"
 #include "scene_rooms.h"
+#include "scene_volcano_space.h"
 
 namespace game {
 
@@ -22,6 +23,12 @@ void BuildScenePart(engine::TEngine& E, uint8_t Scene, TSceneBuild& Build) {
         break;
     case 5:
         BuildWoodenRoom(E, Build);
+        break;
+    case 6:
+        BuildVolcanoScene(E);
+        break;
+    case 7:
+        BuildSpaceScene(E);
         break;
     default:
         break;
