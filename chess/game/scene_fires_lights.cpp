@@ -3,21 +3,9 @@
 #include "active_engine.h"
 #include "game_state.h"
 
+#include "engine/global_material.h"
+
 namespace game {
-
-namespace {
-
-engine::D3DMATERIAL9 Material(engine::D3DCOLORVALUE Diffuse, engine::D3DCOLORVALUE Specular,
-                              engine::D3DCOLORVALUE Emissive, float Power) {
-    engine::D3DMATERIAL9 m;
-    m.Diffuse = m.Ambient = Diffuse;
-    m.Specular = Specular;
-    m.Emissive = Emissive;
-    m.Power = Power;
-    return m;
-}
-
-} // namespace
 
 TSceneObjectRow SceneMesh(const char* File, D3DXVECTOR3 Position, D3DXVECTOR3 Rotation, D3DXVECTOR3 Scale,
                           TTechnique Technique, bool Pickable, bool CastsShadow) {
@@ -78,11 +66,12 @@ int32_t CreateSceneFire(engine::TEngine& E, const D3DXVECTOR3& Position, engine:
 }
 
 engine::D3DMATERIAL9 MaterialD() {
-    return Material({1, 1, 1, 1}, {0.3f, 0.3f, 0.3f, 1}, {0.1f, 0.1f, 0.1f, 1}, 10);
+    return engine::MakeMaterialEx({1, 1, 1, 1}, {1, 1, 1, 1}, {0.3f, 0.3f, 0.3f, 1}, {0.1f, 0.1f, 0.1f, 1},
+                                  10);
 }
 
 engine::D3DMATERIAL9 MaterialE() {
-    return Material({1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, 10);
+    return engine::MakeMaterialEx({1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, 10);
 }
 
 } // namespace game

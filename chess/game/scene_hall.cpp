@@ -3,6 +3,8 @@
 #include "game_state.h"
 #include "scene_fires_lights.h"
 
+#include "engine/global_material.h"
+
 #include <array>
 #include <string>
 
@@ -150,6 +152,12 @@ AmbientEvent Event(int32_t ObjectIndex, uint8_t Kind, double Now, int32_t Base, 
     return AmbientEvent{1, ObjectIndex, Kind, Now, Base, Random};
 }
 
+// The spider's own, with or without per-pixel lighting.
+engine::D3DMATERIAL9 SpiderMaterial() {
+    return engine::MakeMaterialEx({0.8f, 0.8f, 0.8f, 1}, {0.8f, 0.8f, 0.8f, 1}, {0.2f, 0.2f, 0.2f, 1},
+                                  {0, 0, 0, 1}, 50);
+}
+
 void PlaceSpider(engine::TEngine& E) {
     const int32_t index =
         E.CreateMD2Object("spinne.md2", "jade.jpg", {8, -0.2f, 32}, {0, -1.5708f, 0.7f}, 0.14f, 5);
@@ -158,12 +166,7 @@ void PlaceSpider(engine::TEngine& E) {
         return;
     }
     engine::TRenderobject& spider = *E.MD2Objects[index];
-    engine::D3DMATERIAL9 skin;
-    skin.Diffuse = skin.Ambient = {0.8f, 0.8f, 0.8f, 1};
-    skin.Specular = {0.2f, 0.2f, 0.2f, 1};
-    skin.Emissive = {0, 0, 0, 1};
-    skin.Power = 50;
-    spider.SetMaterial(skin);
+    spider.SetMaterial(SpiderMaterial());
     spider.Lights[1] = SceneLightIndex[3];
     spider.AddEffect(PerPixel2.EffectType, PerPixel2.Name);
     HallAmbientEvents[0] = Event(index, engine::KIND_MD2OBJECT, E.EngineTime, 60, 300);
@@ -175,33 +178,36 @@ void SetSoundEvents(engine::TEngine& E) {
             Event(GameSounds[size_t(SoundHall1 + i)], engine::KIND_SOUND, E.EngineTime, 30, 250);
 }
 
+struct TMistRow {
+    D3DXVECTOR3 Position;
+    float Spread;
+    int32_t MaxParticles;
+    float Life, StartSize, EndSize, EndAlpha;
+};
+
+const std::array<TMistRow, 3> Mist = {{
+    {{-2, -3, 10}, 20, 200, 12, 10, 20, 0.1f},
+    {{10, -3, 30}, 5, 20, 5, 5, 15, 0.2f},
+    {{-2, -3, 35}, 5, 20, 5, 5, 15, 0.2f},
+}};
+
 void StartMist(engine::TEngine& E) {
-    engine::TParticleParams wide;
-    wide.MinVelocity = D3DXVECTOR3(-0.1f, 0.5f, -0.1f);
-    wide.MaxVelocity = D3DXVECTOR3(0.1f, 0.3f, 0.1f);
-    wide.StartColor = {0.5f, 1, 0.5f, 1};
-    engine::TParticleParams small = wide;
-    wide.Position = D3DXVECTOR3(-2, -3, 10);
-    wide.Spread = 20;
-    wide.MaxParticles = 200;
-    wide.Rate = 5;
-    wide.Life = 12;
-    wide.StartWidth = wide.StartHeight = 10;
-    wide.EndWidth = wide.EndHeight = 20;
-    wide.EndColor = {1, 1, 1, 0.1f};
-    small.Position = D3DXVECTOR3(10, -3, 30);
-    small.Spread = 5;
-    small.MaxParticles = 20;
-    small.Rate = 5;
-    small.Life = 5;
-    small.StartWidth = small.StartHeight = 5;
-    small.EndWidth = small.EndHeight = 15;
-    small.EndColor = {1, 1, 1, 0.2f};
-    constexpr uint8_t Flags = 3, Mode = 1;
-    E.CreateParticleStd(wide, Flags, "smoke2.tga", Mode);
-    E.CreateParticleStd(small, Flags, "smoke2.tga", Mode);
-    small.Position = D3DXVECTOR3(-2, -3, 35);
-    E.CreateParticleStd(small, Flags, "smoke2.tga", Mode);
+    for (const TMistRow& m : Mist) {
+        engine::TParticleParams p;
+        p.Position = m.Position;
+        p.Spread = m.Spread;
+        p.MinVelocity = D3DXVECTOR3(-0.1f, 0.5f, -0.1f);
+        p.MaxVelocity = D3DXVECTOR3(0.1f, 0.3f, 0.1f);
+        p.Rate = 5;
+        p.Life = m.Life;
+        p.MaxParticles = m.MaxParticles;
+        p.StartWidth = p.StartHeight = m.StartSize;
+        p.EndWidth = p.EndHeight = m.EndSize;
+        p.StartColor = {0.5f, 1, 0.5f, 1};
+        p.EndColor = {1, 1, 1, m.EndAlpha};
+        constexpr uint8_t Flags = 3, Mode = 1;
+        E.CreateParticleStd(p, Flags, "smoke2.tga", Mode);
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "game/game_state.h"
 #include "game/pick_scene.h"
 
+#include "engine/global_material.h"
 #include "rules/game_state.h"
 
 #include "scene/tests/models/md2_writer.h"
@@ -77,11 +78,6 @@ void ExpectNear(const D3DXVECTOR3& Actual, const D3DXVECTOR3& Expected) {
 
 bool SameColour(const engine::D3DCOLORVALUE& A, const engine::D3DCOLORVALUE& B) {
     return A.r == B.r && A.g == B.g && A.b == B.b && A.a == B.a;
-}
-
-bool SameMaterial(const engine::D3DMATERIAL9& A, const engine::D3DMATERIAL9& B) {
-    return SameColour(A.Diffuse, B.Diffuse) && SameColour(A.Ambient, B.Ambient) &&
-           SameColour(A.Specular, B.Specular) && SameColour(A.Emissive, B.Emissive) && A.Power == B.Power;
 }
 
 TEST_F(DungeonHallTest, FireRoomsHaveTheirBoardLightsAndTheCopyOfTheMainLight) {
@@ -264,20 +260,12 @@ TEST_F(DungeonHallTest, AClickOnTheSpiderMakesItActAtTheNextFrame) {
 }
 
 TEST_F(DungeonHallTest, WithoutPerPixelLightingTheStoneAndTheHoldersTakeTheirMaterials) {
-    engine::D3DMATERIAL9 d;
-    d.Diffuse = d.Ambient = {1, 1, 1, 1};
-    d.Specular = {0.3f, 0.3f, 0.3f, 1};
-    d.Emissive = {0.1f, 0.1f, 0.1f, 1};
-    d.Power = 10;
-    engine::D3DMATERIAL9 e;
-    e.Diffuse = e.Ambient = e.Specular = e.Emissive = {1, 1, 1, 1};
-    e.Power = 10;
-    engine::D3DMATERIAL9 spiderOwn;
-    spiderOwn.Diffuse = spiderOwn.Ambient = {0.8f, 0.8f, 0.8f, 1};
-    spiderOwn.Specular = {0.2f, 0.2f, 0.2f, 1};
-    spiderOwn.Emissive = {0, 0, 0, 1};
-    spiderOwn.Power = 50;
-
+    const engine::D3DMATERIAL9 d =
+        engine::MakeMaterialEx({1, 1, 1, 1}, {1, 1, 1, 1}, {0.3f, 0.3f, 0.3f, 1}, {0.1f, 0.1f, 0.1f, 1}, 10);
+    const engine::D3DMATERIAL9 e =
+        engine::MakeMaterialEx({1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, 10);
+    const engine::D3DMATERIAL9 spiderOwn = engine::MakeMaterialEx(
+        {0.8f, 0.8f, 0.8f, 1}, {0.8f, 0.8f, 0.8f, 1}, {0.2f, 0.2f, 0.2f, 1}, {0, 0, 0, 1}, 50);
     using Expected = std::vector<std::pair<std::string, const engine::D3DMATERIAL9*>>; // nullptr: its own
     const std::pair<uint8_t, Expected> cases[] = {
         {8,
@@ -304,10 +292,11 @@ TEST_F(DungeonHallTest, WithoutPerPixelLightingTheStoneAndTheHoldersTakeTheirMat
                 ASSERT_FALSE(objects.empty());
                 for (int32_t i : objects)
                     EXPECT_EQ(fallback && !perPixel,
-                              SameMaterial(E().XObjects[i]->Material, fallback ? *fallback : d));
+                              engine::SameMaterial(E().XObjects[i]->Material, fallback ? *fallback : d));
             }
         }
-        EXPECT_TRUE(SameMaterial(E().MD2Objects[HallAmbientEvents[0].ObjectIndex]->Material, spiderOwn));
+        EXPECT_TRUE(
+            engine::SameMaterial(E().MD2Objects[HallAmbientEvents[0].ObjectIndex]->Material, spiderOwn));
     }
 }
 
