@@ -13,6 +13,7 @@
 #include "scene/tests/models/md2_writer.h"
 
 #include <gtest/gtest.h>
+#include <ode/ode.h>
 
 #include <cmath>
 
@@ -184,6 +185,11 @@ TEST_F(DungeonHallTest, TheCageIsTheOnlyBodyAndHangsStillUntilAClickPushesIt) {
     engine::TD3DObject& hanging = *E().XObjects[cage];
     ASSERT_EQ(hanging.Joints.size(), 1u);
     EXPECT_EQ(hanging.Joints[0].JointType, engine::JOINT_BALL);
+    dVector3 anchor;
+    dJointGetBallAnchor(hanging.Joints[0].Joint, anchor);
+    const engine::TBoundBox& box = hanging.WorldBox;
+    ExpectNear(D3DXVECTOR3(float(anchor[0]), float(anchor[1]), float(anchor[2])),
+               {(box.Min.x + box.Max.x) / 2 - 0.1f, box.Max.y, (box.Min.z + box.Max.z) / 2});
     EXPECT_FLOAT_EQ(hanging.AngularDrag, 0.008f);
     const D3DXVECTOR3 still = hanging.Position;
     for (int i = 0; i < 100; ++i)
