@@ -1,5 +1,7 @@
 #include "scene_parts.h"
 
+#include "scene_dungeon.h"
+#include "scene_hall.h"
 #include "scene_landscape.h"
 #include "scene_rooms.h"
 #include "scene_volcano_space.h"
@@ -29,6 +31,15 @@ void BuildScenePart(engine::TEngine& E, uint8_t Scene, TSceneBuild& Build) {
         break;
     case 7:
         BuildSpaceScene(E);
+        break;
+    case 8:
+        BuildDungeon(E, Build);
+        break;
+    case 9:
+        BuildCentralRoom(E, Build);
+        break;
+    case 10:
+        BuildHall(E, Build);
         break;
     default:
         break;
