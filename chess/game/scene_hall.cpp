@@ -1,7 +1,8 @@
 #include "scene_hall.h"
 
 #include "game_state.h"
-#include "scene_fires_lights.h"
+#include "scene_effects.h"
+#include "scene_rows.h"
 
 #include "engine/global_material.h"
 
@@ -12,100 +13,93 @@ namespace game {
 
 namespace {
 
-using engine::D3DCOLORVALUE;
+using namespace scene_kit;
 
 // ---- lights and walls
 
-constexpr D3DCOLORVALUE CandleAmbient{1, 1, 0.2f, 1}, CandleDiffuse{1, 0.8f, 0, 1}, White{1, 1, 1, 1};
+constexpr D3DCOLORVALUE CandleAmbient{1, 1, 0.2f, 1}, CandleDiffuse{1, 0.8f, 0, 1}, WhiteLight{1, 1, 1, 1};
 
-const std::array<TSceneLightRow, 4> CandleLights = {{
-    {0, {-16.5f, 2.5f, -18}, CandleAmbient, CandleDiffuse, White, 50, 10, 10},
-    {1, {-16.5f, 2.5f, 30}, CandleAmbient, CandleDiffuse, White, 50, 10, 10},
-    {2, {13.5f, 2.5f, -18}, CandleAmbient, CandleDiffuse, White, 50, 10, 10},
-    {3, {13.5f, 2.5f, 30}, CandleAmbient, CandleDiffuse, White, 50, 10, 6},
-}};
+const TSceneLightRow CandleLights[] = {
+    {{-16.5f, 2.5f, -18}, CandleAmbient, CandleDiffuse, WhiteLight, 50, 10, 10},
+    {{-16.5f, 2.5f, 30}, CandleAmbient, CandleDiffuse, WhiteLight, 50, 10, 10},
+    {{13.5f, 2.5f, -18}, CandleAmbient, CandleDiffuse, WhiteLight, 50, 10, 10},
+    {{13.5f, 2.5f, 30}, CandleAmbient, CandleDiffuse, WhiteLight, 50, 10, 6},
+};
 
 void PlaceFloorAndWalls(engine::TEngine& E) {
-    TSceneObjectRow floor = WithLights(
-        SceneMesh("envhrf.x", {-2.5f, -3.9f, 9}, {0, 0, 0}, {2, 0.5f, 2}, PerPixel3, false, false), 1, 2, 0);
-    floor.Texture = "envhfloor.jpg";
-    const int32_t index = PlaceSceneObject(floor);
+    const int32_t index = PlaceSceneMesh(
+        {"envhrf.x", {-2.5f, -3.9f, 9}, Origin, {2, 0.5f, 2}, PP3, S1, S2, S0, NoShadow, "envhfloor.jpg"});
     if (index >= 0)
-        E.XObjects[index]->Lights[3] = SceneLightIndex[3];
+        E.XObjects[index]->Lights[3] = SceneLightIndex[S3];
 
     const engine::D3DMATERIAL9 stone = MaterialD();
-    const D3DXVECTOR3 at(-2.5f, -3, 9), size(0.35f, 0.35f, 0.35f);
-    constexpr std::array<int8_t, 4> firstLight = {1, 3, 0, 2};
+    const D3DXVECTOR3 at(-2.5f, -3, 9), size = Even(0.35f);
+    constexpr std::array<int8_t, 4> firstLight = {S1, S3, S0, S2};
     for (int n = 1; n <= 4; ++n) {
         const std::string part = "envhr" + std::to_string(n);
         const int8_t light = firstLight[size_t(n - 1)];
-        PlaceWithFallback(WithLights(WithMaps(SceneMesh((part + "f.x").c_str(), at, {0, 0, 0}, size,
-                                                        NormalMapped2, true, false),
-                                              "envhfloorn.jpg", true),
-                                     light),
-                          &stone);
-        PlaceWithFallback(WithLights(WithMaps(SceneMesh((part + "w.x").c_str(), at, {0, 0, 0}, size,
-                                                        PerPixel2, false, false),
-                                              "", true, "envhwall.jpg"),
-                                     light),
-                          &stone);
+        PlaceSceneMesh({(part + "f.x").c_str(), at, Origin, size, NM2, light, NoLight, NoLight,
+                        Pick | NoShadow | MapWhenApplied, "", "envhfloorn.jpg"},
+                       &stone);
+        PlaceSceneMesh({(part + "w.x").c_str(), at, Origin, size, PP2, light, NoLight, NoLight, NoShadow,
+                        "envhwall.jpg"},
+                       &stone);
     }
-    PlaceSceneObject(
-        SceneMesh("door4.x", {-1.5f, 1, -24}, {0, 0, 0}, {0.04f, 0.04f, 0.04f}, PerPixel, true, false));
+    PlaceSceneMesh(
+        {"door4.x", {-1.5f, 1, -24}, Origin, Even(0.04f), PP, NoLight, NoLight, NoLight, Pick | NoShadow});
 }
 
 // ---- candles
 
 void PlaceCandles(engine::TEngine& E, TSceneBuild& Build) {
-    Build.Preset = FirePreset(0xFFFFF000, 0.2f, 0.005f, {5, 7}, "shine.tga");
+    Build.Preset.Picture2 = "shine.tga";
     const engine::D3DMATERIAL9 holderMaterial = MaterialE();
     const struct {
         float X;
         std::array<float, 3> FlameX;
         int8_t FirstSlot;
-    } sides[] = {{-16.5f, {-17.08f, -16.52f, -15.94f}, 0}, {13.5f, {12.92f, 13.49f, 14.07f}, 2}};
+    } sides[] = {{-16.5f, {-17.08f, -16.52f, -15.94f}, S0}, {13.5f, {12.92f, 13.49f, 14.07f}, S2}};
     for (int k = 0; k <= 1; ++k) {
         const float z = 45.0f * float(k) - 15;
         for (const auto& side : sides) {
-            PlaceWithFallback(WithLights(WithMaps(SceneMesh("cndlhold4.x", {side.X, -1.1f, z}, {0, 0, 0},
-                                                            {0.02f, 0.0095f, 0.02f}, PerPixel2, true, true),
-                                                  "", true, "darkgray.jpg"),
-                                         int8_t(side.FirstSlot + k)),
-                              &holderMaterial);
+            PlaceSceneMesh({"cndlhold4.x",
+                            {side.X, -1.1f, z},
+                            Origin,
+                            {0.02f, 0.0095f, 0.02f},
+                            PP2,
+                            int8_t(side.FirstSlot + k),
+                            NoLight,
+                            NoLight,
+                            Pick,
+                            "darkgray.jpg"},
+                           &holderMaterial);
             for (const float x : side.FlameX)
-                CreateSceneFire(E, {x, 2.3f, z}, Build.Preset);
+                AddSceneFlame(E, Build, {{x, 2.3f, z}, 0xFFFFF000, 0.2f, 0.005f, {5, 7}});
         }
     }
 }
 
 // ---- furniture
 
-std::vector<TSceneObjectRow> Furniture() {
-    const D3DXVECTOR3 none(0, 0, 0), barrel(0.03f, 0.03f, 0.03f), turned(0, 1.57f, 0);
-    return {
-        WithLights(SceneMesh("sack.x", {16, -1.2f, -18.5f}, none, {0.2f, 0.1f, 0.2f}, PerPixel2, true, true),
-                   2),
-        WithLights(SceneMesh("barril.x", {-23, -0.1f, 26.98f}, turned, barrel, PerPixel, true, true), -1, -1,
-                   1),
-        WithLights(SceneMesh("barril.x", {-22.3f, -0.1f, 25}, turned, barrel, PerPixel, true, true), -1, -1,
-                   1),
-        WithLights(
-            SceneMesh("barril.x", {-19.08f, -1.06f, 29.1f}, {-1.57f, 0, 0}, barrel, PerPixel, true, true), -1,
-            -1, 1),
-    };
-}
+const D3DXVECTOR3 Barrel = Even(0.03f), Turned(0, 1.57f, 0);
+
+const TSceneMeshRow Furniture[] = {
+    {"sack.x", {16, -1.2f, -18.5f}, Origin, {0.2f, 0.1f, 0.2f}, PP2, S2, NoLight, NoLight, Pick},
+    {"barril.x", {-23, -0.1f, 26.98f}, Turned, Barrel, PP, NoLight, NoLight, S1, Pick},
+    {"barril.x", {-22.3f, -0.1f, 25}, Turned, Barrel, PP, NoLight, NoLight, S1, Pick},
+    {"barril.x", {-19.08f, -1.06f, 29.1f}, {-1.57f, 0, 0}, Barrel, PP, NoLight, NoLight, S1, Pick},
+};
+
+const D3DXVECTOR3 Skeleton = Even(0.1f), Crate = Even(0.015f);
 
 // Made after the hanging threads.
-std::vector<TSceneObjectRow> LateFurniture() {
-    const D3DXVECTOR3 skeleton(0.1f, 0.1f, 0.1f), crate(0.015f, 0.015f, 0.015f), none(0, 0, 0);
-    return {
-        WithLights(SceneMesh("skelett.x", {16, -0.8f, 26}, none, skeleton, PerPixel2, true, true), 3),
-        WithLights(SceneMesh("skelett2.x", {10, 0, 30}, {-1, 1.5f, 1}, skeleton, PerPixel2, true, true), 3),
-        WithLights(SceneMesh("crate01.x", {18, -1, -18}, none, crate, PerPixel2, true, true), 2),
-        WithLights(SceneMesh("crate01.x", {18, -1, -16}, none, crate, PerPixel2, true, true), 2),
-        WithLights(SceneMesh("crate01.x", {18, 0.5f, -17}, none, crate, PerPixel2, true, true), 2),
-    };
-}
+const TSceneMeshRow LateFurniture[] = {
+    {"skelett.x", {16, -0.8f, 26}, Origin, Skeleton, PP2, S3, NoLight, NoLight, Pick},
+    {"skelett2.x", {10, 0, 30}, {-1, 1.5f, 1}, Skeleton, PP2, S3, NoLight, NoLight, Pick},
+    {"crate01.x", {18, -1, -18}, Origin, Crate, PP2, S2, NoLight, NoLight, Pick},
+    {"crate01.x", {18, -1, -16}, Origin, Crate, PP2, S2, NoLight, NoLight, Pick},
+    {"crate01.x", {18, 0.5f, -17}, Origin, Crate, PP2, S2, NoLight, NoLight, Pick},
+};
 
 // ---- cobwebs and threads: unlit two-sided pictures with alpha blending
 
@@ -168,7 +162,7 @@ void PlaceSpider(engine::TEngine& E) {
     engine::TRenderobject& spider = *E.MD2Objects[index];
     spider.SetMaterial(SpiderMaterial());
     spider.Lights[1] = SceneLightIndex[3];
-    spider.AddEffect(PerPixel2.EffectType, PerPixel2.Name);
+    spider.AddEffect(PP2.EffectType, PP2.Name);
     HallAmbientEvents[0] = Event(index, engine::KIND_MD2OBJECT, E.EngineTime, 60, 300);
 }
 
@@ -193,20 +187,20 @@ const std::array<TMistRow, 3> Mist = {{
 
 void StartMist(engine::TEngine& E) {
     for (const TMistRow& m : Mist) {
-        engine::TParticleParams p;
-        p.Position = m.Position;
-        p.Spread = m.Spread;
-        p.MinVelocity = D3DXVECTOR3(-0.1f, 0.5f, -0.1f);
-        p.MaxVelocity = D3DXVECTOR3(0.1f, 0.3f, 0.1f);
-        p.Rate = 5;
-        p.Life = m.Life;
-        p.MaxParticles = m.MaxParticles;
-        p.StartWidth = p.StartHeight = m.StartSize;
-        p.EndWidth = p.EndHeight = m.EndSize;
-        p.StartColor = {0.5f, 1, 0.5f, 1};
-        p.EndColor = {1, 1, 1, m.EndAlpha};
-        constexpr uint8_t Flags = 3, Mode = 1;
-        E.CreateParticleStd(p, Flags, "smoke2.tga", Mode);
+        CreateSceneEmitter(E, {.Texture = "smoke2.tga",
+                               .Params = {.Position = m.Position,
+                                          .Spread = m.Spread,
+                                          .MinVelocity = {-0.1f, 0.5f, -0.1f},
+                                          .MaxVelocity = {0.1f, 0.3f, 0.1f},
+                                          .Rate = 5,
+                                          .Life = m.Life,
+                                          .MaxParticles = m.MaxParticles,
+                                          .StartWidth = m.StartSize,
+                                          .StartHeight = m.StartSize,
+                                          .EndWidth = m.EndSize,
+                                          .EndHeight = m.EndSize,
+                                          .StartColor = {0.5f, 1, 0.5f, 1},
+                                          .EndColor = {1, 1, 1, m.EndAlpha}}});
     }
 }
 
@@ -216,14 +210,12 @@ void BuildHall(engine::TEngine& E, TSceneBuild& Build) {
     AddSceneLights(E, CandleLights);
     PlaceFloorAndWalls(E);
     PlaceCandles(E, Build);
-    for (const TSceneObjectRow& row : Furniture())
-        PlaceSceneObject(row);
+    PlaceSceneMeshes(Furniture);
     PlaceWebs(E, Cobwebs, 1);
     PlaceSpider(E);
     SetSoundEvents(E);
     PlaceWebs(E, Threads, 2);
-    for (const TSceneObjectRow& row : LateFurniture())
-        PlaceSceneObject(row);
+    PlaceSceneMeshes(LateFurniture);
     StartMist(E);
 }
 

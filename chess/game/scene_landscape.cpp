@@ -5,27 +5,21 @@
 #include "scene_landscape.h"
 
 #include "game_state.h"
+#include "scene_effects.h"
 #include "scene_rows.h"
 
 #include "os/log.h"
 #include "scene/images/image_array.h"
 #include "scene/terrain/d3d_terrain.h"
-#include "scene/terrain/sky_dome.h"
-
-#include <functional>
 
 namespace game {
 
 namespace {
 
-using namespace scene_rows;
+using namespace scene_kit;
 using engine::D3DXVECTOR2;
 
 constexpr D3DCOLORVALUE WhiteLight{1, 1, 1, 1}, Glow{0.5f, 0.5f, 1, 1};
-
-D3DXVECTOR3 Even(float S) {
-    return {S, S, S};
-}
 
 const TSceneLightRow LandscapeLights[] = {
     {{-4, 10, -60}, Glow, Glow, WhiteLight, 50, 5, 50},
@@ -70,8 +64,6 @@ struct TLandscapeRow {
     TStand Stand = TStand::AsGiven;
     float Lift = 0;
 };
-
-const D3DXVECTOR3 Origin(0, 0, 0);
 
 // The three crystals stand as high above the ground as the first one: CrystalLift is
 // replaced by the first one's height above the surface.
@@ -160,11 +152,11 @@ public:
     }
 
     void Place(const TLandscapeRow& Row) {
-        TSceneObjectRow row = SceneObjectRow(Row.Mesh);
+        TSceneMeshRow row = Row.Mesh;
         if (Row.Stand == TStand::OnSurface)
             row.Position =
                 Surface(row.Position) + D3DXVECTOR3(0, Row.Lift == CrystalLift ? crystalLift : Row.Lift, 0);
-        const int32_t index = PlaceSceneObject(row);
+        const int32_t index = PlaceSceneMesh(row);
         if (index < 0)
             return;
         engine::TD3DObject& object = *e.XObjects[index];
@@ -219,53 +211,59 @@ void AddGrass(engine::TEngine& E) {
     }
 }
 
-engine::TParticleParams Emitter(const D3DXVECTOR3& Position, float Spread, const D3DXVECTOR3& MinVelocity,
-                                const D3DXVECTOR3& MaxVelocity, const D3DXVECTOR3& Acceleration, float Rate,
-                                float Life, int32_t MaxParticles) {
-    engine::TParticleParams p;
-    p.Position = Position;
-    p.Spread = Spread;
-    p.MinVelocity = MinVelocity;
-    p.MaxVelocity = MaxVelocity;
-    p.Acceleration = Acceleration;
-    p.Rate = Rate;
-    p.Life = Life;
-    p.MaxParticles = MaxParticles;
-    return p;
-}
+constexpr uint8_t EmitterMode = 13;
 
-void SetSizes(engine::TParticleParams& P, D3DXVECTOR2 Start, D3DXVECTOR2 End, D3DCOLORVALUE StartColour,
-              D3DCOLORVALUE EndColour) {
-    P.StartWidth = Start.x;
-    P.StartHeight = Start.y;
-    P.EndWidth = End.x;
-    P.EndHeight = End.y;
-    P.StartColor = StartColour;
-    P.EndColor = EndColour;
-}
+const TSceneEmitter Campfire{.Texture = "burning4.tga",
+                             .Mode = EmitterMode,
+                             .Params = {.Position = {18, -6, -36},
+                                        .Spread = 1,
+                                        .MinVelocity = {-0.1f, 0.1f, -0.1f},
+                                        .MaxVelocity = {0.1f, 0.2f, 0.1f},
+                                        .Acceleration = {0, 8, 0},
+                                        .Rate = 8,
+                                        .Life = 1.5f,
+                                        .MaxParticles = 50,
+                                        .StartWidth = 2,
+                                        .StartHeight = 2,
+                                        .EndWidth = 10,
+                                        .EndHeight = 20,
+                                        .StartColor = {1, 1, 0, 1},
+                                        .EndColor = {1, 1, 0.5f, 0.2f}}};
 
-void AddCampfire(engine::TEngine& E) {
-    engine::TParticleParams fire =
-        Emitter({18, -6, -36}, 1.0f, {-0.1f, 0.1f, -0.1f}, {0.1f, 0.2f, 0.1f}, {0, 8, 0}, 8, 1.5f, 50);
-    SetSizes(fire, {2, 2}, {10, 20}, {1, 1, 0, 1}, {1, 1, 0.5f, 0.2f});
-    AddSceneEmitter(E, fire, "burning4.tga");
-}
-
-void AddFirefliesAndSparks(engine::TEngine& E) {
-    engine::TParticleParams flies = Emitter({0, -6, 0}, 100, {-2, 1, -2}, {2, 2, 2}, {0, 0, 0}, 3, 10, 50);
-    SetSizes(flies, {2, 2}, {1, 1}, {1, 1, 0, 0.5f}, {1, 1, 1, 0.2f});
-    AddSceneEmitter(E, flies, "particle3.tga");
-    engine::TParticleParams sparks =
-        Emitter({18, -4, -35}, 1.0f, {-4, 5, -4}, {4, 20, 4}, {0, -5, 0}, 3, 0.6f, 10);
-    SetSizes(sparks, {0.6f, 0.6f}, {1, 1}, {1, 1, 0, 1}, {1, 1, 0, 0.1f});
-    AddSceneEmitter(E, sparks, "shine2.tga");
-}
-
-void AddSky(engine::TEngine& E) {
-    E.CreateSkyDome("skyb3.jpg");
-    if (auto* sky = dynamic_cast<scene::TD3DSkyDome*>(E.SkyDome.get()))
-        sky->SetTextureScale(12, 12);
-}
+// Made after the sky.
+const TSceneEmitter FirefliesAndSparks[] = {
+    {.Texture = "particle3.tga",
+     .Mode = EmitterMode,
+     .Params = {.Position = {0, -6, 0},
+                .Spread = 100,
+                .MinVelocity = {-2, 1, -2},
+                .MaxVelocity = {2, 2, 2},
+                .Rate = 3,
+                .Life = 10,
+                .MaxParticles = 50,
+                .StartWidth = 2,
+                .StartHeight = 2,
+                .EndWidth = 1,
+                .EndHeight = 1,
+                .StartColor = {1, 1, 0, 0.5f},
+                .EndColor = {1, 1, 1, 0.2f}}},
+    {.Texture = "shine2.tga",
+     .Mode = EmitterMode,
+     .Params = {.Position = {18, -4, -35},
+                .Spread = 1,
+                .MinVelocity = {-4, 5, -4},
+                .MaxVelocity = {4, 20, 4},
+                .Acceleration = {0, -5, 0},
+                .Rate = 3,
+                .Life = 0.6f,
+                .MaxParticles = 10,
+                .StartWidth = 0.6f,
+                .StartHeight = 0.6f,
+                .EndWidth = 1,
+                .EndHeight = 1,
+                .StartColor = {1, 1, 0, 1},
+                .EndColor = {1, 1, 0, 0.1f}}},
+};
 
 } // namespace
 
@@ -274,12 +272,13 @@ void BuildLandscape(engine::TEngine& E) {
     TLandscapePlacer placer(E, CreateLandscape(E));
     for (const TLandscapeRow& row : LandscapeMeshes)
         placer.Place(row);
-    AddCampfire(E);
+    CreateSceneEmitter(E, Campfire);
     AddGrass(E);
     for (const TLandscapeRow& row : LandscapeTrees)
         placer.Place(row);
-    AddSky(E);
-    AddFirefliesAndSparks(E);
+    DressSkyDome(E, {.Texture = "skyb3.jpg", .ScaleU = 12, .ScaleV = 12});
+    for (const TSceneEmitter& emitter : FirefliesAndSparks)
+        CreateSceneEmitter(E, emitter);
 }
 
 } // namespace game

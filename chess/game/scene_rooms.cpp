@@ -4,6 +4,7 @@
 #include "scene_rooms.h"
 
 #include "game_state.h"
+#include "scene_effects.h"
 #include "scene_rows.h"
 
 #include "engine/global_material.h"
@@ -12,9 +13,7 @@ namespace game {
 
 namespace {
 
-using namespace scene_rows;
-using engine::D3DCOLOR;
-using engine::D3DXVECTOR2;
+using namespace scene_kit;
 
 constexpr D3DCOLORVALUE WhiteLight{1, 1, 1, 1};
 
@@ -22,11 +21,6 @@ constexpr D3DCOLORVALUE Colour(float R, float G, float B) {
     return {R, G, B, 1};
 }
 
-D3DXVECTOR3 Even(float S) {
-    return {S, S, S};
-}
-
-const D3DXVECTOR3 Origin(0, 0, 0);
 const D3DXVECTOR3 RoomScale = Even(0.7f);
 
 // ---- scene 1, the marble room
@@ -82,7 +76,7 @@ void PlaceLoopPieces(engine::TEngine& E) {
         const std::string file = "room" + std::to_string(number++) + ".x";
         TSceneMeshRow row{file.c_str(), start, piece.Rotation, Even(0.052f), piece.Technique, piece.Light};
         row.Flags = piece.Flags;
-        const int32_t index = PlaceSceneObject(SceneObjectRow(row));
+        const int32_t index = PlaceSceneMesh(row);
         if (index >= 0 && piece.Offset != D3DXVECTOR3(0, 0, 0))
             E.XObjects[index]->SetPosition(start + piece.Offset);
     }
@@ -235,14 +229,10 @@ engine::D3DMATERIAL9 WoodMaterial(TWoodLook Look) {
 
 void PlaceWoodenRoomFurniture(engine::TEngine& E) {
     for (const TWoodenRow& row : WoodenRoomFurniture) {
-        const int32_t index = PlaceSceneObject(SceneObjectRow(row.Mesh));
-        if (index < 0)
-            continue;
-        engine::TD3DObject& object = *E.XObjects[index];
-        if (!PixelLightingSupported && row.Look != TWoodLook::Own)
-            object.SetMaterial(WoodMaterial(row.Look));
-        if (row.Projected)
-            object.SetProjector(SceneLightIndex[S0]);
+        const engine::D3DMATERIAL9 wood = WoodMaterial(row.Look);
+        const int32_t index = PlaceSceneMesh(row.Mesh, row.Look == TWoodLook::Own ? nullptr : &wood);
+        if (index >= 0 && row.Projected)
+            E.XObjects[index]->SetProjector(SceneLightIndex[S0]);
     }
 }
 

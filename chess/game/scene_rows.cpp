@@ -1,34 +1,24 @@
 #include "scene_rows.h"
 
+#include "active_engine.h"
 #include "game_state.h"
 
-namespace game::scene_rows {
+#include "engine/global_material.h"
 
-void AddSceneLights(engine::TEngine& E, std::span<const TSceneLightRow> Lights) {
+namespace game::scene_kit {
+
+int32_t AddSceneLight(engine::TEngine& E, const TSceneLightRow& Light) {
     constexpr int32_t PointLight = 1;
-    for (size_t i = 0; i < Lights.size() && i < SceneLightIndex.size(); ++i) {
-        const TSceneLightRow& l = Lights[i];
-        SceneLightIndex[i] = E.AddEffectLight(l.Position, l.Ambient, l.Diffuse, l.Specular, l.BaseRange,
-                                              l.MinRange, l.Range, PointLight);
-    }
+    return E.AddEffectLight(Light.Position, Light.Ambient, Light.Diffuse, Light.Specular, Light.BaseRange,
+                            Light.MinRange, Light.Range, PointLight);
+}
+
+void AddSceneLights(engine::TEngine& E, std::span<const TSceneLightRow> Lights, size_t FirstSlot) {
+    for (size_t i = 0; i < Lights.size() && FirstSlot + i < SceneLightIndex.size(); ++i)
+        SceneLightIndex[FirstSlot + i] = AddSceneLight(E, Lights[i]);
 }
 
 TSceneObjectRow SceneObjectRow(const TSceneMeshRow& Row) {
-    struct TTechniqueName {
-        uint8_t EffectType;
-        const char* Name;
-    };
-    static constexpr TTechniqueName Names[] = {
-        {0, ""},
-        {2, "PerPixelPointLighting"},
-        {2, "PerPixelPointLightingMultiPass2"},
-        {2, "PerPixelPointLightingMultiPass3"},
-        {3, "NormalMappingPointLighting"},
-        {3, "NormalMappingPointLightingMultiPass2"},
-        {3, "NormalMappingPointLightingMultiPass3"},
-        {2, "NormalMappingPointLightingMultiPass2"},
-    };
-    const TTechniqueName& technique = Names[size_t(Row.Technique)];
     TSceneObjectRow r;
     r.File = Row.File;
     r.Position = Row.Position;
@@ -38,8 +28,8 @@ TSceneObjectRow SceneObjectRow(const TSceneMeshRow& Row) {
     r.Pickable = Row.Flags & Pick;
     r.Texture = Row.Texture;
     r.FullWhite = Row.Flags & White;
-    r.EffectType = technique.EffectType;
-    r.Technique = technique.Name;
+    r.EffectType = Row.Technique.EffectType;
+    r.Technique = Row.Technique.Name;
     r.NormalMap = Row.NormalMap;
     r.NormalMapWhenApplied = Row.Flags & MapWhenApplied;
     r.FirstLight = Row.FirstLight;
@@ -49,24 +39,25 @@ TSceneObjectRow SceneObjectRow(const TSceneMeshRow& Row) {
     return r;
 }
 
+int32_t PlaceSceneMesh(const TSceneMeshRow& Row, const engine::D3DMATERIAL9* Fallback, bool* EffectApplied) {
+    const int32_t index = PlaceSceneObject(SceneObjectRow(Row), EffectApplied);
+    if (index >= 0 && Fallback && !PixelLightingSupported)
+        ActiveEngine()->XObjects[index]->SetMaterial(*Fallback);
+    return index;
+}
+
 void PlaceSceneMeshes(std::span<const TSceneMeshRow> Rows) {
     for (const TSceneMeshRow& row : Rows)
-        PlaceSceneObject(SceneObjectRow(row));
+        PlaceSceneMesh(row);
 }
 
-int32_t AddSceneFlame(engine::TEngine& E, TSceneBuild& Build, const TFlameLook& Look) {
-    constexpr uint8_t Fire = 13, LiveForEver = 0;
-    Build.Preset.Colour = Look.Colour;
-    Build.Preset.ValueA = Look.Size1;
-    Build.Preset.ValueB = Look.Size2;
-    Build.Preset.Extent = Look.SizePair;
-    return E.CreateParticleEffect(Look.Position, Fire, LiveForEver, &Build.Preset, -1.0f);
+engine::D3DMATERIAL9 MaterialD() {
+    return engine::MakeMaterialEx({1, 1, 1, 1}, {1, 1, 1, 1}, {0.3f, 0.3f, 0.3f, 1}, {0.1f, 0.1f, 0.1f, 1},
+                                  10);
 }
 
-int32_t AddSceneEmitter(engine::TEngine& E, const engine::TParticleParams& Params,
-                        const std::string& Picture) {
-    constexpr uint8_t Options = 3, Mode = 13;
-    return E.CreateParticleStd(Params, Options, Picture, Mode);
+engine::D3DMATERIAL9 MaterialE() {
+    return engine::MakeMaterialEx({1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, 10);
 }
 
-} // namespace game::scene_rows
+} // namespace game::scene_kit

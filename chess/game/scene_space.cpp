@@ -1,6 +1,8 @@
 // Scene 7: a space station floating among ships and a planet, the board on its deck.
-#include "scene_kit.h"
 #include "scene_volcano_space.h"
+
+#include "scene_effects.h"
+#include "scene_rows.h"
 
 #include "environment.h"
 #include "game_physics.h"
@@ -11,9 +13,7 @@ namespace game {
 
 namespace {
 
-using engine::D3DXVECTOR3;
-
-constexpr const char* PerPixel = "PerPixelPointLighting";
+using namespace scene_kit;
 
 // The main light when the hull could take its lighting technique; the scene's row holds the
 // brighter blue for plain materials.
@@ -21,57 +21,50 @@ constexpr engine::D3DCOLORVALUE LitHullBlue{0, 0.5f, 0.8f, 1};
 
 // The station: unlit by shadows and the mouse, but for the machinery under the deck, which
 // casts a shadow and stays pickable, and the deck itself, which stays pickable.
-const TSceneObjectRow Hull{.File = "env3.x",
-                           .Position = {0, 0.25f, 0},
-                           .Scale = {0.1f, 0.07f, 0.1f},
-                           .EffectType = 2,
-                           .Technique = PerPixel,
-                           .CastsShadow = false};
+const TSceneMeshRow Hull{.File = "env3.x",
+                         .Position = {0, 0.25f, 0},
+                         .Scale = {0.1f, 0.07f, 0.1f},
+                         .Technique = PP,
+                         .Flags = NoShadow};
 
-const TSceneObjectRow StationParts[] = {
+const TSceneMeshRow StationParts[] = {
     {.File = "env31.x",
      .Position = {0, 0.25f, 8.5f},
      .Scale = {0.12f, 0.08f, 0.12f},
-     .Texture = "env31.jpg",
-     .EffectType = 2,
-     .Technique = PerPixel,
-     .CastsShadow = false},
+     .Technique = PP,
+     .Flags = NoShadow,
+     .Texture = "env31.jpg"},
     {.File = "env31.x",
      .Position = {0, 0.25f, -8.5f},
      .Rotation = {0, 3.14159f, 0},
      .Scale = {0.12f, 0.08f, 0.12f},
-     .Texture = "env32.jpg",
-     .EffectType = 2,
-     .Technique = PerPixel,
-     .CastsShadow = false},
+     .Technique = PP,
+     .Flags = NoShadow,
+     .Texture = "env32.jpg"},
     {.File = "env32.x",
      .Position = {0.1f, -0.12f, 0},
      .Scale = {0.13f, 0.07f, 0.13f},
-     .Pickable = true,
-     .EffectType = 2,
-     .Technique = PerPixel},
+     .Technique = PP,
+     .Flags = Pick},
 };
 
-const TSceneObjectRow Deck{.File = "env3c.x",
-                           .Position = {0, -0.04f, 0},
-                           .Scale = {0.1f, 0.01f, 0.1f},
-                           .Pickable = true,
-                           .EffectType = 3,
-                           .Technique = "NormalMappingPointLighting",
-                           .NormalMap = "floor2b.jpg",
-                           .CastsShadow = false};
+const TSceneMeshRow Deck{.File = "env3c.x",
+                         .Position = {0, -0.04f, 0},
+                         .Scale = {0.1f, 0.01f, 0.1f},
+                         .Technique = NM,
+                         .Flags = Pick | NoShadow | MapWhenApplied,
+                         .NormalMap = "floor2b.jpg"};
 
 void BuildStation(engine::TEngine& E) {
     bool hullLit = false;
-    PlaceSceneObject(Hull, &hullLit);
+    PlaceSceneMesh(Hull, nullptr, &hullLit);
     if (hullLit) {
         engine::TEffectLight& main = E.EffectLights[0];
         main.Diffuse = main.Ambient = LitHullBlue;
     }
-    for (const TSceneObjectRow& row : StationParts)
-        PlaceSceneObject(row);
+    PlaceSceneMeshes(StationParts);
     // The pieces' physics rests on the deck rather than on a slab under a board mesh.
-    const int32_t deck = PlaceSceneObject(Deck);
+    const int32_t deck = PlaceSceneMesh(Deck);
     if (deck >= 0) {
         engine::TObjectInfo info;
         E.XObjects[deck]->GetObjectInfo(info);
@@ -97,11 +90,11 @@ const TStationPicture StationPictures[] = {
 };
 
 void BuildPictures(engine::TEngine& E) {
-    constexpr int32_t White = int32_t(0xFFFFFFFFu);
+    constexpr int32_t NoTint = int32_t(0xFFFFFFFFu);
     for (const TStationPicture& p : StationPictures)
         E.CreateImageFromBitmap(p.Position, p.Rotation,
                                 engine::MakeImageDef(p.File, 0, false, 8, 4, 4, 1, p.Speed), p.Size, p.Size,
-                                0, 0, 0, 0, false, 1, 0, 1, 1, White);
+                                0, 0, 0, 0, false, 1, 0, 1, 1, NoTint);
 }
 
 // An unlit MD2 ship turning about the vertical at Spin radians a second.
@@ -131,7 +124,7 @@ void BuildShips(engine::TEngine& E) {
 }
 
 // Far away and lit by their own pictures.
-const TSceneObjectRow Distant[] = {
+const TSceneMeshRow Distant[] = {
     {.File = "spacefreighter.x",
      .Position = {-50, 4, 35},
      .Rotation = {0, 0.2f, 0},
@@ -141,8 +134,8 @@ const TSceneObjectRow Distant[] = {
 };
 
 void BuildDistantObjects(engine::TEngine& E) {
-    for (const TSceneObjectRow& row : Distant) {
-        const int32_t index = PlaceSceneObject(row);
+    for (const TSceneMeshRow& row : Distant) {
+        const int32_t index = PlaceSceneMesh(row);
         if (index >= 0)
             E.XObjects[index]->SetLighting(false);
     }

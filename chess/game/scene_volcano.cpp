@@ -1,6 +1,8 @@
 // Scene 6: a volcanic landscape whose terrain carries the board's squares.
-#include "scene_kit.h"
 #include "scene_volcano_space.h"
+
+#include "scene_effects.h"
+#include "scene_rows.h"
 
 #include "environment.h"
 #include "game_state.h"
@@ -12,11 +14,9 @@ namespace game {
 
 namespace {
 
-using engine::D3DCOLORVALUE;
-using engine::D3DXVECTOR3;
+using namespace scene_kit;
 
-constexpr D3DCOLORVALUE White{1, 1, 1, 1};
-constexpr const char* PerPixel = "PerPixelPointLighting";
+constexpr D3DCOLORVALUE WhiteLight{1, 1, 1, 1};
 
 const D3DXVECTOR3 VolcanoAt{-120, 1, 50};
 const D3DXVECTOR3 PadLightAt{40, 14, 76}; // S0, over the landing pad and the craft
@@ -34,23 +34,22 @@ void BuildLandscape(engine::TEngine& E) {
     }
 }
 
-engine::TD3DObject* PlacePerPixel(engine::TEngine& E, TSceneObjectRow Row) {
-    Row.EffectType = 2;
-    Row.Technique = PerPixel;
-    const int32_t index = PlaceSceneObject(Row);
+engine::TD3DObject* PlaceMesh(engine::TEngine& E, const TSceneMeshRow& Row) {
+    const int32_t index = PlaceSceneMesh(Row);
     return index >= 0 ? E.XObjects[index] : nullptr;
 }
 
 // Its glow burns inside the crater, where a shadow volume would only darken the view.
 void BuildVolcano(engine::TEngine& E) {
-    engine::TD3DObject* volcano = PlacePerPixel(E, {.File = "vulkan.x",
-                                                    .Position = VolcanoAt,
-                                                    .Scale = {0.5f, 0.25f, 0.5f},
-                                                    .Texture = "cage.jpg",
-                                                    .CastsShadow = false});
+    engine::TD3DObject* volcano = PlaceMesh(E, {.File = "vulkan.x",
+                                                .Position = VolcanoAt,
+                                                .Scale = {0.5f, 0.25f, 0.5f},
+                                                .Technique = PP,
+                                                .Flags = NoShadow,
+                                                .Texture = "cage.jpg"});
     constexpr D3DCOLORVALUE glow{1, 0.8f, 0, 1};
     const int32_t light =
-        E.AddEffectLight(VolcanoAt + D3DXVECTOR3(10, 15, 0), glow, glow, glow, 20, 20, 15, 1);
+        AddSceneLight(E, {VolcanoAt + D3DXVECTOR3(10, 15, 0), glow, glow, glow, 20, 20, 15});
     if (volcano)
         volcano->Lights[0] = light;
     CreateSceneEmitter(E, {.Texture = "flmglint.tga",
@@ -79,7 +78,7 @@ struct TStatueBase {
 };
 
 const TStatueBase StatueBases[] = {
-    {{10, 8, -140}, {0, 1.5708f, 0}, {0.02f, 0.05f, 0.3f}, White, 100, 30, 100},
+    {{10, 8, -140}, {0, 1.5708f, 0}, {0.02f, 0.05f, 0.3f}, WhiteLight, 100, 30, 100},
     {{120, 7, 0}, {0, -1.5708f, 0}, {0.3f, 0.05f, 0.05f}, {1, 1, 0.2f, 1}, 80, 30, 80},
     {{-20, 4, 85}, {0, 3.14159f, 0}, {0.2f, 0.07f, 0.08f}, {1, 0.2f, 0.2f, 1}, 80, 30, 80},
 };
@@ -87,12 +86,13 @@ const TStatueBase StatueBases[] = {
 void BuildStatueBases(engine::TEngine& E) {
     for (const TStatueBase& base : StatueBases) {
         const int32_t light =
-            E.AddEffectLight(base.Position + D3DXVECTOR3(0, 20, 0), base.Colour, base.Colour, White,
-                             base.BaseRange, base.MinRange, base.Range, 1);
-        auto* object = static_cast<scene::TD3DObject*>(PlacePerPixel(E, {.File = "stbase.x",
-                                                                         .Position = base.Position,
-                                                                         .Rotation = base.Rotation,
-                                                                         .CastsShadow = false}));
+            AddSceneLight(E, {base.Position + D3DXVECTOR3(0, 20, 0), base.Colour, base.Colour, WhiteLight,
+                              base.BaseRange, base.MinRange, base.Range});
+        auto* object = static_cast<scene::TD3DObject*>(PlaceMesh(E, {.File = "stbase.x",
+                                                                     .Position = base.Position,
+                                                                     .Rotation = base.Rotation,
+                                                                     .Technique = PP,
+                                                                     .Flags = NoShadow}));
         if (!object)
             continue;
         object->ApplyScale(base.Scaled, false);
@@ -102,18 +102,21 @@ void BuildStatueBases(engine::TEngine& E) {
 
 // The landing pad and the craft hovering over it, both in the light S0, and its glow.
 void BuildLandingPad(engine::TEngine& E) {
-    SceneLightIndex[0] =
-        E.AddEffectLight(PadLightAt, {0.8f, 0.8f, 1, 1}, {0.7f, 0.7f, 1, 1}, White, 60, 30, 60, 1);
-    PlacePerPixel(E, {.File = "mbt.x", .Position = {40, 4, 76}, .Scale = {6, 3, 6}, .ShadowLight = 0});
-    if (engine::TD3DObject* craft = PlacePerPixel(E, {.File = "ufo.x",
-                                                      .Position = {40, 13, 76},
-                                                      .Rotation = {-1.5708f, 0, 0},
-                                                      .Scale = {0.08f, 0.08f, 0.08f},
-                                                      .Texture = "env3.jpg",
-                                                      .ShadowLight = 0}))
+    const TSceneLightRow padLight[] = {
+        {PadLightAt, {0.8f, 0.8f, 1, 1}, {0.7f, 0.7f, 1, 1}, WhiteLight, 60, 30, 60}};
+    AddSceneLights(E, padLight);
+    PlaceSceneMesh(
+        {.File = "mbt.x", .Position = {40, 4, 76}, .Scale = {6, 3, 6}, .Technique = PP, .ShadowLight = S0});
+    if (engine::TD3DObject* craft = PlaceMesh(E, {.File = "ufo.x",
+                                                  .Position = {40, 13, 76},
+                                                  .Rotation = {-1.5708f, 0, 0},
+                                                  .Scale = {0.08f, 0.08f, 0.08f},
+                                                  .Technique = PP,
+                                                  .ShadowLight = S0,
+                                                  .Texture = "env3.jpg"}))
         craft->StartSpin(D3DXVECTOR3(0, 1, 0), D3DXVECTOR3(0, 0, 0));
     if (BoardTerrainIndex >= 0)
-        E.Terrains[BoardTerrainIndex]->Lights[1] = SceneLightIndex[0];
+        E.Terrains[BoardTerrainIndex]->Lights[1] = SceneLightIndex[S0];
     CreateSceneEmitter(E, {.Texture = "shine3.tga",
                            .Mode = 13,
                            .Params = {.Position = PadLightAt,
@@ -165,13 +168,13 @@ void BuildSmallVolcanoes(engine::TEngine& E) {
                                   .StartColor = {1, 1, 0, 0.8f},
                                   .EndColor = {0, 0, 0.2f, 0}}};
     for (const D3DXVECTOR3& at : SmallVolcanoes) {
-        PlaceSceneObject({.File = "vulksmall.x",
-                          .Position = at,
-                          .Scale = {0.06f, 0.06f, 0.06f},
-                          .Texture = "sandw.jpg",
-                          .EffectType = 3,
-                          .Technique = "NormalMappingPointLighting",
-                          .NormalMap = "dirtb.jpg"});
+        PlaceSceneMesh({.File = "vulksmall.x",
+                        .Position = at,
+                        .Scale = {0.06f, 0.06f, 0.06f},
+                        .Technique = NM,
+                        .Flags = MapWhenApplied,
+                        .Texture = "sandw.jpg",
+                        .NormalMap = "dirtb.jpg"});
         fire.Params.Position = at;
         CreateSceneEmitter(E, fire);
     }
