@@ -70,52 +70,18 @@ const TDungeonMesh DungeonMeshes[] = {
      true},
     {{"torch.x", {-40, 2, 2}, {0, 0, -QuarterPi}, Small, PP2, S2, NoLight, NoLight, NoShadow}, true},
     {{"torch.x", {40, 2, 2}, {0, 3.14159f, -QuarterPi}, Small, PP2, S3, NoLight, NoLight, NoShadow}, true},
-    // The four fire pillars.
-    {{"env2a.x",
-      {-4.5f, 0, 8},
-      {0, HalfPi, 0},
-      Even(0.6f),
-      NM,
-      NoLight,
-      NoLight,
-      NoLight,
-      Pick | NoShadow,
-      "",
-      "stoneoldbb.jpg"}},
-    {{"env2a.x",
-      {3.5f, 0, -3.4f},
-      {0, -HalfPi, 0},
-      Even(0.6f),
-      NM,
-      NoLight,
-      NoLight,
-      NoLight,
-      Pick | NoShadow,
-      "",
-      "stoneoldbb.jpg"}},
-    {{"env2a.x",
-      {3.5f, 0, 8},
-      {0, HalfPi, 0},
-      Even(0.7f),
-      NM,
-      NoLight,
-      NoLight,
-      NoLight,
-      Pick | NoShadow,
-      "",
-      "stoneoldbb.jpg"}},
-    {{"env2a.x",
-      {-4.5f, 0, -3.4f},
-      {0, -HalfPi, 0},
-      Even(0.7f),
-      NM,
-      NoLight,
-      NoLight,
-      NoLight,
-      Pick | NoShadow,
-      "",
-      "stoneoldbb.jpg"}},
 };
+
+// The four fire pillars, placed after the meshes above.
+struct TPillar {
+    D3DXVECTOR3 Position;
+    float Turn, Size;
+};
+
+const TPillar Pillars[] = {{{-4.5f, 0, 8}, HalfPi, 0.6f},
+                           {{3.5f, 0, -3.4f}, -HalfPi, 0.6f},
+                           {{3.5f, 0, 8}, HalfPi, 0.7f},
+                           {{-4.5f, 0, -3.4f}, -HalfPi, 0.7f}};
 
 void GiveStaticBox(engine::TRenderobject& Vault) {
     if (Vault.CreateGeom(engine::GEOM_BOX, false))
@@ -160,6 +126,18 @@ void PlaceDungeonMeshes(engine::TEngine& E) {
             break;
         }
     }
+    for (const TPillar& p : Pillars)
+        PlaceSceneMesh({"env2a.x",
+                        p.Position,
+                        {0, p.Turn, 0},
+                        Even(p.Size),
+                        NM,
+                        NoLight,
+                        NoLight,
+                        NoLight,
+                        Pick | NoShadow,
+                        "",
+                        "stoneoldbb.jpg"});
 }
 
 const TFlameLook DungeonTorchFlames[] = {
