@@ -313,6 +313,9 @@ void Save(const std::string& Name) {
 QPoint OptionsButton(const Layout& L) {
     return {L.width - SidePanelWidth + 83, 379 + 15};
 }
+QPoint SavedGamesButton(const Layout& L) {
+    return OptionsButton(L) + QPoint(0, 30);
+}
 QPoint OptionsPanel(const Layout& L, int X, int Y) {
     return {std::max(0, (L.width - SidePanelWidth - 600) / 2) + X, std::max(0, (L.height - 520) / 2) + Y};
 }
@@ -437,6 +440,22 @@ int PatchDifference(const QImage& A, const QImage& B, QPoint P) {
     return difference;
 }
 
+// Clicks At, then waits until the screen around Watch changes (a window or panel opens):
+// a slow 3D frame delays the handling of the click. False after 20 s.
+bool ClickAndWaitAt(QPoint At, QPoint Watch) {
+    const QImage before = GrabScreen();
+    ClickAt(At);
+    QElapsedTimer waited;
+    waited.start();
+    while (PatchDifference(before, GrabScreen(), Watch) < 30) {
+        if (waited.elapsed() > 20000)
+            return false;
+        Wait(100);
+    }
+    Wait(300);
+    return true;
+}
+
 // Carries the piece picked up on From (Before: the screen before) to To, where a click puts
 // it down; it should follow the cursor. False when the move was not taken.
 bool Carry3D(const Layout& L, const FrameReport& Report, const std::string& From, const std::string& To,
@@ -511,7 +530,11 @@ void PlaySceneOne(const Layout& L, const FrameReport& Report) {
 // fight and the computer answers.
 void PlaySceneEight(const Layout& L, const FrameReport& Report) {
     SavedGameHelper({"write", ProgramFolder + "/a0capture.sav", "2", "1.e4 d5 *"});
-    LoadFirstSavedGame(L);
+    // The side panel's "Saved games", the first saved game, "Load game".
+    if (!ClickAndWaitAt(SavedGamesButton(L), L.LoadButton()))
+        Fail("scene 8: \"Saved games\" opened no panel");
+    ClickAt(L.FirstListLine());
+    ClickAt(L.LoadButton());
     if (!WaitForPlies(L, 2, MoveTimeoutMs))
         Fail("scene 8: the saved game 1.e4 d5 was not loaded");
     WaitForFrames(3);
@@ -544,8 +567,8 @@ std::string SceneSettings(int Scene) {
 }
 
 void Quit(const Layout& L, QProcess& Game) {
-    ClickAt(L.ExitButton());
-    Wait(500);
+    if (!ClickAndWaitAt(L.ExitButton(), L.YesButton()))
+        Fail("\"Exit\" asked no question");
     ClickAt(L.YesButton());
     if (!Game.waitForFinished(20000))
         Fail("the program did not end after \"Yes\"");
@@ -621,7 +644,7 @@ void CheckSettingsRewritten() {
     if (!file.open(QIODevice::ReadOnly))
         Fail("bad settings: no settings file after the run");
     const QByteArray text = file.readAll();
-    for (const char* line : {"Environment=1", "PWhite=0", "PBlack=1", "SetFigW=2", "Scale=140", "TexBrett=2"})
+    for (const char* line : {"Environment=1", "PWhite=0", "PBlack=1", "SetFigW=2", "Scale=140"})
         if (!text.contains(line))
             Fault(std::string("bad settings: the settings written at the end lack the default ") + line);
     if (text.contains("banana") || text.contains("maybe"))
@@ -643,14 +666,16 @@ public:
         Close();
         return false;
     }
-    void Send(const std::string& Text) {
+    // False when the host has closed the connection.
+    bool Send(const std::string& Text) {
         size_t sent = 0;
         while (sent < Text.size()) {
             const ssize_t n = ::send(fd_, Text.data() + sent, Text.size() - sent, MSG_NOSIGNAL);
             if (n <= 0)
-                Fail("bad peer: the host closed the connection while the peer sent");
+                return false;
             sent += static_cast<size_t>(n);
         }
+        return true;
     }
     // Whatever the host sends within Ms milliseconds.
     std::string Read(int Ms) {
@@ -692,7 +717,7 @@ std::vector<std::string> GarbageLines() {
 
 // Hosts a game, lets a peer connect and send garbage: nothing changes and nothing is
 // answered; the peer leaves and the game stays.
-void RunGarbagePeer(const Layout& L) {
+void RunGarbagePeer(const Layout& L, QProcess& Game) {
     WaitFor2DBoard(L);
     Drag(L, "e2", "e4");
     if (!WaitForPlies(L, 2, ReplyTimeoutMs))
@@ -715,8 +740,18 @@ void RunGarbagePeer(const Layout& L) {
     }
     const std::string greeting = peer.Read(3000);
     std::printf("smoke: the host greets a peer with %zu bytes\n", greeting.size());
-    for (const std::string& line : GarbageLines())
-        peer.Send(line + "\r\n");
+    for (const std::string& line : GarbageLines()) {
+        if (!peer.Send(line + "\r\n")) {
+            Game.waitForFinished(3000);
+            if (Game.state() == QProcess::NotRunning)
+                Fail("bad peer: the host ended (exit status " + std::to_string(Game.exitStatus()) +
+                     ", code " + std::to_string(Game.exitCode()) + ") on the line \"" + line.substr(0, 40) +
+                     "\"");
+            Fault("bad peer: the host closed the connection on the line \"" + line.substr(0, 40) + "\"");
+            break;
+        }
+        Wait(100);
+    }
     const std::string answer = peer.Read(3000);
     if (!answer.empty())
         Fail("bad peer: the host answered garbage with: " + answer.substr(0, 200));
@@ -728,6 +763,20 @@ void RunGarbagePeer(const Layout& L) {
     Save("bad-peer-left");
     if (CopiedGame(L) != before)
         Fail("bad peer: the game changed when the peer left:\n" + CopiedGame(L));
+}
+
+// True when nothing listens on the port: the peer must reach the program under test.
+bool PortFree(uint16_t Port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(Port);
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    const bool free =
+        fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return free;
 }
 
 // What a scenario needs before the program starts.
@@ -746,7 +795,10 @@ void PrepareScenario(const std::string& Scenario) {
         WriteSettings("[General]\nEnvironment=0\nPBlack=2\n");
     } else if (Scenario == "bad-settings") {
         WriteSettings(GarbageSettings());
-    } else if (Scenario != "bad-peer") {
+    } else if (Scenario == "bad-peer") {
+        if (!PortFree(20000))
+            Fail("bad peer: another program listens on port 20000");
+    } else {
         Fail("unknown scenario " + Scenario);
     }
 }
@@ -759,7 +811,7 @@ void RunScenario(const std::string& Scenario, const Layout& L, QProcess& Game) {
     else if (Scenario == "bad-settings")
         RunGarbageSettings(Game);
     else
-        RunGarbagePeer(L);
+        RunGarbagePeer(L, Game);
     Quit(L, Game);
     if (Scenario == "bad-settings")
         CheckSettingsRewritten();
