@@ -290,7 +290,7 @@ void CheckSavedGames(const Layout& L, const QString& Folder, const std::string& 
 
 constexpr int StartUpBarMs = 2000;
 constexpr int FirstFrameLimitMs = 40000;
-constexpr int FadeInLimitMs = 20000;
+constexpr int FadeInLimitMs = 40000;
 // A move by mouse in 3D: the walk is drawn frame by frame, slow on a software renderer.
 constexpr int MoveTimeoutMs = 30000;
 
@@ -772,6 +772,9 @@ bool PortFree(uint16_t Port) {
     address.sin_family = AF_INET;
     address.sin_port = htons(Port);
     address.sin_addr.s_addr = htonl(INADDR_ANY);
+    const int reuse = 1; // closed connections waiting out their time do not count
+    if (fd >= 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof(reuse));
     const bool free =
         fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
     if (fd >= 0)
