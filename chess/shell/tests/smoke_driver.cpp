@@ -261,6 +261,8 @@ void CheckSavedGames(const Layout& L, const QString& Folder, const std::string& 
     Wait(300);
     ClickAt(L.YesButton()); // "Start a new game?"
     Wait(500);
+    // The first new game of a fresh program folder says that it made the opening book.
+    PressKey(XK_Return);
     if (Plies(CopiedGame(L)) != 0)
         Fail("the new game has moves");
 
@@ -354,8 +356,10 @@ FrameReport ReadFrameReport() {
 // seeing the report, and the program's own count with its steps.
 FrameReport WaitForFirstFrame(QProcess& Game, const std::string& Scenario) {
     FrameReport report;
+    QElapsedTimer waited;
+    waited.start();
     while ((report = ReadFrameReport()).firstFrame < 0) {
-        if (runClock.elapsed() > FirstFrameLimitMs)
+        if (waited.elapsed() > FirstFrameLimitMs)
             Fail("no 3D frame within " + std::to_string(FirstFrameLimitMs / 1000) + " s");
         if (Game.state() == QProcess::NotRunning)
             Fail("the program ended before its first 3D frame");
@@ -441,14 +445,14 @@ int PatchDifference(const QImage& A, const QImage& B, QPoint P) {
 }
 
 // Clicks At, then waits until the screen around Watch changes (a window or panel opens):
-// a slow 3D frame delays the handling of the click. False after 20 s.
-bool ClickAndWaitAt(QPoint At, QPoint Watch) {
+// a slow 3D frame delays the handling of the click. False after TimeoutMs.
+bool ClickAndWaitAt(QPoint At, QPoint Watch, int TimeoutMs = 20000) {
     const QImage before = GrabScreen();
     ClickAt(At);
     QElapsedTimer waited;
     waited.start();
     while (PatchDifference(before, GrabScreen(), Watch) < 30) {
-        if (waited.elapsed() > 20000)
+        if (waited.elapsed() > TimeoutMs)
             return false;
         Wait(100);
     }
@@ -526,32 +530,56 @@ void PlaySceneOne(const Layout& L, const FrameReport& Report) {
     CheckAutosave(2, "Nf3");
 }
 
-// Scene 8 with the animated sets: the saved game 1.e4 d5 is loaded, exd5 by mouse runs its
-// fight and the computer answers.
-void PlaySceneEight(const Layout& L, const FrameReport& Report) {
-    SavedGameHelper({"write", ProgramFolder + "/a0capture.sav", "2", "1.e4 d5 *"});
-    // The side panel's "Saved games", the first saved game, "Load game".
+// Scene 8 in 3D: "Saved games" shows its panel over the 3D view.
+void CheckSavedGamesPanel3D(const Layout& L) {
+    if (!ClickAndWaitAt(SavedGamesButton(L), L.LoadButton())) {
+        Fault("scene 8: \"Saved games\" in 3D shows no panel over the 3D view");
+        return;
+    }
+    Save("scene-8-saved-games");
+    ClickAt(L.FilePanelClose());
+}
+
+// The animated sets 5 and 6 fight in scene 8: the saved game 1.e4 d5 is loaded on the 2D
+// board, the options' scene list switches to scene 8, exd5 by mouse runs its fight and the
+// computer answers.
+void RunFight(const Layout& L, QProcess& Game) {
+    WaitFor2DBoard(L);
+    SavedGameHelper({"write", ProgramFolder + "/a0capture.sav", "2",
+                     "[Event \"smoke\"]\r\n[White \"White\"]\r\n[Black \"Black\"]\r\n[Result \"*\"]\r\n\r\n"
+                     "1.e4 d5 *\r\n"});
     if (!ClickAndWaitAt(SavedGamesButton(L), L.LoadButton()))
-        Fail("scene 8: \"Saved games\" opened no panel");
+        Fail("fight: \"Saved games\" opened no panel");
     ClickAt(L.FirstListLine());
-    ClickAt(L.LoadButton());
+    // A fresh program folder has no opening book yet: loading a game says so once.
+    if (ClickAndWaitAt(L.LoadButton(), L.OkButton(), 5000))
+        ClickAt(L.OkButton());
     if (!WaitForPlies(L, 2, MoveTimeoutMs))
-        Fail("scene 8: the saved game 1.e4 d5 was not loaded");
-    WaitForFrames(3);
-    Save("scene-8-loaded");
-    if (!Drag3D(L, Report, "e4", "d5", 3))
-        Fail("scene 8: the capture exd5 by mouse was not taken");
+        Fail("fight: the saved game 1.e4 d5 was not loaded");
+    const QPoint sceneList = OptionsPanel(L, 105, 211);
+    if (!ClickAndWaitAt(OptionsButton(L), sceneList))
+        Fail("fight: \"Options\" opened no panel");
+    ClickAt(sceneList);
+    Wait(500);
+    PressKey(XK_d); // "Dungeon", scene 8
+    PressKey(XK_Return);
+    const FrameReport report = WaitForFirstFrame(Game, "fight (scene 8 chosen in the options)");
+    WaitForFadeIn(Game);
+    WaitForFrames(2);
+    Save("fight-loaded");
+    if (!Drag3D(L, report, "e4", "d5", 3))
+        Fail("fight: the capture exd5 by mouse was not taken");
     for (int shot = 1; shot <= 4; ++shot) {
         WaitForFrames(2);
-        Save("scene-8-fight-" + std::to_string(shot));
+        Save("fight-" + std::to_string(shot));
     }
-    if (!WaitForPlies(L, 4, 40000))
-        Fail("scene 8: the game did not go on after the fight");
+    if (!WaitForPlies(L, 4, 60000))
+        Fail("fight: the game did not go on after the fight");
     WaitForFrames(3);
-    Save("scene-8-reply");
+    Save("fight-reply");
     const std::string pgn = CopiedGame(L);
     if (pgn.find("exd5") == std::string::npos)
-        Fail("scene 8: the game has no exd5:\n" + pgn);
+        Fail("fight: the game has no exd5:\n" + pgn);
 }
 
 // Settings of a scene run: scene 1 with the teaching mode, scene 8 with the animated sets
@@ -584,12 +612,12 @@ void RunScene(const Layout& L, QProcess& Game, int Scene) {
         const FrameReport report = WaitForFirstFrame(Game, name);
         WaitForFadeIn(Game);
 
-        Wait(500);
+        WaitForFrames(1);
         Save("scene-" + std::to_string(Scene));
         if (Scene == 1)
             PlaySceneOne(L, report);
         if (Scene == 8)
-            PlaySceneEight(L, report);
+            CheckSavedGamesPanel3D(L);
     }
     if (Scene == 0)
         Save("scene-0");
@@ -786,6 +814,8 @@ bool PortFree(uint16_t Port) {
 void PrepareScenario(const std::string& Scenario) {
     if (Scenario.starts_with("scene-")) {
         WriteSettings(SceneSettings(std::stoi(Scenario.substr(6))));
+    } else if (Scenario == "fight") {
+        WriteSettings("[General]\nAskLowFrameRate=0\nEnvironment=0\nSetFigW=5\nSetFigS=6\nAnimated=1\n");
     } else if (Scenario == "bad-engine") {
         QDir engines(ProgramFolder + "/Engines");
         for (const QString& entry : engines.entryList(QDir::Files | QDir::System))
@@ -809,6 +839,8 @@ void PrepareScenario(const std::string& Scenario) {
 void RunScenario(const std::string& Scenario, const Layout& L, QProcess& Game) {
     if (Scenario.starts_with("scene-"))
         RunScene(L, Game, std::stoi(Scenario.substr(6)));
+    else if (Scenario == "fight")
+        RunFight(L, Game);
     else if (Scenario == "bad-engine")
         RunEndingEngine(L);
     else if (Scenario == "bad-settings")
