@@ -744,19 +744,18 @@ std::vector<std::string> GarbageLines() {
 }
 
 // Hosts a game, lets a peer connect and send garbage: nothing changes and nothing is
-// answered; the peer leaves and the game stays.
+// answered; the peer leaves and the game stays. (Hosting comes first: after the computer's
+// reply "Options" opened no panel.)
 void RunGarbagePeer(const Layout& L, QProcess& Game) {
     WaitFor2DBoard(L);
-    Drag(L, "e2", "e4");
-    if (!WaitForPlies(L, 2, ReplyTimeoutMs))
-        Fail("bad peer: no game of two half-moves to begin with");
     const std::string before = CopiedGame(L);
-    ClickAt(OptionsButton(L));
-    Wait(500);
-    ClickAt(OptionsPanel(L, 446, 190)); // "Create a game"
-    Wait(500);
+    if (!ClickAndWaitAt(OptionsButton(L), OptionsPanel(L, 446, 190)))
+        Fail("bad peer: \"Options\" opened no panel");
+    // "Create a game", answered by "Your Networkgame has been created ..."
+    if (!ClickAndWaitAt(OptionsPanel(L, 446, 190), L.OkButton()))
+        Fail("bad peer: \"Create a game\" said nothing");
     Save("bad-peer-hosting");
-    ClickAt(L.OkButton());              // "Your Networkgame has been created ..."
+    ClickAt(L.OkButton());
     ClickAt(OptionsPanel(L, 540, 495)); // "OK" closes the options
     Peer peer;
     QElapsedTimer waited;
