@@ -1,5 +1,7 @@
 #include "init_graphics.h"
 
+#include "frame_report.h"
+
 #include "main_views.h"
 #include "net_handover.h"
 #include "network.h"
@@ -49,6 +51,7 @@ bool Has3DDevice() {
 }
 
 bool InitGraphics() {
+    NoteStartUpStep("graphics-start");
     TFMain& form = *FMain;
     // The main window's own hook takes the keys from here on; the engine's, made with the
     // engine, writes its input state until the splash puts the window's back.
@@ -71,6 +74,7 @@ bool InitGraphics() {
     rules::Players[1].Remote = false;
 
     engine->InitDevice(form.pOut);
+    NoteStartUpStep("device-ready");
     if (engine->DeviceReady) {
         d3d::D3DCAPS9 caps;
         engine->Device->GetDeviceCaps(&caps);
@@ -94,6 +98,7 @@ bool InitGraphics() {
         form.Close();
         return false;
     }
+    NoteStartUpStep("game-objects");
     if (was2D)
         game::Mode3D = false;
 

@@ -1,6 +1,7 @@
 // The main loop: messages, the network hand-over, one frame; until the quit question has
 // been answered.
 #include "chat.h"
+#include "frame_report.h"
 #include "init_graphics.h"
 #include "lobby.h"
 #include "main_views.h"
@@ -190,6 +191,7 @@ void TFMain::ApplyNetHandover() {
 void TFMain::RunFrame() {
     if (game::Mode3D && Has3DDevice()) {
         engine::Engine->Render();
+        ReportFrame();
         if (!QuitRequested && engine::Engine->AverageFrameTime > 0)
             LastFps = vcl::Round(1.0 / engine::Engine->AverageFrameTime);
         return;

@@ -3,6 +3,7 @@
 #include "umain.h"
 
 #include "dmodul.h"
+#include "frame_report.h"
 #include "init_graphics.h"
 #include "main_views.h"
 #include "net_link.h"
@@ -315,6 +316,7 @@ void TFMain::PlaceExitButton() {
 }
 
 void TFMain::FormShow(vcl::TObject*) {
+    NoteStartUpStep("main-window-shown");
     if (Splash != nullptr)
         vcl::PostMessage(Splash->Handle(), WM_START_GRAPHICS, 0, 0);
     rules::MainWindowHandle = Handle();
@@ -323,6 +325,7 @@ void TFMain::FormShow(vcl::TObject*) {
 
 void TFMain::TStartTimer(vcl::TObject*) {
     TStart->SetEnabled(false);
+    NoteStartUpStep("main-loop");
     MainLoop();
 }
 
