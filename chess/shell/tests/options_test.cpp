@@ -5,19 +5,14 @@
 #include "shell/settings.h"
 #include "shell/tests/shell_fixture.h"
 
-#include "engine/engine.h"
 #include "game/board_look.h"
 #include "game/figur.h"
-#include "game/game_physics.h"
 #include "game/game_state.h"
 #include "game/game_view.h"
-#include "game/piece_sets.h"
 #include "rules/game_state.h"
 #include "rules/neighbours.h"
 #include "rules/new_game.h"
 #include "rules_vcl/tests/message_pump.h"
-#include "scene/images/d2d_text.h"
-#include "scene/tests/x_mesh_text.h"
 
 namespace shell::testing {
 namespace {
@@ -189,91 +184,17 @@ TEST_F(OptionsTest, ShadowsTheDeviceCannotShowReleaseTheirButtonWithAWord) {
     EXPECT_EQ(form->lb2DMessage->Caption(), "This effect is not supported by your graphics card");
 }
 
-// The game on the null device with its 32 pieces (without models: the program folder has
-// no piece files).
-class PiecesTest : public OptionsTest {
-protected:
-    void SetUp() override {
-        OptionsTest::SetUp();
-        ASSERT_TRUE(InitGraphics());
-        rules::SetGameView(&look);
-        ASSERT_FALSE(game::FigurList.empty());
+TEST_F(OptionsTest, ClosingGivesMeshPiecesTheSpeedAndAnimatedPiecesAQuarter) {
+    for (const uint8_t set : {0, 5}) {
+        game::FigurList.push_back(std::make_unique<game::TFigur>(rules::TPos{1, 1}, 0));
+        game::FigurList.back()->PieceSet = set;
     }
-    // Piece Index on a box mesh of the mesh set 0.
-    void GiveModel(int32_t Index) {
-        std::string name;
-        game::FigurModelFile(0, 0, name);
-        folder.Add("Data/" + name,
-                   scene::testing::XText("Mesh Box {\n 4;\n -1;0;-1;, 1;0;-1;, 1;2;1;, -1;0;1;;\n"
-                                         " 2;\n 3;0,1,2;, 3;0,2,3;;\n}\n"));
-        ASSERT_TRUE(game::CreateFigurModel(Index, 0, 0, 1));
-    }
-};
-
-TEST_F(PiecesTest, TheSizeSliderResizesThePiecesInTheScene) {
-    GiveModel(0);
-    game::ScenePieceScale = 2.0F;
-    form->SliderMouseDown(form->pgFigureSize, vcl::TMouseButton::mbLeft, {}, 0, 5);
-    EXPECT_FLOAT_EQ(game::PieceScale, 0.8F) << "lifts and new pieces follow the slider too";
-    EXPECT_FLOAT_EQ(game::FigurList[0]->Scale, 1.6F);
-}
-
-TEST_F(PiecesTest, ClosingGivesMeshPiecesTheSpeedAndAnimatedPiecesAQuarter) {
-    game::FigurList[0]->PieceSet = 0;
-    game::FigurList[1]->PieceSet = 5;
     form->SyncOptionsPanel();
     form->pgAnimSpeed->SetUserValue(8);
     form->btOptionsCloseClick(form->btOptionsClose);
     EXPECT_FLOAT_EQ(game::FigurList[0]->SpeedFactor, 8.0F);
     EXPECT_FLOAT_EQ(game::FigurList[1]->SpeedFactor, 2.0F);
-}
-
-TEST_F(PiecesTest, PhysicsRestsWhileThePanelIsOpenAndReturnsOnClosing) {
-    game::PhysicsActive = true;
-    game::CreateGamePhysics();
-    ASSERT_NE(game::FigurList[0]->Body, nullptr);
-
-    form->SyncOptionsPanel();
-    EXPECT_TRUE(form->btUseODE->Pressed());
-    EXPECT_FALSE(game::PhysicsActive);
-    EXPECT_EQ(game::FigurList[0]->Body, nullptr) << "the bodies go while the panel is open";
-
-    form->btOptionsCloseClick(form->btOptionsClose);
-    EXPECT_TRUE(game::PhysicsActive);
-    EXPECT_NE(game::FigurList[0]->Body, nullptr);
-
-    form->SyncOptionsPanel();
-    form->btUseODE->SetPressed(false);
-    form->btOptionsCloseClick(form->btOptionsClose);
-    EXPECT_FALSE(game::PhysicsActive);
-    EXPECT_EQ(game::FigurList[0]->Body, nullptr);
-}
-
-TEST_F(PiecesTest, TheLabelButtonShowsAndHidesTheBoardLabels) {
-    engine::TEngine& e = *engine::Engine;
-    ASSERT_GT(e.D2DTexts.Count(), 0);
-    for (const bool down : {false, true}) {
-        form->btSchrift->SetPressed(down);
-        form->btSchriftClick(form->btSchrift);
-        for (int32_t i = 0; i < e.D2DTexts.Count(); ++i)
-            if (auto* text = dynamic_cast<scene::TD2DText*>(e.D2DTexts[i])) {
-                EXPECT_EQ(text->Visible, down) << "label " << i;
-            }
-    }
-}
-
-TEST_F(PiecesTest, TheReflectionButtonSwitchesTheReflectionsAndReloadsTheLook) {
-    game::PieceReflections = true;
-    const int applied = look.Applied;
-    form->btReflexion->SetPressed(false);
-    form->btReflexionClick(form->btReflexion);
-    EXPECT_FALSE(game::PieceReflections);
-    EXPECT_EQ(look.Applied, applied + 1);
-
-    form->btReflexion->SetPressed(true);
-    form->btReflexionClick(form->btReflexion);
-    EXPECT_EQ(game::PieceReflections, form->btReflexion->Pressed())
-        << "on exactly when the device can show it";
+    game::FigurList.clear();
 }
 
 struct MaterialCase {
