@@ -1,9 +1,12 @@
 // The options panel: the look's coupling rules, the scene list, closing with the computer
-// to move, the sliders and the switches the device cannot follow.
+// to move, the sliders, the switches the device cannot follow, and what the panel hands to
+// the pieces (size, speed, physics, labels, reflections).
 #include "shell/init_graphics.h"
 #include "shell/settings.h"
 #include "shell/tests/shell_fixture.h"
 
+#include "game/board_look.h"
+#include "game/figur.h"
 #include "game/game_state.h"
 #include "game/game_view.h"
 #include "rules/game_state.h"
@@ -179,6 +182,47 @@ TEST_F(OptionsTest, ShadowsTheDeviceCannotShowReleaseTheirButtonWithAWord) {
     EXPECT_FALSE(form->btSchatten->Pressed());
     EXPECT_TRUE(form->lb2DMessage->Visible());
     EXPECT_EQ(form->lb2DMessage->Caption(), "This effect is not supported by your graphics card");
+}
+
+TEST_F(OptionsTest, ClosingGivesMeshPiecesTheSpeedAndAnimatedPiecesAQuarter) {
+    for (const uint8_t set : {0, 5}) {
+        game::FigurList.push_back(std::make_unique<game::TFigur>(rules::TPos{1, 1}, 0));
+        game::FigurList.back()->PieceSet = set;
+    }
+    form->SyncOptionsPanel();
+    form->pgAnimSpeed->SetUserValue(8);
+    form->btOptionsCloseClick(form->btOptionsClose);
+    EXPECT_FLOAT_EQ(game::FigurList[0]->SpeedFactor, 8.0F);
+    EXPECT_FLOAT_EQ(game::FigurList[1]->SpeedFactor, 2.0F);
+    game::FigurList.clear();
+}
+
+struct MaterialCase {
+    const char* name;
+    int32_t material;
+    bool reflective;
+};
+
+class MaterialTest : public OptionsTest, public ::testing::WithParamInterface<MaterialCase> {};
+
+TEST_P(MaterialTest, AMaterialWithReflectivePicturesOrABlackCubeMapSwitchesReflectionsOn) {
+    game::PieceReflections = false;
+    Choose(form->cbDarstellungFigurenTex, GetParam().material);
+    EXPECT_EQ(game::PieceReflections, GetParam().reflective);
+}
+
+INSTANTIATE_TEST_SUITE_P(Materials, MaterialTest,
+                         ::testing::Values(MaterialCase{"Classical", 0, false}, MaterialCase{"Wood", 2, true},
+                                           MaterialCase{"TintedGlass", 13, true},
+                                           MaterialCase{"RaggedStone", 11, false}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(OptionsTest, ABoardDesignSetsTheMirrorButtonToItsDefault) {
+    for (const auto& [design, mirror] : {std::pair{4, true}, std::pair{1, false}}) {
+        form->cbDarstellungBrett->SetItemIndex(design);
+        form->cbDarstellungBrettChange(form->cbDarstellungBrett);
+        EXPECT_EQ(form->btMirrorBrett->Pressed(), mirror) << "design " << design;
+    }
 }
 
 } // namespace
