@@ -10,6 +10,8 @@
 
 #include "game/game_objects.h"
 #include "game/game_state.h"
+#include "game/move_3d.h"
+#include "game/picking.h"
 #include "game/turn_flow.h"
 
 #include "engine/engine.h"
@@ -162,6 +164,8 @@ void TFMain::KeyDown(uint16_t Key) {
     case vcl::VK_HOME:
         ClearKeysAndButtons();
         game::ResetCameraView();
+        if (game::PhysicsActive)
+            game::SnapFigursToSquares(true);
         return;
     case vcl::VK_LEFT:
         if (noPanel)
@@ -188,6 +192,14 @@ void TFMain::KeyDown(uint16_t Key) {
     case 'G':
         if (DebugSwitch && noPanel && engine::Engine != nullptr)
             engine::Engine->WireframeAll = !engine::Engine->WireframeAll;
+        return;
+    case 'R':
+        if (game::PhysicsActive)
+            game::SnapFigursToSquares(true); // every piece back on its square
+        return;
+    case vcl::VK_ADD:
+    case vcl::VK_SUBTRACT:
+        game::DebugFillModeKey(Key);
         return;
     case vcl::VK_F1:
         if (sidePanel && btNeu->Enabled())
@@ -285,6 +297,11 @@ void TFMain::FormMouseMove(vcl::TObject* Sender, vcl::TShiftState, int X, int Y)
         engine::MouseState.PreviousY = next.Y;
         const vcl::TPoint target = ClientToScreen(next);
         vcl::SetCursorPos(target.X, target.Y);
+    }
+    if (Has3DDevice()) {
+        engine::D3DXVECTOR3 rayFrom, rayTo;
+        engine::Engine->ScreenToRay(next, rayFrom, rayTo);
+        game::DragPickedFigur(rayFrom, rayTo);
     }
 }
 

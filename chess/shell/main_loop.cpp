@@ -14,6 +14,7 @@
 #include "game/game_tick.h"
 #include "game/hud.h"
 #include "game/move_2d.h"
+#include "game/move_3d.h"
 #include "game/turn_flow.h"
 
 #include "engine/engine.h"
@@ -64,6 +65,7 @@ void ApplyOpponentMove(TFMain& Form) {
     move.To = NetHandover.ToSquare;
     move.Promotion = NetHandover.Promotion;
     game::ShowMove2D(move, !game::Mode3D);
+    game::AnimateMove3D(move, true);
     game::Overlay2DDirty = true;
     rules::AnnounceCheck();
     game::EndTurn();

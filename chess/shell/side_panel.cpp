@@ -5,8 +5,11 @@
 #include "network.h"
 #include "umain.h"
 
+#include "game/game_physics.h"
 #include "game/game_state.h"
 #include "game/hud.h"
+#include "game/move_3d.h"
+#include "game/threat_marks.h"
 #include "game/turn_flow.h"
 
 #include "rules/computer_move.h"
@@ -124,6 +127,12 @@ void TFMain::NotationMoveChange(vcl::TObject*, const rules::TZug& Zug, const rul
     ClearSearchState();
     rules::EnPassantSquare[0] = Zug.EnPassant;
     SyncBoardViews(true, true);
+    if (game::PhysicsActive) {
+        // The bodies are made again where the pieces now stand.
+        game::DestroyGamePhysics();
+        game::SnapFigursToSquares(true);
+        game::CreateGamePhysics();
+    }
     Brett2D->SetMove(Zug);
 
     // Every king and rook counts as moved unless the position's castling rights say not.
@@ -145,6 +154,8 @@ void TFMain::NotationMoveChange(vcl::TObject*, const rules::TZug& Zug, const rul
     Brett2D->SetZiehenmoeglich(!toMove.Computer && !toMove.Remote);
     game::PickedFigur = -1;
     game::SetPickMode(0);
+    game::MarkThreatenedFigurs(static_cast<int8_t>(rules::SideToMove));
+    game::RefreshBoard3D();
     vcl::Screen->SetCursor(vcl::crDefault);
     game::ClocksRunning = false;
     game::SendGameStatePending = true;

@@ -1,5 +1,7 @@
 #include "shell_fixture.h"
 
+#include "game/main_view.h"
+
 #include "game/game_state.h"
 #include "rules/game_state.h"
 #include "rules/move_entry.h"
@@ -447,6 +449,21 @@ TEST_F(ShellTest, ThePictureIsSavedWhereTheUserChose) {
     form->btSavePicClick(form->btSavePic);
     vcl::SetFileDialogHook({});
     EXPECT_TRUE(std::filesystem::exists(folder.Path() + "/elsewhere/board.bmp"));
+}
+
+TEST_F(SetupTest, TheGamePressesAndReleasesSetupButtonsByTypeAndReadsTheUplift) {
+    CreateMainWindow();
+    game::MainView().PressSetupButton(1 + 6); // a black pawn
+    for (TSpeedBtn* button : form->SetupButtons)
+        EXPECT_EQ(button->Pressed(), button->Tag == -1) << button->Tag;
+    game::MainView().PressSetupButton(6); // the white king
+    for (TSpeedBtn* button : form->SetupButtons)
+        EXPECT_EQ(button->Pressed(), button->Tag == 6) << "one group: " << button->Tag;
+    game::MainView().ReleaseSetupButtons();
+    for (TSpeedBtn* button : form->SetupButtons)
+        EXPECT_FALSE(button->Pressed());
+    form->pgZughoehe->SetUserValue(7);
+    EXPECT_EQ(game::MainView().MoveHeight(), 7);
 }
 
 } // namespace
