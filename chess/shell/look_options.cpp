@@ -145,9 +145,8 @@ void TFMain::SyncLookControls() {
 }
 
 void TFMain::ApplyPieceScale() {
+    // The game's size is also what lifts and new pieces are sized by.
     PieceScale = static_cast<float>(pgFigureSize->UserValue()) / 10.0F;
-    // The game's own copy is what lifts and new pieces are sized by.
-    game::PieceScale = PieceScale;
     for (const std::unique_ptr<game::TFigur>& figur : game::FigurList)
         figur->SetScale(PieceScale * game::ScenePieceScale);
 }
