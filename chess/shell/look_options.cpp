@@ -9,6 +9,7 @@
 #include "game/environment.h"
 #include "game/figur.h"
 #include "game/game_objects.h"
+#include "game/game_physics.h"
 #include "game/game_state.h"
 #include "game/look_tables.h"
 #include "game/piece_sets.h"
@@ -110,6 +111,8 @@ void TFMain::cbEnvMapChange(vcl::TObject*) {
 void TFMain::ApplySceneViewMode() {
     game::Mode3D = cbBack->ItemIndex() > 0;
     if (game::Mode3D) {
+        if (game::PhysicsActive)
+            game::CreateGamePhysics();
         Brett2D->Hide();
         pOut->Show();
         p2D->Hide();

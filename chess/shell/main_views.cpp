@@ -6,6 +6,7 @@
 #include "settings.h"
 #include "umain.h"
 
+#include "game/board_terrain.h"
 #include "game/captured_rows.h"
 #include "game/figur.h"
 #include "game/game_objects.h"
@@ -26,6 +27,7 @@
 #include "rules_vcl/engine_table.h"
 #include "rules_vcl/game_controller.h"
 #include "rules_vcl/promote.h"
+#include "scene/terrain/d3d_terrain.h"
 
 #include "os/log.h"
 #include "os/paths.h"
@@ -188,6 +190,7 @@ public:
         f->MsgBoxDlg->CaptionTitle = "";
         f->MsgBoxDlg->ShowMessageDlg(Text, vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});
     }
+    void MirrorBrettClick() override { f->btMirrorBrettClick(f->btMirrorBrett); }
     int32_t MoveHeight() override { return f->pgZughoehe->UserValue(); }
     void ReleaseSetupButtons() override {
         for (TSpeedBtn* button : f->SetupButtons)
@@ -326,6 +329,11 @@ void SyncBoardViews(bool Update2D, bool Rebuild3D) {
         form->Brett2D->SetMove(zug);
     form->Brett2D->Redraw();
     game::Overlay2DDirty = true;
+}
+
+void ClearBoardMarks() {
+    if (scene::TD3DTerrain* terrain = game::BoardTerrain())
+        terrain->ClearMarks();
 }
 
 void RebuildPieces3D() {

@@ -34,6 +34,8 @@ void SetBoard2DSide(bool WhiteBelow);
 void ClearSearchState();
 // The king squares and both material counters of the rules from the game board.
 void CountBoardMaterial();
+// The board terrain's cell marks cleared (nothing without a board terrain).
+void ClearBoardMarks();
 // The 3D pieces from the game board: the captured rows emptied, every piece taken off and
 // the board's pieces brought back from the reserve onto their squares.
 void RebuildPieces3D();

@@ -7,7 +7,6 @@
 #include "settings.h"
 #include "umain.h"
 
-#include "game/board_terrain.h"
 #include "game/figur.h"
 #include "game/game_physics.h"
 #include "game/game_sounds.h"
@@ -22,7 +21,6 @@
 #include "rules/game_state.h"
 #include "rules_vcl/engine_table.h"
 #include "rules_vcl/game_controller.h"
-#include "scene/terrain/d3d_terrain.h"
 
 #include "engine/frame_loop.h"
 #include "vcl/forms.h"
@@ -56,10 +54,8 @@ void ApplyPieceSpeeds(int32_t Slider) {
 // The teaching marks follow the mode; without it the board terrain keeps none.
 void ApplyTeachingMarks() {
     game::MarkThreatenedFigurs(static_cast<int8_t>(rules::SideToMove));
-    if (game::TeachingMode)
-        return;
-    if (scene::TD3DTerrain* terrain = game::BoardTerrain())
-        terrain->ClearMarks();
+    if (!game::TeachingMode)
+        ClearBoardMarks();
 }
 
 } // namespace
