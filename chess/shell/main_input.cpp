@@ -145,6 +145,8 @@ void TFMain::KeyDown(uint16_t Key) {
             FHelp->bCloseClick(FHelp->bClose);
         else if (btFile->Pressed())
             CloseFilePanel();
+        else if (pOptionen->Visible())
+            btOptionsCloseClick(btOptionsClose);
         else if (btStop->Visible() && btStop->Enabled())
             btStopClick(btStop);
         return;
@@ -208,6 +210,10 @@ void TFMain::KeyDown(uint16_t Key) {
     case vcl::VK_F1 + 1: // F2
         if (sidePanel && bSetPos->Enabled() && !bSetPos->Pressed())
             PressAndClick(bSetPos, &TFMain::bSetPosClick, *this);
+        return;
+    case vcl::VK_F1 + 2: // F3
+        if (sidePanel && bOptionen->Enabled())
+            bOptionenClick(bOptionen);
         return;
     case vcl::VK_F1 + 3: // F4
         if (sidePanel && btFile->Enabled())

@@ -9,6 +9,7 @@
 #include "game/game_sounds.h"
 #include "game/game_state.h"
 #include "game/game_tick.h"
+#include "game/move_3d.h"
 #include "game/threat_marks.h"
 #include "game/turn_flow.h"
 
@@ -111,6 +112,10 @@ void TFMain::bSetPosClick(vcl::TObject*) {
     game::ClocksRunning = false;
     game::SetPickMode(0);
     game::PickedFigur = -1;
+    if (Has3DDevice()) {
+        ClearBoardMarks();
+        game::RefreshBoard3D();
+    }
     TakeFigursOffBoard();
 
     for (int32_t square = 21; square <= 98; ++square)
@@ -176,7 +181,9 @@ void TFMain::bSetPosOkClick(vcl::TObject*) {
         return;
     }
     if (game::Mode3D && Has3DDevice()) {
+        // The 3D drops have filled the game board already.
         SyncBoardViews(true, false);
+        CountBoardMaterial();
     } else {
         Brett2D->GetPosition(rules::GameBoard);
         SyncBoardViews(false, true);
@@ -308,6 +315,7 @@ void TFMain::Brett2DMouseUp(vcl::TObject*, vcl::TMouseButton Button, vcl::TShift
 
 void TFMain::btSavePicClick(vcl::TObject*) {
     SyncBoardViews(true, false);
+    game::MarkThreatenedFigurs(static_cast<int8_t>(rules::SideToMove));
     RedrawBoard2D();
     DlgSavePic->Title = "Aktuelle Stellung speichern";
     DlgSavePic->Filter = "Bitmaps (*.bmp)|*.bmp";

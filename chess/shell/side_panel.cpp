@@ -5,6 +5,7 @@
 #include "network.h"
 #include "umain.h"
 
+#include "game/figur.h"
 #include "game/game_physics.h"
 #include "game/game_state.h"
 #include "game/hud.h"
@@ -78,6 +79,8 @@ void TFMain::btSuggestClick(vcl::TObject*) {
         if (game::IsHumanSide(rules::TurnSide)) {
             btSuggest->SetEnabled(false);
             rules::BeginTurn(true);
+            if (game::PhysicsActive)
+                game::SnapFigursToSquares(false);
             Brett2D->SetZiehenmoeglich(true);
         } else {
             btSuggest->SetPressed(false);
@@ -156,6 +159,9 @@ void TFMain::NotationMoveChange(vcl::TObject*, const rules::TZug& Zug, const rul
     game::SetPickMode(0);
     game::MarkThreatenedFigurs(static_cast<int8_t>(rules::SideToMove));
     game::RefreshBoard3D();
+    // Pieces the dragging lifted aside count as standing again.
+    for (const std::unique_ptr<game::TFigur>& figur : game::FigurList)
+        figur->Displaced = false;
     vcl::Screen->SetCursor(vcl::crDefault);
     game::ClocksRunning = false;
     game::SendGameStatePending = true;
