@@ -147,7 +147,7 @@ void TFMain::btSoundOnClick(vcl::TObject*) {
     if (game::SceneSound < 0 || engine::Engine == nullptr)
         return;
     if (SoundOn)
-        game::PlayGameSound(game::SceneSound, true, true);
+        engine::Engine->PlaySound(game::SceneSound, true, true, 0, 0);
     else
         engine::Engine->StopSound(game::SceneSound);
 }
