@@ -20,15 +20,19 @@ float OutsidePlateau(const Plateau& p, int x, int y) {
 
 } // namespace
 
-Plateau BoardPlateau(int variant) {
+Plateau BoardPlateau(int variant, int size) {
     // The board squares are terrain cells; the rectangles cover their vertices with a margin
     // (landscape: cells 11..20 x 9..18 at 4 pixels per cell, volcano: 26..35 at 2). The
-    // terrain reads the picture's bottom row as its first row of cells.
+    // terrain reads the picture's bottom row as its first row of cells, so the rows are
+    // counted from the bottom.
+    const auto rows = [size](int height, int left, int fromBottom, int right, int toBottom) {
+        return Plateau{height, left, size - 1 - toBottom, right, size - 1 - fromBottom};
+    };
     switch (variant) {
     case 1:
-        return {10, 38, 173, 92, 225};
+        return rows(10, 38, 30, 92, 82);
     case 2:
-        return {18, 48, 179, 76, 207};
+        return rows(18, 48, 48, 76, 76);
     default:
         return {0, 0, 0, 0, 0};
     }
@@ -38,7 +42,7 @@ Image TerrainHeightMap(int variant, int size) {
     Image image(size, size, Pixel{0, 0, 0, 255});
     if (variant == 0)
         return image;
-    const Plateau plateau = BoardPlateau(variant);
+    const Plateau plateau = BoardPlateau(variant, size);
     const uint32_t seed = variant == 1 ? 0xA3A2u : 0xA3A1u;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {

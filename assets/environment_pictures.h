@@ -14,12 +14,13 @@ namespace assets {
 Image TerrainHeightMap(int variant, int size);
 
 // Height (0..255) the plateau of a variant keeps under the board, and the pixel rectangle
-// it covers (left, top, right, bottom, inclusive); variant 0 is flat everywhere.
+// it covers in a picture of Size x Size (left, top, right, bottom, inclusive); variant 0 is
+// flat everywhere.
 struct Plateau {
     int height;
     int left, top, right, bottom;
 };
-Plateau BoardPlateau(int variant);
+Plateau BoardPlateau(int variant, int size);
 
 // The six faces (+X, -X, +Y, -Y, +Z, -Z) of an environment around the viewer: the sky
 // look of the recipe above the horizon (its base colour at the zenith, its accent at the

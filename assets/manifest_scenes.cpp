@@ -87,7 +87,7 @@ void AddSceneTextures(std::vector<Asset>& list) {
         HeightMap("h2.jpg", 8, 0,
                   "the 8 x 8 board terrain (read with height factor 0; its width sets the extent)"),
         HeightMap("amap2.bmp", 256, 1, "landscape terrain; flat where the board lies (cells 11..20 x 9..18)"),
-        HeightMap("amap1.bmp", 256, 2, "volcano terrain; flat where the board lies (cells 27..34)"),
+        HeightMap("amap1.bmp", 150, 2, "volcano terrain; flat where the board lies (cells 27..34)"),
 
         // Environment cube maps of the reflective looks.
         CubeMap("metal1.dds", {Look::Sky, 0x8A949E, 0xD0D8E0, 2},

@@ -184,7 +184,7 @@ std::vector<SceneLayout> MakeLayouts() {
     volcano.title = "volcano";
     volcano.board = "bretth.x";
     volcano.boardMesh = false;
-    volcano.terrain = {"amap1.bmp", "sandw.jpg", {10, -0.1f, -20}, 0.05f, 1.6f, 1.6f, 2, 8, 27, 27};
+    volcano.terrain = {"amap1.bmp", "sandw.jpg", {10, -0.1f, -20}, 0.05f, 1.6f, 1.6f, 2, 8, 27, 27, 150};
     // The squares are the terrain's cells 27..34 in x and z.
     const D3DXVECTOR3 crater = TerrainCellCorner(volcano.terrain, 31, 31);
     volcano.boardPosition = {crater.x, 0.8f, crater.z};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 namespace assets {
 namespace {
@@ -110,16 +111,17 @@ TEST(NormalMaps, SlopesTiltTheNormalAwayFromTheRise) {
 }
 
 TEST(HeightMaps, BoardPlateauIsFlatAtItsHeight) {
-    for (int variant : {1, 2}) {
+    // The landscape's picture and the volcano's smaller one.
+    for (const auto& [variant, size] : {std::pair{1, 256}, std::pair{2, 150}}) {
         SCOPED_TRACE(variant);
-        const Image map = TerrainHeightMap(variant, 256);
-        const Plateau p = BoardPlateau(variant);
+        const Image map = TerrainHeightMap(variant, size);
+        const Plateau p = BoardPlateau(variant, size);
         for (int y = p.top; y <= p.bottom; y += 3)
             for (int x = p.left; x <= p.right; x += 3)
                 ASSERT_EQ(map.At(x, y).r, p.height) << x << "," << y;
         // Outside the plateau the land is not flat.
         int distinct = 0;
-        for (int x = 0; x < 256; x += 8)
+        for (int x = 0; x + 4 < size; x += 8)
             distinct += map.At(x, 5).r != map.At(x + 4, 5).r;
         EXPECT_GT(distinct, 10);
     }

@@ -47,17 +47,17 @@ void BuildEnvironment(uint8_t Scene, bool Initial);
 
 // One scene mesh as the scene parts list it.
 struct TSceneObjectRow {
-    std::string File;
+    std::string File{};
     D3DXVECTOR3 Position{0, 0, 0};
     D3DXVECTOR3 Rotation{0, 0, 0}; // yaw, pitch, roll angles as the engine takes them
     D3DXVECTOR3 Scale{1, 1, 1};
     uint8_t Group = 5;      // 5 scenery, 2 the board stand, 4 reacts to a click
     bool Pickable = false;  // false: the mouse ray passes through
-    std::string Texture;    // empty: the mesh's own
+    std::string Texture{};  // empty: the mesh's own
     bool FullWhite = false; // FullWhiteMaterial when the device lacks per-pixel lighting
     uint8_t EffectType = 0; // 0 none, 2 per-pixel lighting, 3 normal mapping
-    std::string Technique;
-    std::string NormalMap;            // set after the effect
+    std::string Technique{};
+    std::string NormalMap{};          // set after the effect
     bool NormalMapWhenApplied = true; // only when the effect could be added
     // Entries of SceneLightIndex for the object's first and second light (its multi-pass
     // technique's extra lights) and for its shadow light; -1 leaves the object's own.

@@ -5,6 +5,7 @@
 #include "board_terrain.h"
 #include "captured_rows.h"
 #include "environment_steps.h"
+#include "figur.h"
 #include "game_objects.h"
 #include "game_physics.h"
 #include "game_state.h"
@@ -19,6 +20,7 @@
 #include "scene/meshes/d3d_object.h"
 #include "scene/terrain/d3d_terrain.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -142,6 +144,14 @@ D3DXVECTOR3 BoardCentre(TEngine& E, const TSceneBuild& Build) {
     return m + Build.CameraOffset;
 }
 
+// Whether a piece stands at another size than the scene's: a scene of another piece size sets
+// the pieces up again even where their sets stay.
+bool PiecesResized() {
+    const float size = PieceScale * ScenePieceScale;
+    return std::any_of(FigurList.begin(), FigurList.end(),
+                       [size](const auto& Figur) { return Figur && std::abs(Figur->Scale - size) > 1e-4f; });
+}
+
 bool WorldBoxSet() {
     return engine::WorldBounds.Min != D3DXVECTOR3(0, 0, 0) || engine::WorldBounds.Max != D3DXVECTOR3(0, 0, 0);
 }
@@ -189,7 +199,7 @@ void BuildBoardAndView(TEngine& E, const TSceneBuild& Build) {
 
 void FinishBuild(const TSceneBuild& Build, bool Initial) {
     if (!Initial)
-        ApplyBoardAndPieceLook(Build.Design, Build.Material, Build.WhiteSet, Build.BlackSet, false);
+        ApplyBoardAndPieceLook(Build.Design, Build.Material, Build.WhiteSet, Build.BlackSet, PiecesResized());
     if (!PhysicsActive)
         DestroyGamePhysics();
     UpdateBoardLabels();

@@ -13,6 +13,8 @@
 #include "rules/legality.h"
 #include "scene/particles/particle_system.h"
 
+#include <ode/ode.h>
+
 #include <algorithm>
 
 namespace game {
@@ -84,15 +86,20 @@ void ApplySceneClick(const engine::TCollisionInfo& Hit) {
         return;
     if (SceneNumber == 10 && Hit.Info.Kind == KindMD2) {
         AmbientEvent& spider = HallAmbientEvents[0];
+        // Its wait counts as over, so it acts at the next tick (the engine's clock starts at
+        // 0, so a time of 0 would still be inside the wait).
         if (spider.Active && spider.ObjectIndex == Hit.Info.Index)
-            spider.LastTime = 0; // it acts at the next tick
+            spider.LastTime = e->EngineTime - spider.BaseInterval - spider.RandomInterval - 1;
         return;
     }
     if (SceneNumber != 8 || Hit.Info.Kind != KindXObject)
         return;
     if (Hit.Info.Index == SceneLightIndex[0]) {
-        if (engine::TRenderobject* cage = e->XObjects[Hit.Info.Index])
+        engine::TRenderobject* cage = e->XObjects[Hit.Info.Index];
+        if (cage && cage->Body) {
+            dBodyEnable(cage->Body); // it hangs still, asleep, until pushed
             cage->AddForceAtPos(engine::Vec3Normalize(Hit.HitPoint - Hit.RayFrom) * 10.0f, Hit.HitPoint);
+        }
     } else if (Hit.Info.Index == SceneLightIndex[1]) {
         BreatheDragonFire(*e);
     }

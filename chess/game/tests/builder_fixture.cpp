@@ -16,9 +16,11 @@ namespace {
 
 const std::vector<std::string> Techniques = {"PerPixelPointLighting",
                                              "PerPixelPointLightingMultiPass2",
+                                             "PerPixelPointLightingMultiPass3",
                                              "PerPixelPointLightingProjected",
                                              "NormalMappingPointLighting",
                                              "NormalMappingPointLightingMultiPass2",
+                                             "NormalMappingPointLightingMultiPass3",
                                              "NormalMappingPointLightingProjected",
                                              "ParallaxNormalMappingPointLighting"};
 

@@ -174,7 +174,7 @@ TEST_F(PickingTest, ClicksWakeTheHallSpiderAndTheDungeonDragon) {
     hit.Info.Index = 3;
     engine::TArrCollisionInfo spider{hit};
     engineObject->OnCollisionList(spider);
-    EXPECT_EQ(HallAmbientEvents[0].LastTime, 0.0);
+    EXPECT_LT(HallAmbientEvents[0].LastTime, engineObject->EngineTime - 15); // its wait is over
 
     SceneNumber = 8;
     SceneLightIndex[1] = Figur(BlackQueen).XObjectIndex; // any X object will do
