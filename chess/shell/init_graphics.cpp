@@ -8,6 +8,7 @@
 #include "splash.h"
 #include "umain.h"
 
+#include "game/board_look.h"
 #include "game/game_objects.h"
 #include "game/game_state.h"
 #include "game/game_tick.h"
@@ -81,6 +82,7 @@ bool InitGraphics() {
         const bool reflections =
             form.btReflexion->Pressed() && (caps.TextureOpCaps & ReflectionCapability) != 0;
         form.btReflexion->SetPressed(reflections);
+        game::PieceReflections = reflections;
         engine->SetShadows(form.btSchatten->Pressed());
         engine->SetShadowIntensity(60);
     }

@@ -17,6 +17,7 @@
 #include "game/game_tick.h"
 #include "game/hud.h"
 #include "game/move_2d.h"
+#include "game/move_3d.h"
 #include "game/turn_flow.h"
 
 #include "engine/engine.h"
@@ -67,6 +68,7 @@ void ApplyOpponentMove(TFMain& Form) {
     move.To = NetHandover.ToSquare;
     move.Promotion = NetHandover.Promotion;
     game::ShowMove2D(move, !game::Mode3D);
+    game::AnimateMove3D(move, true);
     game::Overlay2DDirty = true;
     rules::AnnounceCheck();
     game::EndTurn();

@@ -13,6 +13,7 @@
 #include "steam_manager.h"
 
 #include "game/game_objects.h"
+#include "game/game_physics.h"
 #include "game/game_state.h"
 #include "game/game_tick.h"
 
@@ -369,6 +370,7 @@ void TFMain::RunCloseSteps() {
     step("think thread", [] { rules::FreeThinkThread(); });
     step("network", [this] { CloseNetwork(*this); });
     step("engines", [] { rules::FreeAllEngines(); });
+    step("physics", [] { game::DestroyGamePhysics(); });
     step("graphics", [] {
         if (engine::Engine != nullptr) {
             if (engine::Engine->DeviceReady)
