@@ -23,9 +23,9 @@ PACKAGES=(
     zlib1g-dev
     # engine host tests: a UCI engine from Debian as a test partner
     stockfish
-    # smoke tests of the whole program under a virtual display
-    xvfb xauth
-    # the form framework's stacking test asks the X server for its window order
+    # smoke tests of the whole program under a virtual display; the lobby they meet in
+    xvfb xauth python3
+    # the device window's stacking test asks the X server for its window order
     libxcb1-dev
     # the smoke test's driver moves the mouse and presses keys through XTest
     libxtst-dev

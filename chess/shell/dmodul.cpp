@@ -71,4 +71,16 @@ int RegisterProgramResources() {
     return count;
 }
 
+void ApplyPanelPicture(widgets::TVeskPanelFill& Panel, widgets::TVeskBitmapList* List, int Index) {
+    if (List == nullptr || List->GetCount() <= Index)
+        return;
+    vcl::TBitmap* picture = List->GetItem(Index)->GetBitmap();
+    if (picture->Empty())
+        return;
+    widgets::TVeskFillObject* fill = Panel.FillObject();
+    fill->SetBitmap(picture);
+    fill->SetStyle(widgets::sfBitmap);
+    fill->SetTileMode(widgets::tmStretch);
+}
+
 } // namespace shell

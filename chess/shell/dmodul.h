@@ -3,6 +3,7 @@
 // "BmpList<n>.bmp" of the program's folder "Data/Resources".
 #pragma once
 
+#include "widgets/controls/vesk_back_panel.h"
 #include "widgets/lists/vesk_bitmap_list.h"
 
 #include "vcl/forms.h"
@@ -22,6 +23,9 @@ public:
 };
 
 extern TDModul* DModul;
+
+// Picture Index of List, stretched, as Panel's background; nothing when it is missing.
+void ApplyPanelPicture(widgets::TVeskPanelFill& Panel, widgets::TVeskBitmapList* List, int Index);
 
 // Registers every picture of "Data/Resources" in the program folder as a program resource
 // under its name without extension ("hand1", "dot", "VeskBMPGLYPH" ...). Answers how many

@@ -3,6 +3,7 @@
 #include "chat.h"
 #include "dmodul.h"
 #include "help_window.h"
+#include "query_window.h"
 #include "umain.h"
 
 #include "rules/neighbours.h"
@@ -32,8 +33,10 @@ int main(int argc, char** argv) {
     auto* promotion = vcl::CreateForm<rules::TFWandleUm>(nullptr);
     rules::SetPromotionChooser(promotion);
     shell::FChat = vcl::CreateForm<shell::TFChat>(nullptr);
+    shell::FQuery = vcl::CreateForm<shell::TFQuery>(nullptr);
     shell::DModul = vcl::CreateForm<shell::TDModul>(nullptr);
     shell::FMain->ApplySidePanelFill();
+    shell::FQuery->ApplyPanelFill();
     if (!vcl::Application->Terminated()) {
         shell::FMain->Show();
         vcl::Application->Run();
@@ -44,6 +47,8 @@ int main(int argc, char** argv) {
     delete promotion;
     delete shell::FChat;
     shell::FChat = nullptr;
+    delete shell::FQuery;
+    shell::FQuery = nullptr;
     delete help;
     delete shell::DModul;
     shell::DModul = nullptr;

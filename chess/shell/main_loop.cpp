@@ -1,9 +1,12 @@
 // The main loop: messages, the network hand-over, one frame; until the quit question has
 // been answered.
 #include "chat.h"
+#include "frame_report.h"
 #include "init_graphics.h"
+#include "lobby.h"
 #include "main_views.h"
 #include "net_handover.h"
+#include "net_link.h"
 #include "net_protocol.h"
 #include "network.h"
 #include "splash.h"
@@ -14,6 +17,7 @@
 #include "game/game_tick.h"
 #include "game/hud.h"
 #include "game/move_2d.h"
+#include "game/move_3d.h"
 #include "game/turn_flow.h"
 
 #include "engine/engine.h"
@@ -64,6 +68,7 @@ void ApplyOpponentMove(TFMain& Form) {
     move.To = NetHandover.ToSquare;
     move.Promotion = NetHandover.Promotion;
     game::ShowMove2D(move, !game::Mode3D);
+    game::AnimateMove3D(move, true);
     game::Overlay2DDirty = true;
     rules::AnnounceCheck();
     game::EndTurn();
@@ -149,6 +154,7 @@ void TFMain::ApplyNetHandover() {
     if (NetLock == nullptr)
         return;
     vcl::TCriticalSection& lock = *NetLock;
+    std::string failure;
     lock.Enter();
     try {
         switch (NetHandover.State) {
@@ -174,15 +180,20 @@ void TFMain::ApplyNetHandover() {
             break;
         }
     } catch (const std::exception& error) {
-        os::Log(std::string("network hand-over: ") + error.what());
+        failure = error.what();
+        os::Log("network hand-over: " + failure);
     }
     ResetNetState();
     lock.Leave();
+    // Outside the lock: the report waits for the lobby.
+    if (!failure.empty() && Net != nullptr && Net->ServerActive())
+        ReportError(failure);
 }
 
 void TFMain::RunFrame() {
     if (game::Mode3D && Has3DDevice()) {
         engine::Engine->Render();
+        ReportFrame();
         if (!QuitRequested && engine::Engine->AverageFrameTime > 0)
             LastFps = vcl::Round(1.0 / engine::Engine->AverageFrameTime);
         return;

@@ -85,8 +85,12 @@ TNetLink::TNetLink()
           .onConnect = [this](os::TcpConnection& c) { ServerConnect(c); },
           .onExecute = [this](os::TcpConnection& c) { ServerExecute(c); },
           .onDisconnect = [this](os::TcpConnection& c) { ServerDisconnect(c); },
-          .onException = [](os::TcpConnection& c,
-                            const std::string& message) { os::Log("network: " + c.Peer() + ": " + message); },
+          .onException =
+              [this](os::TcpConnection& c, const std::string& message) {
+                  os::Log("network: " + c.Peer() + ": " + message);
+                  if (OnServerError)
+                      OnServerError();
+              },
       }) {}
 
 TNetLink::~TNetLink() {
@@ -126,6 +130,8 @@ void TNetLink::ServerConnect(os::TcpConnection& Connection) {
         }
         peer_ = &Connection;
     }
+    if (OnPeerJoined)
+        OnPeerJoined();
     vcl::PostMessage(Window, WM_NET_CONNECTION, 1, 0);
 }
 
@@ -167,6 +173,8 @@ void TNetLink::ServerDisconnect(os::TcpConnection& Connection) {
             return; // a refused second peer
         peer_ = nullptr;
     }
+    if (OnPeerLeft && Server.IsActive())
+        OnPeerLeft();
     vcl::PostMessage(Window, WM_NET_CONNECTION, 0, 0);
 }
 

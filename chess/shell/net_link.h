@@ -13,6 +13,7 @@
 
 #include "vcl/messages.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,6 +33,12 @@ public:
     vcl::HWND Window = 0;
 
     // ---- hosting
+    // Calls of the hosted game's lobby, set before StartServer. They run on a
+    // connection's thread and may block it: the playing peer came, the playing peer left
+    // while the server listens on, a connection's handler failed.
+    std::function<void()> OnPeerJoined;
+    std::function<void()> OnPeerLeft;
+    std::function<void()> OnServerError;
     // Listens on Port (0: any free port, see ServerPort). Throws os::OsError when it
     // cannot. Only one peer plays: a connection while another one is open is closed at
     // once, with a log line, and the first plays on.

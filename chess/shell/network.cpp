@@ -1,9 +1,11 @@
 // Network play: hosting and joining, the connection messages and the senders.
 #include "network.h"
 
+#include "lobby.h"
 #include "main_views.h"
 #include "net_handover.h"
 #include "net_link.h"
+#include "query_window.h"
 #include "splash.h"
 #include "umain.h"
 
@@ -64,8 +66,26 @@ void PlayerListsFollowRemote(TFMain& Form) {
     Form.cbOptBlackPlayerChange(Form.cbOptBlackPlayer);
 }
 
+// Closes the open-games window when it is open; it then reports to the main window.
+void CloseOpenGamesWindow() {
+    if (FQuery != nullptr && FQuery->Visible())
+        FQuery->Close();
+}
+
+// The hosted game's lobby calls from the server's connection threads: a game with a peer
+// is no longer open, one whose peer left is open again under Nick.
+void BindLobbyCalls(TNetLink& Link, const std::string& Nick) {
+    Link.OnPeerJoined = [] { WithdrawOpenGame(); };
+    Link.OnPeerLeft = [Nick] {
+        std::string reply;
+        AnnounceOpenGame(Nick, reply);
+    };
+    Link.OnServerError = [] { WithdrawOpenGame(); };
+}
+
 // The hosting button's stop steps.
 void StopHosting(TFMain& Form) {
+    WithdrawOpenGame();
     SetNetworkMode(false);
     ShowStatus(Form, NotStartedText);
     game::MoveAnimationWait = false;
@@ -181,6 +201,7 @@ void CloseNetwork(TFMain& Form) {
     if (Form.Net->ServerActive()) {
         SendNetCommand(NetEnd, "");
         Form.Net->StopServer();
+        WithdrawOpenGame();
     }
     Form.Net->DisconnectClient();
 }
@@ -199,17 +220,20 @@ void TFMain::btNTStartClick(vcl::TObject*) {
     }
     if (btNTConnect->Pressed()) {
         ChosenHost.clear();
+        CloseOpenGamesWindow();
         btNTConnect->SetPressed(false);
     }
     if (game::NetworkGame) {
         ShowNotice("Please close the current network game first");
         btNTStart->SetPressed(false);
+        WithdrawOpenGame();
         return;
     }
     if (Net->ClientConnected())
         DisconnectClient();
     ShowStatus(*this, WaitingText);
     SetNetworkMode(false);
+    BindLobbyCalls(*Net, edNTNick->GetText());
     try {
         Net->StartServer(NetPort);
     } catch (const std::exception& error) {
@@ -220,6 +244,10 @@ void TFMain::btNTStartClick(vcl::TObject*) {
         return;
     }
     NetStatusText = LocalAddresses();
+    std::string reply;
+    AnnounceOpenGame(edNTNick->GetText(), reply);
+    if (!reply.empty() && reply != NetStatusText)
+        NetStatusText += "\r" + reply;
     ShowNotice(
         std::string("Your Networkgame has been created, you will be notified as soon as someone joins the "
                     "game. ") +
@@ -233,10 +261,15 @@ void TFMain::btNTConnectClick(vcl::TObject*) {
         btNTStart->SetPressed(false);
         btNTStartClick(btNTStart);
     }
-    if (Net->ClientConnected())
+    if (Net->ClientConnected()) {
         ConnectToHost("");
-    else if (!btNTConnect->Pressed())
+    } else if (btNTConnect->Pressed()) {
+        if (FQuery != nullptr)
+            FQuery->Show();
+    } else {
         ChosenHost.clear();
+        CloseOpenGamesWindow();
+    }
 }
 
 void TFMain::WMJoinGame() {
@@ -261,7 +294,10 @@ void TFMain::ConnectToHost(const std::string& Host) {
             ShowNotice("Please enter host adress");
             btNTConnect->SetPressed(false);
         } else {
-            btNTStart->SetPressed(false);
+            if (btNTStart->Pressed()) {
+                btNTStart->SetPressed(false);
+                WithdrawOpenGame();
+            }
             if (Net->ServerActive())
                 Net->StopServer();
             ShowStatus(*this, WaitingText);
@@ -271,11 +307,14 @@ void TFMain::ConnectToHost(const std::string& Host) {
             connecting = false;
             if (!error.empty()) {
                 os::Log("network: cannot join " + Host + ": " + error);
+                ReportError(error);
                 ShowStatus(*this, NotStartedText);
                 btNTConnect->SetPressed(false);
                 ShowNotice(std::string("Connection could not be established. ") + FirewallHint);
             } else if (Net->ClientConnected()) {
+                ReportError("Verbindung hergestellt");
                 game::MoveAnimationWait = false;
+                WithdrawOpenGame();
                 vcl::SendMessage(Handle(), WM_NET_CONNECTION, 1, 0);
                 Net->StartClientReader();
             } else {

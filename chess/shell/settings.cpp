@@ -1,5 +1,7 @@
 #include "settings.h"
 
+#include "lobby.h"
+
 #include "umain.h"
 
 #include "game/game_state.h"
@@ -147,6 +149,7 @@ void ReadSettings(TFMain& Form, vcl::TCustomIniFile& Ini) {
     ReadSoundAndMotion(Form, Ini);
     ReadViewOptions(Form, Ini);
     ReadLook(Form, Ini);
+    LobbyBaseUrl = Ini.ReadString(SettingsSection, "LobbyURL", ""); // never written
     AddFirewallExceptionOnce(Ini);
 }
 

@@ -1,6 +1,7 @@
 // The main window's controls: the 3D view and the 2D board on the left, the side panel on
 // the right with its set-up panel, and the options and saved-games pages.
 #include "dmodul.h"
+#include "make_control.h"
 #include "umain.h"
 
 #include "rules_vcl/piece_strips.h"
@@ -27,13 +28,6 @@ constexpr const char* SceneNames[] = {"2D board",  "Marble room",  "Living room"
                                       "Landscape", "Wooden room",  "Volcano",     "Space",
                                       "Dungeon",   "Central room", "Hall"};
 constexpr int OptionsHeight = 520;
-
-template <typename T> T* Make(vcl::TComponent* Owner, vcl::TWinControl* Parent, const std::string& Name) {
-    auto* control = new T(Owner);
-    control->SetName(Name);
-    control->SetParent(Parent);
-    return control;
-}
 
 } // namespace
 
@@ -140,15 +134,8 @@ void TFMain::CreateSidePanel() {
 }
 
 void TFMain::ApplySidePanelFill() {
-    if (DModul == nullptr || DModul->PanelList->GetCount() == 0)
-        return;
-    vcl::TBitmap* picture = DModul->PanelList->GetItem(0)->GetBitmap();
-    if (picture->Empty())
-        return;
-    widgets::TVeskFillObject* fill = pControl->FillObject();
-    fill->SetBitmap(picture);
-    fill->SetStyle(widgets::sfBitmap);
-    fill->SetTileMode(widgets::tmStretch);
+    if (DModul != nullptr)
+        ApplyPanelPicture(*pControl, DModul->PanelList, 0);
 }
 
 void TFMain::CreateBoardView() {

@@ -1,0 +1,141 @@
+#include "lobby.h"
+
+#include "lobby_threads.h"
+
+#include "os/date_time.h"
+#include "os/http.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace shell {
+
+std::string LobbyBaseUrl;
+int LobbyTimeoutMs = 10000;
+
+namespace {
+
+constexpr const char* GameParameters = "&lang=e&game=Brastel&version=4.31";
+// The date and the blank before the time of the creation field.
+constexpr size_t CreatedDateLength = 11;
+
+std::mutex uidLock;
+std::string openGameUid;
+
+// A query value: percent-encoded, a blank as "+".
+std::string Value(const std::string& Text) {
+    std::string encoded = os::UrlEncode(Text);
+    std::string result;
+    for (size_t i = 0; i < encoded.size(); ++i) {
+        if (encoded.compare(i, 3, "%20") == 0) {
+            result += '+';
+            i += 2;
+        } else {
+            result += encoded[i];
+        }
+    }
+    return result;
+}
+
+std::string Request(const std::string& Script) {
+    if (LobbyBaseUrl.empty())
+        return {};
+    return LobbyBaseUrl + (LobbyBaseUrl.back() == '/' ? "" : "/") + Script;
+}
+
+std::vector<std::string> Split(const std::string& Text, char Separator) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = Text.find(Separator, start);
+        parts.push_back(Text.substr(start, end - start));
+        if (end == std::string::npos)
+            return parts;
+        start = end + 1;
+    }
+}
+
+} // namespace
+
+std::string ListRequest() {
+    return Request("queryusr.php?game=Brastel");
+}
+
+std::string AnnounceRequest(const std::string& Nick) {
+    return Request("addusr.php?nick=" + Value(Nick) + GameParameters);
+}
+
+std::string WithdrawRequest(const std::string& Uid) {
+    return Request("delusr.php?UID=" + Value(Uid));
+}
+
+std::string ReportRequest(const std::string& Text) {
+    return Request("logerr.php?error=" + Value(Text) + GameParameters);
+}
+
+std::string PrepareUrl(const std::string& Url) {
+    const auto blank = [](unsigned char c) { return c <= ' '; };
+    auto first = std::find_if_not(Url.begin(), Url.end(), blank);
+    auto last = std::find_if_not(Url.rbegin(), Url.rend(), blank).base();
+    std::string prepared = first < last ? std::string(first, last) : std::string();
+    std::replace(prepared.begin(), prepared.end(), ' ', '+');
+    return prepared;
+}
+
+std::vector<TListedGame> ParseGameList(const std::string& Reply) {
+    std::vector<TListedGame> games;
+    if (Reply.find('#') == std::string::npos)
+        return games;
+    for (const std::string& row : Split(Reply, '#')) {
+        if (row.empty())
+            continue;
+        const std::vector<std::string> fields = Split(row, '|');
+        if (fields.size() < 3)
+            continue;
+        const std::string& created = fields[2];
+        games.push_back({fields[0], fields[1],
+                         created.size() > CreatedDateLength ? created.substr(CreatedDateLength) : ""});
+    }
+    return games;
+}
+
+std::string FormatCreatedTime(const std::string& Text) {
+    const std::optional<os::TDateTime> time = os::ParseTime(Text);
+    return time ? os::FormatDateTime("hh:nn AM/PM", *time) : std::string();
+}
+
+std::string OpenGameUID() {
+    std::lock_guard guard(uidLock);
+    return openGameUid;
+}
+
+void ClearOpenGameUID() {
+    std::lock_guard guard(uidLock);
+    openGameUid.clear();
+}
+
+void AnnounceOpenGame(const std::string& Nick, std::string& Reply) {
+    const std::vector<std::string> parts = Split(RunLobbyRequest(AnnounceRequest(Nick)), '|');
+    std::lock_guard guard(uidLock);
+    if (parts.size() < 2) {
+        Reply.clear();
+        openGameUid.clear();
+    } else {
+        Reply = parts[0];
+        openGameUid = parts[1];
+    }
+}
+
+void WithdrawOpenGame() {
+    const std::string uid = OpenGameUID();
+    if (!uid.empty())
+        RunLobbyRequest(WithdrawRequest(uid));
+}
+
+void ReportError(const std::string& Text) {
+    std::string text = Text;
+    std::replace(text.begin(), text.end(), '\'', ' ');
+    RunLobbyRequest(ReportRequest(text));
+}
+
+} // namespace shell

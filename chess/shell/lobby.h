@@ -1,0 +1,51 @@
+// The lobby of open network games: four scripts on the game's web server, called by HTTP
+// GET below the base address "LobbyURL" of the settings. A hosting game announces itself
+// and withdraws again, failures of a connection are reported, and the open-games window
+// asks for the list. Without a base address no request is made and every reply is empty.
+// The lobby calls block their caller (up to LobbyTimeoutMs) and may run on any thread.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace shell {
+
+// The web server's base address ("http://host/path/"), read from the settings at start.
+extern std::string LobbyBaseUrl;
+// The longest a lobby request may take; a server that never answers gives an empty reply.
+extern int LobbyTimeoutMs;
+
+// The request addresses (base and script with every value percent-encoded, a blank as
+// "+"); empty without a base address.
+std::string ListRequest();
+std::string AnnounceRequest(const std::string& Nick);
+std::string WithdrawRequest(const std::string& Uid);
+std::string ReportRequest(const std::string& Text);
+// What is sent: leading and trailing white space removed, every blank a "+".
+std::string PrepareUrl(const std::string& Url);
+
+// One row of the list reply.
+struct TListedGame {
+    std::string Nick;
+    std::string IP;
+    std::string Created; // the third field without the date in front (its first 11 characters)
+};
+// The rows of a list reply: cut at "#" (no "#": no open game), each row at "|"; empty rows
+// and rows with fewer than three fields are skipped, further fields ignored.
+std::vector<TListedGame> ParseGameList(const std::string& Reply);
+// "18:30:00" -> "06:30 PM"; empty when Text is no time of day.
+std::string FormatCreatedTime(const std::string& Text);
+
+// The identifier of this instance's open game, from the last announce (empty: none).
+std::string OpenGameUID();
+void ClearOpenGameUID();
+
+// Announces this instance's game under Nick. Reply gets the text before the first "|"
+// and OpenGameUID the part after it; a reply without "|" clears both.
+void AnnounceOpenGame(const std::string& Nick, std::string& Reply);
+// Withdraws the announced game; nothing is sent without an identifier.
+void WithdrawOpenGame();
+// Reports Text to the lobby's error script, every "'" sent as a blank.
+void ReportError(const std::string& Text);
+
+} // namespace shell

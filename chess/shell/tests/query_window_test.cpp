@@ -1,0 +1,288 @@
+// The open-games window against a lobby on 127.0.0.1, and the lobby calls of network play:
+// announce on hosting, withdraw when a peer joins or hosting ends, joining through the
+// window, reports of connections.
+#include "lobby_server.h"
+#include "shell_fixture.h"
+
+#include "game/game_services.h"
+#include "game/game_state.h"
+#include "rules_vcl/tests/message_pump.h"
+#include "shell/init_graphics.h"
+#include "shell/lobby.h"
+#include "shell/net_handover.h"
+#include "shell/net_link.h"
+#include "shell/net_protocol.h"
+#include "shell/network.h"
+#include "shell/query_window.h"
+#include "shell/settings.h"
+
+#include "os/tcp_client.h"
+#include "os/tcp_server.h"
+
+#include "vcl/ini_files.h"
+
+namespace shell::testing {
+namespace {
+
+using ::testing::AnyOf;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
+
+constexpr const char* OneGame = "Anna|127.0.0.1|2010-05-01 18:30:00#";
+
+class QueryWindowTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        CreateMainWindow();
+        ASSERT_TRUE(InitGraphics());
+        TakeQuestions();
+        FQuery = new TFQuery(nullptr);
+        FQuery->FormCreate(FQuery);
+        LobbyBaseUrl = lobby.Base();
+    }
+    void TearDown() override {
+        delete FQuery;
+        FQuery = nullptr;
+        LobbyBaseUrl.clear();
+        LobbyTimeoutMs = 10000;
+        ChosenHost.clear();
+        ShellTest::TearDown();
+    }
+
+    // Passes of the main loop until Done holds.
+    bool Pump(const std::function<bool()>& Done) {
+        return rules::testing::PumpUntil([&] {
+            form->ApplyNetHandover();
+            return Done();
+        });
+    }
+    // Shows the window and waits for the list and its pings.
+    void ShowList() {
+        FQuery->Show();
+        ASSERT_TRUE(Pump([] { return FQuery->QueryThread == nullptr && FQuery->PingThread == nullptr; }));
+    }
+    std::vector<std::string> Row(int Index) const {
+        std::vector<std::string> cells;
+        for (int col = 0; col < 4; ++col)
+            cells.push_back(FQuery->gActiveUser->Cells(col, Index));
+        return cells;
+    }
+    // The requests of one script.
+    std::vector<std::string> RequestsOf(const std::string& Script) {
+        std::vector<std::string> found;
+        for (const std::string& path : lobby.Requests())
+            if (path.starts_with("/" + Script))
+                found.push_back(path);
+        return found;
+    }
+
+    LobbyServer lobby;
+};
+
+TEST_F(QueryWindowTest, TheListFillsTheGridAndEveryRowIsPinged) {
+    lobby.Answer("queryusr.php", std::string("##no bar#Bob|10.0.0.9#") + OneGame);
+    ShowList();
+    components::TOxStringGrid& grid = *FQuery->gActiveUser;
+    EXPECT_EQ(Row(0), (std::vector<std::string>{"Game", "created", " IP-Adress", "Ping"}));
+    ASSERT_EQ(grid.RowCount(), 3);
+    EXPECT_THAT(Row(1), ElementsAre("Anna", "06:30 PM", "127.0.0.1", AnyOf("Ok", "-")));
+    EXPECT_THAT(Row(2), ElementsAre("", "", "", "")) << "the last row stays empty";
+    EXPECT_EQ(grid.ColWidths(0), 110);
+    EXPECT_EQ(grid.ColWidths(3), 50);
+    EXPECT_EQ(grid.RowHeights(1), 18);
+    EXPECT_FALSE(FQuery->lbStatus->Visible());
+    EXPECT_EQ(FQuery->edIPAdresse->GetText(), "127.0.0.1");
+    ASSERT_EQ(FQuery->Users.size(), 1u);
+    EXPECT_EQ(FQuery->Users[0].Created, "06:30 PM");
+    EXPECT_THAT(lobby.Requests(), ElementsAre("/queryusr.php?game=Brastel"));
+}
+
+TEST_F(QueryWindowTest, NoOpenGamesSayItAndStartNoPings) {
+    struct Case {
+        const char* name;
+        const char* reply; // nullptr: no lobby address
+    };
+    const Case cases[] = {{"empty reply", ""},
+                          {"no hash", "Anna|127.0.0.1|2010-05-01 18:30:00"},
+                          {"only broken rows", "no bar##x#"},
+                          {"no lobby", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LobbyBaseUrl = c.reply != nullptr ? lobby.Base() : "";
+        lobby.Answer("queryusr.php", c.reply != nullptr ? c.reply : OneGame);
+        FQuery->Show();
+        ASSERT_TRUE(Pump([] { return FQuery->QueryThread == nullptr; }));
+        EXPECT_EQ(FQuery->PingThread, nullptr);
+        EXPECT_TRUE(PingList.empty());
+        EXPECT_EQ(FQuery->gActiveUser->RowCount(), 2);
+        EXPECT_TRUE(FQuery->lbStatus->Visible());
+        EXPECT_EQ(FQuery->lbStatus->Caption(), "No open games found");
+        FQuery->Hide();
+    }
+}
+
+TEST_F(QueryWindowTest, UpdateListWhileARequestRunsDoesNothingAndClosingWaitsForIt) {
+    LobbyTimeoutMs = 500;
+    lobby.Silent("queryusr.php");
+    FQuery->Show();
+    EXPECT_EQ(FQuery->lbStatus->Caption(), "Looking for open games....");
+    TDBThread* running = FQuery->QueryThread.get();
+    ASSERT_NE(running, nullptr);
+    FQuery->bQueryClick(FQuery->bQuery);
+    EXPECT_EQ(FQuery->QueryThread.get(), running);
+    FQuery->Close();
+    EXPECT_EQ(FQuery->QueryThread, nullptr);
+    EXPECT_EQ(lobby.Requests().size(), 1u);
+    // The stopped request's message arrives after the next request started: it must not
+    // take the new reply away from its own message.
+    lobby.Answer("queryusr.php", OneGame);
+    ShowList();
+    EXPECT_EQ(FQuery->Users.size(), 1u);
+    EXPECT_EQ(FQuery->gActiveUser->Cells(0, 1), "Anna");
+}
+
+TEST_F(QueryWindowTest, TheCloseBoxReportsToTheMainWindowWithoutAHost) {
+    lobby.Answer("queryusr.php", OneGame);
+    form->btNTConnect->SetPressed(true);
+    form->btNTConnectClick(form->btNTConnect);
+    ASSERT_TRUE(FQuery->Visible());
+    ASSERT_TRUE(Pump([] { return FQuery->QueryThread == nullptr; }));
+    FQuery->Close();
+    EXPECT_TRUE(ChosenHost.empty());
+    ASSERT_TRUE(Pump([this] { return !form->btNTConnect->Pressed(); })) << "WMJoinGame released the button";
+    EXPECT_TRUE(TakeQuestions().empty()) << "no connection was tried";
+}
+
+TEST_F(QueryWindowTest, ADoubleClickOnTheEmptyLastRowKeepsTheField) {
+    lobby.Answer("queryusr.php", OneGame);
+    ShowList();
+    FQuery->gActiveUser->SetRow(2);
+    FQuery->gActiveUserClick(FQuery->gActiveUser);
+    EXPECT_EQ(FQuery->edIPAdresse->GetText(), "127.0.0.1");
+    FQuery->edIPAdresse->SetText("10.1.2.3");
+    FQuery->gActiveUserDblClick(FQuery->gActiveUser);
+    EXPECT_EQ(ChosenHost, "10.1.2.3");
+    EXPECT_FALSE(FQuery->Visible());
+}
+
+TEST_F(QueryWindowTest, TheWindowIsATranslucentToolWindow) {
+    EXPECT_EQ(FQuery->Caption(), "Open games");
+    EXPECT_EQ(FQuery->ClientWidth(), 389);
+    EXPECT_EQ(FQuery->ClientHeight(), 256);
+    EXPECT_EQ(FQuery->bQuery->Caption(), "Update list");
+    EXPECT_EQ(FQuery->bConnect->Caption(), "Connect");
+    EXPECT_EQ(FQuery->AlphaBlendValue(), 200);
+    FQuery->FormActivate(FQuery);
+    EXPECT_EQ(FQuery->AlphaBlendValue(), 250);
+    FQuery->FormDeactivate(FQuery);
+    EXPECT_EQ(FQuery->AlphaBlendValue(), 100);
+}
+
+TEST_F(QueryWindowTest, TheLobbyAddressIsReadFromTheSettingsAndNeverWritten) {
+    {
+        vcl::TRegIniFile ini(SettingsKey);
+        ini.WriteString(SettingsSection, "LobbyURL", "http://lobby.example/brastel/");
+    }
+    LobbyBaseUrl.clear();
+    ReadSettings(*form);
+    EXPECT_EQ(LobbyBaseUrl, "http://lobby.example/brastel/");
+    LobbyBaseUrl = "http://elsewhere/";
+    WriteSettings(*form);
+    vcl::TRegIniFile ini(SettingsKey);
+    EXPECT_EQ(ini.ReadString(SettingsSection, "LobbyURL", ""), "http://lobby.example/brastel/");
+}
+
+// ---- network play's lobby calls (the game's port)
+
+TEST_F(QueryWindowTest, AHostedGameIsAnnouncedWithdrawnWhileAPeerPlaysAndAnnouncedAgain) {
+    lobby.Answer("addusr.php", "Welcome Anna|g42");
+    form->edNTNick->SetText("Anna & Co");
+    form->btNTStart->SetPressed(true);
+    form->btNTStartClick(form->btNTStart);
+    ASSERT_TRUE(form->Net->ServerActive());
+    EXPECT_THAT(RequestsOf("addusr.php"),
+                ElementsAre("/addusr.php?nick=Anna+%26+Co&lang=e&game=Brastel&version=4.31"));
+    EXPECT_THAT(NetStatusText, HasSubstr("\rWelcome Anna"));
+    EXPECT_EQ(OpenGameUID(), "g42");
+
+    auto peer = std::make_unique<os::TcpClient>();
+    peer->Connect("127.0.0.1", NetPort, 2000);
+    ASSERT_TRUE(Pump([] { return game::NetworkGame; }));
+    EXPECT_THAT(RequestsOf("delusr.php"), ElementsAre("/delusr.php?UID=g42"));
+    peer.reset();
+    ASSERT_TRUE(Pump([this] { return RequestsOf("addusr.php").size() == 2 && !game::NetworkGame; }));
+
+    form->btNTStart->SetPressed(false);
+    form->btNTStartClick(form->btNTStart);
+    EXPECT_EQ(RequestsOf("delusr.php").size(), 2u);
+}
+
+TEST_F(QueryWindowTest, ClosingTheMainWindowWithdrawsTheHostedGame) {
+    lobby.Answer("addusr.php", "Hi|g7");
+    form->btNTStart->SetPressed(true);
+    form->btNTStartClick(form->btNTStart);
+    CloseNetwork(*form);
+    EXPECT_FALSE(form->Net->ServerActive());
+    EXPECT_THAT(RequestsOf("delusr.php"), ElementsAre("/delusr.php?UID=g7"));
+}
+
+TEST_F(QueryWindowTest, AGameChosenInTheWindowIsJoinedAndTheConnectionReported) {
+    os::TcpServer::Handlers handlers; // a host that only listens
+    handlers.onExecute = [](os::TcpConnection& c) { c.ReadLine(100); };
+    os::TcpServer host(handlers);
+    host.Start(NetPort, "127.0.0.1");
+    lobby.Answer("queryusr.php", OneGame);
+    form->btNTConnect->SetPressed(true);
+    form->btNTConnectClick(form->btNTConnect);
+    ASSERT_TRUE(Pump([] { return FQuery->Users.size() == 1; }));
+    FQuery->bConnectClick(FQuery->bConnect);
+    ASSERT_TRUE(Pump([] { return NetStatusText == "Connected"; }));
+    EXPECT_TRUE(form->Net->ClientConnected());
+    EXPECT_THAT(RequestsOf("logerr.php"),
+                ElementsAre("/logerr.php?error=Verbindung+hergestellt&lang=e&game=Brastel&version=4.31"));
+    form->Net->DisconnectClient();
+}
+
+TEST_F(QueryWindowTest, AFailedConnectionIsReportedToTheLobby) {
+    form->btNTConnect->SetPressed(true);
+    ChosenHost = "127.0.0.1"; // nobody listens on the game's port
+    form->WMJoinGame();
+    EXPECT_THAT(TakeQuestions(), ElementsAre(StartsWith("Connection could not be established.")));
+    const std::vector<std::string> reports = RequestsOf("logerr.php");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_THAT(reports[0], StartsWith("/logerr.php?error="));
+    EXPECT_THAT(reports[0], Not(HasSubstr("error=&"))) << "the reason travels";
+}
+
+// A clock that fails, so that applying a received game state throws.
+struct BrokenClock : game::IGameServices {
+    double TimeOfDay() override { throw std::runtime_error("the clock's gone"); }
+};
+
+TEST_F(QueryWindowTest, AFailureWhileApplyingAReceivedLineIsReportedByTheHost) {
+    form->btNTStart->SetPressed(true);
+    form->btNTStartClick(form->btNTStart);
+    TGameState state;
+    state.Pgn = "1.e4 *";
+    std::string why;
+    const std::optional<TNetLine> line =
+        ParseNetLine(FormatCommand(NetGameState, EncodeGameState(state)), why);
+    ASSERT_TRUE(line) << why;
+    BrokenClock clock;
+    game::SetGameServices(&clock);
+    NetLock->Enter();
+    NetHandover.State = HandoverGameState;
+    NetHandover.Text = line->Text;
+    NetLock->Leave();
+    form->ApplyNetHandover();
+    game::SetGameServices(nullptr);
+    EXPECT_THAT(RequestsOf("logerr.php"),
+                ElementsAre("/logerr.php?error=the+clock+s+gone&lang=e&game=Brastel&version=4.31"));
+    EXPECT_EQ(NetHandover.State, HandoverNothing) << "the loop goes on with a reset record";
+}
+
+} // namespace
+} // namespace shell::testing
