@@ -6,6 +6,7 @@
 #include "game/board_look.h"
 #include "game/game_physics.h"
 #include "game/game_state.h"
+#include "game/turn_flow.h"
 #include "rules/game_state.h"
 #include "rules/move_entry.h"
 #include "rules/new_game.h"
@@ -108,6 +109,30 @@ TEST_F(ShellTest, WithoutADeviceTheGameRunsOnThe2DBoard) {
     EXPECT_EQ(notices[0].rfind("3D mode is not available", 0), 0u);
     EXPECT_TRUE(rules::Players[1].Computer) << "black starts as the own search";
     EXPECT_FALSE(rules::Players[0].Computer);
+}
+
+TEST_F(ShellTest, AfterTheComputersReplyOnThe2DBoardTheOptionsOpen) {
+    CreateMainWindow();
+    ASSERT_TRUE(InitGraphics());
+    ASSERT_FALSE(game::Mode3D);
+    rules::TZug zug;
+    zug.From = 35;
+    zug.To = 55;
+    form->Brett2D->SetMove(zug);
+    bool legal = false;
+    form->Board2DMoveTry(form->Brett2D, legal);
+    ASSERT_TRUE(legal);
+    const rules::TSchachbrett afterE4 = rules::GameBoard;
+    // The frames run until black has replied and it is white's turn again.
+    ASSERT_TRUE(rules::testing::PumpUntil([&] {
+        form->RunFrame();
+        return rules::GameBoard != afterE4 && !game::MoveMade && rules::TurnSide == rules::White;
+    }));
+    form->RunFrame();
+    EXPECT_FALSE(game::IsComputerThinking());
+    EXPECT_FALSE(game::MoveAnimationWait);
+    form->bOptionenClick(form->bOptionen);
+    EXPECT_TRUE(form->pOptionen->Visible());
 }
 
 // ---- quitting
