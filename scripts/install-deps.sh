@@ -25,6 +25,8 @@ PACKAGES=(
     stockfish
     # smoke tests of the whole program under a virtual display; the lobby they meet in
     xvfb xauth python3
+    # the device window's stacking test asks the X server for its window order
+    libxcb1-dev
     # the smoke test's driver moves the mouse and presses keys through XTest
     libxtst-dev
     # the program starter opens documents and folders with the desktop's xdg-open

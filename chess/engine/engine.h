@@ -252,6 +252,9 @@ public:
     bool RenderShadowedScene(uint8_t Pass, uint32_t SkipMask);
     bool RenderShadowVolumes();
     void DrawShadowVolumeObjects();
+    // ShadowFloor := a little below the lowest world box of the visible objects; none
+    // without any.
+    void FindShadowFloor();
     // Texture fonts, sprites and screen texts (the finished ones removed), the overlay
     // lines, then the screen fade (freed when finished).
     bool RenderOverlay();
@@ -553,6 +556,9 @@ public:
     uint8_t RenderFlags = 0; // 1 reflection pass, 2 culling off, 4 mesh option, 8 no env maps,
                              // 16 no normal and height maps, 32 effects off
     bool ShadowsOn = false;
+    // Below every visible object, set by the shadow pass: the shadow volumes end there.
+    bool ShadowFloorSet = false;
+    float ShadowFloor = 0;
     bool RenderPaused = false;
     bool WireframeAll = false;
     uint8_t DetailLevel = 2; // 0, 1 or 2: what the scene objects build; mesh shadow detail 0.5, 0.75, 1.0

@@ -17,6 +17,8 @@ constexpr uint32_t kSkipWater = KindMask(KIND_WATER);
 constexpr int32_t kOverlayLineHeight = 15;
 constexpr int32_t kTextureFontPrimitives = 6;
 constexpr int32_t kSpritePrimitives = 4;
+// How far below the lowest object the shadow volumes end.
+constexpr float kShadowFloorMargin = 0.1f;
 
 } // namespace
 
@@ -216,9 +218,12 @@ bool TEngine::RenderShadowedScene(uint8_t, uint32_t SkipMask) {
 }
 
 bool TEngine::RenderShadowVolumes() {
-    DWORD cullMode = D3DCULL_CCW;
+    DWORD cullMode = D3DCULL_CCW, colourWrites = 0xF;
     Device->GetRenderState(D3DRS_CULLMODE, &cullMode);
-    // Volumes touch only the stencil: colour writes blend to the target unchanged.
+    Device->GetRenderState(D3DRS_COLORWRITEENABLE, &colourWrites);
+    // Volumes touch only the stencil: colour writes blend to the target unchanged, and are
+    // masked off too, which spares a software rasteriser the colour work.
+    Device->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
     Device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
     Device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     Device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ZERO);
@@ -234,6 +239,7 @@ bool TEngine::RenderShadowVolumes() {
     Device->SetRenderState(D3DRS_STENCILWRITEMASK, 0xFFFFFFFF);
     Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
     Device->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_INCR);
+    FindShadowFloor();
     if (Caps.StencilCaps & D3DSTENCILCAPS_TWOSIDED) {
         Device->SetRenderState(D3DRS_TWOSIDEDSTENCILMODE, TRUE);
         Device->SetRenderState(D3DRS_CCW_STENCILFUNC, D3DCMP_ALWAYS);
@@ -249,12 +255,29 @@ bool TEngine::RenderShadowVolumes() {
         DrawShadowVolumeObjects();
     }
     Device->SetRenderState(D3DRS_CULLMODE, cullMode);
+    Device->SetRenderState(D3DRS_COLORWRITEENABLE, colourWrites);
     Device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
     Device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
     Device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
     Device->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_GOURAUD);
     Device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
     return true;
+}
+
+void TEngine::FindShadowFloor() {
+    ShadowFloorSet = false;
+    const auto lower = [this](const TRenderobject& object) {
+        if (object.Visible && (!ShadowFloorSet || object.WorldBox.Min.y < ShadowFloor)) {
+            ShadowFloor = object.WorldBox.Min.y;
+            ShadowFloorSet = true;
+        }
+        return true;
+    };
+    Terrains.ForEachUsed(lower);
+    XObjects.ForEachUsed(lower);
+    MD2Objects.ForEachUsed(lower);
+    SimpleObjects.ForEachUsed(lower);
+    ShadowFloor -= kShadowFloorMargin;
 }
 
 void TEngine::DrawShadowVolumeObjects() {

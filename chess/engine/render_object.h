@@ -158,9 +158,15 @@ public:
     // ShadowDirty cleared.
     bool BuildShadowVolume(const void* Vertices, const uint16_t* Indices, int32_t VertexStride,
                            int32_t FaceCount);
+    // The same with the edges of the shadow geometry found before (TShadowEdges): Vertices
+    // must hold Edges.VertexLimit() vertices of VertexStride bytes.
+    bool BuildShadowVolume(const void* Vertices, int32_t VertexStride, const TShadowEdges& Edges);
     // BuildShadowVolume over a mesh's buffers, locked read-only for the build. False for a
     // mesh with 32-bit indices (the volume takes 16-bit ones) or one that cannot be locked.
     bool BuildShadowVolumeFromMesh(d3d::ID3DXMesh* Mesh);
+    // The same with the mesh's edges found before; only its vertices are locked. False when
+    // the mesh holds fewer vertices than the edges use or cannot be locked.
+    bool BuildShadowVolumeFromMesh(d3d::ID3DXMesh* Mesh, const TShadowEdges& Edges);
     void FreeShadowVolumes();
 
     // ---- visibility and drawing
@@ -323,6 +329,10 @@ public:
     TObjectInfoArray Attached;
 
 private:
+    using TVolumeBuild = std::function<void(TD3DShadowVolume& Volume, const D3DXVECTOR3& Light)>;
+    // The light-dependent part of BuildShadowVolume: Build runs with the light in object
+    // coordinates when the shadow light is on and reaches the object (and Geometry).
+    bool CastFromShadowLight(bool Geometry, const TVolumeBuild& Build);
     // Whether the attached entry's slot still holds the object it names.
     bool IsAttachedAlive(const TObjectInfo& Entry);
     void MatrixChanged();

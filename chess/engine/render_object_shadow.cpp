@@ -38,6 +38,21 @@ bool FindShadowLight(const TEngine& E, int32_t Index, TShadowLight& Light) {
 
 bool TRenderobject::BuildShadowVolume(const void* Vertices, const uint16_t* Indices, int32_t VertexStride,
                                       int32_t FaceCount) {
+    // A stride shorter than a position cannot hold the geometry: nothing casts.
+    const bool geometry = VertexStride >= int32_t(sizeof(D3DXVECTOR3)) && FaceCount >= 0;
+    return CastFromShadowLight(geometry, [&](TD3DShadowVolume& Volume, const D3DXVECTOR3& Light) {
+        Volume.Build(Vertices, Indices, uint32_t(VertexStride), uint32_t(FaceCount), Light, ShadowDirty);
+    });
+}
+
+bool TRenderobject::BuildShadowVolume(const void* Vertices, int32_t VertexStride, const TShadowEdges& Edges) {
+    const bool geometry = VertexStride >= int32_t(sizeof(D3DXVECTOR3));
+    return CastFromShadowLight(geometry, [&](TD3DShadowVolume& Volume, const D3DXVECTOR3& Light) {
+        Volume.Build(Vertices, uint32_t(VertexStride), Edges, Light, ShadowDirty);
+    });
+}
+
+bool TRenderobject::CastFromShadowLight(bool Geometry, const TVolumeBuild& Build) {
     if (!Engine || (Engine->EffectLights.empty() && Engine->LightObjects.Count() == 0))
         return false;
     if (ShadowVolumes.size() != 1) {
@@ -46,9 +61,7 @@ bool TRenderobject::BuildShadowVolume(const void* Vertices, const uint16_t* Indi
     }
     bool built = false;
     TShadowLight light;
-    // A stride shorter than a position cannot hold the geometry: nothing casts.
-    const bool geometry = VertexStride >= int32_t(sizeof(D3DXVECTOR3)) && FaceCount >= 0;
-    if (geometry && Lights[0] >= 0 && FindShadowLight(*Engine, Lights[0], light) && light.Enabled) {
+    if (Geometry && Lights[0] >= 0 && FindShadowLight(*Engine, Lights[0], light) && light.Enabled) {
         const bool directional = light.LightType == kDirectionalLight;
         if (directional || BoxIntersectsSphere(WorldBox, MakeSphere(light.Position, light.Range))) {
             built = true;
@@ -61,7 +74,12 @@ bool TRenderobject::BuildShadowVolume(const void* Vertices, const uint16_t* Indi
             d3d::D3DXVec3TransformCoord(&local, &from, &InvWorldMatrix);
             TD3DShadowVolume& volume = *ShadowVolumes.front();
             volume.SetWorld(WorldMatrix);
-            volume.Build(Vertices, Indices, uint32_t(VertexStride), uint32_t(FaceCount), local, ShadowDirty);
+            // The world's plane y = ShadowFloor in object coordinates.
+            volume.Floor = Engine->ShadowFloorSet
+                               ? D3DXPLANE(WorldMatrix._12, WorldMatrix._22, WorldMatrix._32,
+                                           WorldMatrix._42 - Engine->ShadowFloor)
+                               : D3DXPLANE(0, 0, 0, 0);
+            Build(volume, local);
             volume.Visible = true;
         }
     }
@@ -104,6 +122,16 @@ bool TRenderobject::BuildShadowVolumeFromMesh(d3d::ID3DXMesh* Mesh) {
                                   int32_t(Mesh->GetNumBytesPerVertex()), int32_t(Mesh->GetNumFaces()));
         Mesh->UnlockIndexBuffer();
     }
+    Mesh->UnlockVertexBuffer();
+    return built;
+}
+
+bool TRenderobject::BuildShadowVolumeFromMesh(d3d::ID3DXMesh* Mesh, const TShadowEdges& Edges) {
+    void* vertices = nullptr;
+    if (Mesh->GetNumVertices() < Edges.VertexLimit() ||
+        d3d::FAILED(Mesh->LockVertexBuffer(d3d::D3DLOCK_READONLY, &vertices)))
+        return false;
+    const bool built = BuildShadowVolume(vertices, int32_t(Mesh->GetNumBytesPerVertex()), Edges);
     Mesh->UnlockVertexBuffer();
     return built;
 }

@@ -1,12 +1,11 @@
 #include "shadow_volume.h"
 
 #include "global_math.h"
-#include "global_mesh.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <stdexcept>
-#include <unordered_map>
 
 namespace engine {
 
@@ -14,9 +13,8 @@ using namespace d3d;
 
 namespace {
 
-// The mesh optimisation every volume gets: cleaned, welded where positions meet, reordered.
-constexpr uint16_t kVolumeOptimizeFlags = 3;
 constexpr DWORD kMaxVertices16 = 0x10000;
+constexpr uint32_t kNoSlot = ~uint32_t(0);
 
 D3DXVECTOR3 PositionAt(const void* Vertices, uint32_t Stride, uint32_t Index) {
     D3DXVECTOR3 p;
@@ -24,60 +22,11 @@ D3DXVECTOR3 PositionAt(const void* Vertices, uint32_t Stride, uint32_t Index) {
     return p;
 }
 
-// The list of edges that lit faces own an odd number of times. An edge added a second time
-// (either way round) goes, the last edge taking its place; the index finds it at once.
-class TEdgeList {
-public:
-    explicit TEdgeList(uint32_t FaceCount) {
-        edges_.reserve(size_t(FaceCount) * 6);
-        where_.reserve(size_t(FaceCount) * 3);
-    }
-    void Add(uint32_t A, uint32_t B) {
-        const uint64_t key = A < B ? (uint64_t(A) << 32 | B) : (uint64_t(B) << 32 | A);
-        const auto found = where_.find(key);
-        if (found == where_.end()) {
-            where_.emplace(key, edges_.size() / 2);
-            edges_.push_back(A);
-            edges_.push_back(B);
-            return;
-        }
-        const size_t slot = found->second, last = edges_.size() / 2 - 1;
-        where_.erase(found);
-        if (slot != last) {
-            edges_[slot * 2] = edges_[last * 2];
-            edges_[slot * 2 + 1] = edges_[last * 2 + 1];
-            const uint32_t a = edges_[slot * 2], b = edges_[slot * 2 + 1];
-            where_[a < b ? (uint64_t(a) << 32 | b) : (uint64_t(b) << 32 | a)] = slot;
-        }
-        edges_.resize(last * 2);
-    }
-    std::vector<uint32_t> Take() { return std::move(edges_); }
-
-private:
-    std::vector<uint32_t> edges_; // pairs
-    std::unordered_map<uint64_t, size_t> where_;
-};
-
 } // namespace
 
 std::vector<uint32_t> SilhouetteEdges(const void* Vertices, const uint16_t* Indices, uint32_t Stride,
                                       uint32_t FaceCount, const D3DXVECTOR3& LightPosition) {
-    TEdgeList edges(FaceCount);
-    for (uint32_t face = 0; face < FaceCount; ++face) {
-        const uint32_t i0 = Indices[face * 3], i1 = Indices[face * 3 + 1], i2 = Indices[face * 3 + 2];
-        const D3DXVECTOR3 p0 = PositionAt(Vertices, Stride, i0), p1 = PositionAt(Vertices, Stride, i1),
-                          p2 = PositionAt(Vertices, Stride, i2);
-        // Clockwise faces: the cross product points out of the back, as does the way from
-        // the light to a face that it sees.
-        const D3DXVECTOR3 normal = Vec3Cross(p2 - p1, p1 - p0);
-        const D3DXVECTOR3 mid = (p0 + p1 + p2) * 0.33333334f;
-        if (Vec3Dot(normal, Vec3Normalize(mid - LightPosition)) >= 0) {
-            edges.Add(i0, i1);
-            edges.Add(i1, i2);
-            edges.Add(i2, i0);
-        }
-    }
-    return edges.Take();
+    return TShadowEdges(Indices, FaceCount).Silhouette(Vertices, Stride, LightPosition);
 }
 
 TD3DShadowVolume::TD3DShadowVolume(IDirect3DDevice9* Device) : device_(Device) {
@@ -100,36 +49,97 @@ void TD3DShadowVolume::SetWorld(const D3DXMATRIX& M) {
     D3DXMatrixInverse(&InverseWorld, nullptr, &World);
 }
 
-bool TD3DShadowVolume::Build(const void* Vertices, const uint16_t* Indices, uint32_t Stride,
-                             uint32_t FaceCount, const D3DXVECTOR3& LightPosition, bool Force) {
-    if (built_ && !Force && Vec3Length(LightPosition - LastLight) < RebuildDistance)
+bool TD3DShadowVolume::TakesBuild(const D3DXVECTOR3& LightPosition, bool Force) {
+    const bool sameFloor = Floor.a == builtFloor_.a && Floor.b == builtFloor_.b && Floor.c == builtFloor_.c &&
+                           Floor.d == builtFloor_.d;
+    if (built_ && !Force && sameFloor && Vec3Length(LightPosition - LastLight) < RebuildDistance)
         return false;
     built_ = true;
+    builtFloor_ = Floor;
     LastLight = LightPosition;
     VertexCount = 0;
     IndexCount = 0;
     ReleaseMesh();
-    if (!Vertices || !Indices)
+    return true;
+}
+
+bool TD3DShadowVolume::Build(const void* Vertices, uint32_t Stride, const TShadowEdges& Edges,
+                             const D3DXVECTOR3& LightPosition, bool Force) {
+    if (!TakesBuild(LightPosition, Force || Edges.Version() != edgesVersion_))
+        return false;
+    edgesVersion_ = Edges.Version();
+    if (!Vertices)
         return true;
-    std::vector<uint32_t> edges;
     try {
-        edges = SilhouetteEdges(Vertices, Indices, Stride, FaceCount, LightPosition);
+        Extrude(Vertices, Stride, Edges, LightPosition);
     } catch (const std::bad_alloc&) {
         return false;
     } catch (const std::length_error&) {
         return false;
     }
-    MakeMesh(Vertices, Stride, edges, LightPosition);
     return true;
 }
 
+bool TD3DShadowVolume::Build(const void* Vertices, const uint16_t* Indices, uint32_t Stride,
+                             uint32_t FaceCount, const D3DXVECTOR3& LightPosition, bool Force) {
+    if (!TakesBuild(LightPosition, Force))
+        return false;
+    edgesVersion_ = 0;
+    if (!Vertices || !Indices)
+        return true;
+    try {
+        Extrude(Vertices, Stride, TShadowEdges(Indices, FaceCount), LightPosition);
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
+        return false;
+    }
+    return true;
+}
+
+void TD3DShadowVolume::Extrude(const void* Vertices, uint32_t Stride, const TShadowEdges& Edges,
+                               const D3DXVECTOR3& LightPosition) {
+    std::vector<uint32_t> capFaces;
+    const std::vector<uint32_t> edges =
+        Edges.Silhouette(Vertices, Stride, LightPosition, HasFloor() ? &capFaces : nullptr);
+    MakeMesh(Vertices, Stride, edges, capFaces, LightPosition);
+}
+
+D3DXVECTOR3 TD3DShadowVolume::FarPoint(const D3DXVECTOR3& P, const D3DXVECTOR3& LightPosition) const {
+    const D3DXVECTOR3 direction = Vec3Normalize(P - LightPosition);
+    float length = ExtrusionLength;
+    if (HasFloor()) {
+        const float height = Floor.a * P.x + Floor.b * P.y + Floor.c * P.z + Floor.d;
+        const float fall = Floor.a * direction.x + Floor.b * direction.y + Floor.c * direction.z;
+        // Only a ray that goes down from above the floor meets it.
+        if (height > 0 && fall < 0)
+            length = std::min(length, Vec3Length(P - LightPosition) - height / fall);
+    }
+    return LightPosition + direction * length;
+}
+
 void TD3DShadowVolume::MakeMesh(const void* Vertices, uint32_t Stride, const std::vector<uint32_t>& Edges,
-                                const D3DXVECTOR3& LightPosition) {
-    const DWORD edgeCount = DWORD(Edges.size() / 2);
-    const DWORD vertices = edgeCount * 4;
+                                const std::vector<uint32_t>& CapFaces, const D3DXVECTOR3& LightPosition) {
+    const DWORD edgeCount = DWORD(Edges.size() / 2), capCount = DWORD(CapFaces.size() / 3);
+    if (edgeCount == 0)
+        return;
+    // Each corner once near and once far: its slot in the volume's vertices.
+    uint32_t limit = 0;
+    for (const auto* list : {&Edges, &CapFaces})
+        for (const uint32_t corner : *list)
+            limit = std::max(limit, corner + 1);
+    std::vector<uint32_t> slot(limit, kNoSlot);
+    std::vector<uint32_t> corners;
+    corners.reserve(Edges.size());
+    for (const auto* list : {&Edges, &CapFaces})
+        for (const uint32_t corner : *list)
+            if (slot[corner] == kNoSlot) {
+                slot[corner] = uint32_t(corners.size());
+                corners.push_back(corner);
+            }
+    const DWORD vertices = DWORD(corners.size()) * 2;
     const DWORD options = D3DXMESH_MANAGED | (vertices > kMaxVertices16 ? D3DXMESH_32BIT : 0);
-    if (edgeCount == 0 ||
-        FAILED(D3DXCreateMeshFVF(edgeCount * 2, vertices, options, D3DFVF_XYZ, device_, &Mesh)))
+    if (FAILED(D3DXCreateMeshFVF(edgeCount * 2 + capCount, vertices, options, D3DFVF_XYZ, device_, &Mesh)))
         return;
     void* vertexData = nullptr;
     void* indexData = nullptr;
@@ -139,10 +149,14 @@ void TD3DShadowVolume::MakeMesh(const void* Vertices, uint32_t Stride, const std
         ReleaseMesh();
         return;
     }
+    // Near points first, their far points after them in the same order.
     auto* positions = static_cast<D3DXVECTOR3*>(vertexData);
-    const auto extrude = [&LightPosition](const D3DXVECTOR3& P) {
-        return LightPosition + Vec3Normalize(P - LightPosition) * ExtrusionLength;
-    };
+    const uint32_t far = uint32_t(corners.size());
+    for (uint32_t i = 0; i < far; ++i) {
+        const D3DXVECTOR3 p = PositionAt(Vertices, Stride, corners[i]);
+        positions[i] = p;
+        positions[far + i] = FarPoint(p, LightPosition);
+    }
     const auto putIndex = [&](int32_t at, uint32_t value) {
         if (options & D3DXMESH_32BIT)
             static_cast<uint32_t*>(indexData)[at] = value;
@@ -150,20 +164,17 @@ void TD3DShadowVolume::MakeMesh(const void* Vertices, uint32_t Stride, const std
             static_cast<uint16_t*>(indexData)[at] = uint16_t(value);
     };
     for (DWORD e = 0; e < edgeCount; ++e) {
-        const D3DXVECTOR3 v1 = PositionAt(Vertices, Stride, Edges[e * 2]);
-        const D3DXVECTOR3 v2 = PositionAt(Vertices, Stride, Edges[e * 2 + 1]);
-        const uint32_t k = uint32_t(VertexCount);
-        positions[k] = v1;
-        positions[k + 1] = v2;
-        positions[k + 2] = extrude(v1);
-        positions[k + 3] = extrude(v2);
-        for (const uint32_t corner : {k, k + 1, k + 2, k + 1, k + 3, k + 2})
+        const uint32_t a = slot[Edges[e * 2]], b = slot[Edges[e * 2 + 1]];
+        for (const uint32_t corner : {a, b, far + a, b, far + b, far + a})
             putIndex(IndexCount++, corner);
         VertexCount += 4;
     }
+    // The cap: each lit face at its far points, turned to face away from the light.
+    for (DWORD f = 0; f < capCount; ++f)
+        for (const int k : {0, 2, 1})
+            putIndex(IndexCount++, far + slot[CapFaces[f * 3 + k]]);
     Mesh->UnlockIndexBuffer();
     Mesh->UnlockVertexBuffer();
-    OptimizeMesh(Mesh, kVolumeOptimizeFlags, 1.0f);
 }
 
 int32_t TD3DShadowVolume::Render() {

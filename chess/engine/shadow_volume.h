@@ -5,6 +5,7 @@
 #pragma once
 
 #include "global_types.h"
+#include "shadow_edges.h"
 
 #include "d3d/d3dx_mesh.h"
 
@@ -27,14 +28,18 @@ public:
 
     // World := M, InverseWorld := its inverse.
     void SetWorld(const D3DXMATRIX& M);
-    // Rebuilds the volume from FaceCount triangles (three 16-bit indices each) of vertices
-    // Stride bytes apart, each starting with its position, and the light in object
-    // coordinates. The faces turned towards the light or seen edge-on count as lit; their
-    // edges that only one lit face owns are extruded. False when the volume is kept (the
-    // light moved less than RebuildDistance since the last build and no Force; a volume
-    // never built is always built) or when the edge list cannot be had (the volume is then
-    // empty). A mesh that cannot be made leaves the volume empty and answers true. A
-    // silhouette of more vertices than 16-bit indices reach gets 32-bit indices.
+    // Rebuilds the volume from the silhouette of Edges over Vertices (see
+    // TShadowEdges::Silhouette) and the light in object coordinates; the silhouette's edges
+    // are extruded away from the light. False when the volume is kept (the light moved less
+    // than RebuildDistance since the last build and no Force; a volume never built is always
+    // built, and so is one from another version of the edges) or when the edge list cannot
+    // be had (the volume is then empty). A mesh that
+    // cannot be made leaves the volume empty and answers true. A silhouette of more vertices
+    // than 16-bit indices reach gets 32-bit indices.
+    bool Build(const void* Vertices, uint32_t Stride, const TShadowEdges& Edges,
+               const D3DXVECTOR3& LightPosition, bool Force);
+    // The same from FaceCount triangles (three 16-bit indices each) whose edges are found
+    // anew, vertex indices meeting only where they are equal.
     bool Build(const void* Vertices, const uint16_t* Indices, uint32_t Stride, uint32_t FaceCount,
                const D3DXVECTOR3& LightPosition, bool Force);
     // Draws the volume with World and the device's current stencil and blend states. Its
@@ -42,7 +47,12 @@ public:
     // without a device.
     int32_t Render();
 
-    int32_t VertexCount = 0; // written by the last build, before welding
+    // The plane (object coordinates) below everything the shadow can fall on; all zero for
+    // none. With one, the volume ends there and is closed by the lit faces' far points, which
+    // spares the screen the volume's run to the far distance. A changed floor rebuilds.
+    D3DXPLANE Floor{0, 0, 0, 0};
+
+    int32_t VertexCount = 0; // written by the last build: four per extruded edge
     int32_t IndexCount = 0;
     D3DXMATRIX World, InverseWorld;
     D3DXVECTOR3 LastLight{0, 0, 0};
@@ -50,17 +60,27 @@ public:
     bool Visible = false;
 
 private:
-    // The mesh of the extruded edges (pairs of vertex indices in a lit face's winding).
+    // Whether the light moved far enough (or Force) for a new build; notes the light.
+    bool TakesBuild(const D3DXVECTOR3& LightPosition, bool Force);
+    // The mesh of the extruded edges (pairs of vertex indices in a lit face's winding): each
+    // corner and its far point once, shared by the quads that meet there.
     void MakeMesh(const void* Vertices, uint32_t Stride, const std::vector<uint32_t>& Edges,
-                  const D3DXVECTOR3& LightPosition);
+                  const std::vector<uint32_t>& CapFaces, const D3DXVECTOR3& LightPosition);
+    // The silhouette of Edges and, with a floor, the lit faces for the cap; then the mesh.
+    void Extrude(const void* Vertices, uint32_t Stride, const TShadowEdges& Edges,
+                 const D3DXVECTOR3& LightPosition);
+    // The far point of P: ExtrusionLength from the light, or where it meets the floor first.
+    D3DXVECTOR3 FarPoint(const D3DXVECTOR3& P, const D3DXVECTOR3& LightPosition) const;
+    bool HasFloor() const { return Floor.a != 0 || Floor.b != 0 || Floor.c != 0; }
     void ReleaseMesh();
 
     d3d::IDirect3DDevice9* device_;
     bool built_ = false;
+    D3DXPLANE builtFloor_{0, 0, 0, 0};
+    uint64_t edgesVersion_ = 0; // of the edges of the last build; 0 for edges found anew
 };
 
-// The silhouette edges of the lit faces (see Build), as pairs of vertex indices in the
-// winding of the face that owns them; each edge owned by an odd number of lit faces stays.
+// The silhouette edges of the lit faces (TShadowEdges::Silhouette over edges found anew).
 std::vector<uint32_t> SilhouetteEdges(const void* Vertices, const uint16_t* Indices, uint32_t Stride,
                                       uint32_t FaceCount, const D3DXVECTOR3& LightPosition);
 

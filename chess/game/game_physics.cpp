@@ -197,6 +197,10 @@ void DestroyGamePhysics() {
     }
 }
 
+bool GamePhysicsBuilt() {
+    return floorPlane != nullptr || boardBoxGeom != nullptr;
+}
+
 void EmptyContactGroup() {
     if (engine::Engine && engine::Engine->PhysicsWorld && engine::ContactGroup)
         dJointGroupEmpty(engine::ContactGroup);

@@ -37,6 +37,9 @@ void CreateGamePhysics();
 // geometries went with the world when it is gone).
 void DestroyGamePhysics();
 
+// The game's own static geometries (floor plane, slab) exist: CreateGamePhysics has made
+// them and no DestroyGamePhysics has come since. They must go before the engine's world.
+bool GamePhysicsBuilt();
 // Empties the contact joints of the engine's current step (a new game).
 void EmptyContactGroup();
 

@@ -1,11 +1,14 @@
 #include "init_graphics.h"
 
+#include "frame_report.h"
+
 #include "main_views.h"
 #include "net_handover.h"
 #include "network.h"
 #include "splash.h"
 #include "umain.h"
 
+#include "game/board_look.h"
 #include "game/game_objects.h"
 #include "game/game_state.h"
 #include "game/game_tick.h"
@@ -49,6 +52,7 @@ bool Has3DDevice() {
 }
 
 bool InitGraphics() {
+    NoteStartUpStep("graphics-start");
     TFMain& form = *FMain;
     // The main window's own hook takes the keys from here on; the engine's, made with the
     // engine, writes its input state until the splash puts the window's back.
@@ -71,12 +75,14 @@ bool InitGraphics() {
     rules::Players[1].Remote = false;
 
     engine->InitDevice(form.pOut);
+    NoteStartUpStep("device-ready");
     if (engine->DeviceReady) {
         d3d::D3DCAPS9 caps;
         engine->Device->GetDeviceCaps(&caps);
         const bool reflections =
             form.btReflexion->Pressed() && (caps.TextureOpCaps & ReflectionCapability) != 0;
         form.btReflexion->SetPressed(reflections);
+        game::PieceReflections = reflections;
         engine->SetShadows(form.btSchatten->Pressed());
         engine->SetShadowIntensity(60);
     }
@@ -94,6 +100,7 @@ bool InitGraphics() {
         form.Close();
         return false;
     }
+    NoteStartUpStep("game-objects");
     if (was2D)
         game::Mode3D = false;
 

@@ -4,9 +4,14 @@
 #include "settings.h"
 #include "umain.h"
 
+#include "game/board_look.h"
+#include "game/captured_rows.h"
 #include "game/environment.h"
+#include "game/figur.h"
 #include "game/game_objects.h"
+#include "game/game_physics.h"
 #include "game/game_state.h"
+#include "game/look_tables.h"
 #include "game/piece_sets.h"
 #include "game/threat_marks.h"
 
@@ -26,6 +31,15 @@ bool AnyMeshSet(uint8_t White, uint8_t Black) {
     return game::IsMeshPieceSet(White) || game::IsMeshPieceSet(Black);
 }
 
+// A material with a reflective picture or a cube map.
+bool HasReflectiveSlot(int16_t Material) {
+    if (Material < 0 || Material >= game::PieceTextureCount)
+        return false;
+    const game::TPieceTexture& texture = game::PieceTextures[static_cast<size_t>(Material)];
+    return !texture[game::WhiteReflectivePicture].empty() || !texture[game::BlackReflectivePicture].empty() ||
+           !texture[game::BlackCubeMap].empty();
+}
+
 uint8_t SetOf(vcl::TComboBox* List) {
     return static_cast<uint8_t>(std::max(0, List->ItemIndex()));
 }
@@ -36,6 +50,9 @@ void TFMain::cbDarstellungBrettChange(vcl::TObject*) {
     rules::Neighbours().GameView->ApplyBoardAndPieceLook(
         static_cast<int16_t>(cbDarstellungBrett->ItemIndex()), game::PieceTexture, game::WhitePieceSet, false,
         game::BlackPieceSet);
+    game::RepositionCapturedFigurs();
+    if (game::BoardTheme >= 0 && game::BoardTheme < game::BoardThemeCount)
+        btMirrorBrett->SetPressed(game::BoardThemes[static_cast<size_t>(game::BoardTheme)].ReflectiveDefault);
     game::ApplyBoardMirror();
 }
 
@@ -51,6 +68,8 @@ void TFMain::cbFigurenSatzChange(vcl::TObject* Sender) {
         white = black;
     if (Sender == cbDarstellungFigurenTex && material == AgataMaterial)
         white = black = AgataSet;
+    if (Sender == cbDarstellungFigurenTex && HasReflectiveSlot(material))
+        game::PieceReflections = true;
     if (setChanged) {
         if (white == AgataSet && material != AgataMaterial)
             material = AgataMaterial;
@@ -92,6 +111,8 @@ void TFMain::cbEnvMapChange(vcl::TObject*) {
 void TFMain::ApplySceneViewMode() {
     game::Mode3D = cbBack->ItemIndex() > 0;
     if (game::Mode3D) {
+        if (game::PhysicsActive)
+            game::CreateGamePhysics();
         Brett2D->Hide();
         pOut->Show();
         p2D->Hide();
@@ -127,7 +148,10 @@ void TFMain::SyncLookControls() {
 }
 
 void TFMain::ApplyPieceScale() {
+    // The game's size is also what lifts and new pieces are sized by.
     PieceScale = static_cast<float>(pgFigureSize->UserValue()) / 10.0F;
+    for (const std::unique_ptr<game::TFigur>& figur : game::FigurList)
+        figur->SetScale(PieceScale * game::ScenePieceScale);
 }
 
 } // namespace shell

@@ -10,6 +10,8 @@
 
 #include "game/game_objects.h"
 #include "game/game_state.h"
+#include "game/move_3d.h"
+#include "game/picking.h"
 #include "game/turn_flow.h"
 
 #include "engine/engine.h"
@@ -143,6 +145,8 @@ void TFMain::KeyDown(uint16_t Key) {
             FHelp->bCloseClick(FHelp->bClose);
         else if (btFile->Pressed())
             CloseFilePanel();
+        else if (pOptionen->Visible())
+            btOptionsCloseClick(btOptionsClose);
         else if (btStop->Visible() && btStop->Enabled())
             btStopClick(btStop);
         return;
@@ -162,6 +166,8 @@ void TFMain::KeyDown(uint16_t Key) {
     case vcl::VK_HOME:
         ClearKeysAndButtons();
         game::ResetCameraView();
+        if (game::PhysicsActive)
+            game::SnapFigursToSquares(true);
         return;
     case vcl::VK_LEFT:
         if (noPanel)
@@ -189,6 +195,14 @@ void TFMain::KeyDown(uint16_t Key) {
         if (DebugSwitch && noPanel && engine::Engine != nullptr)
             engine::Engine->WireframeAll = !engine::Engine->WireframeAll;
         return;
+    case 'R':
+        if (game::PhysicsActive)
+            game::SnapFigursToSquares(true); // every piece back on its square
+        return;
+    case vcl::VK_ADD:
+    case vcl::VK_SUBTRACT:
+        game::DebugFillModeKey(Key);
+        return;
     case vcl::VK_F1:
         if (sidePanel && btNeu->Enabled())
             btNeuClick(btNeu);
@@ -196,6 +210,10 @@ void TFMain::KeyDown(uint16_t Key) {
     case vcl::VK_F1 + 1: // F2
         if (sidePanel && bSetPos->Enabled() && !bSetPos->Pressed())
             PressAndClick(bSetPos, &TFMain::bSetPosClick, *this);
+        return;
+    case vcl::VK_F1 + 2: // F3
+        if (sidePanel && bOptionen->Enabled())
+            bOptionenClick(bOptionen);
         return;
     case vcl::VK_F1 + 3: // F4
         if (sidePanel && btFile->Enabled())
@@ -285,6 +303,11 @@ void TFMain::FormMouseMove(vcl::TObject* Sender, vcl::TShiftState, int X, int Y)
         engine::MouseState.PreviousY = next.Y;
         const vcl::TPoint target = ClientToScreen(next);
         vcl::SetCursorPos(target.X, target.Y);
+    }
+    if (Has3DDevice()) {
+        engine::D3DXVECTOR3 rayFrom, rayTo;
+        engine::Engine->ScreenToRay(next, rayFrom, rayTo);
+        game::DragPickedFigur(rayFrom, rayTo);
     }
 }
 

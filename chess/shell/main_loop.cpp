@@ -1,6 +1,7 @@
 // The main loop: messages, the network hand-over, one frame; until the quit question has
 // been answered.
 #include "chat.h"
+#include "frame_report.h"
 #include "init_graphics.h"
 #include "lobby.h"
 #include "main_views.h"
@@ -16,6 +17,7 @@
 #include "game/game_tick.h"
 #include "game/hud.h"
 #include "game/move_2d.h"
+#include "game/move_3d.h"
 #include "game/turn_flow.h"
 
 #include "engine/engine.h"
@@ -66,6 +68,7 @@ void ApplyOpponentMove(TFMain& Form) {
     move.To = NetHandover.ToSquare;
     move.Promotion = NetHandover.Promotion;
     game::ShowMove2D(move, !game::Mode3D);
+    game::AnimateMove3D(move, true);
     game::Overlay2DDirty = true;
     rules::AnnounceCheck();
     game::EndTurn();
@@ -190,6 +193,7 @@ void TFMain::ApplyNetHandover() {
 void TFMain::RunFrame() {
     if (game::Mode3D && Has3DDevice()) {
         engine::Engine->Render();
+        ReportFrame();
         if (!QuitRequested && engine::Engine->AverageFrameTime > 0)
             LastFps = vcl::Round(1.0 / engine::Engine->AverageFrameTime);
         return;

@@ -1,10 +1,14 @@
 #include "main_views.h"
 
 #include "dmodul.h"
+#include "init_graphics.h"
 #include "network.h"
 #include "settings.h"
 #include "umain.h"
 
+#include "game/board_terrain.h"
+#include "game/captured_rows.h"
+#include "game/figur.h"
 #include "game/game_objects.h"
 #include "game/game_sounds.h"
 #include "game/game_state.h"
@@ -23,6 +27,7 @@
 #include "rules_vcl/engine_table.h"
 #include "rules_vcl/game_controller.h"
 #include "rules_vcl/promote.h"
+#include "scene/terrain/d3d_terrain.h"
 
 #include "os/log.h"
 #include "os/paths.h"
@@ -185,6 +190,22 @@ public:
         f->MsgBoxDlg->CaptionTitle = "";
         f->MsgBoxDlg->ShowMessageDlg(Text, vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});
     }
+    void MirrorBrettClick() override { f->btMirrorBrettClick(f->btMirrorBrett); }
+    int32_t MoveHeight() override { return f->pgZughoehe->UserValue(); }
+    void ReleaseSetupButtons() override {
+        for (TSpeedBtn* button : f->SetupButtons)
+            button->SetPressed(false);
+    }
+    // Index is the piece type, plus 6 for black; the buttons carry the board code as tag.
+    void PressSetupButton(int32_t Index) override {
+        const int32_t code = Index > 6 ? 6 - Index : Index;
+        for (TSpeedBtn* button : f->SetupButtons)
+            if (button->Tag == code) {
+                button->SetPressed(true);
+                button->Repaint();
+            }
+    }
+    void Beep() override { vcl::Beep(); }
 
     bool Closing = false;
     bool GameSaved = false;
@@ -293,9 +314,10 @@ void StopComputerMatch() {
 }
 
 void SyncBoardViews(bool Update2D, bool Rebuild3D) {
-    // The 3D pieces and captured rows follow the game board through the game's board.
-    if (Rebuild3D)
+    if (Rebuild3D) {
         CountBoardMaterial();
+        RebuildPieces3D();
+    }
     if (!Update2D && game::Overlay2DSprite < 0)
         return;
     TFMain* form = FMain;
@@ -307,6 +329,27 @@ void SyncBoardViews(bool Update2D, bool Rebuild3D) {
         form->Brett2D->SetMove(zug);
     form->Brett2D->Redraw();
     game::Overlay2DDirty = true;
+}
+
+void ClearBoardMarks() {
+    if (scene::TD3DTerrain* terrain = game::BoardTerrain())
+        terrain->ClearMarks();
+}
+
+void RebuildPieces3D() {
+    for (game::TCapturedRow* row : {&game::CapturedSlotsWhite, &game::CapturedSlotsBlack})
+        for (game::TCapturedSlot& slot : *row)
+            slot.FigurIndex = -1;
+    for (size_t i = 0; i < game::FigurList.size(); ++i)
+        game::CaptureFigur(static_cast<int16_t>(i));
+    const bool stepPhysics = Has3DDevice() && game::PhysicsActive;
+    for (int16_t square = 21; square <= 98; ++square) {
+        const int8_t piece = rules::GameBoard[static_cast<size_t>(square)];
+        if (piece != rules::Empty && piece != rules::Border)
+            game::TakeFigurFromReserve(square, piece, false);
+        if (stepPhysics)
+            engine::Engine->StepPhysics();
+    }
 }
 
 void CountBoardMaterial() {

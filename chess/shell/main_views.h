@@ -34,6 +34,11 @@ void SetBoard2DSide(bool WhiteBelow);
 void ClearSearchState();
 // The king squares and both material counters of the rules from the game board.
 void CountBoardMaterial();
+// The board terrain's cell marks cleared (nothing without a board terrain).
+void ClearBoardMarks();
+// The 3D pieces from the game board: the captured rows emptied, every piece taken off and
+// the board's pieces brought back from the reserve onto their squares.
+void RebuildPieces3D();
 // The moved flags (per-square move counts) of kings and rooks: moved, except those whose
 // castling right Rights keeps.
 void MovedFlagsFromRights(uint8_t Rights);

@@ -4,10 +4,13 @@
 #include "settings.h"
 #include "umain.h"
 
+#include "game/board_look.h"
+#include "game/environment.h"
 #include "game/game_objects.h"
 #include "game/game_sounds.h"
 #include "game/game_state.h"
 #include "game/hud.h"
+#include "game/piece_sets.h"
 
 #include "engine/engine.h"
 #include "engine/frame_loop.h"
@@ -59,10 +62,13 @@ void TFMain::btReflexionClick(vcl::TObject*) {
     ButtonSound();
     if (!HasDevice())
         return;
+    game::PieceReflections = false;
     if (btReflexion->Pressed()) {
         d3d::D3DCAPS9 caps;
         engine::Engine->Device->GetDeviceCaps(&caps);
-        if ((caps.TextureOpCaps & ReflectionCapability) == 0)
+        if ((caps.TextureOpCaps & ReflectionCapability) != 0)
+            game::PieceReflections = true;
+        else
             RefuseEffect(*this, btReflexion);
     }
     game::PieceTexture = ReloadMaterial;
@@ -83,6 +89,7 @@ void TFMain::btSchattenClick(vcl::TObject*) {
 void TFMain::btSchriftClick(vcl::TObject*) {
     ButtonSound();
     ShowCoordinates = btSchrift->Pressed();
+    game::UpdateBoardLabels();
     for (vcl::TImage* frame : {ImgBorderl, ImgBorderO, ImgBorderR, ImgBorderu})
         frame->SetVisible(ShowCoordinates);
 }
@@ -137,6 +144,12 @@ void TFMain::bt2DViewClick(vcl::TObject*) {
 void TFMain::btSoundOnClick(vcl::TObject*) {
     ButtonSound();
     SoundOn = btSoundOn->Pressed();
+    if (game::SceneSound < 0 || engine::Engine == nullptr)
+        return;
+    if (SoundOn)
+        engine::Engine->PlaySound(game::SceneSound, true, true, 0, 0);
+    else
+        engine::Engine->StopSound(game::SceneSound);
 }
 
 void TFMain::btMusikOnClick(vcl::TObject*) {

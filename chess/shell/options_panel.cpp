@@ -7,10 +7,14 @@
 #include "settings.h"
 #include "umain.h"
 
+#include "game/figur.h"
+#include "game/game_physics.h"
 #include "game/game_sounds.h"
 #include "game/game_state.h"
 #include "game/hud.h"
+#include "game/move_3d.h"
 #include "game/piece_sets.h"
+#include "game/threat_marks.h"
 #include "game/turn_flow.h"
 
 #include "engine/engine.h"
@@ -37,6 +41,21 @@ int32_t PlayerEntry(const rules::TPlayerInfo& Player) {
 
 int32_t ViewHeight(TFMain& Form) {
     return game::Mode3D ? Form.pOut->Height() : Form.p2D->Height();
+}
+
+// Mesh pieces walk at the slider's value, animated pieces at a quarter of it.
+void ApplyPieceSpeeds(int32_t Slider) {
+    for (const std::unique_ptr<game::TFigur>& figur : game::FigurList) {
+        const auto speed = static_cast<float>(Slider);
+        figur->SetSpeedFactor(game::IsMeshPieceSet(figur->GetPieceSet()) ? speed : speed / 4);
+    }
+}
+
+// The teaching marks follow the mode; without it the board terrain keeps none.
+void ApplyTeachingMarks() {
+    game::MarkThreatenedFigurs(static_cast<int8_t>(rules::SideToMove));
+    if (!game::TeachingMode)
+        ClearBoardMarks();
 }
 
 } // namespace
@@ -68,8 +87,12 @@ void TFMain::SyncOptionsPanel() {
     lbNetworkgame->SetCaption(NetStatusText);
 
     btUseODE->SetPressed(game::PhysicsActive);
-    if (game::PhysicsActive)
+    // Physics rests while the panel is open; the pieces keep their squares meanwhile.
+    if (game::PhysicsActive) {
         game::PhysicsActive = false;
+        game::DestroyGamePhysics();
+        game::SnapFigursToSquares(false);
+    }
 
     if (engine::Engine != nullptr)
         btSchatten->SetPressed(engine::Engine->ShadowsOn);
@@ -123,7 +146,14 @@ void TFMain::btOptionsCloseClick(vcl::TObject*) {
     ApplyPlayerChoices();
 
     game::TeachingMode = btLern->Pressed();
+    ApplyTeachingMarks();
     Brett2D->Animation = static_cast<uint8_t>(pgAnimSpeed->UserValue());
+    ApplyPieceSpeeds(pgAnimSpeed->UserValue());
+    if (game::PhysicsActive)
+        game::CreateGamePhysics();
+    else
+        game::DestroyGamePhysics();
+    game::SnapFigursToSquares(true);
     vcl::Screen->SetCursor(vcl::crDefault);
 
     const bool computerToMove = rules::Players[rules::SideToMove == rules::White ? 0 : 1].Computer;
@@ -155,6 +185,7 @@ void TFMain::btOptionsCloseClick(vcl::TObject*) {
     engine::MouseState.Left = false;
     engine::MouseState.Right = false;
     engine::MouseState.Middle = false;
+    game::UpdateBoardLabels();
 }
 
 // Stops the engines no longer chosen, sets the computer flags and starts the chosen engines

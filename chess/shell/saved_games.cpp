@@ -4,10 +4,13 @@
 #include "saved_game_file.h"
 #include "umain.h"
 
+#include "game/figur.h"
 #include "game/game_services.h"
 #include "game/game_state.h"
 #include "game/game_tick.h"
 #include "game/hud.h"
+#include "game/move_3d.h"
+#include "game/threat_marks.h"
 
 #include "rules/game_state.h"
 #include "rules/notation_record.h"
@@ -165,6 +168,11 @@ void TFMain::ReplayNotation(const std::string& Text) {
     rules::SetupPiece = 0;
     rules::SearchPly = 0;
     Brett2D->SetEditMode(false);
+    // Every piece counts as on the board, nowhere yet, until the sync places it.
+    for (const std::unique_ptr<game::TFigur>& figur : game::FigurList) {
+        figur->SetOnBoard(true);
+        figur->SetSquare({-1, -1});
+    }
     pTWeiss->SetCaption(game::FormatClock(game::WhiteClock));
     pTSchwarz->SetCaption(game::FormatClock(game::BlackClock));
 
@@ -176,6 +184,8 @@ void TFMain::ReplayNotation(const std::string& Text) {
     if (!Text.empty() && record.LoadPGN(Text) != 0)
         os::Log("replaying a game: its PGN text was not read");
     SyncBoardViews(true, true);
+    game::SnapFigursToSquares(true);
+    game::MarkThreatenedFigurs(static_cast<int8_t>(rules::SideToMove));
     Notation->GotoEnd();
 
     const double now = game::GameServices().TimeOfDay();

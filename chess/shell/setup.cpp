@@ -1,11 +1,16 @@
 // Setting up a position on the 2D board, the 2D board's events during play and the
 // picture of the board.
+#include "init_graphics.h"
 #include "main_views.h"
 #include "umain.h"
 
+#include "game/captured_rows.h"
+#include "game/figur.h"
 #include "game/game_sounds.h"
 #include "game/game_state.h"
 #include "game/game_tick.h"
+#include "game/move_3d.h"
+#include "game/threat_marks.h"
 #include "game/turn_flow.h"
 
 #include "engine/frame_loop.h"
@@ -48,6 +53,38 @@ uint8_t CastlingRightsOnBoard() {
     return rights;
 }
 
+// Every piece on the board goes into the reserve beside it and shows there.
+void TakeFigursOffBoard() {
+    const bool stepPhysics = Has3DDevice() && game::PhysicsActive;
+    for (size_t i = 0; i < game::FigurList.size(); ++i) {
+        game::TFigur& figur = *game::FigurList[i];
+        if (!figur.IsOnBoard())
+            continue;
+        game::CaptureFigur(static_cast<int16_t>(i));
+        if (stepPhysics)
+            engine::Engine->StepPhysics();
+        figur.SetVisible(true);
+    }
+}
+
+// The piece hanging on the 3D cursor gets its body back and returns into the reserve.
+void ReturnPickedFigur() {
+    if (game::PickedFigur < 0 || static_cast<size_t>(game::PickedFigur) >= game::FigurList.size())
+        return;
+    game::FigurList[static_cast<size_t>(game::PickedFigur)]->SetPhysicsBody(true);
+    game::CaptureFigur(static_cast<int16_t>(game::PickedFigur));
+    game::SetPickMode(0);
+}
+
+// A piece of the board code Piece from the reserve onto the 3D cursor, without its body
+// while it hangs there; false when none is left.
+bool TakeFigurIntoHand(int16_t Piece) {
+    if (!game::TakeFigurFromReserve(21, Piece, true) || game::PickedFigur < 0)
+        return false;
+    game::FigurList[static_cast<size_t>(game::PickedFigur)]->SetPhysicsBody(false);
+    return true;
+}
+
 } // namespace
 
 void TFMain::bSetPosClick(vcl::TObject*) {
@@ -75,6 +112,11 @@ void TFMain::bSetPosClick(vcl::TObject*) {
     game::ClocksRunning = false;
     game::SetPickMode(0);
     game::PickedFigur = -1;
+    if (Has3DDevice()) {
+        ClearBoardMarks();
+        game::RefreshBoard3D();
+    }
+    TakeFigursOffBoard();
 
     for (int32_t square = 21; square <= 98; ++square)
         if (rules::GameBoard[static_cast<size_t>(square)] != rules::Border)
@@ -112,9 +154,15 @@ void TFMain::bSetFigureClick(vcl::TObject* Sender) {
     TSpeedBtn* button = *it;
     rules::SetupPiece = 0;
     Brett2D->DragPiece = 0;
+    ReturnPickedFigur();
     if (!button->Pressed())
         return;
     const auto piece = static_cast<int16_t>(button->Tag);
+    if (game::Mode3D && Has3DDevice()) {
+        if (!TakeFigurIntoHand(piece))
+            button->SetPressed(false);
+        return;
+    }
     if (!Brett2D->CanPlacePiece(piece)) {
         button->SetPressed(false);
         return;
@@ -132,8 +180,14 @@ void TFMain::bSetPosOkClick(vcl::TObject*) {
         bSetPos->SetPressed(true);
         return;
     }
-    Brett2D->GetPosition(rules::GameBoard);
-    SyncBoardViews(false, true);
+    if (game::Mode3D && Has3DDevice()) {
+        // The 3D drops have filled the game board already.
+        SyncBoardViews(true, false);
+        CountBoardMaterial();
+    } else {
+        Brett2D->GetPosition(rules::GameBoard);
+        SyncBoardViews(false, true);
+    }
     rules::EnPassantSquare[0] = 0;
 
     const bool whiteToMove = btWeiss->Pressed();
@@ -155,6 +209,7 @@ void TFMain::bSetPosOkClick(vcl::TObject*) {
     Brett2D->SetPosition(rules::GameBoard);
     Brett2D->SetMove(start);
     FinishSetup();
+    game::MarkThreatenedFigurs(static_cast<int8_t>(rules::SideToMove));
 
     if (rules::Players[static_cast<size_t>(rules::PlayerIndex)].Computer) {
         game::MoveMade = false;
@@ -260,6 +315,7 @@ void TFMain::Brett2DMouseUp(vcl::TObject*, vcl::TMouseButton Button, vcl::TShift
 
 void TFMain::btSavePicClick(vcl::TObject*) {
     SyncBoardViews(true, false);
+    game::MarkThreatenedFigurs(static_cast<int8_t>(rules::SideToMove));
     RedrawBoard2D();
     DlgSavePic->Title = "Aktuelle Stellung speichern";
     DlgSavePic->Filter = "Bitmaps (*.bmp)|*.bmp";

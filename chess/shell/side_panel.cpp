@@ -5,8 +5,12 @@
 #include "network.h"
 #include "umain.h"
 
+#include "game/figur.h"
+#include "game/game_physics.h"
 #include "game/game_state.h"
 #include "game/hud.h"
+#include "game/move_3d.h"
+#include "game/threat_marks.h"
 #include "game/turn_flow.h"
 
 #include "rules/computer_move.h"
@@ -75,6 +79,8 @@ void TFMain::btSuggestClick(vcl::TObject*) {
         if (game::IsHumanSide(rules::TurnSide)) {
             btSuggest->SetEnabled(false);
             rules::BeginTurn(true);
+            if (game::PhysicsActive)
+                game::SnapFigursToSquares(false);
             Brett2D->SetZiehenmoeglich(true);
         } else {
             btSuggest->SetPressed(false);
@@ -124,6 +130,12 @@ void TFMain::NotationMoveChange(vcl::TObject*, const rules::TZug& Zug, const rul
     ClearSearchState();
     rules::EnPassantSquare[0] = Zug.EnPassant;
     SyncBoardViews(true, true);
+    if (game::PhysicsActive) {
+        // The bodies are made again where the pieces now stand.
+        game::DestroyGamePhysics();
+        game::SnapFigursToSquares(true);
+        game::CreateGamePhysics();
+    }
     Brett2D->SetMove(Zug);
 
     // Every king and rook counts as moved unless the position's castling rights say not.
@@ -145,6 +157,11 @@ void TFMain::NotationMoveChange(vcl::TObject*, const rules::TZug& Zug, const rul
     Brett2D->SetZiehenmoeglich(!toMove.Computer && !toMove.Remote);
     game::PickedFigur = -1;
     game::SetPickMode(0);
+    game::MarkThreatenedFigurs(static_cast<int8_t>(rules::SideToMove));
+    game::RefreshBoard3D();
+    // Pieces the dragging lifted aside count as standing again.
+    for (const std::unique_ptr<game::TFigur>& figur : game::FigurList)
+        figur->Displaced = false;
     vcl::Screen->SetCursor(vcl::crDefault);
     game::ClocksRunning = false;
     game::SendGameStatePending = true;

@@ -3,6 +3,7 @@
 #include "umain.h"
 
 #include "dmodul.h"
+#include "frame_report.h"
 #include "init_graphics.h"
 #include "main_views.h"
 #include "net_link.h"
@@ -12,6 +13,7 @@
 #include "steam_manager.h"
 
 #include "game/game_objects.h"
+#include "game/game_physics.h"
 #include "game/game_state.h"
 #include "game/game_tick.h"
 
@@ -315,6 +317,7 @@ void TFMain::PlaceExitButton() {
 }
 
 void TFMain::FormShow(vcl::TObject*) {
+    NoteStartUpStep("main-window-shown");
     if (Splash != nullptr)
         vcl::PostMessage(Splash->Handle(), WM_START_GRAPHICS, 0, 0);
     rules::MainWindowHandle = Handle();
@@ -323,6 +326,7 @@ void TFMain::FormShow(vcl::TObject*) {
 
 void TFMain::TStartTimer(vcl::TObject*) {
     TStart->SetEnabled(false);
+    NoteStartUpStep("main-loop");
     MainLoop();
 }
 
@@ -366,6 +370,7 @@ void TFMain::RunCloseSteps() {
     step("think thread", [] { rules::FreeThinkThread(); });
     step("network", [this] { CloseNetwork(*this); });
     step("engines", [] { rules::FreeAllEngines(); });
+    step("physics", [] { game::DestroyGamePhysics(); });
     step("graphics", [] {
         if (engine::Engine != nullptr) {
             if (engine::Engine->DeviceReady)

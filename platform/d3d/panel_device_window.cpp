@@ -58,6 +58,10 @@ QWindow* PanelDeviceWindow(vcl::HWND Panel) {
         window = new QWindow;
         QWidget* container = QWidget::createWindowContainer(window, control->Widget());
         container->setFocusPolicy(Qt::NoFocus);
+        // A container without a window of its own puts the device window straight into the
+        // form's window, above every panel whatever their order; a native container keeps it
+        // inside the panel, and the panel's siblings become native windows stacked in order.
+        container->setAttribute(Qt::WA_NativeWindow);
         // The window's input reaches the framework as the panel's messages, through the
         // application's hook like any control's.
         window->installEventFilter(new vcl::MessageTranslator(control, window, window));

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 namespace engine {
 namespace {
@@ -41,6 +42,16 @@ struct Caster : TD3DObject {
 
     TShadowGeometry geometry;
     int casts = 0;
+};
+
+// The same square with its edges found once, as the scene's meshes keep them.
+struct EdgeCaster : Caster {
+    EdgeCaster() : edges(geometry.Indices.data(), geometry.Faces()) {}
+    bool CastsShadow() override {
+        ++casts;
+        return BuildShadowVolume(geometry.Vertices.data(), geometry.Stride, edges);
+    }
+    TShadowEdges edges;
 };
 
 class ShadowTest : public ::testing::Test {
@@ -174,6 +185,59 @@ TEST_F(ShadowTest, AMoveForcesTheRebuildThatASmallLightStepWouldNot) {
     EXPECT_FALSE(caster.ShadowDirty);
     EXPECT_NEAR(caster.Volume()->LastLight.x, 0.001f, 1e-6f) << "rebuilt: the object moved";
     EXPECT_NEAR(caster.Volume()->LastLight.z, -0.001f, 1e-6f);
+}
+
+TEST_F(ShadowTest, AVolumeFromKeptEdgesIsBuiltAgainOnlyWhenTheObjectOrTheLightMoves) {
+    Start();
+    AddLight({0, 3, 0});
+    EdgeCaster caster;
+    ASSERT_TRUE(caster.CastsShadow());
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool rebuilt;
+    };
+    const Step steps[] = {
+        {"another frame", [] {}, false},
+        {"the light moves",
+         [&] {
+             engine->EffectLights[0].Position = {1, 3, 0};
+         },
+         true},
+        {"another frame", [] {}, false},
+        {"the object moves",
+         [&] {
+             caster.SetPosition({0.5f, 0, 0});
+         },
+         true},
+        {"the same position again",
+         [&] {
+             caster.SetPosition({0.5f, 0, 0});
+         },
+         false},
+        {"the object turns",
+         [&] {
+             caster.SetRotation({0, 0.5f, 0});
+         },
+         true},
+        {"the light moves less than a hundredth",
+         [&] {
+             engine->EffectLights[0].Position = {1.001f, 3, 0};
+         },
+         false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_NE(caster.Volume(), nullptr);
+        // Held, so that a new mesh cannot be given the old one's address.
+        ID3DXMesh* before = caster.Volume()->Mesh;
+        ASSERT_NE(before, nullptr);
+        before->AddRef();
+        step.change();
+        EXPECT_TRUE(caster.CastsShadow());
+        EXPECT_EQ(caster.Volume()->Mesh != before, step.rebuilt);
+        before->Release();
+    }
 }
 
 TEST_F(ShadowTest, ADirectionalLightCastsFromFarBackAlongItsDirectionAndAlwaysReaches) {

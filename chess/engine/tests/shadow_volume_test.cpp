@@ -1,5 +1,6 @@
 // The shadow volume on the null device: which edges make the silhouette, the extruded
 // mesh, when a build is kept, and how the volume draws.
+#include "engine/shadow_lod.h"
 #include "engine/shadow_volume.h"
 #include "shadow_geometry.h"
 
@@ -7,7 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <map>
+#include <set>
+#include <string>
+#include <tuple>
 
 namespace engine {
 namespace {
@@ -56,6 +63,123 @@ TEST(SilhouetteEdges, ACubeLitFromOneSideKeepsOnlyThatSidesBorder) {
     const TShadowGeometry cube = testing::Cube();
     for (const uint32_t corner : Edges(cube, {10, 0, 0}))
         EXPECT_FLOAT_EQ(cube.Vertices[corner].x, 1.0f) << "corner " << corner;
+}
+
+// The silhouette as the volume once found it at every build: lit faces in order, an edge
+// added a second time (either way round) going again.
+std::set<std::pair<uint32_t, uint32_t>> ReferenceSilhouette(const TShadowGeometry& g,
+                                                            const D3DXVECTOR3& light) {
+    std::map<std::pair<uint32_t, uint32_t>, std::pair<uint32_t, uint32_t>> open;
+    for (uint32_t f = 0; f < g.Faces(); ++f) {
+        const uint32_t i[3] = {g.Indices[f * 3], g.Indices[f * 3 + 1], g.Indices[f * 3 + 2]};
+        const D3DXVECTOR3 p0 = g.Vertices[i[0]], p1 = g.Vertices[i[1]], p2 = g.Vertices[i[2]];
+        const D3DXVECTOR3 normal = Vec3Cross(p2 - p1, p1 - p0);
+        if (Vec3Dot(normal, Vec3Normalize((p0 + p1 + p2) * 0.33333334f - light)) < 0)
+            continue;
+        for (int side = 0; side < 3; ++side) {
+            const uint32_t a = i[side], b = i[(side + 1) % 3];
+            const auto key = std::minmax(a, b);
+            if (!open.erase(key))
+                open[key] = {a, b};
+        }
+    }
+    std::set<std::pair<uint32_t, uint32_t>> edges;
+    for (const auto& [key, edge] : open)
+        edges.insert(edge);
+    return edges;
+}
+
+std::set<std::pair<uint32_t, uint32_t>> AsSet(const std::vector<uint32_t>& edges) {
+    std::set<std::pair<uint32_t, uint32_t>> out;
+    for (size_t e = 0; e + 1 < edges.size(); e += 2)
+        EXPECT_TRUE(out.insert({edges[e], edges[e + 1]}).second) << "edge listed twice";
+    return out;
+}
+
+// A bumpy closed surface: a sphere of Rings x Segments quads with shared corners, the
+// radius varied so that many faces sit at odd angles to any light.
+TShadowGeometry BumpySphere(int Rings, int Segments) {
+    TShadowGeometry g;
+    const auto at = [&](int ring, int segment) {
+        const float theta = 3.14159265f * float(ring) / float(Rings),
+                    phi = 6.2831853f * float(segment) / float(Segments);
+        const float r = 1.0f + 0.2f * std::sin(3 * phi) * std::sin(2 * theta);
+        return D3DXVECTOR3(r * std::sin(theta) * std::cos(phi), r * std::cos(theta),
+                           r * std::sin(theta) * std::sin(phi));
+    };
+    std::vector<uint16_t> index(size_t((Rings + 1) * Segments));
+    for (int ring = 0; ring <= Rings; ++ring)
+        for (int segment = 0; segment < Segments; ++segment)
+            index[size_t(ring * Segments + segment)] =
+                (ring == 0 && segment > 0) || (ring == Rings && segment > 0)
+                    ? index[size_t(ring * Segments)] // the poles are one corner each
+                    : g.Add(at(ring, segment));
+    for (int ring = 0; ring < Rings; ++ring)
+        for (int segment = 0; segment < Segments; ++segment) {
+            const int next = (segment + 1) % Segments;
+            const uint16_t a = index[size_t(ring * Segments + segment)],
+                           b = index[size_t(ring * Segments + next)],
+                           c = index[size_t((ring + 1) * Segments + next)],
+                           d = index[size_t((ring + 1) * Segments + segment)];
+            const D3DXVECTOR3 out = (g.Vertices[a] + g.Vertices[c]) * 0.5f;
+            if (ring > 0)
+                g.Face(a, b, c, out);
+            if (ring < Rings - 1)
+                g.Face(a, c, d, out);
+        }
+    return g;
+}
+
+TEST(ShadowEdges, TheSilhouetteFromEdgesFoundOnceIsTheOneFoundAnewEachTime) {
+    const struct {
+        const char* name;
+        TShadowGeometry geometry;
+    } meshes[] = {{"cube", testing::Cube()},
+                  {"square", testing::FlatSquare(1, 0)},
+                  {"bumpy sphere", BumpySphere(9, 14)}};
+    const D3DXVECTOR3 lights[] = {
+        {10, 0, 0}, {10, 10, 10}, {0.3f, 5, -0.2f}, {-3, -7, 2}, {0.1f, 0.2f, 0.3f}};
+    for (const auto& mesh : meshes) {
+        const TShadowGeometry& g = mesh.geometry;
+        const TShadowEdges edges(g.Indices.data(), g.Faces());
+        EXPECT_EQ(edges.VertexLimit(), g.Vertices.size()) << mesh.name;
+        for (const D3DXVECTOR3& light : lights) {
+            SCOPED_TRACE(std::string(mesh.name) + " lit from " + std::to_string(light.x) + ", " +
+                         std::to_string(light.y) + ", " + std::to_string(light.z));
+            const auto expected = ReferenceSilhouette(g, light);
+            EXPECT_EQ(AsSet(edges.Silhouette(g.Vertices.data(), g.Stride, light)), expected);
+            EXPECT_EQ(AsSet(Edges(g, light)), expected);
+        }
+    }
+}
+
+TEST(ShadowEdges, AWeldJoinsFacesWhoseCornersAreSplit) {
+    // The cube with four corners of its own per face, as a mesh split for its normals has it.
+    const TShadowGeometry shared = testing::Cube();
+    TShadowGeometry split;
+    std::vector<uint32_t> weld;
+    for (const uint16_t corner : shared.Indices) {
+        split.Indices.push_back(split.Add(shared.Vertices[corner]));
+        weld.push_back(corner);
+    }
+    const D3DXVECTOR3 light(10, 10, 10); // three sides lit
+    const TShadowEdges welded(split.Indices.data(), split.Faces(), weld),
+        apart(split.Indices.data(), split.Faces());
+    const std::vector<uint32_t> outline = welded.Silhouette(split.Vertices.data(), split.Stride, light);
+    EXPECT_EQ(outline.size(), 6u * 2) << "the border of the three lit sides";
+    for (size_t e = 0; e < outline.size(); e += 2) {
+        const D3DXVECTOR3 a = split.Vertices[outline[e]], b = split.Vertices[outline[e + 1]];
+        EXPECT_FALSE(a.x == 1 && b.x == 1 && a.y == 1 && b.y == 1) << "an edge between two lit sides";
+    }
+    EXPECT_EQ(apart.Silhouette(split.Vertices.data(), split.Stride, light).size(), 6u * 3 * 2)
+        << "unwelded, every lit triangle keeps its three edges";
+}
+
+TEST(ShadowEdges, NoFacesOrNoVerticesGiveNoSilhouette) {
+    const TShadowGeometry cube = testing::Cube();
+    EXPECT_TRUE(TShadowEdges().Silhouette(cube.Vertices.data(), cube.Stride, {5, 5, 5}).empty());
+    EXPECT_TRUE(TShadowEdges(nullptr, 4).Empty());
+    EXPECT_TRUE(TShadowEdges(cube.Indices.data(), cube.Faces()).Silhouette(nullptr, 12, {5, 5, 5}).empty());
 }
 
 class ShadowVolumeTest : public NullDeviceTest {
@@ -112,6 +236,29 @@ TEST_F(ShadowVolumeTest, TheLightMustMoveOneHundredthOrTheBuildBeForced) {
     EXPECT_TRUE(Build(volume, g, {0.01f, 4, 0}, true)) << "forced";
 }
 
+TEST_F(ShadowVolumeTest, AVolumeFromKeptEdgesIsBuiltAgainOnlyForANewLightOrNewPositions) {
+    TD3DShadowVolume volume(device);
+    TShadowGeometry g = testing::Cube();
+    TShadowEdges edges(g.Indices.data(), g.Faces());
+    const auto build = [&](const D3DXVECTOR3& light) {
+        return volume.Build(g.Vertices.data(), g.Stride, edges, light, false);
+    };
+    ASSERT_TRUE(build({10, 10, 10}));
+    EXPECT_EQ(volume.VertexCount, 6 * 4);
+    ASSERT_NE(volume.Mesh, nullptr);
+    EXPECT_EQ(volume.Mesh->GetNumVertices(), 12u) << "six silhouette corners and their far points, shared";
+    EXPECT_FALSE(build({10, 10, 10})) << "nothing changed";
+    EXPECT_FALSE(build({10.005f, 10, 10})) << "the light moved 0.005";
+    for (D3DXVECTOR3& p : g.Vertices)
+        p *= 2;
+    edges.PositionsChanged();
+    EXPECT_TRUE(build({10, 10, 10})) << "the vertices were scaled";
+    EXPECT_FALSE(build({10, 10, 10}));
+    EXPECT_TRUE(build({10, 0, 0})) << "the light moved";
+    EXPECT_EQ(volume.VertexCount, 4 * 4) << "one side lit now";
+    EXPECT_TRUE(volume.Build(g.Vertices.data(), g.Stride, edges, {10, 0, 0}, true)) << "forced";
+}
+
 TEST_F(ShadowVolumeTest, ANewVolumeBuildsWhereverTheLightIs) {
     TD3DShadowVolume volume(device);
     EXPECT_TRUE(Build(volume, testing::FlatTriangle(-1), {0, 0, 0}));
@@ -156,24 +303,94 @@ TEST_F(ShadowVolumeTest, RendersWithItsWorldOnlyWhenVisible) {
 }
 
 TEST_F(ShadowVolumeTest, ASilhouetteBeyondSixteenBitIndicesGetsThirtyTwo) {
-    // 5,462 separate lit triangles: 16,386 edges, 65,544 vertices before welding.
+    // 10,923 separate lit triangles: 32,769 edges and corners, 65,538 near and far points.
     TShadowGeometry g;
-    for (int t = 0; t < 5462; ++t) {
+    for (int t = 0; t < 10923; ++t) {
         const float x = float(t % 100) * 2, z = float(t / 100) * 2;
         g.Face(g.Add({x, 0, z}), g.Add({x, 0, z + 1}), g.Add({x + 1, 0, z}), {0, 1, 0});
     }
     TD3DShadowVolume volume(device);
     ASSERT_TRUE(Build(volume, g, {100, 50, 50}));
-    EXPECT_EQ(volume.VertexCount, 65544);
+    EXPECT_EQ(volume.VertexCount, 4 * 32769);
     ASSERT_NE(volume.Mesh, nullptr);
     EXPECT_TRUE(volume.Mesh->GetOptions() & D3DXMESH_32BIT);
-    EXPECT_EQ(volume.Mesh->GetNumFaces(), 2u * 16386u);
+    EXPECT_EQ(volume.Mesh->GetNumVertices(), 65538u);
+    EXPECT_EQ(volume.Mesh->GetNumFaces(), 2u * 32769u);
 }
 
 TEST_F(ShadowVolumeTest, MissingGeometryBuildsAnEmptyVolume) {
     TD3DShadowVolume volume(device);
     EXPECT_TRUE(volume.Build(nullptr, nullptr, 12, 5, {0, 5, 0}, true));
     EXPECT_EQ(volume.Mesh, nullptr);
+}
+
+// ---- the coarse copy of a finely made shadow mesh
+
+class ShadowLodTest : public NullDeviceTest {
+protected:
+    ID3DXMesh* MakeMesh(const TShadowGeometry& g, DWORD Options = D3DXMESH_MANAGED) {
+        ID3DXMesh* mesh = nullptr;
+        EXPECT_EQ(D3DXCreateMeshFVF(g.Faces(), DWORD(g.Vertices.size()), Options, D3DFVF_XYZ, device, &mesh),
+                  S_OK);
+        void* v = nullptr;
+        void* i = nullptr;
+        mesh->LockVertexBuffer(0, &v);
+        std::memcpy(v, g.Vertices.data(), g.Vertices.size() * sizeof(D3DXVECTOR3));
+        mesh->UnlockVertexBuffer();
+        mesh->LockIndexBuffer(0, &i);
+        if (Options & D3DXMESH_32BIT)
+            for (size_t n = 0; n < g.Indices.size(); ++n)
+                static_cast<uint32_t*>(i)[n] = g.Indices[n];
+        else
+            std::memcpy(i, g.Indices.data(), g.Indices.size() * sizeof(uint16_t));
+        mesh->UnlockIndexBuffer();
+        return mesh;
+    }
+};
+
+TEST_F(ShadowLodTest, AFineClosedMeshBecomesACoarseClosedOneInsideItsBox) {
+    ID3DXMesh* mesh = MakeMesh(BumpySphere(40, 60));
+    const DWORD faces = mesh->GetNumFaces();
+    ASSERT_TRUE(CoarsenShadowMesh(mesh, 8));
+    EXPECT_LT(mesh->GetNumFaces(), faces / 5);
+    EXPECT_EQ(mesh->GetFVF(), DWORD(D3DFVF_XYZ));
+    void* v = nullptr;
+    void* i = nullptr;
+    ASSERT_EQ(mesh->LockVertexBuffer(D3DLOCK_READONLY, &v), S_OK);
+    ASSERT_EQ(mesh->LockIndexBuffer(D3DLOCK_READONLY, &i), S_OK);
+    const auto* p = static_cast<const D3DXVECTOR3*>(v);
+    for (DWORD n = 0; n < mesh->GetNumVertices(); ++n)
+        EXPECT_LE(Vec3Length(p[n]), 1.21f) << "vertex " << n;
+    // Closed: every edge is run once each way, so each light's silhouette is a set of loops.
+    const TShadowEdges edges(static_cast<const uint16_t*>(i), mesh->GetNumFaces());
+    for (const D3DXVECTOR3& light : {D3DXVECTOR3(5, 5, 5), D3DXVECTOR3(0, -4, 1)}) {
+        const std::vector<uint32_t> outline = edges.Silhouette(v, sizeof(D3DXVECTOR3), light);
+        EXPECT_GE(outline.size(), 2u * 3);
+        std::map<uint32_t, int> starts, ends;
+        for (size_t e = 0; e < outline.size(); e += 2) {
+            ++starts[outline[e]];
+            ++ends[outline[e + 1]];
+        }
+        EXPECT_EQ(starts, ends);
+    }
+    mesh->UnlockIndexBuffer();
+    mesh->UnlockVertexBuffer();
+    mesh->Release();
+}
+
+TEST_F(ShadowLodTest, AMeshThatCannotGetCoarserOrHasWideIndicesStaysAsItIs) {
+    for (const auto& [name, options, cells] :
+         {std::tuple{"nothing merges", D3DXMESH_MANAGED, 24u},
+          std::tuple{"32-bit indices", D3DXMESH_MANAGED | D3DXMESH_32BIT, 1u},
+          std::tuple{"no cells", D3DXMESH_MANAGED, 0u}}) {
+        SCOPED_TRACE(name);
+        ID3DXMesh* mesh = MakeMesh(testing::Cube(), DWORD(options));
+        ID3DXMesh* before = mesh;
+        EXPECT_FALSE(CoarsenShadowMesh(mesh, cells));
+        EXPECT_EQ(mesh, before);
+        EXPECT_EQ(mesh->GetNumFaces(), 12u);
+        mesh->Release();
+    }
 }
 
 } // namespace

@@ -271,7 +271,12 @@ bool TD3DObject::CastsShadow() {
     TXFile* file = GetXFile();
     if (!Visible || !CastShadow || !engine || !engine->ShadowsOn || !file)
         return false;
-    // A frame file keeps its meshes below the root, and the volume takes 16-bit indices.
+    // The root mesh casts from its welded, simplified shadow copy, whose edges were found
+    // when it was made. A skinned model casts from its posed mesh; a frame file keeps its
+    // meshes below the root, and the volume takes 16-bit indices.
+    if (const TD3DMesh* root = file->RootFrame->Mesh.get();
+        root && root->ShadowMesh && !root->ShadowEdges.Empty())
+        return BuildShadowVolumeFromMesh(root->ShadowMesh.Get(), root->ShadowEdges);
     ID3DXMesh* mesh = file->GetMesh();
     return mesh && BuildShadowVolumeFromMesh(mesh);
 }

@@ -34,10 +34,11 @@ D3DXMATRIX Rotation(float A1, float A2) {
 
 } // namespace
 
-uint16_t TD3DEnvMirror::TargetSideFor(uint32_t MaxWidth, uint32_t MaxHeight) {
-    const uint32_t limit = std::min(MaxWidth, MaxHeight);
+uint16_t TD3DEnvMirror::TargetSideFor(uint32_t MaxWidth, uint32_t MaxHeight, uint32_t ScreenWidth,
+                                      uint32_t ScreenHeight) {
+    const uint32_t limit = std::min(MaxWidth, MaxHeight), screen = std::max(ScreenWidth, ScreenHeight);
     for (uint16_t side : {2048, 1024, 512, 256})
-        if (limit >= side)
+        if (limit >= side && (screen == 0 || side <= screen || side == 256))
             return side;
     return 0;
 }
@@ -81,7 +82,10 @@ TD3DEnvMirror::TD3DEnvMirror(const D3DXVECTOR3& P1, const D3DXVECTOR3& P2, const
     FarPlane = eng ? eng->FarPlane : 0;
     CameraBehind = false;
     const uint16_t side =
-        eng && eng->Device ? TargetSideFor(eng->Caps.MaxTextureWidth, eng->Caps.MaxTextureHeight) : 0;
+        eng && eng->Device
+            ? TargetSideFor(eng->Caps.MaxTextureWidth, eng->Caps.MaxTextureHeight,
+                            eng->PresentParams.BackBufferWidth, eng->PresentParams.BackBufferHeight)
+            : 0;
     TargetWidth = TargetHeight = side;
     if (side == 0) {
         os::Log("Mirror: the device's textures are too small for a reflection");

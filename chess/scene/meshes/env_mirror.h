@@ -44,8 +44,11 @@ public:
     void SetSrcBlend(uint32_t Value) { SrcBlend = Value; }
     void SetDestBlend(uint32_t Value) { DestBlend = Value; }
 
-    // The side of the reflection texture for maximum texture sizes; 0 below 256.
-    static uint16_t TargetSideFor(uint32_t MaxWidth, uint32_t MaxHeight);
+    // The side of the reflection texture for maximum texture sizes; 0 below 256. With a
+    // screen size, no larger than the screen's larger side needs (but not below 256): a
+    // finer reflection shows nothing more and costs a software renderer its fill.
+    static uint16_t TargetSideFor(uint32_t MaxWidth, uint32_t MaxHeight, uint32_t ScreenWidth = 0,
+                                  uint32_t ScreenHeight = 0);
 
     std::array<TMirrorVertex, 4> MirrorQuad{};
     static constexpr std::array<uint16_t, 6> QuadIndices{0, 1, 2, 0, 2, 3};

@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/global_mesh.h"
 #include "engine/global_sort.h"
+#include "engine/shadow_lod.h"
 #include "os/log.h"
 #include "os/paths.h"
 
@@ -29,6 +30,11 @@ IDirect3DDevice9* Device() {
 }
 
 // The optimisation of the mesh library, keeping the reference in Mesh.
+// Shadow meshes of more faces are made coarse, on a grid of this many cells along their
+// longest side.
+constexpr DWORD kFineShadowFaces = 2000;
+constexpr uint32_t kCoarseShadowCells = 24;
+
 void Optimize(TRef<ID3DXMesh>& Mesh, uint16_t Flags, float Ratio) {
     ID3DXMesh* mesh = Mesh.Detach();
     engine::OptimizeMesh(mesh, Flags, Ratio);
@@ -145,6 +151,7 @@ bool TD3DMesh::CreateDrawMesh() {
 
 bool TD3DMesh::BuildShadowMesh(float Detail) {
     ShadowMesh.Reset();
+    ShadowEdges = {};
     if (!SysMesh)
         return false;
     Detail = std::clamp(Detail, 0.1f, 1.0f);
@@ -157,6 +164,13 @@ bool TD3DMesh::BuildShadowMesh(float Detail) {
     if (FAILED(result))
         return false;
     Optimize(ShadowMesh, 5, Detail);
+    // A finely made model (a piece turned with many segments) casts from a coarse copy.
+    if (ShadowMesh->GetNumFaces() > kFineShadowFaces) {
+        ID3DXMesh* coarse = ShadowMesh.Detach();
+        engine::CoarsenShadowMesh(coarse, kCoarseShadowCells);
+        *ShadowMesh.Out() = coarse;
+    }
+    ShadowEdges = engine::ShadowEdgesOfMesh(ShadowMesh.Get());
     return true;
 }
 
@@ -169,7 +183,10 @@ bool TD3DMesh::SetScale(const D3DXVECTOR3& V) {
         SetTangentMode(false);
         SetTangentMode(true);
     }
-    return !ShadowMesh || engine::ScaleMesh(ShadowMesh.Get(), V);
+    if (!ShadowMesh)
+        return true;
+    ShadowEdges.PositionsChanged();
+    return engine::ScaleMesh(ShadowMesh.Get(), V);
 }
 
 bool TD3DMesh::SetTangentMode(bool On) {
@@ -309,6 +326,7 @@ void TD3DMesh::ReleaseAll() {
     SysMesh.Reset();
     DrawMesh.Reset();
     ShadowMesh.Reset();
+    ShadowEdges = {};
     Adjacency.clear();
     Materials.clear();
     TextureNames.clear();

@@ -10,6 +10,7 @@
 #include "d3d/interface_ref.h"
 #include "engine/effect_params.h"
 #include "engine/global_types.h"
+#include "engine/shadow_edges.h"
 
 #include <string>
 #include <vector>
@@ -60,6 +61,7 @@ public:
     std::string Name;
     uint32_t NumMaterials = 0;
     d3d::TRef<d3d::ID3DXMesh> SysMesh, DrawMesh, ShadowMesh;
+    engine::TShadowEdges ShadowEdges; // of ShadowMesh, found when it is built
     std::vector<d3d::DWORD> Adjacency;
     std::vector<D3DMATERIAL9> Materials;
     std::vector<std::string> TextureNames;

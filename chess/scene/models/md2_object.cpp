@@ -271,16 +271,16 @@ void TD3DMD2::UpdateShadowMesh(TQuakeModel& model) {
     ID3DXMesh* shared = model.GetMesh(); // holds this figure's pose: it was just drawn
     if (!shared)
         return;
-    const HRESULT cloned = shared->CloneMeshFVF(D3DXMESH_SYSTEMMEM, D3DFVF_XYZ, Engine->Device, &ShadowMesh);
+    // Positions in the shared mesh's order: the model's edges (welded or not) fit the copy.
+    shared->CloneMeshFVF(D3DXMESH_SYSTEMMEM, D3DFVF_XYZ, Engine->Device, &ShadowMesh);
     shared->Release();
-    if (SUCCEEDED(cloned) && model.WeldShadowMesh)
-        engine::OptimizeMesh(ShadowMesh, 4, 1.0f);
 }
 
 bool TD3DMD2::CastsShadow() {
-    if (ModelIndex == -1 || !Visible || !CastShadow || !ShadowMesh)
+    TQuakeModel* model = Model();
+    if (ModelIndex == -1 || !Visible || !CastShadow || !ShadowMesh || !model)
         return false;
-    return BuildShadowVolumeFromMesh(ShadowMesh);
+    return BuildShadowVolumeFromMesh(ShadowMesh, model->ShadowEdges());
 }
 
 bool TD3DMD2::IntersectRay(const D3DXVECTOR3& From, const D3DXVECTOR3& To, float& U, float& V,

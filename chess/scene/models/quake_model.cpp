@@ -13,8 +13,10 @@
 #include "os/paths.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 
 namespace scene {
 
@@ -61,11 +63,31 @@ TTangentVertex CommandVertex(const TMD2Frame& frame, const TGLCommandVertex& com
     return v;
 }
 
-// Stores the command-order triangle P0, P1, P2 as (a, b, c) with the shared unnormalised
-// normal of the stored order and the tangent of the command order.
+// The stored order of the command-order triangle P0, P1, P2.
+template <class T> std::array<T, 3> StoredOrder(const T& P0, const T& P1, const T& P2, bool swapFirstTwo) {
+    return {swapFirstTwo ? P1 : P2, swapFirstTwo ? P2 : P1, P0};
+}
+
+// Each triangle of the commands in command order: F(P0, P1, P2, swapFirstTwo). Strips
+// alternate their winding, fans keep it.
+template <class F> void ForEachCommandTriangle(const std::vector<TGLCommandList>& Commands, F&& Take) {
+    for (const TGLCommandList& list : Commands) {
+        const auto& v = list.Vertices;
+        for (size_t g = 2; g < v.size(); ++g) {
+            if (list.Count > 0)
+                Take(v[g - 2], v[g - 1], v[g], (g - 2) % 2 == 1);
+            else
+                Take(v[0], v[g - 1], v[g], false);
+        }
+    }
+}
+
+// Stores the command-order triangle P0, P1, P2 (see StoredOrder) with the shared
+// unnormalised normal of the stored order and the tangent of the command order.
 TModelTriangle MakeTriangle(const TTangentVertex& P0, const TTangentVertex& P1, const TTangentVertex& P2,
                             bool swapFirstTwo) {
-    TModelTriangle t{{swapFirstTwo ? P1 : P2, swapFirstTwo ? P2 : P1, P0}};
+    const std::array<TTangentVertex, 3> stored = StoredOrder(P0, P1, P2, swapFirstTwo);
+    TModelTriangle t{{stored[0], stored[1], stored[2]}};
     const D3DXVECTOR3 normal = engine::Vec3Cross(t.Vertices[1].Position - t.Vertices[0].Position,
                                                  t.Vertices[2].Position - t.Vertices[0].Position);
     float tangent[4];
@@ -136,6 +158,8 @@ bool TQuakeModel::ReadMD2(std::string_view Bytes) {
     GLCommands = std::move(file.GLCommands);
     if (GLCommands.empty() && Header.NumFrames > 0)
         os::Log("No GLCommands found in " + Name);
+    weldedEdges_ = {};
+    unweldedEdges_ = {};
     FrameMeshes.assign(size_t(Header.NumFrames) + 1, {});
     for (int32_t i = 0; i <= Header.NumFrames; ++i)
         BuildFrame(i);
@@ -158,19 +182,30 @@ void TQuakeModel::BuildFrame(int32_t FrameIndex) {
         return; // the blend slot is filled by each blend
     const TMD2Frame& frame = Frames[size_t(FrameIndex)];
     size_t t = 0; // the reader made sure the lists fit in NumTris
-    for (const TGLCommandList& list : GLCommands) {
-        const auto& v = list.Vertices;
-        for (size_t g = 2; g < v.size(); ++g) {
-            const TTangentVertex p2 = CommandVertex(frame, v[g]);
-            const TTangentVertex p1 = CommandVertex(frame, v[g - 1]);
-            if (list.Count > 0) {
-                const bool odd = (g - 2) % 2 == 1;
-                triangles[t++] = MakeTriangle(CommandVertex(frame, v[g - 2]), p1, p2, odd);
-            } else {
-                triangles[t++] = MakeTriangle(CommandVertex(frame, v[0]), p1, p2, false);
-            }
-        }
-    }
+    ForEachCommandTriangle(GLCommands, [&](const TGLCommandVertex& P0, const TGLCommandVertex& P1,
+                                           const TGLCommandVertex& P2, bool Swap) {
+        triangles[t++] =
+            MakeTriangle(CommandVertex(frame, P0), CommandVertex(frame, P1), CommandVertex(frame, P2), Swap);
+    });
+}
+
+const engine::TShadowEdges& TQuakeModel::ShadowEdges() {
+    engine::TShadowEdges& edges = WeldShadowMesh ? weldedEdges_ : unweldedEdges_;
+    if (!edges.Empty() || !CanDraw())
+        return edges;
+    // The mesh's vertices run 0, 1, 2, ... three per triangle; welded, the corners made from
+    // one vertex of the file meet.
+    std::vector<uint16_t> indices(size_t(Header.NumTris) * 3);
+    std::iota(indices.begin(), indices.end(), uint16_t(0));
+    std::vector<uint32_t> weld;
+    if (WeldShadowMesh)
+        ForEachCommandTriangle(GLCommands, [&](const TGLCommandVertex& P0, const TGLCommandVertex& P1,
+                                               const TGLCommandVertex& P2, bool Swap) {
+            for (const TGLCommandVertex* corner : StoredOrder(&P0, &P1, &P2, Swap))
+                weld.push_back(uint32_t(corner->VertexIndex));
+        });
+    edges = engine::TShadowEdges(indices.data(), uint32_t(Header.NumTris), weld);
+    return edges;
 }
 
 void TQuakeModel::BlendFrames(int32_t FrameA, int32_t FrameB, float Fraction) {

@@ -8,6 +8,7 @@
 
 #include "engine/global_types.h"
 #include "engine/scene_classes.h"
+#include "engine/shadow_edges.h"
 
 #include <array>
 #include <string>
@@ -51,6 +52,11 @@ public:
     // The corners of every triangle at Position; a whole position gives the next frame.
     void GetTriangles(engine::TTriangleArray& Triangles, float Position) const;
     bool SetNeedsTangents(bool Value);
+    // The edges of a positions copy of Mesh (three vertices per triangle in Mesh's order) for
+    // shadow volumes: with WeldShadowMesh the corners made from one vertex of the file meet,
+    // else each triangle stands alone. Found at the first use of each kind; empty when the
+    // model cannot draw.
+    const engine::TShadowEdges& ShadowEdges();
     // Frames that can be drawn (0 unless loaded).
     int32_t FrameCount() const { return Loaded ? Header.NumFrames : 0; }
     bool CanDraw() const { return FrameCount() > 0 && Header.NumTris > 0; }
@@ -77,6 +83,8 @@ private:
     bool CreateMesh();
     void RecordStateBlocks();
     void ReleaseStateBlocks();
+
+    engine::TShadowEdges weldedEdges_, unweldedEdges_;
 };
 
 } // namespace scene

@@ -20,6 +20,18 @@ TEST(MirrorTargetSize, FollowsTheSmallerTextureLimit) {
         EXPECT_EQ(TD3DEnvMirror::TargetSideFor(c.width, c.height), c.side) << c.width << " x " << c.height;
 }
 
+TEST(MirrorTargetSize, NeedsNoMoreThanTheScreensLargerSide) {
+    struct Case {
+        uint32_t maxSide, screenWidth, screenHeight;
+        uint16_t side;
+    };
+    for (const Case& c :
+         {Case{4096, 1280, 1024, 1024}, Case{4096, 2048, 1536, 2048}, Case{4096, 800, 600, 512},
+          Case{4096, 200, 100, 256}, Case{512, 1920, 1080, 512}, Case{255, 800, 600, 0}})
+        EXPECT_EQ(TD3DEnvMirror::TargetSideFor(c.maxSide, c.maxSide, c.screenWidth, c.screenHeight), c.side)
+            << c.screenWidth << " x " << c.screenHeight;
+}
+
 // A horizontal 2 x 2 mirror at height 0 facing up, as the board's.
 class MirrorTest : public testing::NullEngineTest {
 protected:
@@ -75,7 +87,7 @@ TEST_F(MirrorTest, PassSwitchesTargetsAndEndPutsEverythingBack) {
     EXPECT_NE(during, before);
     d3d::D3DSURFACE_DESC desc{};
     during->GetDesc(&desc);
-    EXPECT_EQ(desc.Width, 2048u);
+    EXPECT_EQ(desc.Width, 512u) << "no larger than the 800 x 600 back buffer needs";
     during->Release();
     EXPECT_NE(std::memcmp(planes.data(), engine.FrustumPlanes.data(), sizeof(planes)), 0);
     mirror.EndReflection();

@@ -1,14 +1,17 @@
 // The main window's keys and mouse: the camera flags, the panel rules, Esc's order, Tab
 // through the record, the right-drag wrap, and keys while another window is active.
+#include "shell_3d_fixture.h"
 #include "shell_fixture.h"
 
 #include "shell/chat.h"
 #include "shell/help_window.h"
 
 #include "game/game_state.h"
+#include "game/turn_flow.h"
 #include "rules/game_state.h"
 #include "rules/move_entry.h"
 
+#include "engine/engine.h"
 #include "engine/frame_loop.h"
 
 #include "vcl/application.h"
@@ -22,20 +25,23 @@
 namespace shell::testing {
 namespace {
 
-class InputTest : public ShellTest {
+// The main window active and sized, with the engine's input state cleared; Base is the
+// main window alone or with its 3D game.
+template <class Base> class InputFixture : public Base {
 protected:
     void SetUp() override {
-        ShellTest::SetUp();
-        CreateMainWindow();
-        form->SetBounds(0, 0, 1000, 700);
-        Activate(form);
+        Base::SetUp();
+        if (this->form == nullptr)
+            this->CreateMainWindow();
+        this->form->SetBounds(0, 0, 1000, 700);
+        Activate(this->form);
         engine::KeyState.fill(false);
         engine::MouseState = {};
     }
     void TearDown() override {
         engine::KeyState.fill(false);
         engine::MouseState = {};
-        ShellTest::TearDown();
+        Base::TearDown();
     }
     static void Activate(vcl::TForm* Form) {
         Form->Show();
@@ -45,17 +51,20 @@ protected:
     }
     void Key(vcl::UINT Message, uint16_t Code) {
         vcl::TMsg msg;
-        msg.hwnd = form->Handle();
+        msg.hwnd = this->form->Handle();
         msg.message = Message;
         msg.wParam = Code;
         bool handled = true;
-        form->AppMessage(msg, handled);
+        this->form->AppMessage(msg, handled);
         EXPECT_FALSE(handled) << "every message goes on to its control";
     }
     void Down(uint16_t Code) { Key(vcl::WM_KEYDOWN, Code); }
     void Up(uint16_t Code) { Key(vcl::WM_KEYUP, Code); }
     std::array<bool, engine::KeySlotCount>& Flags() { return engine::KeyState; }
 };
+
+using InputTest = InputFixture<ShellTest>;
+using Input3DTest = InputFixture<Shell3DTest>;
 
 TEST_F(InputTest, TheChatKeysShowTheChatWithNoPanelOpen) {
     FChat = new TFChat(nullptr);
@@ -128,6 +137,17 @@ TEST_F(InputTest, EscClosesTheSavedGamesPanelBeforeStoppingTheComputer) {
     EXPECT_FALSE(form->btFile->Pressed());
     EXPECT_FALSE(Flags()[0]);
     EXPECT_FALSE(engine::MouseState.Left);
+    EXPECT_TRUE(form->btStop->Visible()) << "one thing at a time";
+}
+
+TEST_F(InputTest, F3OpensTheOptionsAndEscClosesThemBeforeStoppingTheComputer) {
+    Down(vcl::VK_F1 + 2);
+    ASSERT_TRUE(form->pOptionen->Visible());
+    EXPECT_FALSE(form->pControl->Enabled());
+    form->btStop->Show();
+    Down(vcl::VK_ESCAPE);
+    EXPECT_FALSE(form->pOptionen->Visible());
+    EXPECT_TRUE(form->pControl->Enabled());
     EXPECT_TRUE(form->btStop->Visible()) << "one thing at a time";
 }
 
@@ -221,6 +241,48 @@ TEST_F(InputTest, TheWheelIsTakenAndTheMouseIsIgnoredIn2D) {
     game::Mode3D = false;
     form->FormMouseMove(form->pOut, {}, 40, 50);
     EXPECT_EQ(engine::MouseState.X, 0);
+}
+
+TEST_F(Input3DTest, RAndHomeStandThePiecesBackOnTheirSquaresOnlyUnderPhysics) {
+    for (const uint16_t key : {uint16_t('R'), uint16_t(vcl::VK_HOME)})
+        for (const bool physics : {false, true}) {
+            game::PhysicsActive = physics;
+            const engine::D3DXVECTOR3 home = PushAside(5);
+            Down(key);
+            Up(key);
+            EXPECT_EQ(StandsAt(5, home), physics) << "key " << key << ", physics " << physics;
+            Figur(5).SetPosition(home);
+        }
+}
+
+TEST_F(Input3DTest, TheKeypadPlusAndMinusSetTheFillModeUnderTheDebugSwitch) {
+    auto fillMode = [] {
+        d3d::DWORD mode = 0;
+        engine::Engine->Device->GetRenderState(d3d::D3DRS_FILLMODE, &mode);
+        return mode;
+    };
+    engine::DebugMode = true;
+    Down(vcl::VK_SUBTRACT);
+    EXPECT_EQ(fillMode(), 2u) << "wire frame";
+    Down(vcl::VK_ADD);
+    EXPECT_EQ(fillMode(), 3u) << "solid";
+    engine::DebugMode = false;
+    Down(vcl::VK_SUBTRACT);
+    EXPECT_EQ(fillMode(), 3u) << "nothing without the debug switch";
+}
+
+TEST_F(Input3DTest, TheHeldPieceFollowsTheMouseOverTheBoard) {
+    form->pOut->Show();
+    const int32_t knight = FigurOn("b1");
+    ASSERT_GE(knight, 0);
+    game::PickedFigur = knight;
+    game::SetPickMode(1);
+    engine::D3DXVECTOR3 before, after;
+    Figur(static_cast<size_t>(knight)).GetPosition(before);
+    form->FormMouseMove(form->pOut, {}, form->pOut->Width() / 2, form->pOut->Height() / 2);
+    Figur(static_cast<size_t>(knight)).GetPosition(after);
+    EXPECT_GT(std::fabs(after.x - before.x) + std::fabs(after.z - before.z), 0.1F)
+        << "the knight left b1 for the point under the cursor";
 }
 
 } // namespace

@@ -1,6 +1,12 @@
+#include "shell_3d_fixture.h"
 #include "shell_fixture.h"
 
+#include "game/main_view.h"
+
+#include "game/board_look.h"
+#include "game/game_physics.h"
 #include "game/game_state.h"
+#include "game/turn_flow.h"
 #include "rules/game_state.h"
 #include "rules/move_entry.h"
 #include "rules/new_game.h"
@@ -19,6 +25,7 @@
 #include "vcl/timers.h"
 
 #include "engine/engine.h"
+#include "scene/terrain/d3d_terrain.h"
 
 #include <atomic>
 #include <filesystem>
@@ -102,6 +109,30 @@ TEST_F(ShellTest, WithoutADeviceTheGameRunsOnThe2DBoard) {
     EXPECT_EQ(notices[0].rfind("3D mode is not available", 0), 0u);
     EXPECT_TRUE(rules::Players[1].Computer) << "black starts as the own search";
     EXPECT_FALSE(rules::Players[0].Computer);
+}
+
+TEST_F(ShellTest, AfterTheComputersReplyOnThe2DBoardTheOptionsOpen) {
+    CreateMainWindow();
+    ASSERT_TRUE(InitGraphics());
+    ASSERT_FALSE(game::Mode3D);
+    rules::TZug zug;
+    zug.From = 35;
+    zug.To = 55;
+    form->Brett2D->SetMove(zug);
+    bool legal = false;
+    form->Board2DMoveTry(form->Brett2D, legal);
+    ASSERT_TRUE(legal);
+    const rules::TSchachbrett afterE4 = rules::GameBoard;
+    // The frames run until black has replied and it is white's turn again.
+    ASSERT_TRUE(rules::testing::PumpUntil([&] {
+        form->RunFrame();
+        return rules::GameBoard != afterE4 && !game::MoveMade && rules::TurnSide == rules::White;
+    }));
+    form->RunFrame();
+    EXPECT_FALSE(game::IsComputerThinking());
+    EXPECT_FALSE(game::MoveAnimationWait);
+    form->bOptionenClick(form->bOptionen);
+    EXPECT_TRUE(form->pOptionen->Visible());
 }
 
 // ---- quitting
@@ -447,6 +478,173 @@ TEST_F(ShellTest, ThePictureIsSavedWhereTheUserChose) {
     form->btSavePicClick(form->btSavePic);
     vcl::SetFileDialogHook({});
     EXPECT_TRUE(std::filesystem::exists(folder.Path() + "/elsewhere/board.bmp"));
+}
+
+TEST_F(SetupTest, TheGamePressesAndReleasesSetupButtonsByTypeAndReadsTheUplift) {
+    CreateMainWindow();
+    game::MainView().PressSetupButton(1 + 6); // a black pawn
+    for (TSpeedBtn* button : form->SetupButtons)
+        EXPECT_EQ(button->Pressed(), button->Tag == -1) << button->Tag;
+    game::MainView().PressSetupButton(6); // the white king
+    for (TSpeedBtn* button : form->SetupButtons)
+        EXPECT_EQ(button->Pressed(), button->Tag == 6) << "one group: " << button->Tag;
+    game::MainView().ReleaseSetupButtons();
+    for (TSpeedBtn* button : form->SetupButtons)
+        EXPECT_FALSE(button->Pressed());
+    form->pgZughoehe->SetUserValue(7);
+    EXPECT_EQ(game::MainView().MoveHeight(), 7);
+}
+
+// ---- the 3D game's pieces
+
+using Pieces3DTest = Shell3DTest;
+
+TEST_F(Pieces3DTest, ABoardSyncPutsThePiecesWhereTheGameBoardHasThem) {
+    rules::GameBoard[81] = rules::Empty; // the pawn a7 to a5
+    rules::GameBoard[61] = -rules::Pawn;
+    SyncBoardViews(false, true);
+    EXPECT_EQ(FigurOn("a7"), -1);
+    const int32_t pawn = FigurOn("a5");
+    ASSERT_GE(pawn, 0);
+    EXPECT_EQ(Figur(static_cast<size_t>(pawn)).GetColour(), -1);
+    EXPECT_EQ(Figur(static_cast<size_t>(pawn)).GetType(), 0);
+}
+
+TEST_F(Pieces3DTest, ANotationJumpRebuildsThePiecesWithPhysicsAndMarksAndStandsThemUp) {
+    game::PhysicsActive = true;
+    game::DestroyGamePhysics();
+    game::TeachingMode = true;
+    Figur(8).Displaced = true;
+    // After 1. e4 d5: white to move, the pawn e4 attacked.
+    rules::TSchachbrett board = rules::GameBoard;
+    board[35] = rules::Empty;
+    board[55] = rules::Pawn;
+    board[84] = rules::Empty;
+    board[64] = -rules::Pawn;
+    rules::TZug zug;
+    zug.From = 84;
+    zug.To = 64;
+    zug.Side = rules::White;
+    zug.Castling = 30;
+    form->NotationMoveChange(form->Notation, zug, board);
+
+    EXPECT_TRUE(game::GamePhysicsBuilt());
+    EXPECT_TRUE(AllHaveBodies(true));
+    const int32_t e4 = FigurOn("e4");
+    ASSERT_GE(e4, 0);
+    EXPECT_TRUE(Figur(static_cast<size_t>(e4)).Blinking);
+    EXPECT_GE(FigurOn("d5"), 0);
+    EXPECT_FALSE(Figur(8).Displaced) << "a piece the dragging lifted aside stands again";
+}
+
+TEST_F(Pieces3DTest, ASuggestionUnderPhysicsStandsAStrayPieceBack) {
+    game::PhysicsActive = true;
+    const engine::D3DXVECTOR3 home = PushAside(5);
+    form->btSuggest->SetPressed(true);
+    form->btSuggestClick(form->btSuggest);
+    EXPECT_TRUE(StandsAt(5, home));
+}
+
+TEST_F(Pieces3DTest, SavingThePictureMarksThreatenedPieces) {
+    game::TeachingMode = true;
+    const int32_t e2 = ThreatenPawnOnE2();
+    ASSERT_GE(e2, 0);
+    ASSERT_FALSE(Figur(static_cast<size_t>(e2)).Blinking);
+    vcl::SetFileDialogHook([](vcl::TFileRequest&) { return false; });
+    form->btSavePicClick(form->btSavePic);
+    vcl::SetFileDialogHook({});
+    EXPECT_TRUE(Figur(static_cast<size_t>(e2)).Blinking);
+}
+
+TEST_F(Pieces3DTest, TheGamesMirrorClickAppliesTheButton) {
+    engine::Engine->FreeMirror();
+    form->btMirrorBrett->SetPressed(true);
+    game::MainView().MirrorBrettClick();
+    EXPECT_EQ(form->btMirrorBrett->Pressed(), engine::Engine->Mirror != nullptr)
+        << "a mirror where the device makes one, else the button released";
+}
+
+TEST_F(Pieces3DTest, ClosingTakesTheGamesPhysicsBeforeTheEngineGoes) {
+    game::PhysicsActive = true;
+    game::CreateGamePhysics();
+    ASSERT_TRUE(game::GamePhysicsBuilt());
+    form->Close();
+    EXPECT_EQ(engine::Engine, nullptr);
+    EXPECT_FALSE(game::GamePhysicsBuilt()) << "nothing is left to a world that has gone";
+}
+
+// A device without the blend operation the piece reflections need.
+class NoReflectionsTest : public Shell3DTest {
+protected:
+    NoReflectionsTest() {
+        adapter.Caps.TextureOpCaps &= ~ReflectionCapability;
+        game::PieceReflections = true;
+    }
+    static constexpr uint32_t ReflectionCapability = 0x800;
+};
+
+TEST_F(NoReflectionsTest, TheStartTakesTheReflectionsAwayWithTheirButton) {
+    EXPECT_FALSE(form->btReflexion->Pressed());
+    EXPECT_FALSE(game::PieceReflections);
+}
+
+class Setup3DTest : public Shell3DTest {
+protected:
+    void OpenSetup() {
+        form->bSetPos->SetPressed(true);
+        form->bSetPosClick(form->bSetPos);
+        ASSERT_TRUE(SetupMode);
+    }
+    // Presses or releases the piece button of the board code Piece.
+    void Choose(int32_t Piece, bool Down = true) {
+        for (TSpeedBtn* button : form->SetupButtons)
+            if (button->Tag == Piece) {
+                button->SetPressed(Down);
+                form->bSetFigureClick(button);
+                return;
+            }
+        FAIL() << "no button for " << Piece;
+    }
+};
+
+TEST_F(Setup3DTest, OpeningTakesEveryPieceIntoTheReserveInSightAndClearsTheBoardMarks) {
+    Figur(0).SetVisible(false);
+    Board().MarkCell(Cell("e4"));
+    OpenSetup();
+    for (size_t i = 0; i < game::FigurList.size(); ++i)
+        EXPECT_FALSE(Figur(i).IsOnBoard()) << "piece " << i;
+    EXPECT_TRUE(Figur(0).Model()->Visible);
+    EXPECT_FALSE(Board().CellOf(Cell("e4")).Marked);
+}
+
+TEST_F(Setup3DTest, APieceButtonHangsAPieceOnTheCursorWithoutItsBody) {
+    game::PhysicsActive = true;
+    OpenSetup();
+    game::CreateGamePhysics();
+    Choose(rules::Queen);
+    ASSERT_GE(game::PickedFigur, 0);
+    const auto queen = static_cast<size_t>(game::PickedFigur);
+    EXPECT_EQ(Figur(queen).GetType(), 4);
+    EXPECT_EQ(Figur(queen).GetColour(), 1);
+    EXPECT_EQ(Figur(queen).Body, nullptr);
+
+    Choose(-rules::Rook);
+    EXPECT_NE(Figur(queen).Body, nullptr) << "back in the reserve with its body";
+    EXPECT_FALSE(Figur(queen).IsOnBoard());
+    ASSERT_GE(game::PickedFigur, 0);
+    EXPECT_EQ(Figur(static_cast<size_t>(game::PickedFigur)).GetColour(), -1);
+}
+
+TEST_F(Setup3DTest, ConfirmingInThe3DViewCountsTheKingsOfTheGameBoard) {
+    OpenSetup();
+    // What the drops in the 3D view leave on the game board.
+    rules::GameBoard[25] = rules::King;
+    rules::GameBoard[95] = -rules::King;
+    form->bSetPosOkClick(form->bSetPosOk);
+    EXPECT_THAT(TakeQuestions(), IsEmpty());
+    EXPECT_FALSE(SetupMode);
+    EXPECT_EQ(rules::WhiteKingSquare, 25);
+    EXPECT_EQ(rules::BlackKingSquare, 95);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Network play of the main window against a scripted peer on 127.0.0.1:20000, in both
 // roles, and the chat window. The pump runs what a pass of the main loop runs.
+#include "shell_3d_fixture.h"
 #include "shell_fixture.h"
 
 #include "game/game_state.h"
@@ -151,6 +152,23 @@ struct ScriptedHost {
 };
 
 // ---- hosting
+
+using OpponentMove3DTest = Shell3DTest;
+
+TEST_F(OpponentMove3DTest, TheOpponentsMoveMovesTheirPiece) {
+    // In the 3D view the rules leave the pieces to the shell (the 2D view rebuilds them all).
+    ASSERT_TRUE(game::Mode3D);
+    rules::Players[0].Remote = true;
+    rules::Players[1].Computer = false;
+    NetHandover.State = HandoverMove;
+    NetHandover.FromSquare = 35; // e2-e4
+    NetHandover.ToSquare = 55;
+    const int32_t pawn = FigurOn("e2");
+    form->ApplyNetHandover();
+    ASSERT_EQ(rules::GameBoard[55], rules::Pawn);
+    EXPECT_EQ(FigurOn("e4"), pawn);
+    EXPECT_EQ(FigurOn("e2"), -1);
+}
 
 TEST_F(NetworkTest, AHostedGameIsPlayedToMateWithChatBothWays) {
     Host();

@@ -1,15 +1,30 @@
 // The options panel: the look's coupling rules, the scene list, closing with the computer
-// to move, the sliders and the switches the device cannot follow.
+// to move, the sliders, the switches the device cannot follow, and what the panel hands to
+// the 3D game (size, speed, physics, teaching marks, labels, reflections, captured pieces,
+// the scene sound).
 #include "shell/init_graphics.h"
 #include "shell/settings.h"
+#include "shell/tests/shell_3d_fixture.h"
 #include "shell/tests/shell_fixture.h"
 
+#include "engine/engine.h"
+#include "game/board_look.h"
+#include "game/board_terrain.h"
+#include "game/captured_rows.h"
+#include "game/environment.h"
+#include "game/figur.h"
+#include "game/game_physics.h"
 #include "game/game_state.h"
 #include "game/game_view.h"
+#include "game/piece_sets.h"
 #include "rules/game_state.h"
 #include "rules/neighbours.h"
 #include "rules/new_game.h"
 #include "rules_vcl/tests/message_pump.h"
+#include "scene/images/d2d_text.h"
+#include "scene/terrain/d3d_terrain.h"
+
+#include "media/tests/wave_writer.h"
 
 namespace shell::testing {
 namespace {
@@ -179,6 +194,179 @@ TEST_F(OptionsTest, ShadowsTheDeviceCannotShowReleaseTheirButtonWithAWord) {
     EXPECT_FALSE(form->btSchatten->Pressed());
     EXPECT_TRUE(form->lb2DMessage->Visible());
     EXPECT_EQ(form->lb2DMessage->Caption(), "This effect is not supported by your graphics card");
+}
+
+TEST_F(OptionsTest, ClosingGivesMeshPiecesTheSpeedAndAnimatedPiecesAQuarter) {
+    for (const uint8_t set : {0, 5}) {
+        game::FigurList.push_back(std::make_unique<game::TFigur>(rules::TPos{1, 1}, 0));
+        game::FigurList.back()->PieceSet = set;
+    }
+    form->SyncOptionsPanel();
+    form->pgAnimSpeed->SetUserValue(8);
+    form->btOptionsCloseClick(form->btOptionsClose);
+    EXPECT_FLOAT_EQ(game::FigurList[0]->SpeedFactor, 8.0F);
+    EXPECT_FLOAT_EQ(game::FigurList[1]->SpeedFactor, 2.0F);
+    game::FigurList.clear();
+}
+
+struct MaterialCase {
+    const char* name;
+    int32_t material;
+    bool reflective;
+};
+
+class MaterialTest : public OptionsTest, public ::testing::WithParamInterface<MaterialCase> {};
+
+TEST_P(MaterialTest, AMaterialWithReflectivePicturesOrABlackCubeMapSwitchesReflectionsOn) {
+    game::PieceReflections = false;
+    Choose(form->cbDarstellungFigurenTex, GetParam().material);
+    EXPECT_EQ(game::PieceReflections, GetParam().reflective);
+}
+
+INSTANTIATE_TEST_SUITE_P(Materials, MaterialTest,
+                         ::testing::Values(MaterialCase{"Classical", 0, false}, MaterialCase{"Wood", 2, true},
+                                           MaterialCase{"TintedGlass", 13, true},
+                                           MaterialCase{"RaggedStone", 11, false}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(OptionsTest, ABoardDesignSetsTheMirrorButtonToItsDefault) {
+    for (const auto& [design, mirror] : {std::pair{4, true}, std::pair{1, false}}) {
+        form->cbDarstellungBrett->SetItemIndex(design);
+        form->cbDarstellungBrettChange(form->cbDarstellungBrett);
+        EXPECT_EQ(form->btMirrorBrett->Pressed(), mirror) << "design " << design;
+    }
+}
+
+// What the panel hands to the 3D game and its 32 pieces.
+class PanelPiecesTest : public Shell3DTest {
+protected:
+    void Close() { form->btOptionsCloseClick(form->btOptionsClose); }
+    // The visibility of every board label.
+    static std::vector<bool> Labels() {
+        std::vector<bool> shown;
+        engine::TEngine& e = *engine::Engine;
+        for (int32_t i = 0; i < e.D2DTexts.Count(); ++i)
+            if (auto* text = dynamic_cast<scene::TD2DText*>(e.D2DTexts[i]))
+                shown.push_back(text->Visible);
+        return shown;
+    }
+};
+
+TEST_F(PanelPiecesTest, TheSizeSliderResizesEveryPiece) {
+    game::ScenePieceScale = 2.0F;
+    form->SliderMouseDown(form->pgFigureSize, vcl::TMouseButton::mbLeft, {}, 0, 5);
+    EXPECT_FLOAT_EQ(game::PieceScale, 0.8F) << "lifts and new pieces follow the slider too";
+    for (size_t i = 0; i < game::FigurList.size(); ++i)
+        EXPECT_FLOAT_EQ(Figur(i).Scale, 1.6F) << "piece " << i;
+}
+
+TEST_F(PanelPiecesTest, PhysicsRestsWhileThePanelIsOpenAndFollowsTheButtonOnClosing) {
+    game::PhysicsActive = true;
+    game::CreateGamePhysics();
+    ASSERT_TRUE(AllHaveBodies(true));
+    const engine::D3DXVECTOR3 home = PushAside(3);
+
+    form->SyncOptionsPanel();
+    EXPECT_TRUE(form->btUseODE->Pressed());
+    EXPECT_FALSE(game::PhysicsActive);
+    EXPECT_TRUE(AllHaveBodies(false));
+    EXPECT_TRUE(StandsAt(3, home)) << "a piece out of its square goes back when the panel opens";
+
+    PushAside(3);
+    Close();
+    EXPECT_TRUE(game::PhysicsActive);
+    EXPECT_TRUE(AllHaveBodies(true));
+    EXPECT_TRUE(StandsAt(3, home));
+
+    form->SyncOptionsPanel();
+    form->btUseODE->SetPressed(false);
+    PushAside(3);
+    Close();
+    EXPECT_FALSE(game::PhysicsActive);
+    EXPECT_TRUE(AllHaveBodies(false));
+    EXPECT_TRUE(StandsAt(3, home)) << "closing stands every piece on its square";
+}
+
+TEST_F(PanelPiecesTest, ClosingMarksThreatenedPiecesInTeachingModeAndClearsTheBoardWithout) {
+    const int32_t e2 = ThreatenPawnOnE2();
+    ASSERT_GE(e2, 0);
+
+    form->SyncOptionsPanel();
+    form->btLern->SetPressed(true);
+    Close();
+    EXPECT_TRUE(Figur(static_cast<size_t>(e2)).Blinking);
+    EXPECT_FALSE(Figur(static_cast<size_t>(FigurOn("d2"))).Blinking) << "only the attacked ones";
+
+    Board().MarkCell(Cell("e4"));
+    form->SyncOptionsPanel();
+    form->btLern->SetPressed(false);
+    Close();
+    EXPECT_FALSE(Figur(static_cast<size_t>(e2)).Blinking);
+    EXPECT_FALSE(Board().CellOf(Cell("e4")).Marked);
+}
+
+TEST_F(PanelPiecesTest, BackToA3DSceneTheGamesPhysicsIsMadeAgain) {
+    game::PhysicsActive = true;
+    game::DestroyGamePhysics();
+    form->cbBack->SetItemIndex(1);
+    form->ApplySceneViewMode();
+    EXPECT_TRUE(game::GamePhysicsBuilt());
+}
+
+TEST_F(PanelPiecesTest, TheBoardLabelsFollowTheLabelButtonAndTheClosedPanel) {
+    ASSERT_FALSE(Labels().empty());
+    for (const bool down : {false, true}) {
+        form->btSchrift->SetPressed(down);
+        form->btSchriftClick(form->btSchrift);
+        EXPECT_THAT(Labels(), ::testing::Each(down));
+    }
+    form->SyncOptionsPanel();
+    form->btSchrift->SetPressed(false); // without its click
+    Close();
+    EXPECT_THAT(Labels(), ::testing::Each(false));
+}
+
+TEST_F(PanelPiecesTest, TheReflectionButtonSwitchesThePieceReflections) {
+    game::PieceReflections = true;
+    form->btReflexion->SetPressed(false);
+    form->btReflexionClick(form->btReflexion);
+    EXPECT_FALSE(game::PieceReflections);
+
+    form->btReflexion->SetPressed(true);
+    form->btReflexionClick(form->btReflexion);
+    EXPECT_EQ(game::PieceReflections, form->btReflexion->Pressed())
+        << "on exactly when the device can show it";
+}
+
+TEST_F(PanelPiecesTest, ANewBoardDesignPutsTheCapturedPiecesOnTheirPlaces) {
+    game::CaptureFigur(0);
+    PushAside(0);
+    form->cbDarstellungBrett->SetItemIndex(4);
+    form->cbDarstellungBrettChange(form->cbDarstellungBrett);
+    engine::D3DXVECTOR3 place;
+    ASSERT_GE(game::ReserveCapturedSlot(0, false, place), 0);
+    EXPECT_TRUE(StandsAt(0, place));
+}
+
+TEST_F(PanelPiecesTest, TheSoundButtonStartsAndStopsTheSceneSound) {
+    if (!engine::Engine->SoundSystem)
+        GTEST_SKIP() << "no sound device";
+    media::testing::WaveSpec spec;
+    spec.Frames = 4000;
+    const std::vector<uint8_t> wave = media::testing::MakeWave(spec);
+    folder.Add("Sound/wind.wav", std::string(wave.begin(), wave.end()));
+    game::SceneSound = engine::Engine->LoadSound("wind.wav", 0);
+    ASSERT_GE(game::SceneSound, 0);
+
+    form->btSoundOn->SetPressed(true);
+    form->btSoundOnClick(form->btSoundOn);
+    EXPECT_TRUE(engine::Engine->StopSound(game::SceneSound)) << "it was playing";
+
+    form->btSoundOn->SetPressed(true);
+    form->btSoundOnClick(form->btSoundOn);
+    form->btSoundOn->SetPressed(false);
+    form->btSoundOnClick(form->btSoundOn);
+    EXPECT_FALSE(engine::Engine->StopSound(game::SceneSound)) << "the button stopped it";
 }
 
 } // namespace

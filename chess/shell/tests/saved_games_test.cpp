@@ -1,8 +1,10 @@
 // The saved-games panel on the main window: saving under typed names, loading with the
 // state restored, damaged files refused with the game kept, the lists, deleting and the
 // PGN import.
+#include "shell_3d_fixture.h"
 #include "shell_fixture.h"
 
+#include "game/captured_rows.h"
 #include "game/game_state.h"
 #include "game/main_view.h"
 #include "rules/game_state.h"
@@ -268,6 +270,21 @@ TEST_F(SavedGamesTest, ThePeersGameStateIsReplayed) {
     EXPECT_EQ(rules::GameBoard[65], -rules::Pawn);
     EXPECT_TRUE(game::SendGameStatePending == false) << "the peer has this game already";
     EXPECT_EQ(rules::PlayerIndex, 1);
+}
+
+using Replay3DTest = Shell3DTest;
+
+TEST_F(Replay3DTest, AReplayedGameStandsOnThe3DBoardWithItsTeachingMarks) {
+    game::TeachingMode = true;
+    game::CaptureFigur(30); // a piece off the board before the replay comes back
+    form->ReplayNotation("[Event \"x\"]\r\n\r\n1. e4 d5 *");
+    const int32_t e4 = FigurOn("e4");
+    ASSERT_GE(e4, 0);
+    EXPECT_EQ(Figur(static_cast<size_t>(e4)).GetColour(), 1);
+    EXPECT_GE(FigurOn("d5"), 0);
+    EXPECT_EQ(FigurOn("e2"), -1);
+    EXPECT_TRUE(Figur(30).IsOnBoard());
+    EXPECT_TRUE(Figur(static_cast<size_t>(e4)).Blinking) << "white to move, its pawn attacked";
 }
 
 } // namespace

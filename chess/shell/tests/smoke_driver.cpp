@@ -5,7 +5,14 @@
 // damaged saved game, saves screenshots and quits through the quit question. Exit code 0 on
 // success.
 //
-//   smoke_driver <program> <screenshot folder>
+// With a scenario it plays that instead: "scene-N" starts scene N (0 to 10), waits for the
+// first 3D frame (the program's frame report, which also gives the squares' screen points),
+// prints the start-up time and saves scene-N.png after the fade-in; scene 1 plays a move by
+// mouse in the teaching mode, scene 8 a capture with its fight from a saved game.
+// "bad-engine", "bad-settings" and "bad-peer" feed the program an engine that ends when told
+// "go", a settings file of garbage and a network peer that sends garbage.
+//
+//   smoke_driver <program> <screenshot folder> [scenario]
 #include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,10 +31,17 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -161,7 +175,12 @@ std::string CopiedGame(const Layout& L) {
     QGuiApplication::clipboard()->clear();
     const QPoint copy = L.CopyButton();
     Click(copy.x(), copy.y());
-    Wait(200);
+    // A slow 3D frame delays the click's handling: wait for the text (never empty).
+    QElapsedTimer waited;
+    waited.start();
+    do
+        Wait(100);
+    while (QGuiApplication::clipboard()->text().isEmpty() && waited.elapsed() < 10000);
     return QGuiApplication::clipboard()->text().toStdString();
 }
 
@@ -245,6 +264,8 @@ void CheckSavedGames(const Layout& L, const QString& Folder, const std::string& 
     Wait(300);
     ClickAt(L.YesButton()); // "Start a new game?"
     Wait(500);
+    // The first new game of a fresh program folder says that it made the opening book.
+    PressKey(XK_Return);
     if (Plies(CopiedGame(L)) != 0)
         Fail("the new game has moves");
 
@@ -269,6 +290,572 @@ void CheckSavedGames(const Layout& L, const QString& Folder, const std::string& 
         Fail("a damaged file changed the game");
 }
 
+// ---- The 3D scenes and bad input, one scenario a run: "scene-N" (0 to 10), "bad-engine",
+// "bad-settings", "bad-peer".
+
+constexpr int StartUpBarMs = 2000;
+constexpr int FirstFrameLimitMs = 40000;
+constexpr int FadeInLimitMs = 40000;
+// A move by mouse in 3D: the walk is drawn frame by frame, slow on a software renderer.
+constexpr int MoveTimeoutMs = 30000;
+
+QString ProgramFolder;
+std::vector<std::string> faults;
+
+// A fault that lets the run go on; the run fails at its end.
+void Fault(const std::string& Why) {
+    std::fprintf(stderr, "smoke: FAULT: %s\n", Why.c_str());
+    faults.push_back(Why);
+}
+
+// A screenshot under its own name.
+void Save(const std::string& Name) {
+    GrabScreen().save(shotFolder + "/" + QString::fromStdString(Name) + ".png");
+}
+
+// The side panel's "Options" and a point of the options panel, centred in the view, in its
+// own coordinates.
+QPoint OptionsButton(const Layout& L) {
+    return {L.width - SidePanelWidth + 83, 379 + 15};
+}
+QPoint SavedGamesButton(const Layout& L) {
+    return OptionsButton(L) + QPoint(0, 30);
+}
+QPoint OptionsPanel(const Layout& L, int X, int Y) {
+    return {std::max(0, (L.width - SidePanelWidth - 600) / 2) + X, std::max(0, (L.height - 520) / 2) + Y};
+}
+
+// The program's frame report (the shell's test switch BRASTEL_FRAME_REPORT).
+struct FrameReport {
+    long long firstFrame = -1; // ms since the program was loaded
+    long long fadedIn = -1;
+    long long frames = 0; // drawn so far
+    std::string steps;
+    std::map<std::string, QPoint> squares;
+};
+
+FrameReport ReadFrameReport() {
+    FrameReport report;
+    QFile file(qEnvironmentVariable("BRASTEL_FRAME_REPORT"));
+    if (!file.open(QIODevice::ReadOnly))
+        return report;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QList<QByteArray> field = line.split(' ');
+        if (field[0] == "step" && field.size() == 3)
+            report.steps += field[2].toStdString() + " " + field[1].toStdString() + " ms, ";
+        else if (field[0] == "first-frame" && field.size() == 2)
+            report.firstFrame = field[1].toLongLong();
+        else if (field[0] == "faded-in" && field.size() == 2)
+            report.fadedIn = field[1].toLongLong();
+        else if (field[0] == "frames" && field.size() == 2)
+            report.frames = field[1].toLongLong();
+        else if (field[0] == "square" && field.size() == 4)
+            report.squares[field[1].toStdString()] = QPoint(field[2].toInt(), field[3].toInt());
+    }
+    return report;
+}
+
+// Waits for the first 3D frame and prints the start-up time: from starting the process to
+// seeing the report, and the program's own count with its steps.
+FrameReport WaitForFirstFrame(QProcess& Game, const std::string& Scenario) {
+    FrameReport report;
+    QElapsedTimer waited;
+    waited.start();
+    while ((report = ReadFrameReport()).firstFrame < 0) {
+        if (waited.elapsed() > FirstFrameLimitMs)
+            Fail("no 3D frame within " + std::to_string(FirstFrameLimitMs / 1000) + " s");
+        if (Game.state() == QProcess::NotRunning)
+            Fail("the program ended before its first 3D frame");
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(10);
+    }
+    const long long seen = runClock.elapsed();
+    std::printf("smoke: %s: first 3D frame after %lld ms (%s the %d ms bar); the program counts %lld ms: "
+                "%sfirst frame\n",
+                Scenario.c_str(), seen, seen <= StartUpBarMs ? "within" : "OVER", StartUpBarMs,
+                report.firstFrame, report.steps.c_str());
+    if (report.squares.size() != 64)
+        Fail("the frame report holds " + std::to_string(report.squares.size()) + " squares, not 64");
+    return report;
+}
+
+void WaitForFadeIn(QProcess& Game) {
+    QElapsedTimer waited;
+    waited.start();
+    while (ReadFrameReport().fadedIn < 0) {
+        if (waited.elapsed() > FadeInLimitMs)
+            Fail("the scene did not fade in within " + std::to_string(FadeInLimitMs / 1000) + " s");
+        if (Game.state() == QProcess::NotRunning)
+            Fail("the program ended during the fade-in");
+        Wait(50);
+    }
+}
+
+// Lets the program draw Count more frames: a slow renderer takes longer, not fewer.
+void WaitForFrames(int Count) {
+    const long long target = ReadFrameReport().frames + Count;
+    QElapsedTimer waited;
+    waited.start();
+    while (ReadFrameReport().frames < target) {
+        if (waited.elapsed() > 30000)
+            Fail("the program drew no frame for 30 s");
+        Wait(20);
+    }
+}
+
+void WriteSettings(const std::string& Lines) {
+    QFile file(qEnvironmentVariable("XDG_CONFIG_HOME") + "/Brastel.ini");
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(Lines.data(), static_cast<qint64>(Lines.size())) != static_cast<qint64>(Lines.size()))
+        Fail("cannot write the settings file");
+}
+
+// The saved-game helper beside this driver; its standard output.
+QByteArray SavedGameHelper(const QStringList& Arguments) {
+    QProcess helper;
+    helper.start(QCoreApplication::applicationDirPath() + "/smoke_saved_game", Arguments);
+    if (!helper.waitForFinished(10000) || helper.exitStatus() != QProcess::NormalExit ||
+        helper.exitCode() != 0)
+        Fail("smoke_saved_game " + Arguments.join(' ').toStdString() +
+             " failed: " + helper.readAllStandardError().toStdString());
+    return helper.readAllStandardOutput();
+}
+
+void WaitFor2DBoard(const Layout& L) {
+    while (GrabScreen().pixel(L.Square("e4")) == GrabScreen().pixel(L.Square("e5"))) {
+        if (runClock.elapsed() > 30000)
+            Fail("the 2D board did not show within 30 s");
+        Wait(100);
+    }
+}
+
+// How far the mean colours of a 9x9 patch of two screens lie apart (0 to 765).
+int PatchDifference(const QImage& A, const QImage& B, QPoint P) {
+    long long sum[2][3] = {};
+    const QImage* images[2] = {&A, &B};
+    for (int i = 0; i < 2; ++i)
+        for (int y = -4; y <= 4; ++y)
+            for (int x = -4; x <= 4; ++x) {
+                const QRgb pixel = images[i]->pixel(P + QPoint(x, y));
+                sum[i][0] += qRed(pixel);
+                sum[i][1] += qGreen(pixel);
+                sum[i][2] += qBlue(pixel);
+            }
+    int difference = 0;
+    for (int c = 0; c < 3; ++c)
+        difference += static_cast<int>(std::abs(sum[0][c] - sum[1][c]) / 81);
+    return difference;
+}
+
+// Clicks At, then waits until the screen around Watch changes (a window or panel opens):
+// a slow 3D frame delays the handling of the click. False after TimeoutMs.
+bool ClickAndWaitAt(QPoint At, QPoint Watch, int TimeoutMs = 20000) {
+    const QImage before = GrabScreen();
+    ClickAt(At);
+    QElapsedTimer waited;
+    waited.start();
+    while (PatchDifference(before, GrabScreen(), Watch) < 30) {
+        if (waited.elapsed() > TimeoutMs)
+            return false;
+        Wait(100);
+    }
+    Wait(300);
+    return true;
+}
+
+// Carries the piece picked up on From (Before: the screen before) to To, where a click puts
+// it down; it should follow the cursor. False when the move was not taken.
+bool Carry3D(const Layout& L, const FrameReport& Report, const std::string& From, const std::string& To,
+             int Count, const QImage& Before) {
+    const QPoint from = Report.squares.at(From);
+    const QPoint to = Report.squares.at(To);
+    for (int step = 1; step <= 4; ++step)
+        MoveMouse(from.x() + (to.x() - from.x()) * step / 4, from.y() + (to.y() - from.y()) * step / 4);
+    WaitForFrames(2);
+    if (PatchDifference(Before, GrabScreen(), from) < 30)
+        Fault("3D board: the piece picked up on " + From + " does not follow the cursor");
+    Click(to.x(), to.y());
+    return WaitForPlies(L, Count, MoveTimeoutMs);
+}
+
+// Moves a piece by mouse as the game takes it: a click picks it up, it follows the cursor
+// to the target square, a click there puts it down. False when the move was not taken.
+bool Drag3D(const Layout& L, const FrameReport& Report, const std::string& From, const std::string& To,
+            int Count) {
+    const QImage before = GrabScreen();
+    const QPoint from = Report.squares.at(From);
+    Click(from.x(), from.y());
+    WaitForFrames(1);
+    return Carry3D(L, Report, From, To, Count, before);
+}
+
+// The knight of g1 picked up in the teaching mode (Held) marks f3 and h3; squares it cannot
+// reach stay as they were (Before).
+void CheckTargetMarks(const FrameReport& Report, const QImage& Before, const QImage& Held) {
+    Held.save(shotFolder + "/scene-1-marks.png");
+    for (const char* square : {"f3", "h3"})
+        if (PatchDifference(Before, Held, Report.squares.at(square)) < 30)
+            Fault(std::string("scene 1: the teaching mode did not mark the target square ") + square);
+    for (const char* square : {"a3", "b3", "c3", "a4", "b4"})
+        if (PatchDifference(Before, Held, Report.squares.at(square)) >= 30)
+            Fault(std::string("scene 1: holding the knight changed the square ") + square);
+}
+
+// The autosave holds the game's half-moves once White is to move again.
+void CheckAutosave(int Count, const std::string& FirstMove) {
+    const QString file = ProgramFolder + "/autosave.sav";
+    QElapsedTimer waited;
+    waited.start();
+    std::string pgn;
+    while (waited.elapsed() < 5000) {
+        if (QFileInfo::exists(file) && Plies(pgn = SavedGameHelper({"read", file}).toStdString()) == Count)
+            break;
+        Wait(200);
+    }
+    if (Plies(pgn) != Count || pgn.find(FirstMove) == std::string::npos)
+        Fail("the autosave does not hold the game's " + std::to_string(Count) + " half-moves:\n" + pgn);
+}
+
+// Scene 1 in the teaching mode: the knight's targets are marked, the knight goes to f3 by
+// mouse, the computer answers and the autosave holds both moves.
+void PlaySceneOne(const Layout& L, const FrameReport& Report) {
+    const QImage before = GrabScreen();
+    const QPoint knight = Report.squares.at("g1");
+    Click(knight.x(), knight.y());
+    WaitForFrames(2);
+    CheckTargetMarks(Report, before, GrabScreen());
+    if (!Carry3D(L, Report, "g1", "f3", 1, before))
+        Fail("scene 1: the knight's move by mouse was not taken");
+    if (!WaitForPlies(L, 2, MoveTimeoutMs))
+        Fail("scene 1: no reply to Nf3");
+    WaitForFrames(3);
+    Save("scene-1-reply");
+    CheckAutosave(2, "Nf3");
+}
+
+// Scene 8 in 3D: "Saved games" shows its panel over the 3D view.
+void CheckSavedGamesPanel3D(const Layout& L) {
+    if (!ClickAndWaitAt(SavedGamesButton(L), L.LoadButton())) {
+        Fault("scene 8: \"Saved games\" in 3D shows no panel over the 3D view");
+        return;
+    }
+    Save("scene-8-saved-games");
+    ClickAt(L.FilePanelClose());
+}
+
+// The animated sets 5 and 6 fight in scene 8: the saved game 1.e4 d5 is loaded on the 2D
+// board, the options' scene list switches to scene 8, exd5 by mouse runs its fight and the
+// computer answers.
+void RunFight(const Layout& L, QProcess& Game) {
+    WaitFor2DBoard(L);
+    SavedGameHelper({"write", ProgramFolder + "/a0capture.sav", "2",
+                     "[Event \"smoke\"]\r\n[White \"White\"]\r\n[Black \"Black\"]\r\n[Result \"*\"]\r\n\r\n"
+                     "1.e4 d5 *\r\n"});
+    if (!ClickAndWaitAt(SavedGamesButton(L), L.LoadButton()))
+        Fail("fight: \"Saved games\" opened no panel");
+    ClickAt(L.FirstListLine());
+    // A fresh program folder has no opening book yet: loading a game says so once.
+    if (ClickAndWaitAt(L.LoadButton(), L.OkButton(), 5000))
+        ClickAt(L.OkButton());
+    if (!WaitForPlies(L, 2, MoveTimeoutMs))
+        Fail("fight: the saved game 1.e4 d5 was not loaded");
+    const QPoint sceneList = OptionsPanel(L, 105, 211);
+    if (!ClickAndWaitAt(OptionsButton(L), sceneList))
+        Fail("fight: \"Options\" opened no panel");
+    ClickAt(sceneList);
+    Wait(500);
+    PressKey(XK_d); // "Dungeon", scene 8
+    PressKey(XK_Return);
+    const FrameReport report = WaitForFirstFrame(Game, "fight (scene 8 chosen in the options)");
+    WaitForFadeIn(Game);
+    WaitForFrames(2);
+    Save("fight-loaded");
+    if (!Drag3D(L, report, "e4", "d5", 3))
+        Fail("fight: the capture exd5 by mouse was not taken");
+    for (int shot = 1; shot <= 4; ++shot) {
+        WaitForFrames(2);
+        Save("fight-" + std::to_string(shot));
+    }
+    if (!WaitForPlies(L, 4, 60000))
+        Fail("fight: the game did not go on after the fight");
+    WaitForFrames(3);
+    Save("fight-reply");
+    const std::string pgn = CopiedGame(L);
+    if (pgn.find("exd5") == std::string::npos)
+        Fail("fight: the game has no exd5:\n" + pgn);
+}
+
+// Settings of a scene run: scene 1 with the teaching mode, scene 8 with the animated sets
+// 5 and 6; shadows and reflections as a first run has them, and no question about a low
+// frame rate (a software renderer is slow).
+std::string SceneSettings(int Scene) {
+    std::string lines = "[General]\nAskLowFrameRate=0\nEnvironment=" + std::to_string(Scene) + "\n";
+    if (Scene == 1)
+        lines += "Lernmodus=1\n";
+    if (Scene == 8)
+        lines += "SetFigW=5\nSetFigS=6\nAnimated=1\n";
+    return lines;
+}
+
+void Quit(const Layout& L, QProcess& Game) {
+    if (!ClickAndWaitAt(L.ExitButton(), L.YesButton()))
+        Fail("\"Exit\" asked no question");
+    ClickAt(L.YesButton());
+    if (!Game.waitForFinished(20000))
+        Fail("the program did not end after \"Yes\"");
+    if (Game.exitStatus() != QProcess::NormalExit || Game.exitCode() != 0)
+        Fail("the program ended with code " + std::to_string(Game.exitCode()));
+}
+
+void RunScene(const Layout& L, QProcess& Game, int Scene) {
+    const std::string name = "scene " + std::to_string(Scene);
+    if (Scene == 0) {
+        WaitFor2DBoard(L);
+    } else {
+        const FrameReport report = WaitForFirstFrame(Game, name);
+        WaitForFadeIn(Game);
+
+        WaitForFrames(1);
+        Save("scene-" + std::to_string(Scene));
+        if (Scene == 1)
+            PlaySceneOne(L, report);
+        if (Scene == 8)
+            CheckSavedGamesPanel3D(L);
+    }
+    if (Scene == 0)
+        Save("scene-0");
+}
+
+// An engine that answers the probe and ends when told "go".
+constexpr const char* EndingEngine = R"(#!/bin/sh
+while IFS= read -r line; do
+    case "$line" in
+    uci*) echo "id name Aborter"; echo "uciok" ;;
+    isready*) echo "readyok" ;;
+    go* | quit*) exit 0 ;;
+    esac
+done
+)";
+
+// The engine ends when Black's turn begins: a message, the turn ends, the game stays and
+// the program goes on.
+void RunEndingEngine(const Layout& L) {
+    WaitFor2DBoard(L);
+    Drag(L, "e2", "e4");
+    if (!WaitForPlies(L, 1, 8000))
+        Fail("bad engine: e2-e4 was not taken");
+    Wait(3000);
+    Save("bad-engine");
+    const std::string pgn = CopiedGame(L);
+    if (Plies(pgn) != 1 || pgn.find("1.e4") == std::string::npos)
+        Fail("bad engine: the game changed after the engine ended:\n" + pgn);
+}
+
+// Settings that are no settings: junk bytes, broken lines, values of the wrong kind.
+std::string GarbageSettings() {
+    std::string text = "\x01\x02\xff\xfe[General\n=\n[General]\nEnvironment=banana\nSetFigW=-7\n"
+                       "SetFigS=99999999999999\nPWhite=\x03\nPBlack=2.5\nScale=1e99\nLernmodus=maybe\n"
+                       "TexBrett=-2147483648\nZughoehe=0x7fffffff\n";
+    text += std::string(20000, 'x') + "\n";
+    text.append(3, '\0');
+    for (int byte = 0; byte < 256; ++byte)
+        text.push_back(static_cast<char>(byte));
+    return text;
+}
+
+// The defaults hold: scene 1 in 3D, and the settings written at the end are the defaults.
+void RunGarbageSettings(QProcess& Game) {
+    WaitForFirstFrame(Game, "bad settings");
+    WaitForFadeIn(Game);
+    Save("bad-settings");
+}
+
+void CheckSettingsRewritten() {
+    QFile file(qEnvironmentVariable("XDG_CONFIG_HOME") + "/Brastel.ini");
+    if (!file.open(QIODevice::ReadOnly))
+        Fail("bad settings: no settings file after the run");
+    const QByteArray text = file.readAll();
+    for (const char* line : {"Environment=1", "PWhite=0", "PBlack=1", "SetFigW=2", "Scale=140"})
+        if (!text.contains(line))
+            Fault(std::string("bad settings: the settings written at the end lack the default ") + line);
+    if (text.contains("banana") || text.contains("maybe"))
+        Fault("bad settings: garbage survived into the settings written at the end");
+}
+
+// A TCP client of the game's port.
+class Peer {
+public:
+    ~Peer() { Close(); }
+    bool Connect(uint16_t Port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(Port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd_ >= 0 && ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0)
+            return true;
+        Close();
+        return false;
+    }
+    // False when the host has closed the connection.
+    bool Send(const std::string& Text) {
+        size_t sent = 0;
+        while (sent < Text.size()) {
+            const ssize_t n = ::send(fd_, Text.data() + sent, Text.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            sent += static_cast<size_t>(n);
+        }
+        return true;
+    }
+    // Whatever the host sends within Ms milliseconds.
+    std::string Read(int Ms) {
+        std::string text;
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < Ms) {
+            pollfd poll{fd_, POLLIN, 0};
+            if (::poll(&poll, 1, 50) > 0) {
+                char buffer[4096];
+                const ssize_t n = ::recv(fd_, buffer, sizeof(buffer), 0);
+                if (n <= 0)
+                    break;
+                text.append(buffer, static_cast<size_t>(n));
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return text;
+    }
+    void Close() {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// Lines a peer could send that are no lines of the game: every one is refused unanswered.
+std::vector<std::string> GarbageLines() {
+    std::vector<std::string> lines = {
+        "garbage", "\x01\x02\x03\xff", "35",       "35,55", "0,0,0",      "35,55,9",
+        "a,b,c",   "35,55,0,99,99,99", "$99hello", "$10x",  "$14garbage", "$",
+        "",        "35,55,0,-1,-1,-1", "\r\r\r",   "$1",    "$12"};
+    lines.push_back(std::string(100000, 'A'));
+    return lines;
+}
+
+// Hosts a game, lets a peer connect and send garbage: nothing changes and nothing is
+// answered; the peer leaves and the game stays. (Hosting comes first: after the computer's
+// reply "Options" opened no panel.)
+void RunGarbagePeer(const Layout& L, QProcess& Game) {
+    WaitFor2DBoard(L);
+    const std::string before = CopiedGame(L);
+    if (!ClickAndWaitAt(OptionsButton(L), OptionsPanel(L, 446, 190)))
+        Fail("bad peer: \"Options\" opened no panel");
+    // "Create a game", answered by "Your Networkgame has been created ..."
+    if (!ClickAndWaitAt(OptionsPanel(L, 446, 190), L.OkButton()))
+        Fail("bad peer: \"Create a game\" said nothing");
+    Save("bad-peer-hosting");
+    ClickAt(L.OkButton());
+    ClickAt(OptionsPanel(L, 540, 495)); // "OK" closes the options
+    Peer peer;
+    QElapsedTimer waited;
+    waited.start();
+    while (!peer.Connect(20000)) {
+        if (waited.elapsed() > 5000)
+            Fail("bad peer: the game does not listen on port 20000");
+        Wait(100);
+    }
+    const std::string greeting = peer.Read(3000);
+    std::printf("smoke: the host greets a peer with %zu bytes\n", greeting.size());
+    for (const std::string& line : GarbageLines()) {
+        if (!peer.Send(line + "\r\n")) {
+            Game.waitForFinished(3000);
+            if (Game.state() == QProcess::NotRunning)
+                Fail("bad peer: the host ended (exit status " + std::to_string(Game.exitStatus()) +
+                     ", code " + std::to_string(Game.exitCode()) + ") on the line \"" + line.substr(0, 40) +
+                     "\"");
+            Fault("bad peer: the host closed the connection on the line \"" + line.substr(0, 40) + "\"");
+            break;
+        }
+        Wait(100);
+    }
+    const std::string answer = peer.Read(3000);
+    if (!answer.empty())
+        Fail("bad peer: the host answered garbage with: " + answer.substr(0, 200));
+    Save("bad-peer-garbage");
+    if (CopiedGame(L) != before)
+        Fail("bad peer: the garbage changed the game:\n" + CopiedGame(L));
+    peer.Close();
+    Wait(2000);
+    Save("bad-peer-left");
+    if (CopiedGame(L) != before)
+        Fail("bad peer: the game changed when the peer left:\n" + CopiedGame(L));
+}
+
+// True when nothing listens on the port: the peer must reach the program under test.
+bool PortFree(uint16_t Port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(Port);
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    const int reuse = 1; // closed connections waiting out their time do not count
+    if (fd >= 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof(reuse));
+    const bool free =
+        fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return free;
+}
+
+// What a scenario needs before the program starts.
+void PrepareScenario(const std::string& Scenario) {
+    if (Scenario.starts_with("scene-")) {
+        WriteSettings(SceneSettings(std::stoi(Scenario.substr(6))));
+    } else if (Scenario == "fight") {
+        WriteSettings("[General]\nAskLowFrameRate=0\nEnvironment=0\nSetFigW=5\nSetFigS=6\nAnimated=1\n");
+    } else if (Scenario == "bad-engine") {
+        QDir engines(ProgramFolder + "/Engines");
+        for (const QString& entry : engines.entryList(QDir::Files | QDir::System))
+            engines.remove(entry);
+        QFile script(engines.filePath("Aborter"));
+        if (!script.open(QIODevice::WriteOnly) || script.write(EndingEngine) < 0)
+            Fail("cannot write the engine script");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        WriteSettings("[General]\nEnvironment=0\nPBlack=2\n");
+    } else if (Scenario == "bad-settings") {
+        WriteSettings(GarbageSettings());
+    } else if (Scenario == "bad-peer") {
+        if (!PortFree(20000))
+            Fail("bad peer: another program listens on port 20000");
+    } else {
+        Fail("unknown scenario " + Scenario);
+    }
+}
+
+void RunScenario(const std::string& Scenario, const Layout& L, QProcess& Game) {
+    if (Scenario.starts_with("scene-"))
+        RunScene(L, Game, std::stoi(Scenario.substr(6)));
+    else if (Scenario == "fight")
+        RunFight(L, Game);
+    else if (Scenario == "bad-engine")
+        RunEndingEngine(L);
+    else if (Scenario == "bad-settings")
+        RunGarbageSettings(Game);
+    else
+        RunGarbagePeer(L, Game);
+    Quit(L, Game);
+    if (Scenario == "bad-settings")
+        CheckSettingsRewritten();
+    if (!faults.empty())
+        Fail(std::to_string(faults.size()) + " fault(s), the first: " + faults.front());
+}
+
 // ---- two instances that meet through the lobby (smoke_driver --lobby)
 
 // One instance of the program, with its settings and data folders under the scratch folder.
@@ -280,12 +867,6 @@ struct Instance {
 };
 
 // Where the options page puts the network controls (centred in the view, own coordinates).
-QPoint OptionsPanel(const Layout& L, int X, int Y) {
-    return {std::max(0, (L.width - SidePanelWidth - 600) / 2) + X, std::max(0, (L.height - 520) / 2) + Y};
-}
-QPoint OptionsButton(const Layout& L) {
-    return {L.width - SidePanelWidth + 83, 68 + (L.height > 599 ? 200 : 100) + 45 + 2 * 30 + 15};
-}
 QPoint NewGameButton(const Layout& L) {
     return OptionsButton(L) - QPoint(0, 2 * 30);
 }
@@ -621,7 +1202,8 @@ int main(int argc, char** argv) {
     // --lobby <program> <screenshot folder> <scratch folder>: two instances through the lobby.
     const bool lobby = argc >= 5 && std::string(argv[1]) == "--lobby";
     if (argc < 3)
-        Fail("usage: smoke_driver <program> <screenshot folder>");
+        Fail("usage: smoke_driver <program> <screenshot folder> [scenario]\n"
+             "       smoke_driver --lobby <program> <screenshot folder> <scratch folder>");
     shotFolder = argv[lobby ? 3 : 2];
     QDir().mkpath(shotFolder);
     display = XOpenDisplay(nullptr);
@@ -634,6 +1216,10 @@ int main(int argc, char** argv) {
         return LobbyGame(argv[2], argv[4]);
 
     const Layout layout(QGuiApplication::primaryScreen()->size());
+    const std::string scenario = argc > 3 ? argv[3] : "";
+    ProgramFolder = QFileInfo(argv[1]).absolutePath();
+    if (!scenario.empty())
+        PrepareScenario(scenario);
     runClock.start();
     QProcess game;
     game.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -650,6 +1236,13 @@ int main(int argc, char** argv) {
     }
     std::printf("smoke: first paint of the main window after %lld ms\n",
                 static_cast<long long>(runClock.elapsed()));
+    if (!scenario.empty()) {
+        RunScenario(scenario, layout, game);
+        std::printf("smoke: %s passed in %lld ms\n", scenario.c_str(),
+                    static_cast<long long>(runClock.elapsed()));
+        XCloseDisplay(display);
+        return 0;
+    }
     // The splash hands over to the 2D board: e4 and e5 show their two colours.
     while (GrabScreen().pixel(layout.Square("e4")) == GrabScreen().pixel(layout.Square("e5"))) {
         if (runClock.elapsed() > 30000)

@@ -150,7 +150,7 @@ TEST_F(Md2ObjectTest, TwoFiguresPickAndShadowTheirOwnPose) {
     Draw(b);
     ASSERT_NE(a.ShadowMesh, nullptr);
     ASSERT_NE(b.ShadowMesh, nullptr);
-    EXPECT_EQ(MinX(a.ShadowMesh), std::make_pair(2.0f, DWORD(4))) << "a's pose, welded to four corners";
+    EXPECT_EQ(MinX(a.ShadowMesh), std::make_pair(2.0f, DWORD(6))) << "a's pose, corner by corner";
     EXPECT_EQ(MinX(b.ShadowMesh).first, 7.0f);
     engine::TEffectLight light;
     light.Position = D3DXVECTOR3(3, 1, -20);
@@ -158,7 +158,7 @@ TEST_F(Md2ObjectTest, TwoFiguresPickAndShadowTheirOwnPose) {
     engine->EffectLights.push_back(light);
     EXPECT_TRUE(a.CastsShadow());
     ASSERT_EQ(a.ShadowVolumes.size(), 1u);
-    EXPECT_GT(a.ShadowVolumes[0]->VertexCount, 0) << "the quad's outline extruded";
+    EXPECT_EQ(a.ShadowVolumes[0]->VertexCount, 4 * 4) << "the quad's outline extruded: its corners joined";
 
     // The shared mesh now holds b's pose; a exact pick must still see a's quad (x 2..4).
     float u, v, distance;
@@ -174,7 +174,9 @@ TEST_F(Md2ObjectTest, TwoFiguresPickAndShadowTheirOwnPose) {
     Model(a).WeldShadowMesh = false;
     a.SetAnimation(MD2_HOLD, -1, 3, 3, 0);
     Draw(a);
-    EXPECT_EQ(MinX(a.ShadowMesh), std::make_pair(3.0f, DWORD(6))) << "unwelded copy of the new pose";
+    EXPECT_EQ(MinX(a.ShadowMesh), std::make_pair(3.0f, DWORD(6))) << "the copy of the new pose";
+    EXPECT_TRUE(a.CastsShadow());
+    EXPECT_EQ(a.ShadowVolumes[0]->VertexCount, 6 * 4) << "unwelded, each triangle keeps its three edges";
 }
 
 TEST_F(Md2ObjectTest, BoxPicksAndTheirRefusals) {

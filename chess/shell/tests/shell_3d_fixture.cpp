@@ -1,0 +1,115 @@
+#include "shell_3d_fixture.h"
+
+#include "shell/init_graphics.h"
+#include "shell/main_views.h"
+
+#include "game/board_terrain.h"
+#include "game/figur_lookup.h"
+#include "game/game_physics.h"
+#include "game/game_state.h"
+#include "game/tests/piece_files.h"
+
+#include "d3d/direct3d_create.h"
+#include "d3d/null_device.h"
+#include "engine/engine.h"
+#include "rules/board.h"
+#include "rules/game_state.h"
+#include "scene/scene_registration.h"
+#include "scene/terrain/d3d_terrain.h"
+#include "vcl/jpeg.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace shell::testing {
+
+namespace {
+
+rules::TPos SquareOf(const char* Name) {
+    return rules::TPos{Name[0] - 'a', '8' - Name[1]};
+}
+
+// A flat height map: the board terrain that every scene lays over its 8 x 8 squares.
+void AddFlatBoardHeightMap(const os::testing::TempFolder& Folder) {
+    const std::string path = Folder.Add("Textures/h2.jpg");
+    vcl::TJPEGImage flat;
+    flat.Bitmap().SetSize(9, 9);
+    flat.SaveToFile(path);
+}
+
+} // namespace
+
+void Shell3DTest::SetUp() {
+    ShellTest::SetUp();
+    scene::RegisterSceneClasses();
+    d3d::InstallNullBackend(adapter);
+    CreateMainWindow();
+    // The settings have chosen the sets by now; their models are made by the new game.
+    for (const uint8_t set : {game::WhitePieceSet, game::BlackPieceSet})
+        game::testing::AddPieceSetFiles(folder, set);
+    AddFlatBoardHeightMap(folder);
+    ASSERT_TRUE(InitGraphics());
+    ASSERT_TRUE(Has3DDevice());
+    ASSERT_NE(game::BoardTerrain(), nullptr);
+    ASSERT_EQ(game::FigurList.size(), 32u);
+    for (size_t i = 0; i < game::FigurList.size(); ++i)
+        ASSERT_NE(Figur(i).Model(), nullptr) << "piece " << i;
+    TakeQuestions();
+}
+
+void Shell3DTest::TearDown() {
+    game::DestroyGamePhysics();
+    if (engine::Engine != nullptr) {
+        ReleaseGraphics();
+        delete engine::Engine;
+        engine::Engine = nullptr;
+    }
+    game::FigurList.clear();
+    d3d::InstallDirect3DBackend({});
+    ShellTest::TearDown();
+}
+
+int32_t Shell3DTest::FigurOn(const char* Square) {
+    game::TFigurOnSquare info;
+    game::FindFigurAt(SquareOf(Square), info);
+    return info.Index;
+}
+
+engine::D3DXVECTOR3 Shell3DTest::PushAside(size_t Index) {
+    engine::D3DXVECTOR3 home;
+    Figur(Index).GetPosition(home);
+    const float aside = 2 * game::BoardSquareWidth();
+    Figur(Index).SetPosition(engine::D3DXVECTOR3(home.x + aside, home.y, home.z + aside));
+    return home;
+}
+
+::testing::AssertionResult Shell3DTest::StandsAt(size_t Index, const engine::D3DXVECTOR3& Where) {
+    engine::D3DXVECTOR3 at;
+    Figur(Index).GetPosition(at);
+    const float off = std::max(std::fabs(at.x - Where.x), std::fabs(at.z - Where.z));
+    if (off < 0.01f)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "piece " << Index << " stands " << off << " away";
+}
+
+scene::TD3DTerrain& Shell3DTest::Board() {
+    return *game::BoardTerrain();
+}
+
+rules::TPos Shell3DTest::Cell(const char* Square) {
+    return game::SquareToCell(SquareOf(Square));
+}
+
+int32_t Shell3DTest::ThreatenPawnOnE2() {
+    rules::GameBoard[84] = rules::Empty;
+    rules::GameBoard[44] = -rules::Pawn;
+    SyncBoardViews(false, true);
+    return FigurOn("e2");
+}
+
+bool Shell3DTest::AllHaveBodies(bool Have) {
+    return std::all_of(game::FigurList.begin(), game::FigurList.end(),
+                       [Have](const auto& figur) { return (figur->Body != nullptr) == Have; });
+}
+
+} // namespace shell::testing
