@@ -597,11 +597,16 @@ std::string SceneSettings(int Scene) {
     return lines;
 }
 
+// True once the process has ended; it may have ended while a wait ran the event loop.
+bool Ended(QProcess& Process, int TimeoutMs) {
+    return Process.state() == QProcess::NotRunning || Process.waitForFinished(TimeoutMs);
+}
+
 void Quit(const Layout& L, QProcess& Game) {
     if (!ClickAndWaitAt(L.ExitButton(), L.YesButton()))
         Fail("\"Exit\" asked no question");
     ClickAt(L.YesButton());
-    if (!Game.waitForFinished(20000))
+    if (!Ended(Game, 20000))
         Fail("the program did not end after \"Yes\"");
     if (Game.exitStatus() != QProcess::NormalExit || Game.exitCode() != 0)
         Fail("the program ended with code " + std::to_string(Game.exitCode()));
@@ -1186,7 +1191,7 @@ int LobbyGame(const QString& Program, const QString& Scratch) {
     ClickAt(L.ExitButton());
     Wait(500);
     ClickAt(L.YesButton());
-    if (!a.process.waitForFinished(15000))
+    if (!Ended(a.process, 15000))
         Fail("A did not end after \"Yes\"");
     if (LobbyCalls(log, "delusr.php") <= withdrawn)
         Fail("A's game was not withdrawn at the end");
@@ -1300,7 +1305,7 @@ int main(int argc, char** argv) {
     Shot("quit-question");
     const QPoint yes = layout.YesButton();
     Click(yes.x(), yes.y());
-    if (!game.waitForFinished(15000))
+    if (!Ended(game, 15000))
         Fail("the program did not end after \"Yes\"");
     if (game.exitStatus() != QProcess::NormalExit || game.exitCode() != 0)
         Fail("the program ended with code " + std::to_string(game.exitCode()));
