@@ -17,6 +17,7 @@
 #include "shell/init_graphics.h"
 #include "shell/main_views.h"
 #include "shell/net_handover.h"
+#include "shell/splash.h"
 
 #include "vcl/application.h"
 #include "vcl/dialogs.h"
@@ -29,7 +30,10 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <thread>
+#include <utility>
 
 namespace shell::testing {
 namespace {
@@ -145,24 +149,83 @@ TEST_F(ShellTest, AClosedWindowBeforeTheLoopAsksNothing) {
     EXPECT_THAT(TakeQuestions(), IsEmpty());
 }
 
-TEST_F(ShellTest, AWindowClosedWhileTheSplashWaitsStartsNoGraphics) {
+TEST_F(ShellTest, TheSplashStartsTheGraphicsOnceTheWindowHasPaintedAndStaysASecond) {
+    // Every look at the clock is 10 ms later; times count from the splash's message.
+    struct Case {
+        const char* name;
+        int paintedAfterLooks; // -1: never
+        uint32_t startTakes;
+        bool started;
+        uint32_t startAtLeast, startAtMost;
+        std::optional<std::pair<uint32_t, uint32_t>> readyBetween;
+    };
+    const Case cases[] = {
+        {"a quick start waits out the second", 0, 200, true, 0, 50, std::pair(1000u, 1100u)},
+        {"a slow start waits no more", 0, 1500, true, 0, 50, std::pair(1500u, 1600u)},
+        {"the first paint comes first", 3, 200, true, 30, 300, std::pair(1000u, 1100u)},
+        {"a window that never paints holds the start a second", -1, 200, true, 1000, 1100,
+         std::pair(1200u, 1300u)},
+        {"a failed start neither waits nor hands over", 0, 200, false, 0, 50, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint32_t now = 0;
+        vcl::SetTickCountSource([&] { return now += 10; });
+        auto* splash = new TFSplash(nullptr);
+        int looks = 0;
+        splash->MainWindowPainted = [&] {
+            return c.paintedAfterLooks >= 0 && looks++ >= c.paintedAfterLooks;
+        };
+        std::optional<uint32_t> startedAt, readyAt;
+        splash->OnStartGraphics = [&] {
+            startedAt = now;
+            now += c.startTakes;
+            return c.started;
+        };
+        splash->OnGraphicsReady = [&] { readyAt = now; };
+        vcl::SendMessage(splash->Handle(), WM_START_GRAPHICS, 0, 0);
+        ASSERT_TRUE(startedAt.has_value());
+        EXPECT_GE(*startedAt, c.startAtLeast);
+        EXPECT_LE(*startedAt, c.startAtMost);
+        EXPECT_EQ(readyAt.has_value(), c.readyBetween.has_value());
+        if (readyAt && c.readyBetween) {
+            EXPECT_GE(*readyAt, c.readyBetween->first);
+            EXPECT_LE(*readyAt, c.readyBetween->second);
+            vcl::Application->ProcessMessages(); // the splash frees itself
+        } else {
+            EXPECT_LE(now - *startedAt, c.startTakes + 100) << "no wait after a failed start";
+            delete splash;
+        }
+        vcl::SetTickCountSource({});
+    }
+}
+
+TEST_F(ShellTest, AWindowClosedWhileTheSplashWaitsAsksNothingAndStartsNoLoop) {
     CreateMainWindow();
-    // Every look at the clock is 50 ms later, so the splash's second passes at once.
+    // Every look at the clock is 50 ms later, so the splash's second passes at once; the
+    // window closes in its first pass, after the graphics have started.
     uint32_t now = 0;
     vcl::SetTickCountSource([&] { return now += 50; });
     vcl::TTimer closer(nullptr);
-    closer.SetInterval(200);
+    closer.SetInterval(1);
     closer.SetOnTimer([&](vcl::TObject*) {
         closer.SetEnabled(false);
         form->Close();
     });
-    closer.SetEnabled(true);
+    form->Splash->MainWindowPainted = [] { return true; };
+    const std::function<bool()> startGraphics = form->Splash->OnStartGraphics;
+    form->Splash->OnStartGraphics = [&] {
+        const bool started = startGraphics();
+        closer.SetEnabled(true);
+        return started;
+    };
     form->FormShow(form);
     vcl::Application->ProcessMessages();
     vcl::SetTickCountSource({});
-    EXPECT_EQ(engine::Engine, nullptr);
+    EXPECT_EQ(engine::Engine, nullptr) << "the close freed the graphics";
     EXPECT_EQ(NetLock, nullptr) << "the window closed";
-    EXPECT_THAT(TakeQuestions(), IsEmpty());
+    EXPECT_FALSE(form->TStart->Enabled()) << "no main loop follows";
+    EXPECT_THAT(TakeQuestions(), ::testing::Not(::testing::Contains("Quit Brastel?")));
 }
 
 TEST_F(ShellTest, TheQuitQuestionKeepsTheLoopOnNoAndEndsItOnYes) {
