@@ -298,7 +298,7 @@ constexpr int FirstFrameLimitMs = 40000;
 constexpr int FadeInLimitMs = 40000;
 // A move by mouse in 3D: the walk is drawn frame by frame, slow on a software renderer.
 constexpr int MoveTimeoutMs = 30000;
-constexpr int FightShots = 12;
+constexpr int FightShots = 16;
 
 QString ProgramFolder;
 std::vector<std::string> faults;
@@ -583,10 +583,14 @@ void RunFight(const Layout& L, QProcess& Game) {
     Carry3D(report, "e4", pawn, "d5", before);
     // The fight runs inside the game's own waits, which report no frames: pictures at a
     // steady pace while the figures walk and fight and the computer answers.
+    // They are kept in memory until the fight is over, so that saving them does not slow the pace.
+    std::vector<QImage> fight;
     for (int shot = 1; shot <= FightShots; ++shot) {
-        Wait(400);
-        Save("fight-" + std::to_string(shot));
+        Wait(300);
+        fight.push_back(GrabScreen());
     }
+    for (size_t shot = 0; shot < fight.size(); ++shot)
+        fight[shot].save(shotFolder + QString("/fight-%1.png").arg(shot + 1));
     if (!WaitForPlies(L, 3, MoveTimeoutMs))
         Fail("fight: the capture exd5 by mouse was not taken");
     if (!WaitForPlies(L, 4, 60000))
