@@ -31,6 +31,9 @@
 #include "vcl/application.h"
 #include "vcl/rounding.h"
 
+#include <QWidget>
+#include <QWindow>
+
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -140,8 +143,11 @@ void TFMain::FormCreate(vcl::TObject*) {
     // 3: the splash window.
     Splash = new TFSplash(this);
     Splash->StillWanted = [this] { return !closed_; };
-    Splash->MainWindowPainted = [this] { return painted_; };
-    OnPaint = [this](vcl::TObject*) { painted_ = true; };
+    // Qt paints a window when the window system exposes it.
+    Splash->MainWindowPainted = [this] {
+        const QWindow* window = Widget() != nullptr ? Widget()->windowHandle() : nullptr;
+        return window != nullptr && window->isExposed();
+    };
     Splash->OnStartGraphics = [] { return InitGraphics(); };
     Splash->OnGraphicsReady = [this] {
         Refresh();

@@ -335,7 +335,6 @@ private:
     // Steps of FormClose, each run even when an earlier one failed.
     void RunCloseSteps();
     bool closed_ = false;       // FormClose has run
-    bool painted_ = false;      // the window has painted once
     bool settingsRead_ = false; // only settings that were read are written back
     void FinishSetup();
     // The options panel's parts.
