@@ -138,23 +138,29 @@ TEST_F(ShellTest, WithoutADeviceTheGameRunsOnThe2DBoard) {
     EXPECT_FALSE(rules::Players[0].Computer);
 }
 
+// White plays e2-e4 on the 2D board, then the frames run until black has replied and it is
+// white's turn again; false when the move was refused or no reply came.
+bool PlayE4UntilTheReply(TFMain& Form) {
+    rules::TZug zug;
+    zug.From = 35;
+    zug.To = 55;
+    Form.Brett2D->SetMove(zug);
+    bool legal = false;
+    Form.Board2DMoveTry(Form.Brett2D, legal);
+    if (!legal)
+        return false;
+    const rules::TSchachbrett afterE4 = rules::GameBoard;
+    return rules::testing::PumpUntil([&] {
+        Form.RunFrame();
+        return rules::GameBoard != afterE4 && !game::MoveMade && rules::TurnSide == rules::White;
+    });
+}
+
 TEST_F(ShellTest, AfterTheComputersReplyOnThe2DBoardTheOptionsOpen) {
     CreateMainWindow();
     ASSERT_TRUE(InitGraphics());
     ASSERT_FALSE(game::Mode3D);
-    rules::TZug zug;
-    zug.From = 35;
-    zug.To = 55;
-    form->Brett2D->SetMove(zug);
-    bool legal = false;
-    form->Board2DMoveTry(form->Brett2D, legal);
-    ASSERT_TRUE(legal);
-    const rules::TSchachbrett afterE4 = rules::GameBoard;
-    // The frames run until black has replied and it is white's turn again.
-    ASSERT_TRUE(rules::testing::PumpUntil([&] {
-        form->RunFrame();
-        return rules::GameBoard != afterE4 && !game::MoveMade && rules::TurnSide == rules::White;
-    }));
+    ASSERT_TRUE(PlayE4UntilTheReply(*form));
     form->RunFrame();
     EXPECT_FALSE(game::IsComputerThinking());
     EXPECT_FALSE(game::MoveAnimationWait);
@@ -193,18 +199,7 @@ TEST_F(ShellTest, SavedGamesPressedWhileTheComputersReplyShowsOpenOnceTheReplyIs
     ASSERT_TRUE(form->Active());
     TKeyDuringTheReply services(form->Widget());
     game::SetGameServices(&services);
-    rules::TZug zug;
-    zug.From = 35;
-    zug.To = 55;
-    form->Brett2D->SetMove(zug);
-    bool legal = false;
-    form->Board2DMoveTry(form->Brett2D, legal);
-    ASSERT_TRUE(legal);
-    const rules::TSchachbrett afterE4 = rules::GameBoard;
-    const bool replied = rules::testing::PumpUntil([&] {
-        form->RunFrame();
-        return rules::GameBoard != afterE4 && !game::MoveMade && rules::TurnSide == rules::White;
-    });
+    const bool replied = PlayE4UntilTheReply(*form);
     vcl::Application->ProcessMessages();
     game::SetGameServices(nullptr);
     ASSERT_TRUE(replied);
