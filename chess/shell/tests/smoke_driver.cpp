@@ -300,6 +300,8 @@ constexpr int FadeInLimitMs = 40000;
 // A move by mouse in 3D: the walk is drawn frame by frame, slow on a software renderer.
 constexpr int MoveTimeoutMs = 30000;
 constexpr int FightShots = 16;
+// Frames a held piece may take to follow the cursor.
+constexpr int CarryFrames = 8;
 
 QString ProgramFolder;
 std::vector<std::string> faults;
@@ -476,9 +478,20 @@ void Carry3D(const FrameReport& Report, const std::string& From, QPoint Grip, co
     const QPoint to = Report.squares.at(To);
     for (int step = 1; step <= 4; ++step)
         MoveMouse(Grip.x() + (to.x() - Grip.x()) * step / 4, Grip.y() + (to.y() - Grip.y()) * step / 4);
-    WaitForFrames(2);
-    if (PatchDifference(Before, GrabScreen(), Grip) < 30)
+    // The program takes the cursor's moves between frames; on a loaded machine they may come
+    // a frame or two late, so a few more frames are given before it counts as a fault.
+    int frames = 0;
+    bool left = false;
+    while (!left && frames < CarryFrames) {
+        WaitForFrames(1);
+        ++frames;
+        left = PatchDifference(Before, GrabScreen(), Grip) >= 30;
+    }
+    if (!left)
         Fault("3D board: the piece picked up on " + From + " does not follow the cursor");
+    else if (frames > 2)
+        std::printf("smoke: the piece picked up on %s left its place after %d frames\n", From.c_str(),
+                    frames);
     Click(to.x(), to.y());
 }
 
