@@ -5,6 +5,7 @@
 
 #include "game/board_look.h"
 #include "game/game_physics.h"
+#include "game/game_services.h"
 #include "game/game_state.h"
 #include "game/turn_flow.h"
 #include "rules/game_state.h"
@@ -26,6 +27,10 @@
 
 #include "engine/engine.h"
 #include "scene/terrain/d3d_terrain.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
 
 #include <atomic>
 #include <filesystem>
@@ -97,6 +102,28 @@ TEST_F(ShellTest, ListsTheMusicFilesByKindInTheFolderOrder) {
     EXPECT_EQ(form->cbMusik->ItemIndex(), 0);
 }
 
+TEST(OpeningBookFileTest, TheProgramFoldersBookIsReadBeforeTheDataFolderIsTried) {
+    struct Case {
+        const char* name;
+        const char* inProgram; // the book's name in the program folder, or nothing
+        bool inData;
+        const char* expected; // "program" or "data"
+    };
+    for (const Case& c :
+         {Case{"installed", "olib.lib", true, "program"}, Case{"another case", "OLIB.LIB", false, "program"},
+          Case{"only in the data folder", nullptr, true, "data"},
+          Case{"nowhere: made in the data folder", nullptr, false, "data"}}) {
+        os::testing::TempFolder program, data;
+        if (c.inProgram != nullptr)
+            program.Add(c.inProgram, "x");
+        if (c.inData)
+            data.Add("olib.lib", "x");
+        const std::string expected = std::string(c.expected) == "program" ? program.Path() + "/" + c.inProgram
+                                                                          : data.Path() + "/olib.lib";
+        EXPECT_EQ(OpeningBookFile(program.Path(), data.Path()), expected) << c.name;
+    }
+}
+
 TEST_F(ShellTest, WithoutADeviceTheGameRunsOnThe2DBoard) {
     CreateMainWindow();
     ASSERT_TRUE(InitGraphics());
@@ -111,28 +138,74 @@ TEST_F(ShellTest, WithoutADeviceTheGameRunsOnThe2DBoard) {
     EXPECT_FALSE(rules::Players[0].Computer);
 }
 
+// White plays e2-e4 on the 2D board, then the frames run until black has replied and it is
+// white's turn again; false when the move was refused or no reply came.
+bool PlayE4UntilTheReply(TFMain& Form) {
+    rules::TZug zug;
+    zug.From = 35;
+    zug.To = 55;
+    Form.Brett2D->SetMove(zug);
+    bool legal = false;
+    Form.Board2DMoveTry(Form.Brett2D, legal);
+    if (!legal)
+        return false;
+    const rules::TSchachbrett afterE4 = rules::GameBoard;
+    return rules::testing::PumpUntil([&] {
+        Form.RunFrame();
+        return rules::GameBoard != afterE4 && !game::MoveMade && rules::TurnSide == rules::White;
+    });
+}
+
 TEST_F(ShellTest, AfterTheComputersReplyOnThe2DBoardTheOptionsOpen) {
     CreateMainWindow();
     ASSERT_TRUE(InitGraphics());
     ASSERT_FALSE(game::Mode3D);
-    rules::TZug zug;
-    zug.From = 35;
-    zug.To = 55;
-    form->Brett2D->SetMove(zug);
-    bool legal = false;
-    form->Board2DMoveTry(form->Brett2D, legal);
-    ASSERT_TRUE(legal);
-    const rules::TSchachbrett afterE4 = rules::GameBoard;
-    // The frames run until black has replied and it is white's turn again.
-    ASSERT_TRUE(rules::testing::PumpUntil([&] {
-        form->RunFrame();
-        return rules::GameBoard != afterE4 && !game::MoveMade && rules::TurnSide == rules::White;
-    }));
+    ASSERT_TRUE(PlayE4UntilTheReply(*form));
     form->RunFrame();
     EXPECT_FALSE(game::IsComputerThinking());
     EXPECT_FALSE(game::MoveAnimationWait);
     form->bOptionenClick(form->bOptionen);
     EXPECT_TRUE(form->pOptionen->Visible());
+}
+
+// Scripted services: each look at the clock is 50 ms later, and the first pass of the
+// message pump during a wait that shows a move brings the F4 key, as a player presses it
+// the moment the computer's reply shows in the notation.
+class TKeyDuringTheReply : public game::IGameServices {
+public:
+    explicit TKeyDuringTheReply(QWidget* Target) : target(Target) {}
+    uint32_t TickCount() override { return now += 50; }
+    void ProcessMessages() override {
+        if (game::WaitRenderingActive && !posted) {
+            posted = true;
+            QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier));
+        }
+        IGameServices::ProcessMessages();
+    }
+    bool posted = false;
+
+private:
+    QWidget* target;
+    uint32_t now = 0;
+};
+
+TEST_F(ShellTest, SavedGamesPressedWhileTheComputersReplyShowsOpenOnceTheReplyIsPlayed) {
+    CreateMainWindow();
+    ASSERT_TRUE(InitGraphics());
+    ASSERT_FALSE(game::Mode3D);
+    form->Show();
+    QApplication::setActiveWindow(form->Widget());
+    vcl::Application->ProcessMessages();
+    ASSERT_TRUE(form->Active());
+    TKeyDuringTheReply services(form->Widget());
+    game::SetGameServices(&services);
+    const bool replied = PlayE4UntilTheReply(*form);
+    vcl::Application->ProcessMessages();
+    game::SetGameServices(nullptr);
+    ASSERT_TRUE(replied);
+    ASSERT_TRUE(services.posted) << "the reply was shown with a wait";
+    EXPECT_TRUE(form->pFile->Visible()) << "the key was handled after the reply, not refused during it";
+    EXPECT_TRUE(form->btFile->Pressed());
 }
 
 // ---- quitting

@@ -152,6 +152,8 @@ struct Layout {
     QPoint FirstListLine() const { return FilePanel(100, 18); }
 };
 
+bool ShowsNotice(const Layout& L);
+
 void TypeText(const std::string& Text) {
     for (char c : Text)
         PressKey(XStringToKeysym(std::string(1, c).c_str()));
@@ -265,8 +267,9 @@ void CheckSavedGames(const Layout& L, const QString& Folder, const std::string& 
     Wait(300);
     ClickAt(L.YesButton()); // "Start a new game?"
     Wait(500);
-    // The first new game of a fresh program folder says that it made the opening book.
-    PressKey(XK_Return);
+    // The opening book lies in the program folder: a new game has nothing to say.
+    if (ShowsNotice(L))
+        Fail("the new game showed a message (no opening book?)");
     if (Plies(CopiedGame(L)) != 0)
         Fail("the new game has moves");
 
@@ -1336,7 +1339,10 @@ int main(int argc, char** argv) {
                 moved = true;
                 break;
             }
-            PressKey(XK_Return); // a refused move may have left a message box open
+            // A refused move may have left a message box open. Without one, Return would
+            // fold the side panel away and move the board under the next drag.
+            if (ShowsNotice(layout))
+                PressKey(XK_Return);
             if (WaitForPlies(layout, plies + 1, 1000)) {
                 moved = true;
                 break;
