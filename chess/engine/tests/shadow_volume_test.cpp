@@ -26,6 +26,17 @@ std::vector<uint32_t> Edges(const TShadowGeometry& g, const D3DXVECTOR3& light) 
     return SilhouetteEdges(g.Vertices.data(), g.Indices.data(), g.Stride, g.Faces(), light);
 }
 
+// A silhouette of whole loops: as many edges start at each vertex as end there.
+void ExpectLoops(const std::vector<uint32_t>& Outline) {
+    EXPECT_GE(Outline.size(), 2u * 3);
+    std::map<uint32_t, int> starts, ends;
+    for (size_t e = 0; e < Outline.size(); e += 2) {
+        ++starts[Outline[e]];
+        ++ends[Outline[e + 1]];
+    }
+    EXPECT_EQ(starts, ends);
+}
+
 TEST(SilhouetteEdges, LitFacesGiveTheirUnsharedEdges) {
     struct Case {
         const char* name;
@@ -393,14 +404,7 @@ TEST_F(ShadowLodTest, AFineClosedMeshBecomesACoarseClosedOneInsideItsBox) {
     // Closed: every edge is run once each way, so each light's silhouette is a set of loops.
     const TShadowEdges edges(static_cast<const uint16_t*>(i), mesh->GetNumFaces());
     for (const D3DXVECTOR3& light : {D3DXVECTOR3(5, 5, 5), D3DXVECTOR3(0, -4, 1)}) {
-        const std::vector<uint32_t> outline = edges.Silhouette(v, sizeof(D3DXVECTOR3), light);
-        EXPECT_GE(outline.size(), 2u * 3);
-        std::map<uint32_t, int> starts, ends;
-        for (size_t e = 0; e < outline.size(); e += 2) {
-            ++starts[outline[e]];
-            ++ends[outline[e + 1]];
-        }
-        EXPECT_EQ(starts, ends);
+        ExpectLoops(edges.Silhouette(v, sizeof(D3DXVECTOR3), light));
     }
     mesh->UnlockIndexBuffer();
     mesh->UnlockVertexBuffer();
@@ -460,14 +464,7 @@ TEST(CoarseShadowEdges, AFineMeshGetsFewerFacesOverItsOwnVertices) {
     EXPECT_LT(edges.FaceCount(), sphere.Faces() / 5);
     EXPECT_LE(edges.VertexLimit(), count);
     // Still closed: the silhouette is a set of loops.
-    const std::vector<uint32_t> outline = edges.Silhouette(sphere.Vertices.data(), sphere.Stride, {5, 5, 5});
-    EXPECT_GE(outline.size(), 2u * 3);
-    std::map<uint32_t, int> starts, ends;
-    for (size_t e = 0; e < outline.size(); e += 2) {
-        ++starts[outline[e]];
-        ++ends[outline[e + 1]];
-    }
-    EXPECT_EQ(starts, ends);
+    ExpectLoops(edges.Silhouette(sphere.Vertices.data(), sphere.Stride, {5, 5, 5}));
 }
 
 TEST(CoarseShadowEdges, WithoutAGridTheFacesCastAsGiven) {
