@@ -28,6 +28,7 @@
 #include "projector.h"
 #include "scene_classes.h"
 #include "scene_factories.h"
+#include "shadow_area.h"
 #include "shadow_quad.h"
 #include "sound_stream.h"
 #include "vcl/colors.h"
@@ -262,6 +263,8 @@ public:
     // ShadowFloor := a little below the lowest world box of the visible objects; none
     // without any.
     void FindShadowFloor();
+    // ShadowArea emptied for the device's current view, projection and viewport.
+    void BeginShadowArea();
     // Texture fonts, sprites and screen texts (the finished ones removed), the overlay
     // lines, then the screen fade (freed when finished).
     bool RenderOverlay();
@@ -563,7 +566,7 @@ public:
     uint8_t RenderFlags = 0; // 1 reflection pass, 2 culling off, 4 mesh option, 8 no env maps,
                              // 16 no normal and height maps, 32 effects off
     bool ShadowsOn = false;
-    // Below every visible object, set by the shadow pass: the shadow volumes end there.
+    // Below every visible object, set by the shadow pass: no shadow volume reaches lower.
     bool ShadowFloorSet = false;
     float ShadowFloor = 0;
     bool RenderPaused = false;
@@ -654,6 +657,8 @@ public:
     std::unique_ptr<TD3DEnvMirror> Mirror;
     // The shadows' darkening quad, while the device is ready.
     std::unique_ptr<TD3DShadowQuad> ShadowQuad;
+    // Where this frame's shadow volumes were drawn: the shadow quad darkens only there.
+    TShadowArea ShadowArea;
     std::unique_ptr<TFEdit> SceneEditor; // only under the debug switch
     TObjectList<TEffectFile> EffectFiles;
     TObjectList<TProjector> Projectors;             // kind 23

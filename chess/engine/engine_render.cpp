@@ -207,8 +207,8 @@ bool TEngine::RenderShadowedScene(uint8_t, uint32_t SkipMask) {
         Mirror->RenderSurface();
     RenderPass(4, SkipMask);
     RenderShadowVolumes();
-    if (ShadowQuad)
-        ShadowQuad->Render();
+    if (ShadowQuad && !ShadowArea.Empty())
+        ShadowQuad->Render(&ShadowArea.Rect());
     Device->SetRenderState(D3DRS_LIGHTING, lighting);
     Device->SetRenderState(D3DRS_STENCILENABLE, FALSE);
     Device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
@@ -240,6 +240,7 @@ bool TEngine::RenderShadowVolumes() {
     Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
     Device->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_INCR);
     FindShadowFloor();
+    BeginShadowArea();
     if (Caps.StencilCaps & D3DSTENCILCAPS_TWOSIDED) {
         Device->SetRenderState(D3DRS_TWOSIDEDSTENCILMODE, TRUE);
         Device->SetRenderState(D3DRS_CCW_STENCILFUNC, D3DCMP_ALWAYS);
@@ -262,6 +263,15 @@ bool TEngine::RenderShadowVolumes() {
     Device->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_GOURAUD);
     Device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
     return true;
+}
+
+void TEngine::BeginShadowArea() {
+    D3DXMATRIX view, projection, viewProjection;
+    D3DVIEWPORT9 viewport{};
+    Device->GetTransform(D3DTS_VIEW, &view);
+    Device->GetTransform(D3DTS_PROJECTION, &projection);
+    Device->GetViewport(&viewport);
+    ShadowArea.Begin(*D3DXMatrixMultiply(&viewProjection, &view, &projection), viewport);
 }
 
 void TEngine::FindShadowFloor() {

@@ -153,8 +153,11 @@ public:
     // else a light object, of that index), built in object coordinates when the light is on
     // and reaches WorldBox, rebuilt when the light moved or ShadowDirty. A point or spot light
     // casts from its position, a directional light from 10,000 units back along its
-    // direction; a directional light reaches everything. The volumes go when no light
-    // casts. False, volumes kept, when the engine has no light at all; else true and
+    // direction; a directional light reaches everything. Once the shadow pass has found the
+    // engine's ShadowFloor, the volume ends a little below the top of what the object stands
+    // on (the highest visible object under its middle reaching at most a quarter of its
+    // height above its base), or at ShadowFloor when it stands on nothing. The volumes go
+    // when no light casts. False, volumes kept, when the engine has no light at all; else true and
     // ShadowDirty cleared.
     bool BuildShadowVolume(const void* Vertices, const uint16_t* Indices, int32_t VertexStride,
                            int32_t FaceCount);

@@ -4,6 +4,8 @@
 #include "engine.h"
 #include "global_math.h"
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -32,6 +34,40 @@ bool FindShadowLight(const TEngine& E, int32_t Index, TShadowLight& Light) {
         return true;
     }
     return false;
+}
+
+// What a caster stands on may reach this much of the caster's height above its base.
+constexpr float kSupportReach = 0.25f;
+// The volume ends this much of the caster's height below what it stands on.
+constexpr float kSupportMargin = 0.1f;
+
+// The height at which the caster's volume ends: a little below the top of what it stands on
+// (the highest visible object under its middle that does not reach above its base), so that
+// the volume spares the screen its run through the objects below, which that support hides.
+// The engine's floor below everything when the caster stands on nothing.
+float ShadowFloorUnder(const TEngine& E, const TRenderobject& Caster) {
+    const TBoundBox& own = Caster.WorldBox;
+    const D3DXVECTOR3 middle = (own.Min + own.Max) * 0.5f;
+    const float height = own.Max.y - own.Min.y;
+    bool found = false;
+    float top = 0;
+    const auto consider = [&](const TRenderobject& Object) {
+        const TBoundBox& box = Object.WorldBox;
+        if (&Object != &Caster && Object.Visible && middle.x >= box.Min.x && middle.x <= box.Max.x &&
+            middle.z >= box.Min.z && middle.z <= box.Max.z &&
+            box.Max.y <= own.Min.y + height * kSupportReach && (!found || box.Max.y > top)) {
+            top = box.Max.y;
+            found = true;
+        }
+        return true;
+    };
+    E.Terrains.ForEachUsed(consider);
+    E.XObjects.ForEachUsed(consider);
+    E.MD2Objects.ForEachUsed(consider);
+    E.SimpleObjects.ForEachUsed(consider);
+    if (!found)
+        return E.ShadowFloor;
+    return std::max(E.ShadowFloor, std::min(top, own.Min.y) - height * kSupportMargin);
 }
 
 } // namespace
@@ -74,11 +110,13 @@ bool TRenderobject::CastFromShadowLight(bool Geometry, const TVolumeBuild& Build
             d3d::D3DXVec3TransformCoord(&local, &from, &InvWorldMatrix);
             TD3DShadowVolume& volume = *ShadowVolumes.front();
             volume.SetWorld(WorldMatrix);
-            // The world's plane y = ShadowFloor in object coordinates.
-            volume.Floor = Engine->ShadowFloorSet
-                               ? D3DXPLANE(WorldMatrix._12, WorldMatrix._22, WorldMatrix._32,
-                                           WorldMatrix._42 - Engine->ShadowFloor)
-                               : D3DXPLANE(0, 0, 0, 0);
+            // The world's plane y = floor in object coordinates.
+            volume.Floor = D3DXPLANE(0, 0, 0, 0);
+            if (Engine->ShadowFloorSet) {
+                const float floor = ShadowFloorUnder(*Engine, *this);
+                volume.Floor =
+                    D3DXPLANE(WorldMatrix._12, WorldMatrix._22, WorldMatrix._32, WorldMatrix._42 - floor);
+            }
             Build(volume, local);
             volume.Visible = true;
         }
@@ -98,8 +136,11 @@ int32_t TRenderobject::RenderShadowVolume() {
     if (Wireframe)
         device->SetRenderState(d3d::D3DRS_FILLMODE, d3d::D3DFILL_WIREFRAME);
     int32_t drawn = 0;
-    for (const auto& volume : ShadowVolumes)
+    for (const auto& volume : ShadowVolumes) {
         drawn += volume->Render();
+        if (volume->Visible && volume->Mesh)
+            Engine->ShadowArea.Add(volume->Bounds, volume->World);
+    }
     if (Wireframe)
         device->SetRenderState(d3d::D3DRS_FILLMODE, d3d::D3DFILL_SOLID);
     return drawn;

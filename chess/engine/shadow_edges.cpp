@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 
 namespace engine {
@@ -40,20 +41,24 @@ TShadowEdges::TShadowEdges(const uint16_t* Indices, uint32_t FaceCount, const st
     struct TEntry {
         uint64_t Key;
         uint32_t Owner; // face * 3 + side
+        bool Reversed;  // the face runs the edge from its higher welded end
     };
     std::vector<TEntry> entries(corners_.size());
     for (uint32_t i = 0; i < entries.size(); ++i) {
         const uint32_t face = i / 3, side = i % 3;
-        entries[i] = {EdgeKey(welded(corners_[i]), welded(corners_[face * 3 + (side + 1) % 3])), i};
+        const uint32_t from = welded(corners_[i]), to = welded(corners_[face * 3 + (side + 1) % 3]);
+        entries[i] = {EdgeKey(from, to), i, from > to};
     }
     std::sort(entries.begin(), entries.end(), [](const TEntry& a, const TEntry& b) {
         return a.Key != b.Key ? a.Key < b.Key : a.Owner < b.Owner;
     });
     owners_.reserve(entries.size());
+    reversed_.reserve(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
         if (i == 0 || entries[i].Key != entries[i - 1].Key)
             edgeStart_.push_back(uint32_t(i));
         owners_.push_back(entries[i].Owner);
+        reversed_.push_back(entries[i].Reversed);
     }
     edgeStart_.push_back(uint32_t(owners_.size()));
 }
@@ -83,17 +88,21 @@ std::vector<uint32_t> TShadowEdges::Silhouette(const void* Vertices, uint32_t St
             LitFaces->insert(LitFaces->end(), &corners_[face * 3], &corners_[face * 3] + 3);
     }
     for (size_t edge = 0; edge + 1 < edgeStart_.size(); ++edge) {
-        uint32_t count = 0, last = 0;
+        // Lit faces that run the edge both ways cancel; what is left extrudes in the way of
+        // the faces left over, once for each.
+        int32_t net = 0;
+        uint32_t forward = 0, backward = 0;
         for (uint32_t i = edgeStart_[edge]; i < edgeStart_[edge + 1]; ++i)
             if (lit[owners_[i] / 3]) {
-                ++count;
-                last = owners_[i];
+                net += reversed_[i] ? -1 : 1;
+                (reversed_[i] ? backward : forward) = owners_[i];
             }
-        if (count % 2 == 0)
-            continue;
-        const uint32_t face = last / 3, side = last % 3;
-        edges.push_back(corners_[last]);
-        edges.push_back(corners_[face * 3 + (side + 1) % 3]);
+        const uint32_t owner = net > 0 ? forward : backward;
+        const uint32_t face = owner / 3, side = owner % 3;
+        for (int32_t n = 0; n < std::abs(net); ++n) {
+            edges.push_back(corners_[owner]);
+            edges.push_back(corners_[face * 3 + (side + 1) % 3]);
+        }
     }
     return edges;
 }

@@ -24,8 +24,10 @@ public:
     // ends meet. Indices the map does not reach stay as they are.
     TShadowEdges(const uint16_t* Indices, uint32_t FaceCount, const std::vector<uint32_t>& Weld = {});
 
-    // The edges that lit faces own an odd number of times, as pairs of vertex indices in the
-    // winding of the last lit face that owns them. A face turned towards Light (object
+    // The edges of the lit faces that other lit faces do not cancel by running them the other
+    // way, as pairs of vertex indices in the winding of a lit face left over: an edge left
+    // over twice the same way comes twice, so that the volume counts as if every lit face
+    // cast alone. A face turned towards Light (object
     // coordinates) or seen edge-on is lit; positions are read from Vertices, each starting a
     // vertex Stride bytes long. Vertices must hold VertexLimit() vertices.
     // LitFaces, when given, receives the three vertex indices of every lit face.
@@ -46,6 +48,7 @@ private:
     std::vector<uint32_t> corners_;   // three vertex indices per face, as given
     std::vector<uint32_t> edgeStart_; // per edge, its first entry in owners_; one more at the end
     std::vector<uint32_t> owners_;    // face * 3 + side, ascending by face within an edge
+    std::vector<uint8_t> reversed_;   // per owner: it runs the edge from the higher welded end
     uint32_t vertexLimit_ = 0;
     uint64_t version_ = 0;
 };

@@ -23,9 +23,11 @@ struct TCoarseMesh {
     std::vector<uint16_t> Indices;
 };
 
-// The faces over merged corners: collapsed ones dropped, a face kept once, and faces over
-// the same three corners in both windings (a sliver with no inside) dropped altogether.
-std::vector<uint16_t> MergedFaces(const std::vector<uint16_t>& Indices, const std::vector<uint32_t>& Group) {
+// The faces over merged corners: collapsed ones dropped, a face kept once, and with
+// DropBackToBack faces over the same three corners in both windings (a sliver with no inside)
+// dropped altogether.
+std::vector<uint16_t> MergedFaces(const std::vector<uint16_t>& Indices, const std::vector<uint32_t>& Group,
+                                  bool DropBackToBack) {
     std::map<std::array<uint32_t, 3>, int> windings; // sorted corners -> 1 one way, 2 the other, 3 both
     std::vector<std::array<uint32_t, 3>> faces;
     for (size_t f = 0; f + 2 < Indices.size(); f += 3) {
@@ -48,49 +50,68 @@ std::vector<uint16_t> MergedFaces(const std::vector<uint16_t>& Indices, const st
         std::array<uint32_t, 3> key = c;
         if (key[1] > key[2])
             std::swap(key[1], key[2]);
-        if (windings[key] != 3)
+        if (!DropBackToBack || windings[key] != 3)
             out.insert(out.end(), {uint16_t(c[0]), uint16_t(c[1]), uint16_t(c[2])});
     }
     return out;
 }
 
-bool Coarsen(const uint8_t* Vertices, uint32_t Stride, uint32_t VertexCount, const uint16_t* Indices,
-             uint32_t IndexCount, uint32_t Cells, TCoarseMesh& Out) {
+std::vector<D3DXVECTOR3> PositionsOf(const uint8_t* Vertices, uint32_t Stride, uint32_t VertexCount) {
     std::vector<D3DXVECTOR3> positions(VertexCount);
     for (uint32_t v = 0; v < VertexCount; ++v)
         std::memcpy(&positions[v], Vertices + size_t(Stride) * v, sizeof(D3DXVECTOR3));
-    D3DXVECTOR3 low = positions[0], high = positions[0];
-    for (const D3DXVECTOR3& p : positions)
+    return positions;
+}
+
+// The vertices grouped by the cell of a grid of Cells cells along the longest side of their
+// box that each falls into: Group[v] per vertex, and per group the sum of its positions and
+// its size. False for a box without extent.
+struct TGridGroups {
+    std::vector<uint32_t> Group, Count;
+    std::vector<D3DXVECTOR3> Sum;
+};
+
+bool GroupOnGrid(const std::vector<D3DXVECTOR3>& Positions, uint32_t Cells, TGridGroups& Out) {
+    if (Positions.empty())
+        return false;
+    D3DXVECTOR3 low = Positions[0], high = Positions[0];
+    for (const D3DXVECTOR3& p : Positions)
         ExtendBox(low, high, p);
     const float longest = std::max({high.x - low.x, high.y - low.y, high.z - low.z});
     if (!(longest > 0))
         return false;
     const float cell = longest / float(Cells);
     std::unordered_map<uint64_t, uint32_t> groupOfCell;
-    std::vector<uint32_t> group(VertexCount);
-    std::vector<D3DXVECTOR3> sums;
-    std::vector<uint32_t> counts;
-    for (uint32_t v = 0; v < VertexCount; ++v) {
+    Out.Group.resize(Positions.size());
+    for (uint32_t v = 0; v < Positions.size(); ++v) {
         const auto at = [&](float p, float origin) {
             return uint64_t(std::min<float>((p - origin) / cell, 0xFFFFF));
         };
         const uint64_t key =
-            at(positions[v].x, low.x) << 42 | at(positions[v].y, low.y) << 21 | at(positions[v].z, low.z);
-        const auto [found, made] = groupOfCell.emplace(key, uint32_t(sums.size()));
+            at(Positions[v].x, low.x) << 42 | at(Positions[v].y, low.y) << 21 | at(Positions[v].z, low.z);
+        const auto [found, made] = groupOfCell.emplace(key, uint32_t(Out.Sum.size()));
         if (made) {
-            sums.push_back({0, 0, 0});
-            counts.push_back(0);
+            Out.Sum.push_back({0, 0, 0});
+            Out.Count.push_back(0);
         }
-        group[v] = found->second;
-        sums[found->second] += positions[v];
-        ++counts[found->second];
+        Out.Group[v] = found->second;
+        Out.Sum[found->second] += Positions[v];
+        ++Out.Count[found->second];
     }
-    Out.Indices = MergedFaces(std::vector<uint16_t>(Indices, Indices + IndexCount), group);
+    return true;
+}
+
+bool Coarsen(const uint8_t* Vertices, uint32_t Stride, uint32_t VertexCount, const uint16_t* Indices,
+             uint32_t IndexCount, uint32_t Cells, TCoarseMesh& Out) {
+    TGridGroups groups;
+    if (!GroupOnGrid(PositionsOf(Vertices, Stride, VertexCount), Cells, groups))
+        return false;
+    Out.Indices = MergedFaces(std::vector<uint16_t>(Indices, Indices + IndexCount), groups.Group, true);
     if (Out.Indices.empty() || Out.Indices.size() >= IndexCount)
         return false;
-    Out.Positions.resize(sums.size());
-    for (size_t g = 0; g < sums.size(); ++g)
-        Out.Positions[g] = sums[g] * (1.0f / float(counts[g]));
+    Out.Positions.resize(groups.Sum.size());
+    for (size_t g = 0; g < groups.Sum.size(); ++g)
+        Out.Positions[g] = groups.Sum[g] * (1.0f / float(groups.Count[g]));
     return true;
 }
 
@@ -137,6 +158,39 @@ bool CoarsenShadowMesh(ID3DXMesh*& Mesh, uint32_t Cells) {
     Mesh->Release();
     Mesh = out;
     return true;
+}
+
+TShadowEdges CoarseShadowEdges(const std::vector<const void*>& Poses, uint32_t Stride, uint32_t VertexCount,
+                               const uint16_t* Indices, uint32_t FaceCount, uint32_t Cells) {
+    const bool inRange = Indices && std::all_of(Indices, Indices + size_t(FaceCount) * 3,
+                                                [VertexCount](uint16_t i) { return i < VertexCount; });
+    if (!inRange || Cells == 0 || Poses.empty() || VertexCount == 0)
+        return TShadowEdges(Indices, FaceCount);
+    // Vertices stay together only where every pose has them in one cell.
+    std::vector<uint32_t> group(VertexCount, 0);
+    for (const void* pose : Poses) {
+        TGridGroups cells;
+        if (!pose)
+            return TShadowEdges(Indices, FaceCount);
+        if (!GroupOnGrid(PositionsOf(static_cast<const uint8_t*>(pose), Stride, VertexCount), Cells, cells))
+            continue; // all at one point: this pose parts nothing
+        std::unordered_map<uint64_t, uint32_t> refined;
+        for (uint32_t v = 0; v < VertexCount; ++v)
+            group[v] = refined.emplace(uint64_t(group[v]) << 32 | cells.Group[v], uint32_t(refined.size()))
+                           .first->second;
+    }
+    // Each group stands at its first vertex: the faces then index the mesh's own vertices.
+    std::vector<uint32_t> firstOfGroup(VertexCount, ~uint32_t(0)), first(VertexCount);
+    for (uint32_t v = 0; v < VertexCount; ++v) {
+        if (firstOfGroup[group[v]] == ~uint32_t(0))
+            firstOfGroup[group[v]] = v;
+        first[v] = firstOfGroup[group[v]];
+    }
+    const std::vector<uint16_t> faces =
+        MergedFaces(std::vector<uint16_t>(Indices, Indices + size_t(FaceCount) * 3), first, false);
+    if (faces.empty())
+        return TShadowEdges(Indices, FaceCount);
+    return TShadowEdges(faces.data(), uint32_t(faces.size() / 3));
 }
 
 } // namespace engine

@@ -69,17 +69,23 @@ bool TD3DShadowQuad::MakeVertices() {
     backBuffer->Release();
     if (FAILED(described))
         return false;
+    whole_ = {0, 0, int32_t(desc.Width), int32_t(desc.Height)};
+    return PlaceVertices(whole_);
+}
+
+bool TD3DShadowQuad::PlaceVertices(const TScreenRect& Area) {
     void* bytes = nullptr;
     if (FAILED(VertexBuffer->Lock(0, 0, &bytes, 0)))
         return false;
-    const float w = float(desc.Width), h = float(desc.Height);
+    const float l = float(Area.Left), t = float(Area.Top), r = float(Area.Right), b = float(Area.Bottom);
     const D3DCOLOR black = D3DCOLOR(Intensity) << 24;
     auto* v = static_cast<TQuadVertex*>(bytes);
-    v[0] = {0, h, 0, 1, black};
-    v[1] = {0, 0, 0, 1, black};
-    v[2] = {w, h, 0, 1, black};
-    v[3] = {w, 0, 0, 1, black};
+    v[0] = {l, b, 0, 1, black};
+    v[1] = {l, t, 0, 1, black};
+    v[2] = {r, b, 0, 1, black};
+    v[3] = {r, t, 0, 1, black};
     VertexBuffer->Unlock();
+    placed_ = Area;
     return true;
 }
 
@@ -104,8 +110,11 @@ IDirect3DStateBlock9* TD3DShadowQuad::RecordStates() {
     return block;
 }
 
-void TD3DShadowQuad::Render() {
+void TD3DShadowQuad::Render(const TScreenRect* Area) {
     if (!VertexBuffer || !DrawStates || !SavedStates)
+        return;
+    const TScreenRect& area = Area ? *Area : whole_;
+    if (area != placed_ && !PlaceVertices(area))
         return;
     SavedStates->Capture();
     DrawStates->Apply();

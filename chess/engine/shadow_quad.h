@@ -4,6 +4,8 @@
 // before the device is reset (Release) and come back after it (Build).
 #pragma once
 
+#include "shadow_area.h"
+
 #include "d3d/d3d.h"
 
 #include <cstdint>
@@ -28,9 +30,10 @@ public:
     // Intensity := Value and the quad built again: a shadowed pixel keeps
     // 1 - Value / 255 of its colour.
     void SetIntensity(uint8_t Value);
-    // Darkens the pixels whose stencil value is at least 1; the caller's values of the
-    // quad's states are put back afterwards. Nothing while the quad is released.
-    void Render();
+    // Darkens the pixels whose stencil value is at least 1, within Area when given (else the
+    // whole back buffer); the caller's values of the quad's states are put back afterwards.
+    // Nothing while the quad is released.
+    void Render(const TScreenRect* Area = nullptr);
     // Lets go of the vertex buffer and both state blocks (device lost).
     void Release();
 
@@ -41,9 +44,12 @@ public:
 
 private:
     bool MakeVertices();
+    // The vertices over Area; false when they cannot be written.
+    bool PlaceVertices(const TScreenRect& Area);
     d3d::IDirect3DStateBlock9* RecordStates();
 
     d3d::IDirect3DDevice9* device_;
+    TScreenRect whole_, placed_; // the back buffer, and where the vertices stand
 };
 
 } // namespace engine

@@ -152,10 +152,13 @@ void TD3DShadowVolume::MakeMesh(const void* Vertices, uint32_t Stride, const std
     // Near points first, their far points after them in the same order.
     auto* positions = static_cast<D3DXVECTOR3*>(vertexData);
     const uint32_t far = uint32_t(corners.size());
+    Bounds = {PositionAt(Vertices, Stride, corners[0]), PositionAt(Vertices, Stride, corners[0])};
     for (uint32_t i = 0; i < far; ++i) {
         const D3DXVECTOR3 p = PositionAt(Vertices, Stride, corners[i]);
         positions[i] = p;
         positions[far + i] = FarPoint(p, LightPosition);
+        ExtendBox(Bounds.Min, Bounds.Max, p);
+        ExtendBox(Bounds.Min, Bounds.Max, positions[far + i]);
     }
     const auto putIndex = [&](int32_t at, uint32_t value) {
         if (options & D3DXMESH_32BIT)

@@ -43,8 +43,8 @@ public:
     bool Build(const void* Vertices, const uint16_t* Indices, uint32_t Stride, uint32_t FaceCount,
                const D3DXVECTOR3& LightPosition, bool Force);
     // Draws the volume with World and the device's current stencil and blend states. Its
-    // vertex count (VertexCount without a mesh); 0 and nothing drawn when not Visible or
-    // without a device.
+    // vertex count (VertexCount without a mesh, nothing drawn); 0 and nothing drawn when not
+    // Visible or without a device.
     int32_t Render();
 
     // The plane (object coordinates) below everything the shadow can fall on; all zero for
@@ -54,6 +54,8 @@ public:
 
     int32_t VertexCount = 0; // written by the last build: four per extruded edge
     int32_t IndexCount = 0;
+    // Around the mesh's vertices (object coordinates); written by the last build that made a mesh.
+    TBoundBox Bounds{};
     D3DXMATRIX World, InverseWorld;
     D3DXVECTOR3 LastLight{0, 0, 0};
     d3d::ID3DXMesh* Mesh = nullptr; // owned reference; positions only

@@ -287,6 +287,82 @@ TEST_F(ShadowTest, RenderShadowVolumeDrawsOnlyWhatCasts) {
     engine->Device->EndScene();
 }
 
+TEST_F(ShadowTest, TheVolumeEndsJustBelowWhatTheCasterStandsOn) {
+    Start();
+    AddLight({0, 5, 0});
+    // A caster one unit tall standing at y = 1, on a board whose top is y = 1 unless a case
+    // moves it; the engine's floor lies far below.
+    Caster& board = AddCaster();
+    Caster& caster = AddCaster();
+    struct Case {
+        const char* name;
+        float boardTop;
+        D3DXVECTOR3 at;
+        bool boardVisible;
+        float floor;
+    };
+    for (const Case& c : {Case{"standing on the board", 1, {0, 1, 0}, true, 0.9f},
+                          Case{"sunk a little into the board", 1.2f, {0, 1, 0}, true, 0.9f},
+                          Case{"the board reaching far up", 1.5f, {0, 1, 0}, true, -5},
+                          Case{"beside the board", 1, {6, 1, 0}, true, -5},
+                          Case{"the board hidden", 1, {0, 1, 0}, false, -5}}) {
+        SCOPED_TRACE(c.name);
+        board.LocalBox = {{-4, 0, -4}, {4, c.boardTop, 4}};
+        board.Visible = c.boardVisible;
+        board.UpdateMatrix();
+        caster.LocalBox = {{-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}};
+        caster.SetPosition(c.at);
+        engine->ShadowFloorSet = true;
+        engine->ShadowFloor = -5;
+        caster.ShadowDirty = true;
+        ASSERT_TRUE(caster.CastsShadow());
+        ASSERT_NE(caster.Volume(), nullptr);
+        // The world's plane y = floor in the caster's coordinates (it is only moved).
+        const D3DXPLANE floor = caster.Volume()->Floor;
+        EXPECT_EQ(floor.b, 1.0f);
+        EXPECT_NEAR(c.at.y - floor.d, c.floor, 1e-5f);
+    }
+}
+
+TEST(ShadowArea, HoldsTheScreenRectanglesOfTheBoxesAdded) {
+    // The eye at z = -10 looking at the origin, a right angle across the 800 x 600 viewport.
+    D3DXMATRIX view, projection, viewProjection, identity;
+    const D3DXVECTOR3 eye(0, 0, -10), at(0, 0, 0), up(0, 1, 0);
+    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+    D3DXMatrixPerspectiveFovLH(&projection, 3.14159265f / 2, 800.0f / 600.0f, 1, 100);
+    D3DXMatrixMultiply(&viewProjection, &view, &projection);
+    D3DXMatrixIdentity(&identity);
+    D3DVIEWPORT9 viewport{};
+    viewport.Width = 800;
+    viewport.Height = 600;
+    const TBoundBox middle{{-1, -1, -1}, {1, 1, 1}}, right{{3, -1, -1}, {4, 1, 1}};
+    struct Case {
+        const char* name;
+        std::vector<TBoundBox> boxes;
+        TScreenRect rect; // empty for none
+    };
+    // The unit cube's near face (z = -1, 9 from the eye) spans 300 / 9 pixels each way.
+    for (const Case& c :
+         {Case{"nothing", {}, {}}, Case{"one box in the middle", {middle}, {365, 265, 435, 335}},
+          Case{"two boxes", {middle, right}, {365, 265, 535, 335}},
+          Case{"off to the side", {{{500, -1, -1}, {501, 1, 1}}}, {}},
+          Case{"through the eye's plane", {{{-1, -1, -20}, {1, 1, 1}}}, {0, 0, 800, 600}},
+          Case{"behind the eye", {{{-1, -1, -30}, {1, 1, -20}}}, {0, 0, 800, 600}}}) {
+        SCOPED_TRACE(c.name);
+        TShadowArea area;
+        area.Begin(viewProjection, viewport);
+        for (const TBoundBox& box : c.boxes)
+            area.Add(box, identity);
+        EXPECT_EQ(area.Empty(), c.rect.Right == 0);
+        if (!area.Empty()) {
+            EXPECT_NEAR(area.Rect().Left, c.rect.Left, 2);
+            EXPECT_NEAR(area.Rect().Top, c.rect.Top, 2);
+            EXPECT_NEAR(area.Rect().Right, c.rect.Right, 2);
+            EXPECT_NEAR(area.Rect().Bottom, c.rect.Bottom, 2);
+        }
+    }
+}
+
 // ---- the darkening quad
 
 struct QuadVertex {
@@ -384,6 +460,35 @@ TEST_F(ShadowTest, TwoSidedStencilCountsEachVolumeInOneDrawThenTheQuadDarkens) {
     EXPECT_EQ(RenderState(D3DRS_ALPHABLENDENABLE), DWORD(FALSE));
     EXPECT_EQ(RenderState(D3DRS_CULLMODE), DWORD(D3DCULL_CCW));
     EXPECT_EQ(RenderState(D3DRS_TWOSIDEDSTENCILMODE), DWORD(FALSE));
+}
+
+TEST_F(ShadowTest, TheQuadDarkensOnlyWhereVolumesWereDrawn) {
+    Start(); // 800 x 600, the eye at the origin looking along z
+    AddLight({0, 3, 10});
+    Caster& caster = AddCaster();
+    caster.SetPosition({0, 0, 10});
+    ASSERT_TRUE(engine->SetShadows(true));
+    engine->Render();
+    ASSERT_FALSE(engine->ShadowArea.Empty());
+    const TScreenRect area = engine->ShadowArea.Rect();
+    EXPECT_GE(area.Left, 0);
+    EXPECT_GE(area.Top, 0);
+    EXPECT_LE(area.Right, 800);
+    EXPECT_LE(area.Bottom, 600);
+    EXPECT_LT((area.Right - area.Left) * (area.Bottom - area.Top), 800 * 600 / 4)
+        << "one small square's shadow";
+    const std::vector<QuadVertex> corners = QuadVertices(*engine->ShadowQuad);
+    ASSERT_EQ(corners.size(), 4u);
+    for (const QuadVertex& v : corners) {
+        EXPECT_TRUE(v.x == float(area.Left) || v.x == float(area.Right));
+        EXPECT_TRUE(v.y == float(area.Top) || v.y == float(area.Bottom));
+    }
+
+    caster.CastShadow = false;
+    Device().ClearRecords();
+    engine->Render();
+    EXPECT_TRUE(engine->ShadowArea.Empty());
+    EXPECT_TRUE(Device().Draws.empty()) << "no volume, so no quad";
 }
 
 TEST_F(ShadowTest, WithoutTwoSidedStencilEachVolumeDrawsTwiceWithOppositeCulling) {

@@ -26,6 +26,17 @@ std::vector<uint32_t> Edges(const TShadowGeometry& g, const D3DXVECTOR3& light) 
     return SilhouetteEdges(g.Vertices.data(), g.Indices.data(), g.Stride, g.Faces(), light);
 }
 
+// A silhouette of whole loops: as many edges start at each vertex as end there.
+void ExpectLoops(const std::vector<uint32_t>& Outline) {
+    EXPECT_GE(Outline.size(), 2u * 3);
+    std::map<uint32_t, int> starts, ends;
+    for (size_t e = 0; e < Outline.size(); e += 2) {
+        ++starts[Outline[e]];
+        ++ends[Outline[e + 1]];
+    }
+    EXPECT_EQ(starts, ends);
+}
+
 TEST(SilhouetteEdges, LitFacesGiveTheirUnsharedEdges) {
     struct Case {
         const char* name;
@@ -173,6 +184,35 @@ TEST(ShadowEdges, AWeldJoinsFacesWhoseCornersAreSplit) {
     }
     EXPECT_EQ(apart.Silhouette(split.Vertices.data(), split.Stride, light).size(), 6u * 3 * 2)
         << "unwelded, every lit triangle keeps its three edges";
+}
+
+TEST(ShadowEdges, LitFacesCancelOnlyWhereTheyRunAnEdgeBothWays) {
+    // Two triangles on the edge a-b, lit from above unless turned down. The edge casts as
+    // often as the faces would cast it each alone, less the pairs that run it both ways.
+    const D3DXVECTOR3 up(0, 1, 0), down(0, -1, 0), light(0.5f, 5, 0.2f);
+    struct Case {
+        const char* name;
+        D3DXVECTOR3 second; // the second face's third corner
+        D3DXVECTOR3 facing; // which way the second face looks
+        int edgeCount;      // how often a-b is extruded
+        uint32_t edges;
+    };
+    for (const Case& c : {Case{"neighbours, both lit", {0.5f, 0, -1}, up, 0, 4},
+                          Case{"neighbours, one lit", {0.5f, 0, -1}, down, 1, 3},
+                          Case{"stacked, both lit", {0.5f, 0, 0.5f}, up, 2, 6}}) {
+        SCOPED_TRACE(c.name);
+        TShadowGeometry g;
+        const uint16_t a = g.Add({0, 0, 0}), b = g.Add({1, 0, 0});
+        g.Face(a, b, g.Add({0.5f, 0, 1}), up);
+        g.Face(a, b, g.Add(c.second), c.facing);
+        const std::vector<uint32_t> outline =
+            TShadowEdges(g.Indices.data(), g.Faces()).Silhouette(g.Vertices.data(), g.Stride, light);
+        EXPECT_EQ(outline.size(), c.edges * 2);
+        int shared = 0;
+        for (size_t e = 0; e < outline.size(); e += 2)
+            shared += std::min(outline[e], outline[e + 1]) == a && std::max(outline[e], outline[e + 1]) == b;
+        EXPECT_EQ(shared, c.edgeCount);
+    }
 }
 
 TEST(ShadowEdges, NoFacesOrNoVerticesGiveNoSilhouette) {
@@ -364,14 +404,7 @@ TEST_F(ShadowLodTest, AFineClosedMeshBecomesACoarseClosedOneInsideItsBox) {
     // Closed: every edge is run once each way, so each light's silhouette is a set of loops.
     const TShadowEdges edges(static_cast<const uint16_t*>(i), mesh->GetNumFaces());
     for (const D3DXVECTOR3& light : {D3DXVECTOR3(5, 5, 5), D3DXVECTOR3(0, -4, 1)}) {
-        const std::vector<uint32_t> outline = edges.Silhouette(v, sizeof(D3DXVECTOR3), light);
-        EXPECT_GE(outline.size(), 2u * 3);
-        std::map<uint32_t, int> starts, ends;
-        for (size_t e = 0; e < outline.size(); e += 2) {
-            ++starts[outline[e]];
-            ++ends[outline[e + 1]];
-        }
-        EXPECT_EQ(starts, ends);
+        ExpectLoops(edges.Silhouette(v, sizeof(D3DXVECTOR3), light));
     }
     mesh->UnlockIndexBuffer();
     mesh->UnlockVertexBuffer();
@@ -390,6 +423,70 @@ TEST_F(ShadowLodTest, AMeshThatCannotGetCoarserOrHasWideIndicesStaysAsItIs) {
         EXPECT_EQ(mesh, before);
         EXPECT_EQ(mesh->GetNumFaces(), 12u);
         mesh->Release();
+    }
+}
+
+TEST(CoarseShadowEdges, CornersMeetOnlyWhereEveryPoseHasThemTogether) {
+    // A square of two triangles with corners of their own (six vertices); in the second
+    // pose the two triangles come apart along their diagonal, or stay together.
+    TShadowGeometry rest;
+    for (const D3DXVECTOR3& p : {D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, 0, 1), D3DXVECTOR3(1, 0, 1),
+                                 D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(1, 0, 1), D3DXVECTOR3(1, 0, 0)})
+        rest.Add(p);
+    rest.Indices = {0, 1, 2, 3, 4, 5};
+    TShadowGeometry apart = rest;
+    apart.Vertices[3] += D3DXVECTOR3(0.5f, 0, -0.5f);
+    apart.Vertices[4] += D3DXVECTOR3(0.5f, 0, -0.5f);
+    apart.Vertices[5] += D3DXVECTOR3(0.5f, 0, -0.5f);
+    const D3DXVECTOR3 light(0.5f, 5, 0.5f);
+    ASSERT_EQ(Edges(rest, light).size(), 6u * 2) << "as given, the diagonal is cast twice";
+    struct Case {
+        const char* name;
+        std::vector<const void*> poses;
+        uint32_t edges;
+    };
+    for (const Case& c : {Case{"one pose", {rest.Vertices.data()}, 4},
+                          Case{"the same pose twice", {rest.Vertices.data(), rest.Vertices.data()}, 4},
+                          Case{"a pose that parts them", {rest.Vertices.data(), apart.Vertices.data()}, 6}}) {
+        SCOPED_TRACE(c.name);
+        const TShadowEdges edges =
+            CoarseShadowEdges(c.poses, rest.Stride, 6, rest.Indices.data(), rest.Faces(), WeldShadowCells);
+        EXPECT_EQ(edges.Silhouette(rest.Vertices.data(), rest.Stride, light).size(), c.edges * 2);
+        EXPECT_LE(edges.VertexLimit(), 6u);
+    }
+}
+
+TEST(CoarseShadowEdges, AFineMeshGetsFewerFacesOverItsOwnVertices) {
+    const TShadowGeometry sphere = BumpySphere(40, 60);
+    const uint32_t count = uint32_t(sphere.Vertices.size());
+    const TShadowEdges edges = CoarseShadowEdges({sphere.Vertices.data()}, sphere.Stride, count,
+                                                 sphere.Indices.data(), sphere.Faces(), 8);
+    EXPECT_LT(edges.FaceCount(), sphere.Faces() / 5);
+    EXPECT_LE(edges.VertexLimit(), count);
+    // Still closed: the silhouette is a set of loops.
+    ExpectLoops(edges.Silhouette(sphere.Vertices.data(), sphere.Stride, {5, 5, 5}));
+}
+
+TEST(CoarseShadowEdges, WithoutAGridTheFacesCastAsGiven) {
+    const TShadowGeometry cube = testing::Cube();
+    const uint32_t count = uint32_t(cube.Vertices.size());
+    std::vector<uint16_t> beyond = cube.Indices;
+    beyond[4] = uint16_t(count);
+    struct Case {
+        const char* name;
+        std::vector<const void*> poses;
+        const std::vector<uint16_t>* indices;
+        uint32_t cells;
+    };
+    for (const Case& c : {Case{"an index beyond the vertices", {cube.Vertices.data()}, &beyond, 4},
+                          Case{"no cells", {cube.Vertices.data()}, &cube.Indices, 0},
+                          Case{"a missing pose", {cube.Vertices.data(), nullptr}, &cube.Indices, 4},
+                          Case{"no pose", {}, &cube.Indices, 4}}) {
+        SCOPED_TRACE(c.name);
+        const TShadowEdges edges =
+            CoarseShadowEdges(c.poses, cube.Stride, count, c.indices->data(), 12, c.cells);
+        EXPECT_EQ(edges.FaceCount(), 12u);
+        EXPECT_EQ(edges.VertexLimit(), *std::max_element(c.indices->begin(), c.indices->end()) + 1u);
     }
 }
 

@@ -30,11 +30,6 @@ IDirect3DDevice9* Device() {
 }
 
 // The optimisation of the mesh library, keeping the reference in Mesh.
-// Shadow meshes of more faces are made coarse, on a grid of this many cells along their
-// longest side.
-constexpr DWORD kFineShadowFaces = 2000;
-constexpr uint32_t kCoarseShadowCells = 24;
-
 void Optimize(TRef<ID3DXMesh>& Mesh, uint16_t Flags, float Ratio) {
     ID3DXMesh* mesh = Mesh.Detach();
     engine::OptimizeMesh(mesh, Flags, Ratio);
@@ -165,9 +160,9 @@ bool TD3DMesh::BuildShadowMesh(float Detail) {
         return false;
     Optimize(ShadowMesh, 5, Detail);
     // A finely made model (a piece turned with many segments) casts from a coarse copy.
-    if (ShadowMesh->GetNumFaces() > kFineShadowFaces) {
+    if (ShadowMesh->GetNumFaces() > engine::FineShadowFaces) {
         ID3DXMesh* coarse = ShadowMesh.Detach();
-        engine::CoarsenShadowMesh(coarse, kCoarseShadowCells);
+        engine::CoarsenShadowMesh(coarse, engine::CoarseShadowCells);
         *ShadowMesh.Out() = coarse;
     }
     ShadowEdges = engine::ShadowEdgesOfMesh(ShadowMesh.Get());

@@ -5,6 +5,7 @@
 #include "engine/global_math.h"
 #include "engine/global_mesh.h"
 #include "engine/pak_directory.h"
+#include "engine/shadow_lod.h"
 
 #include "d3d/d3dx_mesh.h"
 #include "d3d/d3dx_xmesh.h"
@@ -189,22 +190,25 @@ void TQuakeModel::BuildFrame(int32_t FrameIndex) {
     });
 }
 
+static_assert(sizeof(TModelTriangle) == 3 * sizeof(TTangentVertex),
+              "a frame's corners lie one after another");
+
 const engine::TShadowEdges& TQuakeModel::ShadowEdges() {
     engine::TShadowEdges& edges = WeldShadowMesh ? weldedEdges_ : unweldedEdges_;
     if (!edges.Empty() || !CanDraw())
         return edges;
-    // The mesh's vertices run 0, 1, 2, ... three per triangle; welded, the corners made from
-    // one vertex of the file meet.
-    std::vector<uint16_t> indices(size_t(Header.NumTris) * 3);
+    // The mesh's vertices run 0, 1, 2, ... three per triangle, as the frames hold them. Welded,
+    // the volume casts from a coarse copy that keeps together only what every frame keeps
+    // together; unwelded, only corners that lie at one place in every frame meet, which
+    // leaves the volume's count as if each triangle cast alone.
+    const uint32_t faces = uint32_t(Header.NumTris);
+    std::vector<uint16_t> indices(size_t(faces) * 3);
     std::iota(indices.begin(), indices.end(), uint16_t(0));
-    std::vector<uint32_t> weld;
-    if (WeldShadowMesh)
-        ForEachCommandTriangle(GLCommands, [&](const TGLCommandVertex& P0, const TGLCommandVertex& P1,
-                                               const TGLCommandVertex& P2, bool Swap) {
-            for (const TGLCommandVertex* corner : StoredOrder(&P0, &P1, &P2, Swap))
-                weld.push_back(uint32_t(corner->VertexIndex));
-        });
-    edges = engine::TShadowEdges(indices.data(), uint32_t(Header.NumTris), weld);
+    std::vector<const void*> poses;
+    for (int32_t f = 0; f < Header.NumFrames; ++f)
+        poses.push_back(FrameMeshes[size_t(f)].data());
+    edges = engine::CoarseShadowEdges(poses, sizeof(TTangentVertex), faces * 3, indices.data(), faces,
+                                      WeldShadowMesh ? engine::CoarseShadowCells : engine::WeldShadowCells);
     return edges;
 }
 

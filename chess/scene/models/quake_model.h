@@ -53,9 +53,10 @@ public:
     void GetTriangles(engine::TTriangleArray& Triangles, float Position) const;
     bool SetNeedsTangents(bool Value);
     // The edges of a positions copy of Mesh (three vertices per triangle in Mesh's order) for
-    // shadow volumes: with WeldShadowMesh the corners made from one vertex of the file meet,
-    // else each triangle stands alone. Found at the first use of each kind; empty when the
-    // model cannot draw.
+    // shadow volumes: with WeldShadowMesh those of a coarse copy (engine::CoarseShadowEdges
+    // over all frames), else the corners that lie at one place in every frame meet, which
+    // casts as if each triangle stood alone. Found at the first use of each kind; empty when
+    // the model cannot draw.
     const engine::TShadowEdges& ShadowEdges();
     // Frames that can be drawn (0 unless loaded).
     int32_t FrameCount() const { return Loaded ? Header.NumFrames : 0; }

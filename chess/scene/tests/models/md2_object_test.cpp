@@ -176,7 +176,8 @@ TEST_F(Md2ObjectTest, TwoFiguresPickAndShadowTheirOwnPose) {
     Draw(a);
     EXPECT_EQ(MinX(a.ShadowMesh), std::make_pair(3.0f, DWORD(6))) << "the copy of the new pose";
     EXPECT_TRUE(a.CastsShadow());
-    EXPECT_EQ(a.ShadowVolumes[0]->VertexCount, 6 * 4) << "unwelded, each triangle keeps its three edges";
+    EXPECT_EQ(a.ShadowVolumes[0]->VertexCount, 4 * 4)
+        << "unwelded, corners at one place in every frame still meet: the inner edge cancels";
 }
 
 TEST_F(Md2ObjectTest, BoxPicksAndTheirRefusals) {
