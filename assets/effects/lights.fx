@@ -4,7 +4,9 @@
 // Every technique serves both types. "PerPixelPointLighting" shades with the surface's own
 // normals, "NormalMappingPointLighting" with the normal map (TANGENT input), which shades
 // flat until one is set. A technique lights with lights[0]; "MultiPass2" and "MultiPass3"
-// add lights[1] and lights[2] in passes of their own, blended on top. "Projected" adds the
+// add lights[1] and lights[2]: the opaque ones in their one pass (the sum of the lights is
+// what passes added on top would give, at a third of the fill), the "...Trans" ones in
+// passes of their own, blended on top. "Projected" adds the
 // projector's light gLight, tinted by its picture gTex, inside the projector's view
 // gLightWVP: along gLight.dirW from afar, or from gLight.posW in a cone of gLight.spotPower
 // when that is above 0. With no projector the engine hands over a zero direction: the light
@@ -73,7 +75,29 @@ glsl {
         return vec4(lit.diffuse * texel.rgb + lit.specular, material.diffuse.a * texel.a);
     }
 
+    // All passes of an opaque multi-pass technique in one: lights[0] with the base light,
+    // then lights[1] and, with three, lights[2], on one fetch of the maps.
+    vec4 ShadeSum(Surface s, bool mapped, int count) {
+        vec4 texel = texture(colorMapTexture, s.uv);
+        vec3 n = normalize(s.normal);
+        if (mapped)
+            n = MappedNormal(n, s.tangent, s.uv);
+        vec3 v = normalize(cameraPos - s.position);
+        Lit lit = PointLight(lights[0], s.position, n, v);
+        Lit more = PointLight(lights[1], s.position, n, v);
+        lit.diffuse += more.diffuse + BaseLight();
+        lit.specular += more.specular;
+        if (count > 2) {
+            more = PointLight(lights[2], s.position, n, v);
+            lit.diffuse += more.diffuse;
+            lit.specular += more.specular;
+        }
+        // Each added pass added its alpha as well, which the board mirror's blend reads.
+        return vec4(lit.diffuse * texel.rgb + lit.specular, float(count) * material.diffuse.a * texel.a);
+    }
+
 #define LIGHTS_VERTEX out Surface surface; out vec4 projected; void main() { surface = LitSurface(POSITION, NORMAL, TANGENT, TEXCOORD0.xy); projected = gLightWVP * POSITION; gl_Position = worldViewProjectionMatrix * POSITION; }
+#define LIGHTS_SUM_FRAGMENT(mapped, count) in Surface surface; in vec4 projected; void main() { fragColor = ShadeSum(surface, mapped, count); }
 #define LIGHTS_FRAGMENT(mapped, first, light, withProjector) in Surface surface; in vec4 projected; void main() { fragColor = Shade(surface, projected, mapped, first, light, withProjector); }
 }
 
@@ -99,21 +123,11 @@ technique PerPixelPointLightingTrans {
 }
 
 technique PerPixelPointLightingMultiPass2 {
-    pass Light0 {
+    pass Lights {
         ALPHABLENDENABLE = FALSE;
         sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
         vertex { LIGHTS_VERTEX }
-        fragment { LIGHTS_FRAGMENT(false, true, lights[0], false) }
-    }
-    pass Light1 {
-        ALPHABLENDENABLE = TRUE;
-        SRCBLEND = ONE;
-        DESTBLEND = ONE;
-        ZWRITEENABLE = FALSE;
-        ZFUNC = LESSEQUAL;
-        sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
-        vertex { LIGHTS_VERTEX }
-        fragment { LIGHTS_FRAGMENT(false, false, lights[1], false) }
+        fragment { LIGHTS_SUM_FRAGMENT(false, 2) }
     }
 }
 
@@ -140,31 +154,11 @@ technique PerPixelPointLightingMultiPass2Trans {
 }
 
 technique PerPixelPointLightingMultiPass3 {
-    pass Light0 {
+    pass Lights {
         ALPHABLENDENABLE = FALSE;
         sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
         vertex { LIGHTS_VERTEX }
-        fragment { LIGHTS_FRAGMENT(false, true, lights[0], false) }
-    }
-    pass Light1 {
-        ALPHABLENDENABLE = TRUE;
-        SRCBLEND = ONE;
-        DESTBLEND = ONE;
-        ZWRITEENABLE = FALSE;
-        ZFUNC = LESSEQUAL;
-        sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
-        vertex { LIGHTS_VERTEX }
-        fragment { LIGHTS_FRAGMENT(false, false, lights[1], false) }
-    }
-    pass Light2 {
-        ALPHABLENDENABLE = TRUE;
-        SRCBLEND = ONE;
-        DESTBLEND = ONE;
-        ZWRITEENABLE = FALSE;
-        ZFUNC = LESSEQUAL;
-        sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
-        vertex { LIGHTS_VERTEX }
-        fragment { LIGHTS_FRAGMENT(false, false, lights[2], false) }
+        fragment { LIGHTS_SUM_FRAGMENT(false, 3) }
     }
 }
 
@@ -247,23 +241,12 @@ technique NormalMappingPointLightingTrans {
 }
 
 technique NormalMappingPointLightingMultiPass2 {
-    pass Light0 {
+    pass Lights {
         ALPHABLENDENABLE = FALSE;
         sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
         sampler normalMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
         vertex { LIGHTS_VERTEX }
-        fragment { LIGHTS_FRAGMENT(true, true, lights[0], false) }
-    }
-    pass Light1 {
-        ALPHABLENDENABLE = TRUE;
-        SRCBLEND = ONE;
-        DESTBLEND = ONE;
-        ZWRITEENABLE = FALSE;
-        ZFUNC = LESSEQUAL;
-        sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
-        sampler normalMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
-        vertex { LIGHTS_VERTEX }
-        fragment { LIGHTS_FRAGMENT(true, false, lights[1], false) }
+        fragment { LIGHTS_SUM_FRAGMENT(true, 2) }
     }
 }
 
@@ -292,34 +275,12 @@ technique NormalMappingPointLightingMultiPass2Trans {
 }
 
 technique NormalMappingPointLightingMultiPass3 {
-    pass Light0 {
+    pass Lights {
         ALPHABLENDENABLE = FALSE;
         sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
         sampler normalMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
         vertex { LIGHTS_VERTEX }
-        fragment { LIGHTS_FRAGMENT(true, true, lights[0], false) }
-    }
-    pass Light1 {
-        ALPHABLENDENABLE = TRUE;
-        SRCBLEND = ONE;
-        DESTBLEND = ONE;
-        ZWRITEENABLE = FALSE;
-        ZFUNC = LESSEQUAL;
-        sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
-        sampler normalMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
-        vertex { LIGHTS_VERTEX }
-        fragment { LIGHTS_FRAGMENT(true, false, lights[1], false) }
-    }
-    pass Light2 {
-        ALPHABLENDENABLE = TRUE;
-        SRCBLEND = ONE;
-        DESTBLEND = ONE;
-        ZWRITEENABLE = FALSE;
-        ZFUNC = LESSEQUAL;
-        sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
-        sampler normalMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
-        vertex { LIGHTS_VERTEX }
-        fragment { LIGHTS_FRAGMENT(true, false, lights[2], false) }
+        fragment { LIGHTS_SUM_FRAGMENT(true, 3) }
     }
 }
 

@@ -176,10 +176,12 @@ bool ApplyBoardMirror() {
         terrain->GetObjectInfo(info);
         const engine::TBoundBox& box = info.WorldBox;
         const float top = box.Max.y;
+        // The far edge, then the near edge with each corner facing its far one: so the
+        // quad is whole and faces up, towards the camera that looks at the board.
         result = e->CreateMirror(D3DXVECTOR3(box.Min.x, top + 0.008f, box.Max.z),
                                  D3DXVECTOR3(box.Max.x, top + 0.008f, box.Max.z),
-                                 D3DXVECTOR3(box.Max.x, top + 0.005f, box.Min.z),
-                                 D3DXVECTOR3(box.Min.x, top + 0.005f, box.Min.z), "");
+                                 D3DXVECTOR3(box.Min.x, top + 0.005f, box.Min.z),
+                                 D3DXVECTOR3(box.Max.x, top + 0.005f, box.Min.z), "");
     }
     if (auto* mirror = dynamic_cast<scene::TD3DEnvMirror*>(e->Mirror.get())) {
         mirror->SetSrcBlend(10); // inverse destination colour

@@ -3,9 +3,11 @@
 #include "builder_fixture.h"
 
 #include "game/environment.h"
+#include "game/game_objects.h"
 #include "game/game_state.h"
 
 #include "scene/images/d2d_text.h"
+#include "scene/meshes/env_mirror.h"
 
 #include "d3d/null_device.h"
 
@@ -165,6 +167,28 @@ TEST_F(BuilderTest, TheBrightnessSliderAndTheMirrorFollowTheScene) {
         EXPECT_EQ(view.Brightness, brightness) << scene;
         EXPECT_EQ(view.Down[TMainButton::MirrorBrett], mirror) << scene;
     }
+}
+
+// The board mirror is one quad over the squares facing up, so the scene's camera sees the
+// reflection of what stands on the board.
+TEST_F(BuilderTest, TheBoardMirrorFacesTheCameraAboveTheBoard) {
+    BuildEnvironment(1, false);
+    view.Down[TMainButton::MirrorBrett] = true;
+    ASSERT_TRUE(ApplyBoardMirror());
+    auto* mirror = dynamic_cast<scene::TD3DEnvMirror*>(engineObject->Mirror.get());
+    ASSERT_NE(mirror, nullptr);
+    EXPECT_GT(mirror->Normal.y, 0.99f);
+    const auto corner = [&](size_t i) { return mirror->MirrorQuad[i].Position; };
+    for (const auto& [a, b, c] : {std::tuple{0, 1, 2}, std::tuple{0, 2, 3}}) {
+        D3DXVECTOR3 face;
+        const D3DXVECTOR3 ab = corner(b) - corner(a), ac = corner(c) - corner(a);
+        d3d::D3DXVec3Cross(&face, &ab, &ac);
+        EXPECT_GT(face.y, 0) << "triangle " << a << b << c << " covers its half of the board, face up";
+    }
+    engineObject->UpdateView();
+    EXPECT_EQ(mirror->BeginReflection(), 0);
+    EXPECT_FALSE(mirror->IsCameraBehind());
+    mirror->EndReflection();
 }
 
 TEST_F(BuilderTest, AFileThatDoesNotLoadIsLoggedAndLeftOut) {

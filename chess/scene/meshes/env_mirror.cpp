@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 namespace scene {
 namespace {
@@ -13,6 +14,10 @@ namespace {
 using namespace d3d;
 
 constexpr DWORD kMirrorFVF = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
+// The reflection's sides are whole steps of this many texels and at least one step.
+constexpr float kExtentStep = 32;
+// The part of an edge whose screen length tells the density at the edge's ends.
+constexpr float kEdgeEnd = 1.0f / 8;
 
 D3DXVECTOR3 Unit(const D3DXVECTOR3& V) {
     D3DXVECTOR3 out;
@@ -32,7 +37,50 @@ D3DXMATRIX Rotation(float A1, float A2) {
     return out;
 }
 
+// Screen pixels per whole edge from A to B where the edge is densest on the screen: the
+// longer end piece, scaled to the edge.
+float DensestLength(const D3DXVECTOR2& A, const D3DXVECTOR2& AEnd, const D3DXVECTOR2& B,
+                    const D3DXVECTOR2& BEnd) {
+    const D3DXVECTOR2 a = AEnd - A, b = B - BEnd;
+    return std::max(D3DXVec2Length(&a), D3DXVec2Length(&b)) / kEdgeEnd;
+}
+
+uint16_t FitSide(float Pixels, uint16_t Side) {
+    const float steps = std::ceil(Pixels / kExtentStep);
+    return uint16_t(std::clamp(steps * kExtentStep, kExtentStep, float(Side)));
+}
+
 } // namespace
+
+std::pair<uint16_t, uint16_t> TD3DEnvMirror::ReflectionExtent(const std::array<D3DXVECTOR3, 4>& Corners,
+                                                              const D3DXMATRIX& ViewProjection,
+                                                              uint32_t ScreenWidth, uint32_t ScreenHeight,
+                                                              uint16_t TargetWidth, uint16_t TargetHeight) {
+    // In pixels: a point of the quad at (u, v) from P2 (0, 0) to P3 (1, 1).
+    bool behind = false;
+    const auto screen = [&](float U, float V) {
+        const D3DXVECTOR3 top = Corners[1] + (Corners[0] - Corners[1]) * U;
+        const D3DXVECTOR3 bottom = Corners[2] + (Corners[3] - Corners[2]) * U;
+        const D3DXVECTOR3 p = top + (bottom - top) * V;
+        D3DXVECTOR4 clip;
+        D3DXVec3Transform(&clip, &p, &ViewProjection);
+        if (clip.w <= 0) {
+            behind = true;
+            return D3DXVECTOR2(0, 0);
+        }
+        return D3DXVECTOR2(clip.x / clip.w * 0.5f * float(ScreenWidth),
+                           clip.y / clip.w * 0.5f * float(ScreenHeight));
+    };
+    const float e = kEdgeEnd, f = 1 - kEdgeEnd;
+    // Along u at the edges v = 0 and v = 1, along v at the edges u = 0 and u = 1.
+    const float across = std::max(DensestLength(screen(0, 0), screen(e, 0), screen(1, 0), screen(f, 0)),
+                                  DensestLength(screen(0, 1), screen(e, 1), screen(1, 1), screen(f, 1)));
+    const float down = std::max(DensestLength(screen(0, 0), screen(0, e), screen(0, 1), screen(0, f)),
+                                DensestLength(screen(1, 0), screen(1, e), screen(1, 1), screen(1, f)));
+    if (behind)
+        return {TargetWidth, TargetHeight};
+    return {FitSide(across, TargetWidth), FitSide(down, TargetHeight)};
+}
 
 uint16_t TD3DEnvMirror::TargetSideFor(uint32_t MaxWidth, uint32_t MaxHeight, uint32_t ScreenWidth,
                                       uint32_t ScreenHeight) {
@@ -206,6 +254,7 @@ int32_t TD3DEnvMirror::BeginReflection() {
 
     device->GetTransform(D3DTS_VIEW, &SavedView);
     device->GetTransform(D3DTS_PROJECTION, &SavedProjection);
+    device->GetViewport(&SavedViewport);
     device->SetTransform(D3DTS_PROJECTION, &projection);
     device->SetTransform(D3DTS_VIEW, &view);
     engine::ExtractFrustumPlanes(view, projection, eng->FrustumPlanes);
@@ -213,8 +262,20 @@ int32_t TD3DEnvMirror::BeginReflection() {
         RestoreView();
         return 1;
     }
+    FitViewport(SavedView, SavedProjection);
     device->SetTexture(0, nullptr);
     return 0;
+}
+
+void TD3DEnvMirror::FitViewport(const D3DXMATRIX& View, const D3DXMATRIX& Projection) {
+    D3DXMATRIX viewProjection;
+    D3DXMatrixMultiply(&viewProjection, &View, &Projection);
+    const std::array<D3DXVECTOR3, 4> corners{MirrorQuad[0].Position, MirrorQuad[1].Position,
+                                             MirrorQuad[2].Position, MirrorQuad[3].Position};
+    std::tie(ViewportWidth, ViewportHeight) = ReflectionExtent(
+        corners, viewProjection, SavedViewport.Width, SavedViewport.Height, TargetWidth, TargetHeight);
+    const D3DVIEWPORT9 viewport{0, 0, ViewportWidth, ViewportHeight, 0, 1};
+    Device()->SetViewport(&viewport);
 }
 
 void TD3DEnvMirror::RestoreView() {
@@ -223,6 +284,7 @@ void TD3DEnvMirror::RestoreView() {
         device->SetRenderTarget(0, SavedTarget);
     if (SavedDepth)
         device->SetDepthStencilSurface(SavedDepth);
+    device->SetViewport(&SavedViewport);
     device->SetTransform(D3DTS_VIEW, &SavedView);
     device->SetTransform(D3DTS_PROJECTION, &SavedProjection);
     engine::Engine->FrustumPlanes = SavedPlanes;
@@ -247,12 +309,26 @@ void TD3DEnvMirror::RenderSurface() {
     device->SetTexture(0, Texture);
     device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    const bool part = ViewportWidth > 0 && (ViewportWidth < TargetWidth || ViewportHeight < TargetHeight);
+    if (part) {
+        // The quad samples the drawn part only, from the first texel's centre to the last's.
+        D3DXMATRIX scale;
+        D3DXMatrixIdentity(&scale);
+        scale._11 = float(ViewportWidth - 1) / float(TargetWidth);
+        scale._22 = float(ViewportHeight - 1) / float(TargetHeight);
+        scale._31 = 0.5f / float(TargetWidth);
+        scale._32 = 0.5f / float(TargetHeight);
+        device->SetTransform(D3DTS_TEXTURE0, &scale);
+        device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+    }
     device->SetStreamSource(0, VertexBuffer, 0, sizeof(TMirrorVertex));
     device->SetFVF(kMirrorFVF);
     device->SetIndices(IndexBuffer);
     device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2);
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    if (part)
+        device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
 }
 
 } // namespace scene

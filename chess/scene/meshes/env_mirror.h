@@ -7,6 +7,7 @@
 #include "engine/scene_classes.h"
 
 #include <array>
+#include <utility>
 
 namespace scene {
 
@@ -49,6 +50,15 @@ public:
     // finer reflection shows nothing more and costs a software renderer its fill.
     static uint16_t TargetSideFor(uint32_t MaxWidth, uint32_t MaxHeight, uint32_t ScreenWidth = 0,
                                   uint32_t ScreenHeight = 0);
+    // The part of the target a pass renders into: as many texels along the quad's two axes
+    // as the quad covers pixels on the screen where it is densest (its near end), rounded up
+    // to whole steps and kept between a floor and the target's size. The whole target when
+    // a corner lies behind the eye. Corners in quad order (P1, P2, P4, P3); ViewProjection
+    // and the screen size those of the camera the quad is seen with.
+    static std::pair<uint16_t, uint16_t> ReflectionExtent(const std::array<D3DXVECTOR3, 4>& Corners,
+                                                          const D3DXMATRIX& ViewProjection,
+                                                          uint32_t ScreenWidth, uint32_t ScreenHeight,
+                                                          uint16_t TargetWidth, uint16_t TargetHeight);
 
     std::array<TMirrorVertex, 4> MirrorQuad{};
     static constexpr std::array<uint16_t, 6> QuadIndices{0, 1, 2, 0, 2, 3};
@@ -61,6 +71,9 @@ public:
     uint32_t SrcBlend = 10;  // inverse destination colour
     uint32_t DestBlend = 13; // both inverse source alpha
     uint16_t TargetWidth = 0, TargetHeight = 0;
+    // The part of the target the last pass drew (from its top left); the surface samples
+    // only that.
+    uint16_t ViewportWidth = 0, ViewportHeight = 0;
     float FarPlane = 0;
     bool CameraBehind = false;
 
@@ -70,6 +83,9 @@ private:
     void ReleaseSaved();
     // Puts back what BeginReflection switched.
     void RestoreView();
+    // Fits the pass's viewport to the quad's size on the screen seen through View and
+    // Projection.
+    void FitViewport(const D3DXMATRIX& View, const D3DXMATRIX& Projection);
 
     d3d::IDirect3DTexture9* Texture = nullptr;
     d3d::IDirect3DSurface9* Surface = nullptr;
@@ -80,6 +96,7 @@ private:
     d3d::IDirect3DSurface9* SavedDepth = nullptr;
     engine::TFrustumPlanes SavedPlanes{};
     D3DXMATRIX SavedView, SavedProjection;
+    d3d::D3DVIEWPORT9 SavedViewport{};
 };
 
 } // namespace scene

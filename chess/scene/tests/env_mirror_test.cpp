@@ -32,6 +32,34 @@ TEST(MirrorTargetSize, NeedsNoMoreThanTheScreensLargerSide) {
             << c.screenWidth << " x " << c.screenHeight;
 }
 
+// A 2 x 2 quad at height 0 seen from straight above through a 90 degree view on an
+// 800 x 800 screen: from height h its sides cover 800 / h pixels.
+TEST(MirrorExtent, FollowsTheQuadsSizeOnTheScreen) {
+    const std::array<D3DXVECTOR3, 4> quad{D3DXVECTOR3(-1, 0, 1), D3DXVECTOR3(1, 0, 1), D3DXVECTOR3(1, 0, -1),
+                                          D3DXVECTOR3(-1, 0, -1)};
+    d3d::D3DXMATRIX projection;
+    d3d::D3DXMatrixPerspectiveFovLH(&projection, 3.14159265f / 2, 1, 0.1f, 100);
+    struct Case {
+        D3DXVECTOR3 eye;
+        uint16_t width, height;
+    };
+    for (const Case& c : {Case{{0, 4, 0}, 224, 224},       // 200 pixels: whole steps of 32
+                          Case{{0, 0.5f, 0}, 1024, 1024},  // 1600 pixels: no more than the target
+                          Case{{0, 80, 0}, 32, 32},        // 10 pixels: one step
+                          Case{{0, 1, -1.5f}, 1024, 1024}, // a corner behind the eye: all
+                          Case{{0, 2, -6}, 160, 96}}) {    // at a slant: its near end counts
+        d3d::D3DXMATRIX view, viewProjection;
+        const D3DXVECTOR3 at = c.eye.z < 0 ? D3DXVECTOR3(0, c.eye.y, 0) : D3DXVECTOR3(0, 0, 0);
+        const D3DXVECTOR3 up = c.eye.z < 0 ? D3DXVECTOR3(0, 1, 0) : D3DXVECTOR3(0, 0, 1);
+        d3d::D3DXMatrixLookAtLH(&view, &c.eye, &at, &up);
+        d3d::D3DXMatrixMultiply(&viewProjection, &view, &projection);
+        const auto [width, height] =
+            TD3DEnvMirror::ReflectionExtent(quad, viewProjection, 800, 800, 1024, 1024);
+        EXPECT_EQ(width, c.width) << c.eye.y << ", " << c.eye.z;
+        EXPECT_EQ(height, c.height) << c.eye.y << ", " << c.eye.z;
+    }
+}
+
 // A horizontal 2 x 2 mirror at height 0 facing up, as the board's.
 class MirrorTest : public testing::NullEngineTest {
 protected:
@@ -76,7 +104,7 @@ TEST_F(MirrorTest, CameraInOrBehindThePlaneSkipsThePass) {
 
 TEST_F(MirrorTest, PassSwitchesTargetsAndEndPutsEverythingBack) {
     TD3DEnvMirror mirror = Make();
-    LookFrom({0, 3, -3});
+    LookFrom({0, 8, -8}); // the quad seen small and at a slant
     const auto planes = engine.FrustumPlanes;
     d3d::IDirect3DSurface9* before = nullptr;
     device->GetRenderTarget(0, &before);
@@ -89,8 +117,16 @@ TEST_F(MirrorTest, PassSwitchesTargetsAndEndPutsEverythingBack) {
     during->GetDesc(&desc);
     EXPECT_EQ(desc.Width, 512u) << "no larger than the 800 x 600 back buffer needs";
     during->Release();
+    d3d::D3DVIEWPORT9 viewport{};
+    device->GetViewport(&viewport);
+    EXPECT_EQ(viewport.Width, mirror.ViewportWidth);
+    EXPECT_EQ(viewport.Height, mirror.ViewportHeight);
+    EXPECT_LT(viewport.Height, 512u) << "it needs fewer rows than the target has";
     EXPECT_NE(std::memcmp(planes.data(), engine.FrustumPlanes.data(), sizeof(planes)), 0);
     mirror.EndReflection();
+    device->GetViewport(&viewport);
+    EXPECT_EQ(viewport.Width, 800u);
+    EXPECT_EQ(viewport.Height, 600u);
     d3d::IDirect3DSurface9* after = nullptr;
     device->GetRenderTarget(0, &after);
     EXPECT_EQ(after, before);
@@ -160,6 +196,28 @@ TEST_F(MirrorTest, SurfaceDrawsBlendedAndLostDeviceReleases) {
     EXPECT_EQ(draw.State.RenderState(d3d::D3DRS_ALPHABLENDENABLE), 1u);
     EXPECT_EQ(draw.State.RenderState(d3d::D3DRS_SRCBLEND), 10u);
     EXPECT_EQ(draw.State.RenderState(d3d::D3DRS_DESTBLEND), 7u);
+    EXPECT_EQ(draw.State.StageState(0, d3d::D3DTSS_TEXTURETRANSFORMFLAGS), 0u)
+        << "a pass that drew the whole target is sampled whole";
+
+    // After a pass into part of the target the quad samples that part, texel centre to centre.
+    LookFrom({0, 8, -8});
+    ASSERT_EQ(mirror.BeginReflection(), 0);
+    mirror.EndReflection();
+    ASSERT_LT(mirror.ViewportHeight, mirror.TargetHeight);
+    null.ClearRecords();
+    device->BeginScene();
+    mirror.RenderSurface();
+    device->EndScene();
+    ASSERT_EQ(null.Draws.size(), 1u);
+    const d3d::TStateValues& state = null.Draws[0].State;
+    EXPECT_EQ(state.StageState(0, d3d::D3DTSS_TEXTURETRANSFORMFLAGS), d3d::DWORD(d3d::D3DTTFF_COUNT2));
+    const d3d::D3DMATRIX& scale = state.Transform(d3d::D3DTS_TEXTURE0);
+    const float side = mirror.TargetHeight;
+    EXPECT_FLOAT_EQ(scale._32, 0.5f / side);
+    EXPECT_FLOAT_EQ(scale._32 + scale._22, (mirror.ViewportHeight - 0.5f) / side);
+    d3d::DWORD flags = 1;
+    device->GetTextureStageState(0, d3d::D3DTSS_TEXTURETRANSFORMFLAGS, &flags);
+    EXPECT_EQ(flags, 0u) << "later draws are not scaled";
     mirror.OnLostDevice();
     null.ClearRecords();
     mirror.RenderSurface();

@@ -47,6 +47,14 @@ TEST_F(SceneGL, MirrorShowsTheCubeReflectedBelowItself) {
     EXPECT_TRUE(IsRed(At({0.8f, 1.2f, 0.5f}))) << "the cube itself";
     EXPECT_TRUE(IsRed(At({0.8f, -1.2f, 0.5f}))) << "its reflection";
     EXPECT_FALSE(IsRed(At({-1.5f, 0, 2}))) << "the mirror elsewhere";
+
+    // Seen from farther back along the same line, the quad covers fewer pixels than the
+    // target has: the reflection is drawn into part of it and sampled from there.
+    Frame({10.6f, 17.65f, -28.2f}, {0.53f, -0.36f, 0}, "scene_mirror_far.png");
+    EXPECT_LT(mirror->ViewportHeight, mirror->TargetHeight);
+    EXPECT_TRUE(IsRed(At({0.8f, 1.2f, 0.5f}))) << "the cube itself";
+    EXPECT_TRUE(IsRed(At({0.8f, -1.2f, 0.5f}))) << "its reflection";
+    EXPECT_FALSE(IsRed(At({-1.5f, 0, 2}))) << "the mirror elsewhere";
 }
 
 } // namespace
