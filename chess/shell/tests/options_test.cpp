@@ -369,5 +369,37 @@ TEST_F(PanelPiecesTest, TheSoundButtonStartsAndStopsTheSceneSound) {
     EXPECT_FALSE(engine::Engine->StopSound(game::SceneSound)) << "the button stopped it";
 }
 
+// A game loaded on the 2D board with the animated sets, then a 3D scene chosen in the panel.
+class SceneFrom2DTest : public Shell3DTest {
+protected:
+    void SetUp() override {
+        folder.Add("Brastel.ini", "[General]\nEnvironment=0\nSetFigW=5\nSetFigS=6\nAnimated=1\n");
+        Shell3DTest::SetUp();
+    }
+    // The piece on Square ("e4") and its colour: 1 white, -1 black, 0 none.
+    int8_t ColourOn(const char* Square) {
+        const int32_t index = FigurOn(Square);
+        return index < 0 ? 0 : Figur(static_cast<size_t>(index)).GetColour();
+    }
+};
+
+TEST_F(SceneFrom2DTest, TheChosenSceneShowsTheLoadedPosition) {
+    ASSERT_FALSE(game::Mode3D);
+    form->ReplayNotation("[Event \"x\"]\r\n\r\n1. e4 d5 *");
+    form->SyncOptionsPanel();
+    form->cbBack->SetItemIndex(8);
+    form->cbBackClick(form->cbBack);
+    form->btOptionsCloseClick(form->btOptionsClose);
+    ASSERT_TRUE(game::Mode3D);
+    for (const auto& [square, colour] : {std::pair{"e4", 1}, std::pair{"d5", -1}, std::pair{"e2", 0},
+                                         std::pair{"d7", 0}, std::pair{"e1", 1}, std::pair{"d8", -1}})
+        EXPECT_EQ(ColourOn(square), colour) << square;
+    const int32_t e4 = FigurOn("e4");
+    ASSERT_GE(e4, 0);
+    const engine::TBoundBox cell = Board().GetCellBox(Cell("e4"));
+    EXPECT_TRUE(StandsAt(static_cast<size_t>(e4), (cell.Min + cell.Max) * 0.5F))
+        << "its model stands there too";
+}
+
 } // namespace
 } // namespace shell::testing

@@ -298,6 +298,7 @@ constexpr int FirstFrameLimitMs = 40000;
 constexpr int FadeInLimitMs = 40000;
 // A move by mouse in 3D: the walk is drawn frame by frame, slow on a software renderer.
 constexpr int MoveTimeoutMs = 30000;
+constexpr int FightShots = 16;
 
 QString ProgramFolder;
 std::vector<std::string> faults;
@@ -323,6 +324,10 @@ QPoint SavedGamesButton(const Layout& L) {
 }
 QPoint OptionsPanel(const Layout& L, int X, int Y) {
     return {std::max(0, (L.width - SidePanelWidth - 600) / 2) + X, std::max(0, (L.height - 520) / 2) + Y};
+}
+// "OK", which closes the options panel.
+QPoint OptionsOk(const Layout& L) {
+    return OptionsPanel(L, 540, 495);
 }
 
 // The program's frame report (the shell's test switch BRASTEL_FRAME_REPORT).
@@ -463,30 +468,27 @@ bool ClickAndWaitAt(QPoint At, QPoint Watch, int TimeoutMs = 20000) {
     return true;
 }
 
-// Carries the piece picked up on From (Before: the screen before) to To, where a click puts
-// it down; it should follow the cursor. False when the move was not taken.
-bool Carry3D(const Layout& L, const FrameReport& Report, const std::string& From, const std::string& To,
-             int Count, const QImage& Before) {
-    const QPoint from = Report.squares.at(From);
+// Carries the piece picked up on From at the point Grip (Before: the screen before) to To,
+// where a click puts it down; it should follow the cursor, leaving Grip.
+void Carry3D(const FrameReport& Report, const std::string& From, QPoint Grip, const std::string& To,
+             const QImage& Before) {
     const QPoint to = Report.squares.at(To);
     for (int step = 1; step <= 4; ++step)
-        MoveMouse(from.x() + (to.x() - from.x()) * step / 4, from.y() + (to.y() - from.y()) * step / 4);
+        MoveMouse(Grip.x() + (to.x() - Grip.x()) * step / 4, Grip.y() + (to.y() - Grip.y()) * step / 4);
     WaitForFrames(2);
-    if (PatchDifference(Before, GrabScreen(), from) < 30)
+    if (PatchDifference(Before, GrabScreen(), Grip) < 30)
         Fault("3D board: the piece picked up on " + From + " does not follow the cursor");
     Click(to.x(), to.y());
-    return WaitForPlies(L, Count, MoveTimeoutMs);
 }
 
-// Moves a piece by mouse as the game takes it: a click picks it up, it follows the cursor
-// to the target square, a click there puts it down. False when the move was not taken.
-bool Drag3D(const Layout& L, const FrameReport& Report, const std::string& From, const std::string& To,
-            int Count) {
-    const QImage before = GrabScreen();
+// Where a click takes the White piece on From: on its body, three quarters of the way to the
+// square behind it. At the square's centre a taller piece nearer the camera (the king on e1
+// before a pawn on e4) may stand in the way, and the game takes the nearest model under the
+// cursor.
+QPoint BodyOf(const FrameReport& Report, const std::string& From) {
     const QPoint from = Report.squares.at(From);
-    Click(from.x(), from.y());
-    WaitForFrames(1);
-    return Carry3D(L, Report, From, To, Count, before);
+    const QPoint behind = Report.squares.at(std::string{From[0], static_cast<char>(From[1] + 1)});
+    return from + (behind - from) * 3 / 4;
 }
 
 // The knight of g1 picked up in the teaching mode (Held) marks f3 and h3; squares it cannot
@@ -524,7 +526,8 @@ void PlaySceneOne(const Layout& L, const FrameReport& Report) {
     Click(knight.x(), knight.y());
     WaitForFrames(2);
     CheckTargetMarks(Report, before, GrabScreen());
-    if (!Carry3D(L, Report, "g1", "f3", 1, before))
+    Carry3D(Report, "g1", knight, "f3", before);
+    if (!WaitForPlies(L, 1, MoveTimeoutMs))
         Fail("scene 1: the knight's move by mouse was not taken");
     if (!WaitForPlies(L, 2, MoveTimeoutMs))
         Fail("scene 1: no reply to Nf3");
@@ -566,16 +569,30 @@ void RunFight(const Layout& L, QProcess& Game) {
     Wait(500);
     PressKey(XK_d); // "Dungeon", scene 8
     PressKey(XK_Return);
+    // The scene is built at once; the panel stays open over it until "OK".
+    if (!ClickAndWaitAt(OptionsOk(L), OptionsOk(L)))
+        Fail("fight: \"OK\" did not close the options panel");
     const FrameReport report = WaitForFirstFrame(Game, "fight (scene 8 chosen in the options)");
     WaitForFadeIn(Game);
     WaitForFrames(2);
     Save("fight-loaded");
-    if (!Drag3D(L, report, "e4", "d5", 3))
-        Fail("fight: the capture exd5 by mouse was not taken");
-    for (int shot = 1; shot <= 4; ++shot) {
-        WaitForFrames(2);
-        Save("fight-" + std::to_string(shot));
+    const QImage before = GrabScreen();
+    const QPoint pawn = BodyOf(report, "e4");
+    Click(pawn.x(), pawn.y());
+    WaitForFrames(1);
+    Carry3D(report, "e4", pawn, "d5", before);
+    // The fight runs inside the game's own waits, which report no frames: pictures at a
+    // steady pace while the figures walk and fight and the computer answers.
+    // They are kept in memory until the fight is over, so that saving them does not slow the pace.
+    std::vector<QImage> fight;
+    for (int shot = 1; shot <= FightShots; ++shot) {
+        Wait(300);
+        fight.push_back(GrabScreen());
     }
+    for (size_t shot = 0; shot < fight.size(); ++shot)
+        fight[shot].save(shotFolder + QString("/fight-%1.png").arg(shot + 1));
+    if (!WaitForPlies(L, 3, MoveTimeoutMs))
+        Fail("fight: the capture exd5 by mouse was not taken");
     if (!WaitForPlies(L, 4, 60000))
         Fail("fight: the game did not go on after the fight");
     WaitForFrames(3);
@@ -764,7 +781,7 @@ void RunGarbagePeer(const Layout& L, QProcess& Game) {
         Fail("bad peer: \"Create a game\" said nothing");
     Save("bad-peer-hosting");
     ClickAt(L.OkButton());
-    ClickAt(OptionsPanel(L, 540, 495)); // "OK" closes the options
+    ClickAt(OptionsOk(L));
     Peer peer;
     QElapsedTimer waited;
     waited.start();
@@ -883,9 +900,6 @@ QPoint CreateGameButton(const Layout& L) {
 }
 QPoint JoinGameButton(const Layout& L) {
     return OptionsPanel(L, 544, 190);
-}
-QPoint OptionsOk(const Layout& L) {
-    return OptionsPanel(L, 540, 495);
 }
 
 // "e7" seen from Black: the square at the place of "d2".
