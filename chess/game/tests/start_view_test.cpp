@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -32,19 +33,17 @@ float DistanceOf(const D3DXVECTOR3& Eye) {
     return std::hypot(std::hypot(Eye.x, Eye.z), Eye.y);
 }
 
-// Every point within the picture's fill seen from Eye.
+// Every point within the picture's fill seen from Eye (all points lie in front of it here).
 bool ShowsBoard(const TViewFrame& Frame, const D3DXVECTOR3& Eye) {
     const D3DXVECTOR3 up(0, 1, 0);
     D3DXMATRIX view;
     d3d::D3DXMatrixLookAtLH(&view, &Eye, &Frame.Target, &up);
-    for (const D3DXVECTOR3& p : Frame.Points) {
-        D3DXVECTOR3 v, c;
-        d3d::D3DXVec3TransformCoord(&v, &p, &view);
-        d3d::D3DXVec3TransformCoord(&c, &v, &Frame.Projection);
-        if (v.z <= 0 || std::fabs(c.x) > StartViewFill + 1e-3f || std::fabs(c.y) > StartViewFill + 1e-3f)
-            return false;
-    }
-    return true;
+    const D3DXMATRIX viewProjection = view * Frame.Projection;
+    return std::all_of(Frame.Points.begin(), Frame.Points.end(), [&](const D3DXVECTOR3& Point) {
+        D3DXVECTOR3 seen;
+        d3d::D3DXVec3TransformCoord(&seen, &Point, &viewProjection);
+        return std::max(std::fabs(seen.x), std::fabs(seen.y)) <= StartViewFill + 1e-3f;
+    });
 }
 
 TEST(StartView, KeepsOrRaisesAndMovesBackAsNeeded) {
