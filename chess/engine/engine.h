@@ -227,6 +227,13 @@ public:
     // there. A nested call finds the scene begun: it neither draws nor presents, but times
     // the frame and runs the update. 0 and nothing done while the device is not ready.
     HRESULT Render();
+    // Draws the scene once into the back buffer without presenting it, timing it or running
+    // the frame update, and with a frame time of 0 for whatever the passes update: the first
+    // frame that is shown then finds the programs for every state the scene uses already
+    // built (a software rasteriser builds them at their first draw). Nothing is done while
+    // the device is not ready, the rendering is paused, the application draws the frames
+    // itself or a scene is begun (engine_warm_up.cpp).
+    void WarmUp();
     // Keys and mouse into camera commands, the camera moved, physics stepped, OnFrame.
     void UpdateFrame();
     // Steps the physics world in fixed 0.03 s steps; a frame adds at most 0.05 s.

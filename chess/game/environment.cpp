@@ -221,7 +221,9 @@ void ApplyFurtherSettings(engine::TEngine& E, const TSceneRow& Row) {
 
 void BuildEnvironment(uint8_t Scene, bool Initial) {
     engine::TEngine* e = ActiveEngine();
-    if (e && Mode3D)
+    // At start-up the view has shown nothing yet: fading black into black would only hold
+    // the first frame back.
+    if (e && Mode3D && !Initial)
         FadeOut(*e);
     TSceneBuild build;
     SetDefaults(Scene, build);

@@ -39,7 +39,8 @@ struct TSceneBuild {
 };
 
 // Replaces the backdrop by scene Scene. Initial: the start-up build, which keeps the look
-// the settings chose (the new game applies it); otherwise the scene's look is applied.
+// the settings chose (the new game applies it) and fades nothing out, since no frame has
+// been shown yet; otherwise the shown scene fades out and the new scene's look is applied.
 // Without an active engine only the scene number, the defaults, the check sound and the
 // end's look, physics and labels take effect. A file that does not load is logged by name
 // and its object left out; the build goes on.

@@ -30,6 +30,10 @@ bool TThinkThread::IsFinished() {
     return !running || Finished();
 }
 
+void TThinkThread::ResultTaken() {
+    SetRunning(false);
+}
+
 void TThinkThread::Stop() {
     // Not Terminate: a thread told to terminate before it ran would skip Execute and so
     // never report, leaving the game waiting for a move.

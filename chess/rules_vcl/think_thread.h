@@ -30,9 +30,12 @@ public:
     ~TThinkThread() override;
 
     void Start();
-    // Not running: never started, or Execute has ended (after the main window handled
-    // the finishing message).
+    // Not running: never started, its result taken (ResultTaken), or Execute has ended
+    // (after the main window handled the finishing message).
     bool IsFinished();
+    // The main window has played the search's result: the thread counts as finished
+    // from here on, although it is still returning from its send.
+    void ResultTaken();
     // Ends the search after the current iteration and makes every deeper node return at
     // once; the main window still gets its message.
     void Stop();

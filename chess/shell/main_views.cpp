@@ -36,6 +36,8 @@
 #include "vcl/forms.h"
 #include "vcl/mouse_state.h"
 
+#include <optional>
+
 namespace shell {
 
 namespace {
@@ -252,10 +254,16 @@ std::unique_ptr<rules::TOpeningBook> Book;
 
 } // namespace
 
+std::string OpeningBookFile(const std::string& ProgramFolder, const std::string& DataFolder) {
+    if (const std::optional<std::string> installed = os::FindPath("olib.lib", ProgramFolder))
+        return *installed;
+    return os::JoinPath(DataFolder, "olib.lib");
+}
+
 void InstallMainViews(TFMain* Form) {
     Views = std::make_unique<TMainViews>(Form);
     GameView = std::make_unique<game::TGameView>();
-    Book = std::make_unique<rules::TOpeningBook>(os::JoinPath(os::DataFolder(), "olib.lib"));
+    Book = std::make_unique<rules::TOpeningBook>(OpeningBookFile(os::ProgramFolder(), os::DataFolder()));
     rules::SetShell(Views.get());
     rules::SetWidgetHooks(Views.get());
     rules::SetGameView(GameView.get());

@@ -20,6 +20,9 @@ void UninstallMainViews();
 
 // The game's opening book "olib.lib", made by InstallMainViews.
 rules::TOpeningBook* OpeningBook();
+// Where the opening book is read: "olib.lib" in the program folder (any case) when it lies
+// there, installed read-only or not; else in the data folder, where a missing book is made.
+std::string OpeningBookFile(const std::string& ProgramFolder, const std::string& DataFolder);
 
 // The closing flag the rules read: no computer move is applied while it is set.
 void SetClosing(bool Closing);

@@ -188,7 +188,12 @@ void TFMain::WndProc(vcl::TMessage& Message) {
     if (HandleNetMessage(*this, Message))
         return;
     if (Message.Msg == rules::WM_THINK_FINISHED) {
+        rules::TThinkThread* sender = rules::ThinkThread.get();
         rules::ApplyComputerMove();
+        // The move is played; what the player did meanwhile comes next and must not find
+        // the computer thinking only because the thread has yet to return from its send.
+        if (sender != nullptr && rules::ThinkThread.get() == sender)
+            sender->ResultTaken();
         return;
     }
     vcl::TForm::WndProc(Message);

@@ -96,10 +96,20 @@ void TFSplash::WndProc(vcl::TMessage& Message) {
 }
 
 void TFSplash::StartGraphics() {
-    WaitHandlingMessages(SplashWaitMs);
+    // The second runs from here while the graphics start: the splash stays up at least that
+    // long and goes only once both are over. The main window gets its first paint before the
+    // graphics take the thread (at the latest when the second is over).
+    const uint32_t shownAt = vcl::GetTickCount();
+    while (MainWindowPainted && !MainWindowPainted() && vcl::GetTickCount() - shownAt < SplashWaitMs)
+        WaitForMessage(10);
     if (StillWanted && !StillWanted())
         return;
     if (!OnStartGraphics || !OnStartGraphics())
+        return;
+    const uint32_t spent = vcl::GetTickCount() - shownAt;
+    if (spent < SplashWaitMs)
+        WaitHandlingMessages(SplashWaitMs - spent);
+    if (StillWanted && !StillWanted())
         return;
     Hide();
     if (OnGraphicsReady)

@@ -1,7 +1,8 @@
 // TFSplash: the borderless window shown while the program starts. The main window posts
-// it WM_START_GRAPHICS when it is shown; the splash then waits one second (still handling
-// messages, so the main window may even be closed meanwhile), starts the graphics and,
-// when they stand, hands over to the main window's start timer and goes.
+// it WM_START_GRAPHICS when it is shown; the splash then starts the graphics as soon as the
+// main window has painted, stays at least one second from the message (the rest of that
+// second handling messages, so the main window may even be closed meanwhile) and, when the
+// graphics stand, hands over to the main window's start timer and goes.
 #pragma once
 
 #include "vcl/ext_ctrls.h"
@@ -26,11 +27,13 @@ public:
     vcl::TLabel* lbVersion = nullptr;
     vcl::TStatusBar* sbStart = nullptr;
 
-    // What WM_START_GRAPHICS runs after the wait; answers whether the graphics stand.
+    // What WM_START_GRAPHICS runs at once; answers whether the graphics stand.
     std::function<bool()> OnStartGraphics;
     // Run when the graphics stand, before the splash goes.
     std::function<void()> OnGraphicsReady;
-    // Still wanted after the wait: false once the main window has closed.
+    // True once the main window has painted; the graphics wait for it at most the second.
+    std::function<bool()> MainWindowPainted;
+    // Still wanted: false once the main window has closed.
     std::function<bool()> StillWanted;
 
 protected:

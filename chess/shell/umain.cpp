@@ -31,6 +31,9 @@
 #include "vcl/application.h"
 #include "vcl/rounding.h"
 
+#include <QWidget>
+#include <QWindow>
+
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -124,6 +127,7 @@ TFMain::~TFMain() {
 }
 
 void TFMain::FormCreate(vcl::TObject*) {
+    NoteStartUpStep("main-window-create");
     // 1, 2: the program folder; the installed graphics runtime.
     ProgramFolder = os::ProgramFolder();
     while (!ProgramFolder.empty() && (ProgramFolder.back() == '/' || ProgramFolder.back() == '\\'))
@@ -139,12 +143,22 @@ void TFMain::FormCreate(vcl::TObject*) {
     // 3: the splash window.
     Splash = new TFSplash(this);
     Splash->StillWanted = [this] { return !closed_; };
+    // Qt paints a window when the window system exposes it.
+    Splash->MainWindowPainted = [this] {
+        const QWindow* window = Widget() != nullptr ? Widget()->windowHandle() : nullptr;
+        return window != nullptr && window->isExposed();
+    };
     Splash->OnStartGraphics = [] { return InitGraphics(); };
     Splash->OnGraphicsReady = [this] {
         Refresh();
         InstallMessageHook();
         TStart->SetEnabled(true);
         Splash = nullptr; // it frees itself
+        // The start timer's wait builds what the first frame draws.
+        if (Has3DDevice() && game::Mode3D) {
+            engine::Engine->WarmUp();
+            NoteStartUpStep("warmed-up");
+        }
     };
     if (!DebugSwitch) {
         Splash->Show();
@@ -188,6 +202,7 @@ void TFMain::FormCreate(vcl::TObject*) {
         rules::ProbeEngineCandidate(static_cast<int32_t>(i));
     }
     rules::EngineCandidates.clear();
+    NoteStartUpStep("engines-probed");
 
     // 10 - 14: the lists.
     std::vector<std::string> engineNames;
@@ -239,6 +254,7 @@ void TFMain::FormCreate(vcl::TObject*) {
     // look values; the firewall exception once.
     ReadSettings(*this);
     settingsRead_ = true;
+    NoteStartUpStep("settings-read");
 
     // 21, 22: shared bitmaps come with the game objects; the clocks; the stacking.
     NetStatusText = "Not started";

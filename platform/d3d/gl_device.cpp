@@ -309,6 +309,16 @@ HRESULT TGLDevice::DoDraw(const TDrawCall& call) {
     return S_OK;
 }
 
+HRESULT TGLDevice::EndScene() {
+    const HRESULT result = TDeviceBase::EndScene();
+    if (SUCCEEDED(result) && primitivesSinceFlush_ > 0) {
+        context_->MakeCurrent();
+        glFlush();
+        primitivesSinceFlush_ = 0;
+    }
+    return result;
+}
+
 void TGLDevice::HandOver(UINT primitives) {
     primitivesSinceFlush_ += primitives;
     if (primitivesSinceFlush_ < kPrimitivesPerBatch)

@@ -38,6 +38,9 @@ public:
     size_t EffectProgramCount() const { return effectPrograms_.Size(); }
     HRESULT PrepareEffectProgram(const std::shared_ptr<const TEffectProgramSource>& source,
                                  std::string& log) override;
+    // Ends the scene and hands its draws to the driver at once (a software rasteriser starts
+    // on them while the caller goes on), as a scene ending queues it for drawing.
+    HRESULT EndScene() override;
 
 protected:
     HRESULT DoClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,

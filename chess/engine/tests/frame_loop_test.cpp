@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -166,6 +168,50 @@ TEST_F(FrameTest, ALostDeviceEndsTheFrameAndIsRestoredOnceItCanBe) {
     EXPECT_EQ(engine->Render(), 0);
     EXPECT_EQ(log, FrameLog{"frame"});
     EXPECT_EQ(Device().PresentCount, 1);
+}
+
+TEST_F(FrameTest, AWarmUpDrawsTheSceneWithoutPresentingTimingOrMovingIt) {
+    Start();
+    LoggedMesh* mesh = AddMesh("board", {0, 0, 5});
+    engine->FrameTime = 0.04f;
+    float seen = -1;
+    mesh->OnUpdate = [&] { seen = engine->FrameTime; };
+    now += 20;
+    engine->WarmUp();
+    EXPECT_EQ(log, (FrameLog{"update board", "draw board"})) << "no frame update";
+    EXPECT_EQ(seen, 0.0f) << "what the passes update moves by no time";
+    EXPECT_EQ(Device().PresentCount, 0);
+    EXPECT_EQ(engine->EngineTime, 0);
+    EXPECT_FLOAT_EQ(engine->FrameTime, 0.04f);
+    EXPECT_EQ(engine->LastFrameStats.Objects, 0);
+
+    log.clear();
+    engine->Render();
+    EXPECT_EQ(log, (FrameLog{"update board", "draw board", "frame"})) << "the scene was left ended";
+}
+
+TEST_F(FrameTest, AWarmUpDrawsNothingWhereAFrameWouldNotDrawTheScene) {
+    const std::pair<const char*, std::function<void(TEngine&)>> cases[] = {
+        {"paused", [](TEngine& e) { e.RenderPaused = true; }},
+        {"custom drawing", [](TEngine& e) { e.OnCustomRender = [](IDirect3DDevice9*) { Note("custom"); }; }},
+        {"scene begun", [](TEngine& e) { e.Device->BeginScene(); }},
+    };
+    for (const auto& [name, prepare] : cases) {
+        SCOPED_TRACE(name);
+        engine.reset();
+        Start();
+        AddMesh("board", {0, 0, 5});
+        prepare(*engine);
+        log.clear();
+        engine->WarmUp();
+        EXPECT_EQ(log, FrameLog{});
+        EXPECT_EQ(Device().PresentCount, 0);
+    }
+    engine.reset();
+    Make();
+    log.clear();
+    engine->WarmUp(); // no device: nothing to draw with
+    EXPECT_EQ(log, FrameLog{});
 }
 
 TEST_F(FrameTest, ANestedFrameFromAnUpdateNeitherDrawsNorPresents) {

@@ -8,6 +8,8 @@
 
 #include "scene/images/d2d_text.h"
 
+#include "d3d/null_device.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -214,9 +216,20 @@ TEST_F(BuilderTest, AFileThatDoesNotLoadIsLoggedAndLeftOut) {
 
 TEST_F(BuilderTest, TheFadeOutEndsEvenWhenTheClockStandsStill) {
     Mode3D = true;
-    BuildEnvironment(2, true); // the fixture's clock only moves when the test moves it
+    BuildEnvironment(2, false); // the fixture's clock only moves when the test moves it
     EXPECT_EQ(SceneNumber, 2);
     EXPECT_FLOAT_EQ(engineObject->GetScreenFade(), 1.0f); // fading back in from black
+}
+
+TEST_F(BuilderTest, OnlyAShownSceneFadesOutBeforeTheBuild) {
+    Mode3D = true;
+    auto& device = *static_cast<d3d::TNullDevice*>(engineObject->Device);
+    const int presented = device.PresentCount;
+    BuildEnvironment(2, true);
+    EXPECT_EQ(device.PresentCount, presented) << "at start-up nothing has been shown to fade";
+    EXPECT_FLOAT_EQ(engineObject->GetScreenFade(), 1.0f) << "the new scene fades in from black";
+    BuildEnvironment(3, false);
+    EXPECT_GT(device.PresentCount, presented) << "a scene change fades the shown scene out";
 }
 
 TEST_F(BuilderTest, WithoutAnEngineOnlyTheStateChanges) {

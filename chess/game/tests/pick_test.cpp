@@ -2,13 +2,18 @@
 // set-up, and when clicks are ignored.
 #include "pick_fixture.h"
 
+#include "game/board_terrain.h"
 #include "game/captured_rows.h"
 #include "game/picking.h"
 #include "game/threat_marks.h"
 
 #include "rules/game_state.h"
+#include "scene/terrain/d3d_terrain.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace game::testing {
 namespace {
@@ -200,6 +205,52 @@ TEST_F(DragTest, TheHeldPieceFollowsTheCursorOverTheBoardUnlessItIsAnAnimatedMod
     view.Down[TMainButton::AnimMD2] = true;
     DragPickedFigur(engine::D3DXVECTOR3(2.5f, 10, 3.5f), engine::D3DXVECTOR3(2.5f, -10, 3.5f));
     EXPECT_NEAR(Figur(WhitePawnE).Position.x, 4.5f, 1e-3);
+}
+
+using TeachingMarksTest = PickTest;
+
+// The squares whose board cell the last frame drew in the mark colour.
+std::vector<std::string> ShownMarks() {
+    std::vector<std::string> shown;
+    const scene::TD3DTerrain* terrain = BoardTerrain();
+    for (int32_t x = 0; x < 8; ++x)
+        for (int32_t y = 0; y < 8; ++y) {
+            const auto& cell = terrain->Cells[size_t(x)][size_t(y)];
+            if (cell.Marked && cell.Mark2 >= 0)
+                shown.push_back(std::string{char('a' + x), char('8' - y)});
+        }
+    return shown;
+}
+
+TEST_F(TeachingMarksTest, ThePickedUpPiecesTargetsShowAtOnceThenBlinkUntilItIsPutDown) {
+    const std::vector<std::string> targets{"f3", "h3"}, none;
+    auto frame = [this] {
+        Frame(0.4);
+        return ShownMarks();
+    };
+    TeachingMode = true;
+    Frame(30); // the program has run a while before the first pick-up
+    ClickSquare(Sq("g1"));
+    ASSERT_EQ(Figur(PickedFigur).Square, Sq("g1"));
+    // Shown for the first second, then blinking once a second.
+    for (const bool shown : {true, true, true, false, false, false, true})
+        EXPECT_EQ(frame(), shown ? targets : none);
+
+    // Put down on its own square and picked up again amid the blink's second: shown a whole
+    // second again.
+    ClickSquare(Sq("g1"));
+    EXPECT_EQ(frame(), none);
+    ClickSquare(Sq("g1"));
+    EXPECT_EQ(frame(), targets);
+    EXPECT_EQ(frame(), targets);
+}
+
+TEST_F(TeachingMarksTest, NothingIsMarkedWithoutTheTeachingMode) {
+    Frame(30);
+    ClickSquare(Sq("g1"));
+    ASSERT_EQ(PickMode, 1);
+    Frame(0.4);
+    EXPECT_EQ(ShownMarks(), std::vector<std::string>{});
 }
 
 using ThreatTest = PickTest;

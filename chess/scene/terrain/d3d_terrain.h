@@ -172,7 +172,8 @@ public:
     // 90, 180, 270 (-270, -90) turn the corners' mapping; any other angle maps unturned.
     void SetCellTextureRotation(const TPos& Cell, int16_t Angle);
     void MarkCell(const TPos& Cell);
-    // The blinking second mark; blinking runs from the first call on.
+    // The blinking second mark, shown for a second from this call on, then blinking once a
+    // second; blinking runs from the first call on.
     void MarkCell2(const TPos& Cell);
     void ClearMarks();
     // The particle kind started on marked cells, 0 none.
@@ -289,6 +290,8 @@ private:
     void PlaceMarkEffect(const TTerrainCell& Cell);
     void EndMarkEffect(TTerrainCell& Cell);
     void StartMarkEffect(TTerrainCell& Cell);
+    // The engine's clock the blinking runs on, seconds (0 without an engine).
+    float BlinkClock() const;
     void BuildQuadNode(TTerrainQuadNode& Node, int32_t XMin, int32_t ZMin, int32_t XMax, int32_t ZMax,
                        int32_t Depth);
     void FreeQuadNode(std::unique_ptr<TTerrainQuadNode>& Node);

@@ -167,7 +167,10 @@ void TD3DTerrain::MarkCell2(const TPos& Cell) {
     if (!InGrid(Cell))
         return;
     CellOf(Cell).Mark2 = 1;
+    // A fresh mark shows for a whole second before it blinks: the blink's clock starts again
+    // with it (a clock left standing since the terrain was made would hide it at once).
     BlinkOn = true;
+    LastBlinkTime = BlinkClock();
 }
 
 void TD3DTerrain::ClearMarks() {
@@ -195,9 +198,13 @@ void TD3DTerrain::RebuildMarkEffects() {
     });
 }
 
+float TD3DTerrain::BlinkClock() const {
+    return Engine ? float(Engine->EngineTime) : 0;
+}
+
 void TD3DTerrain::Update() {
     engine::TRenderobject::Update();
-    const float now = Engine ? float(Engine->EngineTime) : 0;
+    const float now = BlinkClock();
     if (!BlinkOn || now - LastBlinkTime <= 1.0f)
         return;
     LastBlinkTime = now;

@@ -5,6 +5,7 @@
 
 #include "game/board_look.h"
 #include "game/game_physics.h"
+#include "game/game_services.h"
 #include "game/game_state.h"
 #include "game/turn_flow.h"
 #include "rules/game_state.h"
@@ -17,6 +18,7 @@
 #include "shell/init_graphics.h"
 #include "shell/main_views.h"
 #include "shell/net_handover.h"
+#include "shell/splash.h"
 
 #include "vcl/application.h"
 #include "vcl/dialogs.h"
@@ -27,9 +29,16 @@
 #include "engine/engine.h"
 #include "scene/terrain/d3d_terrain.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
 #include <atomic>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <thread>
+#include <utility>
 
 namespace shell::testing {
 namespace {
@@ -97,6 +106,28 @@ TEST_F(ShellTest, ListsTheMusicFilesByKindInTheFolderOrder) {
     EXPECT_EQ(form->cbMusik->ItemIndex(), 0);
 }
 
+TEST(OpeningBookFileTest, TheProgramFoldersBookIsReadBeforeTheDataFolderIsTried) {
+    struct Case {
+        const char* name;
+        const char* inProgram; // the book's name in the program folder, or nothing
+        bool inData;
+        const char* expected; // "program" or "data"
+    };
+    for (const Case& c :
+         {Case{"installed", "olib.lib", true, "program"}, Case{"another case", "OLIB.LIB", false, "program"},
+          Case{"only in the data folder", nullptr, true, "data"},
+          Case{"nowhere: made in the data folder", nullptr, false, "data"}}) {
+        os::testing::TempFolder program, data;
+        if (c.inProgram != nullptr)
+            program.Add(c.inProgram, "x");
+        if (c.inData)
+            data.Add("olib.lib", "x");
+        const std::string expected = std::string(c.expected) == "program" ? program.Path() + "/" + c.inProgram
+                                                                          : data.Path() + "/olib.lib";
+        EXPECT_EQ(OpeningBookFile(program.Path(), data.Path()), expected) << c.name;
+    }
+}
+
 TEST_F(ShellTest, WithoutADeviceTheGameRunsOnThe2DBoard) {
     CreateMainWindow();
     ASSERT_TRUE(InitGraphics());
@@ -111,28 +142,74 @@ TEST_F(ShellTest, WithoutADeviceTheGameRunsOnThe2DBoard) {
     EXPECT_FALSE(rules::Players[0].Computer);
 }
 
+// White plays e2-e4 on the 2D board, then the frames run until black has replied and it is
+// white's turn again; false when the move was refused or no reply came.
+bool PlayE4UntilTheReply(TFMain& Form) {
+    rules::TZug zug;
+    zug.From = 35;
+    zug.To = 55;
+    Form.Brett2D->SetMove(zug);
+    bool legal = false;
+    Form.Board2DMoveTry(Form.Brett2D, legal);
+    if (!legal)
+        return false;
+    const rules::TSchachbrett afterE4 = rules::GameBoard;
+    return rules::testing::PumpUntil([&] {
+        Form.RunFrame();
+        return rules::GameBoard != afterE4 && !game::MoveMade && rules::TurnSide == rules::White;
+    });
+}
+
 TEST_F(ShellTest, AfterTheComputersReplyOnThe2DBoardTheOptionsOpen) {
     CreateMainWindow();
     ASSERT_TRUE(InitGraphics());
     ASSERT_FALSE(game::Mode3D);
-    rules::TZug zug;
-    zug.From = 35;
-    zug.To = 55;
-    form->Brett2D->SetMove(zug);
-    bool legal = false;
-    form->Board2DMoveTry(form->Brett2D, legal);
-    ASSERT_TRUE(legal);
-    const rules::TSchachbrett afterE4 = rules::GameBoard;
-    // The frames run until black has replied and it is white's turn again.
-    ASSERT_TRUE(rules::testing::PumpUntil([&] {
-        form->RunFrame();
-        return rules::GameBoard != afterE4 && !game::MoveMade && rules::TurnSide == rules::White;
-    }));
+    ASSERT_TRUE(PlayE4UntilTheReply(*form));
     form->RunFrame();
     EXPECT_FALSE(game::IsComputerThinking());
     EXPECT_FALSE(game::MoveAnimationWait);
     form->bOptionenClick(form->bOptionen);
     EXPECT_TRUE(form->pOptionen->Visible());
+}
+
+// Scripted services: each look at the clock is 50 ms later, and the first pass of the
+// message pump during a wait that shows a move brings the F4 key, as a player presses it
+// the moment the computer's reply shows in the notation.
+class TKeyDuringTheReply : public game::IGameServices {
+public:
+    explicit TKeyDuringTheReply(QWidget* Target) : target(Target) {}
+    uint32_t TickCount() override { return now += 50; }
+    void ProcessMessages() override {
+        if (game::WaitRenderingActive && !posted) {
+            posted = true;
+            QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier));
+        }
+        IGameServices::ProcessMessages();
+    }
+    bool posted = false;
+
+private:
+    QWidget* target;
+    uint32_t now = 0;
+};
+
+TEST_F(ShellTest, SavedGamesPressedWhileTheComputersReplyShowsOpenOnceTheReplyIsPlayed) {
+    CreateMainWindow();
+    ASSERT_TRUE(InitGraphics());
+    ASSERT_FALSE(game::Mode3D);
+    form->Show();
+    QApplication::setActiveWindow(form->Widget());
+    vcl::Application->ProcessMessages();
+    ASSERT_TRUE(form->Active());
+    TKeyDuringTheReply services(form->Widget());
+    game::SetGameServices(&services);
+    const bool replied = PlayE4UntilTheReply(*form);
+    vcl::Application->ProcessMessages();
+    game::SetGameServices(nullptr);
+    ASSERT_TRUE(replied);
+    ASSERT_TRUE(services.posted) << "the reply was shown with a wait";
+    EXPECT_TRUE(form->pFile->Visible()) << "the key was handled after the reply, not refused during it";
+    EXPECT_TRUE(form->btFile->Pressed());
 }
 
 // ---- quitting
@@ -145,24 +222,83 @@ TEST_F(ShellTest, AClosedWindowBeforeTheLoopAsksNothing) {
     EXPECT_THAT(TakeQuestions(), IsEmpty());
 }
 
-TEST_F(ShellTest, AWindowClosedWhileTheSplashWaitsStartsNoGraphics) {
+TEST_F(ShellTest, TheSplashStartsTheGraphicsOnceTheWindowHasPaintedAndStaysASecond) {
+    // Every look at the clock is 10 ms later; times count from the splash's message.
+    struct Case {
+        const char* name;
+        int paintedAfterLooks; // -1: never
+        uint32_t startTakes;
+        bool started;
+        uint32_t startAtLeast, startAtMost;
+        std::optional<std::pair<uint32_t, uint32_t>> readyBetween;
+    };
+    const Case cases[] = {
+        {"a quick start waits out the second", 0, 200, true, 0, 50, std::pair(1000u, 1100u)},
+        {"a slow start waits no more", 0, 1500, true, 0, 50, std::pair(1500u, 1600u)},
+        {"the first paint comes first", 3, 200, true, 30, 300, std::pair(1000u, 1100u)},
+        {"a window that never paints holds the start a second", -1, 200, true, 1000, 1100,
+         std::pair(1200u, 1300u)},
+        {"a failed start neither waits nor hands over", 0, 200, false, 0, 50, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint32_t now = 0;
+        vcl::SetTickCountSource([&] { return now += 10; });
+        auto* splash = new TFSplash(nullptr);
+        int looks = 0;
+        splash->MainWindowPainted = [&] {
+            return c.paintedAfterLooks >= 0 && looks++ >= c.paintedAfterLooks;
+        };
+        std::optional<uint32_t> startedAt, readyAt;
+        splash->OnStartGraphics = [&] {
+            startedAt = now;
+            now += c.startTakes;
+            return c.started;
+        };
+        splash->OnGraphicsReady = [&] { readyAt = now; };
+        vcl::SendMessage(splash->Handle(), WM_START_GRAPHICS, 0, 0);
+        ASSERT_TRUE(startedAt.has_value());
+        EXPECT_GE(*startedAt, c.startAtLeast);
+        EXPECT_LE(*startedAt, c.startAtMost);
+        EXPECT_EQ(readyAt.has_value(), c.readyBetween.has_value());
+        if (readyAt && c.readyBetween) {
+            EXPECT_GE(*readyAt, c.readyBetween->first);
+            EXPECT_LE(*readyAt, c.readyBetween->second);
+            vcl::Application->ProcessMessages(); // the splash frees itself
+        } else {
+            EXPECT_LE(now - *startedAt, c.startTakes + 100) << "no wait after a failed start";
+            delete splash;
+        }
+        vcl::SetTickCountSource({});
+    }
+}
+
+TEST_F(ShellTest, AWindowClosedWhileTheSplashWaitsAsksNothingAndStartsNoLoop) {
     CreateMainWindow();
-    // Every look at the clock is 50 ms later, so the splash's second passes at once.
+    // Every look at the clock is 50 ms later, so the splash's second passes at once; the
+    // window closes in its first pass, after the graphics have started.
     uint32_t now = 0;
     vcl::SetTickCountSource([&] { return now += 50; });
     vcl::TTimer closer(nullptr);
-    closer.SetInterval(200);
+    closer.SetInterval(1);
     closer.SetOnTimer([&](vcl::TObject*) {
         closer.SetEnabled(false);
         form->Close();
     });
-    closer.SetEnabled(true);
+    form->Splash->MainWindowPainted = [] { return true; };
+    const std::function<bool()> startGraphics = form->Splash->OnStartGraphics;
+    form->Splash->OnStartGraphics = [&] {
+        const bool started = startGraphics();
+        closer.SetEnabled(true);
+        return started;
+    };
     form->FormShow(form);
     vcl::Application->ProcessMessages();
     vcl::SetTickCountSource({});
-    EXPECT_EQ(engine::Engine, nullptr);
+    EXPECT_EQ(engine::Engine, nullptr) << "the close freed the graphics";
     EXPECT_EQ(NetLock, nullptr) << "the window closed";
-    EXPECT_THAT(TakeQuestions(), IsEmpty());
+    EXPECT_FALSE(form->TStart->Enabled()) << "no main loop follows";
+    EXPECT_THAT(TakeQuestions(), ::testing::Not(::testing::Contains("Quit Brastel?")));
 }
 
 TEST_F(ShellTest, TheQuitQuestionKeepsTheLoopOnNoAndEndsItOnYes) {

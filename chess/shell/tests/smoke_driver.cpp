@@ -21,6 +21,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QPointF>
 #include <QProcess>
 #include <QScreen>
 #include <QThread>
@@ -151,6 +152,8 @@ struct Layout {
     QPoint FirstListLine() const { return FilePanel(100, 18); }
 };
 
+bool ShowsNotice(const Layout& L);
+
 void TypeText(const std::string& Text) {
     for (char c : Text)
         PressKey(XStringToKeysym(std::string(1, c).c_str()));
@@ -264,8 +267,9 @@ void CheckSavedGames(const Layout& L, const QString& Folder, const std::string& 
     Wait(300);
     ClickAt(L.YesButton()); // "Start a new game?"
     Wait(500);
-    // The first new game of a fresh program folder says that it made the opening book.
-    PressKey(XK_Return);
+    // The opening book lies in the program folder: a new game has nothing to say.
+    if (ShowsNotice(L))
+        Fail("the new game showed a message (no opening book?)");
     if (Plies(CopiedGame(L)) != 0)
         Fail("the new game has moves");
 
@@ -299,6 +303,8 @@ constexpr int FadeInLimitMs = 40000;
 // A move by mouse in 3D: the walk is drawn frame by frame, slow on a software renderer.
 constexpr int MoveTimeoutMs = 30000;
 constexpr int FightShots = 16;
+// Frames a held piece may take to follow the cursor.
+constexpr int CarryFrames = 8;
 
 QString ProgramFolder;
 std::vector<std::string> faults;
@@ -475,9 +481,20 @@ void Carry3D(const FrameReport& Report, const std::string& From, QPoint Grip, co
     const QPoint to = Report.squares.at(To);
     for (int step = 1; step <= 4; ++step)
         MoveMouse(Grip.x() + (to.x() - Grip.x()) * step / 4, Grip.y() + (to.y() - Grip.y()) * step / 4);
-    WaitForFrames(2);
-    if (PatchDifference(Before, GrabScreen(), Grip) < 30)
+    // The program takes the cursor's moves between frames; on a loaded machine they may come
+    // a frame or two late, so a few more frames are given before it counts as a fault.
+    int frames = 0;
+    bool left = false;
+    while (!left && frames < CarryFrames) {
+        WaitForFrames(1);
+        ++frames;
+        left = PatchDifference(Before, GrabScreen(), Grip) >= 30;
+    }
+    if (!left)
         Fault("3D board: the piece picked up on " + From + " does not follow the cursor");
+    else if (frames > 2)
+        std::printf("smoke: the piece picked up on %s left its place after %d frames\n", From.c_str(),
+                    frames);
     Click(to.x(), to.y());
 }
 
@@ -491,15 +508,49 @@ QPoint BodyOf(const FrameReport& Report, const std::string& From) {
     return from + (behind - from) * 3 / 4;
 }
 
+// The screen point of the square File steps along the files and Rank steps along the ranks
+// from Square; Square's own point where that lies off the board.
+QPoint SquareStep(const FrameReport& Report, const std::string& Square, int File, int Rank) {
+    const std::string other{char(Square[0] + File), char(Square[1] + Rank)};
+    const auto found = Report.squares.find(other);
+    return found != Report.squares.end() ? found->second : Report.squares.at(Square);
+}
+
+// Half of one square's extent on the screen along the files (Rank 0) or the ranks (File 0),
+// from the neighbours' centres.
+QPointF HalfSquare(const FrameReport& Report, const std::string& Square, int File, int Rank) {
+    const QPoint ahead = SquareStep(Report, Square, File, Rank),
+                 behind = SquareStep(Report, Square, -File, -Rank);
+    const bool edge = ahead == Report.squares.at(Square) || behind == Report.squares.at(Square);
+    return QPointF(ahead - behind) / (edge ? 2.0 : 4.0);
+}
+
+// True when a quarter or more of a grid of points over the square's face changed between the
+// two screens: the pieces in front hide parts of a square, often its centre.
+bool SquareChanged(const FrameReport& Report, const QImage& Before, const QImage& After,
+                   const std::string& Square) {
+    const QPointF centre = Report.squares.at(Square);
+    const QPointF alongFiles = HalfSquare(Report, Square, 1, 0),
+                  alongRanks = HalfSquare(Report, Square, 0, 1);
+    int changed = 0, points = 0;
+    for (double s = -0.6; s <= 0.61; s += 0.3)
+        for (double t = -0.6; t <= 0.61; t += 0.3) {
+            ++points;
+            changed +=
+                PatchDifference(Before, After, (centre + s * alongFiles + t * alongRanks).toPoint()) >= 30;
+        }
+    return changed * 4 >= points;
+}
+
 // The knight of g1 picked up in the teaching mode (Held) marks f3 and h3; squares it cannot
 // reach stay as they were (Before).
 void CheckTargetMarks(const FrameReport& Report, const QImage& Before, const QImage& Held) {
     Held.save(shotFolder + "/scene-1-marks.png");
     for (const char* square : {"f3", "h3"})
-        if (PatchDifference(Before, Held, Report.squares.at(square)) < 30)
+        if (!SquareChanged(Report, Before, Held, square))
             Fault(std::string("scene 1: the teaching mode did not mark the target square ") + square);
     for (const char* square : {"a3", "b3", "c3", "a4", "b4"})
-        if (PatchDifference(Before, Held, Report.squares.at(square)) >= 30)
+        if (SquareChanged(Report, Before, Held, square))
             Fault(std::string("scene 1: holding the knight changed the square ") + square);
 }
 
@@ -1288,7 +1339,10 @@ int main(int argc, char** argv) {
                 moved = true;
                 break;
             }
-            PressKey(XK_Return); // a refused move may have left a message box open
+            // A refused move may have left a message box open. Without one, Return would
+            // fold the side panel away and move the board under the next drag.
+            if (ShowsNotice(layout))
+                PressKey(XK_Return);
             if (WaitForPlies(layout, plies + 1, 1000)) {
                 moved = true;
                 break;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace scene::testing {
 namespace {
 
@@ -212,6 +214,17 @@ TEST_F(TerrainMarkTest, SecondMarksBlinkOnceASecondOnTheEngineClock) {
     EXPECT_EQ(board->Cells[2][2].Mark2, 0);
     EXPECT_EQ(board->Cells[4][4].Mark2, 1);
     EXPECT_TRUE(board->CellSortDirty);
+}
+
+TEST_F(TerrainMarkTest, AFreshSecondMarkShowsForASecondBeforeItBlinks) {
+    engine.EngineTime = 40; // the terrain has stood a while
+    board->MarkCell({1, 1});
+    board->MarkCell2({1, 1});
+    for (const auto& [Seconds, Mark2] : {std::pair{40.5, 1}, std::pair{40.9, 1}, std::pair{41.2, -1}}) {
+        engine.EngineTime = Seconds;
+        board->Update();
+        EXPECT_EQ(board->Cells[1][1].Mark2, Mark2) << Seconds;
+    }
 }
 
 } // namespace
