@@ -9,9 +9,11 @@
 // own lighting does: emissive + global ambient x material ambient + per light (ambient x
 // material ambient + diffuse x material diffuse x N.L) x falloff, all of it times the colour
 // map, plus the specular highlight (Blinn) on top; except that a light's ambient colour
-// counts a quarter. The scenes give their lights an ambient as strong as their diffuse
-// colour, which at full strength lights the side facing away nearly as brightly as the
-// side facing the light and washes textured surfaces out to flat white.
+// counts a half. The scenes give their lights an ambient as strong as their diffuse colour,
+// which at full strength lights the side facing away nearly as brightly as the side facing
+// the light and washes textured surfaces out to flat white; with less, the pieces whose
+// material takes little ambient (the light woods, the classic white) go dark on the sides a
+// light high above the board meets at a grazing angle, which are the sides the player sees.
 
 struct Material {
     float4 ambient;
@@ -69,12 +71,13 @@ glsl {
     }
 
     // Full strength at the light, nothing from the radius on, with no step at either end.
+    // Halfway out a surface still gets three quarters: a dimmed scene shrinks its lights'
+    // radius to where the board stands, and the pieces must not fade to their ambient there.
     float Falloff(Light light, vec3 toLight) {
         if (light.radius <= 0.0)
             return 0.0;
         float x = min(length(toLight) / light.radius, 1.0);
-        float f = 1.0 - x * x;
-        return f * f;
+        return 1.0 - x * x;
     }
 
     // l: unit vector from the point to the light.
@@ -99,7 +102,7 @@ glsl {
         float strength = Falloff(light, toLight) * Spot(light, l);
         float nl = max(dot(n, l), 0.0);
         Lit lit;
-        lit.diffuse = strength * (0.25 * light.ambient.rgb * material.ambient.rgb +
+        lit.diffuse = strength * (0.5 * light.ambient.rgb * material.ambient.rgb +
                                   nl * light.diffuse.rgb * material.diffuse.rgb);
         lit.specular = strength * Highlight(n, l, v, nl) * light.specular.rgb * material.specular.rgb;
         return lit;

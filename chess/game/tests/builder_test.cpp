@@ -5,6 +5,7 @@
 #include "game/environment.h"
 #include "game/game_objects.h"
 #include "game/game_state.h"
+#include "game/start_view.h"
 
 #include "scene/images/d2d_text.h"
 #include "scene/meshes/env_mirror.h"
@@ -106,6 +107,37 @@ TEST_F(BuilderTest, ComputedWorldBoxesSurroundTheBoardCentre) {
     const std::array<float, 4>& a8 = BoardGeometry.CellRect; // MaxX, MinX, MaxZ, MinZ
     EXPECT_NEAR(a8[1], -0.5f - 4 * 0.54f, 1e-4);
     EXPECT_NEAR(a8[2], 3 + 4 * 0.54f, 1e-4);
+}
+
+// The start view looks at the board centre from White's side, high enough that the back rank
+// hides no pawn, with every square in the picture and inside the camera's region: also in
+// the landscape, whose squares are large, and in the hall, whose region is low.
+TEST_F(BuilderTest, TheStartViewShowsTheWholeBoardFromWhitesSide) {
+    for (uint8_t scene : {0, 4, 9, 10}) {
+        SCOPED_TRACE("scene " + std::to_string(scene));
+        BuildEnvironment(scene, true);
+        const engine::TKamera& camera = *engineObject->Cameras[engineObject->CurrentCamera];
+        const D3DXVECTOR3 toTarget = camera.Target - camera.Position;
+        EXPECT_GT(toTarget.z, 0) << "behind White";
+        EXPECT_NEAR(toTarget.x, 0, 1e-3f);
+        // Only the top of the camera's region (the hall's) may hold it lower.
+        const float pitch = std::atan2(-toTarget.y, std::hypot(toTarget.x, toTarget.z));
+        if (std::fabs(camera.Position.y - engine::WorldBounds.Max.y) > 1e-3f) {
+            EXPECT_GE(pitch, StartViewMinPitch - 1e-3f);
+        }
+        EXPECT_GT(pitch, 0.4f);
+        for (float D3DXVECTOR3::*axis : {&D3DXVECTOR3::x, &D3DXVECTOR3::y, &D3DXVECTOR3::z}) {
+            EXPECT_GE(camera.Position.*axis, engine::WorldBounds.Min.*axis - 1e-3f);
+            EXPECT_LE(camera.Position.*axis, engine::WorldBounds.Max.*axis + 1e-3f);
+        }
+        const D3DXMATRIX viewProjection = engineObject->ViewMatrix * engineObject->ProjectionMatrix;
+        for (const D3DXVECTOR3& corner : BoardViewPoints(camera.Target.y)) {
+            D3DXVECTOR3 seen;
+            d3d::D3DXVec3TransformCoord(&seen, &corner, &viewProjection);
+            EXPECT_LE(std::fabs(seen.x), 1.0f);
+            EXPECT_LE(std::fabs(seen.y), 1.0f);
+        }
+    }
 }
 
 TEST_F(BuilderTest, LabelsFollowTheCoordinatesSetting) {

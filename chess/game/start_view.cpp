@@ -1,0 +1,112 @@
+#include "start_view.h"
+
+#include "board_terrain.h"
+#include "captured_rows.h"
+#include "game_state.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace game {
+
+namespace {
+
+constexpr float MinViewDistance = 0.5f, MaxViewDistance = 1000.0f;
+constexpr float DistanceStep = 1.05f;
+constexpr float PitchStep = 0.05f;
+// The tallest pieces of every set stand about one and a half squares high.
+constexpr float PieceHeightInSquares = 1.5f;
+
+bool HasBounds(const engine::TBoundBox& Box) {
+    return Box.Min != D3DXVECTOR3(0, 0, 0) || Box.Max != D3DXVECTOR3(0, 0, 0);
+}
+
+D3DXVECTOR3 Clamped(D3DXVECTOR3 P, const engine::TBoundBox& Box) {
+    if (!HasBounds(Box))
+        return P;
+    P.x = std::clamp(P.x, Box.Min.x, Box.Max.x);
+    P.y = std::clamp(P.y, Box.Min.y, Box.Max.y);
+    P.z = std::clamp(P.z, Box.Min.z, Box.Max.z);
+    return P;
+}
+
+bool SeesAll(const TViewFrame& Frame, const D3DXVECTOR3& Eye) {
+    const D3DXVECTOR3 up(0, 1, 0);
+    D3DXMATRIX view;
+    d3d::D3DXMatrixLookAtLH(&view, &Eye, &Frame.Target, &up);
+    for (const D3DXVECTOR3& point : Frame.Points) {
+        D3DXVECTOR3 inView, projected;
+        d3d::D3DXVec3TransformCoord(&inView, &point, &view);
+        if (inView.z <= 0)
+            return false;
+        d3d::D3DXVec3TransformCoord(&projected, &inView, &Frame.Projection);
+        if (std::fabs(projected.x) > StartViewFill || std::fabs(projected.y) > StartViewFill)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+D3DXVECTOR3 FramedCameraPosition(const TViewFrame& Frame) {
+    const D3DXVECTOR3 offset = Frame.Position - Frame.Target;
+    const float across = std::hypot(offset.x, offset.z);
+    const float sideX = across > 1e-4f ? offset.x / across : 0.0f;
+    const float sideZ = across > 1e-4f ? offset.z / across : -1.0f;
+    const float ownPitch = std::atan2(offset.y, across);
+    const float ownDistance = std::max(std::hypot(across, offset.y), 1e-3f);
+    const auto at = [&](float Pitch, float D) {
+        const float reach = D * std::cos(Pitch);
+        return Clamped(Frame.Target + D3DXVECTOR3(sideX * reach, D * std::sin(Pitch), sideZ * reach),
+                       Frame.World);
+    };
+    const auto blocked = [&](const D3DXVECTOR3& Eye) { return Frame.Blocked && Frame.Blocked(Eye); };
+    for (float pitch = std::max(ownPitch, StartViewMinPitch); pitch > ownPitch; pitch -= PitchStep) {
+        // The nearest place that shows everything; the reset's own distance where it is farther.
+        float nearest = MinViewDistance;
+        while (nearest < MaxViewDistance && !SeesAll(Frame, at(pitch, nearest)))
+            nearest *= DistanceStep;
+        for (float d : {std::max(ownDistance, nearest), nearest}) {
+            const D3DXVECTOR3 eye = at(pitch, d);
+            if (!blocked(eye) && SeesAll(Frame, eye))
+                return eye;
+        }
+    }
+    // At the reset's own elevation: back from its place until everything shows, or as far
+    // as the scene lets the camera go.
+    D3DXVECTOR3 eye = at(ownPitch, ownDistance);
+    for (float d = ownDistance * DistanceStep; !SeesAll(Frame, eye) && d < MaxViewDistance;
+         d *= DistanceStep) {
+        const D3DXVECTOR3 next = at(ownPitch, d);
+        if (blocked(next))
+            break;
+        eye = next;
+    }
+    return eye;
+}
+
+std::vector<D3DXVECTOR3> BoardViewPoints(float BoardY) {
+    const auto& [maxX, minX, maxZ, minZ] = BoardGeometry.CellRect;
+    const float width = maxX - minX, depth = maxZ - minZ;
+    std::vector<D3DXVECTOR3> ground = {
+        {minX, BoardY, maxZ},
+        {minX + 8 * width, BoardY, maxZ},
+        {minX, BoardY, maxZ - 8 * depth},
+        {minX + 8 * width, BoardY, maxZ - 8 * depth},
+    };
+    // The first and last place of each captured row, pawns and pieces, both colours.
+    for (int16_t colour : {int16_t(1), int16_t(-1)})
+        for (uint8_t type : {uint8_t(0), uint8_t(1)})
+            for (int16_t slot : {int16_t(type == 0 ? 0 : 8), int16_t(type == 0 ? 7 : 15)}) {
+                D3DXVECTOR3 place;
+                CapturedSlotPosition(slot, colour, type, place);
+                ground.emplace_back(place.x, BoardY, place.z);
+            }
+    std::vector<D3DXVECTOR3> points = ground;
+    const float pieceHeight = PieceHeightInSquares * std::fabs(width);
+    for (const D3DXVECTOR3& p : ground)
+        points.emplace_back(p.x, p.y + pieceHeight, p.z);
+    return points;
+}
+
+} // namespace game

@@ -1,0 +1,48 @@
+// Where the camera stands when the view is reset: above the board from White's side, high
+// enough that the back rank hides no pawn and far enough that every square, the pieces on
+// them and the captured rows beside the board are in the picture. The reset's own pose is
+// kept where it already does that.
+#pragma once
+
+#include "engine/global_types.h"
+
+#include "d3d/d3dx_math.h"
+
+#include <functional>
+#include <vector>
+
+namespace game {
+
+using d3d::D3DXMATRIX;
+using d3d::D3DXVECTOR3;
+
+// The lowest elevation of the start view above its target, in radians: below it the back
+// rank of the tall animated sets hides the pawns behind it.
+constexpr float StartViewMinPitch = 0.6f;
+// How far out in the picture (in projected units, 1 = its edge) a point to be seen may lie.
+constexpr float StartViewFill = 0.9f;
+
+struct TViewFrame {
+    D3DXVECTOR3 Target;              // what the camera looks at
+    D3DXVECTOR3 Position;            // the pose the reset gives; its side and distance are kept
+    std::vector<D3DXVECTOR3> Points; // what must be in the picture
+    D3DXMATRIX Projection;
+    engine::TBoundBox World{}; // the camera stays inside; all zero: no bounds
+    // Whether the scene stands between a camera at this place and the board; none: never.
+    std::function<bool(const D3DXVECTOR3& Eye)> Blocked;
+};
+
+// The camera on Position's side of the target, at least StartViewMinPitch high, at Position's
+// distance or, where that is too near, the nearest that brings every point within
+// StartViewFill of the picture, kept inside World. Where the scene blocks that place (a
+// ceiling, a wall), it tries the nearest such place, then lower elevations step by step. At
+// Position's own elevation it moves back from Position until everything shows or the scene
+// blocks the way.
+D3DXVECTOR3 FramedCameraPosition(const TViewFrame& Frame);
+
+// The points a player must see at the start: the corners of the squares and of the two
+// captured rows at the board's height BoardY, and the same raised by the height of a tall
+// piece. Uses BoardGeometry and the captured rows' places.
+std::vector<D3DXVECTOR3> BoardViewPoints(float BoardY);
+
+} // namespace game

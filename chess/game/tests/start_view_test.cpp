@@ -1,0 +1,117 @@
+// The start view: raised where it is too low, moved back where the board does not fit, kept
+// where it already shows everything, and kept out of walls, ceilings and the world's bounds.
+#include "game/start_view.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+namespace game {
+namespace {
+
+// A board of 8 units a side around the origin with pieces 1.5 high, seen at 15 degrees.
+TViewFrame BoardFrame(const D3DXVECTOR3& Position) {
+    TViewFrame frame;
+    frame.Target = D3DXVECTOR3(0, 0, 0);
+    frame.Position = Position;
+    for (float x : {-4.0f, 4.0f})
+        for (float z : {-4.0f, 4.0f})
+            for (float y : {0.0f, 1.5f})
+                frame.Points.emplace_back(x, y, z);
+    d3d::D3DXMatrixPerspectiveFovLH(&frame.Projection, std::numbers::pi_v<float> / 12, 1.25f, 0.1f, 1000);
+    return frame;
+}
+
+float PitchOf(const D3DXVECTOR3& Eye) {
+    return std::atan2(Eye.y, std::hypot(Eye.x, Eye.z));
+}
+
+float DistanceOf(const D3DXVECTOR3& Eye) {
+    return std::hypot(std::hypot(Eye.x, Eye.z), Eye.y);
+}
+
+// Every point within the picture's fill seen from Eye (all points lie in front of it here).
+bool ShowsBoard(const TViewFrame& Frame, const D3DXVECTOR3& Eye) {
+    const D3DXVECTOR3 up(0, 1, 0);
+    D3DXMATRIX view;
+    d3d::D3DXMatrixLookAtLH(&view, &Eye, &Frame.Target, &up);
+    const D3DXMATRIX viewProjection = view * Frame.Projection;
+    return std::all_of(Frame.Points.begin(), Frame.Points.end(), [&](const D3DXVECTOR3& Point) {
+        D3DXVECTOR3 seen;
+        d3d::D3DXVec3TransformCoord(&seen, &Point, &viewProjection);
+        return std::max(std::fabs(seen.x), std::fabs(seen.y)) <= StartViewFill + 1e-3f;
+    });
+}
+
+TEST(StartView, KeepsOrRaisesAndMovesBackAsNeeded) {
+    struct Row {
+        std::string name;
+        D3DXVECTOR3 position;
+        bool kept;
+    };
+    const Row rows[] = {
+        {"high and far enough: kept", {0, 40, -50}, true},
+        {"far but low: raised", {0, 5, -80}, false},
+        {"high but too near: moved back", {0, 10, -10}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const TViewFrame frame = BoardFrame(row.position);
+        const D3DXVECTOR3 eye = FramedCameraPosition(frame);
+        if (row.kept) {
+            EXPECT_NEAR(eye.y, row.position.y, 1e-3f);
+            EXPECT_NEAR(eye.z, row.position.z, 1e-3f);
+        }
+        EXPECT_GE(PitchOf(eye), StartViewMinPitch - 1e-4f);
+        EXPECT_TRUE(ShowsBoard(frame, eye));
+        EXPECT_LT(eye.z, 0.0f) << "the camera looks from White's side";
+        EXPECT_NEAR(eye.x, 0.0f, 1e-3f);
+    }
+}
+
+TEST(StartView, RaisedAtTheSameDistanceWhenThatShowsTheBoard) {
+    const TViewFrame frame = BoardFrame(D3DXVECTOR3(0, 5, -80));
+    const D3DXVECTOR3 eye = FramedCameraPosition(frame);
+    EXPECT_NEAR(PitchOf(eye), StartViewMinPitch, 1e-3f);
+    EXPECT_NEAR(DistanceOf(eye), DistanceOf(frame.Position), 1e-2f);
+}
+
+TEST(StartView, ACeilingLowersTheCameraAndAWallStopsItGoingBack) {
+    TViewFrame frame = BoardFrame(D3DXVECTOR3(0, 8, -60));
+    frame.Blocked = [](const D3DXVECTOR3& Eye) { return Eye.y > 20 || Eye.z < -70; };
+    const D3DXVECTOR3 eye = FramedCameraPosition(frame);
+    EXPECT_LE(eye.y, 20.0f);
+    EXPECT_GE(eye.z, -70.0f);
+    EXPECT_GT(PitchOf(eye), PitchOf(frame.Position)) << "as high as the ceiling lets it";
+    EXPECT_TRUE(ShowsBoard(frame, eye));
+}
+
+TEST(StartView, WhereNothingFreeShowsTheBoardItGoesBackAsFarAsItMay) {
+    // A low room: at its own elevation the camera backs off until the wall.
+    TViewFrame frame = BoardFrame(D3DXVECTOR3(0, 2, -12));
+    frame.Blocked = [](const D3DXVECTOR3& Eye) { return Eye.y > 3 || Eye.z < -20; };
+    const D3DXVECTOR3 eye = FramedCameraPosition(frame);
+    EXPECT_NEAR(PitchOf(eye), PitchOf(frame.Position), 1e-3f);
+    EXPECT_LT(eye.z, -17.0f);
+    EXPECT_GE(eye.z, -20.0f);
+    // Blocked everywhere: the reset's own place.
+    frame.Blocked = [](const D3DXVECTOR3&) { return true; };
+    const D3DXVECTOR3 own = FramedCameraPosition(frame);
+    EXPECT_NEAR(own.y, 2.0f, 1e-3f);
+    EXPECT_NEAR(own.z, -12.0f, 1e-3f);
+}
+
+TEST(StartView, StaysInsideTheWorldBox) {
+    TViewFrame frame = BoardFrame(D3DXVECTOR3(0, 5, -30));
+    frame.World = {D3DXVECTOR3(-50, 0, -40), D3DXVECTOR3(50, 25, 40)};
+    const D3DXVECTOR3 eye = FramedCameraPosition(frame);
+    EXPECT_LE(eye.y, 25.0f);
+    EXPECT_GE(eye.z, -40.0f);
+    EXPECT_TRUE(ShowsBoard(frame, eye));
+}
+
+} // namespace
+} // namespace game
