@@ -474,38 +474,13 @@ bool ClickAndWaitAt(QPoint At, QPoint Watch, int TimeoutMs = 20000) {
     return true;
 }
 
-// Carries the piece picked up on From at the point Grip (Before: the screen before) to To,
-// where a click puts it down; it should follow the cursor, leaving Grip.
-void Carry3D(const FrameReport& Report, const std::string& From, QPoint Grip, const std::string& To,
-             const QImage& Before) {
-    const QPoint to = Report.squares.at(To);
-    for (int step = 1; step <= 4; ++step)
-        MoveMouse(Grip.x() + (to.x() - Grip.x()) * step / 4, Grip.y() + (to.y() - Grip.y()) * step / 4);
-    // The program takes the cursor's moves between frames; on a loaded machine they may come
-    // a frame or two late, so a few more frames are given before it counts as a fault.
-    int frames = 0;
-    bool left = false;
-    while (!left && frames < CarryFrames) {
-        WaitForFrames(1);
-        ++frames;
-        left = PatchDifference(Before, GrabScreen(), Grip) >= 30;
-    }
-    if (!left)
-        Fault("3D board: the piece picked up on " + From + " does not follow the cursor");
-    else if (frames > 2)
-        std::printf("smoke: the piece picked up on %s left its place after %d frames\n", From.c_str(),
-                    frames);
-    Click(to.x(), to.y());
-}
-
-// Where a click takes the White piece on From: on its body, three quarters of the way to the
-// square behind it. At the square's centre a taller piece nearer the camera (the king on e1
-// before a pawn on e4) may stand in the way, and the game takes the nearest model under the
-// cursor.
+// Where a click takes the White piece on From: on its body, halfway to the square behind it.
+// At the square's centre a taller piece nearer the camera may stand in the way (the game takes
+// the nearest model under the cursor), and the figures are thin higher up.
 QPoint BodyOf(const FrameReport& Report, const std::string& From) {
     const QPoint from = Report.squares.at(From);
     const QPoint behind = Report.squares.at(std::string{From[0], static_cast<char>(From[1] + 1)});
-    return from + (behind - from) * 3 / 4;
+    return from + (behind - from) / 2;
 }
 
 // The screen point of the square File steps along the files and Rank steps along the ranks
@@ -514,6 +489,55 @@ QPoint SquareStep(const FrameReport& Report, const std::string& Square, int File
     const std::string other{char(Square[0] + File), char(Square[1] + Rank)};
     const auto found = Report.squares.find(other);
     return found != Report.squares.end() ? found->second : Report.squares.at(Square);
+}
+
+// True when the picture changed around one of the points from From's centre towards the
+// square behind it, where a piece standing on From shows: the piece has left. Its figure may
+// be thin, so one point alone can miss it.
+bool PieceLeft(const FrameReport& Report, const std::string& From, const QImage& Before,
+               const QImage& After) {
+    const QPoint from = Report.squares.at(From);
+    const QPoint behind = SquareStep(Report, From, 0, 1);
+    for (int quarter = 0; quarter < 4; ++quarter)
+        if (PatchDifference(Before, After, from + (behind - from) * quarter / 4) >= 30)
+            return true;
+    return false;
+}
+
+// Moves the cursor from From to To in four steps, as a hand would.
+void MoveMouseAlong(QPoint From, QPoint To) {
+    for (int step = 1; step <= 4; ++step)
+        MoveMouse(From.x() + (To.x() - From.x()) * step / 4, From.y() + (To.y() - From.y()) * step / 4);
+}
+
+// Carries the piece picked up at the point Grip to To, where a click puts it down.
+void Carry3D(const FrameReport& Report, QPoint Grip, const std::string& To) {
+    const QPoint to = Report.squares.at(To);
+    MoveMouseAlong(Grip, to);
+    Click(to.x(), to.y());
+}
+
+// Carry3D for a piece of a mesh set, which follows the cursor, leaving its square (Before:
+// the screen before it was picked up). Animated figures stay until the click and walk then.
+void CarryFollowing3D(const FrameReport& Report, const std::string& From, QPoint Grip, const std::string& To,
+                      const QImage& Before) {
+    const QPoint to = Report.squares.at(To);
+    MoveMouseAlong(Grip, to);
+    // The program takes the cursor's moves between frames; on a loaded machine they may come
+    // a frame or two late, so a few more frames are given before it counts as a fault.
+    int frames = 0;
+    bool left = false;
+    while (!left && frames < CarryFrames) {
+        WaitForFrames(1);
+        ++frames;
+        left = PieceLeft(Report, From, Before, GrabScreen());
+    }
+    if (!left)
+        Fault("3D board: the piece picked up on " + From + " does not follow the cursor");
+    else if (frames > 2)
+        std::printf("smoke: the piece picked up on %s left its place after %d frames\n", From.c_str(),
+                    frames);
+    Click(to.x(), to.y());
 }
 
 // Half of one square's extent on the screen along the files (Rank 0) or the ranks (File 0),
@@ -577,7 +601,7 @@ void PlaySceneOne(const Layout& L, const FrameReport& Report) {
     Click(knight.x(), knight.y());
     WaitForFrames(2);
     CheckTargetMarks(Report, before, GrabScreen());
-    Carry3D(Report, "g1", knight, "f3", before);
+    CarryFollowing3D(Report, "g1", knight, "f3", before);
     if (!WaitForPlies(L, 1, MoveTimeoutMs))
         Fail("scene 1: the knight's move by mouse was not taken");
     if (!WaitForPlies(L, 2, MoveTimeoutMs))
@@ -627,11 +651,10 @@ void RunFight(const Layout& L, QProcess& Game) {
     WaitForFadeIn(Game);
     WaitForFrames(2);
     Save("fight-loaded");
-    const QImage before = GrabScreen();
     const QPoint pawn = BodyOf(report, "e4");
     Click(pawn.x(), pawn.y());
     WaitForFrames(1);
-    Carry3D(report, "e4", pawn, "d5", before);
+    Carry3D(report, pawn, "d5");
     // The fight runs inside the game's own waits, which report no frames: pictures at a
     // steady pace while the figures walk and fight and the computer answers.
     // They are kept in memory until the fight is over, so that saving them does not slow the pace.
