@@ -4,6 +4,8 @@
 #include "captured_rows.h"
 #include "game_state.h"
 
+#include "engine/engine.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -44,6 +46,26 @@ bool SeesAll(const TViewFrame& Frame, const D3DXVECTOR3& Eye) {
             return false;
     }
     return true;
+}
+
+// A scene mesh or a landscape between the board around Target and Eye (unpickable ones too:
+// walls and ceilings are). The ray runs from the board outwards, so that it meets the inner
+// faces of a room. Hits within a board's width of the target are the board, its stand and
+// the pieces.
+bool SceneBetween(engine::TEngine& E, const D3DXVECTOR3& Eye, const D3DXVECTOR3& Target) {
+    const D3DXVECTOR3 line = Eye - Target;
+    const float length = d3d::D3DXVec3Length(&line);
+    const float board = 8 * std::fabs(BoardGeometry.CellRect[0] - BoardGeometry.CellRect[1]);
+    D3DXVECTOR3 hit, front;
+    const uint32_t mask = (1u << engine::KIND_XOBJECT) | (1u << engine::KIND_TERRAIN);
+    if (length <= board || !E.RayCollision(mask, Target, Eye, hit, front, 1e30f, 0, true, -1, 0))
+        return false;
+    return std::any_of(E.CollisionHits.begin(), E.CollisionHits.end(),
+                       [&](const engine::TCollisionInfo& Hit) {
+                           const D3DXVECTOR3 fromBoard = Hit.HitPoint - Target;
+                           const float along = d3d::D3DXVec3Length(&fromBoard);
+                           return along > board && along < length;
+                       });
 }
 
 } // namespace
@@ -107,6 +129,21 @@ std::vector<D3DXVECTOR3> BoardViewPoints(float BoardY) {
     for (const D3DXVECTOR3& p : ground)
         points.emplace_back(p.x, p.y + pieceHeight, p.z);
     return points;
+}
+
+D3DXVECTOR3 StartViewPosition(engine::TEngine& E, const engine::TKamera& Camera,
+                              const D3DXVECTOR3& Position) {
+    // Only an orbit camera looks at its target; a free one keeps the plain pose.
+    if (Camera.Mode == 0)
+        return Position;
+    TViewFrame frame;
+    frame.Target = Camera.Target;
+    frame.Position = Position;
+    frame.Points = BoardViewPoints(Camera.Target.y);
+    E.GetProjectionMatrix(frame.Projection);
+    frame.World = engine::WorldBounds;
+    frame.Blocked = [&E, &frame](const D3DXVECTOR3& Eye) { return SceneBetween(E, Eye, frame.Target); };
+    return FramedCameraPosition(frame);
 }
 
 } // namespace game

@@ -11,6 +11,11 @@
 #include <functional>
 #include <vector>
 
+namespace engine {
+class TEngine;
+struct TKamera;
+} // namespace engine
+
 namespace game {
 
 using d3d::D3DXMATRIX;
@@ -44,5 +49,10 @@ D3DXVECTOR3 FramedCameraPosition(const TViewFrame& Frame);
 // captured rows at the board's height BoardY, and the same raised by the height of a tall
 // piece. Uses BoardGeometry and the captured rows' places.
 std::vector<D3DXVECTOR3> BoardViewPoints(float BoardY);
+
+// Where the reset puts Camera of E, given the reset's own pose Position: for an orbit camera
+// (which looks at its target) framed as above against E's scene and world box; a free
+// camera keeps Position. Uses E's collision hits.
+D3DXVECTOR3 StartViewPosition(engine::TEngine& E, const engine::TKamera& Camera, const D3DXVECTOR3& Position);
 
 } // namespace game

@@ -14,9 +14,6 @@
 #include "rules_vcl/game_controller.h"
 #include "vcl/bitmap.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace game {
 
 void WaitRendering(int32_t Milliseconds) {
@@ -139,50 +136,14 @@ void SetPickMode(uint8_t Mode) {
     PickMode = Mode;
 }
 
-namespace {
-
-// A scene mesh or a landscape between the board around Target and Eye (unpickable ones too:
-// walls and ceilings are). The ray runs from the board outwards, so that it meets the inner
-// faces of a room. Hits within a board's width of the target are the board, its stand and
-// the pieces.
-bool SceneBetween(engine::TEngine& E, const D3DXVECTOR3& Eye, const D3DXVECTOR3& Target) {
-    const D3DXVECTOR3 line = Eye - Target;
-    const float length = d3d::D3DXVec3Length(&line);
-    const float board = 8 * std::fabs(BoardGeometry.CellRect[0] - BoardGeometry.CellRect[1]);
-    D3DXVECTOR3 hit, front;
-    const uint32_t mask = (1u << engine::KIND_XOBJECT) | (1u << engine::KIND_TERRAIN);
-    if (length <= board || !E.RayCollision(mask, Target, Eye, hit, front, 1e30f, 0, true, -1, 0))
-        return false;
-    return std::any_of(E.CollisionHits.begin(), E.CollisionHits.end(),
-                       [&](const engine::TCollisionInfo& Hit) {
-                           const D3DXVECTOR3 fromBoard = Hit.HitPoint - Target;
-                           const float along = d3d::D3DXVec3Length(&fromBoard);
-                           return along > board && along < length;
-                       });
-}
-
-} // namespace
-
 void ResetCameraView() {
     engine::TEngine* e = engine::Engine;
     if (!e)
         return;
     if (engine::TKamera* camera = e->Cameras[e->CurrentCamera]) {
-        TViewFrame frame;
-        frame.Target = camera->Target;
-        frame.Position =
-            engine::D3DXVECTOR3(camera->Position.x, 12, camera->Position.z + engine::WorldBounds.Min.z);
-        // Only an orbit camera looks at its target; a free one keeps the plain pose.
-        if (camera->Mode != 0) {
-            frame.Points = BoardViewPoints(camera->Target.y);
-            e->GetProjectionMatrix(frame.Projection);
-            frame.World = engine::WorldBounds;
-            frame.Blocked = [e, &frame](const D3DXVECTOR3& Eye) {
-                return SceneBetween(*e, Eye, frame.Target);
-            };
-            frame.Position = FramedCameraPosition(frame);
-        }
-        e->SetCameraPose(frame.Position, engine::D3DXVECTOR3(0.4f, 0, 0), true);
+        const engine::D3DXVECTOR3 reset(camera->Position.x, 12,
+                                        camera->Position.z + engine::WorldBounds.Min.z);
+        e->SetCameraPose(StartViewPosition(*e, *camera, reset), engine::D3DXVECTOR3(0.4f, 0, 0), true);
     }
     e->MoveOrbitCamera(0);
 }
