@@ -1,7 +1,9 @@
 // The game's frame on headless GL at 1280 x 1024 with Mesa's software renderer: every scene
 // as the user picks it, with its 32 pieces, the board mirror and stencil shadows on. Prints
-// frames per second and GL draw calls per frame for each scene, and the time from the
-// engine's creation to the first frame (engine, device, game objects, start scene, frame).
+// frames per second, GL draw calls, buffer uploads and primitives per frame for each scene
+// (the "CPU" column is the main thread's, where the software renderer also transforms every
+// vertex), and the time from the engine's creation to the first frame (engine, device,
+// game objects, start scene, frame).
 #include "game/stage/game_stage.h"
 
 #include "gl_call_counter.h"
@@ -45,6 +47,8 @@ void BM_SceneFrame(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
     state.counters["draws/frame"] = frames > 0 ? double(DrawCalls(counter)) / double(frames) : 0;
     state.counters["objects/frame"] = double(stage.Engine().LastFrameStats.Objects);
+    state.counters["primitives/frame"] = double(stage.Engine().LastFrameStats.Primitives);
+    state.counters["uploads/frame"] = frames > 0 ? double(counter.Count("glBufferData")) / double(frames) : 0;
 }
 BENCHMARK(BM_SceneFrame)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
