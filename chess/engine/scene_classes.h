@@ -119,7 +119,8 @@ public:
     // Set and restore the device states around a batch of draws.
     virtual void BeginRender() {}
     virtual void EndRender() {}
-    // On: Render leaves the device states to the owner's BeginRender and EndRender.
+    // On: Render leaves the device states to the owner's BeginRender and EndRender, and may
+    // hold its draw back until EndRender to draw it with the others of the bracket.
     virtual void SetOwnerDrawsStates(bool /*On*/) {}
 };
 

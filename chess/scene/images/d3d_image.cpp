@@ -259,6 +259,7 @@ void TD3DImage::CreateStateBlocks() {
 }
 
 HRESULT TD3DImage::OnLostDevice() {
+    Collected.clear();
     ReleaseStateBlocks();
     return 0;
 }
@@ -339,6 +340,7 @@ void TD3DImage::EndRender() {
     IDirect3DDevice9* device = Device();
     if (!device)
         return;
+    DrawCollected();
     if (RestoreBlock)
         RestoreBlock->Apply();
     device->SetRenderState(D3DRS_CULLMODE, SavedCullMode);
@@ -352,6 +354,40 @@ void TD3DImage::EndRender() {
 bool TD3DImage::DrawQuad() {
     return SUCCEEDED(Device()->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, kQuadPrimitives, Vertices.data(),
                                                sizeof(engine::TVertexNormColTex)));
+}
+
+void TD3DImage::CollectQuad(IDirect3DTexture9* Texture) {
+    if (!Collected.empty() && Texture != CollectedTexture)
+        DrawCollected();
+    CollectedTexture = Texture;
+    // Unlit quads: the normal only keeps the image's facing for the fixed pipeline.
+    std::array<engine::TVertexNormColTex, 4> world = Vertices;
+    for (engine::TVertexNormColTex& vertex : world) {
+        D3DXVECTOR3 at(vertex.X, vertex.Y, vertex.Z), normal(vertex.NX, vertex.NY, vertex.NZ);
+        D3DXVec3TransformCoord(&at, &at, &WorldMatrix);
+        D3DXVec3TransformNormal(&normal, &normal, &RotationMatrix);
+        vertex.X = at.x, vertex.Y = at.y, vertex.Z = at.z;
+        vertex.NX = normal.x, vertex.NY = normal.y, vertex.NZ = normal.z;
+    }
+    // The strip 0 1 2 3 as the triangles 0 1 2 and 2 1 3: the same faces, the same winding.
+    for (const size_t corner : {0, 1, 2, 2, 1, 3})
+        Collected.push_back(world[corner]);
+}
+
+void TD3DImage::DrawCollected() {
+    IDirect3DDevice9* device = Device();
+    if (Collected.empty() || !device)
+        return;
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    device->SetTransform(D3DTS_WORLD, &identity);
+    device->SetFVF(engine::FVF_VertexNormColTex);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetMaterial(&Material);
+    device->SetTexture(0, CollectedTexture);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, UINT(Collected.size() / 3), Collected.data(),
+                            sizeof(engine::TVertexNormColTex));
+    Collected.clear();
 }
 
 int32_t TD3DImage::DrawWithEffect() {
@@ -387,6 +423,12 @@ int32_t TD3DImage::Render() {
         return 0;
     if (!OwnerDrawsStates)
         BeginRender();
+    if (OwnerDrawsStates && !UsesEffect()) {
+        CollectQuad(TextureOf(TextureIndex));
+        PrimitiveCount = kDrawnQuad;
+        return kDrawnQuad;
+    }
+    DrawCollected(); // the effect's quad comes after the collected ones
     int32_t drawn = UsesEffect() ? DrawWithEffect() : 0;
     if (drawn == 0) {
         device->SetTransform(D3DTS_WORLD, &WorldMatrix);

@@ -99,12 +99,14 @@ public:
     // inverse and the bounds.
     void UpdateMatrix() override;
     // The states of the blend mode around a batch of draws; the caller draws between them
-    // when OwnerDrawsStates.
+    // when OwnerDrawsStates. EndRender first draws the quads collected since BeginRender.
     void BeginRender() override;
     void EndRender() override;
     void SetOwnerDrawsStates(bool On) override { OwnerDrawsStates = On; }
     // 4 when the quad was drawn (through its first effect, or the fixed pipeline when the
-    // effect cannot draw), else 0.
+    // effect cannot draw), else 0. With OwnerDrawsStates, a quad without an effect is
+    // collected in world space instead and drawn with the others of its texture in one draw:
+    // when the texture changes, an effect draws, or at EndRender. The quads keep their order.
     int32_t Render() override;
     HRESULT OnLostDevice() override;
     HRESULT OnResetDevice() override;
@@ -152,6 +154,12 @@ private:
     void StepColorEffect(float FrameTime);
     int32_t DrawWithEffect();
     bool DrawQuad();
+    // The quad in world space, as two triangles of the strip's winding, onto the batch.
+    void CollectQuad(d3d::IDirect3DTexture9* Texture);
+    void DrawCollected();
+
+    std::vector<engine::TVertexNormColTex> Collected; // world-space triangles not yet drawn
+    d3d::IDirect3DTexture9* CollectedTexture = nullptr;
 
     d3d::IDirect3DStateBlock9* ApplyBlock = nullptr;   // owned reference
     d3d::IDirect3DStateBlock9* RestoreBlock = nullptr; // owned reference

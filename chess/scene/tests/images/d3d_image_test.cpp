@@ -6,6 +6,7 @@
 #include "image_fixture.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace scene {
@@ -190,17 +191,78 @@ TEST_F(D3DImageTest, TwoSidedRepeatedAndOwnerDrawnStates) {
     device->GetRenderState(d3d::D3DRS_CULLMODE, &cull);
     EXPECT_EQ(cull, d3d::DWORD(d3d::D3DCULL_CCW));
 
-    // A particle system brackets many draws itself: Render leaves the states alone.
+    // A particle system brackets many draws itself: Render leaves the states alone, and the
+    // quads are drawn together under the bracket's states before they are restored.
     image->OwnerDrawsStates = true;
     device->SetRenderState(d3d::D3DRS_ALPHABLENDENABLE, d3d::FALSE);
+    Null().ClearRecords();
+    device->BeginScene();
     image->BeginRender();
-    Draw(*image);
-    draw = Draw(*image);
+    EXPECT_EQ(image->Render(), 4);
+    EXPECT_EQ(image->Render(), 4);
+    EXPECT_TRUE(Null().Draws.empty());
     image->EndRender();
-    EXPECT_EQ(draw.State.RenderState(d3d::D3DRS_ALPHABLENDENABLE), 1u);
+    device->EndScene();
+    ASSERT_EQ(Null().Draws.size(), 1u);
+    EXPECT_EQ(Null().Draws[0].Call.PrimitiveCount, 4u);
+    EXPECT_EQ(Null().Draws[0].State.RenderState(d3d::D3DRS_ALPHABLENDENABLE), 1u);
     d3d::DWORD blend = 1;
     device->GetRenderState(d3d::D3DRS_ALPHABLENDENABLE, &blend);
     EXPECT_EQ(blend, 0u);
+}
+
+TEST_F(D3DImageTest, OwnerDrawnQuadsAreCollectedInWorldSpaceAndSplitWhereTheTextureChanges) {
+    auto image = Image({0, 0, 0}, BLEND_ADDITIVE, ALIGN_CENTRE, BILLBOARD_NONE, 2, 4);
+    image->OwnerDrawsStates = true;
+    const int32_t a = Texture(4, 4), b = Texture(4, 4);
+    // Three quads: two with texture a (the second moved and recoloured), one with b.
+    const auto place = [&](const D3DXVECTOR3& At, D3DCOLOR Colour, int32_t Picture) {
+        image->SetPosition(At);
+        image->SetColorARGB(Colour, false);
+        image->SetTexture(Picture);
+        image->UpdateMatrix();
+        EXPECT_EQ(image->Render(), 4);
+    };
+    Null().ClearRecords();
+    device->BeginScene();
+    image->BeginRender();
+    place({10, 0, 0}, 0xFF112233, a);
+    place({0, 5, 1}, 0x80445566, a);
+    place({0, 0, 0}, 0xFFFFFFFF, b);
+    image->EndRender();
+    device->EndScene();
+
+    ASSERT_EQ(Null().Draws.size(), 2u);
+    const d3d::TDrawRecord &first = Null().Draws[0], &second = Null().Draws[1];
+    EXPECT_EQ(first.Call.Type, d3d::D3DPT_TRIANGLELIST);
+    EXPECT_EQ(first.Call.PrimitiveCount, 4u);
+    EXPECT_EQ(first.State.Textures[0], engine.Textures[a]->Texture);
+    EXPECT_EQ(second.Call.PrimitiveCount, 2u);
+    EXPECT_EQ(second.State.Textures[0], engine.Textures[b]->Texture);
+    d3d::D3DXMATRIX identity;
+    d3d::D3DXMatrixIdentity(&identity);
+    const d3d::D3DMATRIX& world = first.State.Transforms[size_t(d3d::TransformSlot(d3d::D3DTS_WORLD))];
+    EXPECT_EQ(std::memcmp(&world, &identity, sizeof world), 0) << "corners are placed on the CPU";
+    EXPECT_EQ(first.State.RenderState(d3d::D3DRS_LIGHTING), 0u);
+
+    // Corners of the strip 0 1 2 3 (lower left, upper left, lower right, upper right) become
+    // the triangles 0 1 2 and 2 1 3, in world space, each quad in its own colour.
+    ASSERT_EQ(first.UserVertices.size(), 12 * sizeof(engine::TVertexNormColTex));
+    const auto* v = reinterpret_cast<const engine::TVertexNormColTex*>(first.UserVertices.data());
+    struct Corner {
+        float x, y, z;
+        D3DCOLOR colour;
+    };
+    const Corner expected[12] = {
+        {9, -2, 0, 0xFF112233}, {9, 2, 0, 0xFF112233},  {11, -2, 0, 0xFF112233}, {11, -2, 0, 0xFF112233},
+        {9, 2, 0, 0xFF112233},  {11, 2, 0, 0xFF112233}, {-1, 3, 1, 0x80445566},  {-1, 7, 1, 0x80445566},
+        {1, 3, 1, 0x80445566},  {1, 3, 1, 0x80445566},  {-1, 7, 1, 0x80445566},  {1, 7, 1, 0x80445566},
+    };
+    for (size_t i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        ExpectVector(D3DXVECTOR3(v[i].X, v[i].Y, v[i].Z), {expected[i].x, expected[i].y, expected[i].z});
+        EXPECT_EQ(v[i].Diffuse, expected[i].colour);
+    }
 }
 
 TEST_F(D3DImageTest, LostDeviceReleasesTheStateBlocksAndResetRecordsThemAgain) {
