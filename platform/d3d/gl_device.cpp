@@ -25,6 +25,10 @@ constexpr TStateGroups kVertexInputGroups = GroupBit(kGroupVertexInput) | GroupB
 // Each flush costs its threads a handover, so batches stay large (about a millisecond or
 // two of vertex work each).
 constexpr UINT kPrimitivesPerBatch = 16384;
+
+// Room for a frame's worth of particle quads, sprites and text between two orphanings.
+constexpr size_t kUserVertexBytes = size_t(1) << 20;
+constexpr size_t kUserIndexBytes = size_t(1) << 18;
 } // namespace
 
 TGLDevice::TGLDevice(IDirect3D9* direct3D, const D3DCAPS9& caps, const D3DDISPLAYMODE& desktopMode,
@@ -35,8 +39,8 @@ TGLDevice::TGLDevice(IDirect3D9* direct3D, const D3DCAPS9& caps, const D3DDISPLA
     context_->MakeCurrent();
     glGenFramebuffers(1, &framebuffer_);
     glGenFramebuffers(1, &readFramebuffer_);
-    glGenBuffers(1, &scratchVertices_);
-    glGenBuffers(1, &scratchIndices_);
+    userVertices_ = std::make_unique<TGLStreamBuffer>(GL_ARRAY_BUFFER, kUserVertexBytes);
+    userIndices_ = std::make_unique<TGLStreamBuffer>(GL_ELEMENT_ARRAY_BUFFER, kUserIndexBytes);
     glGenSamplers(GLsizei(kMaxTextureStages), samplers_);
     for (DWORD unit = 0; unit < kMaxTextureStages; ++unit)
         glBindSampler(unit, samplers_[unit]);
@@ -45,8 +49,8 @@ TGLDevice::TGLDevice(IDirect3D9* direct3D, const D3DCAPS9& caps, const D3DDISPLA
 TGLDevice::~TGLDevice() {
     context_->MakeCurrent();
     glDeleteSamplers(GLsizei(kMaxTextureStages), samplers_);
-    glDeleteBuffers(1, &scratchIndices_);
-    glDeleteBuffers(1, &scratchVertices_);
+    userIndices_.reset();
+    userVertices_.reset();
     glDeleteFramebuffers(1, &readFramebuffer_);
     glDeleteFramebuffers(1, &framebuffer_);
 }
@@ -250,14 +254,15 @@ void TGLDevice::BindVertexInput(const TDrawCall& call) {
         const size_t count = call.Kind == TDrawKind::PrimitiveUP
                                  ? call.NumVertices
                                  : size_t(call.MinVertexIndex) + call.NumVertices;
-        glBindBuffer(GL_ARRAY_BUFFER, scratchVertices_);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * userStride), call.UserVertices, GL_STREAM_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, userVertices_->Name());
+        userFirstVertex_ =
+            GLint(userVertices_->Append(call.UserVertices, count * userStride, userStride) / userStride);
     } else {
         // Refreshes the GL copies after a writing unlock.
         for (UINT i = 0; i < inputKey_.StreamCount; ++i)
             resources_.VertexBuffer(inputKey_.Streams[i].Buffer);
     }
-    vertexArrays_.Bind(inputKey_, layout_, state, resources_, scratchVertices_);
+    vertexArrays_.Bind(inputKey_, layout_, state, resources_, userVertices_->Name());
 }
 
 HRESULT TGLDevice::DoDraw(const TDrawCall& call) {
@@ -285,7 +290,7 @@ HRESULT TGLDevice::DoDraw(const TDrawCall& call) {
         glDrawArrays(mode, GLint(call.StartVertex), count);
         break;
     case TDrawKind::PrimitiveUP:
-        glDrawArrays(mode, 0, count);
+        glDrawArrays(mode, userFirstVertex_, count);
         break;
     case TDrawKind::IndexedPrimitive: {
         auto* indices = static_cast<TMemoryIndexBuffer*>(state.Indices);
@@ -297,11 +302,11 @@ HRESULT TGLDevice::DoDraw(const TDrawCall& call) {
         break;
     }
     case TDrawKind::IndexedPrimitiveUP: {
-        const bool wide = call.UserIndexFormat == D3DFMT_INDEX32;
-        vertexArrays_.BindElements(scratchIndices_);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(count) * (wide ? 4 : 2), call.UserIndices,
-                     GL_STREAM_DRAW);
-        glDrawElements(mode, count, wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr);
+        const size_t indexSize = call.UserIndexFormat == D3DFMT_INDEX32 ? 4 : 2;
+        vertexArrays_.BindElements(userIndices_->Name());
+        const size_t offset = userIndices_->Append(call.UserIndices, size_t(count) * indexSize, indexSize);
+        glDrawElementsBaseVertex(mode, count, indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                                 reinterpret_cast<const void*>(offset), userFirstVertex_);
         break;
     }
     }

@@ -12,6 +12,7 @@
 #include "gl_program.h"
 #include "gl_raster_state.h"
 #include "gl_resources.h"
+#include "gl_stream_buffer.h"
 #include "gl_vertex_arrays.h"
 #include "gl_vertex_layout.h"
 
@@ -82,7 +83,8 @@ private:
     TGLVertexArrays vertexArrays_;
     TGLRasterState raster_;
     GLuint framebuffer_ = 0, readFramebuffer_ = 0;
-    GLuint scratchVertices_ = 0, scratchIndices_ = 0;
+    // Vertices and indices of draws from user memory; made after the context is current.
+    std::unique_ptr<TGLStreamBuffer> userVertices_, userIndices_;
     GLuint samplers_[kMaxTextureStages] = {};
 
     // What GL holds, by the groups it was sent from.
@@ -92,6 +94,7 @@ private:
     DWORD activeUnit_ = ~DWORD(0); // unknown
     TVertexLayout layout_;
     UINT inputUserStride_ = 0;
+    GLint userFirstVertex_ = 0;                         // where the current draw's user-memory vertices begin
     TGLProgram* program_ = nullptr;                     // chosen for the current state
     TTextureKind programKinds_[kMaxTextureStages] = {}; // the texture kinds it was chosen for
     GLuint usedProgram_ = 0;                            // in use in GL

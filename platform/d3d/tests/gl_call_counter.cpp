@@ -52,7 +52,7 @@ template <class R, class... A, R (**Slot)(A...)> struct THook<Slot> {
 #define BRASTEL_COUNTED_GL_FUNCTIONS(X) \
     X(glActiveTexture) X(glAttachShader) X(glBindBuffer) X(glBindFramebuffer) X(glBindRenderbuffer) \
     X(glBindSampler) X(glBindTexture) X(glBindVertexArray) X(glBlendColor) X(glBlendEquationSeparate) \
-    X(glBlendFuncSeparate) X(glBlitFramebuffer) X(glBufferData) X(glClear) X(glClearColor) \
+    X(glBlendFuncSeparate) X(glBlitFramebuffer) X(glBufferData) X(glBufferSubData) X(glClear) X(glClearColor) \
     X(glClearDepth) X(glClearStencil) X(glColorMask) X(glCompileShader) X(glCompressedTexImage2D) \
     X(glCreateProgram) X(glCreateShader) X(glCullFace) X(glDeleteBuffers) X(glDeleteFramebuffers) \
     X(glDeleteProgram) X(glDeleteRenderbuffers) X(glDeleteSamplers) X(glDeleteShader) \

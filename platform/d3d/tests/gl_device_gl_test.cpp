@@ -125,5 +125,85 @@ TEST_F(GLDeviceTest, StateSetOnceStillHoldsAfterAClear) {
     buffer->Release();
 }
 
+// Draws from user memory of different strides, index sizes and sizes, among them one larger
+// than the device's stream of user data and small ones after it, each land where they were
+// drawn in their own colour: no draw reads another's vertices or indices.
+TEST_F(GLDeviceTest, DrawsFromUserMemoryOfManySizesInOneFrameKeepTheirOwnData) {
+    struct TColouredScreenVertex {
+        float x, y, z, rhw;
+        D3DCOLOR diffuse;
+    };
+    constexpr DWORD kColouredFVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
+    constexpr float kCell = 8;
+    const auto corner = [&](int cell, int cx, int cy) {
+        const float x = float(cell % 8) * kCell + float(cx) * kCell,
+                    y = float(cell / 8) * kCell + float(cy) * kCell;
+        return std::pair{x, y};
+    };
+    const D3DCOLOR colours[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFF00FFFF,
+                                0xFFFF00FF, 0xFF808000, 0xFF008080, 0xFF800080, 0xFFFFFFFF};
+    const auto colourOf = [&](int cell) { return colours[cell]; };
+    enum class TKind { Strip, Indexed16, Indexed32, Huge };
+    // The huge draw repeats its rectangle's two triangles until they fill several megabytes.
+    const std::vector<TKind> kinds = {TKind::Strip,     TKind::Indexed16, TKind::Strip, TKind::Indexed32,
+                                      TKind::Indexed16, TKind::Huge,      TKind::Strip, TKind::Indexed32,
+                                      TKind::Strip,     TKind::Indexed16};
+    ASSERT_EQ(device->BeginScene(), S_OK);
+    ClearTo(0xFF000000);
+    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        const int cell = int(i);
+        const D3DCOLOR colour = colourOf(cell);
+        TColouredScreenVertex quad[4];
+        for (int c = 0; c < 4; ++c) {
+            const auto [x, y] = corner(cell, c & 1, c >> 1);
+            quad[c] = {x, y, 0.5f, 1, colour};
+        }
+        device->SetFVF(kColouredFVF);
+        switch (kinds[i]) {
+        case TKind::Strip:
+            ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]), S_OK);
+            break;
+        case TKind::Indexed16: {
+            // The quad as vertices 3..6 of seven, the first three far off screen.
+            TColouredScreenVertex vertices[7] = {{-100, -100, 0.5f, 1, 0xFFFFFFFF},
+                                                 {-100, -100, 0.5f, 1, 0xFFFFFFFF},
+                                                 {-100, -100, 0.5f, 1, 0xFFFFFFFF}};
+            std::memcpy(vertices + 3, quad, sizeof quad);
+            const uint16_t indices[6] = {3, 4, 5, 5, 4, 6};
+            ASSERT_EQ(device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 3, 4, 2, indices, D3DFMT_INDEX16,
+                                                     vertices, sizeof vertices[0]),
+                      S_OK);
+            break;
+        }
+        case TKind::Indexed32: {
+            const uint32_t indices[6] = {0, 1, 2, 2, 1, 3};
+            ASSERT_EQ(device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, indices, D3DFMT_INDEX32,
+                                                     quad, sizeof quad[0]),
+                      S_OK);
+            break;
+        }
+        case TKind::Huge: {
+            std::vector<TScreenVertexRecord> triangles;
+            for (int copy = 0; copy < 40000; ++copy)
+                for (const int c : {0, 1, 2, 2, 1, 3})
+                    triangles.push_back({quad[c].x, quad[c].y, 0.5f, 1, colour, 0, 0});
+            device->SetFVF(kScreenFVF);
+            ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, UINT(triangles.size() / 3),
+                                              triangles.data(), sizeof triangles[0]),
+                      S_OK);
+            break;
+        }
+        }
+    }
+    device->EndScene();
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto [x, y] = corner(int(i), 0, 0);
+        EXPECT_TRUE(SameColour(Pixel(UINT(x + kCell / 2), UINT(y + kCell / 2)), colourOf(int(i))));
+    }
+    EXPECT_TRUE(SameColour(Pixel(kSize / 2, kSize - 4), 0xFF000000)) << "nothing drawn past the cells";
+}
+
 } // namespace
 } // namespace d3d

@@ -273,6 +273,28 @@ TEST_F(GLStateTrackingTest, ManyPrimitivesAreHandedOverInBatches) {
     EXPECT_LT(calls.Count("glFlush"), uint64_t(kDraws / 4));
 }
 
+// Draws from user memory share one stream of GL storage: after the first, a draw only
+// copies its data in, without allocating.
+TEST_F(GLStateTrackingTest, DrawsFromUserMemoryAllocateNoStoragePerDraw) {
+    DrawScreenRect(0, 0, 4, 4, 0xFFFF0000);
+    TGLCallCounter& calls = Count();
+    constexpr int kDraws = 50;
+    for (int draw = 0; draw < kDraws; ++draw) {
+        DrawScreenRect(float(draw % 8) * 8, 8, float(draw % 8) * 8 + 8, 16, 0xFF00FF00);
+        const uint16_t indices[3] = {0, 1, 2};
+        const TScreenVertexRecord triangle[3] = {{0, 20, 0.5f, 1, 0xFF0000FF, 0, 0},
+                                                 {8, 20, 0.5f, 1, 0xFF0000FF, 0, 0},
+                                                 {0, 28, 0.5f, 1, 0xFF0000FF, 0, 0}};
+        ASSERT_EQ(device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 3, 1, indices, D3DFMT_INDEX16,
+                                                 triangle, sizeof triangle[0]),
+                  S_OK);
+    }
+    EXPECT_LE(calls.Count("glBufferData"), 1u) << "the index stream's first use";
+    EXPECT_EQ(calls.Count("glBufferSubData"), uint64_t(3 * kDraws));
+    EXPECT_TRUE(SameColour(Pixel(60, 12), 0xFF00FF00));
+    EXPECT_TRUE(SameColour(Pixel(2, 21), 0xFF0000FF));
+}
+
 TEST_F(GLStateTrackingTest, AClearLeavesTheDevicesWriteMasksInForce) {
     device->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
     Draw();
