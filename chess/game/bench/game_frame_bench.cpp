@@ -1,6 +1,7 @@
 // The game's frame on headless GL at 1280 x 1024 with Mesa's software renderer: every scene
 // as the user picks it, with its 32 pieces, the board mirror and stencil shadows on. Prints
-// frames per second, GL draw calls, buffer uploads and primitives per frame for each scene
+// frames per second, GL draw calls, buffer uploads (whole buffers, and ranges of the stream
+// of user-memory data) and primitives per frame for each scene
 // (the "CPU" column is the main thread's, where the software renderer also transforms every
 // vertex), and the time from the engine's creation to the first frame (engine, device,
 // game objects, start scene, frame).
@@ -49,6 +50,8 @@ void BM_SceneFrame(benchmark::State& state) {
     state.counters["objects/frame"] = double(stage.Engine().LastFrameStats.Objects);
     state.counters["primitives/frame"] = double(stage.Engine().LastFrameStats.Primitives);
     state.counters["uploads/frame"] = frames > 0 ? double(counter.Count("glBufferData")) / double(frames) : 0;
+    state.counters["subuploads/frame"] =
+        frames > 0 ? double(counter.Count("glBufferSubData")) / double(frames) : 0;
 }
 BENCHMARK(BM_SceneFrame)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
