@@ -131,7 +131,10 @@ TEST_F(BuilderTest, TheStartViewShowsTheWholeBoardFromWhitesSide) {
             EXPECT_LE(camera.Position.*axis, engine::WorldBounds.Max.*axis + 1e-3f);
         }
         const D3DXMATRIX viewProjection = engineObject->ViewMatrix * engineObject->ProjectionMatrix;
-        for (const D3DXVECTOR3& corner : BoardViewPoints(camera.Target.y)) {
+        std::vector<D3DXVECTOR3> corners = BoardViewPoints(camera.Target.y);
+        const std::vector<D3DXVECTOR3> rows = CapturedRowViewPoints(camera.Target.y);
+        corners.insert(corners.end(), rows.begin(), rows.end());
+        for (const D3DXVECTOR3& corner : corners) {
             D3DXVECTOR3 seen;
             d3d::D3DXVec3TransformCoord(&seen, &corner, &viewProjection);
             EXPECT_LE(std::fabs(seen.x), 1.0f);
