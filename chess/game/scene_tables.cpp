@@ -118,8 +118,11 @@ std::array<TSceneRow, 12> MakeRows() {
     s5.PhysicsOff = true;
     s5.MaxAmbient = 50;
     s5.MinAmbient = 30;
+    // The only light that reaches the board hangs over Black's half, 6 to 8 units from the
+    // pieces: at a range of 10 its smooth falloff left White's pieces, whose backs face the
+    // player, with about a third of it and nearly black. At 16 they keep four fifths.
     s5.MainLight =
-        Light({3, 10, 2}, 10, 9.5f, Colour(0.8f, 0.8f, 0.5f), Colour(0.8f, 0.8f, 0.5f), Colour(1, 1, 0.7f));
+        Light({3, 10, 2}, 16, 15, Colour(0.8f, 0.8f, 0.5f), Colour(0.8f, 0.8f, 0.5f), Colour(1, 1, 0.7f));
     s5.AmbientSound = "fire1.wav";
     s5.ReleaseMirror = true;
 

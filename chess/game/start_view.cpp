@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace game {
 
@@ -32,17 +33,18 @@ D3DXVECTOR3 Clamped(D3DXVECTOR3 P, const engine::TBoundBox& Box) {
     return P;
 }
 
-bool SeesAll(const TViewFrame& Frame, const D3DXVECTOR3& Eye) {
+bool SeesAll(const TViewFrame& Frame, const std::vector<D3DXVECTOR3>& Points, const D3DXVECTOR3& Eye,
+             float Fill = StartViewFill) {
     const D3DXVECTOR3 up(0, 1, 0);
     D3DXMATRIX view;
     d3d::D3DXMatrixLookAtLH(&view, &Eye, &Frame.Target, &up);
-    for (const D3DXVECTOR3& point : Frame.Points) {
+    for (const D3DXVECTOR3& point : Points) {
         D3DXVECTOR3 inView, projected;
         d3d::D3DXVec3TransformCoord(&inView, &point, &view);
         if (inView.z <= 0)
             return false;
         d3d::D3DXVec3TransformCoord(&projected, &inView, &Frame.Projection);
-        if (std::fabs(projected.x) > StartViewFill || std::fabs(projected.y) > StartViewFill)
+        if (std::fabs(projected.x) > Fill || std::fabs(projected.y) > Fill)
             return false;
     }
     return true;
@@ -68,6 +70,16 @@ bool SceneBetween(engine::TEngine& E, const D3DXVECTOR3& Eye, const D3DXVECTOR3&
                        });
 }
 
+// Points on the board's plane and the same raised by the height of a tall piece.
+std::vector<D3DXVECTOR3> WithPieceHeight(std::vector<D3DXVECTOR3> Ground) {
+    const float width = BoardGeometry.CellRect[0] - BoardGeometry.CellRect[1];
+    const float pieceHeight = PieceHeightInSquares * std::fabs(width);
+    const size_t count = Ground.size();
+    for (size_t i = 0; i < count; ++i)
+        Ground.emplace_back(Ground[i].x, Ground[i].y + pieceHeight, Ground[i].z);
+    return Ground;
+}
+
 } // namespace
 
 D3DXVECTOR3 FramedCameraPosition(const TViewFrame& Frame) {
@@ -77,27 +89,52 @@ D3DXVECTOR3 FramedCameraPosition(const TViewFrame& Frame) {
     const float sideZ = across > 1e-4f ? offset.z / across : -1.0f;
     const float ownPitch = std::atan2(offset.y, across);
     const float ownDistance = std::max(std::hypot(across, offset.y), 1e-3f);
-    const auto at = [&](float Pitch, float D) {
+    const auto unclamped = [&](float Pitch, float D) {
         const float reach = D * std::cos(Pitch);
-        return Clamped(Frame.Target + D3DXVECTOR3(sideX * reach, D * std::sin(Pitch), sideZ * reach),
-                       Frame.World);
+        return Frame.Target + D3DXVECTOR3(sideX * reach, D * std::sin(Pitch), sideZ * reach);
     };
+    const auto at = [&](float Pitch, float D) { return Clamped(unclamped(Pitch, D), Frame.World); };
     const auto blocked = [&](const D3DXVECTOR3& Eye) { return Frame.Blocked && Frame.Blocked(Eye); };
-    for (float pitch = std::max(ownPitch, StartViewMinPitch); pitch > ownPitch; pitch -= PitchStep) {
-        // The nearest place that shows everything; the reset's own distance where it is farther.
+    std::vector<D3DXVECTOR3> everything = Frame.Points;
+    everything.insert(everything.end(), Frame.Beside.begin(), Frame.Beside.end());
+    // The nearest place at Pitch that shows Points within Fill.
+    const auto nearestShowing = [&](float Pitch, const std::vector<D3DXVECTOR3>& Points, float Fill) {
         float nearest = MinViewDistance;
-        while (nearest < MaxViewDistance && !SeesAll(Frame, at(pitch, nearest)))
+        while (nearest < MaxViewDistance && !SeesAll(Frame, Points, at(Pitch, nearest), Fill))
             nearest *= DistanceStep;
+        return nearest;
+    };
+    // At Pitch: the reset's own distance where it shows Points within Fill, else the nearest
+    // that does; Exact: only where the world box leaves that place as it is.
+    const auto freePlace = [&](float Pitch, const std::vector<D3DXVECTOR3>& Points, bool Exact,
+                               float Fill) -> std::optional<D3DXVECTOR3> {
+        const float nearest = nearestShowing(Pitch, Points, Fill);
         for (float d : {std::max(ownDistance, nearest), nearest}) {
-            const D3DXVECTOR3 eye = at(pitch, d);
-            if (!blocked(eye) && SeesAll(Frame, eye))
+            const D3DXVECTOR3 eye = at(Pitch, d);
+            if ((!Exact || eye == unclamped(Pitch, d)) && !blocked(eye) && SeesAll(Frame, Points, eye, Fill))
                 return eye;
         }
+        return std::nullopt;
+    };
+    for (float pitch = std::max(ownPitch, StartViewMinPitch); pitch > ownPitch; pitch -= PitchStep) {
+        if (const auto eye = freePlace(pitch, everything, false, StartViewFill))
+            return *eye;
+        // Where the room, not the camera's region, keeps the camera from the place that shows
+        // everything, seeing the pawns behind the back rank matters more than the empty
+        // captured rows and the margin around the board.
+        if (pitch < StartViewMinPitch)
+            continue;
+        const float reach = nearestShowing(pitch, everything, StartViewFill);
+        if (at(pitch, reach) != unclamped(pitch, reach))
+            continue;
+        for (float fill : {StartViewFill, 1.0f})
+            if (const auto eye = freePlace(pitch, Frame.Points, true, fill))
+                return *eye;
     }
     // At the reset's own elevation: back from its place until everything shows, or as far
     // as the scene lets the camera go.
     D3DXVECTOR3 eye = at(ownPitch, ownDistance);
-    for (float d = ownDistance * DistanceStep; !SeesAll(Frame, eye) && d < MaxViewDistance;
+    for (float d = ownDistance * DistanceStep; !SeesAll(Frame, everything, eye) && d < MaxViewDistance;
          d *= DistanceStep) {
         const D3DXVECTOR3 next = at(ownPitch, d);
         if (blocked(next))
@@ -110,12 +147,16 @@ D3DXVECTOR3 FramedCameraPosition(const TViewFrame& Frame) {
 std::vector<D3DXVECTOR3> BoardViewPoints(float BoardY) {
     const auto& [maxX, minX, maxZ, minZ] = BoardGeometry.CellRect;
     const float width = maxX - minX, depth = maxZ - minZ;
-    std::vector<D3DXVECTOR3> ground = {
+    return WithPieceHeight({
         {minX, BoardY, maxZ},
         {minX + 8 * width, BoardY, maxZ},
         {minX, BoardY, maxZ - 8 * depth},
         {minX + 8 * width, BoardY, maxZ - 8 * depth},
-    };
+    });
+}
+
+std::vector<D3DXVECTOR3> CapturedRowViewPoints(float BoardY) {
+    std::vector<D3DXVECTOR3> ground;
     // The first and last place of each captured row, pawns and pieces, both colours.
     for (int16_t colour : {int16_t(1), int16_t(-1)})
         for (uint8_t type : {uint8_t(0), uint8_t(1)})
@@ -124,11 +165,7 @@ std::vector<D3DXVECTOR3> BoardViewPoints(float BoardY) {
                 CapturedSlotPosition(slot, colour, type, place);
                 ground.emplace_back(place.x, BoardY, place.z);
             }
-    std::vector<D3DXVECTOR3> points = ground;
-    const float pieceHeight = PieceHeightInSquares * std::fabs(width);
-    for (const D3DXVECTOR3& p : ground)
-        points.emplace_back(p.x, p.y + pieceHeight, p.z);
-    return points;
+    return WithPieceHeight(std::move(ground));
 }
 
 D3DXVECTOR3 StartViewPosition(engine::TEngine& E, const engine::TKamera& Camera,
@@ -140,6 +177,7 @@ D3DXVECTOR3 StartViewPosition(engine::TEngine& E, const engine::TKamera& Camera,
     frame.Target = Camera.Target;
     frame.Position = Position;
     frame.Points = BoardViewPoints(Camera.Target.y);
+    frame.Beside = CapturedRowViewPoints(Camera.Target.y);
     E.GetProjectionMatrix(frame.Projection);
     frame.World = engine::WorldBounds;
     frame.Blocked = [&E, &frame](const D3DXVECTOR3& Eye) { return SceneBetween(E, Eye, frame.Target); };

@@ -31,6 +31,9 @@ struct TViewFrame {
     D3DXVECTOR3 Target;              // what the camera looks at
     D3DXVECTOR3 Position;            // the pose the reset gives; its side and distance are kept
     std::vector<D3DXVECTOR3> Points; // what must be in the picture
+    // What should be in the picture too, unless only a view below StartViewMinPitch could
+    // show it (the captured rows, empty at the start, beside a board in a low room).
+    std::vector<D3DXVECTOR3> Beside;
     D3DXMATRIX Projection;
     engine::TBoundBox World{}; // the camera stays inside; all zero: no bounds
     // Whether the scene stands between a camera at this place and the board; none: never.
@@ -38,17 +41,22 @@ struct TViewFrame {
 };
 
 // The camera on Position's side of the target, at least StartViewMinPitch high, at Position's
-// distance or, where that is too near, the nearest that brings every point within
-// StartViewFill of the picture, kept inside World. Where the scene blocks that place (a
-// ceiling, a wall), it tries the nearest such place, then lower elevations step by step. At
-// Position's own elevation it moves back from Position until everything shows or the scene
-// blocks the way.
+// distance or, where that is too near, the nearest that brings every point (Points and
+// Beside) within StartViewFill of the picture, kept inside World. Where the scene blocks that
+// place (a ceiling, a wall), it tries the nearest such place; where that is blocked too but
+// inside World, the nearest place at that elevation inside World that shows Points alone,
+// within StartViewFill or else within the whole picture; then lower elevations step by step
+// with every point. At Position's own elevation it moves back from Position until
+// everything shows or the scene blocks the way.
 D3DXVECTOR3 FramedCameraPosition(const TViewFrame& Frame);
 
-// The points a player must see at the start: the corners of the squares and of the two
-// captured rows at the board's height BoardY, and the same raised by the height of a tall
-// piece. Uses BoardGeometry and the captured rows' places.
+// The points a player must see at the start: the corners of the squares at the board's
+// height BoardY, and the same raised by the height of a tall piece. Uses BoardGeometry.
 std::vector<D3DXVECTOR3> BoardViewPoints(float BoardY);
+
+// The first and last places of the two captured rows at BoardY, and the same raised by the
+// height of a tall piece. Uses BoardGeometry and the captured rows' places.
+std::vector<D3DXVECTOR3> CapturedRowViewPoints(float BoardY);
 
 // Where the reset puts Camera of E, given the reset's own pose Position: for an orbit camera
 // (which looks at its target) framed as above against E's scene and world box; a free

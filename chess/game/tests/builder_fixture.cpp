@@ -24,9 +24,9 @@ const std::vector<std::string> Techniques = {"PerPixelPointLighting",
                                              "NormalMappingPointLightingProjected",
                                              "ParallaxNormalMappingPointLighting"};
 
-std::string BoxMesh(float W, float H) {
-    const float h = W / 2;
-    const float x[8] = {-h, h, h, -h, -h, h, h, -h}, y[8] = {0, 0, 0, 0, H, H, H, H},
+std::string BoxMesh(float W, float H, float Bottom) {
+    const float h = W / 2, b = Bottom, t = Bottom + H;
+    const float x[8] = {-h, h, h, -h, -h, h, h, -h}, y[8] = {b, b, b, b, t, t, t, t},
                 z[8] = {-h, -h, h, h, -h, -h, h, h};
     std::ostringstream s;
     s << "xof 0303txt 0032\nMesh Box {\n 8;\n";
@@ -57,8 +57,8 @@ void BuilderTest::SetUp() {
     PixelLightingSupported = engineObject->IsEffectSupported(2);
 }
 
-void BuilderTest::AddBox(const std::string& File, float W, float H) {
-    folder.Add("Data/" + File, BoxMesh(W, H));
+void BuilderTest::AddBox(const std::string& File, float W, float H, float Bottom) {
+    folder.Add("Data/" + File, BoxMesh(W, H, Bottom));
 }
 
 void BuilderTest::AddPicture(const std::string& Name, uint32_t Colour) {

@@ -19,8 +19,9 @@ class BuilderTest : public GameTest {
 protected:
     void SetUp() override;
 
-    // An .x box of W x H x W file units standing on the origin.
-    void AddBox(const std::string& File, float W, float H);
+    // An .x box of W x H x W file units standing on the origin, or with its bottom Bottom
+    // units above it.
+    void AddBox(const std::string& File, float W, float H, float Bottom = 0);
     // A 4 x 4 JPEG picture of one colour (0xRRGGBB) in "Textures".
     void AddPicture(const std::string& Name, uint32_t Colour);
     // "Shader/lights.fx" with the techniques the game names; Broken: one that does not compile.

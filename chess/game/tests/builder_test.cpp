@@ -46,7 +46,7 @@ const SceneCase SceneCases[] = {
     {2, true, true, false, 120, 80, {0, 5, 2}, 20, 10, SoundCheck, 0.2f},
     {3, true, true, false, 80, 60, {13, 10, -1}, 15, 10, SoundCheck, 0.2f},
     {4, false, false, false, 0, 0, {-20, 100, 65}, 80, 30, SoundCheck, 1.0f},
-    {5, true, true, true, 50, 30, {3, 10, 2}, 10, 9.5f, SoundCheck, 0.2f},
+    {5, true, true, true, 50, 30, {3, 10, 2}, 16, 15, SoundCheck, 0.2f},
     {6, false, false, true, 80, 50, {8, 50, -20}, 120, 60, SoundCheck2, 0.5f},
     {7, false, false, true, 150, 50, {0, 10, 0}, 50, 12, SoundCheck2, 0.3f},
     {8, true, true, true, 40, 20, {0, 10, 0}, 20, 10, SoundCheck3, 0.25f},
@@ -131,7 +131,10 @@ TEST_F(BuilderTest, TheStartViewShowsTheWholeBoardFromWhitesSide) {
             EXPECT_LE(camera.Position.*axis, engine::WorldBounds.Max.*axis + 1e-3f);
         }
         const D3DXMATRIX viewProjection = engineObject->ViewMatrix * engineObject->ProjectionMatrix;
-        for (const D3DXVECTOR3& corner : BoardViewPoints(camera.Target.y)) {
+        std::vector<D3DXVECTOR3> corners = BoardViewPoints(camera.Target.y);
+        const std::vector<D3DXVECTOR3> rows = CapturedRowViewPoints(camera.Target.y);
+        corners.insert(corners.end(), rows.begin(), rows.end());
+        for (const D3DXVECTOR3& corner : corners) {
             D3DXVECTOR3 seen;
             d3d::D3DXVec3TransformCoord(&seen, &corner, &viewProjection);
             EXPECT_LE(std::fabs(seen.x), 1.0f);

@@ -7,6 +7,7 @@
 #include "game/environment.h"
 #include "game/game_state.h"
 #include "game/game_tick.h"
+#include "game/start_view.h"
 
 #include "engine/effect_file.h"
 #include "engine/global_material.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace game::testing {
@@ -215,6 +217,28 @@ TEST_F(SceneMeshesTest, TheWoodenRoomsShellTakesTheFirstLightsProjectorOnAnyDevi
                               engine::MakeMaterialEx({1, 1, 1, 1}, {1, 1, 1, 1}, {0.2f, 0.2f, 0.2f, 1},
                                                      {0.2f, 0.2f, 0.2f, 1}, 100)))
         << "the wood's material only without per-pixel lighting";
+}
+
+// Under the wooden room's ceiling (here one slab over the whole room)
+// no place 0.6 rad above the board is far enough back to show the captured rows too: the
+// start view comes nearer instead and looks down on every square and piece from White's side.
+TEST_F(SceneMeshesTest, TheWoodenRoomsStartViewLooksDownOnEveryPieceUnderItsCeiling) {
+    constexpr float Ceiling = 14;
+    AddBox("room31.x", 60, 1, Ceiling);
+    BuildEnvironment(5, true);
+    const engine::TKamera& camera = *engineObject->Cameras[engineObject->CurrentCamera];
+    const D3DXVECTOR3 toTarget = camera.Target - camera.Position;
+    EXPECT_GT(toTarget.z, 0) << "behind White";
+    EXPECT_NEAR(toTarget.x, 0, 1e-3f);
+    EXPECT_GE(std::atan2(-toTarget.y, std::hypot(toTarget.x, toTarget.z)), StartViewMinPitch - 1e-3f);
+    EXPECT_LT(camera.Position.y, Ceiling);
+    const engine::D3DXMATRIX viewProjection = engineObject->ViewMatrix * engineObject->ProjectionMatrix;
+    for (const D3DXVECTOR3& corner : BoardViewPoints(camera.Target.y)) {
+        D3DXVECTOR3 seen;
+        d3d::D3DXVec3TransformCoord(&seen, &corner, &viewProjection);
+        EXPECT_LE(std::fabs(seen.x), 1.0f);
+        EXPECT_LE(std::fabs(seen.y), 1.0f);
+    }
 }
 
 TEST_F(SceneMeshesTest, AClickReachesTheWoodenRoomsBookAndCandle) {

@@ -104,6 +104,25 @@ TEST(StartView, WhereNothingFreeShowsTheBoardItGoesBackAsFarAsItMay) {
     EXPECT_NEAR(own.z, -12.0f, 1e-3f);
 }
 
+// A room too low for a view from 0.6 rad up that shows the rows beside the board too: the
+// camera comes nearer and looks down on the board alone rather than lowering its view.
+TEST(StartView, UnderALowCeilingTheBoardAloneKeepsTheViewSteep) {
+    TViewFrame frame = BoardFrame(D3DXVECTOR3(0, 8, -60));
+    for (float x : {-12.0f, 12.0f})
+        frame.Beside.emplace_back(x, 0, 0);
+    frame.Blocked = [](const D3DXVECTOR3& Eye) { return Eye.y > 30; };
+    const D3DXVECTOR3 eye = FramedCameraPosition(frame);
+    EXPECT_NEAR(PitchOf(eye), StartViewMinPitch, 1e-3f);
+    EXPECT_LE(eye.y, 30.0f);
+    EXPECT_TRUE(ShowsBoard(frame, eye));
+    // With room enough the rows beside the board are in the picture as well.
+    frame.Blocked = nullptr;
+    const D3DXVECTOR3 free = FramedCameraPosition(frame);
+    TViewFrame everything = frame;
+    everything.Points.insert(everything.Points.end(), frame.Beside.begin(), frame.Beside.end());
+    EXPECT_TRUE(ShowsBoard(everything, free));
+}
+
 TEST(StartView, StaysInsideTheWorldBox) {
     TViewFrame frame = BoardFrame(D3DXVECTOR3(0, 5, -30));
     frame.World = {D3DXVECTOR3(-50, 0, -40), D3DXVECTOR3(50, 25, 40)};
