@@ -122,7 +122,7 @@ D3DXVECTOR3 FramedCameraPosition(const TViewFrame& Frame) {
         // Where the room, not the camera's region, keeps the camera from the place that shows
         // everything, seeing the pawns behind the back rank matters more than the empty
         // captured rows and the margin around the board.
-        if (pitch < StartViewMinPitch)
+        if (pitch < StartViewLowestFramedPitch - PitchStep / 2)
             continue;
         const float reach = nearestShowing(pitch, everything, StartViewFill);
         if (at(pitch, reach) != unclamped(pitch, reach))

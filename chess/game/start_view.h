@@ -24,6 +24,10 @@ using d3d::D3DXVECTOR3;
 // The lowest elevation of the start view above its target, in radians: below it the back
 // rank of the tall animated sets hides the pawns behind it.
 constexpr float StartViewMinPitch = 0.6f;
+// How low the start view may go to frame the squares and pieces alone where a ceiling keeps
+// it from StartViewMinPitch: a narrow picture needs the camera farther back than the room
+// lets it go at that elevation.
+constexpr float StartViewLowestFramedPitch = 0.45f;
 // How far out in the picture (in projected units, 1 = its edge) a point to be seen may lie.
 constexpr float StartViewFill = 0.9f;
 
@@ -45,9 +49,9 @@ struct TViewFrame {
 // Beside) within StartViewFill of the picture, kept inside World. Where the scene blocks that
 // place (a ceiling, a wall), it tries the nearest such place; where that is blocked too but
 // inside World, the nearest place at that elevation inside World that shows Points alone,
-// within StartViewFill or else within the whole picture; then lower elevations step by step
-// with every point. At Position's own elevation it moves back from Position until
-// everything shows or the scene blocks the way.
+// within StartViewFill or else within the whole picture; then lower elevations step by step,
+// with every point and, down to StartViewLowestFramedPitch, with Points alone as before. At Position's own
+// elevation it moves back from Position until everything shows or the scene blocks the way.
 D3DXVECTOR3 FramedCameraPosition(const TViewFrame& Frame);
 
 // The points a player must see at the start: the corners of the squares at the board's

@@ -33,8 +33,8 @@ float DistanceOf(const D3DXVECTOR3& Eye) {
     return std::hypot(std::hypot(Eye.x, Eye.z), Eye.y);
 }
 
-// Every point within the picture's fill seen from Eye (all points lie in front of it here).
-bool ShowsBoard(const TViewFrame& Frame, const D3DXVECTOR3& Eye) {
+// Every point within Fill of the picture seen from Eye (all points lie in front of it here).
+bool ShowsBoard(const TViewFrame& Frame, const D3DXVECTOR3& Eye, float Fill = StartViewFill) {
     const D3DXVECTOR3 up(0, 1, 0);
     D3DXMATRIX view;
     d3d::D3DXMatrixLookAtLH(&view, &Eye, &Frame.Target, &up);
@@ -42,7 +42,7 @@ bool ShowsBoard(const TViewFrame& Frame, const D3DXVECTOR3& Eye) {
     return std::all_of(Frame.Points.begin(), Frame.Points.end(), [&](const D3DXVECTOR3& Point) {
         D3DXVECTOR3 seen;
         d3d::D3DXVec3TransformCoord(&seen, &Point, &viewProjection);
-        return std::max(std::fabs(seen.x), std::fabs(seen.y)) <= StartViewFill + 1e-3f;
+        return std::max(std::fabs(seen.x), std::fabs(seen.y)) <= Fill + 1e-3f;
     });
 }
 
@@ -130,6 +130,20 @@ TEST(StartView, StaysInsideTheWorldBox) {
     EXPECT_LE(eye.y, 25.0f);
     EXPECT_GE(eye.z, -40.0f);
     EXPECT_TRUE(ShowsBoard(frame, eye));
+}
+
+// Lower still: the board alone does not fit at 0.6 rad under the ceiling. The camera goes
+// only as low as it must to frame it, not down to where everything beside it shows too.
+TEST(StartView, UnderAVeryLowCeilingTheBoardAloneLowersTheViewLeast) {
+    TViewFrame frame = BoardFrame(D3DXVECTOR3(0, 8, -60));
+    for (float x : {-12.0f, 12.0f})
+        frame.Beside.emplace_back(x, 0, 0);
+    frame.Blocked = [](const D3DXVECTOR3& Eye) { return Eye.y > 16; };
+    const D3DXVECTOR3 eye = FramedCameraPosition(frame);
+    EXPECT_LT(PitchOf(eye), StartViewMinPitch - 1e-3f);
+    EXPECT_GE(PitchOf(eye), StartViewLowestFramedPitch - 1e-3f);
+    EXPECT_LE(eye.y, 16.0f);
+    EXPECT_TRUE(ShowsBoard(frame, eye, 1.0f));
 }
 
 } // namespace
