@@ -1,8 +1,11 @@
 // The render pass: the object lists walked in their fixed order, the objects a pass selects
-// drawn, transparent ones collected and drawn last from far to near, consecutive instances
-// of one image array in one draw.
+// drawn (in the opaque pass nearest first), transparent ones collected and drawn last from
+// far to near, consecutive instances of one image array in one draw.
 #include "engine.h"
 #include "global_sort.h"
+
+#include <algorithm>
+#include <limits>
 
 namespace engine {
 
@@ -77,6 +80,49 @@ private:
     TObjectInfoArray infos_;
 };
 
+// The opaque pass's meshes, models and images, drawn nearest first: the depth test then
+// spares the rasteriser the shading of whatever they hide. An object whose bounding sphere
+// holds the eye (a room, a floor) surrounds the view and is drawn after the others, in list
+// order. Objects that blend keep their list order and come after the opaque ones, over what
+// they show through.
+class TNearFirstList {
+public:
+    explicit TNearFirstList(const D3DXVECTOR3& Eye) : eye_(Eye) {}
+
+    void Add(const TRenderobject& Object, bool Blends) {
+        float key = kLast;
+        if (!Blends) {
+            const TBoundBox& box = Object.WorldBox;
+            const D3DXVECTOR3 half = (box.Max - box.Min) * 0.5f, fromEye = box.Min + half - eye_;
+            const float distance = D3DXVec3LengthSq(&fromEye);
+            key = distance > D3DXVec3LengthSq(&half) ? distance : kSurrounding;
+        }
+        entries_.push_back({key, Object.Info.Kind, Object.Info.Index});
+    }
+    template <class Draw> void DrawAll(Draw&& DrawOne) {
+        std::stable_sort(entries_.begin(), entries_.end(),
+                         [](const TEntry& a, const TEntry& b) { return a.Key < b.Key; });
+        TObjectInfo info;
+        for (const TEntry& entry : entries_) {
+            info.Kind = entry.Kind;
+            info.Index = entry.Index;
+            DrawOne(info);
+        }
+        entries_.clear();
+    }
+
+private:
+    static constexpr float kSurrounding = std::numeric_limits<float>::max();
+    static constexpr float kLast = std::numeric_limits<float>::infinity();
+    struct TEntry {
+        float Key;
+        uint8_t Kind;
+        int32_t Index;
+    };
+    D3DXVECTOR3 eye_;
+    std::vector<TEntry> entries_;
+};
+
 } // namespace
 
 bool TEngine::RenderPass(uint8_t Pass, uint32_t SkipMask) {
@@ -92,7 +138,17 @@ bool TEngine::RenderPass(uint8_t Pass, uint32_t SkipMask) {
             Object.Update();
     };
     const TKamera* cam = Camera();
-    TTransparentList transparent(cam ? cam->Position : D3DXVECTOR3(0, 0, 0));
+    const D3DXVECTOR3 eye = cam ? cam->Position : D3DXVECTOR3(0, 0, 0);
+    TTransparentList transparent(eye);
+    // Only the plain opaque pass reorders: the others mix blended objects into their walk.
+    const bool nearFirst = Has(Pass, kPassOpaque) && !Has(Pass, kPassAll | kPassTransparent);
+    TNearFirstList opaque(eye);
+    const auto drawOpaque = [&](TRenderobject& Object, bool Blends) {
+        if (nearFirst)
+            opaque.Add(Object, Blends);
+        else
+            RenderObjectByInfo(Object.Info);
+    };
 
     if (MeshPool) {
         SetIdentityWorld(Device);
@@ -120,12 +176,13 @@ bool TEngine::RenderPass(uint8_t Pass, uint32_t SkipMask) {
                     object->GetPosition(at);
                     transparent.Collect(*object, at);
                 } else {
-                    RenderObjectByInfo(object->Info);
+                    // A mesh's transparency blends it even where its file has no clear parts.
+                    drawOpaque(*object, object->IsTransparent() || object->Transparency > 0);
                 }
             }
     };
     // Images and simple objects: culled first; transparent ones sorted by their box centre.
-    const auto walkBoxed = [&](auto& List, auto IsTransparent, auto Takes) {
+    const auto walkBoxed = [&](auto& List, auto IsTransparent, auto Takes, auto Draw) {
         for (int32_t i = 0; i < List.Count(); ++i)
             if (auto* object = List[i]; object && Takes(Pass, IsTransparent(*object), *object)) {
                 update(*object);
@@ -134,7 +191,7 @@ bool TEngine::RenderPass(uint8_t Pass, uint32_t SkipMask) {
                 if (Has(Pass, kPassTransparent))
                     transparent.Collect(*object, BoxCentre(object->WorldBox));
                 else
-                    RenderObjectByInfo(object->Info);
+                    Draw(*object, IsTransparent(*object));
             }
     };
     if (!skipped(KIND_XOBJECT))
@@ -161,7 +218,7 @@ bool TEngine::RenderPass(uint8_t Pass, uint32_t SkipMask) {
             if (!array->IsVisible())
                 continue;
             if (!Has(Pass, kPassTransparent)) {
-                RenderObjectByInfo(array->Info);
+                drawOpaque(*array, array->Transparent);
                 continue;
             }
             for (int32_t n = 0; n < array->InstanceCount; ++n) {
@@ -173,7 +230,8 @@ bool TEngine::RenderPass(uint8_t Pass, uint32_t SkipMask) {
         }
     if (!skipped(KIND_IMAGE))
         walkBoxed(
-            Images, [](TD3DImage& image) { return image.NeedsBlending(); }, TakesAnyInOpaque);
+            Images, [](TD3DImage& image) { return image.NeedsBlending(); }, TakesAnyInOpaque, drawOpaque);
+    opaque.DrawAll([this](const TObjectInfo& Info) { RenderObjectByInfo(Info); });
     if (!skipped(KIND_D2DTEXT)) {
         SetIdentityWorld(Device);
         if (Has(Pass, kPassAll | kPassOpaque | kPassShadowGroup))
@@ -188,7 +246,8 @@ bool TEngine::RenderPass(uint8_t Pass, uint32_t SkipMask) {
     }
     if (!skipped(KIND_SIMPLEOBJECT))
         walkBoxed(
-            SimpleObjects, [](TSimpleObj& object) { return object.IsTransparent(); }, TakesSimple);
+            SimpleObjects, [](TSimpleObj& object) { return object.IsTransparent(); }, TakesSimple,
+            [this](TSimpleObj& object, bool) { RenderObjectByInfo(object.Info); });
     if (!skipped(KIND_PARTICLESYSTEM) && Has(Pass, kPassAll | kPassTransparent))
         for (int32_t i = 0; i < ParticleSystems.Count(); ++i)
             if (TParticlesystem* particles = ParticleSystems[i]) {

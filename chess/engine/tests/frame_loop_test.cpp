@@ -331,6 +331,41 @@ TEST_F(FrameTest, TransparentObjectsDrawFarToNearWithImageArrayInstancesBatched)
     EXPECT_EQ(draws, (FrameLog{"A(1, 3)", "draw glass", "A(2, 0)"}));
 }
 
+TEST_F(FrameTest, TheOpaquePassDrawsNearestFirstThenSurroundingsThenBlendedInListOrder) {
+    Start();
+    engine->RenderFlags = 2;
+    // The camera stands at (0, 1, 0); each box is set around its centre.
+    const auto place = [](TRenderobject& object, D3DXVECTOR3 centre, float half) {
+        object.WorldBox = {centre - D3DXVECTOR3(half, half, half), centre + D3DXVECTOR3(half, half, half)};
+    };
+    const auto addModel = [&](const std::string& name) {
+        const int32_t index = engine->MD2Objects.Count();
+        return Add<TD3DMD2>(engine->MD2Objects,
+                            std::make_unique<LoggedModel>(log, name, index, KIND_MD2OBJECT));
+    };
+    place(*AddMesh("room", {}), {0, 1, 2}, 10); // holds the eye
+    place(*AddMesh("far", {}), {0, 1, 30}, 1);
+    place(*AddMesh("floor", {}), {0, -1, 0}, 20); // holds the eye too: after the room
+    place(*AddMesh("near", {}), {0, 1, 5}, 1);
+    TD3DMD2* ghost = addModel("ghost"); // blends: after every opaque one
+    ghost->Transparency = 0.5f;
+    place(*ghost, {0, 1, 3}, 1);
+    place(*addModel("model"), {0, 1, 10}, 1);
+    auto* cube = Add<TSimpleObj>(engine->SimpleObjects,
+                                 std::make_unique<LoggedSimple>(log, "cube", 0, KIND_SIMPLEOBJECT));
+    place(*cube, {0, 1, 50}, 1);
+
+    engine->RenderPass(2, 0);
+    EXPECT_EQ(Lines("draw "), (FrameLog{"draw near", "draw model", "draw far", "draw room", "draw floor",
+                                        "draw ghost", "draw cube"}))
+        << "simple objects keep their place after the sorted ones";
+    log.clear();
+    engine->RenderPass(1, 0);
+    EXPECT_EQ(Lines("draw "), (FrameLog{"draw room", "draw far", "draw floor", "draw near", "draw ghost",
+                                        "draw model", "draw cube"}))
+        << "the pass of everything keeps list order";
+}
+
 TEST_F(FrameTest, TheReflectionPassUpdatesNothing) {
     Start();
     AddMesh("piece", {0, 1, 5});
