@@ -185,6 +185,10 @@ void TGameView::WaitRendering(int32_t Milliseconds) {
     game::WaitRendering(Milliseconds);
 }
 
+void TGameView::WaitRenderingUntil(int32_t Milliseconds, const std::function<bool()>& Done) {
+    game::WaitRendering(Milliseconds, Done);
+}
+
 bool TGameView::RenderFrame() {
     engine::TEngine* e = ActiveEngine();
     if (!e || !Mode3D)

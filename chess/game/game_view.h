@@ -56,6 +56,7 @@ public:
     void ShowMoveInfo(const std::string& Text, int32_t Colour, int32_t ShadowColour, bool Show,
                       int32_t GlyphIndex) override;
     void WaitRendering(int32_t Milliseconds) override;
+    void WaitRenderingUntil(int32_t Milliseconds, const std::function<bool()>& Done) override;
     bool RenderFrame() override;
     int32_t ViewportHeight() override;
     int32_t CheckGlyph(int32_t CheckingSide) override;

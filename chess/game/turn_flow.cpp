@@ -16,11 +16,13 @@
 
 namespace game {
 
-void WaitRendering(int32_t Milliseconds) {
+void WaitRendering(int32_t Milliseconds, const std::function<bool()>& Done) {
     TWaitClock clock;
     WaitRenderingActive = true;
     do {
         GameServices().ProcessMessages();
+        if (Done && Done())
+            break;
         if (engine::TEngine* e = ActiveEngine(); e && Mode3D)
             e->Render();
     } while (!(Milliseconds / 1000.0 < clock.Elapsed()));

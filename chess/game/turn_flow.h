@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace vcl {
@@ -13,8 +14,9 @@ class TBitmap;
 namespace game {
 
 // Pumps messages and renders frames (in the 3D view) until Milliseconds have passed, by
-// the engine's time while it is active, else by the tick count.
-void WaitRendering(int32_t Milliseconds);
+// the engine's time while it is active, else by the tick count; with Done, also as soon as
+// Done answers true after a message pass.
+void WaitRendering(int32_t Milliseconds, const std::function<bool()>& Done = {});
 // Renders and pumps until the awaited piece has arrived (MoveAnimationWait cleared), the
 // engine became inactive or TimeoutSeconds passed (0 or less: no time-out). Returns at
 // once while another wait runs or when the engine object goes.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "board.h"
@@ -79,6 +80,10 @@ public:
     virtual void UndoMove3D(int32_t /*MoveIndex*/, bool /*Also2D*/) {}
     // Handles window messages and renders frames until Milliseconds have passed.
     virtual void WaitRendering(int32_t /*Milliseconds*/) {}
+    // The same wait, over as soon as Done answers true (checked after every message pass).
+    virtual void WaitRenderingUntil(int32_t Milliseconds, const std::function<bool()>& /*Done*/) {
+        WaitRendering(Milliseconds);
+    }
     // Renders one frame when the engine object's device is ready and the 3D view is on;
     // false when nothing was rendered.
     virtual bool RenderFrame() { return false; }

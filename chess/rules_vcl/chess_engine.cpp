@@ -135,7 +135,7 @@ void TChessEngine::StopThinking() {
 bool TChessEngine::WaitReply() {
     Waiting = true;
     for (int pass = 0; pass < WaitPasses && Waiting; ++pass) {
-        Neighbours().GameView->WaitRendering(WaitPassMs);
+        Neighbours().GameView->WaitRenderingUntil(WaitPassMs, [this] { return !Waiting; });
         vcl::Application->ProcessMessages();
     }
     return !Waiting;

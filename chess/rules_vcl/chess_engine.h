@@ -74,7 +74,8 @@ public:
     void Go();
     // Sends "stop" while thinking; always arms the no-response timer.
     void StopThinking();
-    // Pumps messages for up to 101 passes of 50 ms until a reply clears Waiting.
+    // Pumps messages for up to 101 passes of 50 ms until a reply clears Waiting; a pass ends
+    // as soon as the reply is in, so a prompt engine costs no fixed wait.
     bool WaitReply();
     // Creates or empties this engine's log file ("<Index>.log" in the engines folder).
     void ClearLog();

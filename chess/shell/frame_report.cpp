@@ -10,8 +10,14 @@
 
 #include "vcl/ext_ctrls.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,8 +27,34 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// How long ago the process started (the system counts in clock ticks since boot): loading
+// the shared libraries comes before any of the program's own code runs. 0 where unknown.
+Clock::duration SinceProcessStart() {
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The command name may hold blanks; the fields after it are counted from its ")".
+    const size_t nameEnd = text.rfind(')');
+    if (nameEnd == std::string::npos)
+        return {};
+    std::istringstream fields(text.substr(nameEnd + 1));
+    std::string field;
+    constexpr int FieldsBeforeStartTime = 19; // the start time is the 22nd field, the 20th after the name
+    for (int i = 0; i < FieldsBeforeStartTime && fields >> field; ++i) {
+    }
+    unsigned long long startTicks = 0;
+    timespec sinceBoot{};
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    if (!(fields >> startTicks) || ticksPerSecond <= 0 || clock_gettime(CLOCK_BOOTTIME, &sinceBoot) != 0)
+        return {};
+    const auto started =
+        std::chrono::milliseconds(startTicks * 1000 / static_cast<unsigned long long>(ticksPerSecond));
+    const auto now = std::chrono::seconds(sinceBoot.tv_sec) + std::chrono::nanoseconds(sinceBoot.tv_nsec);
+    return now > started ? std::chrono::duration_cast<Clock::duration>(now - started) : Clock::duration{};
+}
+
 // Taken while the program is loaded, before main() runs.
 const Clock::time_point ProgramLoaded = Clock::now();
+const Clock::time_point ProcessStarted = ProgramLoaded - SinceProcessStart();
 
 enum class TReportState { Unread, Off, FirstFrame, Running };
 
@@ -31,17 +63,37 @@ std::string ReportFile;
 std::string Report;
 long long Frames = 0;
 bool FadedIn = false;
-std::vector<std::pair<const char*, long long>> Steps;
+struct TStep {
+    const char* Name;
+    long long Ms, CpuMs;
+};
+std::vector<TStep> Steps;
 
-long long MsSinceLoad() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - ProgramLoaded).count();
+long long MsSinceStart(Clock::time_point Time) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Time - ProcessStarted).count();
 }
+
+long long MsSinceStart() {
+    return MsSinceStart(Clock::now());
+}
+
+// The main thread's processor time: on a loaded machine the wall time alone says little.
+long long MainThreadCpuMs() {
+    timespec cpu{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu) != 0)
+        return -1;
+    return static_cast<long long>(cpu.tv_sec) * 1000 + cpu.tv_nsec / 1000000;
+}
+
+const long long LoadedCpuMs = MainThreadCpuMs();
 
 bool ReportWanted() {
     if (State == TReportState::Unread) {
         const char* file = std::getenv(FrameReportVariable);
         ReportFile = file != nullptr ? file : "";
         State = ReportFile.empty() ? TReportState::Off : TReportState::FirstFrame;
+        if (State != TReportState::Off)
+            Steps.push_back({"program-loaded", MsSinceStart(ProgramLoaded), LoadedCpuMs});
     }
     return State != TReportState::Off;
 }
@@ -79,9 +131,13 @@ void WriteReport() {
 }
 
 void AddFirstFrame(engine::TEngine& E) {
-    const long long now = MsSinceLoad();
-    for (const auto& [name, ms] : Steps)
-        Report += "step " + std::to_string(ms) + " " + name + "\n";
+    const long long now = MsSinceStart();
+    std::string cpu;
+    for (const TStep& step : Steps) {
+        Report += "step " + std::to_string(step.Ms) + " " + step.Name + "\n";
+        cpu += "cpu " + std::to_string(step.CpuMs) + " " + step.Name + "\n";
+    }
+    Report += cpu + "cpu " + std::to_string(MainThreadCpuMs()) + " first-frame\n";
     Report += "first-frame " + std::to_string(now) + "\n";
     if (scene::TD3DTerrain* terrain = game::BoardTerrain())
         for (int32_t rank = 1; rank <= 8; ++rank)
@@ -93,7 +149,7 @@ void AddFirstFrame(engine::TEngine& E) {
 
 void NoteStartUpStep(const char* Step) {
     if (ReportWanted() && State == TReportState::FirstFrame)
-        Steps.emplace_back(Step, MsSinceLoad());
+        Steps.push_back({Step, MsSinceStart(), MainThreadCpuMs()});
 }
 
 void ReportFrame() {
@@ -106,7 +162,7 @@ void ReportFrame() {
         State = TReportState::Running;
     }
     if (!FadedIn && !e.FadeSprite) {
-        Report += "faded-in " + std::to_string(MsSinceLoad()) + "\n";
+        Report += "faded-in " + std::to_string(MsSinceStart()) + "\n";
         FadedIn = true;
     }
     WriteReport();

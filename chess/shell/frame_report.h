@@ -6,8 +6,12 @@
 // every frame, so that a driver can wait for frames rather than for a time. Without the
 // variable each call costs one test of a flag.
 //
-// The file, one item a line (times in milliseconds since the program was loaded):
-//   step <ms> <name>       for every noted start-up step, in order
+// The file, one item a line (times in milliseconds since the process started, the loading
+// of its shared libraries included):
+//   step <ms> <name>       for every noted start-up step, in order ("program-loaded" first:
+//                          the libraries are loaded, the program's own code begins)
+//   cpu <ms> <name>        the main thread's processor time at each step, in the same order,
+//                          then at the first frame
 //   first-frame <ms>
 //   square <a1..h8> <x> <y> screen pixels of the square's centre on the board
 //   faded-in <ms>

@@ -106,6 +106,8 @@ void TFSplash::StartGraphics() {
         return;
     if (!OnStartGraphics || !OnStartGraphics())
         return;
+    if (vcl::GetTickCount() - shownAt < SplashWaitMs && OnSpareTime)
+        OnSpareTime();
     const uint32_t spent = vcl::GetTickCount() - shownAt;
     if (spent < SplashWaitMs)
         WaitHandlingMessages(SplashWaitMs - spent);

@@ -31,6 +31,9 @@ public:
     std::function<bool()> OnStartGraphics;
     // Run when the graphics stand, before the splash goes.
     std::function<void()> OnGraphicsReady;
+    // Run when the graphics stand before the second is over, ahead of waiting out the rest:
+    // work that would otherwise come after the wait (the unseen warm-up frame).
+    std::function<void()> OnSpareTime;
     // True once the main window has painted; the graphics wait for it at most the second.
     std::function<bool()> MainWindowPainted;
     // Still wanted: false once the main window has closed.

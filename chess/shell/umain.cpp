@@ -30,6 +30,7 @@
 
 #include "vcl/application.h"
 #include "vcl/rounding.h"
+#include "vcl/sysutils.h"
 
 #include <QWidget>
 #include <QWindow>
@@ -49,6 +50,9 @@ int32_t LastFps = 0;
 TFMain* FMain = nullptr;
 
 namespace {
+
+// The start timer's wait before the main loop, counted from the main window's showing.
+constexpr uint32_t StartTimerMs = 500;
 
 // The names of the look lists, in the order of the look tables.
 constexpr const char* BoardDesigns[] = {
@@ -149,16 +153,24 @@ void TFMain::FormCreate(vcl::TObject*) {
         return window != nullptr && window->isExposed();
     };
     Splash->OnStartGraphics = [] { return InitGraphics(); };
-    Splash->OnGraphicsReady = [this] {
-        Refresh();
-        InstallMessageHook();
-        TStart->SetEnabled(true);
-        Splash = nullptr; // it frees itself
-        // The start timer's wait builds what the first frame draws.
+    // A start quicker than the splash's second draws the scene once unseen while the splash
+    // waits anyway, building what the first frame draws; a slower one leaves that to the
+    // first frame rather than drawing a frame nobody sees.
+    Splash->OnSpareTime = [] {
         if (Has3DDevice() && game::Mode3D) {
             engine::Engine->WarmUp();
             NoteStartUpStep("warmed-up");
         }
+    };
+    Splash->OnGraphicsReady = [this] {
+        Refresh();
+        InstallMessageHook();
+        Splash = nullptr; // it frees itself
+        // The start timer's half second runs from the main window's showing, so the graphics'
+        // start and the splash's second count towards it.
+        const uint32_t spent = vcl::GetTickCount() - shownAt_;
+        TStart->SetInterval(spent < StartTimerMs ? StartTimerMs - spent : 1);
+        TStart->SetEnabled(true);
     };
     if (!DebugSwitch) {
         Splash->Show();
@@ -334,8 +346,10 @@ void TFMain::PlaceExitButton() {
 
 void TFMain::FormShow(vcl::TObject*) {
     NoteStartUpStep("main-window-shown");
-    if (Splash != nullptr)
+    if (Splash != nullptr) {
+        shownAt_ = vcl::GetTickCount();
         vcl::PostMessage(Splash->Handle(), WM_START_GRAPHICS, 0, 0);
+    }
     rules::MainWindowHandle = Handle();
     PlaceExitButton();
 }

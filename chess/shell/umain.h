@@ -335,6 +335,7 @@ private:
     // Steps of FormClose, each run even when an earlier one failed.
     void RunCloseSteps();
     bool closed_ = false;       // FormClose has run
+    uint32_t shownAt_ = 0;      // tick count of the first showing: the start timer counts from it
     bool settingsRead_ = false; // only settings that were read are written back
     void FinishSetup();
     // The options panel's parts.

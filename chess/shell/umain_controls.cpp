@@ -44,7 +44,7 @@ void TFMain::CreateControls() {
     TStart = new vcl::TTimer(this);
     TStart->SetName("TStart");
     TStart->SetEnabled(false);
-    TStart->SetInterval(500);
+    TStart->SetInterval(500); // shortened by the time the graphics took to start
     TStart->SetOnTimer([this](vcl::TObject* sender) { TStartTimer(sender); });
     Timer2DMsg = new vcl::TTimer(this);
     Timer2DMsg->SetName("Timer2DMsg");

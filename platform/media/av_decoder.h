@@ -7,7 +7,6 @@
 #include "audio_device.h"
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,46 +18,33 @@ struct VideoPicture {
     std::vector<uint32_t> Pixels; // 0xAARRGGBB, rows top down
 };
 
+// The decoder lives in a module of its own that is loaded at the first call: the video
+// libraries and the codecs they pull in are large, and only videos need them, so the
+// program does not load them at its start.
 class AvDecoder {
 public:
-    AvDecoder();
-    ~AvDecoder();
-    AvDecoder(const AvDecoder&) = delete;
-    AvDecoder& operator=(const AvDecoder&) = delete;
+    virtual ~AvDecoder() = default;
 
     // False when the file cannot be opened or holds neither audio nor video.
-    bool Open(const std::string& Path);
-    bool HasAudio() const;
-    bool HasVideo() const;
+    virtual bool Open(const std::string& Path) = 0;
+    virtual bool HasAudio() const = 0;
+    virtual bool HasVideo() const = 0;
     // The PCM layout of the decoded sound (stereo 16-bit at the stream's rate; at 22050 Hz
     // for a file without sound).
-    PcmFormat AudioFormat() const;
+    virtual PcmFormat AudioFormat() const = 0;
     // Up to Size bytes of decoded sound (of silence without a sound stream); the pictures
     // due by the end of those bytes are decoded on the way and wait for their time. 0 at
     // the end.
-    size_t ReadAudio(uint8_t* Data, size_t Size);
+    virtual size_t ReadAudio(uint8_t* Data, size_t Size) = 0;
     // Makes the last picture due at Seconds (from the start of the file) the current one;
     // false while none is due.
-    bool ShowPictureAt(double Seconds);
-    const VideoPicture& Picture() const { return current_; }
+    virtual bool ShowPictureAt(double Seconds) = 0;
+    virtual const VideoPicture& Picture() const = 0;
     // How many pictures have been made current.
-    int32_t PicturesShown() const { return shown_; }
-
-private:
-    struct State;
-    bool DecodePacket();
-    size_t ReadSilence(uint8_t* Data, size_t Size);
-    std::unique_ptr<State> state_;
-    std::vector<uint8_t> pending_; // decoded sound not yet handed out
-    struct TimedPicture {
-        double Start = 0; // seconds from the start of the file
-        VideoPicture Picture;
-    };
-    std::deque<TimedPicture> waiting_; // decoded, not yet due
-    VideoPicture current_;
-    int32_t shown_ = 0;
-    double pictureEnd_ = 0;  // seconds: when the last decoded picture's time is over
-    double silenceTime_ = 0; // seconds of silence handed out (files without sound)
+    virtual int32_t PicturesShown() const = 0;
 };
+
+// A new decoder; nullptr (the reason logged once) when its module cannot be loaded.
+std::unique_ptr<AvDecoder> CreateAvDecoder();
 
 } // namespace media

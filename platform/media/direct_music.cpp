@@ -1,9 +1,8 @@
 #include "direct_music.h"
 
 #include "direct_sound.h"
+#include "midi_synth.h"
 #include "os/log.h"
-
-#include <fluidsynth.h>
 
 #include <cmath>
 #include <cstring>
@@ -40,16 +39,13 @@ class Performance final : public IDirectMusicPerformance8 {
 public:
     ~Performance() override { CloseDown(); }
 
+    // The synthesiser comes with the first download: its library is loaded only for music.
     HRESULT InitAudio(DWORD, DWORD, DWORD) override {
-        if (synth_)
+        if (voice_)
             return S_OK;
         device_ = SharedDevice();
         if (!device_)
             return E_FAIL;
-        settings_ = new_fluid_settings();
-        fluid_settings_setnum(settings_, "synth.sample-rate", kMusicRate);
-        fluid_settings_setnum(settings_, "synth.gain", 0.5);
-        synth_ = new_fluid_synth(settings_);
         voice_ = device_->CreateVoice({2, kMusicRate, 16},
                                       [this](uint8_t* Data, size_t Size) { return Pull(Data, Size); });
         ApplyVolume();
@@ -58,38 +54,28 @@ public:
 
     HRESULT PlaySegment(IDirectMusicSegment8& Segment8, DWORD, int64_t) override {
         auto& segment = static_cast<Segment&>(Segment8);
-        if (!synth_)
+        if (!voice_)
             return DMUS_E_NOT_INIT;
-        if (segment.downloadedTo != this)
+        if (segment.downloadedTo != this || !synth_)
             return DMUS_E_NOT_DOWNLOADED_TO_PORT;
         Stop();
         {
             std::lock_guard lock(mutex_);
-            player_ = new_fluid_player(synth_);
-            if (fluid_player_add_mem(player_, segment.midi.data(), segment.midi.size()) != FLUID_OK) {
-                delete_fluid_player(player_);
-                player_ = nullptr;
-                return DMUS_E_CANNOTREAD;
-            }
             const DWORD r = segment.repeats;
-            fluid_player_set_loop(player_, r == DMUS_SEG_REPEAT_INFINITE ? -1 : static_cast<int>(r) + 1);
-            fluid_player_play(player_);
+            if (!synth_->Play(segment.midi, r == DMUS_SEG_REPEAT_INFINITE ? -1 : static_cast<int>(r) + 1))
+                return DMUS_E_CANNOTREAD;
         }
         voice_->Start();
         return S_OK;
     }
 
     HRESULT Stop() override {
-        if (!synth_)
+        if (!voice_)
             return DMUS_E_NOT_INIT;
         {
             std::lock_guard lock(mutex_);
-            if (player_) {
-                fluid_player_stop(player_);
-                delete_fluid_player(player_);
-                player_ = nullptr;
-            }
-            fluid_synth_all_sounds_off(synth_, -1);
+            if (synth_)
+                synth_->Stop();
         }
         voice_->Stop();
         return S_OK;
@@ -111,15 +97,10 @@ public:
     }
 
     HRESULT CloseDown() override {
-        if (synth_ && voice_)
+        if (voice_)
             Stop();
-        voice_.reset();
-        if (synth_)
-            delete_fluid_synth(synth_);
-        if (settings_)
-            delete_fluid_settings(settings_);
-        synth_ = nullptr;
-        settings_ = nullptr;
+        voice_.reset(); // its feeder has ended: nothing renders any more
+        synth_.reset();
         fontLoaded_ = false;
         device_.reset();
         return S_OK;
@@ -127,18 +108,23 @@ public:
 
     bool IsPlaying() override {
         std::lock_guard lock(mutex_);
-        return player_ && fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING;
+        return synth_ && synth_->Playing();
     }
 
-    // The sound font is read at the first download (it is large), once.
+    // The synthesiser and the sound font are made at the first download (the font is large),
+    // once.
     bool LoadFont() {
-        if (!synth_)
+        if (!voice_)
             return false;
         if (fontLoaded_)
             return true;
+        std::unique_ptr<MidiSynth> made = synth_ ? nullptr : CreateMidiSynth(kMusicRate, 0.5);
+        std::lock_guard lock(mutex_);
+        if (!synth_ && !(synth_ = std::move(made)))
+            return false; // the loader has logged why
         for (const char* path : kSoundFonts)
             if (!fontLoaded_ && std::filesystem::exists(path))
-                fontLoaded_ = fluid_synth_sfload(synth_, path, 1) != FLUID_FAILED;
+                fontLoaded_ = synth_->LoadSoundFont(path);
         if (!fontLoaded_)
             os::Log("media: no General MIDI sound font; music stays off");
         return fontLoaded_;
@@ -154,19 +140,16 @@ private:
     // Feeder thread: the synthesiser advances the player as it renders.
     size_t Pull(uint8_t* Data, size_t Size) {
         std::lock_guard lock(mutex_);
-        if (!player_ || fluid_player_get_status(player_) != FLUID_PLAYER_PLAYING)
+        if (!synth_ || !synth_->Playing())
             return 0;
         const int frames = static_cast<int>(Size / 4);
-        auto* out = reinterpret_cast<int16_t*>(Data);
-        fluid_synth_write_s16(synth_, frames, out, 0, 2, out, 1, 2);
+        synth_->Render(reinterpret_cast<int16_t*>(Data), frames);
         return static_cast<size_t>(frames) * 4;
     }
 
     std::shared_ptr<AudioDevice> device_;
-    fluid_settings_t* settings_ = nullptr;
-    fluid_synth_t* synth_ = nullptr;
     std::mutex mutex_;
-    fluid_player_t* player_ = nullptr;
+    std::unique_ptr<MidiSynth> synth_; // under mutex_ where the feeder may run
     bool fontLoaded_ = false;
     int32_t volume_ = 0;
     std::unique_ptr<Voice> voice_;

@@ -92,7 +92,9 @@ public:
                 return VFW_E_UNSUPPORTED_STREAM;
             }
         } else {
-            source->av = std::make_unique<AvDecoder>();
+            source->av = CreateAvDecoder();
+            if (!source->av)
+                return VFW_E_UNSUPPORTED_STREAM; // the loader has logged why
             if (!source->av->Open(path.string())) {
                 os::Log("media: " + path.string() + " holds no sound or video stream the graph can render");
                 return VFW_E_UNSUPPORTED_STREAM;

@@ -39,6 +39,22 @@ TEST_F(WaitTest, WaitRenderingWithoutAnEngineCountsTicks) {
     EXPECT_EQ(services.Pumps, 5);
 }
 
+TEST_F(WaitTest, WaitRenderingUntilEndsWithTheFirstPassThatBringsTheAwaitedAnswer) {
+    // An engine's reply arrives as a message: the wait must not sit out its time after it.
+    bool replied = false;
+    services.OnPump = [&] {
+        services.Ticks += 10;
+        replied = services.Pumps == 2;
+    };
+    for (const bool mode3D : {true, false}) {
+        Mode3D = mode3D;
+        services.Pumps = 0;
+        WaitRendering(1000, [&] { return replied; });
+        EXPECT_EQ(services.Pumps, 2) << (mode3D ? "3D" : "2D");
+        EXPECT_FALSE(WaitRenderingActive);
+    }
+}
+
 TEST_F(WaitTest, TheMoveWaitEndsWhenThePieceArrives) {
     services.OnPump = [&] {
         EXPECT_TRUE(BusyState);

@@ -231,14 +231,15 @@ TEST_F(ShellTest, TheSplashStartsTheGraphicsOnceTheWindowHasPaintedAndStaysASeco
         bool started;
         uint32_t startAtLeast, startAtMost;
         std::optional<std::pair<uint32_t, uint32_t>> readyBetween;
+        bool spareTime; // the rest of the second is used before it is waited out
     };
     const Case cases[] = {
-        {"a quick start waits out the second", 0, 200, true, 0, 50, std::pair(1000u, 1100u)},
-        {"a slow start waits no more", 0, 1500, true, 0, 50, std::pair(1500u, 1600u)},
-        {"the first paint comes first", 3, 200, true, 30, 300, std::pair(1000u, 1100u)},
+        {"a quick start waits out the second", 0, 200, true, 0, 50, std::pair(1000u, 1100u), true},
+        {"a slow start waits no more", 0, 1500, true, 0, 50, std::pair(1500u, 1600u), false},
+        {"the first paint comes first", 3, 200, true, 30, 300, std::pair(1000u, 1100u), true},
         {"a window that never paints holds the start a second", -1, 200, true, 1000, 1100,
-         std::pair(1200u, 1300u)},
-        {"a failed start neither waits nor hands over", 0, 200, false, 0, 50, std::nullopt},
+         std::pair(1200u, 1300u), false},
+        {"a failed start neither waits nor hands over", 0, 200, false, 0, 50, std::nullopt, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -256,7 +257,13 @@ TEST_F(ShellTest, TheSplashStartsTheGraphicsOnceTheWindowHasPaintedAndStaysASeco
             return c.started;
         };
         splash->OnGraphicsReady = [&] { readyAt = now; };
+        std::optional<uint32_t> spareAt;
+        splash->OnSpareTime = [&] { spareAt = now; };
         vcl::SendMessage(splash->Handle(), WM_START_GRAPHICS, 0, 0);
+        EXPECT_EQ(spareAt.has_value(), c.spareTime);
+        if (spareAt && readyAt) {
+            EXPECT_LT(*spareAt, *startedAt + c.startTakes + 100) << "used before the wait, not after it";
+        }
         ASSERT_TRUE(startedAt.has_value());
         EXPECT_GE(*startedAt, c.startAtLeast);
         EXPECT_LE(*startedAt, c.startAtMost);
@@ -298,6 +305,7 @@ TEST_F(ShellTest, AWindowClosedWhileTheSplashWaitsAsksNothingAndStartsNoLoop) {
     EXPECT_EQ(engine::Engine, nullptr) << "the close freed the graphics";
     EXPECT_EQ(NetLock, nullptr) << "the window closed";
     EXPECT_FALSE(form->TStart->Enabled()) << "no main loop follows";
+    EXPECT_EQ(mainLoopStarts, 0);
     EXPECT_THAT(TakeQuestions(), ::testing::Not(::testing::Contains("Quit Brastel?")));
 }
 

@@ -34,6 +34,10 @@ void ShellTest::SetUp() {
 void ShellTest::CreateMainWindow() {
     form = new TFMain(nullptr);
     form->FormCreate(form);
+    form->TStart->SetOnTimer([this](vcl::TObject*) {
+        form->TStart->SetEnabled(false);
+        ++mainLoopStarts;
+    });
 }
 
 std::vector<std::string> ShellTest::TakeQuestions() {

@@ -18,13 +18,15 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Makes the main window and runs its creation steps.
+    // Makes the main window and runs its creation steps. Its start timer only counts in
+    // mainLoopStarts: the tests run frames and the loop themselves.
     void CreateMainWindow();
     // The questions and notices shown since the last call.
     std::vector<std::string> TakeQuestions();
 
     os::testing::TempFolder folder;
     TFMain* form = nullptr;
+    int32_t mainLoopStarts = 0;
     // The answer of the next message boxes (a modal result).
     int answer = vcl::mrYes;
     std::vector<std::string> questions;

@@ -338,7 +338,7 @@ QPoint OptionsOk(const Layout& L) {
 
 // The program's frame report (the shell's test switch BRASTEL_FRAME_REPORT).
 struct FrameReport {
-    long long firstFrame = -1; // ms since the program was loaded
+    long long firstFrame = -1; // ms since the process started
     long long fadedIn = -1;
     long long frames = 0; // drawn so far
     std::string steps;

@@ -1,4 +1,4 @@
-#include "av_decoder.h"
+#include "av_file_decoder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -13,7 +13,7 @@ extern "C" {
 
 namespace media {
 
-struct AvDecoder::State {
+struct AvFileDecoder::State {
     AVFormatContext* format = nullptr;
     AVCodecContext* audio = nullptr;
     AVCodecContext* video = nullptr;
@@ -55,10 +55,10 @@ struct AvDecoder::State {
     }
 };
 
-AvDecoder::AvDecoder() : state_(std::make_unique<State>()) {}
-AvDecoder::~AvDecoder() = default;
+AvFileDecoder::AvFileDecoder() : state_(std::make_unique<State>()) {}
+AvFileDecoder::~AvFileDecoder() = default;
 
-bool AvDecoder::Open(const std::string& Path) {
+bool AvFileDecoder::Open(const std::string& Path) {
     av_log_set_level(AV_LOG_ERROR); // damaged files are refused or played as far as they go
     State& s = *state_;
     if (avformat_open_input(&s.format, Path.c_str(), nullptr, nullptr) < 0 ||
@@ -84,10 +84,10 @@ bool AvDecoder::Open(const std::string& Path) {
     return HasAudio() || HasVideo();
 }
 
-bool AvDecoder::HasAudio() const {
+bool AvFileDecoder::HasAudio() const {
     return state_->audio != nullptr;
 }
-bool AvDecoder::HasVideo() const {
+bool AvFileDecoder::HasVideo() const {
     return state_->video != nullptr;
 }
 
@@ -98,12 +98,12 @@ constexpr uint32_t kSilenceRate = 22050;
 constexpr size_t kMostWaitingPictures = 32;
 } // namespace
 
-PcmFormat AvDecoder::AudioFormat() const {
+PcmFormat AvFileDecoder::AudioFormat() const {
     return {2, state_->audio ? static_cast<uint32_t>(state_->audio->sample_rate) : kSilenceRate, 16};
 }
 
 // Reads one packet and decodes it into pending sound or the current picture; false at the end.
-bool AvDecoder::DecodePacket() {
+bool AvFileDecoder::DecodePacket() {
     State& s = *state_;
     if (s.ended || av_read_frame(s.format, s.packet) < 0) {
         s.ended = true;
@@ -145,7 +145,7 @@ bool AvDecoder::DecodePacket() {
     return true;
 }
 
-size_t AvDecoder::ReadAudio(uint8_t* Data, size_t Size) {
+size_t AvFileDecoder::ReadAudio(uint8_t* Data, size_t Size) {
     if (!HasAudio())
         return ReadSilence(Data, Size);
     while (pending_.size() < Size && DecodePacket()) {
@@ -156,7 +156,7 @@ size_t AvDecoder::ReadAudio(uint8_t* Data, size_t Size) {
     return n;
 }
 
-size_t AvDecoder::ReadSilence(uint8_t* Data, size_t Size) {
+size_t AvFileDecoder::ReadSilence(uint8_t* Data, size_t Size) {
     const PcmFormat format = AudioFormat();
     const double until = silenceTime_ + double(Size) / (format.SamplesPerSec * format.BlockAlign());
     while (pictureEnd_ <= until && DecodePacket()) {
@@ -168,7 +168,7 @@ size_t AvDecoder::ReadSilence(uint8_t* Data, size_t Size) {
     return Size;
 }
 
-bool AvDecoder::ShowPictureAt(double Seconds) {
+bool AvFileDecoder::ShowPictureAt(double Seconds) {
     while (!waiting_.empty() && waiting_.front().Start <= Seconds) {
         current_ = std::move(waiting_.front().Picture);
         waiting_.pop_front();
@@ -178,3 +178,7 @@ bool AvDecoder::ShowPictureAt(double Seconds) {
 }
 
 } // namespace media
+
+extern "C" media::AvDecoder* BrastelMediaCreateAvDecoder() {
+    return new media::AvFileDecoder();
+}
