@@ -160,8 +160,8 @@ MeshBuilder Bishop(const Style& s, PieceSize size) {
     }
     const float knob = (H - top) * 0.55f;
     pen.Line(knob * 0.5f, top + 0.004f, true).BallTop(H - knob, knob, KnobSteps);
-    // The slit needs finer steps around the mitre than the rest of the set.
-    MeshBuilder bishop = Turn(pen.Get(), s.modern ? s.segments : s.segments * 4 / 3, false, Pi / 2);
+    // The slit needs a few more segments around the mitre than the rest of the set.
+    MeshBuilder bishop = Turn(pen.Get(), s.modern ? s.segments : s.segments * 7 / 6, false, Pi / 2);
     // The mitre's slit, leaning across the front.
     CarveSlit(bishop, start + (top - start) * 0.56f, 0.5f, 0.06f, mitre * 0.45f, start + 0.02f);
     return bishop;
