@@ -19,7 +19,7 @@ enum class Foot { Classic, Slender, Stepped, Disc };
 
 struct Style {
     Foot foot;
-    int segments;     // around the body; the bishops' mitres take a third more for their slit
+    int segments;     // around the body; the classic bishops take a sixth more for their slit
     float stem;       // radius of the stem's top, as part of the base radius
     float footHeight; // world units
     bool doubleCollar;
@@ -44,7 +44,7 @@ const Style Styles[4] = {
 // the silhouettes round at that size, and the steps of the arcs about as fine as the
 // segments around.
 constexpr int RoundSteps = 2; // the small shoulders of feet and plinths
-constexpr int BeadSteps = 4;  // beads of feet and collars
+constexpr int BeadSteps = 4;  // beads of feet and collars; at 3 the 60 degree turns would fold
 constexpr int CoveSteps = 4;  // the coves rising from the feet
 constexpr int CurveSteps = 3; // per point of a curve
 constexpr int BallSteps = 8;  // over the top of a head
