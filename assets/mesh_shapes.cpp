@@ -91,22 +91,31 @@ MeshVertex RingVertex(const PathPoint& at, const ProfileEdge& edge) {
     return v;
 }
 
-// The profile swept along every strip of the path.
+bool SameEdge(const ProfileEdge& a, const ProfileEdge& b) {
+    return a.r == b.r && a.y == b.y && a.nr == b.nr && a.ny == b.ny && a.v == b.v;
+}
+
+// The profile swept along every strip of the path. Where the profile runs on smoothly, two
+// bands share the ring of vertices between them: each vertex is transformed once a draw.
 MeshBuilder Sweep(const std::vector<PathStrip>& strips, const Profile& profile, float vUnit) {
     MeshBuilder mesh;
     const std::vector<ProfileBand> bands = ProfileBands(profile, vUnit);
-    for (const PathStrip& strip : strips)
-        for (const ProfileBand& band : bands) {
-            const uint32_t first = static_cast<uint32_t>(mesh.Vertices().size());
-            for (const PathPoint& at : strip) {
-                mesh.AddVertex(RingVertex(at, band.from));
-                mesh.AddVertex(RingVertex(at, band.to));
-            }
-            for (uint32_t j = 0; j + 1 < strip.size(); ++j) {
-                const uint32_t a = first + 2 * j;
-                mesh.AddQuad(a, a + 2, a + 3, a + 1);
-            }
+    auto addRing = [&](const PathStrip& strip, const ProfileEdge& edge) {
+        const uint32_t first = static_cast<uint32_t>(mesh.Vertices().size());
+        for (const PathPoint& at : strip)
+            mesh.AddVertex(RingVertex(at, edge));
+        return first;
+    };
+    for (const PathStrip& strip : strips) {
+        uint32_t upper = 0;
+        for (size_t b = 0; b < bands.size(); ++b) {
+            const bool shared = b > 0 && SameEdge(bands[b - 1].to, bands[b].from);
+            const uint32_t lower = shared ? upper : addRing(strip, bands[b].from);
+            upper = addRing(strip, bands[b].to);
+            for (uint32_t j = 0; j + 1 < strip.size(); ++j)
+                mesh.AddQuad(lower + j, lower + j + 1, upper + j + 1, upper + j);
         }
+    }
     return mesh;
 }
 

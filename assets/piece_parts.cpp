@@ -64,7 +64,7 @@ MeshBuilder CarveHorseHead(const HorseHead& head) {
         const float radius = head.thickness * 0.1f;
         const float side = head.thickness / 2 * taper(head.eye.x) - radius * 0.35f;
         for (float z : {-side, side})
-            body.Append(Ball(radius, 12, TextureUnit), Place({head.eye.x, head.eye.y, z}));
+            body.Append(Ball(radius, SmallBallSegments, TextureUnit), Place({head.eye.x, head.eye.y, z}));
     }
     // The outline's forward x looks down -z.
     body.Transform(Place({0, 0, 0}, {0, Pi / 2, 0}));
@@ -110,7 +110,7 @@ MeshBuilder Cross(float y0, float height, float span, float thickness, bool pomm
     const float armY = y0 + stem * 0.66f, armSpan = span - 2 * 1.6f * pommel;
     cross.Append(BevelledBox({armSpan, thickness, thickness}, bevel, TextureUnit), Place({0, armY, 0}));
     if (pommels) {
-        const MeshBuilder ball = Ball(pommel, 12, TextureUnit);
+        const MeshBuilder ball = Ball(pommel, SmallBallSegments, TextureUnit);
         cross.Append(ball, Place({0, y0 + stem + pommel * 0.6f, 0}));
         for (float x : {-1.0f, 1.0f})
             cross.Append(ball, Place({x * (armSpan / 2 + pommel * 0.6f), armY, 0}));

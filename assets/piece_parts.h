@@ -9,6 +9,9 @@ namespace assets::pieces {
 
 // Texture scale of the pieces: one repeat of the material's picture per this many units.
 constexpr float TextureUnit = 0.3f;
+// Segments around the small balls and points (eyes, crown points, pommels): a few pixels
+// across in the game's views.
+constexpr int SmallBallSegments = 8;
 
 // A turned body from the profile.
 MeshBuilder Turn(const Profile& profile, int segments, bool faceted = false, float startAngle = 0);

@@ -19,7 +19,7 @@ enum class Foot { Classic, Slender, Stepped, Disc };
 
 struct Style {
     Foot foot;
-    int segments;
+    int segments;     // around the body; the classic bishops take a sixth more for their slit
     float stem;       // radius of the stem's top, as part of the base radius
     float footHeight; // world units
     bool doubleCollar;
@@ -33,31 +33,45 @@ struct Style {
 };
 
 const Style Styles[4] = {
-    {Foot::Classic, 48, 0.34f, 0.15f, false, 0.030f, false, 0.17f, 0.028f, 6, 8, false},
-    {Foot::Slender, 40, 0.26f, 0.12f, false, 0.022f, false, 0.13f, 0.022f, 5, 6, false},
-    {Foot::Stepped, 48, 0.42f, 0.16f, true, 0.036f, false, 0.2f, 0.034f, 6, 10, true},
-    {Foot::Disc, 40, 0.34f, 0.08f, false, 0.028f, true, 0.16f, 0.014f, 4, 0, false},
+    {Foot::Classic, 24, 0.34f, 0.15f, false, 0.030f, false, 0.17f, 0.028f, 6, 8, false},
+    {Foot::Slender, 24, 0.26f, 0.12f, false, 0.022f, false, 0.13f, 0.022f, 5, 6, false},
+    {Foot::Stepped, 24, 0.42f, 0.16f, true, 0.036f, false, 0.2f, 0.034f, 6, 10, true},
+    {Foot::Disc, 24, 0.34f, 0.08f, false, 0.028f, true, 0.16f, 0.014f, 4, 0, false},
 };
+
+// Steps of the mouldings. A piece stands 40 to 120 pixels tall in the game's views and every
+// vertex is transformed for the main pass, the mirror and the shadow each frame: these keep
+// the silhouettes round at that size, and the steps of the arcs about as fine as the
+// segments around.
+constexpr int RoundSteps = 2; // the small shoulders of feet and plinths
+constexpr int BeadSteps = 4;  // beads of feet and collars; at 3 the 60 degree turns would fold
+constexpr int CoveSteps = 4;  // the coves rising from the feet
+constexpr int CurveSteps = 3; // per point of a curve
+constexpr int BallSteps = 8;  // over the top of a head
+constexpr int KnobSteps = 5;  // over the top of a small ball (finials, knobs)
 
 // The foot, ending at the stem's bottom radius at the foot's height.
 void WriteFoot(ProfilePen& pen, const Style& s, float R, float stemBottom) {
     const float h = s.footHeight;
     switch (s.foot) {
     case Foot::Classic:
-        pen.Line(R, h * 0.18f).Round(R - 0.012f, h * 0.3f, 3).Fold();
-        pen.Line(R * 0.86f, h * 0.32f, true).Bead(h * 0.2f, 0.012f);
-        pen.Line(R * 0.8f, h * 0.54f, true).Cove(stemBottom, h);
+        pen.Line(R, h * 0.18f).Round(R - 0.012f, h * 0.3f, RoundSteps).Fold();
+        pen.Line(R * 0.86f, h * 0.32f, true).Bead(h * 0.2f, 0.012f, BeadSteps);
+        pen.Line(R * 0.8f, h * 0.54f, true).Cove(stemBottom, h, CoveSteps);
         break;
     case Foot::Slender:
-        pen.Line(R, h * 0.15f).Round(R - 0.01f, h * 0.25f, 3).Fold();
-        pen.Cove(stemBottom, h, 8);
+        pen.Line(R, h * 0.15f).Round(R - 0.01f, h * 0.25f, RoundSteps).Fold();
+        pen.Cove(stemBottom, h, CoveSteps + 1);
         break;
     case Foot::Stepped:
-        pen.Line(R, h * 0.16f).Round(R - 0.01f, h * 0.24f, 3).Fold();
-        pen.Line(R * 0.9f, h * 0.25f, true).Bead(h * 0.14f, 0.014f);
-        pen.Line(R * 0.84f, h * 0.4f, true).Line(R * 0.84f, h * 0.46f).Round(R * 0.78f, h * 0.52f, 3).Fold();
-        pen.Line(R * 0.72f, h * 0.53f, true).Bead(h * 0.12f, 0.012f);
-        pen.Line(R * 0.68f, h * 0.66f, true).Cove(stemBottom, h);
+        pen.Line(R, h * 0.16f).Round(R - 0.01f, h * 0.24f, RoundSteps).Fold();
+        pen.Line(R * 0.9f, h * 0.25f, true).Bead(h * 0.14f, 0.014f, BeadSteps);
+        pen.Line(R * 0.84f, h * 0.4f, true)
+            .Line(R * 0.84f, h * 0.46f)
+            .Round(R * 0.78f, h * 0.52f, RoundSteps)
+            .Fold();
+        pen.Line(R * 0.72f, h * 0.53f, true).Bead(h * 0.12f, 0.012f, BeadSteps);
+        pen.Line(R * 0.68f, h * 0.66f, true).Cove(stemBottom, h, CoveSteps);
         break;
     case Foot::Disc:
         pen.Line(R, h * 0.75f).Line(R - h * 0.25f, h, true).Line(stemBottom, h, true);
@@ -72,9 +86,9 @@ void WriteCollar(ProfilePen& pen, const Style& s, float neck) {
         pen.Fold().Line(r, pen.Y(), true).Line(r, pen.Y() + 0.02f, true).Line(neck, pen.Y(), true);
         return;
     }
-    pen.Fold().Line(r - 0.006f, pen.Y() + 0.004f, true).Bead(0.024f, 0.006f);
+    pen.Fold().Line(r - 0.006f, pen.Y() + 0.004f, true).Bead(0.024f, 0.006f, BeadSteps);
     if (s.doubleCollar)
-        pen.Line(r - 0.012f, pen.Y() + 0.004f, true).Bead(0.016f, 0.005f);
+        pen.Line(r - 0.012f, pen.Y() + 0.004f, true).Bead(0.016f, 0.005f, BeadSteps);
     pen.Line(neck, pen.Y() + 0.006f, true);
 }
 
@@ -86,7 +100,7 @@ ProfilePen FootAndStem(const Style& s, float R, float collarY, float stemScale =
     if (s.modern)
         pen.Line(top, collarY, true);
     else
-        pen.Curve({{(bottom + top) / 2 - 0.004f, (pen.Y() + collarY) / 2}, {top, collarY}});
+        pen.Curve({{(bottom + top) / 2 - 0.004f, (pen.Y() + collarY) / 2}, {top, collarY}}, CurveSteps);
     return pen;
 }
 
@@ -102,9 +116,9 @@ MeshBuilder Pawn(const Style& s, PieceSize size) {
                    {ball * 0.82f, y + ball * 1.2f},
                    {ball * 0.45f, H - ball * 0.25f},
                    {0, H}},
-                  5);
+                  CurveSteps);
     } else {
-        pen.Line(pen.R(), H - 2 * ball + 0.01f).BallTop(H - ball, ball);
+        pen.Line(pen.R(), H - 2 * ball + 0.01f).BallTop(H - ball, ball, BallSteps);
     }
     return Turn(pen.Get(), s.segments);
 }
@@ -117,7 +131,7 @@ MeshBuilder Rook(const Style& s, PieceSize size) {
     if (s.modern)
         pen.Line(head, pen.Y(), true);
     else
-        pen.Cove(head, H * 0.74f, 5).Fold();
+        pen.Cove(head, H * 0.74f, CoveSteps).Fold();
     pen.Line(head, bowl, true)
         .Line(head * 0.68f, bowl, true)
         .Line(head * 0.68f, bowl - 0.04f, true)
@@ -141,12 +155,13 @@ MeshBuilder Bishop(const Style& s, PieceSize size) {
                    {mitre, start + (top - start) * 0.5f},
                    {mitre * 0.62f, start + (top - start) * 0.8f},
                    {0.018f, top}},
-                  6);
+                  CurveSteps + 1);
         pen.Fold();
     }
     const float knob = (H - top) * 0.55f;
-    pen.Line(knob * 0.5f, top + 0.004f, true).BallTop(H - knob, knob, 8);
-    MeshBuilder bishop = Turn(pen.Get(), s.segments * (s.modern ? 1 : 2), false, Pi / 2);
+    pen.Line(knob * 0.5f, top + 0.004f, true).BallTop(H - knob, knob, KnobSteps);
+    // The slit needs a few more segments around the mitre than the rest of the set.
+    MeshBuilder bishop = Turn(pen.Get(), s.modern ? s.segments : s.segments * 7 / 6, false, Pi / 2);
     // The mitre's slit, leaning across the front.
     CarveSlit(bishop, start + (top - start) * 0.56f, 0.5f, 0.06f, mitre * 0.45f, start + 0.02f);
     return bishop;
@@ -179,7 +194,7 @@ MeshBuilder Knight(const Style& s, PieceSize size) {
     if (s.modern)
         pen.Line(R * 0.78f, plinth, true).FlatTop();
     else
-        pen.Line(R * 0.76f, plinth - 0.025f).Round(R * 0.5f, plinth, 4).FlatTop();
+        pen.Line(R * 0.76f, plinth - 0.025f).Round(R * 0.5f, plinth, RoundSteps + 1).FlatTop();
     MeshBuilder knight = Turn(pen.Get(), s.segments);
     HorseHead head;
     head.side = KnightSide(s, H, plinth - 0.01f);
@@ -201,7 +216,8 @@ ProfilePen RoyalBody(const Style& s, PieceSize size, float cupTop) {
     if (s.modern)
         pen.Line(cup, cupTop, true);
     else
-        pen.Curve({{R * s.stem * 0.8f, pen.Y() + 0.03f}, {cup * 0.8f, cupTop - 0.05f}, {cup, cupTop}}, 5)
+        pen.Curve({{R * s.stem * 0.8f, pen.Y() + 0.03f}, {cup * 0.8f, cupTop - 0.05f}, {cup, cupTop}},
+                  CurveSteps)
             .Fold();
     return pen;
 }
@@ -215,16 +231,18 @@ MeshBuilder Queen(const Style& s, PieceSize size) {
     if (s.modern)
         pen.Line(cup * 0.72f, H - 2 * finial, true);
     else
-        pen.Round(finial, H - 2 * finial, 5);
-    pen.Line(finial * 0.6f, H - 2 * finial + 0.004f, true).BallTop(H - finial, finial, 8);
+        pen.Round(finial, H - 2 * finial, RoundSteps + 1);
+    pen.Line(finial * 0.6f, H - 2 * finial + 0.004f, true).BallTop(H - finial, finial, KnobSteps);
     MeshBuilder queen = Turn(pen.Get(), s.segments);
     const float point = (cup * 0.28f) * 0.55f;
     if (s.foot == Foot::Slender) {
         // A coronet of slim points.
-        queen.Append(Ring(Cone(point, point * 4, 10, false), s.crownPoints, cup * 0.86f, cupTop - point),
+        queen.Append(Ring(Cone(point, point * 4, SmallBallSegments, false), s.crownPoints, cup * 0.86f,
+                          cupTop - point),
                      Place({0, 0, 0}));
     } else if (s.crownPoints > 0) {
-        queen.Append(Ring(Ball(point, 12, TextureUnit), s.crownPoints, cup * 0.86f, cupTop + point * 0.7f),
+        queen.Append(Ring(Ball(point, SmallBallSegments, TextureUnit), s.crownPoints, cup * 0.86f,
+                          cupTop + point * 0.7f),
                      Place({0, 0, 0}));
     } else {
         queen.Append(Battlements(8, cup * 0.72f, cup, cupTop - 0.002f, cupTop + 0.03f, 0.02f),
@@ -241,7 +259,7 @@ MeshBuilder King(const Style& s, PieceSize size) {
     if (s.modern)
         pen.Line(cup, cupTop + 0.015f, true).Line(R * 0.16f, crossBase, true);
     else
-        pen.Line(cup * 1.04f, cupTop + 0.012f, true).Round(R * 0.18f, crossBase, 5);
+        pen.Line(cup * 1.04f, cupTop + 0.012f, true).Round(R * 0.18f, crossBase, RoundSteps + 1);
     pen.FlatTop();
     MeshBuilder king = Turn(pen.Get(), s.segments);
     const float thickness = s.foot == Foot::Slender ? 0.026f : 0.034f;
