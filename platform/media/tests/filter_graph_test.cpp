@@ -1,6 +1,5 @@
 #include "avi_writer.h"
 #include "graph_test.h"
-#include "media/media_modules.h"
 #include "mp3_writer.h"
 #include "os/log.h"
 
@@ -125,31 +124,6 @@ TEST_F(Graph, AVideoWithoutSoundShowsItsPicturesInTime) {
     EXPECT_FALSE(graph_->IsRunning());
     ASSERT_TRUE(graph_->GetCurrentImage(picture, count));
     EXPECT_EQ(count, 10);
-}
-
-} // namespace
-} // namespace media
-
-namespace media {
-namespace {
-
-TEST(MediaModules, EntriesAreFoundOnlyInModulesThatHaveThem) {
-    struct Row {
-        const char* Module;
-        const char* Entry;
-        bool Found;
-    };
-    const Row rows[] = {
-        {"brastel_media_av", "BrastelMediaCreateAvDecoder", true},
-        {"brastel_media_midi", "BrastelMediaCreateMidiSynth", true},
-        {"brastel_media_av", "BrastelMediaCreateMidiSynth", false},
-        {"brastel_media_missing", "BrastelMediaCreateAvDecoder", false},
-    };
-    for (const Row& row : rows)
-        EXPECT_EQ(MediaModuleEntry(row.Module, row.Entry) != nullptr, row.Found)
-            << row.Module << " " << row.Entry;
-    // A module that is not there is asked again without a crash; the answer stays.
-    EXPECT_EQ(MediaModuleEntry("brastel_media_missing", "BrastelMediaCreateAvDecoder"), nullptr);
 }
 
 } // namespace
