@@ -50,21 +50,21 @@ bool SeesAll(const TViewFrame& Frame, const std::vector<D3DXVECTOR3>& Points, co
     return true;
 }
 
-// A scene mesh or a landscape between the board around Target and Eye (unpickable ones too:
-// walls and ceilings are). The ray runs from the board outwards, so that it meets the inner
-// faces of a room. Hits within a board's width of the target are the board, its stand and
+// A scene mesh or a landscape between From, on or above the board, and Eye (unpickable ones
+// too: walls and ceilings are). The ray runs from the board outwards, so that it meets the
+// inner faces of a room. Hits within a board's width of From are the board, its stand and
 // the pieces.
-bool SceneBetween(engine::TEngine& E, const D3DXVECTOR3& Eye, const D3DXVECTOR3& Target) {
-    const D3DXVECTOR3 line = Eye - Target;
+bool SceneBetween(engine::TEngine& E, const D3DXVECTOR3& Eye, const D3DXVECTOR3& From) {
+    const D3DXVECTOR3 line = Eye - From;
     const float length = d3d::D3DXVec3Length(&line);
     const float board = 8 * std::fabs(BoardGeometry.CellRect[0] - BoardGeometry.CellRect[1]);
     D3DXVECTOR3 hit, front;
     const uint32_t mask = (1u << engine::KIND_XOBJECT) | (1u << engine::KIND_TERRAIN);
-    if (length <= board || !E.RayCollision(mask, Target, Eye, hit, front, 1e30f, 0, true, -1, 0))
+    if (length <= board || !E.RayCollision(mask, From, Eye, hit, front, 1e30f, 0, true, -1, 0))
         return false;
     return std::any_of(E.CollisionHits.begin(), E.CollisionHits.end(),
                        [&](const engine::TCollisionInfo& Hit) {
-                           const D3DXVECTOR3 fromBoard = Hit.HitPoint - Target;
+                           const D3DXVECTOR3 fromBoard = Hit.HitPoint - From;
                            const float along = d3d::D3DXVec3Length(&fromBoard);
                            return along > board && along < length;
                        });
@@ -180,7 +180,13 @@ D3DXVECTOR3 StartViewPosition(engine::TEngine& E, const engine::TKamera& Camera,
     frame.Beside = CapturedRowViewPoints(Camera.Target.y);
     E.GetProjectionMatrix(frame.Projection);
     frame.World = engine::WorldBounds;
-    frame.Blocked = [&E, &frame](const D3DXVECTOR3& Eye) { return SceneBetween(E, Eye, frame.Target); };
+    // The line to the board's centre alone can pass under a lintel or a beam that hides the
+    // far rank's pieces, so the lines to the corners and the tops above them count too.
+    frame.Blocked = [&E, &frame](const D3DXVECTOR3& Eye) {
+        return SceneBetween(E, Eye, frame.Target) ||
+               std::any_of(frame.Points.begin(), frame.Points.end(),
+                           [&](const D3DXVECTOR3& Point) { return SceneBetween(E, Eye, Point); });
+    };
     return FramedCameraPosition(frame);
 }
 

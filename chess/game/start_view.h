@@ -63,8 +63,9 @@ std::vector<D3DXVECTOR3> BoardViewPoints(float BoardY);
 std::vector<D3DXVECTOR3> CapturedRowViewPoints(float BoardY);
 
 // Where the reset puts Camera of E, given the reset's own pose Position: for an orbit camera
-// (which looks at its target) framed as above against E's scene and world box; a free
-// camera keeps Position. Uses E's collision hits.
+// (which looks at its target) framed as above against E's scene and world box, a place
+// counting as blocked where a scene mesh or landscape stands between it and the board's
+// centre or any of BoardViewPoints; a free camera keeps Position. Uses E's collision hits.
 D3DXVECTOR3 StartViewPosition(engine::TEngine& E, const engine::TKamera& Camera, const D3DXVECTOR3& Position);
 
 } // namespace game
