@@ -10,6 +10,7 @@
 #include "main_view.h"
 #include "scene_parts.h"
 #include "scene_tables.h"
+#include "start_view.h"
 
 #include "scene/terrain/d3d_light.h"
 
@@ -117,6 +118,7 @@ void StartEngineBuild(engine::TEngine& E, TSceneBuild& Build) {
     ApplyLighting();
     RemoveSceneParticles(E);
     SceneLightIndex.fill(-1);
+    StartViewBackdrop.reset();
     BoardSlab = {};
     Build.Preset = engine::TParticlePreset{};
 }

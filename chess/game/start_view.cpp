@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <optional>
 
 namespace game {
@@ -80,7 +81,31 @@ std::vector<D3DXVECTOR3> WithPieceHeight(std::vector<D3DXVECTOR3> Ground) {
     return Ground;
 }
 
+// The place for a frame with a backdrop, as FramedCameraPosition describes it.
+std::optional<D3DXVECTOR3> BackdropPlace(const TViewFrame& Frame) {
+    const TStartViewBackdrop& backdrop = *Frame.Backdrop;
+    const D3DXVECTOR3 offset = Frame.Position - Frame.Target;
+    const float ownAngle =
+        std::hypot(offset.x, offset.z) > 1e-4f ? std::atan2(offset.x, offset.z) : std::numbers::pi_v<float>;
+    const D3DXVECTOR3 away = Frame.Target - backdrop.Point;
+    const float turn = std::remainder(std::atan2(away.x, away.z) - ownAngle, 2 * std::numbers::pi_v<float>);
+    const float angle = ownAngle + std::clamp(turn, -StartViewMaxBackdropTurn, StartViewMaxBackdropTurn);
+    const D3DXVECTOR3 direction(std::sin(angle) * std::cos(backdrop.Pitch), std::sin(backdrop.Pitch),
+                                std::cos(angle) * std::cos(backdrop.Pitch));
+    for (float fill : {StartViewFill, 1.0f})
+        for (float d = MinViewDistance; d < MaxViewDistance; d *= DistanceStep) {
+            const D3DXVECTOR3 eye = Frame.Target + direction * d;
+            if (Clamped(eye, Frame.World) != eye)
+                break;
+            if (SeesAll(Frame, Frame.Points, eye, fill) && !(Frame.Blocked && Frame.Blocked(eye)))
+                return eye;
+        }
+    return std::nullopt;
+}
+
 } // namespace
+
+std::optional<TStartViewBackdrop> StartViewBackdrop;
 
 D3DXVECTOR3 FramedCameraPosition(const TViewFrame& Frame) {
     const D3DXVECTOR3 offset = Frame.Position - Frame.Target;
@@ -95,6 +120,9 @@ D3DXVECTOR3 FramedCameraPosition(const TViewFrame& Frame) {
     };
     const auto at = [&](float Pitch, float D) { return Clamped(unclamped(Pitch, D), Frame.World); };
     const auto blocked = [&](const D3DXVECTOR3& Eye) { return Frame.Blocked && Frame.Blocked(Eye); };
+    if (Frame.Backdrop)
+        if (const auto eye = BackdropPlace(Frame))
+            return *eye;
     std::vector<D3DXVECTOR3> everything = Frame.Points;
     everything.insert(everything.end(), Frame.Beside.begin(), Frame.Beside.end());
     // The nearest place at Pitch that shows Points within Fill.
@@ -176,8 +204,10 @@ D3DXVECTOR3 StartViewPosition(engine::TEngine& E, const engine::TKamera& Camera,
     TViewFrame frame;
     frame.Target = Camera.Target;
     frame.Position = Position;
-    frame.Points = BoardViewPoints(Camera.Target.y);
-    frame.Beside = CapturedRowViewPoints(Camera.Target.y);
+    frame.Backdrop = StartViewBackdrop;
+    const float boardY = Camera.Target.y - (frame.Backdrop ? frame.Backdrop->TargetRise : 0.0f);
+    frame.Points = BoardViewPoints(boardY);
+    frame.Beside = CapturedRowViewPoints(boardY);
     E.GetProjectionMatrix(frame.Projection);
     frame.World = engine::WorldBounds;
     // The line to the board's centre alone can pass under a lintel or a beam that hides the
