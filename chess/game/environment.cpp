@@ -43,6 +43,7 @@ void SetDefaults(uint8_t Scene, TSceneBuild& Build) {
     MinAmbient = 50;
     BoardTerrainIndex = -1;
     ScenePieceScale = 1.0f;
+    ScenePieceAmbient = 1.0f;
     CapturedRowOffset = 0;
     LightFalloffFactor = 0.5f;
     FloorHeight = -6.4f;
@@ -145,6 +146,7 @@ void ApplyBoardRow(const TSceneRow& Row, TSceneBuild& Build) {
     Build.StandScale = Row.StandScale.value_or(Build.StandScale);
     FloorHeight = Row.Floor;
     ScenePieceScale = Row.PieceScale;
+    ScenePieceAmbient = Row.PieceAmbient;
     CapturedRowOffset = Row.CapturedRowOffset;
     Build.FarPlane = Row.FarPlane;
 }
