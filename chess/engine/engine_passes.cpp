@@ -234,15 +234,30 @@ bool TEngine::RenderPass(uint8_t Pass, uint32_t SkipMask) {
     opaque.DrawAll([this](const TObjectInfo& Info) { RenderObjectByInfo(Info); });
     if (!skipped(KIND_D2DTEXT)) {
         SetIdentityWorld(Device);
-        if (Has(Pass, kPassAll | kPassOpaque | kPassShadowGroup))
+        if (Has(Pass, kPassAll | kPassOpaque | kPassShadowGroup)) {
+            // The texts draw as one run, ended on a text still listed; the finished ones go
+            // once the run is drawn.
+            bool running = false;
+            std::vector<int32_t> finished;
             for (int32_t i = 0; i < D2DTexts.Count(); ++i)
                 if (TD2DText* text = D2DTexts[i]) {
                     update(*text);
+                    if (!running)
+                        text->BeginRun();
+                    running = true;
                     text->Render();
                     CountDrawn(KIND_D2DTEXT, 0);
                     if (text->Finished)
-                        RemoveObject(KIND_D2DTEXT, i);
+                        finished.push_back(i);
                 }
+            for (int32_t i = 0; running && i < D2DTexts.Count(); ++i)
+                if (TD2DText* text = D2DTexts[i]) {
+                    text->EndRun();
+                    running = false;
+                }
+            for (const int32_t i : finished)
+                RemoveObject(KIND_D2DTEXT, i);
+        }
     }
     if (!skipped(KIND_SIMPLEOBJECT))
         walkBoxed(

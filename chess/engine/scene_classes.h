@@ -181,6 +181,11 @@ public:
     virtual void Update() = 0;
     // Sets Finished when the text has run its course.
     virtual void Render() = 0;
+    // A run of texts: between BeginRun and EndRun (called on any one text of the run), Render
+    // may leave what a text draws collected, and EndRun draws the collection with as few
+    // draws as it can. Without a run, Render draws at once.
+    virtual void BeginRun() {}
+    virtual void EndRun() {}
     virtual void OnLostDevice() = 0;
     virtual HRESULT OnResetDevice() = 0;
 

@@ -8,6 +8,7 @@
 #include "os/log.h"
 #include "scene/scene_device.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <numbers>
@@ -40,6 +41,18 @@ bool SameIgnoringCase(const std::string& A, const std::string& B) {
         if (std::tolower(static_cast<unsigned char>(A[i])) != std::tolower(static_cast<unsigned char>(B[i])))
             return false;
     return true;
+}
+
+// The letters of the open run: their world-space triangles by picture, pictures in the order
+// they first came. The engine draws one frame at a time on one thread.
+struct TLetterRun {
+    bool Open = false;
+    std::vector<std::pair<IDirect3DTexture9*, std::vector<engine::TVertexColSpecTex>>> Pictures;
+};
+
+TLetterRun& LetterRun() {
+    static TLetterRun run;
+    return run;
 }
 
 D3DMATERIAL9 WhiteMaterial() {
@@ -290,6 +303,59 @@ HRESULT TD2DText::OnResetDevice() {
     return 0;
 }
 
+void TD2DText::BeginRun() {
+    TLetterRun& run = LetterRun();
+    run.Pictures.clear();
+    run.Open = true;
+}
+
+void TD2DText::EndRun() {
+    TLetterRun& run = LetterRun();
+    run.Open = false;
+    IDirect3DDevice9* device = Device();
+    if (!device || run.Pictures.empty())
+        return;
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    device->SetTransform(D3DTS_WORLD, &identity);
+    if (RestoreBlock)
+        RestoreBlock->Capture();
+    if (ApplyBlock)
+        ApplyBlock->Apply();
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetFVF(engine::FVF_VertexColSpecTex);
+    for (const auto& [texture, triangles] : run.Pictures) {
+        device->SetTexture(0, texture);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, UINT(triangles.size() / 3), triangles.data(),
+                                sizeof(engine::TVertexColSpecTex));
+    }
+    if (RestoreBlock)
+        RestoreBlock->Apply();
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    run.Pictures.clear();
+}
+
+void TD2DText::CollectLetter(const TD2DLetter& Letter) {
+    auto& pictures = LetterRun().Pictures;
+    IDirect3DTexture9* texture = TextureOf(Letter.TextureIndex);
+    auto picture = std::find_if(pictures.begin(), pictures.end(),
+                                [texture](const auto& entry) { return entry.first == texture; });
+    if (picture == pictures.end())
+        picture = pictures.insert(pictures.end(), {texture, {}});
+    // The strip 0, 1, 2, 3 as the triangles 0, 1, 2 and 2, 1, 3, which keep its winding.
+    for (const size_t k : {0, 1, 2, 2, 1, 3}) {
+        engine::TVertexColSpecTex v = Letter.Vertices[k];
+        const D3DXVECTOR3 local(v.X, v.Y, v.Z);
+        D3DXVECTOR3 world;
+        D3DXVec3TransformCoord(&world, &local, &World);
+        v.X = world.x;
+        v.Y = world.y;
+        v.Z = world.z;
+        picture->second.push_back(v);
+    }
+}
+
 void TD2DText::Render() {
     if (!Visible) {
         if (RemoveWhenHidden)
@@ -299,6 +365,11 @@ void TD2DText::Render() {
     IDirect3DDevice9* device = Device();
     if (!device || !SeenInReflection())
         return;
+    if (LetterRun().Open && !ScreenFixed && !Lit) {
+        for (const TD2DLetter& letter : Letters)
+            CollectLetter(letter);
+        return;
+    }
     device->SetTransform(D3DTS_WORLD, &World);
     if (RestoreBlock)
         RestoreBlock->Capture();

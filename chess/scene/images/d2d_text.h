@@ -60,8 +60,14 @@ public:
 
     // Matrix, move, the hidden test of RemoveWhenHidden (scene only) and blinking.
     void Update() override;
-    // Draws the letters; a hidden text with RemoveWhenHidden sets Finished instead.
+    // Draws the letters; a hidden text with RemoveWhenHidden sets Finished instead. In a run,
+    // unlit letters in the scene are only collected, in world space.
     void Render() override;
+    // One run at a time (a second BeginRun drops what the first collected). EndRun draws the
+    // collected letters with the texts' states: one draw per picture, in the order the
+    // pictures first came, every letter's quad as the two triangles of its strip.
+    void BeginRun() override;
+    void EndRun() override;
     void OnLostDevice() override;
     HRESULT OnResetDevice() override;
 
@@ -93,6 +99,7 @@ private:
     void CreateStateBlocks();
     void ReleaseStateBlocks();
     void DrawLetter(const TD2DLetter& Letter);
+    void CollectLetter(const TD2DLetter& Letter);
     // True outside the engine's reflection passes; in them, whether the pass can see the text.
     bool SeenInReflection() const;
 

@@ -58,6 +58,7 @@ TD3DTerrain::~TD3DTerrain() {
     ReleaseRef(CellVertexBuffer);
     ReleaseRef(IndexBuffer);
     ReleaseRef(CellIndexBuffer);
+    ReleaseRef(FixedCellIndexBuffer);
     ReleaseRef(VertexDecl);
     ReleaseRef(BaseStateBlock);
     ReleaseRef(SplatStateBlock);

@@ -157,6 +157,10 @@ public:
     void EnableCellSort();
     // CellIndexBuffer and CellBatches from CellSortList: one batch per run of equal keys.
     void BuildCellDrawList();
+    // FixedCellIndexBuffer: the quads of the cells at the given VertexBase values in that
+    // order, rewritten only when the list differs from the last one. False when the buffer
+    // cannot be made or locked.
+    bool ListFixedCells(const std::vector<int32_t>& VertexBases);
 
     // ---- cells and marks (terrain_cells.cpp); a TPos outside the grid is ignored by the
     // setters and gives the neutral result of each query
@@ -246,12 +250,14 @@ public:
     d3d::IDirect3DVertexBuffer9* CellVertexBuffer = nullptr;
     d3d::IDirect3DIndexBuffer9* IndexBuffer = nullptr;
     d3d::IDirect3DIndexBuffer9* CellIndexBuffer = nullptr;
-    d3d::IDirect3DVertexDeclaration9* VertexDecl = nullptr; // of TTangentVertex
+    d3d::IDirect3DIndexBuffer9* FixedCellIndexBuffer = nullptr; // the fixed pipeline's cell runs
+    d3d::IDirect3DVertexDeclaration9* VertexDecl = nullptr;     // of TTangentVertex
     int32_t SelectTexture = -1;
 
     // ---- draw lists
     std::vector<TCellSortEntry> CellSortList;
     std::vector<TCellBatch> CellBatches;
+    std::vector<int32_t> FixedCellBases; // what FixedCellIndexBuffer holds
     bool CellSortEnabled = false, CellSortDirty = false, IndexListDirty = false, CellBatchesDirty = false;
     bool QuadTreeBoundsShown = false;
     int32_t QuadTreeDepth = 0;
@@ -317,8 +323,11 @@ private:
     // The layer pass's count, or 0 without blocks.
     int32_t RenderFixed();
     void DrawGridFixed();
+    // The listed cells with their materials and textures; with the cell buffers, each run of
+    // cells that set the same states in one draw.
     void DrawCellsFixed();
     void DrawCellFixed(const TTerrainCell& Cell, std::array<int32_t, 5>& StageMemory);
+    void ApplyCellFixedStates(const TTerrainCell& Cell, std::array<int32_t, 5>& StageMemory);
     void RestoreStates();
 };
 

@@ -9,6 +9,7 @@
 #include "scene/models/simple_shapes.h"
 #include "scene/scene_device.h"
 
+#include <array>
 #include <cstring>
 #include <stdexcept>
 
@@ -30,6 +31,11 @@ void PutIndices(uint8_t* Data, int32_t Position, const uint32_t* Values, int32_t
         else
             reinterpret_cast<uint32_t*>(Data)[Position + k] = Values[k];
     }
+}
+
+// The two triangles of the cell strip starting at vertex V, wound as the strip draws them.
+std::array<uint32_t, 6> CellQuadIndices(uint32_t V) {
+    return {V + 1, V + 2, V, V + 2, V + 1, V + 3};
 }
 
 } // namespace
@@ -328,8 +334,7 @@ void TD3DTerrain::BuildCellDrawList() {
             TTerrainCell& cell = CellOf(TPos{CellSortList[k].X, CellSortList[k].Y});
             if (!QuadTree || cell.InList) {
                 const uint32_t v = uint32_t(cell.VertexBase);
-                const uint32_t quad[6] = {v + 1, v + 2, v, v + 2, v + 1, v + 3};
-                PutIndices(out, written, quad, 6, IndexSize);
+                PutIndices(out, written, CellQuadIndices(v).data(), 6, IndexSize);
                 written += 6;
                 batch.MinVertex = batch.IndexCount == 0 ? int32_t(v) : std::min(batch.MinVertex, int32_t(v));
                 batch.MaxVertex = std::max(batch.MaxVertex, int32_t(v) + 3);
@@ -343,6 +348,34 @@ void TD3DTerrain::BuildCellDrawList() {
     }
     CellIndexBuffer->Unlock();
     CellBatchesDirty = false;
+}
+
+bool TD3DTerrain::ListFixedCells(const std::vector<int32_t>& VertexBases) {
+    if (FixedCellIndexBuffer && VertexBases == FixedCellBases)
+        return true;
+    IDirect3DDevice9* device = Device();
+    if (!FixedCellIndexBuffer) {
+        // Room for every cell once, in the cell index buffer's index size, which must reach
+        // the last cell's vertices.
+        const UINT size = UINT(CellsX * CellsZ * 6 * IndexSize);
+        if (!device || size == 0 || (IndexSize == 2 && CellsX * CellsZ * 4 > 65536) ||
+            FAILED(device->CreateIndexBuffer(size, 0, IndexSize == 2 ? D3DFMT_INDEX16 : D3DFMT_INDEX32,
+                                             D3DPOOL_MANAGED, &FixedCellIndexBuffer, nullptr)))
+            return false;
+    }
+    void* data = nullptr;
+    if (VertexBases.size() > size_t(CellsX) * size_t(CellsZ) ||
+        FAILED(FixedCellIndexBuffer->Lock(0, 0, &data, D3DLOCK_DISCARD)))
+        return false;
+    FixedCellBases.clear();
+    auto* out = static_cast<uint8_t*>(data);
+    for (const int32_t base : VertexBases) {
+        PutIndices(out, int32_t(FixedCellBases.size()) * 6, CellQuadIndices(uint32_t(base)).data(), 6,
+                   IndexSize);
+        FixedCellBases.push_back(base);
+    }
+    FixedCellIndexBuffer->Unlock();
+    return true;
 }
 
 } // namespace scene

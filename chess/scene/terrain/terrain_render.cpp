@@ -359,23 +359,65 @@ void TD3DTerrain::DrawGridFixed() {
 void TD3DTerrain::DrawCellsFixed() {
     if (CellSortEnabled && CellSortDirty)
         BuildCellSortList();
+    // With the main buffers made, the cells draw from their own buffer too.
+    if (IndexBuffer && !CellVertexBuffer)
+        CreateCellBuffers();
+    const bool buffered = CellVertexBuffer && IndexBuffer;
     // 44-byte vertices in the cell buffer are plain terrain vertices; the quads drawn from the
     // corners in memory are tangent vertices.
-    SetVertexLayout(!CellVertexBuffer || !IndexBuffer || VertexStride == 52);
+    SetVertexLayout(!buffered || VertexStride == 52);
     Device()->SetStreamSource(0, CellVertexBuffer, 0, UINT(VertexStride));
     Device()->SetIndices(nullptr);
-    std::array<int32_t, 5> stageMemory;
-    stageMemory.fill(-1);
+    std::vector<TTerrainCell*> drawn;
     for (const TCellSortEntry& entry : CellSortList) {
         TTerrainCell& cell = CellOf(TPos{entry.X, entry.Y});
         const bool listed = !QuadTree || cell.InList;
         cell.InList = false;
         if (listed && (cell.Material >= 0 || cell.Texture >= 0 || cell.Texture5 >= 0 || cell.Marked))
-            DrawCellFixed(cell, stageMemory);
+            drawn.push_back(&cell);
+    }
+    std::array<int32_t, 5> stageMemory;
+    stageMemory.fill(-1);
+    std::vector<int32_t> bases;
+    for (const TTerrainCell* cell : drawn)
+        bases.push_back(cell->VertexBase);
+    if (!buffered || !ListFixedCells(bases)) {
+        for (const TTerrainCell* cell : drawn)
+            DrawCellFixed(*cell, stageMemory);
+        return;
+    }
+    Device()->SetIndices(FixedCellIndexBuffer);
+    // The sorted cells come in runs of one texture: each run whose cells set the same states
+    // is one draw, in the order the cells would have been drawn one by one.
+    const auto sameStates = [](const TTerrainCell& A, const TTerrainCell& B) {
+        const bool markA = A.Marked && A.Mark2 >= 0, markB = B.Marked && B.Mark2 >= 0;
+        return markA == markB && (markA || A.Material == B.Material) && A.Texture == B.Texture &&
+               A.Texture4 == B.Texture4 && A.Texture5 == B.Texture5;
+    };
+    for (size_t start = 0; start < drawn.size();) {
+        size_t end = start + 1;
+        int32_t minVertex = drawn[start]->VertexBase, maxVertex = minVertex + 3;
+        for (; end < drawn.size() && sameStates(*drawn[start], *drawn[end]); ++end) {
+            minVertex = std::min(minVertex, drawn[end]->VertexBase);
+            maxVertex = std::max(maxVertex, drawn[end]->VertexBase + 3);
+        }
+        ApplyCellFixedStates(*drawn[start], stageMemory);
+        Device()->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, UINT(minVertex),
+                                       UINT(maxVertex - minVertex + 1), UINT(start * 6),
+                                       UINT((end - start) * 2));
+        // Counted as the cells drawn one by one count: 4 for the quad and 6 for the cell.
+        DrawnIndexCount += int32_t(end - start) * 10;
+        start = end;
     }
 }
 
 void TD3DTerrain::DrawCellFixed(const TTerrainCell& Cell, std::array<int32_t, 5>& StageMemory) {
+    ApplyCellFixedStates(Cell, StageMemory);
+    DrawCellQuad(Cell);
+    DrawnIndexCount += 6;
+}
+
+void TD3DTerrain::ApplyCellFixedStates(const TTerrainCell& Cell, std::array<int32_t, 5>& StageMemory) {
     IDirect3DDevice9* device = Device();
     if (Cell.Marked && Cell.Mark2 >= 0)
         device->SetMaterial(&MarkMaterial);
@@ -407,8 +449,6 @@ void TD3DTerrain::DrawCellFixed(const TTerrainCell& Cell, std::array<int32_t, 5>
         setTexture(Cell.Texture5);
     if (s == 0)
         device->SetTexture(0, nullptr);
-    DrawCellQuad(Cell);
-    DrawnIndexCount += 6;
 }
 
 } // namespace scene

@@ -156,6 +156,66 @@ TEST_F(D2DTextTest, SceneLettersDrawLitOrUnlitWithTheTextsStates) {
     }
 }
 
+TEST_F(D2DTextTest, ARunDrawsTheUnlitSceneLettersOfAllItsTextsOncePerPicture) {
+    auto ab = Text("AB", false, WORD_FROM_ANCHOR);
+    auto a = Text("A", false, WORD_FROM_ANCHOR);
+    a->SetPosition(D3DXVECTOR3(-5, 1, 2));
+    auto lit = Text("B", false, WORD_FROM_ANCHOR);
+    lit->SetDrawIn3D(true);
+    device->SetRenderState(d3d::D3DRS_SRCBLEND, d3d::D3DBLEND_ZERO);
+    Null().ClearRecords();
+    device->BeginScene();
+    ab->BeginRun();
+    for (TD2DText* text : {ab.get(), lit.get(), a.get()}) {
+        text->Update();
+        text->Render();
+    }
+    ASSERT_EQ(Null().Draws.size(), 1u) << "only the lit letter draws at once";
+    a->EndRun();
+    device->EndScene();
+    ASSERT_EQ(Null().Draws.size(), 3u);
+    const d3d::TDrawRecord& letterA = Null().Draws[1];
+    const d3d::TDrawRecord& letterB = Null().Draws[2];
+    EXPECT_EQ(letterA.State.Textures[0], engine.Textures[fa]->Texture) << "pictures in the order they came";
+    EXPECT_EQ(letterB.State.Textures[0], engine.Textures[fb]->Texture);
+    EXPECT_EQ(letterA.Call.Type, d3d::D3DPT_TRIANGLELIST);
+    EXPECT_EQ(letterA.Call.PrimitiveCount, 4u) << "the A of both texts";
+    EXPECT_EQ(letterB.Call.PrimitiveCount, 2u);
+    for (const d3d::TDrawRecord* draw : {&letterA, &letterB}) {
+        EXPECT_EQ(draw->State.FVF, 0x1C2u);
+        EXPECT_EQ(draw->State.RenderState(d3d::D3DRS_LIGHTING), 0u);
+        EXPECT_EQ(draw->State.RenderState(d3d::D3DRS_SRCBLEND), d3d::DWORD(d3d::D3DBLEND_SRCCOLOR));
+        EXPECT_EQ(draw->State.RenderState(d3d::D3DRS_ALPHABLENDENABLE), 1u);
+        EXPECT_FLOAT_EQ(draw->State.Transform(d3d::D3DTS_WORLD)._41, 0) << "the letters are in world space";
+    }
+    // Each quad as the two triangles of its strip, placed as the text's own world would.
+    const auto* v = reinterpret_cast<const engine::TVertexColSpecTex*>(letterA.UserVertices.data());
+    ASSERT_EQ(letterA.UserVertices.size(), 12 * sizeof(engine::TVertexColSpecTex));
+    const std::pair<const TD2DText*, size_t> quads[] = {{ab.get(), 0}, {a.get(), 6}};
+    for (const auto& [text, first] : quads) {
+        const size_t strip[] = {0, 1, 2, 2, 1, 3};
+        for (size_t k = 0; k < 6; ++k) {
+            const engine::TVertexColSpecTex& local = text->Letters[0].Vertices[strip[k]];
+            D3DXVECTOR3 expected;
+            const D3DXVECTOR3 at(local.X, local.Y, local.Z);
+            d3d::D3DXVec3TransformCoord(&expected, &at, &text->World);
+            EXPECT_FLOAT_EQ(v[first + k].X, expected.x);
+            EXPECT_FLOAT_EQ(v[first + k].Y, expected.y);
+            EXPECT_FLOAT_EQ(v[first + k].Z, expected.z);
+            EXPECT_EQ(v[first + k].Tu, local.Tu);
+        }
+    }
+    d3d::DWORD source = 0;
+    device->GetRenderState(d3d::D3DRS_SRCBLEND, &source);
+    EXPECT_EQ(source, d3d::DWORD(d3d::D3DBLEND_ZERO)) << "restored";
+
+    Null().ClearRecords();
+    device->BeginScene();
+    ab->Render();
+    device->EndScene();
+    EXPECT_EQ(Null().Draws.size(), 2u) << "after the run, a text draws at once";
+}
+
 TEST_F(D2DTextTest, ScreenLettersDrawAsSprites) {
     auto text = Text("AB", true, WORD_FROM_ANCHOR, 1, 1);
     ASSERT_NE(engine.DXSpriteObject, nullptr) << "made for the screen letters";

@@ -6,7 +6,12 @@
 #include "os/paths.h"
 #include "os/tests/temp_folder.h"
 
+#include "d3d/memory_resources.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
 
 namespace scene::testing {
 namespace {
@@ -60,6 +65,41 @@ protected:
         EXPECT_TRUE(terrain->BuildFromHeightMap(picture.get(), light, 1, 1, 0, 1, 1, 1, 1, false, false));
         return terrain;
     }
+    // The cells whose quads an indexed cell draw covers, in order, with the first vertex of
+    // each quad; a quad that is no cell's or not wound as the cell's strip fails the test.
+    std::vector<std::pair<TPos, int32_t>> DrawnQuads(TD3DTerrain& Terrain, const TDrawRecord& Draw) {
+        std::vector<std::pair<TPos, int32_t>> quads;
+        auto* buffer = static_cast<TMemoryIndexBuffer*>(Draw.State.Indices);
+        if (!buffer || Draw.Call.PrimitiveCount % 2 != 0) {
+            ADD_FAILURE() << "no indexed quads";
+            return quads;
+        }
+        const bool wide = buffer->Description().Format == D3DFMT_INDEX32;
+        const auto index = [&](UINT k) {
+            const uint8_t* at = buffer->Bytes() + size_t(k) * (wide ? 4 : 2);
+            return wide ? int32_t(*reinterpret_cast<const uint32_t*>(at))
+                        : int32_t(*reinterpret_cast<const uint16_t*>(at));
+        };
+        for (UINT q = 0; q < Draw.Call.PrimitiveCount / 2; ++q) {
+            const UINT first = Draw.Call.StartIndex + q * 6;
+            int32_t base = index(first);
+            for (UINT k = 1; k < 6; ++k)
+                base = std::min(base, index(first + k));
+            // The strip's two triangles with the strip's winding.
+            const int32_t strip[6] = {1, 2, 0, 2, 1, 3};
+            for (UINT k = 0; k < 6; ++k)
+                EXPECT_EQ(index(first + k), base + strip[k]) << "quad " << q << " index " << k;
+            bool found = false;
+            for (int32_t x = 0; x < Terrain.CellsX && !found; ++x)
+                for (int32_t y = 0; y < Terrain.CellsZ && !found; ++y)
+                    if (Terrain.CellOf({x, y}).VertexBase == base) {
+                        quads.push_back({TPos{x, y}, base});
+                        found = true;
+                    }
+            EXPECT_TRUE(found) << "quad at vertex " << base;
+        }
+        return quads;
+    }
     // The cell strips drawn, by their first vertex (buffer) or none (from memory).
     size_t StripCount() {
         size_t n = 0;
@@ -91,19 +131,56 @@ TEST_F(TerrainRenderTest, TheBoardDrawsOnlyItsCellsOneDrawPerBatchWithTheEffect)
     EXPECT_EQ(drawn, indices);
 }
 
-TEST_F(TerrainRenderTest, TheFixedBoardDrawsEachSquareWithItsTextureSettingEachTextureOnce) {
+TEST_F(TerrainRenderTest, TheFixedBoardDrawsEachRunOfSquaresWithOneTextureInOneDraw) {
     auto board = Chequered();
     EXPECT_EQ(Frame(*board), 64 * 10) << "6 per quad and 4 from the quad itself";
-    ASSERT_EQ(Null().Draws.size(), 64u);
-    IDirect3DBaseTexture9* last = nullptr;
-    int changes = 0;
+    ASSERT_EQ(Null().Draws.size(), 2u) << "one draw per texture";
+    std::set<int32_t> squares;
     for (const TDrawRecord& draw : Null().Draws) {
-        EXPECT_EQ(draw.Call.Type, D3DPT_TRIANGLESTRIP);
+        EXPECT_EQ(draw.Call.Type, D3DPT_TRIANGLELIST);
         EXPECT_EQ(draw.Effect, nullptr);
-        changes += draw.State.Textures[0] != last;
-        last = draw.State.Textures[0];
+        ASSERT_EQ(draw.State.Indices, board->FixedCellIndexBuffer);
+        ASSERT_EQ(draw.Call.PrimitiveCount, 64u);
+        const bool darkRun = draw.State.Textures[0] == TextureOf(dark);
+        EXPECT_TRUE(darkRun || draw.State.Textures[0] == TextureOf(light));
+        for (const auto& [at, quad] : DrawnQuads(*board, draw)) {
+            EXPECT_EQ((at.X + at.Y) % 2 == 1, darkRun) << at.X << "," << at.Y;
+            squares.insert(at.X * 8 + at.Y);
+        }
     }
-    EXPECT_EQ(changes, 2) << "the sorted squares come texture by texture";
+    EXPECT_EQ(squares.size(), 64u) << "every square once";
+    EXPECT_EQ(Frame(*board), 64 * 10) << "the unchanged list draws again";
+    EXPECT_EQ(Null().Draws.size(), 2u);
+}
+
+TEST_F(TerrainRenderTest, FixedRunsBreakWhereAMaterialOrAMarkChangesTheStates) {
+    auto board = Chequered();
+    D3DMATERIAL9 red{};
+    red.Diffuse = {1, 0, 0, 1};
+    const int32_t material = engine.CreateMaterial("red", red);
+    board->SetCellTextures({0, 0}, material, light, -1, -1, -1, -1, 0);
+    board->MarkCell({3, 4});
+    Frame(*board);
+    // Sorted: the dark squares, the light ones with the red square among them, the mark last.
+    int32_t redSquares = 0, markedSquares = 0, total = 0;
+    for (const TDrawRecord& draw : Null().Draws) {
+        const auto quads = DrawnQuads(*board, draw);
+        total += int32_t(quads.size());
+        const bool isRed = draw.State.Material.Diffuse.r == 1 && draw.State.Material.Diffuse.g == 0;
+        const bool isMark = draw.State.Material.Diffuse.b == board->MarkMaterial.Diffuse.b &&
+                            draw.State.Material.Diffuse.r == board->MarkMaterial.Diffuse.r;
+        for (const auto& [at, quad] : quads) {
+            EXPECT_EQ(isRed, at.X == 0 && at.Y == 0) << at.X << "," << at.Y;
+            EXPECT_EQ(isMark, at.X == 3 && at.Y == 4) << at.X << "," << at.Y;
+            redSquares += isRed;
+            markedSquares += isMark;
+        }
+    }
+    EXPECT_EQ(total, 64);
+    EXPECT_EQ(redSquares, 1);
+    EXPECT_EQ(markedSquares, 1);
+    EXPECT_GE(Null().Draws.size(), 4u);
+    EXPECT_LE(Null().Draws.size(), 5u) << "the red square may split the light run in two";
 }
 
 TEST_F(TerrainRenderTest, APlainTerrainDrawsItsGridClampedThenItsTexturedCells) {
@@ -120,7 +197,8 @@ TEST_F(TerrainRenderTest, APlainTerrainDrawsItsGridClampedThenItsTexturedCells) 
         EXPECT_EQ(grid.State.SamplerState(sampler, D3DSAMP_ADDRESSV), DWORD(D3DTADDRESS_CLAMP));
     }
     const TDrawRecord& cell = Null().Draws[1];
-    EXPECT_EQ(cell.Call.Type, D3DPT_TRIANGLESTRIP);
+    EXPECT_EQ(cell.Call.PrimitiveCount, 2u);
+    EXPECT_EQ(cell.Call.MinVertexIndex, UINT(terrain->Cells[1][2].VertexBase));
     EXPECT_EQ(cell.State.Textures[0], TextureOf(dark));
     EXPECT_EQ(Frame(*terrain), 15 * 6 + 10) << "the next frame draws the unchanged list again";
     EXPECT_EQ(Null().Draws.size(), 2u);
@@ -177,11 +255,10 @@ TEST_F(TerrainRenderTest, AMarkedSquareIsDrawnInTheMarkMaterialOnItsCell) {
     const TDrawRecord& draw = Null().Draws[0];
     EXPECT_EQ(draw.State.Material.Diffuse.b, board->MarkMaterial.Diffuse.b);
     EXPECT_EQ(draw.State.Material.Diffuse.r, board->MarkMaterial.Diffuse.r);
-    // Drawn from the cell's corners in memory: the quad of square (5, 6).
-    ASSERT_EQ(draw.UserVertices.size(), 4 * sizeof(TTangentVertex));
-    const auto* corners = reinterpret_cast<const TTangentVertex*>(draw.UserVertices.data());
-    EXPECT_EQ(corners[0].Position, board->Cells[5][6].Corners[0].Position);
-    EXPECT_EQ(corners[3].Position, board->Cells[5][6].Corners[3].Position);
+    const auto quads = DrawnQuads(*board, draw);
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_EQ(quads[0].first.X, 5);
+    EXPECT_EQ(quads[0].first.Y, 6);
 
     // Through the effect, batched: the marked square is its own batch, drawn on its quad.
     ASSERT_TRUE(board->AddEffect(2, "PerPixelPointLighting"));
