@@ -16,6 +16,7 @@
 #include "game/game_physics.h"
 #include "game/game_state.h"
 #include "game/game_tick.h"
+#include "game/scene_preload.h"
 
 #include "engine/engine.h"
 #include "engine/frame_loop.h"
@@ -266,6 +267,9 @@ void TFMain::FormCreate(vcl::TObject*) {
     // look values; the firewall exception once.
     ReadSettings(*this);
     settingsRead_ = true;
+    // The scene's meshes are read on worker threads while the windows and the device come up.
+    if (game::Mode3D)
+        game::PreloadSceneMeshes(game::SceneNumber);
     NoteStartUpStep("settings-read");
 
     // 21, 22: shared bitmaps come with the game objects; the clocks; the stacking.
