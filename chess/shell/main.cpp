@@ -12,6 +12,7 @@
 #include "scene/scene_registration.h"
 #include "widgets/foundation/widget_library.h"
 
+#include "d3d/gl_driver_preload.h"
 #include "d3d/panel_device_window.h"
 
 #include "os/heap_pages.h"
@@ -24,6 +25,7 @@
 int main(int argc, char** argv) {
     os::UseLargeHeapPages();
     QApplication qt(argc, argv);
+    d3d::PreloadGLDriver();
     vcl::Application->Title = "Brastel";
     widgets::InitializeWidgetLibrary();
     scene::RegisterSceneClasses();
