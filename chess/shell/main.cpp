@@ -12,7 +12,6 @@
 #include "scene/scene_registration.h"
 #include "widgets/foundation/widget_library.h"
 
-#include "d3d/gl_driver_preload.h"
 #include "d3d/panel_device_window.h"
 
 #include "os/heap_pages.h"
@@ -25,7 +24,6 @@
 int main(int argc, char** argv) {
     os::UseLargeHeapPages();
     QApplication qt(argc, argv);
-    d3d::PreloadGLDriver();
     vcl::Application->Title = "Brastel";
     widgets::InitializeWidgetLibrary();
     scene::RegisterSceneClasses();

@@ -26,6 +26,7 @@
 #include "rules_vcl/engine_table.h"
 #include "rules_vcl/game_controller.h"
 
+#include "d3d/direct3d_create.h"
 #include "os/log.h"
 #include "os/paths.h"
 
@@ -267,7 +268,9 @@ void TFMain::FormCreate(vcl::TObject*) {
     // look values; the firewall exception once.
     ReadSettings(*this);
     settingsRead_ = true;
-    // The scene's meshes are read on worker threads while the windows and the device come up.
+    // The GL driver and the scene's meshes load on worker threads while the windows and the
+    // device come up (earlier, the driver's load would hold up the windows' own libraries).
+    d3d::PrepareDirect3DBackend();
     if (game::Mode3D)
         game::PreloadSceneMeshes(game::SceneNumber);
     NoteStartUpStep("settings-read");

@@ -8,7 +8,8 @@
 namespace d3d {
 
 // Starts the loading when the software driver is the one to come; the program waits for it
-// at its end. Once, from the main thread.
+// at its end. From the main thread; a second call does nothing. The window backend's
+// preparation (see direct3d_create.h).
 void PreloadGLDriver();
 
 } // namespace d3d
