@@ -69,11 +69,15 @@ const TSceneMeshRow MarbleRoomParts[] = {
     {"room1f.x", Origin, Origin, RoomScale, PP3, S0, S1, NoLight, White},
 };
 
+std::string LoopPieceFile(size_t Index) {
+    return "room" + std::to_string(12 + Index) + ".x";
+}
+
 void PlaceLoopPieces(engine::TEngine& E) {
     const D3DXVECTOR3 start(-0.55f, 0.62f, -0.28f);
-    int32_t number = 12;
-    for (const TLoopPiece& piece : LoopPieces) {
-        const std::string file = "room" + std::to_string(number++) + ".x";
+    for (size_t i = 0; i < std::size(LoopPieces); ++i) {
+        const TLoopPiece& piece = LoopPieces[i];
+        const std::string file = LoopPieceFile(i);
         TSceneMeshRow row{file.c_str(), start, piece.Rotation, Even(0.052f), piece.Technique, piece.Light};
         row.Flags = piece.Flags;
         const int32_t index = PlaceSceneMesh(row);
@@ -274,7 +278,31 @@ void AddWoodenRoomEffects(engine::TEngine& E, TSceneBuild& Build) {
     AddSceneFlame(E, Build, {{5.71f, 5.45f, 2}, 0xA0FFFF00, 0.3f, 0.01f, {6, 10}});
 }
 
+void AddFiles(std::span<const TSceneMeshRow> Rows, std::vector<std::string>& Files) {
+    for (const TSceneMeshRow& row : Rows)
+        Files.emplace_back(row.File);
+}
+
 } // namespace
+
+void AddRoomMeshFiles(uint8_t Scene, std::vector<std::string>& Files) {
+    switch (Scene) {
+    case 1:
+        AddFiles(MarbleFurniture, Files);
+        for (size_t i = 0; i < std::size(LoopPieces); ++i)
+            Files.push_back(LoopPieceFile(i));
+        AddFiles(MarbleRoomParts, Files);
+        break;
+    case 2:
+        AddFiles(LivingRoomFurniture, Files);
+        break;
+    case 3:
+        AddFiles(BedroomFurniture, Files);
+        break;
+    default:
+        break;
+    }
+}
 
 void BuildMarbleRoom(engine::TEngine& E) {
     AddSceneLights(E, MarbleLights);

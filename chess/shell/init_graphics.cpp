@@ -12,6 +12,7 @@
 #include "game/game_objects.h"
 #include "game/game_state.h"
 #include "game/game_tick.h"
+#include "game/scene_preload.h"
 
 #include "engine/engine.h"
 #include "engine/frame_loop.h"
@@ -96,7 +97,9 @@ bool InitGraphics() {
         dWorldSetAutoDisableSteps(engine->PhysicsWorld, 50);
     }
     SetSplashStatus("Loading...");
-    if (!game::CreateGameObjects()) {
+    const bool created = game::CreateGameObjects();
+    scene::DropPreloadedMeshes();
+    if (!created) {
         form.Close();
         return false;
     }

@@ -14,12 +14,15 @@
 
 #include "d3d/panel_device_window.h"
 
+#include "os/heap_pages.h"
+
 #include "vcl/application.h"
 #include "vcl/forms.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    os::UseLargeHeapPages();
     QApplication qt(argc, argv);
     vcl::Application->Title = "Brastel";
     widgets::InitializeWidgetLibrary();

@@ -86,6 +86,8 @@ void TFSplash::SetStatus(const std::string& Text) {
 }
 
 void TFSplash::FormShow(vcl::TObject*) {
+    if (!shownAt_)
+        shownAt_ = vcl::GetTickCount();
     pSplash->Repaint();
 }
 
@@ -96,11 +98,13 @@ void TFSplash::WndProc(vcl::TMessage& Message) {
 }
 
 void TFSplash::StartGraphics() {
-    // The second runs from here while the graphics start: the splash stays up at least that
-    // long and goes only once both are over. The main window gets its first paint before the
-    // graphics take the thread (at the latest when the second is over).
-    const uint32_t shownAt = vcl::GetTickCount();
-    while (MainWindowPainted && !MainWindowPainted() && vcl::GetTickCount() - shownAt < SplashWaitMs)
+    // The second runs from the splash's showing (from here when it was never shown) while
+    // the graphics start: the splash stays up at least that long and goes only once both are
+    // over. The main window gets its first paint before the graphics take the thread (waited
+    // for at most a second).
+    const uint32_t messageAt = vcl::GetTickCount();
+    const uint32_t shownAt = shownAt_.value_or(messageAt);
+    while (MainWindowPainted && !MainWindowPainted() && vcl::GetTickCount() - messageAt < SplashWaitMs)
         WaitForMessage(10);
     if (StillWanted && !StillWanted())
         return;

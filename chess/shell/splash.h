@@ -1,14 +1,16 @@
 // TFSplash: the borderless window shown while the program starts. The main window posts
 // it WM_START_GRAPHICS when it is shown; the splash then starts the graphics as soon as the
-// main window has painted, stays at least one second from the message (the rest of that
-// second handling messages, so the main window may even be closed meanwhile) and, when the
-// graphics stand, hands over to the main window's start timer and goes.
+// main window has painted, stays at least one second from its own showing (from the message
+// when it was not shown; the rest of that second handling messages, so the main window may
+// even be closed meanwhile) and, when the graphics stand, hands over to the main window's
+// start timer and goes.
 #pragma once
 
 #include "vcl/ext_ctrls.h"
 #include "vcl/forms.h"
 
 #include <functional>
+#include <optional>
 
 namespace shell {
 
@@ -45,6 +47,8 @@ protected:
 private:
     void FormShow(vcl::TObject* Sender);
     void StartGraphics();
+
+    std::optional<uint32_t> shownAt_; // by GetTickCount, at the first showing
 };
 
 // Handles messages until Milliseconds have passed by GetTickCount; between messages it

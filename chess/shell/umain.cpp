@@ -16,6 +16,7 @@
 #include "game/game_physics.h"
 #include "game/game_state.h"
 #include "game/game_tick.h"
+#include "game/scene_preload.h"
 
 #include "engine/engine.h"
 #include "engine/frame_loop.h"
@@ -25,6 +26,7 @@
 #include "rules_vcl/engine_table.h"
 #include "rules_vcl/game_controller.h"
 
+#include "d3d/direct3d_create.h"
 #include "os/log.h"
 #include "os/paths.h"
 
@@ -266,6 +268,11 @@ void TFMain::FormCreate(vcl::TObject*) {
     // look values; the firewall exception once.
     ReadSettings(*this);
     settingsRead_ = true;
+    // The GL driver and the scene's meshes load on worker threads while the windows and the
+    // device come up (earlier, the driver's load would hold up the windows' own libraries).
+    d3d::PrepareDirect3DBackend();
+    if (game::Mode3D)
+        game::PreloadSceneMeshes(game::SceneNumber);
     NoteStartUpStep("settings-read");
 
     // 21, 22: shared bitmaps come with the game objects; the clocks; the stacking.

@@ -25,4 +25,9 @@ HWND DeviceWindowFor(HWND hostWindow) {
     return Installed().DeviceWindow(hostWindow);
 }
 
+void PrepareDirect3DBackend() {
+    if (Installed().Prepare)
+        Installed().Prepare();
+}
+
 } // namespace d3d

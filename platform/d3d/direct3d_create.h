@@ -18,6 +18,8 @@ struct TDirect3DBackend {
     // The window a device draws into for a host window handle the engine passes (a panel
     // of the form framework, or 0 for none). Unset: the handle is the device window itself.
     std::function<HWND(HWND hostWindow)> DeviceWindow;
+    // Starts loading, on a worker thread, what the first device will need. Unset: nothing.
+    std::function<void()> Prepare;
 };
 
 // Replaces the installed backend; an empty one means no 3D.
@@ -29,5 +31,8 @@ IDirect3D9* Direct3DCreate9(UINT SDKVersion);
 
 // The device window for a host window handle, through the installed backend.
 HWND DeviceWindowFor(HWND hostWindow);
+
+// Lets the installed backend load ahead what its first device needs (nothing without one).
+void PrepareDirect3DBackend();
 
 } // namespace d3d

@@ -51,7 +51,7 @@ TGLDirect3D* CreateHeadlessGLDirect3D(TAdapterConfig config) {
 }
 
 void InstallHeadlessGLBackend(TAdapterConfig Config) {
-    InstallDirect3DBackend({[Config] { return CreateHeadlessGLDirect3D(Config); }, {}});
+    InstallDirect3DBackend({[Config] { return CreateHeadlessGLDirect3D(Config); }, {}, {}});
 }
 
 } // namespace d3d

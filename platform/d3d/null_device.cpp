@@ -97,7 +97,7 @@ HRESULT TNullDirect3D::CreateDevice(UINT Adapter, D3DDEVTYPE, HWND, DWORD,
 }
 
 void InstallNullBackend(TAdapterConfig Config) {
-    InstallDirect3DBackend({[Config] { return new TNullDirect3D(Config); }, {}});
+    InstallDirect3DBackend({[Config] { return new TNullDirect3D(Config); }, {}, {}});
 }
 
 } // namespace d3d

@@ -1,6 +1,7 @@
 #include "panel_device_window.h"
 
 #include "direct3d_create.h"
+#include "gl_driver_preload.h"
 #include "qt_window_context.h"
 
 #include "vcl/control_widget.h"
@@ -79,7 +80,8 @@ void InstallWindowBackend(TAdapterConfig Config) {
                                : CreateHeadlessGLContext(error);
              });
          },
-         [](HWND host) -> HWND { return PanelDeviceWindow(reinterpret_cast<vcl::HWND>(host)); }});
+         [](HWND host) -> HWND { return PanelDeviceWindow(reinterpret_cast<vcl::HWND>(host)); },
+         PreloadGLDriver});
 }
 
 } // namespace d3d

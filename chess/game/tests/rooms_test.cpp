@@ -7,6 +7,7 @@
 #include "game/environment.h"
 #include "game/game_state.h"
 #include "game/game_tick.h"
+#include "game/scene_preload.h"
 #include "game/start_view.h"
 
 #include "engine/effect_file.h"
@@ -17,6 +18,7 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
 
 namespace game::testing {
 namespace {
@@ -59,6 +61,29 @@ TEST_F(SceneMeshesTest, EachSceneAddsItsLightsAndMeshes) {
     const engine::TEffectLight& torch = engineObject->EffectLights[2];
     EXPECT_FLOAT_EQ(torch.Radius, 17) << "the torch starts below its base range";
     EXPECT_FLOAT_EQ(torch.Specular.g, 0.2f);
+}
+
+TEST_F(SceneMeshesTest, TheMeshesAskedForAheadAreThoseTheBuildLoads) {
+    // Nothing asked for goes unused; the rooms ask for every mesh of their own and the board.
+    for (const uint8_t scene : {1, 2, 3, 4, 5}) {
+        SCOPED_TRACE("scene " + std::to_string(scene));
+        BuildEnvironment(scene, true);
+        std::set<std::string> loaded;
+        for (int32_t i = 0; i < engineObject->XObjects.Count(); ++i) {
+            auto* object = dynamic_cast<scene::TD3DObject*>(engineObject->XObjects[i]);
+            if (object && object->GetXFile() && object->Info.Group > 1) // 0 and 1: the pieces
+                loaded.insert(object->GetXFile()->Name);
+        }
+        std::set<std::string> asked;
+        for (const scene::TMeshRequest& request : SceneMeshRequests(scene))
+            if (request.Detail == 1.0f) // the pieces ask for their own detail
+                asked.insert(request.Name);
+        for (const std::string& name : asked)
+            EXPECT_TRUE(loaded.contains(name)) << name;
+        if (scene <= 3) {
+            EXPECT_EQ(asked, loaded);
+        }
+    }
 }
 
 TEST_F(SceneMeshesTest, RowsCarryTheirTechniqueLightsAndFlags) {

@@ -1,5 +1,6 @@
 #include "x_mesh.h"
 
+#include "mesh_preload.h"
 #include "x_source.h"
 
 #include "scene/tangent_vertex.h"
@@ -8,7 +9,6 @@
 #include "engine/engine.h"
 #include "engine/global_mesh.h"
 #include "engine/global_sort.h"
-#include "engine/shadow_lod.h"
 #include "os/log.h"
 #include "os/paths.h"
 
@@ -29,13 +29,6 @@ IDirect3DDevice9* Device() {
     return engine::Engine ? engine::Engine->Device : nullptr;
 }
 
-// The optimisation of the mesh library, keeping the reference in Mesh.
-void Optimize(TRef<ID3DXMesh>& Mesh, uint16_t Flags, float Ratio) {
-    ID3DXMesh* mesh = Mesh.Detach();
-    engine::OptimizeMesh(mesh, Flags, Ratio);
-    *Mesh.Out() = mesh;
-}
-
 } // namespace
 
 TD3DMesh::TD3DMesh() = default;
@@ -48,33 +41,54 @@ TD3DMesh::~TD3DMesh() {
 HRESULT TD3DMesh::LoadFromFile(const std::string& FileName, uint16_t Flags, float Detail) {
     CreateStateBlocks();
     Name = FileName.substr(0, kMaxShortString);
-    TRef<ID3DXBuffer> adjacency, materials;
-    DWORD count = 0;
-    HRESULT result = E_FAIL;
-    std::optional<std::string> path =
-        FileName.find('\\') != std::string::npos ? std::optional(FileName) : FindDataFile(FileName);
-    if (path && os::FindPath(*path)) {
-        result = D3DXLoadMeshFromX(path->c_str(), D3DXMESH_SYSTEMMEM, Device(), adjacency.Out(),
-                                   materials.Out(), nullptr, &count, SysMesh.Out());
-    } else if (auto bytes = ReadPackageEntry(FileName)) {
-        result = D3DXLoadMeshFromXInMemory(bytes->data(), DWORD(bytes->size()), D3DXMESH_SYSTEMMEM, Device(),
-                                           adjacency.Out(), materials.Out(), nullptr, &count, SysMesh.Out());
+    std::optional<TPreparedMesh> prepared = TakePreloadedMesh(FileName, Flags, Detail);
+    if (!prepared) {
+        prepared.emplace();
+        std::optional<std::string> path =
+            FileName.find('\\') != std::string::npos ? std::optional(FileName) : FindDataFile(FileName);
+        if (path && os::FindPath(*path))
+            PrepareMeshFile(*path, Name, Flags, Detail, Device(), *prepared);
+        else if (auto bytes = ReadPackageEntry(FileName))
+            PrepareMeshBytes(*bytes, Name, Flags, Detail, Device(), *prepared);
+        else
+            prepared->Failure = "3D scene: the mesh \"" + FileName + "\" was not found or did not load";
     }
-    if (FAILED(result)) {
-        os::Log("3D scene: the mesh \"" + FileName + "\" was not found or did not load");
-        return result;
+    if (FAILED(prepared->Result)) {
+        os::Log(prepared->Failure);
+        ReleaseAll();
+        return prepared->Result;
     }
-    TakeLoadedMesh(count, Flags);
-    Adjacency.assign(size_t(SysMesh->GetNumFaces()) * 3, 0);
-    if (FAILED(SysMesh->GenerateAdjacency(0.0f, Adjacency.data()))) {
-        os::Log("3D scene: no adjacency for the mesh \"" + FileName + "\"");
+    if (!AdoptPrepared(*prepared)) {
+        os::Log("3D scene: the mesh \"" + FileName + "\" could not be moved to the device");
         ReleaseAll();
         return E_FAIL;
     }
-    TakeMaterials(materials.Get());
-    BuildShadowMesh(Detail);
+    NumMaterials = prepared->NumMaterials;
+    OptimizeFlags = Flags;
+    HasTransparent = false;
+    Adjacency = std::move(prepared->Adjacency);
+    TakeMaterials(prepared->Materials.Get());
     SortSubsets();
     return S_OK;
+}
+
+bool TD3DMesh::AdoptPrepared(TPreparedMesh& Prepared) {
+    // A worker's meshes live on its null device: the draw device gets copies.
+    const auto adopt = [&](TRef<ID3DXMesh>& From, TRef<ID3DXMesh>& To) {
+        if (!From || !Prepared.OwnDevice || !Device()) {
+            *To.Out() = From.Detach();
+            return true;
+        }
+        D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE];
+        return SUCCEEDED(From->GetDeclaration(declaration)) &&
+               SUCCEEDED(From->CloneMesh(From->GetOptions(), declaration, Device(), To.Out()));
+    };
+    if (!adopt(Prepared.SysMesh, SysMesh))
+        return false;
+    if (!adopt(Prepared.ShadowMesh, ShadowMesh))
+        ShadowMesh.Reset();
+    ShadowEdges = ShadowMesh ? std::move(Prepared.ShadowEdges) : engine::TShadowEdges{};
+    return true;
 }
 
 HRESULT TD3DMesh::LoadFromFileData(ID3DXFileData* Data, uint16_t Flags, float Detail) {
@@ -108,7 +122,7 @@ void TD3DMesh::TakeLoadedMesh(DWORD MaterialCount, uint16_t Flags) {
     OptimizeFlags = Flags;
     HasTransparent = false;
     if (Flags != 0)
-        Optimize(SysMesh, Flags, 1.0f);
+        OptimizeMeshRef(SysMesh, Flags, 1.0f);
 }
 
 void TD3DMesh::TakeMaterials(ID3DXBuffer* MaterialBuffer) {
@@ -145,28 +159,7 @@ bool TD3DMesh::CreateDrawMesh() {
 }
 
 bool TD3DMesh::BuildShadowMesh(float Detail) {
-    ShadowMesh.Reset();
-    ShadowEdges = {};
-    if (!SysMesh)
-        return false;
-    Detail = std::clamp(Detail, 0.1f, 1.0f);
-    HRESULT result = E_FAIL;
-    if (auto own = FindDataFile(Name + "sh"))
-        result = D3DXLoadMeshFromX(own->c_str(), D3DXMESH_MANAGED, Device(), nullptr, nullptr, nullptr,
-                                   nullptr, ShadowMesh.Out());
-    if (FAILED(result))
-        result = SysMesh->CloneMeshFVF(D3DXMESH_MANAGED, D3DFVF_XYZ, Device(), ShadowMesh.Out());
-    if (FAILED(result))
-        return false;
-    Optimize(ShadowMesh, 5, Detail);
-    // A finely made model (a piece turned with many segments) casts from a coarse copy.
-    if (ShadowMesh->GetNumFaces() > engine::FineShadowFaces) {
-        ID3DXMesh* coarse = ShadowMesh.Detach();
-        engine::CoarsenShadowMesh(coarse, engine::CoarseShadowCells);
-        *ShadowMesh.Out() = coarse;
-    }
-    ShadowEdges = engine::ShadowEdgesOfMesh(ShadowMesh.Get());
-    return true;
+    return PrepareShadowMesh(SysMesh.Get(), Name, Detail, Device(), ShadowMesh, ShadowEdges);
 }
 
 bool TD3DMesh::SetScale(const D3DXVECTOR3& V) {
@@ -199,7 +192,7 @@ bool TD3DMesh::SetTangentMode(bool On) {
         if (SUCCEEDED(Device()->CreateVertexDeclaration(kTangentDeclaration, VertexDecl.Out())) &&
             SUCCEEDED(DrawMesh->CloneMesh(0, kTangentDeclaration, Device(), clone.Out()))) {
             if (OptimizeFlags != 0)
-                Optimize(clone, OptimizeFlags, 1.0f);
+                OptimizeMeshRef(clone, OptimizeFlags, 1.0f);
             engine::ComputeMeshTangents(clone.Get(), Tangents, Normals, Binormals);
             *DrawMesh.Out() = clone.Detach();
             TangentMode = true;

@@ -23,6 +23,8 @@ using d3d::HRESULT;
 
 // What a mesh draws with: the object's texture override and maps (-1 none), its material
 // (nullptr: the file's) and the shared effect record (nullptr: the fixed pipeline).
+struct TPreparedMesh;
+
 struct TMeshDrawArgs {
     bool ForceBlend = false;
     int32_t TextureOverride = -1, EnvMap = -1, NormalMap = -1, DetailTexture = -1;
@@ -79,6 +81,9 @@ private:
     // The subset count and flags of a load; the loaded mesh optimised when Flags asks.
     void TakeLoadedMesh(d3d::DWORD MaterialCount, uint16_t Flags);
     void TakeMaterials(d3d::ID3DXBuffer* MaterialBuffer);
+    // The prepared meshes as this mesh's, copied onto the draw device when they were made
+    // on a worker's; false when the mesh could not be copied.
+    bool AdoptPrepared(TPreparedMesh& Prepared);
     void SortSubsets();
     bool CreateDrawMesh();
     void CreateStateBlocks();

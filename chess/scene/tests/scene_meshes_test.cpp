@@ -1,4 +1,5 @@
 #include "scene/meshes/d3d_object.h"
+#include "scene/meshes/mesh_preload.h"
 #include "scene/scene_registration.h"
 #include "x_mesh_text.h"
 
@@ -168,6 +169,44 @@ TEST_F(SceneMeshesTest, ASingleMeshComesFromTheFolderBeforeThePackageAndThePacka
         EXPECT_EQ(RootMesh(object).NumMaterials, c.subsets);
         EXPECT_TRUE(RootMesh(object).DrawMesh);
     }
+}
+
+TEST_F(SceneMeshesTest, APreloadedMeshIsTheSameAsOneLoadedOnTheMainThreadAndOnTheDrawDevice) {
+    const std::string text = XText(QuadMesh("A", {{0.25f, 0.5f, 0.75f, 1, ""}, {1, 0, 0, 1, ""}}));
+    folder.Add("Data/ahead.x", text);
+    folder.Add("Data/inline.x", text);
+    folder.Add("Data/broken.x", "xof 0303txt 0032\nMesh { 3; 0;0;0;, 1;0;0;");
+    folder.Add("Data/data.pak", engine::testing::PakEntry("packed.x", text));
+    Start();
+    // The package and a request with another shadow detail stay the main thread's.
+    PreloadMeshes(
+        {{"ahead.x", 0, 1.0f}, {"broken.x", 0, 1.0f}, {"packed.x", 0, 1.0f}, {"inline.x", 0, 0.5f}});
+    const int32_t ahead = Create("ahead.x"), plain = Create("inline.x"), packed = Create("packed.x");
+    ASSERT_GE(ahead, 0);
+    ASSERT_GE(plain, 0);
+    ASSERT_GE(packed, 0);
+    log.clear();
+    EXPECT_EQ(Create("broken.x"), -1);
+    EXPECT_NE(log.find("3D scene: the mesh \"broken.x\""), std::string::npos) << log;
+    DropPreloadedMeshes();
+    const TD3DMesh& a = RootMesh(ahead);
+    for (const TD3DMesh* other : {&RootMesh(plain), &RootMesh(packed)}) {
+        EXPECT_EQ(a.NumMaterials, other->NumMaterials);
+        EXPECT_FLOAT_EQ(a.Materials[0].Ambient.g, other->Materials[0].Ambient.g);
+        EXPECT_EQ(a.Adjacency, other->Adjacency);
+        EXPECT_EQ(a.DrawOrder, other->DrawOrder);
+        EXPECT_EQ(a.SysMesh->GetNumFaces(), other->SysMesh->GetNumFaces());
+        ASSERT_TRUE(a.ShadowMesh && other->ShadowMesh);
+        EXPECT_EQ(a.ShadowMesh->GetNumVertices(), other->ShadowMesh->GetNumVertices());
+        EXPECT_EQ(a.ShadowEdges.FaceCount(), other->ShadowEdges.FaceCount());
+    }
+    // Every mesh the object keeps lives on the engine's device, not on a worker's.
+    for (ID3DXMesh* mesh : {a.SysMesh.Get(), a.ShadowMesh.Get(), a.DrawMesh.Get()}) {
+        TRef<IDirect3DDevice9> device;
+        ASSERT_EQ(mesh->GetDevice(device.Out()), S_OK);
+        EXPECT_EQ(device.Get(), engine->Device);
+    }
+    EXPECT_FALSE(TakePreloadedMesh("ahead.x", 0, 1.0f).has_value()) << "handed over once";
 }
 
 TEST_F(SceneMeshesTest, FilesThatDoNotLoadGiveNoObjectAndALogLine) {

@@ -223,7 +223,8 @@ TEST_F(ShellTest, AClosedWindowBeforeTheLoopAsksNothing) {
 }
 
 TEST_F(ShellTest, TheSplashStartsTheGraphicsOnceTheWindowHasPaintedAndStaysASecond) {
-    // Every look at the clock is 10 ms later; times count from the splash's message.
+    // Every look at the clock is 10 ms later; times count from the splash's message, or from
+    // its showing ShownBefore ms before the message.
     struct Case {
         const char* name;
         int paintedAfterLooks; // -1: never
@@ -231,7 +232,8 @@ TEST_F(ShellTest, TheSplashStartsTheGraphicsOnceTheWindowHasPaintedAndStaysASeco
         bool started;
         uint32_t startAtLeast, startAtMost;
         std::optional<std::pair<uint32_t, uint32_t>> readyBetween;
-        bool spareTime; // the rest of the second is used before it is waited out
+        bool spareTime;           // the rest of the second is used before it is waited out
+        uint32_t shownBefore = 0; // 0: never shown
     };
     const Case cases[] = {
         {"a quick start waits out the second", 0, 200, true, 0, 50, std::pair(1000u, 1100u), true},
@@ -240,12 +242,20 @@ TEST_F(ShellTest, TheSplashStartsTheGraphicsOnceTheWindowHasPaintedAndStaysASeco
         {"a window that never paints holds the start a second", -1, 200, true, 1000, 1100,
          std::pair(1200u, 1300u), false},
         {"a failed start neither waits nor hands over", 0, 200, false, 0, 50, std::nullopt, false},
+        {"the second runs from the showing", 0, 200, true, 600, 650, std::pair(1000u, 1100u), true, 600},
+        {"a second already over when the start ends waits no more", 0, 500, true, 600, 650,
+         std::pair(1100u, 1200u), false, 600},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         uint32_t now = 0;
         vcl::SetTickCountSource([&] { return now += 10; });
         auto* splash = new TFSplash(nullptr);
+        if (c.shownBefore > 0) {
+            now = 0;
+            splash->Show();
+            now = c.shownBefore - 10;
+        }
         int looks = 0;
         splash->MainWindowPainted = [&] {
             return c.paintedAfterLooks >= 0 && looks++ >= c.paintedAfterLooks;
@@ -281,11 +291,12 @@ TEST_F(ShellTest, TheSplashStartsTheGraphicsOnceTheWindowHasPaintedAndStaysASeco
 }
 
 TEST_F(ShellTest, AWindowClosedWhileTheSplashWaitsAsksNothingAndStartsNoLoop) {
-    CreateMainWindow();
-    // Every look at the clock is 50 ms later, so the splash's second passes at once; the
-    // window closes in its first pass, after the graphics have started.
+    // Every look at the clock is 50 ms later, so the splash's second (from its showing in
+    // the window's creation) passes at once; the window closes in its first pass, after the
+    // graphics have started.
     uint32_t now = 0;
     vcl::SetTickCountSource([&] { return now += 50; });
+    CreateMainWindow();
     vcl::TTimer closer(nullptr);
     closer.SetInterval(1);
     closer.SetOnTimer([&](vcl::TObject*) {

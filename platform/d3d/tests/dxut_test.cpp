@@ -13,7 +13,8 @@ protected:
     DXUTTest() {
         InstallDirect3DBackend(
             {[this] { return new TNullDirect3D(config); },
-             [](HWND host) { return host ? static_cast<HWND>(static_cast<char*>(host) + 1) : host; }});
+             [](HWND host) { return host ? static_cast<HWND>(static_cast<char*>(host) + 1) : host; },
+             {}});
     }
     ~DXUTTest() override { InstallDirect3DBackend({}); }
 
