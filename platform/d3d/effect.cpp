@@ -1,6 +1,7 @@
 #include "effect.h"
 
 #include "effect_program.h"
+#include "os/log.h"
 
 #include <algorithm>
 #include <atomic>
@@ -67,17 +68,20 @@ void Replace(IDirect3DBaseTexture9*& slot, IDirect3DBaseTexture9* texture) {
 } // namespace
 
 TEffect::TEffect(TDeviceBase* device, TEffectDescription description, const std::string& defines)
-    : device_(device), description_(std::move(description)), parameters_(description_), defines_(defines),
-      values_(parameters_.Initial()), textures_(parameters_.Textures().size(), nullptr) {
+    : device_(device), description_(std::move(description)), parameters_(description_),
+      switches_(description_, parameters_), defines_(defines), values_(parameters_.Initial()),
+      textures_(parameters_.Textures().size(), nullptr) {
     device_->AddRef();
     for (const TEffectParameterDecl& decl : description_.Parameters)
         if (description_.Types[decl.Declared.Type].IsTexture())
             textureDefaults_.push_back(decl.Default);
     for (const TEffectTechniqueDecl& technique : description_.Techniques) {
         TTechnique& added = techniques_.emplace_back(TTechnique{&technique, {}});
-        for (const TEffectPassDecl& pass : technique.Passes)
-            added.Passes.push_back({&pass, std::make_shared<TEffectProgramSource>(MakeEffectProgram(
-                                               description_, parameters_, pass, defines_))});
+        for (const TEffectPassDecl& pass : technique.Passes) {
+            auto program = std::make_shared<const TEffectProgramSource>(MakeEffectProgram(
+                description_, parameters_, pass, defines_ + switches_.Defines(switches_.AllOn())));
+            added.Passes.push_back({&pass, program, {{switches_.AllOn(), program}}});
+        }
     }
     current_ = &techniques_.front();
 }
@@ -259,11 +263,28 @@ void TEffect::BindTextures() {
         device_->SetTexture(DWORD(slot), textures_[slot] ? textures_[slot] : DefaultTexture(slot));
 }
 
+const std::shared_ptr<const TEffectProgramSource>& TEffect::ProgramFor(const TPass& pass) {
+    const uint32_t combination = switches_.Evaluate(values_);
+    for (const auto& [built, program] : pass.Built)
+        if (built == combination)
+            return program;
+    auto program = std::make_shared<const TEffectProgramSource>(
+        MakeEffectProgram(description_, parameters_, *pass.Decl, defines_ + switches_.Defines(combination)));
+    std::string log;
+    if (FAILED(device_->PrepareEffectProgram(program, log))) {
+        // The program with every switch on draws the same, only slower.
+        os::Log("effect: technique " + current_->Decl->Name + ", pass " + pass.Decl->Name + " with " +
+                switches_.Off(combination) + " off refused, drawn with every switch on: " + log);
+        program = pass.Program;
+    }
+    return pass.Built.emplace_back(combination, std::move(program)).second;
+}
+
 void TEffect::HandToDevice() {
     auto state = std::make_shared<TEffectPassState>();
     state->Technique = current_->Decl->Name;
     state->Pass = pass_->Decl->Name;
-    state->Program = pass_->Program;
+    state->Program = ProgramFor(*pass_);
     state->Uniforms = parameters_.Uniforms();
     state->Values = values_;
     state->Serial = nextPassSerial++;

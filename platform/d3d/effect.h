@@ -5,6 +5,7 @@
 #include "d3dx_effect.h"
 #include "device_base.h"
 #include "effect_parameters.h"
+#include "effect_switches.h"
 
 #include <array>
 #include <memory>
@@ -54,7 +55,11 @@ public:
 private:
     struct TPass {
         const TEffectPassDecl* Decl;
+        // Every switch on: checked when the effect is made, and drawn with whenever the
+        // program of a combination is refused.
         std::shared_ptr<const TEffectProgramSource> Program;
+        // The programs of the combinations drawn with so far (Program's among them).
+        mutable std::vector<std::pair<uint32_t, std::shared_ptr<const TEffectProgramSource>>> Built;
     };
     struct TTechnique {
         const TEffectTechniqueDecl* Decl;
@@ -73,6 +78,8 @@ private:
     const TTechnique* Technique(D3DXHANDLE handle) const;
     IDirect3DBaseTexture9* DefaultTexture(size_t slot);
     void SetPassStates(const TPass& pass);
+    // The pass's program for the switches as the values set them, built on first use.
+    const std::shared_ptr<const TEffectProgramSource>& ProgramFor(const TPass& pass);
     void BindTextures();
     void HandToDevice();
     void Save(DWORD flags);
@@ -81,6 +88,7 @@ private:
     TDeviceBase* device_;
     const TEffectDescription description_; // the parameters below point into it
     const TEffectParameters parameters_;
+    const TEffectSwitches switches_;
     std::string defines_;
     std::vector<TTechnique> techniques_;
     std::vector<uint32_t> values_;

@@ -1,6 +1,7 @@
 #include "d3d/d3dx_effect.h"
 #include "gl_call_counter.h"
 #include "gl_fixture.h"
+#include "log_capture.h"
 #include "test_effect.h"
 
 #include <string>
@@ -183,6 +184,59 @@ TEST_F(EffectGLTest, CompilesEachProgramOncePerDeviceAndRefusesBadGLSL) {
     errors->Release();
     EXPECT_NE(message.find("technique Broken, pass P0: fragment stage"), std::string::npos) << message;
     EXPECT_NE(message.find("undeclared"), std::string::npos) << message;
+}
+
+TEST_F(EffectGLTest, ASwitchedOffPassIsDrawnWithItsOwnProgramOrWithEveryCodeWhenItsProgramIsRefused) {
+    // "plain" leaves its red out while "on" is false; "broken" fails to build only then.
+    const std::string text = R"(
+float4x4 worldViewProjectionMatrix = {1, 0, 0, 0,  0, 1, 0, 0,  0, 0, 1, 0,  0, 0, 0, 1};
+bool on = true;
+switch ON = on;
+technique plain { pass P {
+    vertex { void main() { gl_Position = worldViewProjectionMatrix * POSITION; } }
+    fragment { void main() { fragColor = ON != 0 && on ? vec4(1.0, 0.0, 0.0, 1.0) : vec4(0.0, 0.0, 1.0, 1.0); } }
+} }
+technique broken { pass P {
+    vertex { void main() { gl_Position = worldViewProjectionMatrix * POSITION; } }
+    fragment {
+        void main() {
+#if ON
+            fragColor = on ? vec4(1.0, 0.0, 0.0, 1.0) : vec4(0.0, 1.0, 0.0, 1.0);
+#else
+            fragColor = undeclared;
+#endif
+        }
+    }
+} }
+)";
+    effect->Release();
+    effect = nullptr;
+    ASSERT_EQ(D3DXCreateEffect(device, text.data(), UINT(text.size()), nullptr, nullptr, 0, nullptr, &effect,
+                               nullptr),
+              S_OK);
+    const size_t programs = device->EffectProgramCount();
+    DrawQuad("plain");
+    EXPECT_TRUE(SameColour(Pixel(32, 32), 0xFFFF0000));
+    effect->SetBool("on", FALSE);
+    DrawQuad("plain");
+    EXPECT_TRUE(SameColour(Pixel(32, 32), 0xFF0000FF));
+    EXPECT_EQ(device->EffectProgramCount(), programs + 1);
+
+    const TLogCapture log;
+    DrawQuad("broken");
+    EXPECT_TRUE(SameColour(Pixel(32, 32), 0xFF00FF00)); // every code, with its own test of "on"
+    EXPECT_NE(log.Text().find("technique broken, pass P with ON off refused"), std::string::npos)
+        << log.Text();
+    EXPECT_NE(log.Text().find("undeclared"), std::string::npos) << log.Text();
+    effect->SetBool("on", TRUE);
+    DrawQuad("plain");
+    DrawQuad("broken");
+    effect->SetBool("on", FALSE);
+    DrawQuad("plain");
+    DrawQuad("broken");
+    EXPECT_TRUE(SameColour(Pixel(32, 32), 0xFF00FF00));
+    EXPECT_EQ(device->EffectProgramCount(), programs + 1); // each combination built once
+    EXPECT_EQ(log.Text().find("refused"), log.Text().rfind("refused")) << log.Text();
 }
 
 } // namespace
