@@ -150,10 +150,14 @@ TEST_F(EffectGLTest, SendsUniformsOnlyWhenTheEffectHandsOverNewValues) {
     device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(XyzTexVertex));
     EXPECT_EQ(uniformCalls(counter), 0u);
     EXPECT_EQ(counter.Count("glUseProgram"), 0u);
+    // Of the new values, only those that changed and that the pass reads ("fade" is Blend's).
+    const D3DXVECTOR4 red(1, 0, 0, 1);
+    effect->SetVector("tint", &red);
     effect->SetFloat("fade", 0.25f);
     effect->CommitChanges();
     device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(XyzTexVertex));
-    EXPECT_GT(uniformCalls(counter), 0u);
+    EXPECT_EQ(uniformCalls(counter), 1u);
+    EXPECT_TRUE(SameColour(Pixel(32, 32), 0xFFFF0000));
     effect->EndPass();
     effect->End();
 }
