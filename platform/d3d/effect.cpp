@@ -78,9 +78,11 @@ TEffect::TEffect(TDeviceBase* device, TEffectDescription description, const std:
     for (const TEffectTechniqueDecl& technique : description_.Techniques) {
         TTechnique& added = techniques_.emplace_back(TTechnique{&technique, {}});
         for (const TEffectPassDecl& pass : technique.Passes) {
-            auto program = std::make_shared<const TEffectProgramSource>(MakeEffectProgram(
-                description_, parameters_, pass, defines_ + switches_.Defines(switches_.AllOn())));
-            added.Passes.push_back({&pass, program, {{switches_.AllOn(), program}}});
+            const uint32_t initial = switches_.Evaluate(values_);
+            added.Passes.push_back(
+                {&pass,
+                 {{initial, std::make_shared<const TEffectProgramSource>(MakeEffectProgram(
+                                description_, parameters_, pass, defines_ + switches_.Defines(initial)))}}});
         }
     }
     current_ = &techniques_.front();
@@ -107,7 +109,7 @@ HRESULT TEffect::Prepare(std::string& error) {
     for (const TTechnique& technique : techniques_)
         for (const TPass& pass : technique.Passes) {
             std::string log;
-            if (FAILED(device_->PrepareEffectProgram(pass.Program, log))) {
+            if (FAILED(device_->PrepareEffectProgram(pass.Built.front().second, log))) {
                 error = "technique " + technique.Decl->Name + ", pass " + pass.Decl->Name + ": " + log;
                 return D3DXERR_INVALIDDATA;
             }
@@ -263,21 +265,32 @@ void TEffect::BindTextures() {
         device_->SetTexture(DWORD(slot), textures_[slot] ? textures_[slot] : DefaultTexture(slot));
 }
 
-const std::shared_ptr<const TEffectProgramSource>& TEffect::ProgramFor(const TPass& pass) {
-    const uint32_t combination = switches_.Evaluate(values_);
+const std::shared_ptr<const TEffectProgramSource>* TEffect::Build(const TPass& pass, uint32_t combination) {
     for (const auto& [built, program] : pass.Built)
         if (built == combination)
-            return program;
+            return program ? &program : nullptr;
     auto program = std::make_shared<const TEffectProgramSource>(
         MakeEffectProgram(description_, parameters_, *pass.Decl, defines_ + switches_.Defines(combination)));
     std::string log;
     if (FAILED(device_->PrepareEffectProgram(program, log))) {
-        // The program with every switch on draws the same, only slower.
         os::Log("effect: technique " + current_->Decl->Name + ", pass " + pass.Decl->Name + " with " +
-                switches_.Off(combination) + " off refused, drawn with every switch on: " + log);
-        program = pass.Program;
+                (combination == switches_.AllOn() ? std::string("every switch on")
+                                                  : "switches " + switches_.Off(combination) + " off") +
+                " refused: " + log);
+        program = nullptr; // not tried again
     }
-    return pass.Built.emplace_back(combination, std::move(program)).second;
+    auto& added = pass.Built.emplace_back(combination, std::move(program)).second;
+    return added ? &added : nullptr;
+}
+
+std::shared_ptr<const TEffectProgramSource> TEffect::ProgramFor(const TPass& pass) {
+    if (const auto* program = Build(pass, switches_.Evaluate(values_)))
+        return *program;
+    // Every switch on draws the same, only slower; should even that be refused, there is no
+    // program and the device refuses the draw.
+    if (const auto* program = Build(pass, switches_.AllOn()))
+        return *program;
+    return nullptr;
 }
 
 void TEffect::HandToDevice() {

@@ -229,7 +229,7 @@ technique broken { pass P {
     const TLogCapture log;
     DrawQuad("broken");
     EXPECT_TRUE(SameColour(Pixel(32, 32), 0xFF00FF00)); // every code, with its own test of "on"
-    EXPECT_NE(log.Text().find("technique broken, pass P with ON off refused"), std::string::npos)
+    EXPECT_NE(log.Text().find("technique broken, pass P with switches ON off refused"), std::string::npos)
         << log.Text();
     EXPECT_NE(log.Text().find("undeclared"), std::string::npos) << log.Text();
     effect->SetBool("on", TRUE);
@@ -241,6 +241,46 @@ technique broken { pass P {
     EXPECT_TRUE(SameColour(Pixel(32, 32), 0xFF00FF00));
     EXPECT_EQ(device->EffectProgramCount(), programs + 1); // each combination built once
     EXPECT_EQ(log.Text().find("refused"), log.Text().rfind("refused")) << log.Text();
+}
+
+TEST_F(EffectGLTest, TheBuildOfTheInitialValuesIsCheckedWhenTheEffectIsMade) {
+    // Broken only while "on" is true: made, since "on" starts false; switched on, every build
+    // is refused and so is the draw, with the reason logged.
+    const std::string text = R"(
+bool on = false;
+switch ON = on;
+technique T { pass P {
+    vertex { void main() { gl_Position = POSITION; } }
+    fragment {
+        void main() {
+#if ON
+            fragColor = undeclared;
+#else
+            fragColor = vec4(0.0, 0.0, 1.0, 1.0);
+#endif
+        }
+    }
+} }
+)";
+    effect->Release();
+    effect = nullptr;
+    ASSERT_EQ(D3DXCreateEffect(device, text.data(), UINT(text.size()), nullptr, nullptr, 0, nullptr, &effect,
+                               nullptr),
+              S_OK);
+    DrawQuad("T");
+    EXPECT_TRUE(SameColour(Pixel(32, 32), 0xFF0000FF));
+
+    const TLogCapture log;
+    effect->SetBool("on", TRUE);
+    const XyzTexVertex quad[3] = {{-1, -1, 0.5f, 0, 0}, {-1, 1, 0.5f, 0, 0}, {1, -1, 0.5f, 0, 0}};
+    UINT passes = 0;
+    effect->Begin(&passes, 0);
+    effect->BeginPass(0);
+    EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, quad, sizeof(XyzTexVertex)), E_FAIL);
+    effect->EndPass();
+    effect->End();
+    EXPECT_NE(log.Text().find("technique T, pass P with every switch on refused"), std::string::npos)
+        << log.Text();
 }
 
 } // namespace
