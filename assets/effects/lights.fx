@@ -34,12 +34,29 @@ ProjectorLight gLight = {{0, 0, 0, 1}, {0.5, 0.5, 0.5, 1}, {0, 0, 0, 1}, {0, 0, 
 float4x4 gLightWVP = {0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 1};
 texture2D gTex = white;
 
+// The software renderer runs both sides of every branch, so what these values switch off is
+// left out of the programs instead: a light's cone while its outer cone is 0, the
+// projector's cone while its power is 0 and its highlight while its colour is black.
+switch SPOT0 = lights[0].spotOuterCone;
+switch SPOT1 = lights[1].spotOuterCone;
+switch SPOT2 = lights[2].spotOuterCone;
+switch PROJECTOR_CONE = gLight.spotPower;
+switch PROJECTOR_HIGHLIGHT = gLight.spec.rgb;
+
 glsl {
+    bool IsSpot(int light) {
+        return light == 0 ? SPOT0 != 0 : light == 1 ? SPOT1 != 0 : SPOT2 != 0;
+    }
+
+    Lit PointLightOf(int light, vec3 position, vec3 n, vec3 v) {
+        return PointLight(lights[light], IsSpot(light), position, n, v);
+    }
+
     Lit ProjectorLighting(vec3 position, vec4 projected, vec3 n, vec3 v) {
         vec3 axis = dot(gLight.dirW, gLight.dirW) > 0.0 ? normalize(gLight.dirW) : vec3(0.0, -1.0, 0.0);
         vec3 l = -axis;
         float strength = 1.0;
-        if (gLight.spotPower > 0.0) {
+        if (PROJECTOR_CONE != 0 && gLight.spotPower > 0.0) {
             l = normalize(gLight.posW - position);
             strength = pow(max(dot(-l, axis), 0.0), gLight.spotPower);
         }
@@ -52,19 +69,21 @@ glsl {
         Lit lit;
         lit.diffuse = strength * picture *
                       (gLight.ambient.rgb * material.ambient.rgb + nl * gLight.diffuse.rgb * material.diffuse.rgb);
-        lit.specular = strength * picture * Highlight(n, l, v, nl) * gLight.spec.rgb * material.specular.rgb;
+        lit.specular = vec3(0.0);
+        if (PROJECTOR_HIGHLIGHT != 0)
+            lit.specular = strength * picture * Highlight(n, l, v, nl) * gLight.spec.rgb * material.specular.rgb;
         return lit;
     }
 
     // One pass: the light, with the base light in the first pass and the projector's where
     // asked for; alpha from the material and the colour map.
-    vec4 Shade(Surface s, vec4 projected, bool mapped, bool first, Light light, bool withProjector) {
+    vec4 Shade(Surface s, vec4 projected, bool mapped, bool first, int light, bool withProjector) {
         vec4 texel = texture(colorMapTexture, s.uv);
         vec3 n = normalize(s.normal);
         if (mapped)
             n = MappedNormal(n, s.tangent, s.uv);
         vec3 v = normalize(cameraPos - s.position);
-        Lit lit = PointLight(light, s.position, n, v);
+        Lit lit = PointLightOf(light, s.position, n, v);
         if (withProjector) {
             Lit more = ProjectorLighting(s.position, projected, n, v);
             lit.diffuse += more.diffuse;
@@ -83,12 +102,12 @@ glsl {
         if (mapped)
             n = MappedNormal(n, s.tangent, s.uv);
         vec3 v = normalize(cameraPos - s.position);
-        Lit lit = PointLight(lights[0], s.position, n, v);
-        Lit more = PointLight(lights[1], s.position, n, v);
+        Lit lit = PointLightOf(0, s.position, n, v);
+        Lit more = PointLightOf(1, s.position, n, v);
         lit.diffuse += more.diffuse + BaseLight();
         lit.specular += more.specular;
         if (count > 2) {
-            more = PointLight(lights[2], s.position, n, v);
+            more = PointLightOf(2, s.position, n, v);
             lit.diffuse += more.diffuse;
             lit.specular += more.specular;
         }
@@ -106,7 +125,7 @@ technique PerPixelPointLighting {
         ALPHABLENDENABLE = FALSE;
         sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
         vertex { LIGHTS_VERTEX }
-        fragment { LIGHTS_FRAGMENT(false, true, lights[0], false) }
+        fragment { LIGHTS_FRAGMENT(false, true, 0, false) }
     }
 }
 
@@ -118,7 +137,7 @@ technique PerPixelPointLightingTrans {
         ZWRITEENABLE = FALSE;
         sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
         vertex { LIGHTS_VERTEX }
-        fragment { LIGHTS_FRAGMENT(false, true, lights[0], false) }
+        fragment { LIGHTS_FRAGMENT(false, true, 0, false) }
     }
 }
 
@@ -139,7 +158,7 @@ technique PerPixelPointLightingMultiPass2Trans {
         ZWRITEENABLE = FALSE;
         sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
         vertex { LIGHTS_VERTEX }
-        fragment { LIGHTS_FRAGMENT(false, true, lights[0], false) }
+        fragment { LIGHTS_FRAGMENT(false, true, 0, false) }
     }
     pass Light1 {
         ALPHABLENDENABLE = TRUE;
@@ -149,7 +168,7 @@ technique PerPixelPointLightingMultiPass2Trans {
         ZFUNC = LESSEQUAL;
         sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
         vertex { LIGHTS_VERTEX }
-        fragment { LIGHTS_FRAGMENT(false, false, lights[1], false) }
+        fragment { LIGHTS_FRAGMENT(false, false, 1, false) }
     }
 }
 
@@ -170,7 +189,7 @@ technique PerPixelPointLightingMultiPass3Trans {
         ZWRITEENABLE = FALSE;
         sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
         vertex { LIGHTS_VERTEX }
-        fragment { LIGHTS_FRAGMENT(false, true, lights[0], false) }
+        fragment { LIGHTS_FRAGMENT(false, true, 0, false) }
     }
     pass Light1 {
         ALPHABLENDENABLE = TRUE;
@@ -180,7 +199,7 @@ technique PerPixelPointLightingMultiPass3Trans {
         ZFUNC = LESSEQUAL;
         sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
         vertex { LIGHTS_VERTEX }
-        fragment { LIGHTS_FRAGMENT(false, false, lights[1], false) }
+        fragment { LIGHTS_FRAGMENT(false, false, 1, false) }
     }
     pass Light2 {
         ALPHABLENDENABLE = TRUE;
@@ -190,7 +209,7 @@ technique PerPixelPointLightingMultiPass3Trans {
         ZFUNC = LESSEQUAL;
         sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
         vertex { LIGHTS_VERTEX }
-        fragment { LIGHTS_FRAGMENT(false, false, lights[2], false) }
+        fragment { LIGHTS_FRAGMENT(false, false, 2, false) }
     }
 }
 
@@ -200,7 +219,7 @@ technique PerPixelPointLightingProjected {
         sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
         sampler gTex { MINFILTER = LINEAR; MAGFILTER = LINEAR; ADDRESSU = CLAMP; ADDRESSV = CLAMP; }
         vertex { LIGHTS_VERTEX }
-        fragment { LIGHTS_FRAGMENT(false, true, lights[0], true) }
+        fragment { LIGHTS_FRAGMENT(false, true, 0, true) }
     }
 }
 
@@ -213,7 +232,7 @@ technique PerPixelPointLightingProjectedTrans {
         sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
         sampler gTex { MINFILTER = LINEAR; MAGFILTER = LINEAR; ADDRESSU = CLAMP; ADDRESSV = CLAMP; }
         vertex { LIGHTS_VERTEX }
-        fragment { LIGHTS_FRAGMENT(false, true, lights[0], true) }
+        fragment { LIGHTS_FRAGMENT(false, true, 0, true) }
     }
 }
 
@@ -223,7 +242,7 @@ technique NormalMappingPointLighting {
         sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
         sampler normalMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
         vertex { LIGHTS_VERTEX }
-        fragment { LIGHTS_FRAGMENT(true, true, lights[0], false) }
+        fragment { LIGHTS_FRAGMENT(true, true, 0, false) }
     }
 }
 
@@ -236,7 +255,7 @@ technique NormalMappingPointLightingTrans {
         sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
         sampler normalMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
         vertex { LIGHTS_VERTEX }
-        fragment { LIGHTS_FRAGMENT(true, true, lights[0], false) }
+        fragment { LIGHTS_FRAGMENT(true, true, 0, false) }
     }
 }
 
@@ -259,7 +278,7 @@ technique NormalMappingPointLightingMultiPass2Trans {
         sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
         sampler normalMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
         vertex { LIGHTS_VERTEX }
-        fragment { LIGHTS_FRAGMENT(true, true, lights[0], false) }
+        fragment { LIGHTS_FRAGMENT(true, true, 0, false) }
     }
     pass Light1 {
         ALPHABLENDENABLE = TRUE;
@@ -270,7 +289,7 @@ technique NormalMappingPointLightingMultiPass2Trans {
         sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
         sampler normalMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
         vertex { LIGHTS_VERTEX }
-        fragment { LIGHTS_FRAGMENT(true, false, lights[1], false) }
+        fragment { LIGHTS_FRAGMENT(true, false, 1, false) }
     }
 }
 
@@ -293,7 +312,7 @@ technique NormalMappingPointLightingMultiPass3Trans {
         sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
         sampler normalMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
         vertex { LIGHTS_VERTEX }
-        fragment { LIGHTS_FRAGMENT(true, true, lights[0], false) }
+        fragment { LIGHTS_FRAGMENT(true, true, 0, false) }
     }
     pass Light1 {
         ALPHABLENDENABLE = TRUE;
@@ -304,7 +323,7 @@ technique NormalMappingPointLightingMultiPass3Trans {
         sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
         sampler normalMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
         vertex { LIGHTS_VERTEX }
-        fragment { LIGHTS_FRAGMENT(true, false, lights[1], false) }
+        fragment { LIGHTS_FRAGMENT(true, false, 1, false) }
     }
     pass Light2 {
         ALPHABLENDENABLE = TRUE;
@@ -315,7 +334,7 @@ technique NormalMappingPointLightingMultiPass3Trans {
         sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
         sampler normalMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
         vertex { LIGHTS_VERTEX }
-        fragment { LIGHTS_FRAGMENT(true, false, lights[2], false) }
+        fragment { LIGHTS_FRAGMENT(true, false, 2, false) }
     }
 }
 
@@ -326,7 +345,7 @@ technique NormalMappingPointLightingProjected {
         sampler normalMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
         sampler gTex { MINFILTER = LINEAR; MAGFILTER = LINEAR; ADDRESSU = CLAMP; ADDRESSV = CLAMP; }
         vertex { LIGHTS_VERTEX }
-        fragment { LIGHTS_FRAGMENT(true, true, lights[0], true) }
+        fragment { LIGHTS_FRAGMENT(true, true, 0, true) }
     }
 }
 
@@ -340,6 +359,6 @@ technique NormalMappingPointLightingProjectedTrans {
         sampler normalMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
         sampler gTex { MINFILTER = LINEAR; MAGFILTER = LINEAR; ADDRESSU = CLAMP; ADDRESSV = CLAMP; }
         vertex { LIGHTS_VERTEX }
-        fragment { LIGHTS_FRAGMENT(true, true, lights[0], true) }
+        fragment { LIGHTS_FRAGMENT(true, true, 0, true) }
     }
 }

@@ -95,11 +95,14 @@ glsl {
         return pow(max(dot(n, normalize(l + v)), 0.0), material.shininess);
     }
 
-    // n and v (towards the eye) are unit vectors.
-    Lit PointLight(Light light, vec3 position, vec3 n, vec3 v) {
+    // n and v (towards the eye) are unit vectors; spot false leaves the cone out (a light
+    // whose outer cone is 0 has none).
+    Lit PointLight(Light light, bool spot, vec3 position, vec3 n, vec3 v) {
         vec3 toLight = light.pos - position;
         vec3 l = toLight * inversesqrt(max(dot(toLight, toLight), 1e-12));
-        float strength = Falloff(light, toLight) * Spot(light, l);
+        float strength = Falloff(light, toLight);
+        if (spot)
+            strength *= Spot(light, l);
         float nl = max(dot(n, l), 0.0);
         Lit lit;
         lit.diffuse = strength * (0.5 * light.ambient.rgb * material.ambient.rgb +

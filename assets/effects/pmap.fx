@@ -8,6 +8,8 @@
 // The engine's light slot 0, when it sets one.
 Light light = {{0, 0, 1}, {0, 0, 0}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, 0, 0, 0};
 float2 scaleBias = {0.05, -0.05};
+// The software renderer runs both sides of every branch: without a cone the program leaves it out.
+switch SPOT = light.spotOuterCone;
 texture2D heightMapTexture = white;
 
 glsl {
@@ -19,7 +21,7 @@ glsl {
         float height = texture(heightMapTexture, s.uv).r;
         vec2 uv = s.uv + (height * scaleBias.x + scaleBias.y) * vec2(dot(v, t), dot(v, b));
         vec4 texel = texture(colorMapTexture, uv);
-        Lit lit = PointLight(light, s.position, MappedNormal(n, s.tangent, uv), v);
+        Lit lit = PointLight(light, SPOT != 0, s.position, MappedNormal(n, s.tangent, uv), v);
         return vec4((lit.diffuse + BaseLight()) * texel.rgb + lit.specular, material.diffuse.a * texel.a);
     }
 

@@ -1,6 +1,7 @@
 #include "effect.h"
 
 #include "effect_program.h"
+#include "os/log.h"
 
 #include <algorithm>
 #include <atomic>
@@ -67,17 +68,22 @@ void Replace(IDirect3DBaseTexture9*& slot, IDirect3DBaseTexture9* texture) {
 } // namespace
 
 TEffect::TEffect(TDeviceBase* device, TEffectDescription description, const std::string& defines)
-    : device_(device), description_(std::move(description)), parameters_(description_), defines_(defines),
-      values_(parameters_.Initial()), textures_(parameters_.Textures().size(), nullptr) {
+    : device_(device), description_(std::move(description)), parameters_(description_),
+      switches_(description_, parameters_), defines_(defines), values_(parameters_.Initial()),
+      textures_(parameters_.Textures().size(), nullptr) {
     device_->AddRef();
     for (const TEffectParameterDecl& decl : description_.Parameters)
         if (description_.Types[decl.Declared.Type].IsTexture())
             textureDefaults_.push_back(decl.Default);
     for (const TEffectTechniqueDecl& technique : description_.Techniques) {
         TTechnique& added = techniques_.emplace_back(TTechnique{&technique, {}});
-        for (const TEffectPassDecl& pass : technique.Passes)
-            added.Passes.push_back({&pass, std::make_shared<TEffectProgramSource>(MakeEffectProgram(
-                                               description_, parameters_, pass, defines_))});
+        for (const TEffectPassDecl& pass : technique.Passes) {
+            const uint32_t initial = switches_.Evaluate(values_);
+            added.Passes.push_back(
+                {&pass,
+                 {{initial, std::make_shared<const TEffectProgramSource>(MakeEffectProgram(
+                                description_, parameters_, pass, defines_ + switches_.Defines(initial)))}}});
+        }
     }
     current_ = &techniques_.front();
 }
@@ -103,7 +109,7 @@ HRESULT TEffect::Prepare(std::string& error) {
     for (const TTechnique& technique : techniques_)
         for (const TPass& pass : technique.Passes) {
             std::string log;
-            if (FAILED(device_->PrepareEffectProgram(pass.Program, log))) {
+            if (FAILED(device_->PrepareEffectProgram(pass.Built.front().second, log))) {
                 error = "technique " + technique.Decl->Name + ", pass " + pass.Decl->Name + ": " + log;
                 return D3DXERR_INVALIDDATA;
             }
@@ -259,11 +265,39 @@ void TEffect::BindTextures() {
         device_->SetTexture(DWORD(slot), textures_[slot] ? textures_[slot] : DefaultTexture(slot));
 }
 
+const std::shared_ptr<const TEffectProgramSource>* TEffect::Build(const TPass& pass, uint32_t combination) {
+    for (const auto& [built, program] : pass.Built)
+        if (built == combination)
+            return program ? &program : nullptr;
+    auto program = std::make_shared<const TEffectProgramSource>(
+        MakeEffectProgram(description_, parameters_, *pass.Decl, defines_ + switches_.Defines(combination)));
+    std::string log;
+    if (FAILED(device_->PrepareEffectProgram(program, log))) {
+        os::Log("effect: technique " + current_->Decl->Name + ", pass " + pass.Decl->Name + " with " +
+                (combination == switches_.AllOn() ? std::string("every switch on")
+                                                  : "switches " + switches_.Off(combination) + " off") +
+                " refused: " + log);
+        program = nullptr; // not tried again
+    }
+    auto& added = pass.Built.emplace_back(combination, std::move(program)).second;
+    return added ? &added : nullptr;
+}
+
+std::shared_ptr<const TEffectProgramSource> TEffect::ProgramFor(const TPass& pass) {
+    if (const auto* program = Build(pass, switches_.Evaluate(values_)))
+        return *program;
+    // Every switch on draws the same, only slower; should even that be refused, there is no
+    // program and the device refuses the draw.
+    if (const auto* program = Build(pass, switches_.AllOn()))
+        return *program;
+    return nullptr;
+}
+
 void TEffect::HandToDevice() {
     auto state = std::make_shared<TEffectPassState>();
     state->Technique = current_->Decl->Name;
     state->Pass = pass_->Decl->Name;
-    state->Program = pass_->Program;
+    state->Program = ProgramFor(*pass_);
     state->Uniforms = parameters_.Uniforms();
     state->Values = values_;
     state->Serial = nextPassSerial++;

@@ -5,6 +5,7 @@
 #include "d3dx_effect.h"
 #include "device_base.h"
 #include "effect_parameters.h"
+#include "effect_switches.h"
 
 #include <array>
 #include <memory>
@@ -54,7 +55,10 @@ public:
 private:
     struct TPass {
         const TEffectPassDecl* Decl;
-        std::shared_ptr<const TEffectProgramSource> Program;
+        // The programs of the combinations of switches drawn with so far: first the one of the
+        // file's initial values, checked when the effect is made (the engine's values mostly
+        // keep it, so the first frame builds nothing more).
+        mutable std::vector<std::pair<uint32_t, std::shared_ptr<const TEffectProgramSource>>> Built;
     };
     struct TTechnique {
         const TEffectTechniqueDecl* Decl;
@@ -73,6 +77,11 @@ private:
     const TTechnique* Technique(D3DXHANDLE handle) const;
     IDirect3DBaseTexture9* DefaultTexture(size_t slot);
     void SetPassStates(const TPass& pass);
+    // The pass's program for the switches as the values set them, built on first use; where
+    // the driver refuses it, the one with every switch on; nullptr when both are refused.
+    std::shared_ptr<const TEffectProgramSource> ProgramFor(const TPass& pass);
+    // The pass's program of the combination, built on first use; nullptr when refused.
+    const std::shared_ptr<const TEffectProgramSource>* Build(const TPass& pass, uint32_t combination);
     void BindTextures();
     void HandToDevice();
     void Save(DWORD flags);
@@ -81,6 +90,7 @@ private:
     TDeviceBase* device_;
     const TEffectDescription description_; // the parameters below point into it
     const TEffectParameters parameters_;
+    const TEffectSwitches switches_;
     std::string defines_;
     std::vector<TTechnique> techniques_;
     std::vector<uint32_t> values_;

@@ -64,6 +64,17 @@ struct TEffectPassDecl {
     std::vector<TEffectSamplerState> SamplerStates;
 };
 
+// A switch turns code off while a value is zero: "switch NAME = path;" defines NAME to 1
+// while any chosen component of the parameter at path is nonzero, else to 0, and each pass
+// is built apart for every combination of its effect's switches that is drawn with.
+struct TEffectSwitch {
+    std::string Name;
+    std::vector<std::string> Path; // "lights", "0", "spotOuterCone": a parameter, then members or elements
+    uint8_t Components = 0;        // chosen components, a bit each; 0: all of them
+    UINT Line = 0;
+};
+constexpr size_t kMaxEffectSwitches = 8;
+
 struct TEffectTechniqueDecl {
     std::string Name;
     std::vector<TEffectPassDecl> Passes;
@@ -73,6 +84,7 @@ struct TEffectDescription {
     std::vector<TEffectType> Types; // the built-in types first, then the file's structs
     std::vector<TEffectParameterDecl> Parameters;
     std::vector<TEffectCode> SharedCode;
+    std::vector<TEffectSwitch> Switches;
     std::vector<TEffectTechniqueDecl> Techniques;
 };
 

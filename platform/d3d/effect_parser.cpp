@@ -1,6 +1,7 @@
 #include "effect_description.h"
 #include "effect_states.h"
 
+#include <algorithm>
 #include <bit>
 #include <cctype>
 #include <charconv>
@@ -188,6 +189,8 @@ private:
             return in_.Code(effect_.SharedCode.emplace_back());
         if (word == "technique")
             return Technique();
+        if (word == "switch")
+            return Switch();
         return Parameter(word);
     }
 
@@ -197,11 +200,17 @@ private:
                 return i;
         return std::nullopt;
     }
-    bool Taken(std::string_view name) const {
+    const TEffectParameterDecl* FindParameter(std::string_view name) const {
         for (const TEffectParameterDecl& p : effect_.Parameters)
             if (p.Declared.Name == name)
+                return &p;
+        return nullptr;
+    }
+    bool Taken(std::string_view name) const {
+        for (const TEffectSwitch& s : effect_.Switches)
+            if (s.Name == name)
                 return true;
-        return FindType(name).has_value();
+        return FindParameter(name) || FindType(name).has_value();
     }
 
     // type name [N]
@@ -301,6 +310,76 @@ private:
             }
         }
         effect_.Parameters.push_back(std::move(parameter));
+        return in_.Expect(';');
+    }
+
+    // Components named like "rgb" or "xw" of a float vector, as bits; false when they are none.
+    static bool Swizzle(std::string_view letters, const TEffectType& type, uint8_t& components) {
+        if (type.Scalar != TEffectScalar::Float || type.Components > 4)
+            return false;
+        for (std::string_view set : {"xyzw", "rgba"}) {
+            const std::string_view allowed = set.substr(0, type.Components);
+            if (letters.find_first_not_of(allowed) != std::string_view::npos)
+                continue;
+            components = 0;
+            for (char letter : letters)
+                components |= uint8_t(1u << allowed.find(letter));
+            return true;
+        }
+        return false;
+    }
+
+    // switch NAME = parameter, then .member, [element] and a last .components as needed;
+    bool Switch() {
+        TEffectSwitch entry;
+        entry.Line = in_.Line();
+        if (!in_.Name(entry.Name))
+            return false;
+        if (Taken(entry.Name))
+            return in_.Fail("'" + entry.Name + "' is declared twice");
+        if (effect_.Switches.size() == kMaxEffectSwitches)
+            return in_.Fail("an effect has at most " + std::to_string(kMaxEffectSwitches) + " switches");
+        std::string name;
+        if (!in_.Expect('=') || !in_.Name(name))
+            return false;
+        const TEffectParameterDecl* parameter = FindParameter(name);
+        if (!parameter)
+            return in_.Fail("'" + name + "' is no parameter");
+        TEffectMember value = parameter->Declared;
+        entry.Path.push_back(name);
+        while (!in_.Peek(';')) {
+            if (in_.Take('[')) {
+                DWORD index = 0;
+                if (!value.Elements)
+                    return in_.Fail("'" + entry.Path.back() + "' is no array");
+                if (!in_.Whole(index) || !in_.Expect(']'))
+                    return false;
+                if (index >= value.Elements)
+                    return in_.Fail("'" + entry.Path.back() + "' has no element " + std::to_string(index));
+                value.Elements = 0;
+                entry.Path.push_back(std::to_string(index));
+                continue;
+            }
+            if (!in_.Expect('.') || !in_.Name(name))
+                return false;
+            if (value.Elements)
+                return in_.Fail("'" + entry.Path.back() + "' needs an element");
+            const TEffectType& type = effect_.Types[value.Type];
+            const auto member = std::find_if(type.Members.begin(), type.Members.end(),
+                                             [&name](const TEffectMember& m) { return m.Name == name; });
+            if (member != type.Members.end()) {
+                value = *member;
+                entry.Path.push_back(name);
+                continue;
+            }
+            if (!Swizzle(name, type, entry.Components))
+                return in_.Fail("'" + name + "' is no member or components of '" + entry.Path.back() + "'");
+            break;
+        }
+        const TEffectType& type = effect_.Types[value.Type];
+        if (value.Elements || type.Scalar == TEffectScalar::Struct || type.IsTexture())
+            return in_.Fail("switch '" + entry.Name + "' must read a number, a vector or a matrix");
+        effect_.Switches.push_back(std::move(entry));
         return in_.Expect(';');
     }
 

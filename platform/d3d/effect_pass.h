@@ -27,7 +27,7 @@ struct TEffectUniform {
 
 struct TEffectPassState {
     std::string Technique, Pass;
-    std::shared_ptr<const TEffectProgramSource> Program;
+    std::shared_ptr<const TEffectProgramSource> Program; // null when the driver refused every build
     std::shared_ptr<const std::vector<TEffectUniform>> Uniforms;
     // Floats as their bits, ints and bools as ints, textures as their sampler unit.
     std::vector<uint32_t> Values;

@@ -230,7 +230,9 @@ HRESULT TGLDevice::PrepareEffectProgram(const std::shared_ptr<const TEffectProgr
 
 bool TGLDevice::UseEffectProgram() {
     const TEffectPassState& pass = *EffectPass();
-    std::string error; // cannot happen: the effect prepared its programs when it was made
+    if (!pass.Program)
+        return false;  // every build of the pass was refused, as the effect logged
+    std::string error; // cannot happen: the effect prepared its programs before handing them over
     TGLEffectProgram* program = effectPrograms_.Get(pass.Program, error);
     if (!program)
         return false;

@@ -2,6 +2,7 @@
 
 #include "gl_program.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace d3d {
@@ -20,13 +21,18 @@ void TGLEffectProgram::Send(const TEffectPassState& pass) {
         locations_.clear();
         for (const TEffectUniform& uniform : *located_)
             locations_.push_back(glGetUniformLocation(program_, uniform.Name.c_str()));
+        sent_.clear(); // nothing known to be held for this layout
     }
+    const bool known = sent_.size() == pass.Values.size();
     for (size_t i = 0; i < located_->size(); ++i) {
         const GLint location = locations_[i];
         if (location < 0)
             continue; // not read by this pass
         const TEffectUniform& uniform = (*located_)[i];
         const uint32_t* words = pass.Values.data() + uniform.Offset;
+        const size_t count = uniform.Scalar == TEffectScalar::Float ? uniform.Components : 1;
+        if (known && std::equal(words, words + count, sent_.data() + uniform.Offset))
+            continue;
         if (uniform.Scalar != TEffectScalar::Float) {
             glUniform1i(location, GLint(words[0]));
             continue;
@@ -50,6 +56,7 @@ void TGLEffectProgram::Send(const TEffectPassState& pass) {
             break;
         }
     }
+    sent_ = pass.Values;
 }
 
 TGLEffectProgram* TGLEffectPrograms::Get(const std::shared_ptr<const TEffectProgramSource>& source,

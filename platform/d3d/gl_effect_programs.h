@@ -22,7 +22,9 @@ public:
     TGLEffectProgram& operator=(const TGLEffectProgram&) = delete;
 
     GLuint Name() const { return program_; }
-    // Sends the pass's uniform values unless the program holds them already.
+    // Sends the pass's uniform values the program does not hold already: a new pass state
+    // usually changes a matrix or two of the effect's many values, and each call costs the
+    // driver a validation.
     void Send(const TEffectPassState& pass);
 
 private:
@@ -30,6 +32,7 @@ private:
     const std::vector<TEffectUniform>* located_ = nullptr; // the uniforms the locations are for
     std::shared_ptr<const std::vector<TEffectUniform>> locatedKeep_;
     std::vector<GLint> locations_;
+    std::vector<uint32_t> sent_; // the values as last sent, for the located uniforms
     uint64_t sentSerial_ = 0;
 };
 

@@ -186,6 +186,58 @@ TEST_F(EffectFilesTest, MultiPassTechniquesAddTheirLightsWhereTheyReach) {
     }
 }
 
+TEST_F(EffectFilesTest, SpotLightsLightOnlyInsideTheirCone) {
+    struct Row {
+        int type;
+        const char* technique;
+        int light; // element of "lights"; -1: "light"
+    };
+    for (const Row& row : {Row{2, "PerPixelPointLighting", 0}, Row{2, "PerPixelPointLightingMultiPass2", 1},
+                           Row{3, "NormalMappingPointLightingMultiPass3", 2},
+                           Row{3, "NormalMappingPointLightingMultiPass2Trans", 1},
+                           Row{4, "ParallaxNormalMappingPointLighting", -1}}) {
+        SCOPED_TRACE(row.technique);
+        ID3DXEffect* effect = Effect(row.type, row.technique);
+        const D3DXHANDLE light = row.light < 0 ? effect->GetParameterByName(nullptr, "light")
+                                               : effect->GetParameterElement("lights", UINT(row.light));
+        const D3DXVECTOR3 position(0, 0, -3), along(0, 0, 1);
+        const D3DXVECTOR4 white(1, 1, 1, 1);
+        effect->SetValue(effect->GetParameterByName(light, "pos"), &position, 12);
+        effect->SetValue(effect->GetParameterByName(light, "dir"), &along, 12);
+        effect->SetValue(effect->GetParameterByName(light, "diffuse"), &white, 16);
+        effect->SetFloat(effect->GetParameterByName(light, "radius"), 10);
+        const Image round = Sphere(effect, row.technique);
+        // A narrow cone at the middle of the sphere.
+        effect->SetFloat(effect->GetParameterByName(light, "spotOuterCone"), 0.3f);
+        effect->SetFloat(effect->GetParameterByName(light, "spotInnerCone"), 0.2f);
+        const Image spot = Sphere(effect, row.technique);
+        EXPECT_NEAR(Brightness(spot, Middle, Middle), Brightness(round, Middle, Middle), Same);
+        EXPECT_LT(Brightness(spot, Left, Middle), Brightness(round, Left, Middle) - 60);
+        // Back to no cone at all.
+        effect->SetFloat(effect->GetParameterByName(light, "spotOuterCone"), 0);
+        const Image again = Sphere(effect, row.technique);
+        EXPECT_NEAR(Brightness(again, Left, Middle), Brightness(round, Left, Middle), Same);
+    }
+}
+
+TEST_F(EffectFilesTest, AProjectorsConeNarrowsItsLightAndItsHighlightColourShines) {
+    ID3DXEffect* effect = Effect(2, "PerPixelPointLightingProjected");
+    const D3DXVECTOR3 position(0, 0, -3), along(0, 0, 1);
+    effect->SetValue("gLight.posW", &position, 12);
+    effect->SetValue("gLight.dirW", &along, 12);
+    const Image wide = Sphere(effect, "PerPixelPointLightingProjected");
+    effect->SetFloat("gLight.spotPower", 400);
+    const Image narrow = Sphere(effect, "PerPixelPointLightingProjected");
+    EXPECT_NEAR(Brightness(narrow, Middle, Middle), Brightness(wide, Middle, Middle), Same);
+    EXPECT_LT(Brightness(narrow, Left, Middle), Brightness(wide, Left, Middle) - 60);
+
+    effect->SetFloat("gLight.spotPower", 0);
+    const D3DXVECTOR4 white(1, 1, 1, 1);
+    effect->SetValue("gLight.spec", &white, 16);
+    const Image shiny = Sphere(effect, "PerPixelPointLightingProjected");
+    EXPECT_GT(Brightness(shiny, Middle, Middle), Brightness(wide, Middle, Middle) + 60);
+}
+
 TEST_F(EffectFilesTest, ProjectedTechniquesLightFromAboveWithoutAProjector) {
     for (const auto& [type, technique] :
          {std::pair{2, "PerPixelPointLightingProjected"}, {3, "NormalMappingPointLightingProjected"}}) {

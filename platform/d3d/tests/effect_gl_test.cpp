@@ -1,6 +1,7 @@
 #include "d3d/d3dx_effect.h"
 #include "gl_call_counter.h"
 #include "gl_fixture.h"
+#include "log_capture.h"
 #include "test_effect.h"
 
 #include <string>
@@ -149,10 +150,14 @@ TEST_F(EffectGLTest, SendsUniformsOnlyWhenTheEffectHandsOverNewValues) {
     device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(XyzTexVertex));
     EXPECT_EQ(uniformCalls(counter), 0u);
     EXPECT_EQ(counter.Count("glUseProgram"), 0u);
+    // Of the new values, only those that changed and that the pass reads ("fade" is Blend's).
+    const D3DXVECTOR4 red(1, 0, 0, 1);
+    effect->SetVector("tint", &red);
     effect->SetFloat("fade", 0.25f);
     effect->CommitChanges();
     device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(XyzTexVertex));
-    EXPECT_GT(uniformCalls(counter), 0u);
+    EXPECT_EQ(uniformCalls(counter), 1u);
+    EXPECT_TRUE(SameColour(Pixel(32, 32), 0xFFFF0000));
     effect->EndPass();
     effect->End();
 }
@@ -183,6 +188,99 @@ TEST_F(EffectGLTest, CompilesEachProgramOncePerDeviceAndRefusesBadGLSL) {
     errors->Release();
     EXPECT_NE(message.find("technique Broken, pass P0: fragment stage"), std::string::npos) << message;
     EXPECT_NE(message.find("undeclared"), std::string::npos) << message;
+}
+
+TEST_F(EffectGLTest, ASwitchedOffPassIsDrawnWithItsOwnProgramOrWithEveryCodeWhenItsProgramIsRefused) {
+    // "plain" leaves its red out while "on" is false; "broken" fails to build only then.
+    const std::string text = R"(
+float4x4 worldViewProjectionMatrix = {1, 0, 0, 0,  0, 1, 0, 0,  0, 0, 1, 0,  0, 0, 0, 1};
+bool on = true;
+switch ON = on;
+technique plain { pass P {
+    vertex { void main() { gl_Position = worldViewProjectionMatrix * POSITION; } }
+    fragment { void main() { fragColor = ON != 0 && on ? vec4(1.0, 0.0, 0.0, 1.0) : vec4(0.0, 0.0, 1.0, 1.0); } }
+} }
+technique broken { pass P {
+    vertex { void main() { gl_Position = worldViewProjectionMatrix * POSITION; } }
+    fragment {
+        void main() {
+#if ON
+            fragColor = on ? vec4(1.0, 0.0, 0.0, 1.0) : vec4(0.0, 1.0, 0.0, 1.0);
+#else
+            fragColor = undeclared;
+#endif
+        }
+    }
+} }
+)";
+    effect->Release();
+    effect = nullptr;
+    ASSERT_EQ(D3DXCreateEffect(device, text.data(), UINT(text.size()), nullptr, nullptr, 0, nullptr, &effect,
+                               nullptr),
+              S_OK);
+    const size_t programs = device->EffectProgramCount();
+    DrawQuad("plain");
+    EXPECT_TRUE(SameColour(Pixel(32, 32), 0xFFFF0000));
+    effect->SetBool("on", FALSE);
+    DrawQuad("plain");
+    EXPECT_TRUE(SameColour(Pixel(32, 32), 0xFF0000FF));
+    EXPECT_EQ(device->EffectProgramCount(), programs + 1);
+
+    const TLogCapture log;
+    DrawQuad("broken");
+    EXPECT_TRUE(SameColour(Pixel(32, 32), 0xFF00FF00)); // every code, with its own test of "on"
+    EXPECT_NE(log.Text().find("technique broken, pass P with switches ON off refused"), std::string::npos)
+        << log.Text();
+    EXPECT_NE(log.Text().find("undeclared"), std::string::npos) << log.Text();
+    effect->SetBool("on", TRUE);
+    DrawQuad("plain");
+    DrawQuad("broken");
+    effect->SetBool("on", FALSE);
+    DrawQuad("plain");
+    DrawQuad("broken");
+    EXPECT_TRUE(SameColour(Pixel(32, 32), 0xFF00FF00));
+    EXPECT_EQ(device->EffectProgramCount(), programs + 1); // each combination built once
+    EXPECT_EQ(log.Text().find("refused"), log.Text().rfind("refused")) << log.Text();
+}
+
+TEST_F(EffectGLTest, TheBuildOfTheInitialValuesIsCheckedWhenTheEffectIsMade) {
+    // Broken only while "on" is true: made, since "on" starts false; switched on, every build
+    // is refused and so is the draw, with the reason logged.
+    const std::string text = R"(
+bool on = false;
+switch ON = on;
+technique T { pass P {
+    vertex { void main() { gl_Position = POSITION; } }
+    fragment {
+        void main() {
+#if ON
+            fragColor = undeclared;
+#else
+            fragColor = vec4(0.0, 0.0, 1.0, 1.0);
+#endif
+        }
+    }
+} }
+)";
+    effect->Release();
+    effect = nullptr;
+    ASSERT_EQ(D3DXCreateEffect(device, text.data(), UINT(text.size()), nullptr, nullptr, 0, nullptr, &effect,
+                               nullptr),
+              S_OK);
+    DrawQuad("T");
+    EXPECT_TRUE(SameColour(Pixel(32, 32), 0xFF0000FF));
+
+    const TLogCapture log;
+    effect->SetBool("on", TRUE);
+    const XyzTexVertex quad[3] = {{-1, -1, 0.5f, 0, 0}, {-1, 1, 0.5f, 0, 0}, {1, -1, 0.5f, 0, 0}};
+    UINT passes = 0;
+    effect->Begin(&passes, 0);
+    effect->BeginPass(0);
+    EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, quad, sizeof(XyzTexVertex)), E_FAIL);
+    effect->EndPass();
+    effect->End();
+    EXPECT_NE(log.Text().find("technique T, pass P with every switch on refused"), std::string::npos)
+        << log.Text();
 }
 
 } // namespace

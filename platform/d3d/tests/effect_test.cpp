@@ -4,6 +4,7 @@
 #include "test_effect.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace d3d {
@@ -284,10 +285,83 @@ TEST_F(EffectTest, RefusesMalformedFilesNamingTheLine) {
         {"technique T { pass P { vertex { void main() {", "without its closing '}'"},
         {"technique T { }", "technique 'T' has no pass"},
         {technique + technique, "technique 'T' is declared twice"},
+        {"float a;\nswitch S = b;\n" + technique, "(memory)(2): 'b' is no parameter"},
+        {"float a;\nswitch S = a[0];\n" + technique, "(memory)(2): 'a' is no array"},
+        {"float a[2];\nswitch S = a[2];\n" + technique, "'a' has no element 2"},
+        {"float a[2];\nswitch S = a;\n" + technique, "switch 'S' must read a number"},
+        {"struct L { float r; };\nL l[2];\nswitch S = l.r;\n" + technique, "'l' needs an element"},
+        {"struct L { float r; };\nL l;\nswitch S = l;\n" + technique, "switch 'S' must read a number"},
+        {"float2 a;\nswitch S = a.z;\n" + technique, "'z' is no member or components of 'a'"},
+        {"float4 a;\nswitch S = a.rgbx;\n" + technique, "'rgbx' is no member or components"},
+        {"texture2D t;\nswitch S = t;\n" + technique, "switch 'S' must read a number"},
+        {"float a;\nswitch a = a;\n" + technique, "'a' is declared twice"},
+        {"float a;\nswitch S = a;\nswitch S = a;\n" + technique, "(memory)(3): 'S' is declared twice"},
+        {"float a;\nswitch A = a; switch B = a; switch C = a; switch D = a; switch E = a; switch F = a;\n"
+         "switch G = a; switch H = a; switch I = a;\n" +
+             technique,
+         "(memory)(3): an effect has at most 8 switches"},
     };
     for (const Case& c : cases)
         EXPECT_NE(Refusal(c.text).find(c.message), std::string::npos) << c.text << "\n=> " << Refusal(c.text);
     EXPECT_EQ(Refusal(technique), "");
+}
+
+TEST_F(EffectTest, SwitchesBuildEachPassForTheValuesItIsDrawnWith) {
+    const std::string text = R"(
+struct Light { float cone; float4 colour; };
+Light lights[2];
+bool on;
+switch CONE = lights[1].cone;
+switch COLOURED = lights[0].colour.rgb;
+switch ON = on;
+technique T { pass P {
+    vertex { void main() { gl_Position = POSITION; } }
+    fragment { void main() { fragColor = vec4(CONE, COLOURED, ON, 1.0); } }
+} }
+)";
+    ID3DXEffect* switched = nullptr;
+    ASSERT_EQ(D3DXCreateEffect(device, text.data(), UINT(text.size()), nullptr, nullptr, 0, nullptr,
+                               &switched, nullptr),
+              S_OK);
+    const D3DXHANDLE cone = switched->GetParameterByName(switched->GetParameterElement("lights", 1), "cone");
+    const D3DXHANDLE colour =
+        switched->GetParameterByName(switched->GetParameterElement("lights", 0), "colour");
+    UINT passes = 0;
+    switched->Begin(&passes, 0);
+    switched->BeginPass(0);
+    struct Step {
+        const char* change;
+        std::function<void()> set;
+        const char* defines;
+    };
+    const D3DXVECTOR4 alphaOnly(0, 0, 0, 1), green(0, 0.2f, 0, 1);
+    const Step steps[] = {
+        {"nothing set", [] {}, "#define CONE 0\n#define COLOURED 0\n#define ON 0\n"},
+        {"a cone", [&] { switched->SetFloat(cone, 0.5f); },
+         "#define CONE 1\n#define COLOURED 0\n#define ON 0\n"},
+        {"a colour's alpha alone", [&] { switched->SetVector(colour, &alphaOnly); },
+         "#define CONE 1\n#define COLOURED 0\n#define ON 0\n"},
+        {"a colour and a bool", [&] { switched->SetVector(colour, &green), switched->SetBool("on", TRUE); },
+         "#define CONE 1\n#define COLOURED 1\n#define ON 1\n"},
+        {"a cone of minus zero", [&] { switched->SetFloat(cone, -0.0f); },
+         "#define CONE 0\n#define COLOURED 1\n#define ON 1\n"},
+        {"a negative cone", [&] { switched->SetFloat(cone, -0.5f); },
+         "#define CONE 1\n#define COLOURED 1\n#define ON 1\n"},
+    };
+    for (const Step& step : steps) {
+        step.set();
+        switched->CommitChanges();
+        Draw();
+        const auto& program = device->Draws.back().Effect->Program;
+        EXPECT_NE(program->Vertex.find(step.defines), std::string::npos) << step.change;
+        EXPECT_NE(program->Fragment.find(step.defines), std::string::npos) << step.change;
+    }
+    // A combination drawn before is not built again.
+    EXPECT_EQ(device->Draws[1].Effect->Program, device->Draws[2].Effect->Program);
+    EXPECT_EQ(device->Draws[3].Effect->Program, device->Draws[5].Effect->Program);
+    switched->EndPass();
+    switched->End();
+    switched->Release();
 }
 
 TEST_F(EffectTest, LoadsFromFilesAndRefusesMissingOnes) {
