@@ -5,6 +5,8 @@
 
 #include "scene/terrain/d3d_terrain.h"
 
+#include <algorithm>
+
 namespace game {
 
 scene::TD3DTerrain* BoardTerrain() {
@@ -20,6 +22,28 @@ engine::TPos SquareToCell(const engine::TPos& Square) {
 
 engine::TPos CellToSquare(const engine::TPos& Cell) {
     return {Cell.X - BoardGeometry.OriginX, Cell.Y - BoardGeometry.OriginZ};
+}
+
+bool BoardSquaresBox(engine::TBoundBox& Box) {
+    const scene::TD3DTerrain* terrain = BoardTerrain();
+    if (!terrain)
+        return false;
+    engine::TBoundBox squares{};
+    for (int32_t file = 0; file < 8; ++file)
+        for (int32_t row = 0; row < 8; ++row) {
+            const engine::TPos cell = SquareToCell({file, row});
+            if (!terrain->InGrid(cell))
+                return false;
+            const engine::TBoundBox box = terrain->GetCellBox(cell);
+            if (file == 0 && row == 0)
+                squares = box;
+            squares.Min = {std::min(squares.Min.x, box.Min.x), std::min(squares.Min.y, box.Min.y),
+                           std::min(squares.Min.z, box.Min.z)};
+            squares.Max = {std::max(squares.Max.x, box.Max.x), std::max(squares.Max.y, box.Max.y),
+                           std::max(squares.Max.z, box.Max.z)};
+        }
+    Box = squares;
+    return true;
 }
 
 float BoardSquareWidth() {

@@ -15,6 +15,9 @@ scene::TD3DTerrain* BoardTerrain();
 // The terrain cell of a board square, and back.
 engine::TPos SquareToCell(const engine::TPos& Square);
 engine::TPos CellToSquare(const engine::TPos& Cell);
+// The box around the cells of the 64 squares; false (Box untouched) without a board terrain
+// or when a square lies off its grid.
+bool BoardSquaresBox(engine::TBoundBox& Box);
 // Square width of BoardGeometry (its first cell bound minus its second).
 float BoardSquareWidth();
 

@@ -10,6 +10,7 @@
 #include "main_view.h"
 #include "scene_parts.h"
 #include "scene_tables.h"
+#include "start_view.h"
 
 #include "scene/terrain/d3d_light.h"
 
@@ -42,6 +43,7 @@ void SetDefaults(uint8_t Scene, TSceneBuild& Build) {
     MinAmbient = 50;
     BoardTerrainIndex = -1;
     ScenePieceScale = 1.0f;
+    ScenePieceAmbient = 1.0f;
     CapturedRowOffset = 0;
     LightFalloffFactor = 0.5f;
     FloorHeight = -6.4f;
@@ -117,6 +119,7 @@ void StartEngineBuild(engine::TEngine& E, TSceneBuild& Build) {
     ApplyLighting();
     RemoveSceneParticles(E);
     SceneLightIndex.fill(-1);
+    StartViewBackdrop.reset();
     BoardSlab = {};
     Build.Preset = engine::TParticlePreset{};
 }
@@ -143,6 +146,7 @@ void ApplyBoardRow(const TSceneRow& Row, TSceneBuild& Build) {
     Build.StandScale = Row.StandScale.value_or(Build.StandScale);
     FloorHeight = Row.Floor;
     ScenePieceScale = Row.PieceScale;
+    ScenePieceAmbient = Row.PieceAmbient;
     CapturedRowOffset = Row.CapturedRowOffset;
     Build.FarPlane = Row.FarPlane;
 }

@@ -1,6 +1,7 @@
 #include "game_objects.h"
 
 #include "active_engine.h"
+#include "board_terrain.h"
 #include "environment.h"
 #include "figur_events.h"
 #include "game_physics.h"
@@ -171,10 +172,10 @@ bool ApplyBoardMirror() {
     bool result = false;
     if (!view.IsButtonDown(TMainButton::MirrorBrett)) {
         result = true;
-    } else if (engine::TD3DTerrain* terrain = e->Terrains[BoardTerrainIndex]) {
-        engine::TObjectInfo info;
-        terrain->GetObjectInfo(info);
-        const engine::TBoundBox& box = info.WorldBox;
+    } else if (engine::TBoundBox box; BoardSquaresBox(box)) {
+        // Over the squares only: where the board is part of a landscape, a quad over the
+        // whole terrain at its highest point would cover the pieces and the ground's
+        // shadows, and reflect hills that no square shows.
         const float top = box.Max.y;
         // The far edge, then the near edge with each corner facing its far one: so the
         // quad is whole and faces up, towards the camera that looks at the board.

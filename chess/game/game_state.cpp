@@ -71,6 +71,7 @@ engine::TObjectInfo BoardObjectInfo = [] {
 }();
 TBoardGeometry BoardGeometry;
 float ScenePieceScale = 1.0f;
+float ScenePieceAmbient = 1.0f;
 float PieceScale = 1.4f;
 std::array<AmbientEvent, 11> HallAmbientEvents{};
 
@@ -122,6 +123,7 @@ void ResetGameState() {
     BoardObjectInfo.Index = -1;
     BoardGeometry = TBoardGeometry{};
     ScenePieceScale = 1.0f;
+    ScenePieceAmbient = 1.0f;
     PieceScale = 1.4f;
     HallAmbientEvents = {};
     CheckPictureWhite.reset();

@@ -112,7 +112,11 @@ struct TBoardGeometry {
 };
 extern TBoardGeometry BoardGeometry;
 extern float ScenePieceScale; // the scene's factor of the piece size
-extern float PieceScale;      // the setting "Scale" / 100
+// The scene's factor of the mesh pieces' ambient colour (at most 1): a scene whose only light
+// on the board stands behind White's pieces seen from the player shows their sides by ambient
+// light alone.
+extern float ScenePieceAmbient;
+extern float PieceScale; // the setting "Scale" / 100
 
 // A timed event of the hall scene: an MD2 model's animation or a sound.
 struct AmbientEvent {

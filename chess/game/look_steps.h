@@ -20,7 +20,8 @@ struct TPieceMaterials {
 };
 TPieceMaterials PieceMaterialsOf(int16_t Material, bool Reflections, bool PixelLighting);
 
-// The mesh pieces dressed in material Material; the 2D picture number it stands for.
+// The mesh pieces dressed in material Material, its ambient colour scaled by the scene's
+// ScenePieceAmbient; the 2D picture number it stands for.
 int32_t DressMeshPieces(engine::TEngine* E, int16_t Material);
 // The 2D board's piece strip: the material's pictures, or with animated sets on both sides
 // in the 2D view their two half strips side by side.

@@ -10,6 +10,8 @@
 #include "vcl/bitmap.h"
 #include "vcl/canvas.h"
 
+#include <algorithm>
+
 namespace game {
 
 namespace {
@@ -62,6 +64,13 @@ std::array<TPieceMaps, 2> LookUpMaps(engine::TEngine& E, const TPieceTexture& P)
     return maps;
 }
 
+// Material with its ambient colour times ScenePieceAmbient, at most 1.
+D3DMATERIAL9 InScene(D3DMATERIAL9 Material) {
+    for (float* channel : {&Material.Ambient.r, &Material.Ambient.g, &Material.Ambient.b})
+        *channel = std::min(1.0f, *channel * ScenePieceAmbient);
+    return Material;
+}
+
 void DressPiece(engine::TEngine& E, scene::TD3DObject& Piece, const TPieceMaps& M,
                 const D3DMATERIAL9& Material) {
     Piece.ClearEffects();
@@ -75,7 +84,7 @@ void DressPiece(engine::TEngine& E, scene::TD3DObject& Piece, const TPieceMaps& 
             Piece.AddEffect(2, "PerPixelPointLighting");
     }
     Piece.SetExtraTexture(M.SecondPicture, "");
-    Piece.SetMaterial(Material);
+    Piece.SetMaterial(InScene(Material));
 }
 
 } // namespace

@@ -27,7 +27,7 @@ void BuildScenePart(engine::TEngine& E, uint8_t Scene, TSceneBuild& Build) {
         BuildWoodenRoom(E, Build);
         break;
     case 6:
-        BuildVolcanoScene(E);
+        BuildVolcanoScene(E, Build);
         break;
     case 7:
         BuildSpaceScene(E);

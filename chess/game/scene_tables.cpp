@@ -120,7 +120,11 @@ std::array<TSceneRow, 12> MakeRows() {
     s5.MinAmbient = 30;
     // The only light that reaches the board hangs over Black's half, 6 to 8 units from the
     // pieces: at a range of 10 its smooth falloff left White's pieces, whose backs face the
-    // player, with about a third of it and nearly black. At 16 they keep four fifths.
+    // player, with about a third of it and nearly black. At 16 they keep four fifths. The
+    // sides the player sees still get no light but the ambient, which the pale woods take
+    // at 0.4: in this room the pieces take two and a half times that, so that White's read
+    // as light wood, and Black's stay dark.
+    s5.PieceAmbient = 2.5f;
     s5.MainLight =
         Light({3, 10, 2}, 16, 15, Colour(0.8f, 0.8f, 0.5f), Colour(0.8f, 0.8f, 0.5f), Colour(1, 1, 0.7f));
     s5.AmbientSound = "fire1.wav";

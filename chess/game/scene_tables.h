@@ -52,6 +52,7 @@ struct TSceneRow {
     // ---- floor, pieces, view
     float Floor = -6.4f;
     float PieceScale = 1.0f;
+    float PieceAmbient = 1.0f; // ScenePieceAmbient
     float CapturedRowOffset = 0;
     float FieldOfView = 0.261799f;
     float FarPlane = 150;

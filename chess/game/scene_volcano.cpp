@@ -6,6 +6,7 @@
 
 #include "environment.h"
 #include "game_state.h"
+#include "start_view.h"
 
 #include "scene/meshes/d3d_object.h"
 #include "scene/terrain/d3d_terrain.h"
@@ -39,8 +40,13 @@ engine::TD3DObject* PlaceMesh(engine::TEngine& E, const TSceneMeshRow& Row) {
     return index >= 0 ? E.XObjects[index] : nullptr;
 }
 
+// The scene's point: the start view turns from White's side towards the side opposite the
+// volcano and looks over the board from low enough, at a target raised by the build's
+// camera offset, for the cone to rise behind it.
+const TStartViewBackdrop ConeBehindTheBoard{VolcanoAt, 0.21f, 8};
+
 // Its glow burns inside the crater, where a shadow volume would only darken the view.
-void BuildVolcano(engine::TEngine& E) {
+void BuildVolcano(engine::TEngine& E, TSceneBuild& Build) {
     engine::TD3DObject* volcano = PlaceMesh(E, {.File = "vulkan.x",
                                                 .Position = VolcanoAt,
                                                 .Scale = {0.5f, 0.25f, 0.5f},
@@ -50,8 +56,11 @@ void BuildVolcano(engine::TEngine& E) {
     constexpr D3DCOLORVALUE glow{1, 0.8f, 0, 1};
     const int32_t light =
         AddSceneLight(E, {VolcanoAt + D3DXVECTOR3(10, 15, 0), glow, glow, glow, 20, 20, 15});
-    if (volcano)
+    if (volcano) {
         volcano->Lights[0] = light;
+        StartViewBackdrop = ConeBehindTheBoard;
+        Build.CameraOffset = D3DXVECTOR3(0, ConeBehindTheBoard.TargetRise, 0);
+    }
     CreateSceneEmitter(E, {.Texture = "flmglint.tga",
                            .Params = {.Position = VolcanoAt + D3DXVECTOR3(0, 10, 0),
                                       .Spread = 3,
@@ -182,9 +191,9 @@ void BuildSmallVolcanoes(engine::TEngine& E) {
 
 } // namespace
 
-void BuildVolcanoScene(engine::TEngine& E) {
+void BuildVolcanoScene(engine::TEngine& E, TSceneBuild& Build) {
     BuildLandscape(E);
-    BuildVolcano(E);
+    BuildVolcano(E, Build);
     BuildStatueBases(E);
     BuildLandingPad(E);
     BuildSmoke(E);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <optional>
 
 namespace game {
@@ -50,21 +51,21 @@ bool SeesAll(const TViewFrame& Frame, const std::vector<D3DXVECTOR3>& Points, co
     return true;
 }
 
-// A scene mesh or a landscape between the board around Target and Eye (unpickable ones too:
-// walls and ceilings are). The ray runs from the board outwards, so that it meets the inner
-// faces of a room. Hits within a board's width of the target are the board, its stand and
+// A scene mesh or a landscape between From, on or above the board, and Eye (unpickable ones
+// too: walls and ceilings are). The ray runs from the board outwards, so that it meets the
+// inner faces of a room. Hits within a board's width of From are the board, its stand and
 // the pieces.
-bool SceneBetween(engine::TEngine& E, const D3DXVECTOR3& Eye, const D3DXVECTOR3& Target) {
-    const D3DXVECTOR3 line = Eye - Target;
+bool SceneBetween(engine::TEngine& E, const D3DXVECTOR3& Eye, const D3DXVECTOR3& From) {
+    const D3DXVECTOR3 line = Eye - From;
     const float length = d3d::D3DXVec3Length(&line);
     const float board = 8 * std::fabs(BoardGeometry.CellRect[0] - BoardGeometry.CellRect[1]);
     D3DXVECTOR3 hit, front;
     const uint32_t mask = (1u << engine::KIND_XOBJECT) | (1u << engine::KIND_TERRAIN);
-    if (length <= board || !E.RayCollision(mask, Target, Eye, hit, front, 1e30f, 0, true, -1, 0))
+    if (length <= board || !E.RayCollision(mask, From, Eye, hit, front, 1e30f, 0, true, -1, 0))
         return false;
     return std::any_of(E.CollisionHits.begin(), E.CollisionHits.end(),
                        [&](const engine::TCollisionInfo& Hit) {
-                           const D3DXVECTOR3 fromBoard = Hit.HitPoint - Target;
+                           const D3DXVECTOR3 fromBoard = Hit.HitPoint - From;
                            const float along = d3d::D3DXVec3Length(&fromBoard);
                            return along > board && along < length;
                        });
@@ -80,7 +81,31 @@ std::vector<D3DXVECTOR3> WithPieceHeight(std::vector<D3DXVECTOR3> Ground) {
     return Ground;
 }
 
+// The place for a frame with a backdrop, as FramedCameraPosition describes it.
+std::optional<D3DXVECTOR3> BackdropPlace(const TViewFrame& Frame) {
+    const TStartViewBackdrop& backdrop = *Frame.Backdrop;
+    const D3DXVECTOR3 offset = Frame.Position - Frame.Target;
+    const float ownAngle =
+        std::hypot(offset.x, offset.z) > 1e-4f ? std::atan2(offset.x, offset.z) : std::numbers::pi_v<float>;
+    const D3DXVECTOR3 away = Frame.Target - backdrop.Point;
+    const float turn = std::remainder(std::atan2(away.x, away.z) - ownAngle, 2 * std::numbers::pi_v<float>);
+    const float angle = ownAngle + std::clamp(turn, -StartViewMaxBackdropTurn, StartViewMaxBackdropTurn);
+    const D3DXVECTOR3 direction(std::sin(angle) * std::cos(backdrop.Pitch), std::sin(backdrop.Pitch),
+                                std::cos(angle) * std::cos(backdrop.Pitch));
+    for (float fill : {StartViewFill, 1.0f})
+        for (float d = MinViewDistance; d < MaxViewDistance; d *= DistanceStep) {
+            const D3DXVECTOR3 eye = Frame.Target + direction * d;
+            if (Clamped(eye, Frame.World) != eye)
+                break;
+            if (SeesAll(Frame, Frame.Points, eye, fill) && !(Frame.Blocked && Frame.Blocked(eye)))
+                return eye;
+        }
+    return std::nullopt;
+}
+
 } // namespace
+
+std::optional<TStartViewBackdrop> StartViewBackdrop;
 
 D3DXVECTOR3 FramedCameraPosition(const TViewFrame& Frame) {
     const D3DXVECTOR3 offset = Frame.Position - Frame.Target;
@@ -95,6 +120,9 @@ D3DXVECTOR3 FramedCameraPosition(const TViewFrame& Frame) {
     };
     const auto at = [&](float Pitch, float D) { return Clamped(unclamped(Pitch, D), Frame.World); };
     const auto blocked = [&](const D3DXVECTOR3& Eye) { return Frame.Blocked && Frame.Blocked(Eye); };
+    if (Frame.Backdrop)
+        if (const auto eye = BackdropPlace(Frame))
+            return *eye;
     std::vector<D3DXVECTOR3> everything = Frame.Points;
     everything.insert(everything.end(), Frame.Beside.begin(), Frame.Beside.end());
     // The nearest place at Pitch that shows Points within Fill.
@@ -176,11 +204,19 @@ D3DXVECTOR3 StartViewPosition(engine::TEngine& E, const engine::TKamera& Camera,
     TViewFrame frame;
     frame.Target = Camera.Target;
     frame.Position = Position;
-    frame.Points = BoardViewPoints(Camera.Target.y);
-    frame.Beside = CapturedRowViewPoints(Camera.Target.y);
+    frame.Backdrop = StartViewBackdrop;
+    const float boardY = Camera.Target.y - (frame.Backdrop ? frame.Backdrop->TargetRise : 0.0f);
+    frame.Points = BoardViewPoints(boardY);
+    frame.Beside = CapturedRowViewPoints(boardY);
     E.GetProjectionMatrix(frame.Projection);
     frame.World = engine::WorldBounds;
-    frame.Blocked = [&E, &frame](const D3DXVECTOR3& Eye) { return SceneBetween(E, Eye, frame.Target); };
+    // The line to the board's centre alone can pass under a lintel or a beam that hides the
+    // far rank's pieces, so the lines to the corners and the tops above them count too.
+    frame.Blocked = [&E, &frame](const D3DXVECTOR3& Eye) {
+        return SceneBetween(E, Eye, frame.Target) ||
+               std::any_of(frame.Points.begin(), frame.Points.end(),
+                           [&](const D3DXVECTOR3& Point) { return SceneBetween(E, Eye, Point); });
+    };
     return FramedCameraPosition(frame);
 }
 

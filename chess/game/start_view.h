@@ -9,6 +9,7 @@
 #include "d3d/d3dx_math.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -30,6 +31,22 @@ constexpr float StartViewMinPitch = 0.6f;
 constexpr float StartViewLowestFramedPitch = 0.45f;
 // How far out in the picture (in projected units, 1 = its edge) a point to be seen may lie.
 constexpr float StartViewFill = 0.9f;
+// How far the start view turns from White's side to show a scene's backdrop: beyond it the
+// player would no longer look at the board from behind White's pieces.
+constexpr float StartViewMaxBackdropTurn = 0.8f;
+
+// A landmark that a scene wants behind the board in the start view (the volcano's cone),
+// too far off and too high for a view aimed at the board from White's side: the camera turns
+// towards the side opposite Point, by at most StartViewMaxBackdropTurn, and looks at a target
+// TargetRise above the board's centre (the scene's camera offset) from the elevation Pitch,
+// low enough for the landmark to rise behind the board.
+struct TStartViewBackdrop {
+    D3DXVECTOR3 Point{0, 0, 0};
+    float Pitch = 0;
+    float TargetRise = 0;
+};
+// Set by the scene's part and cleared at the start of every build; none: no landmark.
+extern std::optional<TStartViewBackdrop> StartViewBackdrop;
 
 struct TViewFrame {
     D3DXVECTOR3 Target;              // what the camera looks at
@@ -42,6 +59,9 @@ struct TViewFrame {
     engine::TBoundBox World{}; // the camera stays inside; all zero: no bounds
     // Whether the scene stands between a camera at this place and the board; none: never.
     std::function<bool(const D3DXVECTOR3& Eye)> Blocked;
+    // A landmark to show behind the board (Target already lies its TargetRise above the
+    // board); none: the view stays on Position's side.
+    std::optional<TStartViewBackdrop> Backdrop;
 };
 
 // The camera on Position's side of the target, at least StartViewMinPitch high, at Position's
@@ -52,6 +72,11 @@ struct TViewFrame {
 // within StartViewFill or else within the whole picture; then lower elevations step by step,
 // with every point and, down to StartViewLowestFramedPitch, with Points alone as before. At Position's own
 // elevation it moves back from Position until everything shows or the scene blocks the way.
+// With a Backdrop, first the place turned from Position's side towards the side opposite the
+// landmark (by at most StartViewMaxBackdropTurn) at the backdrop's elevation, the nearest
+// there that shows Points (the empty captured rows may fall outside) within StartViewFill or
+// else within the whole picture, unblocked and inside World; where there is none, the view
+// as without it.
 D3DXVECTOR3 FramedCameraPosition(const TViewFrame& Frame);
 
 // The points a player must see at the start: the corners of the squares at the board's
@@ -63,8 +88,10 @@ std::vector<D3DXVECTOR3> BoardViewPoints(float BoardY);
 std::vector<D3DXVECTOR3> CapturedRowViewPoints(float BoardY);
 
 // Where the reset puts Camera of E, given the reset's own pose Position: for an orbit camera
-// (which looks at its target) framed as above against E's scene and world box; a free
-// camera keeps Position. Uses E's collision hits.
+// (which looks at its target) framed as above with StartViewBackdrop against E's scene and
+// world box, a place
+// counting as blocked where a scene mesh or landscape stands between it and the board's
+// centre or any of BoardViewPoints; a free camera keeps Position. Uses E's collision hits.
 D3DXVECTOR3 StartViewPosition(engine::TEngine& E, const engine::TKamera& Camera, const D3DXVECTOR3& Position);
 
 } // namespace game

@@ -6,6 +6,7 @@
 #include "game/environment.h"
 #include "game/game_state.h"
 #include "game/pick_scene.h"
+#include "game/start_view.h"
 
 #include "engine/global_material.h"
 #include "rules/game_state.h"
@@ -263,6 +264,37 @@ TEST_F(DungeonHallTest, AClickOnTheSpiderMakesItActAtTheNextFrame) {
     ApplySceneClick(HitOn(engine::KIND_MD2OBJECT, spider.ObjectIndex, model.Position));
     Frame(0.02);
     EXPECT_EQ(HallAmbientEvents[0].LastTime, E().EngineTime);
+}
+
+// The hall's camera starts behind the gate. Here the hall's walls are small blocks out of the
+// way and the gate is its lintel alone: a slab 18 wide and deep whose underside stands 12
+// above the floor. The line to the board's centre passes under it from places where the lines
+// to the far rank's pieces meet it; the start view must show every piece below it.
+TEST_F(DungeonHallTest, TheHallsStartViewSeesTheWholeBoardUnderTheGatesLintel) {
+    for (int n = 1; n <= 4; ++n)
+        for (const char* part : {"f.x", "w.x"})
+            AddBox("envhr" + std::to_string(n) + part, 1, 1);
+    AddBox("envhrf.x", 1, 1);
+    AddBox("door4.x", 450, 25, 275); // x -10.5..7.5, y 12..13, z -33..-15 at (-1.5, 1, -24)
+    const D3DXVECTOR3 lintelMin(-10.5f, 12, -33), lintelMax(7.5f, 13, -15);
+    BuildEnvironment(10, true);
+    const engine::TKamera& camera = *E().Cameras[E().CurrentCamera];
+    ASSERT_EQ(camera.Mode, 1);
+    EXPECT_LT(camera.Position.z, lintelMin.z) << "behind the gate";
+    const engine::D3DXMATRIX viewProjection = E().ViewMatrix * E().ProjectionMatrix;
+    for (const D3DXVECTOR3& point : BoardViewPoints(camera.Target.y)) {
+        D3DXVECTOR3 seen;
+        d3d::D3DXVec3TransformCoord(&seen, &point, &viewProjection);
+        EXPECT_LE(std::fabs(seen.x), 1.0f);
+        EXPECT_LE(std::fabs(seen.y), 1.0f);
+        for (int step = 0; step <= 100; ++step) {
+            const D3DXVECTOR3 on = point + (camera.Position - point) * (float(step) / 100);
+            const bool inside = on.x > lintelMin.x && on.x < lintelMax.x && on.y > lintelMin.y &&
+                                on.y < lintelMax.y && on.z > lintelMin.z && on.z < lintelMax.z;
+            ASSERT_FALSE(inside) << "the lintel hides (" << point.x << ", " << point.y << ", " << point.z
+                                 << ")";
+        }
+    }
 }
 
 TEST_F(DungeonHallTest, WithoutPerPixelLightingTheStoneAndTheHoldersTakeTheirMaterials) {

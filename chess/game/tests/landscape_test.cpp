@@ -13,12 +13,14 @@
 #include "game/piece_sets.h"
 
 #include "scene/images/image_array.h"
+#include "scene/meshes/env_mirror.h"
 #include "scene/terrain/d3d_terrain.h"
 #include "scene/terrain/sky_dome.h"
 
 #include <gtest/gtest.h>
 #include <ode/ode.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace game::testing {
@@ -129,6 +131,29 @@ TEST_F(LandscapeTest, TheSquaresAreCellsOfTheLandscapeAndThePiecesStandOnIt) {
         EXPECT_NEAR(piece.Position.y, Ground(piece.Position.x, piece.Position.z), 1e-3f);
     }
     EXPECT_GT(std::abs(FigurList[1]->Position.y - FigurList[0]->Position.y), 0.2f) << "along the slope";
+}
+
+// The board mirror lies over the squares at their highest point, not over the whole
+// landscape, whose hills would stand above the board and whose ground it would cover.
+TEST_F(LandscapeTest, TheMirrorCoversTheSquaresOnly) {
+    view.Down[TMainButton::MirrorBrett] = true;
+    ASSERT_TRUE(ApplyBoardMirror());
+    const auto* mirror = dynamic_cast<const scene::TD3DEnvMirror*>(engineObject->Mirror.get());
+    ASSERT_NE(mirror, nullptr);
+    const engine::TFloatRect a8 = land->GetCellRect({12, 10}), h1 = land->GetCellRect({19, 17});
+    EXPECT_NEAR(mirror->Box.Min.x, std::min(a8.MinX, h1.MinX), 1e-4f);
+    EXPECT_NEAR(mirror->Box.Max.x, std::max(a8.MaxX, h1.MaxX), 1e-4f);
+    EXPECT_NEAR(mirror->Box.Min.z, std::min(a8.MinY, h1.MinY), 1e-4f);
+    EXPECT_NEAR(mirror->Box.Max.z, std::max(a8.MaxY, h1.MaxY), 1e-4f);
+    float top = land->GetCellBox({12, 10}).Max.y;
+    for (int32_t x = 12; x <= 19; ++x)
+        for (int32_t z = 10; z <= 17; ++z)
+            top = std::max(top, land->GetCellBox({x, z}).Max.y);
+    EXPECT_GE(mirror->Box.Min.y, top) << "no square stands above it";
+    EXPECT_LT(mirror->Box.Max.y, top + 0.01f);
+    engine::TObjectInfo info;
+    land->GetObjectInfo(info);
+    EXPECT_LT(mirror->Box.Max.y, info.WorldBox.Max.y) << "the slope rises beyond the board";
 }
 
 // The bedroom and the landscape play with the same piece sets: the landscape's piece size

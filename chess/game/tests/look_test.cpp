@@ -209,6 +209,24 @@ TEST_F(LookTest, EmptyMaterialsLeaveThePiecesOnlyTheirMaterial) {
     EXPECT_FLOAT_EQ(Piece(black).Material.Diffuse.g, 0.3f);
 }
 
+// The wooden room's light stands behind White's pieces seen from the player: there the
+// pieces take more ambient light, up to the whole of it, and the next scene takes it back.
+TEST_F(LookTest, TheWoodenRoomsPiecesTakeMoreAmbient) {
+    AddPieces();
+    struct Case {
+        uint8_t scene;
+        float white, black; // ambient of StandardWhite and StandardBlack there
+    };
+    for (const Case& c : {Case{5, 1.0f, 0.35f}, Case{1, 0.4f, 0.14f}}) {
+        SCOPED_TRACE("scene " + std::to_string(c.scene));
+        BuildEnvironment(c.scene, true);
+        ApplyBoardAndPieceLook(0, 0, 0, 0, false);
+        EXPECT_FLOAT_EQ(Piece(white).Material.Ambient.g, c.white);
+        EXPECT_FLOAT_EQ(Piece(black).Material.Ambient.g, c.black);
+        EXPECT_FLOAT_EQ(Piece(white).Material.Diffuse.g, 0.4f) << "only the ambient";
+    }
+}
+
 TEST_F(LookTest, TwoAnimatedSetsIn2DJoinTheirHalfStrips) {
     vcl::TBitmap whiteStrip(60, 10), blackStrip(60, 10), pieces(120, 10);
     whiteStrip.Canvas()->Brush()->SetColor(0x0000FF);

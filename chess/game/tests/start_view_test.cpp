@@ -146,5 +146,37 @@ TEST(StartView, UnderAVeryLowCeilingTheBoardAloneLowersTheViewLeast) {
     EXPECT_TRUE(ShowsBoard(frame, eye, 1.0f));
 }
 
+// A landmark far off the board: the camera turns from White's side towards the side opposite
+// it, as far as it needs up to the limit, at the backdrop's own elevation.
+TEST(StartView, ABackdropTurnsTheViewTowardsTheSideOppositeItUpToTheLimit) {
+    struct Row {
+        std::string name;
+        float bearing; // of the landmark from the board, from the far side towards -x
+        float turn;    // of the camera from White's side towards +x
+    };
+    const Row rows[] = {
+        {"straight behind the board: no turn", 0, 0},
+        {"30 degrees off: turned as much", 0.52f, 0.52f},
+        {"90 degrees off: turned as far as allowed", 1.57f, StartViewMaxBackdropTurn},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TViewFrame frame = BoardFrame(D3DXVECTOR3(0, 5, -80));
+        const D3DXVECTOR3 landmark(-100 * std::sin(row.bearing), 10, 100 * std::cos(row.bearing));
+        frame.Backdrop = TStartViewBackdrop{landmark, 0.25f, 0};
+        const D3DXVECTOR3 eye = FramedCameraPosition(frame);
+        EXPECT_NEAR(std::atan2(eye.x, -eye.z), row.turn, 1e-3f);
+        EXPECT_NEAR(PitchOf(eye), 0.25f, 1e-3f);
+        EXPECT_TRUE(ShowsBoard(frame, eye));
+    }
+    // Where the scene blocks that side, the view from White's side as without a landmark.
+    TViewFrame frame = BoardFrame(D3DXVECTOR3(0, 5, -80));
+    frame.Backdrop = TStartViewBackdrop{D3DXVECTOR3(-100, 10, 0), 0.25f, 0};
+    frame.Blocked = [](const D3DXVECTOR3& Eye) { return Eye.x > 1; };
+    const D3DXVECTOR3 eye = FramedCameraPosition(frame);
+    EXPECT_NEAR(eye.x, 0.0f, 1e-3f);
+    EXPECT_GE(PitchOf(eye), StartViewMinPitch - 1e-4f);
+}
+
 } // namespace
 } // namespace game

@@ -8,6 +8,7 @@
 #include "game/environment.h"
 #include "game/game_physics.h"
 #include "game/game_state.h"
+#include "game/start_view.h"
 
 #include "scene/images/d2d_text.h"
 #include "scene/images/d3d_image.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -145,6 +147,39 @@ TEST_F(VolcanoSpaceTest, TheVolcanoBoardLiesOnTheLandscapeCells27To34) {
     EXPECT_GE(landscape->NormalMapIndex, 0);
     EXPECT_EQ(landscape->Lights[1], SceneLightIndex[0]);
     EXPECT_FALSE(PhysicsActive);
+}
+
+// The volcano stands far to the left behind Black's side: the start view turns towards the
+// board's h1 corner and looks from low over the board at a raised target, so that the cone
+// rises behind the board, with every square and piece in the picture. The next build clears
+// the landmark.
+TEST_F(VolcanoSpaceTest, TheVolcanosStartViewLooksOverTheBoardTowardsTheCone) {
+    BuildEnvironment(6, true);
+    const engine::TKamera& camera = *engineObject->Cameras[engineObject->CurrentCamera];
+    ASSERT_TRUE(StartViewBackdrop.has_value());
+    const float rise = StartViewBackdrop->TargetRise;
+    EXPECT_GT(rise, 0);
+    const D3DXVECTOR3 fromTarget = camera.Position - camera.Target;
+    EXPECT_NEAR(std::atan2(fromTarget.x, -fromTarget.z), StartViewMaxBackdropTurn, 1e-3f)
+        << "turned as far as allowed towards the side opposite the volcano";
+    EXPECT_NEAR(std::atan2(fromTarget.y, std::hypot(fromTarget.x, fromTarget.z)), StartViewBackdrop->Pitch,
+                1e-3f);
+    const engine::D3DXMATRIX viewProjection = engineObject->ViewMatrix * engineObject->ProjectionMatrix;
+    const float boardY = camera.Target.y - rise;
+    for (const D3DXVECTOR3& point : BoardViewPoints(boardY)) {
+        D3DXVECTOR3 seen;
+        d3d::D3DXVec3TransformCoord(&seen, &point, &viewProjection);
+        EXPECT_LE(std::max(std::fabs(seen.x), std::fabs(seen.y)), 1.0f);
+    }
+    // The volcano's foot on the board's side lies in the picture's upper half, behind the board.
+    const D3DXVECTOR3 foot = StartViewBackdrop->Point + D3DXVECTOR3(60, 0, -25);
+    D3DXVECTOR3 seen;
+    d3d::D3DXVec3TransformCoord(&seen, &foot, &viewProjection);
+    EXPECT_LE(std::fabs(seen.x), 1.0f);
+    EXPECT_GT(seen.y, 0.0f);
+
+    BuildEnvironment(7, true);
+    EXPECT_FALSE(StartViewBackdrop.has_value());
 }
 
 TEST_F(VolcanoSpaceTest, EveryVolcanoMeshHasItsTechniqueAndShadowLight) {

@@ -297,7 +297,7 @@ void TD2DText::Render() {
         return;
     }
     IDirect3DDevice9* device = Device();
-    if (!device)
+    if (!device || !SeenInReflection())
         return;
     device->SetTransform(D3DTS_WORLD, &World);
     if (RestoreBlock)
@@ -310,6 +310,19 @@ void TD2DText::Render() {
     if (RestoreBlock)
         RestoreBlock->Apply();
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+}
+
+bool TD2DText::SeenInReflection() const {
+    const engine::TEngine* eng = engine::Engine;
+    if (!eng || (eng->RenderFlags & engine::RENDER_REFLECTION) == 0)
+        return true;
+    // Culled as the passes cull objects: the board's labels lie beside the squares, out of
+    // the mirror's view, and each would cost the pass a draw and its state changes for
+    // nothing. A text fixed to the screen has no place in a reflection at all.
+    if (ScreenFixed || Letters.empty())
+        return false;
+    return eng->ClipPlane ? engine::BoxInFrontOfPlane(WorldBox, *eng->ClipPlane)
+                          : eng->IsBoxVisible(WorldBox);
 }
 
 void TD2DText::DrawLetter(const TD2DLetter& Letter) {

@@ -93,6 +93,8 @@ private:
     void CreateStateBlocks();
     void ReleaseStateBlocks();
     void DrawLetter(const TD2DLetter& Letter);
+    // True outside the engine's reflection passes; in them, whether the pass can see the text.
+    bool SeenInReflection() const;
 
     d3d::IDirect3DStateBlock9* ApplyBlock = nullptr;   // owned reference
     d3d::IDirect3DStateBlock9* RestoreBlock = nullptr; // owned reference

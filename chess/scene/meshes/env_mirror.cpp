@@ -18,6 +18,8 @@ constexpr DWORD kMirrorFVF = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
 constexpr float kExtentStep = 32;
 // The part of an edge whose screen length tells the density at the edge's ends.
 constexpr float kEdgeEnd = 1.0f / 8;
+// The near side's place among the frustum planes.
+constexpr size_t kNearSide = 5;
 
 D3DXVECTOR3 Unit(const D3DXVECTOR3& V) {
     D3DXVECTOR3 out;
@@ -258,6 +260,10 @@ int32_t TD3DEnvMirror::BeginReflection() {
     device->SetTransform(D3DTS_PROJECTION, &projection);
     device->SetTransform(D3DTS_VIEW, &view);
     engine::ExtractFrustumPlanes(view, projection, eng->FrustumPlanes);
+    // The projection clips at the mirror itself, where the extracted near side lies halfway
+    // to the eye: whatever lies wholly under the mirror (the board, its stand, the floor)
+    // would be transformed and clipped away.
+    eng->FrustumPlanes[kNearSide] = MirrorPlane;
     if (FAILED(device->SetRenderTarget(0, Surface)) || FAILED(device->SetDepthStencilSurface(DepthSurface))) {
         RestoreView();
         return 1;

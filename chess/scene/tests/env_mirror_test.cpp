@@ -135,6 +135,26 @@ TEST_F(MirrorTest, PassSwitchesTargetsAndEndPutsEverythingBack) {
     EXPECT_EQ(std::memcmp(planes.data(), engine.FrustumPlanes.data(), sizeof(planes)), 0);
 }
 
+// The pass looks up through the mirror: what lies wholly under it is left out, whatever
+// reaches above it is drawn.
+TEST_F(MirrorTest, ThePassCullsWhatLiesUnderTheMirror) {
+    TD3DEnvMirror mirror = Make();
+    LookFrom({0, 8, -8});
+    ASSERT_EQ(mirror.BeginReflection(), 0);
+    const struct {
+        engine::TBoundBox box;
+        bool seen;
+        const char* what;
+    } cases[] = {
+        {{{-1, -1, -1}, {1, -0.01f, 1}}, false, "the board's body under the mirror"},
+        {{{-0.5f, -0.1f, -0.5f}, {0.5f, 0.5f, 0.5f}}, true, "a piece standing on it"},
+        {{{-0.5f, 0.5f, -0.5f}, {0.5f, 1, 0.5f}}, true, "a piece lifted over it"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(engine.IsBoxVisible(c.box), c.seen) << c.what;
+    mirror.EndReflection();
+}
+
 // The references a surface holds besides the ones taken here.
 d3d::ULONG RefCount(d3d::IUnknown* object) {
     object->AddRef();

@@ -168,6 +168,32 @@ TEST_F(D2DTextTest, ScreenLettersDrawAsSprites) {
     EXPECT_EQ(Null().Draws[1].State.Textures[0], engine.Textures[fb]->Texture);
 }
 
+// The reflection passes draw only the texts they can see; the scene pass draws them all.
+TEST_F(D2DTextTest, AReflectionPassDrawsOnlyTheTextsItSees) {
+    struct Case {
+        const char* name;
+        bool reflecting, screen, inView;
+        size_t draws;
+    };
+    for (const Case& c : {Case{"a label in the mirror", true, false, true, 2},
+                          Case{"a label beside the mirror", true, false, false, 0},
+                          Case{"screen letters", true, true, true, 0},
+                          Case{"a label out of the scene's view", false, false, false, 2}}) {
+        SCOPED_TRACE(c.name);
+        auto text = Text("AB", c.screen, WORD_FROM_ANCHOR, 1, 1);
+        text->Update();
+        SeeEverything(c.inView);
+        engine.RenderFlags = c.reflecting ? engine::RENDER_REFLECTION : 0;
+        Null().ClearRecords();
+        device->BeginScene();
+        text->Render();
+        device->EndScene();
+        engine.RenderFlags = 0;
+        SeeEverything(true);
+        EXPECT_EQ(Null().Draws.size(), c.draws);
+    }
+}
+
 TEST_F(D2DTextTest, AHiddenTextWithRemoveWhenHiddenFinishesAtItsNextDraw) {
     auto text = Text("AB", false, WORD_FROM_ANCHOR);
     text->RemoveWhenHidden = true;
