@@ -157,8 +157,9 @@ public:
     // engine's ShadowFloor, the volume ends a little below the top of what the object stands
     // on (the highest visible object under its middle reaching at most a quarter of its
     // height above its base), or at ShadowFloor when it stands on nothing. The volumes go
-    // when no light casts. False, volumes kept, when the engine has no light at all; else true and
-    // ShadowDirty cleared.
+    // when no light casts, and when a point or spot light and the eye both lie in WorldBox (a
+    // room's shell, whose shadow falls outside it, out of the eye's sight). False, volumes kept, when the
+    // engine has no light at all; else true and ShadowDirty cleared.
     bool BuildShadowVolume(const void* Vertices, const uint16_t* Indices, int32_t VertexStride,
                            int32_t FaceCount);
     // The same with the edges of the shadow geometry found before (TShadowEdges): Vertices

@@ -70,6 +70,19 @@ float ShadowFloorUnder(const TEngine& E, const TRenderobject& Caster) {
     return std::max(E.ShadowFloor, std::min(top, own.Min.y) - height * kSupportMargin);
 }
 
+bool BoxHolds(const TBoundBox& Box, const D3DXVECTOR3& P) {
+    return P.x >= Box.Min.x && P.x <= Box.Max.x && P.y >= Box.Min.y && P.y <= Box.Max.y && P.z >= Box.Min.z &&
+           P.z <= Box.Max.z;
+}
+
+// A caster around both its light and the eye (a room's shell) casts its shadow out through
+// its walls, where the eye inside cannot see it: its volume would only fill the screen behind them.
+bool SurroundsLightAndEye(const TEngine& E, const TBoundBox& Box, const D3DXVECTOR3& Light) {
+    D3DXMATRIX eye;
+    return BoxHolds(Box, Light) && d3d::D3DXMatrixInverse(&eye, nullptr, &E.ViewMatrix) &&
+           BoxHolds(Box, D3DXVECTOR3(eye._41, eye._42, eye._43));
+}
+
 } // namespace
 
 bool TRenderobject::BuildShadowVolume(const void* Vertices, const uint16_t* Indices, int32_t VertexStride,
@@ -99,7 +112,10 @@ bool TRenderobject::CastFromShadowLight(bool Geometry, const TVolumeBuild& Build
     TShadowLight light;
     if (Geometry && Lights[0] >= 0 && FindShadowLight(*Engine, Lights[0], light) && light.Enabled) {
         const bool directional = light.LightType == kDirectionalLight;
-        if (directional || BoxIntersectsSphere(WorldBox, MakeSphere(light.Position, light.Range))) {
+        const bool reaches =
+            directional || (BoxIntersectsSphere(WorldBox, MakeSphere(light.Position, light.Range)) &&
+                            !SurroundsLightAndEye(*Engine, WorldBox, light.Position));
+        if (reaches) {
             built = true;
             D3DXVECTOR3 from = light.Position;
             if (directional) {

@@ -102,25 +102,42 @@ void TD3DShadowVolume::Extrude(const void* Vertices, uint32_t Stride, const TSha
     std::vector<uint32_t> capFaces;
     const std::vector<uint32_t> edges =
         Edges.Silhouette(Vertices, Stride, LightPosition, HasFloor() ? &capFaces : nullptr);
-    MakeMesh(Vertices, Stride, edges, capFaces, LightPosition);
+    // Where every far point lies on the floor, the cap is flat and the silhouette bounds it: a
+    // fan over the silhouette counts each pixel as the lit faces would, with one triangle per
+    // edge instead of one per lit face.
+    bool flat = HasFloor();
+    for (size_t i = 0; flat && i < edges.size(); ++i)
+        FarPoint(PositionAt(Vertices, Stride, edges[i]), LightPosition, &flat);
+    if (flat)
+        capFaces.clear();
+    MakeMesh(Vertices, Stride, edges, capFaces, flat, LightPosition);
 }
 
-D3DXVECTOR3 TD3DShadowVolume::FarPoint(const D3DXVECTOR3& P, const D3DXVECTOR3& LightPosition) const {
+D3DXVECTOR3 TD3DShadowVolume::FarPoint(const D3DXVECTOR3& P, const D3DXVECTOR3& LightPosition,
+                                       bool* OnFloor) const {
     const D3DXVECTOR3 direction = Vec3Normalize(P - LightPosition);
     float length = ExtrusionLength;
+    bool onFloor = false;
     if (HasFloor()) {
         const float height = Floor.a * P.x + Floor.b * P.y + Floor.c * P.z + Floor.d;
         const float fall = Floor.a * direction.x + Floor.b * direction.y + Floor.c * direction.z;
         // Only a ray that goes down from above the floor meets it.
-        if (height > 0 && fall < 0)
-            length = std::min(length, Vec3Length(P - LightPosition) - height / fall);
+        if (height > 0 && fall < 0) {
+            const float toFloor = Vec3Length(P - LightPosition) - height / fall;
+            onFloor = toFloor <= length;
+            length = std::min(length, toFloor);
+        }
     }
+    if (OnFloor)
+        *OnFloor = onFloor;
     return LightPosition + direction * length;
 }
 
 void TD3DShadowVolume::MakeMesh(const void* Vertices, uint32_t Stride, const std::vector<uint32_t>& Edges,
-                                const std::vector<uint32_t>& CapFaces, const D3DXVECTOR3& LightPosition) {
-    const DWORD edgeCount = DWORD(Edges.size() / 2), capCount = DWORD(CapFaces.size() / 3);
+                                const std::vector<uint32_t>& CapFaces, bool FanCap,
+                                const D3DXVECTOR3& LightPosition) {
+    const DWORD edgeCount = DWORD(Edges.size() / 2);
+    const DWORD capCount = FanCap ? edgeCount : DWORD(CapFaces.size() / 3);
     if (edgeCount == 0)
         return;
     // Each corner once near and once far: its slot in the volume's vertices.
@@ -137,7 +154,8 @@ void TD3DShadowVolume::MakeMesh(const void* Vertices, uint32_t Stride, const std
                 slot[corner] = uint32_t(corners.size());
                 corners.push_back(corner);
             }
-    const DWORD vertices = DWORD(corners.size()) * 2;
+    // The fan's centre comes after the far points.
+    const DWORD vertices = DWORD(corners.size()) * 2 + (FanCap ? 1 : 0);
     const DWORD options = D3DXMESH_MANAGED | (vertices > kMaxVertices16 ? D3DXMESH_32BIT : 0);
     if (FAILED(D3DXCreateMeshFVF(edgeCount * 2 + capCount, vertices, options, D3DFVF_XYZ, device_, &Mesh)))
         return;
@@ -160,6 +178,13 @@ void TD3DShadowVolume::MakeMesh(const void* Vertices, uint32_t Stride, const std
         ExtendBox(Bounds.Min, Bounds.Max, p);
         ExtendBox(Bounds.Min, Bounds.Max, positions[far + i]);
     }
+    const uint32_t centre = far * 2;
+    if (FanCap) {
+        D3DXVECTOR3 sum(0, 0, 0);
+        for (uint32_t i = 0; i < far; ++i)
+            sum += positions[far + i];
+        positions[centre] = sum * (1.0f / float(far));
+    }
     const auto putIndex = [&](int32_t at, uint32_t value) {
         if (options & D3DXMESH_32BIT)
             static_cast<uint32_t*>(indexData)[at] = value;
@@ -172,10 +197,17 @@ void TD3DShadowVolume::MakeMesh(const void* Vertices, uint32_t Stride, const std
             putIndex(IndexCount++, corner);
         VertexCount += 4;
     }
-    // The cap: each lit face at its far points, turned to face away from the light.
-    for (DWORD f = 0; f < capCount; ++f)
-        for (const int k : {0, 2, 1})
-            putIndex(IndexCount++, far + slot[CapFaces[f * 3 + k]]);
+    // The cap faces away from the light: each lit face at its far points turned round, or
+    // each edge's far points turned round and joined to the centre.
+    if (FanCap) {
+        for (DWORD e = 0; e < edgeCount; ++e)
+            for (const uint32_t corner : {centre, far + slot[Edges[e * 2 + 1]], far + slot[Edges[e * 2]]})
+                putIndex(IndexCount++, corner);
+    } else {
+        for (DWORD f = 0; f < capCount; ++f)
+            for (const int k : {0, 2, 1})
+                putIndex(IndexCount++, far + slot[CapFaces[f * 3 + k]]);
+    }
     Mesh->UnlockIndexBuffer();
     Mesh->UnlockVertexBuffer();
 }

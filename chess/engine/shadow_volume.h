@@ -48,8 +48,9 @@ public:
     int32_t Render();
 
     // The plane (object coordinates) below everything the shadow can fall on; all zero for
-    // none. With one, the volume ends there and is closed by the lit faces' far points, which
-    // spares the screen the volume's run to the far distance. A changed floor rebuilds.
+    // none. With one, the volume ends there and is closed at its far points (by a fan over the
+    // silhouette where they all lie on the floor, else by the lit faces), which spares the
+    // screen the volume's run to the far distance. A changed floor rebuilds.
     D3DXPLANE Floor{0, 0, 0, 0};
 
     int32_t VertexCount = 0; // written by the last build: four per extruded edge
@@ -65,14 +66,19 @@ private:
     // Whether the light moved far enough (or Force) for a new build; notes the light.
     bool TakesBuild(const D3DXVECTOR3& LightPosition, bool Force);
     // The mesh of the extruded edges (pairs of vertex indices in a lit face's winding): each
-    // corner and its far point once, shared by the quads that meet there.
+    // corner and its far point once, shared by the quads that meet there. Closed at the far
+    // end by CapFaces (lit faces) or, with FanCap, by a fan from the far points' centre over
+    // the edges, which closes a flat far end alike.
     void MakeMesh(const void* Vertices, uint32_t Stride, const std::vector<uint32_t>& Edges,
-                  const std::vector<uint32_t>& CapFaces, const D3DXVECTOR3& LightPosition);
-    // The silhouette of Edges and, with a floor, the lit faces for the cap; then the mesh.
+                  const std::vector<uint32_t>& CapFaces, bool FanCap, const D3DXVECTOR3& LightPosition);
+    // The silhouette of Edges and, with a floor, the cap (a fan when every far point of the
+    // silhouette lies on the floor, else the lit faces); then the mesh.
     void Extrude(const void* Vertices, uint32_t Stride, const TShadowEdges& Edges,
                  const D3DXVECTOR3& LightPosition);
-    // The far point of P: ExtrusionLength from the light, or where it meets the floor first.
-    D3DXVECTOR3 FarPoint(const D3DXVECTOR3& P, const D3DXVECTOR3& LightPosition) const;
+    // The far point of P: ExtrusionLength from the light, or where it meets the floor first
+    // (OnFloor, when given, tells which).
+    D3DXVECTOR3 FarPoint(const D3DXVECTOR3& P, const D3DXVECTOR3& LightPosition,
+                         bool* OnFloor = nullptr) const;
     bool HasFloor() const { return Floor.a != 0 || Floor.b != 0 || Floor.c != 0; }
     void ReleaseMesh();
 

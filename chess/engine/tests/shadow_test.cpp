@@ -126,6 +126,31 @@ TEST_F(ShadowTest, OnlyALightThatIsOnAndReachesTheObjectLeavesAVolume) {
     }
 }
 
+TEST_F(ShadowTest, AShellAroundBothItsLightAndTheEyeCastsNoVolume) {
+    Start();
+    AddLight({0, 3, 0}, 50);
+    // A room's shell: its box from -10 to 10, up to y = 8, around the light.
+    Caster& shell = AddCaster();
+    shell.LocalBox = {{-10, 0, -10}, {10, 8, 10}};
+    shell.UpdateMatrix();
+    struct Case {
+        const char* name;
+        D3DXVECTOR3 eye, light;
+        size_t volumes;
+    };
+    for (const Case& c :
+         {Case{"eye and light inside", {0, 5, -8}, {0, 3, 0}, 0},
+          Case{"eye outside", {0, 5, -30}, {0, 3, 0}, 1}, Case{"light outside", {0, 5, -8}, {0, 12, 0}, 1}}) {
+        SCOPED_TRACE(c.name);
+        const D3DXVECTOR3 at(0, 0, 0), up(0, 1, 0);
+        D3DXMatrixLookAtLH(&engine->ViewMatrix, &c.eye, &at, &up);
+        engine->EffectLights[0].Position = c.light;
+        shell.ShadowDirty = true;
+        EXPECT_TRUE(shell.CastsShadow());
+        EXPECT_EQ(shell.ShadowVolumes.size(), c.volumes);
+    }
+}
+
 TEST_F(ShadowTest, WithoutAnyLightTheBuildFailsAndKeepsTheVolume) {
     Start();
     AddLight({0, 3, 0});

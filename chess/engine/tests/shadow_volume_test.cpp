@@ -364,6 +364,109 @@ TEST_F(ShadowVolumeTest, MissingGeometryBuildsAnEmptyVolume) {
     EXPECT_EQ(volume.Mesh, nullptr);
 }
 
+// An L-shaped block from y = 0.5 to 1: its outline (0,0) (2,0) (2,1) (1,1) (1,2) (0,2) on x
+// and z, the notch at x, z > 1. Top and bottom are fans from (0,0), which sees every corner.
+TShadowGeometry LBlock() {
+    const float outline[6][2] = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+    TShadowGeometry g;
+    uint16_t top[6], bottom[6];
+    for (int i = 0; i < 6; ++i) {
+        top[i] = g.Add({outline[i][0], 1, outline[i][1]});
+        bottom[i] = g.Add({outline[i][0], 0.5f, outline[i][1]});
+    }
+    for (int i = 1; i < 5; ++i) {
+        g.Face(top[0], top[i], top[i + 1], {0, 1, 0});
+        g.Face(bottom[0], bottom[i], bottom[i + 1], {0, -1, 0});
+    }
+    for (int i = 0; i < 6; ++i) {
+        const int j = (i + 1) % 6;
+        // The outline runs counter-clockwise seen from above: outward is to its right.
+        const D3DXVECTOR3 along = g.Vertices[top[j]] - g.Vertices[top[i]];
+        const D3DXVECTOR3 outward(along.z, 0, -along.x);
+        g.Face(top[i], top[j], bottom[j], outward);
+        g.Face(top[i], bottom[j], bottom[i], outward);
+    }
+    return g;
+}
+
+// Twice the signed area of A, B, C seen from above (x right, z up the page).
+float Turn(const D3DXVECTOR3& A, const D3DXVECTOR3& B, const D3DXVECTOR3& C) {
+    return (B.x - A.x) * (C.z - A.z) - (B.z - A.z) * (C.x - A.x);
+}
+
+// How often the triangles from Faces of Indices over Positions wind around Q seen from above,
+// each counted with the sign of its turn.
+int Winding(const D3DXVECTOR3* Positions, const std::vector<uint32_t>& Indices, size_t Faces,
+            const D3DXVECTOR3& Q) {
+    int winding = 0;
+    for (size_t f = Faces; f * 3 < Indices.size(); ++f) {
+        const D3DXVECTOR3 &a = Positions[Indices[f * 3]], &b = Positions[Indices[f * 3 + 1]],
+                          &c = Positions[Indices[f * 3 + 2]];
+        const float turn = Turn(a, b, c);
+        if (turn == 0)
+            continue;
+        const float sign = turn > 0 ? 1.0f : -1.0f;
+        if (Turn(a, b, Q) * sign > 0 && Turn(b, c, Q) * sign > 0 && Turn(c, a, Q) * sign > 0)
+            winding += turn > 0 ? 1 : -1;
+    }
+    return winding;
+}
+
+TEST_F(ShadowVolumeTest, AVolumeEndingFlatOnTheFloorIsClosedByAFanOverItsSilhouette) {
+    const TShadowGeometry block = LBlock();
+    // Seen from above, the caster's lit top turned round: the way the cap must turn.
+    const int capTurn = Turn(block.Vertices[block.Indices[0]], block.Vertices[block.Indices[1]],
+                             block.Vertices[block.Indices[2]]) > 0
+                            ? -1
+                            : 1;
+    struct Case {
+        const char* name;
+        D3DXVECTOR3 light;
+        bool fan; // every far point on the floor
+    };
+    for (const Case& c : {Case{"light high above", {0.5f, 10, 0.5f}, true},
+                          Case{"light between bottom and top", {-3, 0.75f, 0.5f}, false}}) {
+        SCOPED_TRACE(c.name);
+        TD3DShadowVolume volume(device);
+        volume.Floor = D3DXPLANE(0, 1, 0, 0); // y = 0
+        ASSERT_TRUE(Build(volume, block, c.light, true));
+        ASSERT_NE(volume.Mesh, nullptr);
+        const size_t sides = size_t(volume.VertexCount / 2);
+        std::vector<uint32_t> lit;
+        const size_t edges = TShadowEdges(block.Indices.data(), block.Faces())
+                                 .Silhouette(block.Vertices.data(), 12, c.light, &lit)
+                                 .size() /
+                             2;
+        ASSERT_EQ(sides, edges * 2);
+        const size_t caps = size_t(volume.Mesh->GetNumFaces()) - sides;
+        EXPECT_EQ(caps, c.fan ? edges : lit.size() / 3);
+        if (!c.fan)
+            continue;
+        void* v = nullptr;
+        void* i = nullptr;
+        ASSERT_EQ(volume.Mesh->LockVertexBuffer(0, &v), S_OK);
+        ASSERT_EQ(volume.Mesh->LockIndexBuffer(0, &i), S_OK);
+        const auto* p = static_cast<const D3DXVECTOR3*>(v);
+        const auto* index16 = static_cast<const uint16_t*>(i);
+        const std::vector<uint32_t> indices(index16, index16 + volume.IndexCount);
+        for (size_t f = sides; f < sides + caps; ++f)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(p[indices[f * 3 + k]].y, 0, 1e-5f) << "cap face " << f;
+        // The top's outline seen from the light, scaled by 10 / 9 about (0.5, 0.5) on the floor.
+        struct Point {
+            D3DXVECTOR3 q;
+            int inside;
+        };
+        for (const Point& at :
+             {Point{{0.3f, 0, 0.5f}, 1}, Point{{1.5f, 0, 0.5f}, 1}, Point{{0.5f, 0, 1.5f}, 1},
+              Point{{1.7f, 0, 1.5f}, 0}, Point{{3, 0, 3}, 0}, Point{{-1, 0, 0.5f}, 0}})
+            EXPECT_EQ(Winding(p, indices, sides, at.q), at.inside * capTurn)
+                << "at " << at.q.x << ", " << at.q.z;
+        volume.Mesh->UnlockIndexBuffer();
+        volume.Mesh->UnlockVertexBuffer();
+    }
+}
+
 // ---- the coarse copy of a finely made shadow mesh
 
 class ShadowLodTest : public NullDeviceTest {
