@@ -30,6 +30,13 @@ protected:
         if (effect)
             effect->Release();
     }
+    // Replaces the fixture's effect with one made from Text.
+    bool Remake(const std::string& Text) {
+        effect->Release();
+        effect = nullptr;
+        return D3DXCreateEffect(device, Text.data(), UINT(Text.size()), nullptr, nullptr, 0, nullptr, &effect,
+                                nullptr) == S_OK;
+    }
     // Draws every pass of the technique over clip-space x1..x2, y1..y2 (y up).
     void DrawQuad(const char* technique, float x1 = -1, float y1 = -1, float x2 = 1, float y2 = 1) {
         const XyzTexVertex quad[4] = {
@@ -213,11 +220,7 @@ technique broken { pass P {
     }
 } }
 )";
-    effect->Release();
-    effect = nullptr;
-    ASSERT_EQ(D3DXCreateEffect(device, text.data(), UINT(text.size()), nullptr, nullptr, 0, nullptr, &effect,
-                               nullptr),
-              S_OK);
+    ASSERT_TRUE(Remake(text));
     const size_t programs = device->EffectProgramCount();
     DrawQuad("plain");
     EXPECT_TRUE(SameColour(Pixel(32, 32), 0xFFFF0000));
@@ -262,11 +265,7 @@ technique T { pass P {
     }
 } }
 )";
-    effect->Release();
-    effect = nullptr;
-    ASSERT_EQ(D3DXCreateEffect(device, text.data(), UINT(text.size()), nullptr, nullptr, 0, nullptr, &effect,
-                               nullptr),
-              S_OK);
+    ASSERT_TRUE(Remake(text));
     DrawQuad("T");
     EXPECT_TRUE(SameColour(Pixel(32, 32), 0xFF0000FF));
 
