@@ -4,7 +4,9 @@
 
 #include <QPainter>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace vcl {
@@ -49,8 +51,35 @@ struct SourcePixels {
     }
 };
 
-// The common plain copy between colour surfaces, done by QPainter instead of pixel by
-// pixel. False when the copy needs the general path.
+// Nearest-pixel copy of Pixels onto Target of the same format, row by row; a stretch takes
+// the source pixel under each target pixel's centre, as the painter does. Used where no clip
+// applies: the painter hands large images to helper threads and waits for them, which on a
+// loaded processor costs more than the copy.
+void CopyRows(const QImage& Pixels, QImage& Target, const QRect& Area) {
+    const int bytes = Pixels.depth() / 8;
+    const int sw = Pixels.width(), sh = Pixels.height();
+    const int dw = Area.width(), dh = Area.height();
+    std::vector<int> columns;
+    if (dw != sw) {
+        columns.resize(size_t(dw));
+        for (int x = 0; x < dw; ++x)
+            columns[size_t(x)] = int((2 * int64_t(x) + 1) * sw / (2 * int64_t(dw)));
+    }
+    for (int y = 0; y < dh; ++y) {
+        const int sy = int((2 * int64_t(y) + 1) * sh / (2 * int64_t(dh)));
+        const uchar* from = Pixels.constScanLine(sy);
+        uchar* to = Target.scanLine(Area.top() + y) + size_t(Area.left()) * bytes;
+        if (columns.empty()) {
+            std::memcpy(to, from, size_t(dw) * bytes);
+            continue;
+        }
+        for (int x = 0; x < dw; ++x)
+            std::memcpy(to + size_t(x) * bytes, from + size_t(columns[size_t(x)]) * bytes, size_t(bytes));
+    }
+}
+
+// The common plain copy between colour surfaces, done row by row or by QPainter instead of
+// pixel by pixel. False when the copy needs the general path.
 bool PlainCopy(TCanvas& dest, QImage& img, const TRect& destRect, TCanvas* source, const TRect& sourceRect,
                uint32_t rop, const BlitOptions& options) {
     if (rop != 0x00CC0020 || options.transparent || options.brushFor || source == nullptr ||
@@ -69,15 +98,17 @@ bool PlainCopy(TCanvas& dest, QImage& img, const TRect& destRect, TCanvas* sourc
     const QImage pixels = from->copy(sourceArea);
     if (dest.OnChanging)
         dest.OnChanging(&dest);
-    {
-        const TPoint o = dest.Origin();
+    const TPoint o = dest.Origin();
+    const QRect area(destRect.Left + o.X, destRect.Top + o.Y, destRect.Width(), destRect.Height());
+    if (!dest.ClipRegion() && pixels.format() == img.format() && img.rect().contains(area)) {
+        CopyRows(pixels, img, area);
+    } else {
         QPainter painter(&img);
         if (dest.ClipRegion())
             painter.setClipRegion(*dest.ClipRegion());
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         // Nearest pixel when stretching, as the general path does.
-        painter.drawImage(QRect(destRect.Left + o.X, destRect.Top + o.Y, destRect.Width(), destRect.Height()),
-                          pixels);
+        painter.drawImage(area, pixels);
     }
     dest.Changed();
     return true;
