@@ -51,30 +51,32 @@ struct SourcePixels {
     }
 };
 
-// Nearest-pixel copy of Pixels onto Target of the same format, row by row; a stretch takes
-// the source pixel under each target pixel's centre, as the painter does. Used where no clip
-// applies: the painter hands large images to helper threads and waits for them, which on a
-// loaded processor costs more than the copy.
-void CopyRows(const QImage& Pixels, QImage& Target, const QRect& Area) {
+// Nearest-pixel copy of Pixels stretched over Area of Target (the same format), within the
+// parts of Area that Visible covers, row by row; a stretch takes the source pixel under each
+// target pixel's centre, as the painter does. The painter hands large images to helper
+// threads and waits for them, which on a loaded processor costs more than the copy.
+void CopyRows(const QImage& Pixels, QImage& Target, const QRect& Area, const QRegion& Visible) {
     const int bytes = Pixels.depth() / 8;
     const int sw = Pixels.width(), sh = Pixels.height();
     const int dw = Area.width(), dh = Area.height();
-    std::vector<int> columns;
-    if (dw != sw) {
-        columns.resize(size_t(dw));
-        for (int x = 0; x < dw; ++x)
-            columns[size_t(x)] = int((2 * int64_t(x) + 1) * sw / (2 * int64_t(dw)));
-    }
-    for (int y = 0; y < dh; ++y) {
-        const int sy = int((2 * int64_t(y) + 1) * sh / (2 * int64_t(dh)));
-        const uchar* from = Pixels.constScanLine(sy);
-        uchar* to = Target.scanLine(Area.top() + y) + size_t(Area.left()) * bytes;
-        if (columns.empty()) {
-            std::memcpy(to, from, size_t(dw) * bytes);
-            continue;
+    std::vector<int> columns(static_cast<size_t>(dw));
+    for (int x = 0; x < dw; ++x)
+        columns[size_t(x)] = int((2 * int64_t(x) + 1) * sw / (2 * int64_t(dw)));
+    for (const QRect& part : Visible.intersected(Area)) {
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            const int sy = int((2 * int64_t(y - Area.top()) + 1) * sh / (2 * int64_t(dh)));
+            const uchar* from = Pixels.constScanLine(sy);
+            uchar* to = Target.scanLine(y);
+            const int first = part.left() - Area.left();
+            if (dw == sw) {
+                std::memcpy(to + size_t(part.left()) * bytes, from + size_t(first) * bytes,
+                            size_t(part.width()) * bytes);
+                continue;
+            }
+            for (int x = part.left(); x <= part.right(); ++x)
+                std::memcpy(to + size_t(x) * bytes, from + size_t(columns[size_t(x - Area.left())]) * bytes,
+                            size_t(bytes));
         }
-        for (int x = 0; x < dw; ++x)
-            std::memcpy(to + size_t(x) * bytes, from + size_t(columns[size_t(x)]) * bytes, size_t(bytes));
     }
 }
 
@@ -100,8 +102,9 @@ bool PlainCopy(TCanvas& dest, QImage& img, const TRect& destRect, TCanvas* sourc
         dest.OnChanging(&dest);
     const TPoint o = dest.Origin();
     const QRect area(destRect.Left + o.X, destRect.Top + o.Y, destRect.Width(), destRect.Height());
-    if (!dest.ClipRegion() && pixels.format() == img.format() && img.rect().contains(area)) {
-        CopyRows(pixels, img, area);
+    if (pixels.format() == img.format()) {
+        const QRegion surface(img.rect());
+        CopyRows(pixels, img, area, dest.ClipRegion() ? dest.ClipRegion()->intersected(surface) : surface);
     } else {
         QPainter painter(&img);
         if (dest.ClipRegion())

@@ -301,7 +301,8 @@ TEST(Bitmap, TransparentDrawingSkipsTheTransparentColour) {
 }
 
 // Plain copies, stretched or not, give the pixels the painter's nearest-pixel drawing gives:
-// every pixel of the source a colour of its own, enlarged, reduced and copied one to one.
+// every pixel of the source a colour of its own, enlarged, reduced and copied one to one,
+// without a clip, and clipped to two rectangles, one reaching past the surface.
 TEST(Bitmap, PlainCopiesTakeThePaintersNearestPixels) {
     const TPixelFormat formats[] = {TPixelFormat::pf16bit, TPixelFormat::pf24bit, TPixelFormat::pf32bit};
     const TRect targets[] = {{1, 2, 14, 11}, {0, 0, 27, 19}, {3, 1, 8, 6}, {0, 0, 40, 7}, {2, 3, 41, 24}};
@@ -313,22 +314,29 @@ TEST(Bitmap, PlainCopiesTakeThePaintersNearestPixels) {
             for (int x = 0; x < 13; ++x)
                 source.Canvas()->SetPixel(x, y,
                                           TColor(x * 19 | (y * 27) << 8 | ((x * 9 + y * 5) & 0xFF) << 16));
-        for (const TRect& target : targets) {
-            SCOPED_TRACE(std::to_string(static_cast<int>(format)) + ": " + std::to_string(target.Width()) +
-                         "x" + std::to_string(target.Height()));
-            TBitmap copied;
-            copied.SetPixelFormat(format);
-            copied.SetSize(44, 24);
-            QImage expected = copied.Canvas()->Surface()->copy();
-            {
-                QPainter painter(&expected);
-                painter.setCompositionMode(QPainter::CompositionMode_Source);
-                painter.drawImage(QRect(target.Left, target.Top, target.Width(), target.Height()),
-                                  *source.Canvas()->Surface());
+        const std::optional<QRegion> clips[] = {std::nullopt,
+                                                QRegion(4, 0, 9, 30).united(QRegion(20, 5, 40, 6))};
+        for (const TRect& target : targets)
+            for (const std::optional<QRegion>& clip : clips) {
+                SCOPED_TRACE(std::to_string(static_cast<int>(format)) + ": " +
+                             std::to_string(target.Width()) + "x" + std::to_string(target.Height()) +
+                             (clip ? " clipped" : ""));
+                TBitmap copied;
+                copied.SetPixelFormat(format);
+                copied.SetSize(44, 24);
+                copied.Canvas()->SetClipRegion(clip);
+                QImage expected = copied.Canvas()->Surface()->copy();
+                {
+                    QPainter painter(&expected);
+                    if (clip)
+                        painter.setClipRegion(*clip);
+                    painter.setCompositionMode(QPainter::CompositionMode_Source);
+                    painter.drawImage(QRect(target.Left, target.Top, target.Width(), target.Height()),
+                                      *source.Canvas()->Surface());
+                }
+                copied.Canvas()->CopyRect(target, source.Canvas(), TRect{0, 0, 13, 9});
+                EXPECT_TRUE(*copied.Canvas()->Surface() == expected);
             }
-            copied.Canvas()->CopyRect(target, source.Canvas(), TRect{0, 0, 13, 9});
-            EXPECT_TRUE(*copied.Canvas()->Surface() == expected);
-        }
     }
 }
 
