@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -51,12 +53,21 @@ struct SourcePixels {
     }
 };
 
-// Nearest-pixel copy of Pixels stretched over Area of Target (the same format), within the
-// parts of Area that Visible covers, row by row; a stretch takes the source pixel under each
-// target pixel's centre, as the painter does. The painter hands large images to helper
-// threads and waits for them, which on a loaded processor costs more than the copy.
+// True when CopyRows can copy From's pixels onto To: the same format, or opaque 32-bit
+// pixels and 24-bit ones, which share the byte order of their colours.
+bool RowsCopyable(QImage::Format From, QImage::Format To) {
+    const auto opaque = [](QImage::Format f) {
+        return f == QImage::Format_RGB32 || f == QImage::Format_BGR888;
+    };
+    return From == To || (opaque(From) && opaque(To));
+}
+
+// Nearest-pixel copy of Pixels stretched over Area of Target, within the parts of Area that
+// Visible covers, row by row; a stretch takes the source pixel under each target pixel's
+// centre, as the painter does. The painter hands large images to helper threads and waits
+// for them, which on a loaded processor costs more than the copy.
 void CopyRows(const QImage& Pixels, QImage& Target, const QRect& Area, const QRegion& Visible) {
-    const int bytes = Pixels.depth() / 8;
+    const int from = Pixels.depth() / 8, to = Target.depth() / 8;
     const int sw = Pixels.width(), sh = Pixels.height();
     const int dw = Area.width(), dh = Area.height();
     std::vector<int> columns(static_cast<size_t>(dw));
@@ -65,17 +76,20 @@ void CopyRows(const QImage& Pixels, QImage& Target, const QRect& Area, const QRe
     for (const QRect& part : Visible.intersected(Area)) {
         for (int y = part.top(); y <= part.bottom(); ++y) {
             const int sy = int((2 * int64_t(y - Area.top()) + 1) * sh / (2 * int64_t(dh)));
-            const uchar* from = Pixels.constScanLine(sy);
-            uchar* to = Target.scanLine(y);
-            const int first = part.left() - Area.left();
-            if (dw == sw) {
-                std::memcpy(to + size_t(part.left()) * bytes, from + size_t(first) * bytes,
-                            size_t(part.width()) * bytes);
+            const uchar* source = Pixels.constScanLine(sy);
+            uchar* target = Target.scanLine(y);
+            if (dw == sw && from == to) {
+                std::memcpy(target + size_t(part.left()) * to,
+                            source + size_t(part.left() - Area.left()) * from, size_t(part.width()) * to);
                 continue;
             }
-            for (int x = part.left(); x <= part.right(); ++x)
-                std::memcpy(to + size_t(x) * bytes, from + size_t(columns[size_t(x - Area.left())]) * bytes,
-                            size_t(bytes));
+            for (int x = part.left(); x <= part.right(); ++x) {
+                uchar* pixel = target + size_t(x) * to;
+                std::memcpy(pixel, source + size_t(columns[size_t(x - Area.left())]) * from,
+                            size_t(std::min(from, to)));
+                if (to > from)
+                    pixel[3] = 0xFF; // 24-bit onto 32-bit: opaque
+            }
         }
     }
 }
@@ -102,7 +116,7 @@ bool PlainCopy(TCanvas& dest, QImage& img, const TRect& destRect, TCanvas* sourc
         dest.OnChanging(&dest);
     const TPoint o = dest.Origin();
     const QRect area(destRect.Left + o.X, destRect.Top + o.Y, destRect.Width(), destRect.Height());
-    if (pixels.format() == img.format()) {
+    if (RowsCopyable(pixels.format(), img.format())) {
         const QRegion surface(img.rect());
         CopyRows(pixels, img, area, dest.ClipRegion() ? dest.ClipRegion()->intersected(surface) : surface);
     } else {

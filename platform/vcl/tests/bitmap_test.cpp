@@ -302,13 +302,17 @@ TEST(Bitmap, TransparentDrawingSkipsTheTransparentColour) {
 
 // Plain copies, stretched or not, give the pixels the painter's nearest-pixel drawing gives:
 // every pixel of the source a colour of its own, enlarged, reduced and copied one to one,
-// without a clip, and clipped to two rectangles, one reaching past the surface.
+// without a clip, and clipped to two rectangles, one reaching past the surface; within a
+// format and between formats.
 TEST(Bitmap, PlainCopiesTakeThePaintersNearestPixels) {
-    const TPixelFormat formats[] = {TPixelFormat::pf16bit, TPixelFormat::pf24bit, TPixelFormat::pf32bit};
+    const std::pair<TPixelFormat, TPixelFormat> formats[] = {
+        {TPixelFormat::pf16bit, TPixelFormat::pf16bit}, {TPixelFormat::pf24bit, TPixelFormat::pf24bit},
+        {TPixelFormat::pf32bit, TPixelFormat::pf32bit}, {TPixelFormat::pf24bit, TPixelFormat::pf32bit},
+        {TPixelFormat::pf32bit, TPixelFormat::pf24bit}, {TPixelFormat::pf16bit, TPixelFormat::pf32bit}};
     const TRect targets[] = {{1, 2, 14, 11}, {0, 0, 27, 19}, {3, 1, 8, 6}, {0, 0, 40, 7}, {2, 3, 41, 24}};
-    for (TPixelFormat format : formats) {
+    for (const auto& [from, to] : formats) {
         TBitmap source;
-        source.SetPixelFormat(format);
+        source.SetPixelFormat(from);
         source.SetSize(13, 9);
         for (int y = 0; y < 9; ++y)
             for (int x = 0; x < 13; ++x)
@@ -318,11 +322,11 @@ TEST(Bitmap, PlainCopiesTakeThePaintersNearestPixels) {
                                                 QRegion(4, 0, 9, 30).united(QRegion(20, 5, 40, 6))};
         for (const TRect& target : targets)
             for (const std::optional<QRegion>& clip : clips) {
-                SCOPED_TRACE(std::to_string(static_cast<int>(format)) + ": " +
-                             std::to_string(target.Width()) + "x" + std::to_string(target.Height()) +
-                             (clip ? " clipped" : ""));
+                SCOPED_TRACE(std::to_string(static_cast<int>(from)) + " to " +
+                             std::to_string(static_cast<int>(to)) + ": " + std::to_string(target.Width()) +
+                             "x" + std::to_string(target.Height()) + (clip ? " clipped" : ""));
                 TBitmap copied;
-                copied.SetPixelFormat(format);
+                copied.SetPixelFormat(to);
                 copied.SetSize(44, 24);
                 copied.Canvas()->SetClipRegion(clip);
                 QImage expected = copied.Canvas()->Surface()->copy();
