@@ -253,6 +253,10 @@ TEST_F(EffectFilesTest, ProjectedTechniquesLightFromAboveWithoutAProjector) {
         const Image fed = Sphere(effect, technique);
         for (int y : {Top, Middle, Bottom})
             EXPECT_NEAR(Brightness(fed, Middle, y), Brightness(initial, Middle, y), Same) << technique;
+        // The picture still tints that light.
+        effect->SetTexture("gTex", stage.Texture(Solid({0, 0, 0, 255})));
+        const Image dark = Sphere(effect, technique);
+        EXPECT_NEAR(Brightness(dark, Middle, Top), Brightness(dark, Middle, Bottom), Same) << technique;
     }
 }
 
