@@ -29,7 +29,8 @@ struct ProjectorLight {
     float3 dirW;
     float spotPower;
 };
-ProjectorLight gLight = {{0, 0, 0, 1}, {0.5, 0.5, 0.5, 1}, {0, 0, 0, 1}, {0, 0, 0}, {0, -1, 0}, 0};
+// No projector until the engine hands one over.
+ProjectorLight gLight = {{0, 0, 0, 1}, {0.5, 0.5, 0.5, 1}, {0, 0, 0, 1}, {0, 0, 0}, {0, 0, 0}, 0};
 // Every point to the middle of the picture until a projector sets its own view.
 float4x4 gLightWVP = {0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 1};
 texture2D gTex = white;

@@ -11,9 +11,9 @@ namespace {
 
 using namespace d3d;
 
-// noProjector: the zero direction the engine hands over when an object has no projector.
-void DrawTechnique(benchmark::State& state, int type, const std::string& technique,
-                   bool noProjector = false) {
+// projector: a projector straight down instead of none (a zero direction, as the engine hands
+// over to an object without one).
+void DrawTechnique(benchmark::State& state, int type, const std::string& technique, bool projector = false) {
     EffectStage stage(BRASTEL_PROGRAM_FOLDER, 1280, 1024);
     ID3DXEffect* effect = stage.Ready() ? stage.Load(EffectFileOf(type)) : nullptr;
     if (!effect) {
@@ -36,9 +36,9 @@ void DrawTechnique(benchmark::State& state, int type, const std::string& techniq
         effect->SetValue(effect->GetParameterByName(light, "diffuse"), &white, 16);
         effect->SetFloat(effect->GetParameterByName(light, "radius"), radius);
     }
-    if (noProjector) {
-        const D3DXVECTOR3 zero(0, 0, 0);
-        effect->SetValue("gLight.dirW", &zero, 12);
+    if (projector) {
+        const D3DXVECTOR3 down(0, -1, 0);
+        effect->SetValue("gLight.dirW", &down, 12);
     }
     for (auto _ : state) {
         stage.Begin(Vec(0, 0, -1.9f), Vec(0, 0, 0), 1.0f);
@@ -68,7 +68,7 @@ BENCHMARK_CAPTURE(DrawTechnique, PerPixelPointLightingMultiPass3, 2, "PerPixelPo
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DrawTechnique, PerPixelPointLightingProjected, 2, "PerPixelPointLightingProjected")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(DrawTechnique, PerPixelPointLightingProjectedNoProjector, 2,
+BENCHMARK_CAPTURE(DrawTechnique, PerPixelPointLightingProjectedByAProjector, 2,
                   "PerPixelPointLightingProjected", true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DrawTechnique, NormalMappingPointLighting, 3, "NormalMappingPointLighting")
