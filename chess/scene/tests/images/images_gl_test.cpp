@@ -1,5 +1,6 @@
 // Image quads drawn on headless GL: a half-transparent and an additive quad over an opaque
-// background, checked by pixel values. ENGINE_SCREENSHOT_DIR keeps the frame as a picture.
+// background, checked by pixel values, and sprites cut down to their pictures' visible part
+// against the same sprites drawn whole. ENGINE_SCREENSHOT_DIR keeps the frames as pictures.
 #include "scene/images/d2d_text.h"
 #include "scene/images/d3d_image.h"
 #include "vcl/bitmap.h"
@@ -87,6 +88,70 @@ TEST_F(ImagesGL, LetterPicturesShowWhereTheyAreNotBlack) {
     ExpectColour(At({-0.25f, 0, 5}), 0xFFFFFF);
     ExpectColour(At({0.25f, 0, 5}), 0x000040);     // keyed out
     ExpectColour(At({-0.25f, 0.6f, 5}), 0x000040); // above the letter's cell
+}
+
+// A sprite in a batch draws only the part of its quad where its picture can show; the
+// frame must not tell it from the whole quad, near, far (read from the smaller mip levels)
+// or turned away.
+TEST_F(ImagesGL, SpritesCutToTheirPicturesDrawTheSamePixels) {
+    ASSERT_TRUE(engine->DeviceReady);
+    // Black is keyed out: a lopsided shape in the lower left, so that a picture turned or
+    // flipped against the quad shows.
+    vcl::TBitmap bitmap(32, 32);
+    bitmap.SetPixelFormat(vcl::TPixelFormat::pf24bit);
+    bitmap.Canvas()->Brush()->SetColor(0);
+    bitmap.Canvas()->FillRect({0, 0, 32, 32});
+    bitmap.Canvas()->Brush()->SetColor(0x20C0FF);
+    bitmap.Canvas()->FillRect({4, 14, 10, 29});
+    bitmap.Canvas()->Brush()->SetColor(0xFF4010);
+    bitmap.Canvas()->FillRect({10, 23, 19, 29});
+    ASSERT_GE(engine->GetTextureFromBitmap(&bitmap, "shape.bmp", true, 0, false, 0, -1), 0);
+    struct TCase {
+        const char* Name;
+        D3DXVECTOR3 At;
+        float Size, Turn;
+    };
+    const TCase cases[] = {
+        {"near", {0.3f, -0.2f, 4}, 3, 0},        {"far", {1, 0.5f, 60}, 2, 0}, // about its size on screen
+        {"small", {0.5f, 0.2f, 40}, 0.25f, 0},                                 // a few texels a pixel
+        {"smaller", {-0.5f, 0.2f, 60}, 0.2f, 0}, {"turned", {-0.5f, 0, 6}, 3, 1.1f},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        engine::TAnimInfo picture;
+        picture.TextureName = "shape.bmp";
+        picture.ColourKeyed = true;
+        picture.FrameCount = picture.Columns = picture.Rows = 1;
+        const int32_t index =
+            engine->CreateImage(c.At, {0, c.Turn, 0}, {picture}, c.Size, c.Size, 0, BILLBOARD_NONE, 0, 0,
+                                true, ALIGN_CENTRE, BLEND_ADDITIVE, 1, 1, int32_t(0xFFFFFFFFu));
+        ASSERT_GE(index, 0);
+        engine::TD3DImage& sprite = *engine->Images[index];
+        Frame({index}, "images_sprite_whole.png");
+        const std::vector<uint32_t> whole = pixels;
+        LookFrom({0, 0, 0}, {0, 0, 0});
+        IDirect3DDevice9* device = engine->Device;
+        ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), S_OK);
+        ASSERT_EQ(device->BeginScene(), S_OK);
+        sprite.SetOwnerDrawsStates(true);
+        sprite.BeginRender();
+        EXPECT_EQ(sprite.Draw(), 4);
+        sprite.EndRender();
+        ASSERT_EQ(device->EndScene(), S_OK);
+        ReadBack("images_sprite_cut.png");
+        size_t shown = 0, differing = 0;
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            shown += (whole[i] & 0xFFFFFF) != 0;
+            for (const int shift : {16, 8, 0})
+                if (std::abs(int(whole[i] >> shift & 0xFF) - int(pixels[i] >> shift & 0xFF)) > 2) {
+                    ++differing;
+                    break;
+                }
+        }
+        EXPECT_GT(shown, 10u);
+        EXPECT_EQ(differing, 0u);
+        engine->RemoveObject(engine::KIND_IMAGE, index);
+    }
 }
 
 } // namespace
