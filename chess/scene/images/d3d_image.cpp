@@ -344,6 +344,15 @@ void TD3DImage::BeginRender() {
         device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
         device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
     }
+    DWORD test = FALSE, func = D3DCMP_ALWAYS, reference = 0;
+    device->GetRenderState(D3DRS_ALPHATESTENABLE, &test);
+    device->GetRenderState(D3DRS_ALPHAFUNC, &func);
+    device->GetRenderState(D3DRS_ALPHAREF, &reference);
+    const DWORD least = !test                         ? 0
+                        : func == D3DCMP_GREATEREQUAL ? reference
+                        : func == D3DCMP_GREATER      ? reference + 1
+                                                      : 0;
+    AlphaTestLeast = uint8_t(std::min<DWORD>(least, 255));
 }
 
 void TD3DImage::EndRender() {
@@ -394,9 +403,16 @@ void TD3DImage::CollectQuad(IDirect3DTexture9* Texture) {
 bool TD3DImage::FootprintCorners(IDirect3DTexture9* Texture,
                                  const std::array<engine::TVertexNormColTex, 4>& World,
                                  std::vector<engine::TVertexNormColTex>& Corners) {
-    // Only the alpha test (or blending by alpha) hides empty texels, and a repeated picture
-    // would need its footprint in every repeat.
+    // Only the alpha test (or blending by alpha) hides texels, and a repeated picture would
+    // need its footprint in every repeat. Under the test a texel must reach the alpha that
+    // passes it at the quad's own alpha; blending by alpha hides only the empty ones.
     if (!Texture || BlendMode == BLEND_OPAQUE || Wireframe || TextureRepeatU != 1 || TextureRepeatV != 1)
+        return false;
+    const auto vertexAlpha = uint8_t(World[0].Diffuse >> 24);
+    const uint8_t minAlpha = AlphaTestLeast > 0         ? LeastPassingAlpha(AlphaTestLeast, vertexAlpha)
+                             : BlendMode == BLEND_ALPHA ? 1
+                                                        : 0;
+    if (minAlpha == 0)
         return false;
     D3DSURFACE_DESC desc{};
     if (FAILED(Texture->GetLevelDesc(0, &desc)))
@@ -414,7 +430,7 @@ bool TD3DImage::FootprintCorners(IDirect3DTexture9* Texture,
         uv[i] = D3DXVECTOR2(v.Tu, v.Tv);
         texel[i] = D3DXVECTOR2(v.Tu * float(desc.Width), v.Tv * float(desc.Height));
     }
-    const TTexelBound* bound = Footprints.Bound(Texture, CoarsestSampledLevel(screen, texel));
+    const TTexelBound* bound = Footprints.Bound(Texture, CoarsestSampledLevel(screen, texel), minAlpha);
     if (!bound)
         return false;
     // World = W0 + (W2 - W0) a + (W1 - W0) b where uv = T0 + (T2 - T0) a + (T1 - T0) b.

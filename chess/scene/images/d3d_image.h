@@ -173,6 +173,7 @@ private:
     TSpriteFootprints Footprints;
     d3d::D3DXMATRIX ViewProjection{}; // of the batch, taken at BeginRender
     float ViewportWidth = 0, ViewportHeight = 0;
+    uint8_t AlphaTestLeast = 0; // the least alpha the batch's alpha test passes; 0 without a test
 
     d3d::IDirect3DStateBlock9* ApplyBlock = nullptr;   // owned reference
     d3d::IDirect3DStateBlock9* RestoreBlock = nullptr; // owned reference

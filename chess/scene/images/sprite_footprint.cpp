@@ -58,7 +58,8 @@ void TTexelBound::Add(const TTexelBound& Other) {
 }
 
 TTexelBound AlphaBound(const uint8_t* Alpha, int32_t Width, int32_t Height, size_t Stride, size_t Pitch,
-                       float Margin) {
+                       float Margin, uint8_t MinAlpha) {
+    const uint8_t least = std::max<uint8_t>(MinAlpha, 1);
     TTexelBound bound;
     if (!Alpha || Width <= 0 || Height <= 0)
         return bound;
@@ -66,7 +67,7 @@ TTexelBound AlphaBound(const uint8_t* Alpha, int32_t Width, int32_t Height, size
     for (int32_t y = 0; y < Height; ++y) {
         const uint8_t* row = Alpha + size_t(y) * Pitch;
         for (int32_t x = 0; x < Width; ++x) {
-            if (row[size_t(x) * Stride] == 0)
+            if (row[size_t(x) * Stride] < least)
                 continue;
             // The texel's square with its margin, in texture coordinates.
             const float u0 = (float(x) - Margin) / w, u1 = (float(x) + 1 + Margin) / w;
@@ -131,13 +132,30 @@ int32_t CoarsestSampledLevel(const std::array<D3DXVECTOR2, 4>& Screen,
     return std::max(int32_t(std::floor(lod)), 0) + 2;
 }
 
-const TTexelBound* TSpriteFootprints::Bound(IDirect3DTexture9* Texture, int32_t Level) {
+uint8_t LeastPassingAlpha(uint32_t Reference, uint8_t VertexAlpha) {
+    if (Reference == 0)
+        return 0;
+    if (VertexAlpha == 0)
+        return 255; // nothing passes; the whole picture is as good as empty
+    // A fragment passes when round(t x A / 255) >= Reference, i.e. t x A >= (Reference - 0.5)
+    // x 255; one less for the blend of the texels and the float arithmetic on the way.
+    const double least = (double(std::min<uint32_t>(Reference, 255)) - 0.5) * 255 / VertexAlpha - 1;
+    uint32_t power = 1;
+    while (power * 2 <= least && power < 128)
+        power *= 2;
+    return uint8_t(power);
+}
+
+const TTexelBound* TSpriteFootprints::Bound(IDirect3DTexture9* Texture, int32_t Level, uint8_t MinAlpha) {
     if (!Texture)
         return nullptr;
-    auto found = std::find_if(entries_.begin(), entries_.end(),
-                              [Texture](const TEntry& e) { return e.Texture == Texture; });
+    const uint8_t least = std::max<uint8_t>(MinAlpha, 1);
+    auto found = std::find_if(entries_.begin(), entries_.end(), [Texture, least](const TEntry& e) {
+        return e.Texture == Texture && e.MinAlpha == least;
+    });
     if (found == entries_.end()) {
-        entries_.push_back(Read(Texture));
+        Texture->AddRef();
+        entries_.push_back(Read(Texture, least));
         found = entries_.end() - 1;
     }
     const std::vector<TTexelBound>& levels = found->UpToLevel;
@@ -147,10 +165,10 @@ const TTexelBound* TSpriteFootprints::Bound(IDirect3DTexture9* Texture, int32_t 
     return &levels[Level < 0 ? last : std::min(size_t(Level), last)];
 }
 
-TSpriteFootprints::TEntry TSpriteFootprints::Read(IDirect3DTexture9* Texture) {
+TSpriteFootprints::TEntry TSpriteFootprints::Read(IDirect3DTexture9* Texture, uint8_t MinAlpha) {
     TEntry entry;
     entry.Texture = Texture;
-    Texture->AddRef();
+    entry.MinAlpha = MinAlpha;
     TTexelBound upTo;
     for (UINT level = 0; level < Texture->GetLevelCount(); ++level) {
         D3DSURFACE_DESC desc{};
@@ -163,7 +181,8 @@ TSpriteFootprints::TEntry TSpriteFootprints::Read(IDirect3DTexture9* Texture) {
         // A8R8G8B8 is stored B, G, R, A; a texel of a level reaches one texel beyond itself
         // under linear filtering.
         const auto* alpha = static_cast<const uint8_t*>(locked.pBits) + 3;
-        upTo.Add(AlphaBound(alpha, int32_t(desc.Width), int32_t(desc.Height), 4, size_t(locked.Pitch), 1.0f));
+        upTo.Add(AlphaBound(alpha, int32_t(desc.Width), int32_t(desc.Height), 4, size_t(locked.Pitch), 1.0f,
+                            MinAlpha));
         Texture->UnlockRect(level);
         entry.UpToLevel.push_back(upTo);
     }

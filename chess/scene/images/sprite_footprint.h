@@ -26,12 +26,18 @@ struct TTexelBound {
     void Add(const TTexelBound& Other);
 };
 
-// The bound of the texels whose alpha is above zero in a Width x Height grid of one mip
-// level, each texel grown by Margin texels on every side. Alpha points at the first texel's
-// alpha byte; texels lie Stride bytes apart in a row and rows Pitch bytes apart. Empty when
-// every alpha is zero or the grid has no texels.
+// The bound of the texels whose alpha is at least MinAlpha (taken as 1 when lower) in a
+// Width x Height grid of one mip level, each texel grown by Margin texels on every side.
+// Alpha points at the first texel's alpha byte; texels lie Stride bytes apart in a row and
+// rows Pitch bytes apart. Empty when no texel reaches MinAlpha or the grid has no texels.
 TTexelBound AlphaBound(const uint8_t* Alpha, int32_t Width, int32_t Height, std::size_t Stride,
-                       std::size_t Pitch, float Margin);
+                       std::size_t Pitch, float Margin, uint8_t MinAlpha = 1);
+
+// The least texel alpha that can still pass an alpha test "alpha >= Reference" (a byte) once
+// the texel's alpha is multiplied by the vertex alpha VertexAlpha (a byte) and stored as a
+// byte, rounded down to a power of two, so that few thresholds serve every colour. 0 when
+// even a zero alpha passes.
+uint8_t LeastPassingAlpha(uint32_t Reference, uint8_t VertexAlpha);
 
 // The corners, in order around it, of the part of the rectangle [U0, U1] x [V0, V1] inside
 // Bound; empty when they do not meet. At most eight corners.
@@ -56,20 +62,22 @@ public:
     TSpriteFootprints& operator=(const TSpriteFootprints&) = delete;
     ~TSpriteFootprints() { Clear(); }
 
-    // The bound of Texture's visible texels as any level from the largest down to Level
-    // samples them (every level for -1 or a level past the last). nullptr when the picture
-    // cannot be read (a format without an alpha byte per texel, a level that will not lock):
-    // then all of it may show.
-    const TTexelBound* Bound(d3d::IDirect3DTexture9* Texture, int32_t Level);
+    // The bound of Texture's texels with an alpha of at least MinAlpha (1 when lower) as any
+    // level from the largest down to Level samples them (every level for -1 or a level past
+    // the last). nullptr when the picture cannot be read (a format without an alpha byte per
+    // texel, a level that will not lock): then all of it may show.
+    const TTexelBound* Bound(d3d::IDirect3DTexture9* Texture, int32_t Level, uint8_t MinAlpha = 1);
     // Gives back the pictures' references.
     void Clear();
 
 private:
     struct TEntry {
         d3d::IDirect3DTexture9* Texture = nullptr; // owned reference
-        std::vector<TTexelBound> UpToLevel;        // [L]: levels 0 .. L together; empty: unreadable
+        uint8_t MinAlpha = 1;
+        std::vector<TTexelBound> UpToLevel; // [L]: levels 0 .. L together; empty: unreadable
     };
-    static TEntry Read(d3d::IDirect3DTexture9* Texture);
+    // The bounds of Texture at MinAlpha; Texture is referenced by the caller.
+    static TEntry Read(d3d::IDirect3DTexture9* Texture, uint8_t MinAlpha);
 
     std::vector<TEntry> entries_;
 };

@@ -8,6 +8,10 @@
 
 #include "../gl_scene_fixture.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 namespace scene {
 namespace {
 
@@ -91,8 +95,8 @@ TEST_F(ImagesGL, LetterPicturesShowWhereTheyAreNotBlack) {
 }
 
 // A sprite in a batch draws only the part of its quad where its picture can show; the
-// frame must not tell it from the whole quad, near, far (read from the smaller mip levels)
-// or turned away.
+// frame must not tell it from the whole quad, near, far (read from the smaller mip levels),
+// turned away, or faint, where the alpha test hides the picture's weaker texels as well.
 TEST_F(ImagesGL, SpritesCutToTheirPicturesDrawTheSamePixels) {
     ASSERT_TRUE(engine->DeviceReady);
     // Black is keyed out: a lopsided shape in the lower left, so that a picture turned or
@@ -106,25 +110,45 @@ TEST_F(ImagesGL, SpritesCutToTheirPicturesDrawTheSamePixels) {
     bitmap.Canvas()->Brush()->SetColor(0xFF4010);
     bitmap.Canvas()->FillRect({10, 23, 19, 29});
     ASSERT_GE(engine->GetTextureFromBitmap(&bitmap, "shape.bmp", true, 0, false, 0, -1), 0);
+    // A white glow whose alpha falls evenly from the left edge to nothing at the right.
+    auto glow = std::make_unique<engine::TTexture>("glow.tga");
+    ASSERT_EQ(engine->Device->CreateTexture(32, 32, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &glow->Texture,
+                                            nullptr),
+              S_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(glow->Texture->LockRect(0, &locked, nullptr, 0), S_OK);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch)[x] =
+                uint32_t(255 * (31 - x) / 31) << 24 | 0xFFFFFF;
+    glow->Texture->UnlockRect(0);
+    engine->Textures.Put(engine->Textures.TakeSlot(), std::move(glow));
     struct TCase {
         const char* Name;
+        const char* Picture;
         D3DXVECTOR3 At;
         float Size, Turn;
+        uint8_t Blend;
+        D3DCOLOR Colour;
     };
     const TCase cases[] = {
-        {"near", {0.3f, -0.2f, 4}, 3, 0},        {"far", {1, 0.5f, 60}, 2, 0}, // about its size on screen
-        {"small", {0.5f, 0.2f, 40}, 0.25f, 0},                                 // a few texels a pixel
-        {"smaller", {-0.5f, 0.2f, 60}, 0.2f, 0}, {"turned", {-0.5f, 0, 6}, 3, 1.1f},
+        {"near", "shape.bmp", {0.3f, -0.2f, 4}, 3, 0, BLEND_ADDITIVE, 0xFFFFFFFF},
+        {"far", "shape.bmp", {1, 0.5f, 60}, 2, 0, BLEND_ADDITIVE, 0xFFFFFFFF},          // about its size
+        {"small", "shape.bmp", {0.5f, 0.2f, 40}, 0.25f, 0, BLEND_ADDITIVE, 0xFFFFFFFF}, // texels a pixel
+        {"smaller", "shape.bmp", {-0.5f, 0.2f, 60}, 0.2f, 0, BLEND_ADDITIVE, 0xFFFFFFFF},
+        {"turned", "shape.bmp", {-0.5f, 0, 6}, 3, 1.1f, BLEND_ADDITIVE, 0xFFFFFFFF},
+        {"faint and added", "glow.tga", {0, 0, 8}, 2, 0, BLEND_ADDITIVE, 0x30FFFFFF},
+        {"faint and blended", "glow.tga", {0, 0, 8}, 2, 0, BLEND_ALPHA, 0x40FFFFFF},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         engine::TAnimInfo picture;
-        picture.TextureName = "shape.bmp";
-        picture.ColourKeyed = true;
+        picture.TextureName = c.Picture;
+        picture.ColourKeyed = std::string(c.Picture) == "shape.bmp";
         picture.FrameCount = picture.Columns = picture.Rows = 1;
         const int32_t index =
             engine->CreateImage(c.At, {0, c.Turn, 0}, {picture}, c.Size, c.Size, 0, BILLBOARD_NONE, 0, 0,
-                                true, ALIGN_CENTRE, BLEND_ADDITIVE, 1, 1, int32_t(0xFFFFFFFFu));
+                                true, ALIGN_CENTRE, c.Blend, 1, 1, int32_t(c.Colour));
         ASSERT_GE(index, 0);
         engine::TD3DImage& sprite = *engine->Images[index];
         Frame({index}, "images_sprite_whole.png");

@@ -74,6 +74,36 @@ TEST(AlphaBoundTest, AnEmptyGridHasNoBound) {
     EXPECT_TRUE(Inside(sum, 0.9f, 0.9f));
 }
 
+TEST(AlphaBoundTest, TexelsBelowTheLeastAlphaDoNotCount) {
+    const uint8_t alpha[] = {10, 40, 200, 40};
+    const TTexelBound strong = AlphaBound(alpha, 4, 1, 1, 4, 0, 100);
+    EXPECT_FLOAT_EQ(strong.Low[0], 0.5f);
+    EXPECT_FLOAT_EQ(strong.High[0], 0.75f);
+    EXPECT_FLOAT_EQ(AlphaBound(alpha, 4, 1, 1, 4, 0, 0).Low[0], 0) << "0 counts as 1";
+    EXPECT_TRUE(AlphaBound(alpha, 4, 1, 1, 4, 0, 201).Empty);
+}
+
+TEST(LeastPassingAlphaTest, ThePowerOfTwoBelowTheWeakestTexelThatPasses) {
+    struct TCase {
+        uint32_t Reference;
+        uint8_t VertexAlpha, Least;
+    };
+    const TCase cases[] = {
+        {8, 255, 4},     // texels from 7.5 pass: 4 is the power of two below 6.5
+        {8, 80, 16},     // from 23.9
+        {8, 48, 32},     // from 39.8
+        {8, 8, 128},     // from 239: capped at the highest power of two
+        {1, 255, 1},     // from 0.5: every texel with some alpha
+        {0, 255, 0},     // everything passes
+        {300, 255, 128}, // a reference above a byte tests as 255
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(LeastPassingAlpha(c.Reference, c.VertexAlpha), c.Least)
+            << c.Reference << " at vertex alpha " << int(c.VertexAlpha);
+    // At vertex alpha 0 nothing passes; whatever it answers must still hold the opaque texels.
+    EXPECT_GE(LeastPassingAlpha(8, 0), 1);
+}
+
 // Twice the signed area: positive when the corners run the way of the rectangle's listing.
 float Area(const std::vector<D3DXVECTOR2>& P) {
     float sum = 0;
