@@ -41,33 +41,51 @@ constexpr float kSupportReach = 0.25f;
 // The volume ends this much of the caster's height below what it stands on.
 constexpr float kSupportMargin = 0.1f;
 
+// A support at most this high for its narrower width is flat: its top covers its whole box.
+constexpr float kFlatSupport = 0.05f;
+
+// Where a caster's volume ends, and the flat support whose top may hide that end.
+struct TShadowEnd {
+    float Floor;
+    const TRenderobject* Cover;
+};
+
+D3DXVECTOR3 EyePosition(const TEngine& E) {
+    D3DXMATRIX eye;
+    if (!d3d::D3DXMatrixInverse(&eye, nullptr, &E.ViewMatrix))
+        return D3DXVECTOR3(0, 0, 0);
+    return D3DXVECTOR3(eye._41, eye._42, eye._43);
+}
+
 // The height at which the caster's volume ends: a little below the top of what it stands on
 // (the highest visible object under its middle that does not reach above its base), so that
 // the volume spares the screen its run through the objects below, which that support hides.
 // The engine's floor below everything when the caster stands on nothing.
-float ShadowFloorUnder(const TEngine& E, const TRenderobject& Caster) {
+TShadowEnd ShadowEndUnder(const TEngine& E, const TRenderobject& Caster) {
     const TBoundBox& own = Caster.WorldBox;
     const D3DXVECTOR3 middle = (own.Min + own.Max) * 0.5f;
     const float height = own.Max.y - own.Min.y;
-    bool found = false;
-    float top = 0;
+    const TRenderobject* support = nullptr;
     const auto consider = [&](const TRenderobject& Object) {
         const TBoundBox& box = Object.WorldBox;
         if (&Object != &Caster && Object.Visible && middle.x >= box.Min.x && middle.x <= box.Max.x &&
             middle.z >= box.Min.z && middle.z <= box.Max.z &&
-            box.Max.y <= own.Min.y + height * kSupportReach && (!found || box.Max.y > top)) {
-            top = box.Max.y;
-            found = true;
-        }
+            box.Max.y <= own.Min.y + height * kSupportReach &&
+            (!support || box.Max.y > support->WorldBox.Max.y))
+            support = &Object;
         return true;
     };
     E.Terrains.ForEachUsed(consider);
     E.XObjects.ForEachUsed(consider);
     E.MD2Objects.ForEachUsed(consider);
     E.SimpleObjects.ForEachUsed(consider);
-    if (!found)
-        return E.ShadowFloor;
-    return std::max(E.ShadowFloor, std::min(top, own.Min.y) - height * kSupportMargin);
+    if (!support)
+        return {E.ShadowFloor, nullptr};
+    const TBoundBox& box = support->WorldBox;
+    const float floor = std::max(E.ShadowFloor, std::min(box.Max.y, own.Min.y) - height * kSupportMargin);
+    const bool flat =
+        box.Max.y - box.Min.y <= kFlatSupport * std::min(box.Max.x - box.Min.x, box.Max.z - box.Min.z);
+    return {floor, flat ? support : nullptr};
 }
 
 bool BoxHolds(const TBoundBox& Box, const D3DXVECTOR3& P) {
@@ -78,9 +96,7 @@ bool BoxHolds(const TBoundBox& Box, const D3DXVECTOR3& P) {
 // A caster around both its light and the eye (a room's shell) casts its shadow out through
 // its walls, where the eye inside cannot see it: its volume would only fill the screen behind them.
 bool SurroundsLightAndEye(const TEngine& E, const TBoundBox& Box, const D3DXVECTOR3& Light) {
-    D3DXMATRIX eye;
-    return BoxHolds(Box, Light) && d3d::D3DXMatrixInverse(&eye, nullptr, &E.ViewMatrix) &&
-           BoxHolds(Box, D3DXVECTOR3(eye._41, eye._42, eye._43));
+    return BoxHolds(Box, Light) && BoxHolds(Box, EyePosition(E));
 }
 
 } // namespace
@@ -128,11 +144,15 @@ bool TRenderobject::CastFromShadowLight(bool Geometry, const TVolumeBuild& Build
             volume.SetWorld(WorldMatrix);
             // The world's plane y = floor in object coordinates.
             volume.Floor = D3DXPLANE(0, 0, 0, 0);
+            volume.Cover = {{1, 1, 1}, {0, 0, 0}};
             if (Engine->ShadowFloorSet) {
-                const float floor = ShadowFloorUnder(*Engine, *this);
+                const TShadowEnd end = ShadowEndUnder(*Engine, *this);
                 volume.Floor =
-                    D3DXPLANE(WorldMatrix._12, WorldMatrix._22, WorldMatrix._32, WorldMatrix._42 - floor);
+                    D3DXPLANE(WorldMatrix._12, WorldMatrix._22, WorldMatrix._32, WorldMatrix._42 - end.Floor);
+                if (end.Cover)
+                    volume.Cover = end.Cover->WorldBox;
             }
+            volume.Eye = EyePosition(*Engine);
             Build(volume, local);
             volume.Visible = true;
         }

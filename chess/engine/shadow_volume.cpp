@@ -59,6 +59,7 @@ bool TD3DShadowVolume::TakesBuild(const D3DXVECTOR3& LightPosition, bool Force) 
     LastLight = LightPosition;
     VertexCount = 0;
     IndexCount = 0;
+    fanBox_ = {{1, 1, 1}, {0, 0, 0}};
     ReleaseMesh();
     return true;
 }
@@ -181,8 +182,14 @@ void TD3DShadowVolume::MakeMesh(const void* Vertices, uint32_t Stride, const std
     const uint32_t centre = far * 2;
     if (FanCap) {
         D3DXVECTOR3 sum(0, 0, 0);
-        for (uint32_t i = 0; i < far; ++i)
+        for (uint32_t i = 0; i < far; ++i) {
             sum += positions[far + i];
+            D3DXVECTOR3 world;
+            D3DXVec3TransformCoord(&world, &positions[far + i], &World);
+            if (i == 0)
+                fanBox_ = {world, world};
+            ExtendBox(fanBox_.Min, fanBox_.Max, world);
+        }
         positions[centre] = sum * (1.0f / float(far));
     }
     const auto putIndex = [&](int32_t at, uint32_t value) {
@@ -210,6 +217,27 @@ void TD3DShadowVolume::MakeMesh(const void* Vertices, uint32_t Stride, const std
     }
     Mesh->UnlockIndexBuffer();
     Mesh->UnlockVertexBuffer();
+    sideFaces_ = edgeCount * 2;
+}
+
+bool TD3DShadowVolume::FanHidden() const {
+    if (fanBox_.Min.x > fanBox_.Max.x || Cover.Min.x > Cover.Max.x || !(Eye.y > Cover.Max.y))
+        return false;
+    // The line of sight to each corner of the box around the fan's far points crosses the
+    // cover's top plane within the cover: then so does every line to the fan, which lies
+    // within that box.
+    for (int corner = 0; corner < 8; ++corner) {
+        const D3DXVECTOR3 p((corner & 1) ? fanBox_.Max.x : fanBox_.Min.x,
+                            (corner & 2) ? fanBox_.Max.y : fanBox_.Min.y,
+                            (corner & 4) ? fanBox_.Max.z : fanBox_.Min.z);
+        if (!(p.y < Cover.Max.y))
+            return false;
+        const D3DXVECTOR3 crossing = p + (Eye - p) * ((Cover.Max.y - p.y) / (Eye.y - p.y));
+        if (crossing.x < Cover.Min.x || crossing.x > Cover.Max.x || crossing.z < Cover.Min.z ||
+            crossing.z > Cover.Max.z)
+            return false;
+    }
+    return true;
 }
 
 int32_t TD3DShadowVolume::Render() {
@@ -219,7 +247,19 @@ int32_t TD3DShadowVolume::Render() {
     device_->SetTransform(D3DTS_WORLD, &World);
     if (!Mesh)
         return VertexCount;
-    Mesh->DrawSubset(0);
+    // The sides come first in the indices and the cap after them: one draw either way.
+    IDirect3DVertexBuffer9* vertices = nullptr;
+    IDirect3DIndexBuffer9* indices = nullptr;
+    if (SUCCEEDED(Mesh->GetVertexBuffer(&vertices)) && SUCCEEDED(Mesh->GetIndexBuffer(&indices))) {
+        device_->SetStreamSource(0, vertices, 0, sizeof(D3DXVECTOR3));
+        device_->SetIndices(indices);
+        device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, Mesh->GetNumVertices(), 0,
+                                      FanHidden() ? sideFaces_ : Mesh->GetNumFaces());
+    }
+    if (vertices)
+        vertices->Release();
+    if (indices)
+        indices->Release();
     return int32_t(Mesh->GetNumVertices());
 }
 

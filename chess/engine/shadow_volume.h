@@ -42,7 +42,8 @@ public:
     // anew, vertex indices meeting only where they are equal.
     bool Build(const void* Vertices, const uint16_t* Indices, uint32_t Stride, uint32_t FaceCount,
                const D3DXVECTOR3& LightPosition, bool Force);
-    // Draws the volume with World and the device's current stencil and blend states. Its
+    // Draws the volume with World and the device's current stencil and blend states (without
+    // the cap where Cover hides it). Its
     // vertex count (VertexCount without a mesh, nothing drawn); 0 and nothing drawn when not
     // Visible or without a device.
     int32_t Render();
@@ -52,6 +53,13 @@ public:
     // silhouette where they all lie on the floor, else by the lit faces), which spares the
     // screen the volume's run to the far distance. A changed floor rebuilds.
     D3DXPLANE Floor{0, 0, 0, 0};
+    // A box (world coordinates) whose top hides whatever lies under it within its x and z
+    // extent, seen from Eye (world coordinates) above it; Min above Max for none. Render
+    // leaves out the fan that closes a volume on the floor where every line of sight to it
+    // crosses that top within the box: the depth test would throw all its pixels away. Both
+    // are read at each Render and never rebuild the volume.
+    TBoundBox Cover{{1, 1, 1}, {0, 0, 0}};
+    D3DXVECTOR3 Eye{0, 0, 0};
 
     int32_t VertexCount = 0; // written by the last build: four per extruded edge
     int32_t IndexCount = 0;
@@ -80,12 +88,18 @@ private:
     D3DXVECTOR3 FarPoint(const D3DXVECTOR3& P, const D3DXVECTOR3& LightPosition,
                          bool* OnFloor = nullptr) const;
     bool HasFloor() const { return Floor.a != 0 || Floor.b != 0 || Floor.c != 0; }
+    // Whether Cover hides the fan from Eye (see Cover).
+    bool FanHidden() const;
     void ReleaseMesh();
 
     d3d::IDirect3DDevice9* device_;
     bool built_ = false;
     D3DXPLANE builtFloor_{0, 0, 0, 0};
     uint64_t edgesVersion_ = 0; // of the edges of the last build; 0 for edges found anew
+    // Around the fan's far points (world coordinates, as World stood at the build); Min above
+    // Max when the last build closed the volume otherwise or not at all.
+    TBoundBox fanBox_{{1, 1, 1}, {0, 0, 0}};
+    uint32_t sideFaces_ = 0; // the faces before the cap's
 };
 
 // The silhouette edges of the lit faces (TShadowEdges::Silhouette over edges found anew).

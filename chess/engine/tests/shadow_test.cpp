@@ -315,24 +315,27 @@ TEST_F(ShadowTest, RenderShadowVolumeDrawsOnlyWhatCasts) {
 TEST_F(ShadowTest, TheVolumeEndsJustBelowWhatTheCasterStandsOn) {
     Start();
     AddLight({0, 5, 0});
-    // A caster one unit tall standing at y = 1, on a board whose top is y = 1 unless a case
-    // moves it; the engine's floor lies far below.
+    // A caster one unit tall standing at y = 1, on a board eight wide whose top is y = 1
+    // unless a case moves it; the engine's floor lies far below. A flat board (thin for its
+    // width) is the cover that may hide the volume's end.
     Caster& board = AddCaster();
     Caster& caster = AddCaster();
     struct Case {
         const char* name;
-        float boardTop;
+        float boardTop, boardThickness;
         D3DXVECTOR3 at;
         bool boardVisible;
         float floor;
+        bool covered;
     };
-    for (const Case& c : {Case{"standing on the board", 1, {0, 1, 0}, true, 0.9f},
-                          Case{"sunk a little into the board", 1.2f, {0, 1, 0}, true, 0.9f},
-                          Case{"the board reaching far up", 1.5f, {0, 1, 0}, true, -5},
-                          Case{"beside the board", 1, {6, 1, 0}, true, -5},
-                          Case{"the board hidden", 1, {0, 1, 0}, false, -5}}) {
+    for (const Case& c : {Case{"standing on the board", 1, 1, {0, 1, 0}, true, 0.9f, false},
+                          Case{"standing on a flat board", 1, 0.2f, {0, 1, 0}, true, 0.9f, true},
+                          Case{"sunk a little into the board", 1.2f, 0.2f, {0, 1, 0}, true, 0.9f, true},
+                          Case{"the board reaching far up", 1.5f, 0.2f, {0, 1, 0}, true, -5, false},
+                          Case{"beside the board", 1, 0.2f, {6, 1, 0}, true, -5, false},
+                          Case{"the board hidden", 1, 0.2f, {0, 1, 0}, false, -5, false}}) {
         SCOPED_TRACE(c.name);
-        board.LocalBox = {{-4, 0, -4}, {4, c.boardTop, 4}};
+        board.LocalBox = {{-4, c.boardTop - c.boardThickness, -4}, {4, c.boardTop, 4}};
         board.Visible = c.boardVisible;
         board.UpdateMatrix();
         caster.LocalBox = {{-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}};
@@ -346,6 +349,13 @@ TEST_F(ShadowTest, TheVolumeEndsJustBelowWhatTheCasterStandsOn) {
         const D3DXPLANE floor = caster.Volume()->Floor;
         EXPECT_EQ(floor.b, 1.0f);
         EXPECT_NEAR(c.at.y - floor.d, c.floor, 1e-5f);
+        const TBoundBox& cover = caster.Volume()->Cover;
+        if (c.covered) {
+            EXPECT_EQ(cover.Min, board.WorldBox.Min);
+            EXPECT_EQ(cover.Max, board.WorldBox.Max);
+        } else {
+            EXPECT_GT(cover.Min.x, cover.Max.x) << "no cover";
+        }
     }
 }
 

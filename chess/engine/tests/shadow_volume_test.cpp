@@ -467,6 +467,54 @@ TEST_F(ShadowVolumeTest, AVolumeEndingFlatOnTheFloorIsClosedByAFanOverItsSilhoue
     }
 }
 
+TEST_F(ShadowVolumeTest, TheFanIsLeftOutWhereACoverHidesItFromTheEye) {
+    // Far points on y = 0 from (-0.06, -0.06) to (2.17, 2.17), from a light high above.
+    const TBoundBox wide{{-5, -0.1f, -5}, {5, 0.2f, 5}};
+    struct Case {
+        const char* name;
+        D3DXVECTOR3 light;
+        TBoundBox cover;
+        D3DXVECTOR3 eye;
+        bool capDrawn;
+    };
+    const Case cases[] = {
+        {"no cover", {0.5f, 10, 0.5f}, {{1, 1, 1}, {0, 0, 0}}, {0.5f, 20, 0.5f}, true},
+        {"seen from above through the cover", {0.5f, 10, 0.5f}, wide, {0.5f, 20, 0.5f}, false},
+        {"seen from the side, under the cover's edge", {0.5f, 10, 0.5f}, wide, {30, 0.5f, 0.5f}, true},
+        {"eye below the cover's top", {0.5f, 10, 0.5f}, wide, {0.5f, 0.1f, 0.5f}, true},
+        {"cover narrower than the fan",
+         {0.5f, 10, 0.5f},
+         {{0, -0.1f, 0}, {2, 0.2f, 2}},
+         {0.5f, 20, 0.5f},
+         true},
+        {"cover's top below the fan",
+         {0.5f, 10, 0.5f},
+         {{-5, -1, -5}, {5, -0.5f, 5}},
+         {0.5f, 20, 0.5f},
+         true},
+        {"closed by lit faces, not a fan", {-3, 0.75f, 0.5f}, wide, {0.5f, 20, 0.5f}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TD3DShadowVolume volume(device);
+        volume.Floor = D3DXPLANE(0, 1, 0, 0); // y = 0
+        ASSERT_TRUE(Build(volume, LBlock(), c.light, true));
+        ASSERT_NE(volume.Mesh, nullptr);
+        volume.Visible = true;
+        volume.Cover = c.cover;
+        volume.Eye = c.eye;
+        device->BeginScene();
+        device->ClearRecords();
+        volume.Render();
+        device->EndScene();
+        const UINT sides = UINT(volume.VertexCount / 2);
+        UINT drawn = 0;
+        for (const TDrawRecord& draw : device->Draws)
+            drawn += draw.Call.PrimitiveCount;
+        EXPECT_EQ(drawn, c.capDrawn ? UINT(volume.Mesh->GetNumFaces()) : sides);
+    }
+}
+
 // ---- the coarse copy of a finely made shadow mesh
 
 class ShadowLodTest : public NullDeviceTest {
