@@ -227,10 +227,10 @@ int32_t TD3DMD2::Render() {
         engine::TTexture* skin = Engine->Textures[TextureIndex];
         device->SetTexture(0, skin ? skin->Texture : nullptr); // an unusable skin draws untextured
         device->SetTransform(D3DTS_WORLD, &WorldMatrix);
-        count = model->Render(BlendFrom, BlendTo, FramePosition, UseOwnMaterial ? &Material : nullptr,
+        count = model->Render(Pose, BlendFrom, BlendTo, FramePosition, UseOwnMaterial ? &Material : nullptr,
                               Transparency);
     }
-    UpdateShadowMesh(*model);
+    UpdateShadowMesh();
     LastDrawnPosition = FramePosition;
     return count;
 }
@@ -253,7 +253,7 @@ int32_t TD3DMD2::RenderWithEffect(TQuakeModel& model, bool& Drawn) {
     for (UINT pass = 0; pass < passes; ++pass) {
         if (FAILED(effect->BeginPass(pass)))
             continue;
-        count += int32_t(model.DrawMesh(BlendFrom, BlendTo, FramePosition));
+        count += int32_t(model.DrawMesh(Pose, BlendFrom, BlendTo, FramePosition));
         effect->EndPass();
     }
     effect->End();
@@ -261,19 +261,17 @@ int32_t TD3DMD2::RenderWithEffect(TQuakeModel& model, bool& Drawn) {
     return count;
 }
 
-void TD3DMD2::UpdateShadowMesh(TQuakeModel& model) {
+void TD3DMD2::UpdateShadowMesh() {
     if (!Engine->ShadowsOn || !CastShadow)
         return;
     if (std::fabs(LastDrawnPosition - FramePosition) < 0.00001f && ShadowMesh)
         return;
     ShadowDirty = true;
     Release(ShadowMesh);
-    ID3DXMesh* shared = model.GetMesh(); // holds this figure's pose: it was just drawn
-    if (!shared)
+    if (!Pose.Mesh)
         return;
-    // Positions in the shared mesh's order: the model's edges (welded or not) fit the copy.
-    shared->CloneMeshFVF(D3DXMESH_SYSTEMMEM, D3DFVF_XYZ, Engine->Device, &ShadowMesh);
-    shared->Release();
+    // Positions in the pose's order: the model's edges (welded or not) fit the copy.
+    Pose.Mesh->CloneMeshFVF(D3DXMESH_SYSTEMMEM, D3DFVF_XYZ, Engine->Device, &ShadowMesh);
 }
 
 bool TD3DMD2::CastsShadow() {
@@ -305,13 +303,10 @@ bool TD3DMD2::IntersectRay(const D3DXVECTOR3& From, const D3DXVECTOR3& To, float
             }
         }
     } else if (TQuakeModel* model = Model()) {
-        // The shared mesh holds whatever pose was drawn last: bring it to this figure's first.
-        model->BuildMesh(BlendFrom, BlendTo, FramePosition);
-        if (ID3DXMesh* mesh = model->GetMesh()) {
-            if (engine::MeshRayIntersect(mesh, from, dir, hit, U, V, Distance) != 0)
-                Distance = -1;
-            mesh->Release();
-        }
+        // The pose may lag behind an update that was not drawn yet.
+        if (model->BuildMesh(Pose, BlendFrom, BlendTo, FramePosition) &&
+            engine::MeshRayIntersect(Pose.Mesh, from, dir, hit, U, V, Distance) != 0)
+            Distance = -1;
     }
     if (Distance > -1) {
         const D3DXVECTOR3 local = from + dir * Distance;
@@ -357,6 +352,7 @@ void TD3DMD2::SetModel(int32_t Index) {
     if (engine::TQuakeModel* old = ModelSlot(ModelIndex))
         old->DecUse();
     ModelIndex = Index;
+    Pose.Reset();
     next->IncUse();
     TangentsFollowMaps();
     ComputeBounds();

@@ -1,6 +1,6 @@
 // TD3DMD2: one animated MD2 figure. It shares its TQuakeModel with every figure of the same
-// file and keeps its own animation: a frame range, a play mode, a speed in frames per second
-// and a fractional frame position that each update advances and each draw blends.
+// file and keeps its own pose mesh and its own animation: a frame range, a play mode, a speed in frames per
+// second and a fractional frame position that each update advances and each draw blends.
 #pragma once
 
 #include "quake_model.h"
@@ -72,6 +72,7 @@ public:
     void ComputeBounds();
 
     int32_t ModelIndex = -1;
+    TModelPose Pose;                      // the model at this figure's position, drawn in every pass
     d3d::ID3DXMesh* ShadowMesh = nullptr; // positions only
     float FirstFrame = 0, LastFrame = 0;
     float LastDrawnPosition = -1.0f;
@@ -96,7 +97,7 @@ private:
     // At the end of a pass: Repeats 0 stops the mode, more count down, -1 runs on.
     void CountPassDown();
     int32_t RenderWithEffect(TQuakeModel& model, bool& Drawn);
-    void UpdateShadowMesh(TQuakeModel& model);
+    void UpdateShadowMesh();
     void TangentsFollowMaps();
 };
 

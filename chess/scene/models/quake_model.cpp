@@ -1,5 +1,7 @@
 #include "quake_model.h"
 
+#include "model_weld.h"
+
 #include "engine/engine.h"
 #include "engine/global_material.h"
 #include "engine/global_math.h"
@@ -17,7 +19,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <numeric>
 
 namespace scene {
 
@@ -53,6 +54,10 @@ bool ReadModelBytes(const std::string& name, std::string& bytes) {
         bytes.clear(); // refused below as an empty file
     return true;
 }
+
+struct TModelTriangle {
+    TTangentVertex Vertices[3]; // in drawing order
+};
 
 TTangentVertex CommandVertex(const TMD2Frame& frame, const TGLCommandVertex& command) {
     TTangentVertex v;
@@ -111,6 +116,13 @@ float Fraction(float position) {
 
 } // namespace
 
+void TModelPose::Reset() {
+    Release(Mesh);
+    Position = -1.0f;
+    FrameA = FrameB = -1;
+    Model = nullptr;
+}
+
 TQuakeModel::TQuakeModel() : engine::TQuakeModel("") {
     VertexElements = {
         D3DVERTEXELEMENT9{0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
@@ -128,7 +140,6 @@ TQuakeModel::TQuakeModel() : engine::TQuakeModel("") {
 
 TQuakeModel::~TQuakeModel() {
     ReleaseStateBlocks();
-    Release(Mesh);
     Release(Declaration);
 }
 
@@ -153,34 +164,39 @@ bool TQuakeModel::ReadMD2(std::string_view Bytes) {
         os::Log("MD2 model " + Name + " refused: " + LoadError);
         return false;
     }
-    LoadError.clear();
     Header = file.Header;
     Frames = std::move(file.Frames);
     GLCommands = std::move(file.GLCommands);
+    std::vector<std::vector<TTangentVertex>> soup;
+    for (int32_t i = 0; i < Header.NumFrames; ++i)
+        soup.push_back(FrameSoup(i));
+    TWeldedFrames welded = WeldFrames(soup);
+    if (welded.Frames.size() != soup.size()) {
+        LoadError = "more vertices than 16-bit indices reach";
+        os::Log("MD2 model " + Name + " refused: " + LoadError);
+        Header = {};
+        Frames.clear();
+        GLCommands.clear();
+        return false;
+    }
+    LoadError.clear();
     if (GLCommands.empty() && Header.NumFrames > 0)
         os::Log("No GLCommands found in " + Name);
     weldedEdges_ = {};
     unweldedEdges_ = {};
-    FrameMeshes.assign(size_t(Header.NumFrames) + 1, {});
-    for (int32_t i = 0; i <= Header.NumFrames; ++i)
-        BuildFrame(i);
-    Release(Mesh);
-    CurrentFrame = -1;
-    LastPosition = -1.0f;
+    FrameMeshes = std::move(welded.Frames);
+    Indices = std::move(welded.Indices);
+    ++Generation;
     Loaded = true;
     return true;
 }
 
-void TQuakeModel::BuildFrame(int32_t FrameIndex) {
-    TModelFrame& triangles = FrameMeshes[size_t(FrameIndex)];
-    // Every vertex is opaque white, the blend slot's too: drawn unlit or alpha-tested, a
-    // blend must not vanish between two keyframes.
+std::vector<TTangentVertex> TQuakeModel::FrameSoup(int32_t FrameIndex) const {
+    // Every vertex is opaque white: drawn unlit or alpha-tested, no part may vanish.
     TModelTriangle white;
     for (TTangentVertex& v : white.Vertices)
         v.Color = 0xFFFFFFFF;
-    triangles.assign(size_t(Header.NumTris), white);
-    if (FrameIndex == Header.NumFrames)
-        return; // the blend slot is filled by each blend
+    std::vector<TModelTriangle> triangles(size_t(Header.NumTris), white);
     const TMD2Frame& frame = Frames[size_t(FrameIndex)];
     size_t t = 0; // the reader made sure the lists fit in NumTris
     ForEachCommandTriangle(GLCommands, [&](const TGLCommandVertex& P0, const TGLCommandVertex& P1,
@@ -188,104 +204,95 @@ void TQuakeModel::BuildFrame(int32_t FrameIndex) {
         triangles[t++] =
             MakeTriangle(CommandVertex(frame, P0), CommandVertex(frame, P1), CommandVertex(frame, P2), Swap);
     });
+    static_assert(sizeof(TModelTriangle) == 3 * sizeof(TTangentVertex), "corners lie one after another");
+    const auto* corners = triangles.front().Vertices;
+    return std::vector<TTangentVertex>(corners, corners + triangles.size() * 3);
 }
-
-static_assert(sizeof(TModelTriangle) == 3 * sizeof(TTangentVertex),
-              "a frame's corners lie one after another");
 
 const engine::TShadowEdges& TQuakeModel::ShadowEdges() {
     engine::TShadowEdges& edges = WeldShadowMesh ? weldedEdges_ : unweldedEdges_;
     if (!edges.Empty() || !CanDraw())
         return edges;
-    // The mesh's vertices run 0, 1, 2, ... three per triangle, as the frames hold them. Welded,
-    // the volume casts from a coarse copy that keeps together only what every frame keeps
-    // together; unwelded, only corners that lie at one place in every frame meet, which
-    // leaves the volume's count as if each triangle cast alone.
+    // Welded, the volume casts from a coarse copy that keeps together only what every frame
+    // keeps together; unwelded, only corners that lie at one place in every frame meet.
     const uint32_t faces = uint32_t(Header.NumTris);
-    std::vector<uint16_t> indices(size_t(faces) * 3);
-    std::iota(indices.begin(), indices.end(), uint16_t(0));
     std::vector<const void*> poses;
-    for (int32_t f = 0; f < Header.NumFrames; ++f)
-        poses.push_back(FrameMeshes[size_t(f)].data());
-    edges = engine::CoarseShadowEdges(poses, sizeof(TTangentVertex), faces * 3, indices.data(), faces,
+    for (const TModelFrame& frame : FrameMeshes)
+        poses.push_back(frame.data());
+    edges = engine::CoarseShadowEdges(poses, sizeof(TTangentVertex), uint32_t(FrameMeshes.front().size()),
+                                      Indices.data(), faces,
                                       WeldShadowMesh ? engine::CoarseShadowCells : engine::WeldShadowCells);
     return edges;
 }
 
-void TQuakeModel::BlendFrames(int32_t FrameA, int32_t FrameB, float Fraction) {
-    const TModelFrame& a = FrameMeshes[size_t(FrameA)];
-    const TModelFrame& b = FrameMeshes[size_t(FrameB)];
-    TModelFrame& blend = FrameMeshes[size_t(Header.NumFrames)];
-    for (size_t t = 0; t < blend.size(); ++t)
-        for (int k = 0; k < 3; ++k) {
-            TTangentVertex& v = blend[t].Vertices[k];
-            const TTangentVertex& va = a[t].Vertices[k];
-            const TTangentVertex& vb = b[t].Vertices[k];
-            v.Position = Lerp(va.Position, vb.Position, Fraction);
-            v.Normal = Lerp(va.Normal, vb.Normal, Fraction);
-            v.U = va.U;
-            v.V = va.V;
-        }
-}
-
-bool TQuakeModel::CreateMesh() {
+bool TQuakeModel::CreateMesh(TModelPose& Pose) const {
     const DWORD faces = DWORD(Header.NumTris);
-    if (FAILED(D3DXCreateMesh(faces, faces * 3, D3DXMESH_MANAGED, VertexElements.data(), Device(), &Mesh)))
+    const DWORD vertices = DWORD(FrameMeshes.front().size());
+    if (FAILED(
+            D3DXCreateMesh(faces, vertices, D3DXMESH_MANAGED, VertexElements.data(), Device(), &Pose.Mesh)))
         return false;
     void* indices = nullptr;
-    if (FAILED(Mesh->LockIndexBuffer(0, &indices))) {
-        Release(Mesh);
+    if (FAILED(Pose.Mesh->LockIndexBuffer(0, &indices))) {
+        Release(Pose.Mesh);
         return false;
     }
-    auto* out = static_cast<uint16_t*>(indices);
-    for (DWORD i = 0; i < faces * 3; ++i)
-        out[i] = uint16_t(i); // the identity list
-    Mesh->UnlockIndexBuffer();
+    std::memcpy(indices, Indices.data(), Indices.size() * sizeof(uint16_t));
+    Pose.Mesh->UnlockIndexBuffer();
     return true;
 }
 
-bool TQuakeModel::BuildMesh(int32_t FrameA, int32_t FrameB, float Position) {
-    if (!CanDraw() || !Device())
+bool TQuakeModel::BuildMesh(TModelPose& Pose, int32_t FrameA, int32_t FrameB, float Position) {
+    if (!CanDraw() || !Device() || FrameMeshes.empty())
         return false;
-    if (std::fabs(Position - LastPosition) < kPositionEpsilon && Mesh)
+    if (Pose.Model != this || Pose.Generation != Generation)
+        Pose.Reset();
+    if (Pose.Mesh && std::fabs(Position - Pose.Position) < kPositionEpsilon && Pose.FrameA == FrameA &&
+        Pose.FrameB == FrameB)
         return true;
-    LastPosition = Position;
+    if (!Pose.Mesh && !CreateMesh(Pose))
+        return false;
+    void* locked = nullptr;
+    if (FAILED(Pose.Mesh->LockVertexBuffer(0, &locked)))
+        return false;
+    auto* out = static_cast<TTangentVertex*>(locked);
     const int32_t last = Header.NumFrames - 1;
     const float f = Fraction(Position);
     if (std::fabs(f) <= kWholeFrame) {
-        // Whole positions are kept to the frames: the blend slot is no keyframe.
-        CurrentFrame = std::clamp(int32_t(std::lround(Position)), 0, last);
+        const TModelFrame& frame = FrameMeshes[size_t(std::clamp(int32_t(std::lround(Position)), 0, last))];
+        std::memcpy(out, frame.data(), frame.size() * sizeof(TTangentVertex));
     } else {
-        if (FrameA == -1)
-            FrameA = int32_t(std::trunc(Position));
-        FrameA = std::clamp(FrameA, 0, last);
-        if (FrameB == -1)
-            FrameB = FrameA + 1;
-        if (FrameB > last || FrameB < 0)
-            FrameB = FrameA;
-        BlendFrames(FrameA, FrameB, std::fabs(f));
-        CurrentFrame = Header.NumFrames;
+        int32_t a = FrameA == -1 ? int32_t(std::trunc(Position)) : FrameA;
+        a = std::clamp(a, 0, last);
+        int32_t b = FrameB == -1 ? a + 1 : FrameB;
+        if (b > last || b < 0)
+            b = a;
+        const TModelFrame& va = FrameMeshes[size_t(a)];
+        const TModelFrame& vb = FrameMeshes[size_t(b)];
+        const float t = std::fabs(f);
+        for (size_t i = 0; i < va.size(); ++i) {
+            out[i] = va[i];
+            out[i].Position = Lerp(va[i].Position, vb[i].Position, t);
+            out[i].Normal = Lerp(va[i].Normal, vb[i].Normal, t);
+        }
     }
-    if (!Mesh && !CreateMesh())
-        return false;
-    void* vertices = nullptr;
-    if (FAILED(Mesh->LockVertexBuffer(0, &vertices)))
-        return false;
-    const TModelFrame& frame = FrameMeshes[size_t(CurrentFrame)];
-    std::memcpy(vertices, frame.data(), frame.size() * sizeof(TModelTriangle));
-    Mesh->UnlockVertexBuffer();
+    Pose.Mesh->UnlockVertexBuffer();
+    Pose.Position = Position;
+    Pose.FrameA = FrameA;
+    Pose.FrameB = FrameB;
+    Pose.Model = this;
+    Pose.Generation = Generation;
     if (NeedsTangents) {
         engine::TVectorarray tangents, normals, binormals;
-        engine::ComputeMeshTangents(Mesh, tangents, normals, binormals);
+        engine::ComputeMeshTangents(Pose.Mesh, tangents, normals, binormals);
     }
     return true;
 }
 
-int32_t TQuakeModel::Render(int32_t FrameA, int32_t FrameB, float Position, const D3DMATERIAL9* Material,
-                            float Transparency) {
-    if (Position > float(FrameMeshes.size()))
+int32_t TQuakeModel::Render(TModelPose& Pose, int32_t FrameA, int32_t FrameB, float Position,
+                            const D3DMATERIAL9* Material, float Transparency) {
+    if (Position > float(FrameMeshes.size() + 1))
         Position = 0;
-    if (!BuildMesh(FrameA, FrameB, Position))
+    if (!BuildMesh(Pose, FrameA, FrameB, Position))
         return 0;
     IDirect3DDevice9* device = Device();
     if (SavedStateBlock)
@@ -304,24 +311,18 @@ int32_t TQuakeModel::Render(int32_t FrameA, int32_t FrameB, float Position, cons
     }
     device->SetMaterial(&material);
     device->SetVertexDeclaration(Declaration);
-    Mesh->DrawSubset(0);
+    Pose.Mesh->DrawSubset(0);
     if (SavedStateBlock)
         SavedStateBlock->Apply();
-    return int32_t(Mesh->GetNumFaces());
+    return int32_t(Pose.Mesh->GetNumFaces());
 }
 
-uint32_t TQuakeModel::DrawMesh(int32_t FrameA, int32_t FrameB, float Position) {
-    if (!BuildMesh(FrameA, FrameB, Position))
+uint32_t TQuakeModel::DrawMesh(TModelPose& Pose, int32_t FrameA, int32_t FrameB, float Position) {
+    if (!BuildMesh(Pose, FrameA, FrameB, Position))
         return 0;
     Device()->SetVertexDeclaration(Declaration);
-    Mesh->DrawSubset(0);
-    return Mesh->GetNumFaces();
-}
-
-ID3DXMesh* TQuakeModel::GetMesh() {
-    if (Mesh)
-        Mesh->AddRef();
-    return Mesh;
+    Pose.Mesh->DrawSubset(0);
+    return Pose.Mesh->GetNumFaces();
 }
 
 void TQuakeModel::GetTriangles(engine::TTriangleArray& Triangles, float Position) const {
@@ -337,9 +338,11 @@ void TQuakeModel::GetTriangles(engine::TTriangleArray& Triangles, float Position
     const int32_t a = std::clamp(int32_t(std::trunc(Position)), 0, last);
     const int32_t b = a + 1 > last ? a : a + 1;
     for (size_t t = 0; t < Triangles.size(); ++t)
-        for (int k = 0; k < 3; ++k)
-            Triangles[t].Corners[k] = Lerp(FrameMeshes[size_t(a)][t].Vertices[k].Position,
-                                           FrameMeshes[size_t(b)][t].Vertices[k].Position, f);
+        for (int k = 0; k < 3; ++k) {
+            const uint16_t i = Indices[t * 3 + size_t(k)];
+            Triangles[t].Corners[k] =
+                Lerp(FrameMeshes[size_t(a)][i].Position, FrameMeshes[size_t(b)][i].Position, f);
+        }
 }
 
 bool TQuakeModel::SetNeedsTangents(bool Value) {

@@ -1,6 +1,7 @@
 // TQuakeModel: the shared data of one MD2 model. Every keyframe is turned into finished
-// triangles at load time; one managed mesh holds the frame, or the blend of two, that was
-// last asked for, and every figure of the model draws through it.
+// triangles at load time and welded into indexed vertices; each figure keeps its own pose
+// (TModelPose), the frame or the blend of two it was last drawn at, so figures in different
+// poses draw one after another, in every pass, without rebuilding anything.
 #pragma once
 
 #include "md2_file.h"
@@ -16,10 +17,27 @@
 
 namespace scene {
 
-struct TModelTriangle {
-    TTangentVertex Vertices[3]; // in drawing order
+using TModelFrame = std::vector<TTangentVertex>; // welded vertices, in the model's index order
+
+class TQuakeModel;
+
+// A figure's own mesh of its model at one position. Built by TQuakeModel::BuildMesh, which
+// rebuilds it only when the position, the blend frames or the model changed.
+class TModelPose {
+public:
+    TModelPose() = default;
+    TModelPose(const TModelPose&) = delete;
+    TModelPose& operator=(const TModelPose&) = delete;
+    ~TModelPose() { Reset(); }
+    // Drops the mesh; the next build makes it anew.
+    void Reset();
+
+    d3d::ID3DXMesh* Mesh = nullptr; // nullptr before the first build
+    float Position = -1.0f;
+    int32_t FrameA = -1, FrameB = -1; // the blend frames Mesh was built with
+    const TQuakeModel* Model = nullptr;
+    uint32_t Generation = 0; // the model's load Mesh was built from
 };
-using TModelFrame = std::vector<TModelTriangle>;
 
 class TQuakeModel : public engine::TQuakeModel {
 public:
@@ -37,22 +55,21 @@ public:
     void OnLostDevice() override;
     void OnResetDevice() override;
 
-    // Draws at Position (FrameA, FrameB -1: derived from it) with Material (the model's own
-    // when nullptr) and Transparency; the caller's states are restored. Faces drawn.
-    int32_t Render(int32_t FrameA, int32_t FrameB, float Position, const d3d::D3DMATERIAL9* Material,
-                   float Transparency);
+    // Draws Pose brought to Position (FrameA, FrameB -1: derived from it) with Material (the
+    // model's own when nullptr) and Transparency; the caller's states are restored. Faces drawn.
+    int32_t Render(TModelPose& Pose, int32_t FrameA, int32_t FrameB, float Position,
+                   const d3d::D3DMATERIAL9* Material, float Transparency);
     // The draw inside an effect pass: no states, no material.
-    uint32_t DrawMesh(int32_t FrameA, int32_t FrameB, float Position);
-    // Brings Mesh to Position: a whole position copies its frame (clamped to the frames), a
-    // fractional one blends FrameA towards FrameB into the blend slot. False when there is
+    uint32_t DrawMesh(TModelPose& Pose, int32_t FrameA, int32_t FrameB, float Position);
+    // Brings Pose's mesh to Position: a whole position copies its frame (clamped to the
+    // frames), a fractional one blends FrameA towards FrameB. Nothing is rebuilt while the
+    // pose already holds that position of this load of the model. False when there is
     // nothing to build (no frames, no triangles, no device).
-    bool BuildMesh(int32_t FrameA, int32_t FrameB, float Position);
-    // Mesh with a reference added; nullptr before the first build.
-    d3d::ID3DXMesh* GetMesh();
+    bool BuildMesh(TModelPose& Pose, int32_t FrameA, int32_t FrameB, float Position);
     // The corners of every triangle at Position; a whole position gives the next frame.
     void GetTriangles(engine::TTriangleArray& Triangles, float Position) const;
     bool SetNeedsTangents(bool Value);
-    // The edges of a positions copy of Mesh (three vertices per triangle in Mesh's order) for
+    // The edges of a positions copy of a pose's mesh (vertices and Indices in its order) for
     // shadow volumes: with WeldShadowMesh those of a coarse copy (engine::CoarseShadowEdges
     // over all frames), else the corners that lie at one place in every frame meet, which
     // casts as if each triangle stood alone. Found at the first use of each kind; empty when
@@ -66,10 +83,9 @@ public:
     std::vector<TGLCommandList> GLCommands;
     std::vector<TMD2Frame> Frames;
     d3d::D3DMATERIAL9 Material;
-    d3d::ID3DXMesh* Mesh = nullptr;
-    std::vector<TModelFrame> FrameMeshes; // NumFrames + 1; the last is the blend slot
-    int32_t CurrentFrame = -1;
-    float LastPosition = -1.0f;
+    std::vector<TModelFrame> FrameMeshes; // one per keyframe
+    std::vector<uint16_t> Indices;        // three per triangle into every frame's vertices
+    uint32_t Generation = 0;              // counts loads: poses of an older one are rebuilt
     bool NeedsTangents = false;
     d3d::IDirect3DStateBlock9* DrawStateBlock = nullptr;
     d3d::IDirect3DStateBlock9* SavedStateBlock = nullptr;
@@ -79,9 +95,9 @@ public:
     std::string LoadError; // why the last load was refused
 
 private:
-    void BuildFrame(int32_t FrameIndex);
-    void BlendFrames(int32_t FrameA, int32_t FrameB, float Fraction);
-    bool CreateMesh();
+    // The triangles of one keyframe, three corners each in drawing order.
+    std::vector<TTangentVertex> FrameSoup(int32_t FrameIndex) const;
+    bool CreateMesh(TModelPose& Pose) const;
     void RecordStateBlocks();
     void ReleaseStateBlocks();
 

@@ -119,7 +119,7 @@ TEST_F(Md2ObjectTest, DrawsItsOwnPoseAcrossTheSeam) {
     figure.Update();
     EXPECT_EQ(Draw(figure), 2);
     // The first corner lies at x = frame: 60 % of the way from frame 9 to frame 0.
-    EXPECT_NEAR(MinX(Model(figure).Mesh).first, 9 * 0.4f, 1e-4);
+    EXPECT_NEAR(MinX(figure.Pose.Mesh).first, 9 * 0.4f, 1e-4);
     const TDrawRecord& draw = Device().Draws.back();
     EXPECT_EQ(draw.Call.PrimitiveCount, 2u);
     EXPECT_FLOAT_EQ(draw.State.Material.Power, 5) << "the figure's own material";
@@ -150,7 +150,7 @@ TEST_F(Md2ObjectTest, TwoFiguresPickAndShadowTheirOwnPose) {
     Draw(b);
     ASSERT_NE(a.ShadowMesh, nullptr);
     ASSERT_NE(b.ShadowMesh, nullptr);
-    EXPECT_EQ(MinX(a.ShadowMesh), std::make_pair(2.0f, DWORD(6))) << "a's pose, corner by corner";
+    EXPECT_EQ(MinX(a.ShadowMesh), std::make_pair(2.0f, DWORD(4))) << "a's pose, the quad's welded corners";
     EXPECT_EQ(MinX(b.ShadowMesh).first, 7.0f);
     engine::TEffectLight light;
     light.Position = D3DXVECTOR3(3, 1, -20);
@@ -160,7 +160,7 @@ TEST_F(Md2ObjectTest, TwoFiguresPickAndShadowTheirOwnPose) {
     ASSERT_EQ(a.ShadowVolumes.size(), 1u);
     EXPECT_EQ(a.ShadowVolumes[0]->VertexCount, 4 * 4) << "the quad's outline extruded: its corners joined";
 
-    // The shared mesh now holds b's pose; a exact pick must still see a's quad (x 2..4).
+    // b was drawn last; an exact pick of a must still see a's quad (x 2..4).
     float u, v, distance;
     D3DXVECTOR3 hit;
     EXPECT_TRUE(
@@ -174,7 +174,7 @@ TEST_F(Md2ObjectTest, TwoFiguresPickAndShadowTheirOwnPose) {
     Model(a).WeldShadowMesh = false;
     a.SetAnimation(MD2_HOLD, -1, 3, 3, 0);
     Draw(a);
-    EXPECT_EQ(MinX(a.ShadowMesh), std::make_pair(3.0f, DWORD(6))) << "the copy of the new pose";
+    EXPECT_EQ(MinX(a.ShadowMesh), std::make_pair(3.0f, DWORD(4))) << "the copy of the new pose";
     EXPECT_TRUE(a.CastsShadow());
     EXPECT_EQ(a.ShadowVolumes[0]->VertexCount, 4 * 4)
         << "unwelded, corners at one place in every frame still meet: the inner edge cancels";

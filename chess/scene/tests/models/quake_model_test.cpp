@@ -26,15 +26,15 @@ protected:
         EXPECT_TRUE(model->LoadFromFile("test.md2")) << model->LoadError;
         return model;
     }
-    // The positions of the shared mesh's vertices.
-    std::vector<D3DXVECTOR3> MeshPositions(TQuakeModel& model) {
+    // The positions of the pose's vertices.
+    static std::vector<D3DXVECTOR3> MeshPositions(const TModelPose& pose) {
         std::vector<D3DXVECTOR3> out;
         void* data = nullptr;
-        EXPECT_EQ(model.Mesh->LockVertexBuffer(D3DLOCK_READONLY, &data), S_OK);
+        EXPECT_EQ(pose.Mesh->LockVertexBuffer(D3DLOCK_READONLY, &data), S_OK);
         const auto* v = static_cast<const TTangentVertex*>(data);
-        for (DWORD i = 0; i < model.Mesh->GetNumVertices(); ++i)
+        for (DWORD i = 0; i < pose.Mesh->GetNumVertices(); ++i)
             out.push_back(v[i].Position);
-        model.Mesh->UnlockVertexBuffer();
+        pose.Mesh->UnlockVertexBuffer();
         return out;
     }
 };
@@ -51,55 +51,88 @@ Md2Spec Letters() {
 
 TEST_F(QuakeModelTest, StripsAndFansBecomeReversedTriangles) {
     auto model = Load(Letters());
-    ASSERT_EQ(model->FrameMeshes.size(), 2u) << "the frame and the blend slot";
+    ASSERT_EQ(model->FrameMeshes.size(), 1u);
     const TModelFrame& frame = model->FrameMeshes[0];
-    ASSERT_EQ(frame.size(), 5u);
+    ASSERT_EQ(model->Indices.size(), 15u);
     const int expected[5][3] = {{2, 1, 0}, {2, 3, 1}, {4, 3, 2}, {2, 1, 0}, {3, 2, 0}};
     for (size_t t = 0; t < 5; ++t) {
-        const TTangentVertex* v = frame[t].Vertices;
-        for (int k = 0; k < 3; ++k)
-            EXPECT_FLOAT_EQ(v[k].Position.x, float(expected[t][k])) << "triangle " << t << " corner " << k;
-        const D3DXVECTOR3 n = engine::Vec3Cross(v[1].Position - v[0].Position, v[2].Position - v[0].Position);
-        EXPECT_EQ(v[0].Normal, n) << "unnormalised normal of the stored order, triangle " << t;
-        EXPECT_EQ(v[2].Normal, n);
-        EXPECT_EQ(v[0].Color, 0xFFFFFFFFu);
-        EXPECT_TRUE(v[0].Tangent[3] == 1 || v[0].Tangent[3] == -1);
+        const TTangentVertex* v[3];
+        for (int k = 0; k < 3; ++k) {
+            v[k] = &frame[model->Indices[t * 3 + size_t(k)]];
+            EXPECT_FLOAT_EQ(v[k]->Position.x, float(expected[t][k])) << "triangle " << t << " corner " << k;
+        }
+        const D3DXVECTOR3 n =
+            engine::Vec3Cross(v[1]->Position - v[0]->Position, v[2]->Position - v[0]->Position);
+        for (const TTangentVertex* corner : v)
+            EXPECT_GT(engine::Vec3Dot(corner->Normal, n),
+                      0.9999f * engine::Vec3Length(corner->Normal) * engine::Vec3Length(n))
+                << "the normal of the stored order, triangle " << t;
+        EXPECT_EQ(v[0]->Color, 0xFFFFFFFFu);
+        EXPECT_TRUE(v[0]->Tangent[3] == 1 || v[0]->Tangent[3] == -1);
     }
-    EXPECT_FLOAT_EQ(frame[0].Vertices[0].U, 0.5f) << "texture coordinates from the command of vertex c";
+    EXPECT_FLOAT_EQ(frame[model->Indices[0]].U, 0.5f) << "texture coordinates from the command of vertex c";
 }
 
 TEST_F(QuakeModelTest, WholePositionsCopyAFrameAndFractionsBlend) {
     auto model = Load(Ramp(10));
     const struct {
         float Position;
-        int32_t Frame;
         float X; // the x of the first stored corner (the quad's corner (0, 2) after reversal)
-    } cases[] = {{3.0f, 3, 0 + 3.0f}, {3.5f, 10, 3.5f}, {9.5f, 10, 9.0f}, {10.0f, 9, 9.0f}, {-1.0f, 0, 0.0f}};
+    } cases[] = {{3.0f, 3.0f}, {3.5f, 3.5f}, {9.5f, 9.0f}, {10.0f, 9.0f}, {-1.0f, 0.0f}};
+    TModelPose pose;
     for (const auto& c : cases) {
-        ASSERT_TRUE(model->BuildMesh(-1, -1, c.Position));
-        EXPECT_EQ(model->CurrentFrame, c.Frame) << c.Position;
-        EXPECT_FLOAT_EQ(MeshPositions(*model)[0].x, c.X) << c.Position;
+        ASSERT_TRUE(model->BuildMesh(pose, -1, -1, c.Position));
+        EXPECT_FLOAT_EQ(MeshPositions(pose)[model->Indices[0]].x, c.X) << c.Position;
     }
-    EXPECT_EQ(model->FrameMeshes[10][1].Vertices[2].Color, 0xFFFFFFFFu) << "blends are opaque white too";
+    ASSERT_TRUE(model->BuildMesh(pose, -1, -1, 3.5f));
+    void* data = nullptr;
+    pose.Mesh->LockVertexBuffer(D3DLOCK_READONLY, &data);
+    EXPECT_EQ(static_cast<const TTangentVertex*>(data)[1].Color, 0xFFFFFFFFu)
+        << "blends are opaque white too";
+    pose.Mesh->UnlockVertexBuffer();
 }
 
-TEST_F(QuakeModelTest, TheMeshIsRebuiltOnlyWhenThePositionMoves) {
+TEST_F(QuakeModelTest, APoseIsRebuiltOnlyWhenItsPositionOrModelMoves) {
     auto model = Load(Ramp(10));
-    ASSERT_TRUE(model->BuildMesh(-1, -1, 3.5f));
+    TModelPose pose, other;
+    ASSERT_TRUE(model->BuildMesh(pose, -1, -1, 3.5f));
+    const uint16_t first = model->Indices[0];
     void* data = nullptr;
-    model->Mesh->LockVertexBuffer(0, &data);
-    static_cast<TTangentVertex*>(data)->Position.x = 100;
-    model->Mesh->UnlockVertexBuffer();
-    model->BuildMesh(-1, -1, 3.5f);
-    model->BuildMesh(-1, -1, 3.500005f);
-    EXPECT_FLOAT_EQ(MeshPositions(*model)[0].x, 100) << "nothing rebuilt";
-    model->BuildMesh(-1, -1, 3.6f);
-    EXPECT_FLOAT_EQ(MeshPositions(*model)[0].x, 3.6f);
+    pose.Mesh->LockVertexBuffer(0, &data);
+    static_cast<TTangentVertex*>(data)[first].Position.x = 100;
+    pose.Mesh->UnlockVertexBuffer();
+    ASSERT_TRUE(model->BuildMesh(other, -1, -1, 7.0f));
+    model->BuildMesh(pose, -1, -1, 3.5f);
+    model->BuildMesh(pose, -1, -1, 3.500005f);
+    EXPECT_FLOAT_EQ(MeshPositions(pose)[first].x, 100) << "another figure's pose rebuilds nothing here";
+    EXPECT_FLOAT_EQ(MeshPositions(other)[first].x, 7);
+    model->BuildMesh(pose, 3, 9, 3.5f);
+    EXPECT_FLOAT_EQ(MeshPositions(pose)[first].x, 6) << "other blend frames rebuild: half way from 3 to 9";
+    model->BuildMesh(pose, -1, -1, 3.6f);
+    EXPECT_FLOAT_EQ(MeshPositions(pose)[first].x, 3.6f);
+
+    // A reload makes every pose anew, even at the same position.
+    pose.Mesh->LockVertexBuffer(0, &data);
+    static_cast<TTangentVertex*>(data)[first].Position.x = 100;
+    pose.Mesh->UnlockVertexBuffer();
+    AddModel("test.md2", Ramp(10));
+    ASSERT_TRUE(model->LoadFromFile("test.md2"));
+    model->BuildMesh(pose, -1, -1, 3.6f);
+    EXPECT_FLOAT_EQ(MeshPositions(pose)[first].x, 3.6f);
+}
+
+TEST_F(QuakeModelTest, PosesDrawTheWeldedVerticesThroughTheModelsIndices) {
+    auto model = Load(Ramp(10));
+    TModelPose pose;
+    ASSERT_TRUE(model->BuildMesh(pose, -1, -1, 2.0f));
+    EXPECT_EQ(pose.Mesh->GetNumVertices(), 4u) << "the ramp's quad shares its diagonal";
+    EXPECT_EQ(pose.Mesh->GetNumFaces(), 2u);
     std::vector<uint16_t> indices(6);
-    model->Mesh->LockIndexBuffer(D3DLOCK_READONLY, &data);
+    void* data = nullptr;
+    pose.Mesh->LockIndexBuffer(D3DLOCK_READONLY, &data);
     std::memcpy(indices.data(), data, 12);
-    model->Mesh->UnlockIndexBuffer();
-    EXPECT_EQ(indices, (std::vector<uint16_t>{0, 1, 2, 3, 4, 5}));
+    pose.Mesh->UnlockIndexBuffer();
+    EXPECT_EQ(indices, model->Indices);
 }
 
 TEST_F(QuakeModelTest, TrianglesAtAPosition) {
@@ -122,7 +155,8 @@ TEST_F(QuakeModelTest, TransparencyBlendsAndRestoresTheCallersStates) {
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ZERO);
     device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
     device->BeginScene();
-    EXPECT_EQ(model->Render(-1, -1, 0.5f, nullptr, 0.25f), 2);
+    TModelPose pose;
+    EXPECT_EQ(model->Render(pose, -1, -1, 0.5f, nullptr, 0.25f), 2);
     device->EndScene();
     ASSERT_FALSE(Device().Draws.empty());
     const TStateValues& drawn = Device().Draws.back().State;
@@ -169,7 +203,8 @@ TEST_F(QuakeModelTest, RefusedAndEmptyFilesDrawNothing) {
     EXPECT_FALSE(refused.LoadFromFile("bad.md2"));
     EXPECT_EQ(refused.Name, "bad.md2") << "the name is kept";
     EXPECT_EQ(refused.FrameCount(), 0);
-    EXPECT_FALSE(refused.BuildMesh(-1, -1, 0));
+    TModelPose pose;
+    EXPECT_FALSE(refused.BuildMesh(pose, -1, -1, 0));
 
     Md2Spec bare = Ramp(3);
     bare.GLCommandsOffset = 0;
