@@ -29,17 +29,21 @@ struct ProjectorLight {
     float3 dirW;
     float spotPower;
 };
-ProjectorLight gLight = {{0, 0, 0, 1}, {0.5, 0.5, 0.5, 1}, {0, 0, 0, 1}, {0, 0, 0}, {0, -1, 0}, 0};
+// No projector until the engine hands one over.
+ProjectorLight gLight = {{0, 0, 0, 1}, {0.5, 0.5, 0.5, 1}, {0, 0, 0, 1}, {0, 0, 0}, {0, 0, 0}, 0};
 // Every point to the middle of the picture until a projector sets its own view.
 float4x4 gLightWVP = {0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 1};
 texture2D gTex = white;
 
 // The software renderer runs both sides of every branch, so what these values switch off is
 // left out of the programs instead: a light's cone while its outer cone is 0, the
-// projector's cone while its power is 0 and its highlight while its colour is black.
+// projector's cone while its power is 0 and its highlight while its colour is black. Without
+// a projector (a zero direction) the engine hands over the view that puts every point in the
+// middle of the picture, so the picture is one colour, looked up once per vertex.
 switch SPOT0 = lights[0].spotOuterCone;
 switch SPOT1 = lights[1].spotOuterCone;
 switch SPOT2 = lights[2].spotOuterCone;
+switch PROJECTOR = gLight.dirW;
 switch PROJECTOR_CONE = gLight.spotPower;
 switch PROJECTOR_HIGHLIGHT = gLight.spec.rgb;
 
@@ -52,19 +56,24 @@ glsl {
         return PointLight(lights[light], IsSpot(light), position, n, v);
     }
 
-    Lit ProjectorLighting(vec3 position, vec4 projected, vec3 n, vec3 v) {
-        vec3 axis = dot(gLight.dirW, gLight.dirW) > 0.0 ? normalize(gLight.dirW) : vec3(0.0, -1.0, 0.0);
+    // The projector's picture at a point in its view: nothing behind the projector or beside
+    // its picture.
+    vec3 ProjectedPicture(vec4 projected) {
+        vec2 at = projected.xy / projected.w * vec2(0.5, -0.5) + 0.5;
+        if (projected.w > 0.0 && at == clamp(at, 0.0, 1.0))
+            return texture(gTex, at).rgb;
+        return vec3(0.0);
+    }
+
+    // picture: the projector's picture at the point.
+    Lit ProjectorLighting(vec3 position, vec3 picture, vec3 n, vec3 v) {
+        vec3 axis = PROJECTOR != 0 ? normalize(gLight.dirW) : vec3(0.0, -1.0, 0.0);
         vec3 l = -axis;
         float strength = 1.0;
         if (PROJECTOR_CONE != 0 && gLight.spotPower > 0.0) {
             l = normalize(gLight.posW - position);
             strength = pow(max(dot(-l, axis), 0.0), gLight.spotPower);
         }
-        // Nothing behind the projector or beside its picture.
-        vec3 picture = vec3(0.0);
-        vec2 at = projected.xy / projected.w * vec2(0.5, -0.5) + 0.5;
-        if (projected.w > 0.0 && at == clamp(at, 0.0, 1.0))
-            picture = texture(gTex, at).rgb;
         float nl = max(dot(n, l), 0.0);
         Lit lit;
         lit.diffuse = strength * picture *
@@ -77,7 +86,7 @@ glsl {
 
     // One pass: the light, with the base light in the first pass and the projector's where
     // asked for; alpha from the material and the colour map.
-    vec4 Shade(Surface s, vec4 projected, bool mapped, bool first, int light, bool withProjector) {
+    vec4 Shade(Surface s, vec3 picture, bool mapped, bool first, int light, bool withProjector) {
         vec4 texel = texture(colorMapTexture, s.uv);
         vec3 n = normalize(s.normal);
         if (mapped)
@@ -85,7 +94,7 @@ glsl {
         vec3 v = normalize(cameraPos - s.position);
         Lit lit = PointLightOf(light, s.position, n, v);
         if (withProjector) {
-            Lit more = ProjectorLighting(s.position, projected, n, v);
+            Lit more = ProjectorLighting(s.position, picture, n, v);
             lit.diffuse += more.diffuse;
             lit.specular += more.specular;
         }
@@ -115,9 +124,15 @@ glsl {
         return vec4(lit.diffuse * texel.rgb + lit.specular, float(count) * material.diffuse.a * texel.a);
     }
 
-#define LIGHTS_VERTEX out Surface surface; out vec4 projected; void main() { surface = LitSurface(POSITION, NORMAL, TANGENT, TEXCOORD0.xy); projected = gLightWVP * POSITION; gl_Position = worldViewProjectionMatrix * POSITION; }
-#define LIGHTS_SUM_FRAGMENT(mapped, count) in Surface surface; in vec4 projected; void main() { fragColor = ShadeSum(surface, mapped, count); }
-#define LIGHTS_FRAGMENT(mapped, first, light, withProjector) in Surface surface; in vec4 projected; void main() { fragColor = Shade(surface, projected, mapped, first, light, withProjector); }
+    // The projector's picture at the point: from the projection interpolated over the
+    // triangle, or without a projector the one colour the vertex stage looked up.
+    vec3 PictureAt(vec4 projected, vec3 flatPicture) {
+        return PROJECTOR != 0 ? ProjectedPicture(projected) : flatPicture;
+    }
+
+#define LIGHTS_VERTEX out Surface surface; out vec4 projected; flat out vec3 flatPicture; void main() { surface = LitSurface(POSITION, NORMAL, TANGENT, TEXCOORD0.xy); projected = gLightWVP * POSITION; flatPicture = PROJECTOR != 0 ? vec3(0.0) : ProjectedPicture(projected); gl_Position = worldViewProjectionMatrix * POSITION; }
+#define LIGHTS_SUM_FRAGMENT(mapped, count) in Surface surface; void main() { fragColor = ShadeSum(surface, mapped, count); }
+#define LIGHTS_FRAGMENT(mapped, first, light, withProjector) in Surface surface; in vec4 projected; flat in vec3 flatPicture; void main() { fragColor = Shade(surface, withProjector ? PictureAt(projected, flatPicture) : vec3(0.0), mapped, first, light, withProjector); }
 }
 
 technique PerPixelPointLighting {

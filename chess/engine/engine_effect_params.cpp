@@ -307,7 +307,8 @@ void TParamWriter::TextureObject(D3DXHANDLE Handle, IDirect3DBaseTexture9*& Text
 }
 
 // Codes 69..79: the object's projector. Its colours and spot power (73..76) are not the
-// projector's to give: the effect keeps its own values for them.
+// projector's to give: the effect keeps its own values for them. Without a projector the view
+// puts every point in the middle of the picture, whichever object had one before.
 void TParamWriter::Projector(const TEffectParam& Entry) {
     const TProjector* projector = engine_.Projectors[params_.ProjectorIndex];
     const D3DXHANDLE h = Entry.Handle;
@@ -317,10 +318,12 @@ void TParamWriter::Projector(const TEffectParam& Entry) {
         return Value(h, projector ? &projector->Position : &none, sizeof(D3DXVECTOR3));
     case 70:
         return Value(h, projector ? &projector->Direction : &none, sizeof(D3DXVECTOR3));
-    case 71:
+    case 71: {
         if (projector)
-            Matrix(h, params_.World * projector->View * projector->Projection);
-        return;
+            return Matrix(h, params_.World * projector->View * projector->Projection);
+        const D3DXMATRIX middle(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1);
+        return Matrix(h, middle);
+    }
     case 72: {
         const TTexture* picture = projector ? engine_.Textures[projector->TextureIndex] : nullptr;
         return Track(effect_.SetTexture(h, picture ? picture->Texture : engine_.BlankTexture));

@@ -157,7 +157,9 @@ void TChessEngine::Send(const std::string& Command) {
 
 void TChessEngine::ClearLog() {
     try {
-        os::WriteFileAtomically(EngineLogFilePath(Index), "");
+        // Not flushed to the disk: every engine start empties its log, the program's start
+        // among them, and a lost empty log costs nothing.
+        os::WriteFileAtomically(EngineLogFilePath(Index), "", os::WriteDurability::ForReaders);
     } catch (const std::exception& e) {
         os::Log("Cannot clear the log of engine " + std::to_string(Index) + ": " + e.what());
     }

@@ -124,7 +124,10 @@ std::string SquareLine(engine::TEngine& E, scene::TD3DTerrain& Terrain, int32_t 
 
 void WriteReport() {
     try {
-        os::WriteFileAtomically(ReportFile, Report + "frames " + std::to_string(Frames) + "\n");
+        // Rewritten after every frame for a driver that reads it: never half written, but not
+        // flushed to the disk, which would hold up the next frame.
+        os::WriteFileAtomically(ReportFile, Report + "frames " + std::to_string(Frames) + "\n",
+                                os::WriteDurability::ForReaders);
     } catch (const std::exception& error) {
         os::Log(std::string("frame report: ") + error.what());
     }

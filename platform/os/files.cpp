@@ -173,7 +173,8 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     }
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view contents) {
+void WriteFileAtomically(const std::string& path, std::string_view contents, WriteDurability durability) {
+    const bool durable = durability == WriteDurability::Durable;
     std::string temporary = path + ".tmp-XXXXXX";
     UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!fd.IsOpen())
@@ -181,7 +182,7 @@ void WriteFileAtomically(const std::string& path, std::string_view contents) {
     struct stat old {};
     mode_t mode = StatFollowing(path, old) ? (old.st_mode & 07777) : 0644;
     ::fchmod(fd.Get(), mode);
-    if (!WriteAll(fd.Get(), contents) || ::fsync(fd.Get()) != 0) {
+    if (!WriteAll(fd.Get(), contents) || (durable && ::fsync(fd.Get()) != 0)) {
         int error = errno;
         ::unlink(temporary.c_str());
         throw OsError("Cannot write " + path, error);
@@ -192,6 +193,8 @@ void WriteFileAtomically(const std::string& path, std::string_view contents) {
         ::unlink(temporary.c_str());
         throw OsError("Cannot replace " + path, error);
     }
+    if (!durable)
+        return;
     // Make the rename itself durable.
     if (UniqueFd folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); folder.IsOpen())
         ::fsync(folder.Get());

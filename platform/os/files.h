@@ -53,10 +53,16 @@ std::vector<std::string> ListFilesRecursive(const std::string& folder, std::stri
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
+// How far a replaced file is safe: Durable against a crash of the system (the file and its
+// rename are flushed to the disk, which can take a tenth of a second); ForReaders only
+// against readers seeing it half written (logs, reports that are remade anyway).
+enum class WriteDurability { Durable, ForReaders };
+
 // Replaces the file's contents so that a crash leaves either the old or the new file:
-// writes a temporary file beside it, flushes it and renames it over the old one.
-// Throws OsError when it cannot.
-void WriteFileAtomically(const std::string& path, std::string_view contents);
+// writes a temporary file beside it, flushes it (when Durable) and renames it over the old
+// one. Throws OsError when it cannot.
+void WriteFileAtomically(const std::string& path, std::string_view contents,
+                         WriteDurability durability = WriteDurability::Durable);
 
 // Appends to the file, creating it when missing. Throws OsError when it cannot.
 void AppendToFile(const std::string& path, std::string_view text);

@@ -4,7 +4,11 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace vcl {
@@ -49,8 +53,49 @@ struct SourcePixels {
     }
 };
 
-// The common plain copy between colour surfaces, done by QPainter instead of pixel by
-// pixel. False when the copy needs the general path.
+// True when CopyRows can copy From's pixels onto To: the same format, or opaque 32-bit
+// pixels and 24-bit ones, which share the byte order of their colours.
+bool RowsCopyable(QImage::Format From, QImage::Format To) {
+    const auto opaque = [](QImage::Format f) {
+        return f == QImage::Format_RGB32 || f == QImage::Format_BGR888;
+    };
+    return From == To || (opaque(From) && opaque(To));
+}
+
+// Nearest-pixel copy of Pixels stretched over Area of Target, within the parts of Area that
+// Visible covers, row by row; a stretch takes the source pixel under each target pixel's
+// centre, as the painter does. The painter hands large images to helper threads and waits
+// for them, which on a loaded processor costs more than the copy.
+void CopyRows(const QImage& Pixels, QImage& Target, const QRect& Area, const QRegion& Visible) {
+    const int from = Pixels.depth() / 8, to = Target.depth() / 8;
+    const int sw = Pixels.width(), sh = Pixels.height();
+    const int dw = Area.width(), dh = Area.height();
+    std::vector<int> columns(static_cast<size_t>(dw));
+    for (int x = 0; x < dw; ++x)
+        columns[size_t(x)] = int((2 * int64_t(x) + 1) * sw / (2 * int64_t(dw)));
+    for (const QRect& part : Visible.intersected(Area)) {
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            const int sy = int((2 * int64_t(y - Area.top()) + 1) * sh / (2 * int64_t(dh)));
+            const uchar* source = Pixels.constScanLine(sy);
+            uchar* target = Target.scanLine(y);
+            if (dw == sw && from == to) {
+                std::memcpy(target + size_t(part.left()) * to,
+                            source + size_t(part.left() - Area.left()) * from, size_t(part.width()) * to);
+                continue;
+            }
+            for (int x = part.left(); x <= part.right(); ++x) {
+                uchar* pixel = target + size_t(x) * to;
+                std::memcpy(pixel, source + size_t(columns[size_t(x - Area.left())]) * from,
+                            size_t(std::min(from, to)));
+                if (to > from)
+                    pixel[3] = 0xFF; // 24-bit onto 32-bit: opaque
+            }
+        }
+    }
+}
+
+// The common plain copy between colour surfaces, done row by row or by QPainter instead of
+// pixel by pixel. False when the copy needs the general path.
 bool PlainCopy(TCanvas& dest, QImage& img, const TRect& destRect, TCanvas* source, const TRect& sourceRect,
                uint32_t rop, const BlitOptions& options) {
     if (rop != 0x00CC0020 || options.transparent || options.brushFor || source == nullptr ||
@@ -69,15 +114,18 @@ bool PlainCopy(TCanvas& dest, QImage& img, const TRect& destRect, TCanvas* sourc
     const QImage pixels = from->copy(sourceArea);
     if (dest.OnChanging)
         dest.OnChanging(&dest);
-    {
-        const TPoint o = dest.Origin();
+    const TPoint o = dest.Origin();
+    const QRect area(destRect.Left + o.X, destRect.Top + o.Y, destRect.Width(), destRect.Height());
+    if (RowsCopyable(pixels.format(), img.format())) {
+        const QRegion surface(img.rect());
+        CopyRows(pixels, img, area, dest.ClipRegion() ? dest.ClipRegion()->intersected(surface) : surface);
+    } else {
         QPainter painter(&img);
         if (dest.ClipRegion())
             painter.setClipRegion(*dest.ClipRegion());
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         // Nearest pixel when stretching, as the general path does.
-        painter.drawImage(QRect(destRect.Left + o.X, destRect.Top + o.Y, destRect.Width(), destRect.Height()),
-                          pixels);
+        painter.drawImage(area, pixels);
     }
     dest.Changed();
     return true;

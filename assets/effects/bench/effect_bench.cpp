@@ -11,7 +11,9 @@ namespace {
 
 using namespace d3d;
 
-void DrawTechnique(benchmark::State& state, int type, const std::string& technique) {
+// projector: a projector straight down instead of none (a zero direction, as the engine hands
+// over to an object without one).
+void DrawTechnique(benchmark::State& state, int type, const std::string& technique, bool projector = false) {
     EffectStage stage(BRASTEL_PROGRAM_FOLDER, 1280, 1024);
     ID3DXEffect* effect = stage.Ready() ? stage.Load(EffectFileOf(type)) : nullptr;
     if (!effect) {
@@ -33,6 +35,10 @@ void DrawTechnique(benchmark::State& state, int type, const std::string& techniq
         effect->SetValue(effect->GetParameterByName(light, "pos"), &position, 12);
         effect->SetValue(effect->GetParameterByName(light, "diffuse"), &white, 16);
         effect->SetFloat(effect->GetParameterByName(light, "radius"), radius);
+    }
+    if (projector) {
+        const D3DXVECTOR3 down(0, -1, 0);
+        effect->SetValue("gLight.dirW", &down, 12);
     }
     for (auto _ : state) {
         stage.Begin(Vec(0, 0, -1.9f), Vec(0, 0, 0), 1.0f);
@@ -59,6 +65,11 @@ BENCHMARK(EmptyFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DrawTechnique, PerPixelPointLighting, 2, "PerPixelPointLighting")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DrawTechnique, PerPixelPointLightingMultiPass3, 2, "PerPixelPointLightingMultiPass3")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DrawTechnique, PerPixelPointLightingProjected, 2, "PerPixelPointLightingProjected")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DrawTechnique, PerPixelPointLightingProjectedByAProjector, 2,
+                  "PerPixelPointLightingProjected", true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DrawTechnique, NormalMappingPointLighting, 3, "NormalMappingPointLighting")
     ->Unit(benchmark::kMillisecond);

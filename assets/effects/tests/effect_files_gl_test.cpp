@@ -242,22 +242,30 @@ TEST_F(EffectFilesTest, ProjectedTechniquesLightFromAboveWithoutAProjector) {
     for (const auto& [type, technique] :
          {std::pair{2, "PerPixelPointLightingProjected"}, {3, "NormalMappingPointLightingProjected"}}) {
         ID3DXEffect* effect = Effect(type, technique);
-        const Image initial = Sphere(effect, technique);
-        EXPECT_GT(Brightness(initial, Middle, Top), Brightness(initial, Middle, Bottom) + 60) << technique;
         // What the engine hands over when there is no projector: a zero direction and
         // position, and its blank picture.
-        const D3DXVECTOR3 zero(0, 0, 0);
-        effect->SetValue("gLight.dirW", &zero, 12);
-        effect->SetValue("gLight.posW", &zero, 12);
         effect->SetTexture("gTex", stage.Texture(Solid({254, 254, 254, 255})));
-        const Image fed = Sphere(effect, technique);
+        const Image none = Sphere(effect, technique);
+        EXPECT_GT(Brightness(none, Middle, Top), Brightness(none, Middle, Bottom) + 60) << technique;
+        // A projector straight down whose view puts every point in the middle of its picture
+        // lights the same.
+        const D3DXVECTOR3 down(0, -1, 0), zero(0, 0, 0);
+        effect->SetValue("gLight.dirW", &down, 12);
+        const Image projected = Sphere(effect, technique);
         for (int y : {Top, Middle, Bottom})
-            EXPECT_NEAR(Brightness(fed, Middle, y), Brightness(initial, Middle, y), Same) << technique;
+            EXPECT_NEAR(Brightness(projected, Middle, y), Brightness(none, Middle, y), Same) << technique;
+        // Without a projector the picture still tints its light.
+        effect->SetValue("gLight.dirW", &zero, 12);
+        effect->SetTexture("gTex", stage.Texture(Solid({0, 0, 0, 255})));
+        const Image dark = Sphere(effect, technique);
+        EXPECT_NEAR(Brightness(dark, Middle, Top), Brightness(dark, Middle, Bottom), Same) << technique;
     }
 }
 
 TEST_F(EffectFilesTest, ProjectorLightsOnlyInsideItsPicture) {
     ID3DXEffect* effect = Effect(2, "PerPixelPointLightingProjected");
+    const D3DXVECTOR3 down(0, -1, 0);
+    effect->SetValue("gLight.dirW", &down, 12);
     const Image before = Sphere(effect, "PerPixelPointLightingProjected");
     // A projector's view that puts the sphere's left half outside its picture.
     D3DXMATRIX shift;

@@ -320,6 +320,9 @@ TEST_F(EffectApplyTest, TheProjectorPlacesItsPictureAndKeepsTheFilesColours) {
     Apply();
     EXPECT_EQ(Read<3>(effect, "gLight.dirW"), (std::array<float, 3>{0, 0, 0}));
     EXPECT_EQ(TextureOn(effect, "gTex"), engine->BlankTexture);
+    ASSERT_EQ(effect->GetMatrix("gLightWVP", &wvp), S_OK);
+    D3DXMATRIX middle(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1);
+    EXPECT_EQ(wvp, middle) << "the projector's view does not linger";
 }
 
 TEST_F(EffectApplyTest, PostProcessTakesTheSceneTextureAndLetsItGo) {

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace scene {
@@ -260,6 +261,7 @@ void TD3DImage::CreateStateBlocks() {
 
 HRESULT TD3DImage::OnLostDevice() {
     Collected.clear();
+    Footprints.Clear();
     ReleaseStateBlocks();
     return 0;
 }
@@ -319,6 +321,14 @@ void TD3DImage::BeginRender() {
     if (!device)
         return;
     device->SetFVF(engine::FVF_VertexNormColTex);
+    D3DXMATRIX view, projection;
+    D3DVIEWPORT9 viewport{};
+    device->GetTransform(D3DTS_VIEW, &view);
+    device->GetTransform(D3DTS_PROJECTION, &projection);
+    device->GetViewport(&viewport);
+    D3DXMatrixMultiply(&ViewProjection, &view, &projection);
+    ViewportWidth = float(viewport.Width);
+    ViewportHeight = float(viewport.Height);
     if (RestoreBlock)
         RestoreBlock->Capture();
     if (ApplyBlock)
@@ -334,6 +344,15 @@ void TD3DImage::BeginRender() {
         device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
         device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
     }
+    DWORD test = FALSE, func = D3DCMP_ALWAYS, reference = 0;
+    device->GetRenderState(D3DRS_ALPHATESTENABLE, &test);
+    device->GetRenderState(D3DRS_ALPHAFUNC, &func);
+    device->GetRenderState(D3DRS_ALPHAREF, &reference);
+    const DWORD least = !test                         ? 0
+                        : func == D3DCMP_GREATEREQUAL ? reference
+                        : func == D3DCMP_GREATER      ? reference + 1
+                                                      : 0;
+    AlphaTestLeast = uint8_t(std::min<DWORD>(least, 255));
 }
 
 void TD3DImage::EndRender() {
@@ -369,9 +388,78 @@ void TD3DImage::CollectQuad(IDirect3DTexture9* Texture) {
         vertex.X = at.x, vertex.Y = at.y, vertex.Z = at.z;
         vertex.NX = normal.x, vertex.NY = normal.y, vertex.NZ = normal.z;
     }
-    // The strip 0 1 2 3 as the triangles 0 1 2 and 2 1 3: the same faces, the same winding.
-    for (const size_t corner : {0, 1, 2, 2, 1, 3})
-        Collected.push_back(world[corner]);
+    std::vector<engine::TVertexNormColTex> corners;
+    if (!FootprintCorners(Texture, world, corners)) {
+        // The strip 0 1 2 3 as the triangles 0 1 2 and 2 1 3: the same faces, the same winding.
+        for (const size_t corner : {0, 1, 2, 2, 1, 3})
+            Collected.push_back(world[corner]);
+        return;
+    }
+    for (size_t i = 2; i < corners.size(); ++i)
+        for (const size_t corner : {size_t(0), i - 1, i})
+            Collected.push_back(corners[corner]);
+}
+
+bool TD3DImage::FootprintCorners(IDirect3DTexture9* Texture,
+                                 const std::array<engine::TVertexNormColTex, 4>& World,
+                                 std::vector<engine::TVertexNormColTex>& Corners) {
+    // Only the alpha test (or blending by alpha) hides texels, and a repeated picture would
+    // need its footprint in every repeat. Under the test a texel must reach the alpha that
+    // passes it at the quad's own alpha; blending by alpha hides only the empty ones.
+    if (!Texture || BlendMode == BLEND_OPAQUE || Wireframe || TextureRepeatU != 1 || TextureRepeatV != 1)
+        return false;
+    const auto vertexAlpha = uint8_t(World[0].Diffuse >> 24);
+    const uint8_t minAlpha = AlphaTestLeast > 0         ? LeastPassingAlpha(AlphaTestLeast, vertexAlpha)
+                             : BlendMode == BLEND_ALPHA ? 1
+                                                        : 0;
+    if (minAlpha == 0)
+        return false;
+    D3DSURFACE_DESC desc{};
+    if (FAILED(Texture->GetLevelDesc(0, &desc)))
+        return false;
+    std::array<D3DXVECTOR2, 4> screen, texel, uv;
+    for (size_t i = 0; i < 4; ++i) {
+        const engine::TVertexNormColTex& v = World[i];
+        D3DXVECTOR4 clip;
+        const D3DXVECTOR3 at(v.X, v.Y, v.Z);
+        D3DXVec3Transform(&clip, &at, &ViewProjection);
+        // A corner behind the eye has no place on screen: any level may be read.
+        const float w = clip.w > 0 ? clip.w : std::numeric_limits<float>::quiet_NaN();
+        screen[i] =
+            D3DXVECTOR2((clip.x / w + 1) * 0.5f * ViewportWidth, (1 - clip.y / w) * 0.5f * ViewportHeight);
+        uv[i] = D3DXVECTOR2(v.Tu, v.Tv);
+        texel[i] = D3DXVECTOR2(v.Tu * float(desc.Width), v.Tv * float(desc.Height));
+    }
+    const TTexelBound* bound = Footprints.Bound(Texture, CoarsestSampledLevel(screen, texel), minAlpha);
+    if (!bound)
+        return false;
+    // World = W0 + (W2 - W0) a + (W1 - W0) b where uv = T0 + (T2 - T0) a + (T1 - T0) b.
+    const D3DXVECTOR2 du = uv[2] - uv[0], dv = uv[1] - uv[0];
+    const float det = du.x * dv.y - du.y * dv.x;
+    if (!(std::fabs(det) > 0))
+        return false;
+    const float u0 = std::min({uv[0].x, uv[1].x, uv[2].x}), u1 = std::max({uv[0].x, uv[1].x, uv[2].x});
+    const float v0 = std::min({uv[0].y, uv[1].y, uv[2].y}), v1 = std::max({uv[0].y, uv[1].y, uv[2].y});
+    const std::vector<D3DXVECTOR2> polygon = BoundPolygon(*bound, u0, v0, u1, v1);
+    const engine::TVertexNormColTex& origin = World[0];
+    const D3DXVECTOR3 w0(origin.X, origin.Y, origin.Z),
+        wa = D3DXVECTOR3(World[2].X, World[2].Y, World[2].Z) - w0,
+        wb = D3DXVECTOR3(World[1].X, World[1].Y, World[1].Z) - w0;
+    // The fan keeps the strip's winding: the polygon runs the other way round in the quad's
+    // texture coordinates when they are mirrored against its sides.
+    const bool reversed = det > 0;
+    Corners.clear();
+    for (size_t n = 0; n < polygon.size(); ++n) {
+        const D3DXVECTOR2& p = polygon[reversed ? polygon.size() - 1 - n : n];
+        const D3DXVECTOR2 d = p - uv[0];
+        const float a = (d.x * dv.y - d.y * dv.x) / det, b = (du.x * d.y - du.y * d.x) / det;
+        const D3DXVECTOR3 at = w0 + wa * a + wb * b;
+        engine::TVertexNormColTex corner = origin;
+        corner.X = at.x, corner.Y = at.y, corner.Z = at.z;
+        corner.Tu = p.x, corner.Tv = p.y;
+        Corners.push_back(corner);
+    }
+    return true;
 }
 
 void TD3DImage::DrawCollected() {

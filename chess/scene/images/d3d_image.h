@@ -6,6 +6,7 @@
 #pragma once
 
 #include "animation.h"
+#include "sprite_footprint.h"
 
 #include <array>
 #include <memory>
@@ -107,6 +108,8 @@ public:
     // effect cannot draw), else 0. With OwnerDrawsStates, a quad without an effect is
     // collected in world space instead and drawn with the others of its texture in one draw:
     // when the texture changes, an effect draws, or at EndRender. The quads keep their order.
+    // A blended quad is collected cut down to the part its picture can show through (see
+    // sprite_footprint.h); the pixels drawn stay the same.
     int32_t Render() override;
     HRESULT OnLostDevice() override;
     HRESULT OnResetDevice() override;
@@ -154,12 +157,23 @@ private:
     void StepColorEffect(float FrameTime);
     int32_t DrawWithEffect();
     bool DrawQuad();
-    // The quad in world space, as two triangles of the strip's winding, onto the batch.
+    // The quad in world space, as two triangles of the strip's winding, onto the batch; when
+    // the alpha test hides the picture's empty texels, only the part of the quad that can
+    // show them, as a fan of the same winding.
     void CollectQuad(d3d::IDirect3DTexture9* Texture);
+    // The corners of the visible part of the world-space quad World; false when the whole
+    // quad is to be drawn.
+    bool FootprintCorners(d3d::IDirect3DTexture9* Texture,
+                          const std::array<engine::TVertexNormColTex, 4>& World,
+                          std::vector<engine::TVertexNormColTex>& Corners);
     void DrawCollected();
 
     std::vector<engine::TVertexNormColTex> Collected; // world-space triangles not yet drawn
     d3d::IDirect3DTexture9* CollectedTexture = nullptr;
+    TSpriteFootprints Footprints;
+    d3d::D3DXMATRIX ViewProjection{}; // of the batch, taken at BeginRender
+    float ViewportWidth = 0, ViewportHeight = 0;
+    uint8_t AlphaTestLeast = 0; // the least alpha the batch's alpha test passes; 0 without a test
 
     d3d::IDirect3DStateBlock9* ApplyBlock = nullptr;   // owned reference
     d3d::IDirect3DStateBlock9* RestoreBlock = nullptr; // owned reference

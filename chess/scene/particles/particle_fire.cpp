@@ -97,6 +97,10 @@ int32_t TParticleFire::Render() {
         if (IsGlow(i, Particles.size()))
             p.Texture = GlowTexture;
         batch.Place(Position + p.Position, p.Width, p.Height);
+        // A flame seen nowhere in this pass (beside the view, or outside the mirror) costs
+        // its vertices all the same.
+        if (!Sprite->IsVisible())
+            continue;
         batch.SetTexture(p.Texture);
         batch.Draw();
     }

@@ -15,7 +15,8 @@ public:
                   int32_t GlowTexture);
 
     // Sprites at the system's position plus the particles' offsets, full size, the glow's
-    // texture on the last one; no per-particle colour, no visibility test, no roll.
+    // texture on the last one; no per-particle colour, no roll. Sprites outside the view are
+    // placed (the box holds them) but not drawn.
     int32_t Render() override;
     // Flame particles narrow in their upper half and end above half the flame (first half
     // of the array) or the flame's height; the glow stays at the foot, flickering in size.

@@ -109,16 +109,23 @@ TEST(FileServicesTest, ExistsDeleteCreate) {
     EXPECT_THROW(CreateFolder(blocker + "/below"), OsError);
 }
 
-TEST(FileServicesTest, AtomicWriteReplacesAndKeepsNoTemporaries) {
-    TempFolder folder;
-    std::string file = folder.Path() + "/game.sav";
-    WriteFileAtomically(file, "first");
-    WriteFileAtomically(file, std::string("sec\0ond", 7));
-    EXPECT_EQ(ReadWholeFile(file), std::string("sec\0ond", 7));
-    EXPECT_EQ(Names(ListFolder(folder.Path(), "*", ListFiles | ListHidden)),
-              std::vector<std::string>{"game.sav"});
-    EXPECT_THROW(WriteFileAtomically(folder.Path() + "/missing/game.sav", "x"), OsError);
+constexpr WriteDurability Durabilities[] = {WriteDurability::Durable, WriteDurability::ForReaders};
 
+TEST(FileServicesTest, AtomicWriteReplacesAndKeepsNoTemporaries) {
+    for (const WriteDurability durability : Durabilities) {
+        TempFolder folder;
+        std::string file = folder.Path() + "/game.sav";
+        WriteFileAtomically(file, "first", durability);
+        WriteFileAtomically(file, std::string("sec\0ond", 7), durability);
+        EXPECT_EQ(ReadWholeFile(file), std::string("sec\0ond", 7));
+        EXPECT_EQ(Names(ListFolder(folder.Path(), "*", ListFiles | ListHidden)),
+                  std::vector<std::string>{"game.sav"});
+        EXPECT_THROW(WriteFileAtomically(folder.Path() + "/missing/game.sav", "x", durability), OsError);
+    }
+}
+
+TEST(FileServicesTest, AppendCreatesAndAppends) {
+    TempFolder folder;
     AppendToFile(folder.Path() + "/log.log", "a\n");
     AppendToFile(folder.Path() + "/log.log", "b\n");
     EXPECT_EQ(ReadWholeFile(folder.Path() + "/log.log"), "a\nb\n");
@@ -126,18 +133,20 @@ TEST(FileServicesTest, AtomicWriteReplacesAndKeepsNoTemporaries) {
 }
 
 TEST(FileServicesTest, AFailedAtomicWriteKeepsTheOldFileAndNoTemporary) {
-    TempFolder folder;
-    const std::string file = folder.Add("game.sav", "old game");
-    try {
-        testing::FileSizeLimit limit(16);
-        WriteFileAtomically(file, std::string(64, 'x'));
-        ADD_FAILURE() << "a write past the size limit succeeded";
-    } catch (const OsError& e) {
-        EXPECT_EQ(e.Code(), EFBIG);
+    for (const WriteDurability durability : Durabilities) {
+        TempFolder folder;
+        const std::string file = folder.Add("game.sav", "old game");
+        try {
+            testing::FileSizeLimit limit(16);
+            WriteFileAtomically(file, std::string(64, 'x'), durability);
+            ADD_FAILURE() << "a write past the size limit succeeded";
+        } catch (const OsError& e) {
+            EXPECT_EQ(e.Code(), EFBIG);
+        }
+        EXPECT_EQ(ReadWholeFile(file), "old game");
+        EXPECT_EQ(Names(ListFolder(folder.Path(), "*", ListFiles | ListHidden)),
+                  std::vector<std::string>{"game.sav"});
     }
-    EXPECT_EQ(ReadWholeFile(file), "old game");
-    EXPECT_EQ(Names(ListFolder(folder.Path(), "*", ListFiles | ListHidden)),
-              std::vector<std::string>{"game.sav"});
 }
 
 } // namespace

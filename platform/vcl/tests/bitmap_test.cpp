@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
 #include <cstdio>
 #include <jpeglib.h>
 
@@ -296,6 +298,50 @@ TEST(Bitmap, TransparentDrawingSkipsTheTransparentColour) {
     EXPECT_EQ(sprite.TransparentMode(), TTransparentMode::tmFixed);
     target.Canvas()->StretchDraw({0, 0, 8, 8}, &sprite);
     EXPECT_EQ(CountPixels(target, clFuchsia), 60) << "a 2x stretch leaves out the 2x2 blue pixels";
+}
+
+// Plain copies, stretched or not, give the pixels the painter's nearest-pixel drawing gives:
+// every pixel of the source a colour of its own, enlarged, reduced and copied one to one,
+// without a clip, and clipped to two rectangles, one reaching past the surface; within a
+// format and between formats.
+TEST(Bitmap, PlainCopiesTakeThePaintersNearestPixels) {
+    const std::pair<TPixelFormat, TPixelFormat> formats[] = {
+        {TPixelFormat::pf16bit, TPixelFormat::pf16bit}, {TPixelFormat::pf24bit, TPixelFormat::pf24bit},
+        {TPixelFormat::pf32bit, TPixelFormat::pf32bit}, {TPixelFormat::pf24bit, TPixelFormat::pf32bit},
+        {TPixelFormat::pf32bit, TPixelFormat::pf24bit}, {TPixelFormat::pf16bit, TPixelFormat::pf32bit}};
+    const TRect targets[] = {{1, 2, 14, 11}, {0, 0, 27, 19}, {3, 1, 8, 6}, {0, 0, 40, 7}, {2, 3, 41, 24}};
+    for (const auto& [from, to] : formats) {
+        TBitmap source;
+        source.SetPixelFormat(from);
+        source.SetSize(13, 9);
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 13; ++x)
+                source.Canvas()->SetPixel(x, y,
+                                          TColor(x * 19 | (y * 27) << 8 | ((x * 9 + y * 5) & 0xFF) << 16));
+        const std::optional<QRegion> clips[] = {std::nullopt,
+                                                QRegion(4, 0, 9, 30).united(QRegion(20, 5, 40, 6))};
+        for (const TRect& target : targets)
+            for (const std::optional<QRegion>& clip : clips) {
+                SCOPED_TRACE(std::to_string(static_cast<int>(from)) + " to " +
+                             std::to_string(static_cast<int>(to)) + ": " + std::to_string(target.Width()) +
+                             "x" + std::to_string(target.Height()) + (clip ? " clipped" : ""));
+                TBitmap copied;
+                copied.SetPixelFormat(to);
+                copied.SetSize(44, 24);
+                copied.Canvas()->SetClipRegion(clip);
+                QImage expected = copied.Canvas()->Surface()->copy();
+                {
+                    QPainter painter(&expected);
+                    if (clip)
+                        painter.setClipRegion(*clip);
+                    painter.setCompositionMode(QPainter::CompositionMode_Source);
+                    painter.drawImage(QRect(target.Left, target.Top, target.Width(), target.Height()),
+                                      *source.Canvas()->Surface());
+                }
+                copied.Canvas()->CopyRect(target, source.Canvas(), TRect{0, 0, 13, 9});
+                EXPECT_TRUE(*copied.Canvas()->Surface() == expected);
+            }
+    }
 }
 
 TEST(Bitmap, ResizingKeepsPixelsAndFillsNewOnesWithTheBrush) {

@@ -4,6 +4,7 @@
 #include "scene/particles/particle_fire.h"
 #include "scene/particles/particle_magic.h"
 
+#include "engine/frustum.h"
 #include "engine/global_math.h"
 
 #include <cmath>
@@ -91,6 +92,24 @@ TEST_F(FireTest, ANegativeHeightIsLiftedToTheFoot) {
     ASSERT_EQ(fire.GetParticleCount(), 1);
     EXPECT_EQ(fire.Particles[0].Position.y, 0);
     EXPECT_FLOAT_EQ(fire.Particles[0].Width, 0.7f) << "a flame without height shapes as at its top";
+}
+
+// The reflection's pass sees the scene through the mirror's frustum, which leaves most
+// flames out; their sprites are placed but not drawn.
+TEST_F(FireTest, SpritesOutsideTheViewAreNotDrawnButStayInTheBox) {
+    engine.RenderFlags = 0;
+    engine::D3DXMATRIX view, projection;
+    d3d::D3DXMatrixIdentity(&view);
+    d3d::D3DXMatrixPerspectiveFovLH(&projection, 1.0f, 1.0f, 1.0f, 100.0f); // looking along +z
+    engine::ExtractFrustumPlanes(view, projection, engine.FrustumPlanes);
+    auto& seen =
+        Place<TParticleFire>(D3DXVECTOR3(0, 0, 10), 4, 0.5f, 1.0f, D3DXVECTOR2(1, 1), 0u, kFlame, -1);
+    auto& behind =
+        Place<TParticleFire>(D3DXVECTOR3(0, 0, -10), 4, 0.5f, 1.0f, D3DXVECTOR2(1, 1), 0u, kFlame, -1);
+    EXPECT_EQ(Drawn(seen).size(), 4u);
+    EXPECT_TRUE(Drawn(behind).empty());
+    EXPECT_TRUE(engine::PointInBox(D3DXVECTOR3(0, 0, -10), behind.WorldBox));
+    EXPECT_LT(behind.WorldBox.Max.z, 0);
 }
 
 using BeamTest = ParticleTest;
