@@ -267,6 +267,11 @@ bool TEngine::RenderPass(uint8_t Pass, uint32_t SkipMask) {
         for (int32_t i = 0; i < ParticleSystems.Count(); ++i)
             if (TParticlesystem* particles = ParticleSystems[i]) {
                 update(*particles);
+                // The mirror's frustum passes through the part of it the camera sees: a system
+                // outside it cannot show there. Its sphere (round the box of its last drawing)
+                // holds the sprites however they turn to the reflected eye.
+                if (reflecting && !IsSphereVisible(particles->BoundSphere))
+                    continue;
                 if (Has(Pass, kPassTransparent))
                     transparent.Collect(*particles, BoxCentre(particles->WorldBox));
                 else

@@ -270,6 +270,32 @@ TEST_F(FrameTest, TheMirrorPassDrawsEverythingButWaterWithEffectsOff) {
     }
 }
 
+// The mirror's pass draws a particle system only where its frustum (here the camera's)
+// reaches it; the main pass draws both as before.
+TEST_F(FrameTest, TheMirrorPassLeavesOutParticlesItsFrustumMisses) {
+    Start();
+    engine->SetProjection(0.1f, 100, 0.8f);
+    Cam().Position = D3DXVECTOR3(0, 0, 0);
+    Cam().Angles = D3DXVECTOR3(0, 0, 0); // along +z
+    engine->UpdateView();
+    engine->Mirror = std::make_unique<LoggedMirror>(log);
+    for (const auto& [name, z] : {std::pair{"flame", 5.0f}, std::pair{"torch", -5.0f}}) {
+        auto* particles = Add<TParticlesystem>(
+            engine->ParticleSystems, std::make_unique<LoggedParticles>(
+                                         log, name, engine->ParticleSystems.Count(), KIND_PARTICLESYSTEM));
+        particles->BoundSphere = {D3DXVECTOR3(0, 0, z), 0.5f};
+    }
+    log.clear();
+    engine->Render();
+    const auto reflection = std::find(log.begin(), log.end(), "begin reflection");
+    const auto reflectionEnd = std::find(log.begin(), log.end(), "end reflection");
+    ASSERT_NE(reflectionEnd, log.end());
+    const FrameLog inReflection(reflection + 1, reflectionEnd), afterIt(reflectionEnd, log.end());
+    EXPECT_EQ(std::count(inReflection.begin(), inReflection.end(), "draw flame"), 1);
+    EXPECT_EQ(std::count(inReflection.begin(), inReflection.end(), "draw torch"), 0) << "behind the eye";
+    EXPECT_EQ(std::count(afterIt.begin(), afterIt.end(), "draw torch"), 1);
+}
+
 // ---- RenderPass
 
 TEST_F(FrameTest, EachPassTakesItsKindsOfObjects) {

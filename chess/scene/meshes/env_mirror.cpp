@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <tuple>
+#include <vector>
 
 namespace scene {
 namespace {
@@ -47,6 +48,20 @@ float DensestLength(const D3DXVECTOR2& A, const D3DXVECTOR2& AEnd, const D3DXVEC
     return std::max(D3DXVec2Length(&a), D3DXVec2Length(&b)) / kEdgeEnd;
 }
 
+// The part of Polygon on the inner side of Plane.
+std::vector<D3DXVECTOR3> ClipByPlane(const std::vector<D3DXVECTOR3>& Polygon, const D3DXPLANE& Plane) {
+    std::vector<D3DXVECTOR3> out;
+    for (size_t i = 0; i < Polygon.size(); ++i) {
+        const D3DXVECTOR3 &a = Polygon[i], &b = Polygon[(i + 1) % Polygon.size()];
+        const float da = D3DXPlaneDotCoord(&Plane, &a), db = D3DXPlaneDotCoord(&Plane, &b);
+        if (da >= 0)
+            out.push_back(a);
+        if ((da >= 0) != (db >= 0))
+            out.push_back(a + (b - a) * (da / (da - db)));
+    }
+    return out;
+}
+
 uint16_t FitSide(float Pixels, uint16_t Side) {
     const float steps = std::ceil(Pixels / kExtentStep);
     return uint16_t(std::clamp(steps * kExtentStep, kExtentStep, float(Side)));
@@ -82,6 +97,28 @@ std::pair<uint16_t, uint16_t> TD3DEnvMirror::ReflectionExtent(const std::array<D
     if (behind)
         return {TargetWidth, TargetHeight};
     return {FitSide(across, TargetWidth), FitSide(down, TargetHeight)};
+}
+
+std::optional<TQuadPart> TD3DEnvMirror::VisiblePart(const std::array<D3DXVECTOR3, 4>& Corners,
+                                                    const engine::TFrustumPlanes& Planes) {
+    // A part thinner than this shows no pixel worth a pass.
+    constexpr float kThinnest = 1e-4f;
+    std::vector<D3DXVECTOR3> polygon(Corners.begin(), Corners.end());
+    for (const D3DXPLANE& plane : Planes)
+        if ((polygon = ClipByPlane(polygon, plane)).empty())
+            return std::nullopt;
+    const D3DXVECTOR3 u = Corners[0] - Corners[1], v = Corners[2] - Corners[1];
+    const float uu = D3DXVec3Dot(&u, &u), vv = D3DXVec3Dot(&v, &v);
+    TQuadPart part{1, 1, 0, 0};
+    for (const D3DXVECTOR3& p : polygon) {
+        const D3DXVECTOR3 offset = p - Corners[1];
+        const float pu = std::clamp(D3DXVec3Dot(&offset, &u) / uu, 0.0f, 1.0f);
+        const float pv = std::clamp(D3DXVec3Dot(&offset, &v) / vv, 0.0f, 1.0f);
+        part = {std::min(part.U0, pu), std::min(part.V0, pv), std::max(part.U1, pu), std::max(part.V1, pv)};
+    }
+    if (part.U1 - part.U0 < kThinnest || part.V1 - part.V0 < kThinnest)
+        return std::nullopt;
+    return part;
 }
 
 uint16_t TD3DEnvMirror::TargetSideFor(uint32_t MaxWidth, uint32_t MaxHeight, uint32_t ScreenWidth,
@@ -121,12 +158,6 @@ TD3DEnvMirror::TD3DEnvMirror(const D3DXVECTOR3& P1, const D3DXVECTOR3& P2, const
     const D3DXVECTOR3 third(MirrorRotation._13, MirrorRotation._23, MirrorRotation._33);
     if (D3DXVec3Dot(&Normal, &third) < 0)
         MirrorRotation = Rotation(-a1, a2);
-    D3DXMATRIX rows;
-    for (size_t i = 0; i < 4; ++i) {
-        rows.m[i][0] = corners[i].x, rows.m[i][1] = corners[i].y, rows.m[i][2] = corners[i].z,
-        rows.m[i][3] = 1;
-    }
-    D3DXMatrixMultiply(&MirrorCorners, &rows, &MirrorRotation);
 
     engine::TEngine* eng = engine::Engine;
     FarPlane = eng ? eng->FarPlane : 0;
@@ -236,21 +267,32 @@ int32_t TD3DEnvMirror::BeginReflection() {
         ReleaseSaved();
         return 1;
     }
+    // Only what the camera sees of the quad is reflected: the pass culls whatever cannot
+    // show through that part, and all its texels land on the screen.
+    const std::optional<TQuadPart> seen = VisiblePart(Corners(TQuadPart{}), SavedPlanes);
+    if (!seen) {
+        ReleaseSaved();
+        return 1;
+    }
+    Reflected = *seen;
     // The reflected eye looks along the normal through the quad: the view is the mirror's
-    // own frame moved to that eye, and the quad's corners bound the frustum at its plane.
+    // own frame moved to that eye, and the seen part's corners bound the frustum at its plane.
     D3DXVECTOR3 reflected, turned;
     D3DXVec3TransformCoord(&reflected, &eye, &ReflectMatrix);
     D3DXVec3TransformCoord(&turned, &reflected, &MirrorRotation);
-    D3DXMATRIX shift, view, corners, projection;
+    D3DXMATRIX shift, view, projection;
     D3DXMatrixTranslation(&shift, -turned.x, -turned.y, -turned.z);
     D3DXMatrixMultiply(&view, &MirrorRotation, &shift);
-    D3DXMatrixMultiply(&corners, &MirrorCorners, &shift);
-    float left = corners.m[0][0], right = left, bottom = corners.m[0][1], top = bottom;
-    for (int i = 1; i < 4; ++i) {
-        left = std::min(left, corners.m[i][0]);
-        right = std::max(right, corners.m[i][0]);
-        bottom = std::min(bottom, corners.m[i][1]);
-        top = std::max(top, corners.m[i][1]);
+    float left = 0, right = 0, bottom = 0, top = 0;
+    bool first = true;
+    for (const D3DXVECTOR3& corner : Corners(Reflected)) {
+        D3DXVECTOR3 p;
+        D3DXVec3TransformCoord(&p, &corner, &view);
+        left = first ? p.x : std::min(left, p.x);
+        right = first ? p.x : std::max(right, p.x);
+        bottom = first ? p.y : std::min(bottom, p.y);
+        top = first ? p.y : std::max(top, p.y);
+        first = false;
     }
     D3DXMatrixPerspectiveOffCenterLH(&projection, left, right, bottom, top, d, FarPlane);
 
@@ -273,13 +315,22 @@ int32_t TD3DEnvMirror::BeginReflection() {
     return 0;
 }
 
+D3DXVECTOR3 TD3DEnvMirror::QuadPoint(float U, float V) const {
+    const D3DXVECTOR3& origin = MirrorQuad[1].Position;
+    return origin + (MirrorQuad[0].Position - origin) * U + (MirrorQuad[2].Position - origin) * V;
+}
+
+std::array<D3DXVECTOR3, 4> TD3DEnvMirror::Corners(const TQuadPart& Part) const {
+    return {QuadPoint(Part.U1, Part.V0), QuadPoint(Part.U0, Part.V0), QuadPoint(Part.U0, Part.V1),
+            QuadPoint(Part.U1, Part.V1)};
+}
+
 void TD3DEnvMirror::FitViewport(const D3DXMATRIX& View, const D3DXMATRIX& Projection) {
     D3DXMATRIX viewProjection;
     D3DXMatrixMultiply(&viewProjection, &View, &Projection);
-    const std::array<D3DXVECTOR3, 4> corners{MirrorQuad[0].Position, MirrorQuad[1].Position,
-                                             MirrorQuad[2].Position, MirrorQuad[3].Position};
-    std::tie(ViewportWidth, ViewportHeight) = ReflectionExtent(
-        corners, viewProjection, SavedViewport.Width, SavedViewport.Height, TargetWidth, TargetHeight);
+    std::tie(ViewportWidth, ViewportHeight) =
+        ReflectionExtent(Corners(Reflected), viewProjection, SavedViewport.Width, SavedViewport.Height,
+                         TargetWidth, TargetHeight);
     const D3DVIEWPORT9 viewport{0, 0, ViewportWidth, ViewportHeight, 0, 1};
     Device()->SetViewport(&viewport);
 }
@@ -315,15 +366,19 @@ void TD3DEnvMirror::RenderSurface() {
     device->SetTexture(0, Texture);
     device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-    const bool part = ViewportWidth > 0 && (ViewportWidth < TargetWidth || ViewportHeight < TargetHeight);
+    const TQuadPart& r = Reflected;
+    const bool whole = r.U0 == 0 && r.V0 == 0 && r.U1 == 1 && r.V1 == 1;
+    const bool part =
+        ViewportWidth > 0 && (ViewportWidth < TargetWidth || ViewportHeight < TargetHeight || !whole);
     if (part) {
-        // The quad samples the drawn part only, from the first texel's centre to the last's.
+        // The quad samples the drawn texels only, the reflected part's edges at the centres of
+        // the first and the last texel.
         D3DXMATRIX scale;
         D3DXMatrixIdentity(&scale);
-        scale._11 = float(ViewportWidth - 1) / float(TargetWidth);
-        scale._22 = float(ViewportHeight - 1) / float(TargetHeight);
-        scale._31 = 0.5f / float(TargetWidth);
-        scale._32 = 0.5f / float(TargetHeight);
+        scale._11 = float(ViewportWidth - 1) / float(TargetWidth) / (r.U1 - r.U0);
+        scale._22 = float(ViewportHeight - 1) / float(TargetHeight) / (r.V1 - r.V0);
+        scale._31 = 0.5f / float(TargetWidth) - r.U0 * scale._11;
+        scale._32 = 0.5f / float(TargetHeight) - r.V0 * scale._22;
         device->SetTransform(D3DTS_TEXTURE0, &scale);
         device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
     }

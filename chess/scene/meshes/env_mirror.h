@@ -7,6 +7,7 @@
 #include "engine/scene_classes.h"
 
 #include <array>
+#include <optional>
 #include <utility>
 
 namespace scene {
@@ -14,6 +15,11 @@ namespace scene {
 using d3d::D3DXMATRIX;
 using d3d::D3DXPLANE;
 using engine::D3DXVECTOR3;
+
+// A rectangle of the quad in its texture coordinates, U along P2 -> P1, V along P2 -> P4.
+struct TQuadPart {
+    float U0 = 0, V0 = 0, U1 = 1, V1 = 1;
+};
 
 struct TMirrorVertex {
     D3DXVECTOR3 Position;
@@ -60,13 +66,17 @@ public:
                                                           uint32_t ScreenWidth, uint32_t ScreenHeight,
                                                           uint16_t TargetWidth, uint16_t TargetHeight);
 
+    // The smallest rectangle of the quad that holds all of it inside Planes (a camera's
+    // frustum, normals inwards); none when no part of it is. Corners in quad order (P1, P2,
+    // P4, P3).
+    static std::optional<TQuadPart> VisiblePart(const std::array<D3DXVECTOR3, 4>& Corners,
+                                                const engine::TFrustumPlanes& Planes);
+
     std::array<TMirrorVertex, 4> MirrorQuad{};
     static constexpr std::array<uint16_t, 6> QuadIndices{0, 1, 2, 0, 2, 3};
     D3DXVECTOR3 Normal, AxisU, AxisV, Point;
     D3DXPLANE MirrorPlane;
     D3DXMATRIX ReflectMatrix, MirrorRotation;
-    // The corners P1, P2, P4, P3 as rows (w = 1) times MirrorRotation.
-    D3DXMATRIX MirrorCorners;
     engine::TBoundBox Box{};
     uint32_t SrcBlend = 10;  // inverse destination colour
     uint32_t DestBlend = 13; // both inverse source alpha
@@ -74,6 +84,8 @@ public:
     // The part of the target the last pass drew (from its top left); the surface samples
     // only that.
     uint16_t ViewportWidth = 0, ViewportHeight = 0;
+    // The part of the quad the last pass reflected: what the camera saw of it.
+    TQuadPart Reflected;
     float FarPlane = 0;
     bool CameraBehind = false;
 
@@ -83,9 +95,13 @@ private:
     void ReleaseSaved();
     // Puts back what BeginReflection switched.
     void RestoreView();
-    // Fits the pass's viewport to the quad's size on the screen seen through View and
-    // Projection.
+    // Fits the pass's viewport to the reflected part's size on the screen seen through View
+    // and Projection.
     void FitViewport(const D3DXMATRIX& View, const D3DXMATRIX& Projection);
+    // The quad's point at (U, V).
+    D3DXVECTOR3 QuadPoint(float U, float V) const;
+    // The corners of Part in quad order.
+    std::array<D3DXVECTOR3, 4> Corners(const TQuadPart& Part) const;
 
     d3d::IDirect3DTexture9* Texture = nullptr;
     d3d::IDirect3DSurface9* Surface = nullptr;

@@ -4,6 +4,7 @@
 #include "null_engine.h"
 
 #include <cstring>
+#include <optional>
 
 namespace scene {
 namespace {
@@ -32,13 +33,18 @@ TEST(MirrorTargetSize, NeedsNoMoreThanTheScreensLargerSide) {
             << c.screenWidth << " x " << c.screenHeight;
 }
 
-// A 2 x 2 quad at height 0 seen from straight above through a 90 degree view on an
-// 800 x 800 screen: from height h its sides cover 800 / h pixels.
+constexpr float kQuarterTurn = 3.14159265f / 2;
+// A 2 x 2 quad at height 0 in quad order (P1, P2, P4, P3): U runs from x = 1 to x = -1, V
+// from z = 1 to z = -1.
+const std::array<D3DXVECTOR3, 4> kQuad{D3DXVECTOR3(-1, 0, 1), D3DXVECTOR3(1, 0, 1), D3DXVECTOR3(1, 0, -1),
+                                       D3DXVECTOR3(-1, 0, -1)};
+
+// Seen from straight above through a 90 degree view on an 800 x 800 screen: from height h
+// its sides cover 800 / h pixels.
 TEST(MirrorExtent, FollowsTheQuadsSizeOnTheScreen) {
-    const std::array<D3DXVECTOR3, 4> quad{D3DXVECTOR3(-1, 0, 1), D3DXVECTOR3(1, 0, 1), D3DXVECTOR3(1, 0, -1),
-                                          D3DXVECTOR3(-1, 0, -1)};
+    const std::array<D3DXVECTOR3, 4>& quad = kQuad;
     d3d::D3DXMATRIX projection;
-    d3d::D3DXMatrixPerspectiveFovLH(&projection, 3.14159265f / 2, 1, 0.1f, 100);
+    d3d::D3DXMatrixPerspectiveFovLH(&projection, kQuarterTurn, 1, 0.1f, 100);
     struct Case {
         D3DXVECTOR3 eye;
         uint16_t width, height;
@@ -60,13 +66,49 @@ TEST(MirrorExtent, FollowsTheQuadsSizeOnTheScreen) {
     }
 }
 
+// A 90 degree view from the eye along a direction sees a square of the ground as wide as
+// twice its height: the part of the quad inside it, or none.
+TEST(MirrorVisiblePart, IsWhatTheCameraSeesOfTheQuad) {
+    struct Case {
+        D3DXVECTOR3 eye, look;
+        std::optional<TQuadPart> part;
+        const char* what;
+        float farPlane = 100;
+    };
+    const D3DXVECTOR3 down(0, -1, 0);
+    for (const Case& c : {
+             Case{{0, 4, 0}, down, TQuadPart{0, 0, 1, 1}, "all of it"},
+             Case{{0, 0.5f, 0}, down, TQuadPart{0.25f, 0.25f, 0.75f, 0.75f}, "its middle"},
+             Case{{1, 1, 0}, down, TQuadPart{0, 0, 0.5f, 1}, "the half at x > 0"},
+             Case{{0.5f, 0.5f, 0.5f}, down, TQuadPart{0, 0, 0.5f, 0.5f}, "one corner's quarter"},
+             Case{{3, 0.5f, 0}, down, std::nullopt, "beside it"},
+             Case{{0, 1, -3}, {0, 0, -1}, std::nullopt, "behind the eye"},
+             Case{{0, 40, 0}, down, std::nullopt, "beyond the far plane", 20},
+         }) {
+        d3d::D3DXMATRIX view, projection;
+        const D3DXVECTOR3 at = c.eye + c.look, up(0, 0, 1);
+        d3d::D3DXMatrixLookAtLH(&view, &c.eye, &at, &up);
+        d3d::D3DXMatrixPerspectiveFovLH(&projection, kQuarterTurn, 1, 0.1f, c.farPlane);
+        engine::TFrustumPlanes planes;
+        engine::ExtractFrustumPlanes(view, projection, planes);
+        const std::optional<TQuadPart> part = TD3DEnvMirror::VisiblePart(kQuad, planes);
+        ASSERT_EQ(part.has_value(), c.part.has_value()) << c.what;
+        if (!part)
+            continue;
+        EXPECT_NEAR(part->U0, c.part->U0, 1e-4f) << c.what;
+        EXPECT_NEAR(part->V0, c.part->V0, 1e-4f) << c.what;
+        EXPECT_NEAR(part->U1, c.part->U1, 1e-4f) << c.what;
+        EXPECT_NEAR(part->V1, c.part->V1, 1e-4f) << c.what;
+    }
+}
+
 // A horizontal 2 x 2 mirror at height 0 facing up, as the board's.
 class MirrorTest : public testing::NullEngineTest {
 protected:
     MirrorTest() {
         engine.AddCamera();
         engine.CurrentCamera = 0;
-        engine.SetFarPlane(100);
+        engine.SetProjection(0.1f, 100, kQuarterTurn / 2);
     }
     void LookFrom(const D3DXVECTOR3& Eye) {
         engine.Cameras[0]->Position = Eye;
@@ -155,6 +197,39 @@ TEST_F(MirrorTest, ThePassCullsWhatLiesUnderTheMirror) {
     mirror.EndReflection();
 }
 
+// Close up the camera sees part of the mirror: the pass reflects that part only, and what
+// could show only in the rest is left out.
+TEST_F(MirrorTest, AClosedUpPassReflectsWhatTheCameraSees) {
+    TD3DEnvMirror mirror = Make();
+    LookFrom({0, 0.3f, -0.3f});
+    ASSERT_EQ(mirror.BeginReflection(), 0);
+    const TQuadPart& part = mirror.Reflected;
+    EXPECT_GT(part.U0, 0);
+    EXPECT_LT(part.U1, 1);
+    const struct {
+        engine::TBoundBox box;
+        bool seen;
+        const char* what;
+    } cases[] = {
+        {{{-0.1f, 0, -0.1f}, {0.1f, 0.2f, 0.1f}}, true, "a piece in sight"},
+        {{{0.85f, 0, -0.2f}, {0.99f, 0.05f, 0}}, false, "a flat piece at the side"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(engine.IsBoxVisible(c.box), c.seen) << c.what;
+    mirror.EndReflection();
+
+    // The next pass looks anew at the whole quad, whatever the last one reflected.
+    LookFrom({0.5f, 0.3f, -0.3f});
+    ASSERT_EQ(mirror.BeginReflection(), 0);
+    mirror.EndReflection();
+    TD3DEnvMirror fresh = Make();
+    ASSERT_EQ(fresh.BeginReflection(), 0);
+    fresh.EndReflection();
+    EXPECT_FLOAT_EQ(mirror.Reflected.U0, fresh.Reflected.U0);
+    EXPECT_FLOAT_EQ(mirror.Reflected.U1, fresh.Reflected.U1);
+    EXPECT_FLOAT_EQ(mirror.Reflected.V1, fresh.Reflected.V1);
+}
+
 // The references a surface holds besides the ones taken here.
 d3d::ULONG RefCount(d3d::IUnknown* object) {
     object->AddRef();
@@ -232,9 +307,12 @@ TEST_F(MirrorTest, SurfaceDrawsBlendedAndLostDeviceReleases) {
     const d3d::TStateValues& state = null.Draws[0].State;
     EXPECT_EQ(state.StageState(0, d3d::D3DTSS_TEXTURETRANSFORMFLAGS), d3d::DWORD(d3d::D3DTTFF_COUNT2));
     const d3d::D3DMATRIX& scale = state.Transform(d3d::D3DTS_TEXTURE0);
-    const float side = mirror.TargetHeight;
-    EXPECT_FLOAT_EQ(scale._32, 0.5f / side);
-    EXPECT_FLOAT_EQ(scale._32 + scale._22, (mirror.ViewportHeight - 0.5f) / side);
+    const TQuadPart& part = mirror.Reflected;
+    const float width = mirror.TargetWidth, height = mirror.TargetHeight;
+    EXPECT_FLOAT_EQ(part.U0 * scale._11 + scale._31, 0.5f / width);
+    EXPECT_FLOAT_EQ(part.U1 * scale._11 + scale._31, (mirror.ViewportWidth - 0.5f) / width);
+    EXPECT_FLOAT_EQ(part.V0 * scale._22 + scale._32, 0.5f / height);
+    EXPECT_FLOAT_EQ(part.V1 * scale._22 + scale._32, (mirror.ViewportHeight - 0.5f) / height);
     d3d::DWORD flags = 1;
     device->GetTextureStageState(0, d3d::D3DTSS_TEXTURETRANSFORMFLAGS, &flags);
     EXPECT_EQ(flags, 0u) << "later draws are not scaled";
