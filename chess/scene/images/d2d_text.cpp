@@ -317,12 +317,7 @@ void TD2DText::EndRun() {
         return;
     D3DXMATRIX identity;
     D3DXMatrixIdentity(&identity);
-    device->SetTransform(D3DTS_WORLD, &identity);
-    if (RestoreBlock)
-        RestoreBlock->Capture();
-    if (ApplyBlock)
-        ApplyBlock->Apply();
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    BeginDrawStates(*device, identity);
     device->SetRenderState(D3DRS_LIGHTING, FALSE);
     device->SetFVF(engine::FVF_VertexColSpecTex);
     for (const auto& [texture, triangles] : run.Pictures) {
@@ -330,10 +325,23 @@ void TD2DText::EndRun() {
         device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, UINT(triangles.size() / 3), triangles.data(),
                                 sizeof(engine::TVertexColSpecTex));
     }
+    EndDrawStates(*device);
+    run.Pictures.clear();
+}
+
+void TD2DText::BeginDrawStates(IDirect3DDevice9& Device, const D3DXMATRIX& WorldMatrix) {
+    Device.SetTransform(D3DTS_WORLD, &WorldMatrix);
+    if (RestoreBlock)
+        RestoreBlock->Capture();
+    if (ApplyBlock)
+        ApplyBlock->Apply();
+    Device.SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+}
+
+void TD2DText::EndDrawStates(IDirect3DDevice9& Device) {
     if (RestoreBlock)
         RestoreBlock->Apply();
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-    run.Pictures.clear();
+    Device.SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
 }
 
 void TD2DText::CollectLetter(const TD2DLetter& Letter) {
@@ -370,17 +378,10 @@ void TD2DText::Render() {
             CollectLetter(letter);
         return;
     }
-    device->SetTransform(D3DTS_WORLD, &World);
-    if (RestoreBlock)
-        RestoreBlock->Capture();
-    if (ApplyBlock)
-        ApplyBlock->Apply();
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    BeginDrawStates(*device, World);
     for (const TD2DLetter& letter : Letters)
         DrawLetter(letter);
-    if (RestoreBlock)
-        RestoreBlock->Apply();
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    EndDrawStates(*device);
 }
 
 bool TD2DText::SeenInReflection() const {

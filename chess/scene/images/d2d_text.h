@@ -98,6 +98,10 @@ private:
     void LayOutInScene(float OffsetX, float OffsetY);
     void CreateStateBlocks();
     void ReleaseStateBlocks();
+    // The text's drawing states over the caller's (saved), with WorldMatrix as the world matrix;
+    // EndDrawStates puts the caller's back.
+    void BeginDrawStates(d3d::IDirect3DDevice9& Device, const d3d::D3DXMATRIX& WorldMatrix);
+    void EndDrawStates(d3d::IDirect3DDevice9& Device);
     void DrawLetter(const TD2DLetter& Letter);
     void CollectLetter(const TD2DLetter& Letter);
     // True outside the engine's reflection passes; in them, whether the pass can see the text.
