@@ -338,6 +338,24 @@ void TRenderobject::PrepareEffectParams() const {
     p.Pairs[0] = {ParallaxScale, ParallaxBias};
 }
 
+uint8_t TRenderobject::LightsOutOfReach(const TBoundBox& Box) const {
+    if (!Engine)
+        return 0;
+    uint8_t out = 0;
+    for (size_t k = 0; k < Lights.size(); ++k) {
+        const int32_t index = Lights[k];
+        if (index < 0 || size_t(index) >= Engine->EffectLights.size())
+            continue;
+        const TEffectLight& light = Engine->EffectLights[size_t(index)];
+        // A percent beyond the radius leaves the program's own rounding of the distance on
+        // the light's side.
+        if (light.Enabled &&
+            (light.Radius <= 0 || !BoxIntersectsSphere(Box, {light.Position, light.Radius * 1.01f + 0.01f})))
+            out |= uint8_t(1u << k);
+    }
+    return out;
+}
+
 bool TRenderobject::UsesEffect() const {
     return !Effects.empty() && !(Engine && (Engine->RenderFlags & 32));
 }
