@@ -9,6 +9,7 @@
 #include "scene/models/simple_shapes.h"
 #include "scene/scene_device.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <stdexcept>
@@ -211,15 +212,17 @@ void TD3DTerrain::ShowQuadTreeBounds(TTerrainQuadNode* Node) {
 // ---- patches
 
 void TD3DTerrain::UpdatePatches() {
-    const int32_t columns = (CellsX + kPatchCells - 1) / kPatchCells;
-    PatchRows = (CellsZ + kPatchCells - 1) / kPatchCells;
+    // The cells as they are: a build may not have made them yet.
+    const int32_t cellsX = int32_t(Cells.size()), cellsZ = Cells.empty() ? 0 : int32_t(Cells[0].size());
+    const int32_t columns = (cellsX + kPatchCells - 1) / kPatchCells;
+    PatchRows = (cellsZ + kPatchCells - 1) / kPatchCells;
     if (Patches.size() != size_t(columns * PatchRows)) {
         Patches.assign(size_t(columns * PatchRows), TTerrainPatch{});
         for (int32_t x = 0; x < columns; ++x)
             for (int32_t row = 0; row < PatchRows; ++row)
                 Patches[size_t(x * PatchRows + row)] = {x * kPatchCells, row * kPatchCells,
-                                                        std::min(CellsX, (x + 1) * kPatchCells) - 1,
-                                                        std::min(CellsZ, (row + 1) * kPatchCells) - 1};
+                                                        std::min(cellsX, (x + 1) * kPatchCells) - 1,
+                                                        std::min(cellsZ, (row + 1) * kPatchCells) - 1};
         ListedPatchStates.clear();
     }
     for (TTerrainPatch& patch : Patches) {
@@ -282,8 +285,9 @@ void TD3DTerrain::WriteGridRuns(std::vector<TPos>& Listed, const std::vector<uin
     const auto outOfReach = [&](const TPos& At) {
         return States.empty() ? uint8_t(0) : uint8_t(States[size_t(PatchOf(At.X, At.Y))] & ~kPatchInView);
     };
-    std::stable_sort(Listed.begin(), Listed.end(),
-                     [&](const TPos& A, const TPos& B) { return outOfReach(A) < outOfReach(B); });
+    if (std::any_of(States.begin(), States.end(), [](uint8_t State) { return (State & ~kPatchInView) != 0; }))
+        std::stable_sort(Listed.begin(), Listed.end(),
+                         [&](const TPos& A, const TPos& B) { return outOfReach(A) < outOfReach(B); });
     DrawMinVertex = VertexCount;
     DrawMaxVertex = 0;
     for (const TPos& at : Listed) {
