@@ -28,7 +28,8 @@ struct TEffectParams {
     int32_t EnvMapIndex = 0;                                     // into the engine's CubeMaps
     std::array<int32_t, 6> ExtraTextures{};                      // codes 58..63
     std::array<d3d::IDirect3DBaseTexture9*, 4> TextureObjects{}; // codes 65..68, released once set
-    const std::array<int32_t, 5>* LightIndices = nullptr;        // the object's Lights
+    const std::array<int32_t, 5>* LightIndices = nullptr;        // the object's Lights, or FittedLights
+    std::array<int32_t, 5> FittedLights{-1, -1, -1, -1, -1};     // those of them that reach it
     // Bit k: slot k's light cannot reach what is drawn. Its element gets radius 0, which the
     // lighting effects read as a light that is off and build their programs without.
     uint8_t LightsOutOfReach = 0;

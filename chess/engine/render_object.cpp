@@ -5,6 +5,7 @@
 #include "effect_params.h"
 #include "engine.h"
 #include "global_math.h"
+#include "light_reach.h"
 
 #include <cmath>
 #include <cstring>
@@ -347,13 +348,23 @@ uint8_t TRenderobject::LightsOutOfReach(const TBoundBox& Box) const {
         if (index < 0 || size_t(index) >= Engine->EffectLights.size())
             continue;
         const TEffectLight& light = Engine->EffectLights[size_t(index)];
-        // A percent beyond the radius leaves the program's own rounding of the distance on
-        // the light's side.
-        if (light.Enabled &&
-            (light.Radius <= 0 || !BoxIntersectsSphere(Box, {light.Position, light.Radius * 1.01f + 0.01f})))
+        if (light.Enabled && !LightReachesBox(light, Box))
             out |= uint8_t(1u << k);
     }
     return out;
+}
+
+void TRenderobject::FitEffectLights() const {
+    TEffectParams& p = EffectParams;
+    const TEffectFile* file = Engine && p.EffectIndex >= 0 ? Engine->EffectFiles[p.EffectIndex] : nullptr;
+    TLightSet fitted;
+    if (!file || !file->Effect || !FitLightSet(p.EffectName, Lights, Engine->EffectLights, WorldBox, fitted))
+        return;
+    if (!file->Effect->GetTechniqueByName(fitted.Technique.c_str()))
+        return;
+    p.EffectName = std::move(fitted.Technique);
+    p.FittedLights = fitted.Slots;
+    p.LightIndices = &p.FittedLights;
 }
 
 bool TRenderobject::UsesEffect() const {

@@ -225,6 +225,10 @@ public:
     // (its falloff ends at its radius), for TEffectParams::LightsOutOfReach. Empty slots and
     // lights that are off are never set; 0 without an engine.
     uint8_t LightsOutOfReach(const TBoundBox& Box) const;
+    // After PrepareEffectParams, for an object whose WorldBox holds everything it draws:
+    // a lighting technique's lights that cannot reach the box are left out of EffectParams,
+    // with the technique that adds the others alone (FitLightSet), where the effect has it.
+    void FitEffectLights() const;
     // Effects is not empty and effects are not switched off.
     bool UsesEffect() const;
     // The twelve triangles of LocalBox, for picking.
