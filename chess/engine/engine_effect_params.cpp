@@ -181,23 +181,31 @@ const TEffectLight* TParamWriter::EffectLightAt(int32_t Index) const {
 
 // Codes 37..44: the object's light slots. An entry over the elements of "lights" gets slot
 // k in element k; an entry with one top-level light structure (the parallax effect) gets
-// slot 0. Slots without a light are left as the effect has them.
+// slot 0. A slot without a light gets a light that is off: left as it was, the element would
+// light the object with whatever the object drawn before it had there.
 void TParamWriter::LightSlots(const TEffectParam& Entry) {
     if (!params_.LightIndices)
         return;
+    static const TEffectLight kNoLight = [] {
+        TEffectLight off;
+        off.Enabled = false;
+        return off;
+    }();
     const std::array<int32_t, 5>& slots = *params_.LightIndices;
     const bool elements = std::any_of(Entry.Elements.begin(), Entry.Elements.end(),
                                       [](D3DXHANDLE Element) { return Element != nullptr; });
     const auto reaches = [this](size_t Slot) { return !((params_.LightsOutOfReach >> Slot) & 1); };
     if (!elements) {
-        if (const TEffectLight* light = EffectLightAt(slots[0]))
-            EffectLight(Entry.Code, Entry.Handle, *light, reaches(0));
+        const TEffectLight* light = EffectLightAt(slots[0]);
+        EffectLight(Entry.Code, Entry.Handle, light ? *light : kNoLight, reaches(0));
         return;
     }
     // A slot with a light beyond the effect's elements fails through the empty handle.
     for (size_t k = 0; k < slots.size(); ++k)
         if (const TEffectLight* light = EffectLightAt(slots[k]))
             EffectLight(Entry.Code, Entry.Elements[k], *light, reaches(k));
+        else if (Entry.Elements[k])
+            EffectLight(Entry.Code, Entry.Elements[k], kNoLight, false);
 }
 
 void TParamWriter::EffectLight(uint8_t Code, D3DXHANDLE Handle, const TEffectLight& Light, bool Reaches) {

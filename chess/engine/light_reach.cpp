@@ -47,10 +47,10 @@ bool FitLightSet(const std::string& Technique, const std::array<int32_t, 5>& Slo
             TLightSet fitted;
             size_t kept = 0;
             for (size_t k = 0; k < count; ++k) {
+                // A slot without a light is drawn with one that is off: it reaches nothing.
                 const int32_t index = Slots[k];
-                if (index < 0 || size_t(index) >= Lights.size())
-                    return false;
-                if (LightReachesBox(Lights[size_t(index)], Box))
+                if (index >= 0 && size_t(index) < Lights.size() &&
+                    LightReachesBox(Lights[size_t(index)], Box))
                     fitted.Slots[kept++] = index;
             }
             if (kept == count)

@@ -30,8 +30,8 @@ struct TLightSet {
 // For a technique of the lighting families ("PerPixelPointLighting" and
 // "NormalMappingPointLighting", with one light, "MultiPass2" or "MultiPass3"): the same
 // family lighting with only the slots whose lights reach Box, in slot order, "...BaseLight"
-// when none does. False (Set untouched) for any other technique, when every light reaches,
-// or when a slot the technique reads has no light (the effect then keeps what it had there).
+// when none does; a slot without a light counts as one that does not reach. False (Set
+// untouched) for any other technique or when every light reaches.
 bool FitLightSet(const std::string& Technique, const std::array<int32_t, 5>& Slots,
                  const std::vector<TEffectLight>& Lights, const TBoundBox& Box, TLightSet& Set);
 

@@ -238,7 +238,7 @@ TEST_F(EffectApplyTest, TexturesAreBlankForMissingMapsAndSetOncePerFilling) {
     EXPECT_EQ(EffectParams.TextureIndex, AppliedIndex);
 }
 
-TEST_F(EffectApplyTest, ASwitchedOffLightReachesOnlyItsElementAsBlack) {
+TEST_F(EffectApplyTest, ASwitchedOffLightAndAnEmptySlotReachTheirElementsAsBlack) {
     AddLight(false);
     ID3DXEffect* effect = Prepare(2, "PerPixelPointLighting");
     const D3DXHANDLE first = effect->GetParameterElement("lights", 0);
@@ -254,7 +254,10 @@ TEST_F(EffectApplyTest, ASwitchedOffLightReachesOnlyItsElementAsBlack) {
             << colour;
     for (const char* value : {"spotInnerCone", "spotOuterCone", "radius"})
         EXPECT_EQ(Read<1>(effect, effect->GetParameterByName(first, value))[0], 0) << value;
-    EXPECT_EQ(Read<4>(effect, effect->GetParameterByName(second, "diffuse")), mark) << "slot 1 has no light";
+    // Slot 1 has no light: its element is off too, whatever an earlier object left there.
+    EXPECT_EQ(Read<4>(effect, effect->GetParameterByName(second, "diffuse")),
+              (std::array<float, 4>{0, 0, 0, 1}));
+    EXPECT_EQ(Read<1>(effect, effect->GetParameterByName(second, "radius"))[0], 0);
 }
 
 TEST_F(EffectApplyTest, ALightOutOfReachGetsRadiusZeroInItsElementOnly) {

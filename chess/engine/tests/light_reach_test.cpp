@@ -71,9 +71,17 @@ TEST(LightReachTest, TheTechniqueKeepsTheLightsThatReachInSlotOrder) {
         // Slots the technique does not read are not looked at.
         {"PerPixelPointLighting", {0, 1, 3, -1, -1}, false, "", {}},
         {"PerPixelPointLightingMultiPass2", {2, 0, -1, -1, -1}, false, "", {}},
-        // A slot without a light leaves the technique as it is.
-        {"PerPixelPointLightingMultiPass2", {1, -1, -1, -1, -1}, false, "", {}},
-        {"PerPixelPointLightingMultiPass2", {1, 7, -1, -1, -1}, false, "", {}},
+        // A slot without a light (none, or an index past the lights) lights nothing.
+        {"PerPixelPointLightingMultiPass3",
+         {2, -1, 0, -1, -1},
+         true,
+         "PerPixelPointLightingMultiPass2",
+         {2, 0, -1, -1, -1}},
+        {"PerPixelPointLightingMultiPass2",
+         {1, 7, -1, -1, -1},
+         true,
+         "PerPixelPointLightingBaseLight",
+         {-1, -1, -1, -1, -1}},
         // Other techniques and effects light in their own ways.
         {"PerPixelPointLightingProjected", {1, -1, -1, -1, -1}, false, "", {}},
         {"ParallaxNormalMappingPointLighting", {1, -1, -1, -1, -1}, false, "", {}},
