@@ -618,6 +618,25 @@ TEST(CoarseShadowEdges, AFineMeshGetsFewerFacesOverItsOwnVertices) {
     ExpectLoops(edges.Silhouette(sphere.Vertices.data(), sphere.Stride, {5, 5, 5}));
 }
 
+TEST(CoarseShadowEdges, PosesThatOnlyShiftTheGridKeepTheMeshCoarse) {
+    // The same sphere grown a little, or with one bump pulled far out: each pose's box, and
+    // with it a grid laid over it, differs, but the corners of each group stay together.
+    const TShadowGeometry sphere = BumpySphere(40, 60);
+    const uint32_t count = uint32_t(sphere.Vertices.size());
+    TShadowGeometry grown = sphere, pulled = sphere;
+    for (D3DXVECTOR3& p : grown.Vertices)
+        p *= 1.02f;
+    pulled.Vertices[count / 2] *= 3.0f;
+    for (const auto& [name, pose] : {std::pair{"grown", &grown}, std::pair{"one bump pulled out", &pulled}}) {
+        SCOPED_TRACE(name);
+        const TShadowEdges edges =
+            CoarseShadowEdges({sphere.Vertices.data(), pose->Vertices.data()}, sphere.Stride, count,
+                              sphere.Indices.data(), sphere.Faces(), 8);
+        EXPECT_LT(edges.FaceCount(), sphere.Faces() / 5);
+        ExpectLoops(edges.Silhouette(pose->Vertices.data(), sphere.Stride, {5, 5, 5}));
+    }
+}
+
 TEST(CoarseShadowEdges, WithoutAGridTheFacesCastAsGiven) {
     const TShadowGeometry cube = testing::Cube();
     const uint32_t count = uint32_t(cube.Vertices.size());
