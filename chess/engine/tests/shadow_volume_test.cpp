@@ -619,21 +619,36 @@ TEST(CoarseShadowEdges, AFineMeshGetsFewerFacesOverItsOwnVertices) {
 }
 
 TEST(CoarseShadowEdges, PosesThatOnlyShiftTheGridKeepTheMeshCoarse) {
-    // The same sphere grown a little, or with one bump pulled far out: each pose's box, and
-    // with it a grid laid over it, differs, but the corners of each group stay together.
+    // One bump of the sphere reaching further out in each of ten frames, or pulled far out
+    // in a second frame: each frame's box, and with it a grid laid over it, differs, so cell
+    // borders pass between corners that stay close together in every frame.
     const TShadowGeometry sphere = BumpySphere(40, 60);
     const uint32_t count = uint32_t(sphere.Vertices.size());
-    TShadowGeometry grown = sphere, pulled = sphere;
-    for (D3DXVECTOR3& p : grown.Vertices)
-        p *= 1.02f;
+    const uint32_t still = CoarseShadowEdges({sphere.Vertices.data()}, sphere.Stride, count,
+                                             sphere.Indices.data(), sphere.Faces(), 8)
+                               .FaceCount();
+    std::vector<TShadowGeometry> reaching(10, sphere);
+    for (size_t frame = 0; frame < reaching.size(); ++frame)
+        reaching[frame].Vertices[count / 2] *= 1.0f + 0.11f * float(frame);
+    TShadowGeometry pulled = sphere;
     pulled.Vertices[count / 2] *= 3.0f;
-    for (const auto& [name, pose] : {std::pair{"grown", &grown}, std::pair{"one bump pulled out", &pulled}}) {
-        SCOPED_TRACE(name);
+    struct Case {
+        const char* name;
+        std::vector<const TShadowGeometry*> poses;
+    };
+    std::vector<const TShadowGeometry*> frames;
+    for (const TShadowGeometry& g : reaching)
+        frames.push_back(&g);
+    for (const Case& c :
+         {Case{"one bump reaching out", frames}, Case{"one bump pulled out", {&sphere, &pulled}}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<const void*> poses;
+        for (const TShadowGeometry* g : c.poses)
+            poses.push_back(g->Vertices.data());
         const TShadowEdges edges =
-            CoarseShadowEdges({sphere.Vertices.data(), pose->Vertices.data()}, sphere.Stride, count,
-                              sphere.Indices.data(), sphere.Faces(), 8);
-        EXPECT_LT(edges.FaceCount(), sphere.Faces() / 5);
-        ExpectLoops(edges.Silhouette(pose->Vertices.data(), sphere.Stride, {5, 5, 5}));
+            CoarseShadowEdges(poses, sphere.Stride, count, sphere.Indices.data(), sphere.Faces(), 8);
+        EXPECT_LE(edges.FaceCount(), still + still / 10) << "about as coarse as the sphere standing still";
+        ExpectLoops(edges.Silhouette(c.poses.back()->Vertices.data(), sphere.Stride, {5, 5, 5}));
     }
 }
 
