@@ -23,8 +23,12 @@ const char* EffectFileOf(int type) {
 }
 
 std::vector<std::string> TechniquesOf(int type) {
-    if (type == 2 || type == 3)
-        return LightingTechniques();
+    if (type == 2 || type == 3) {
+        std::vector<std::string> all = LightingTechniques();
+        for (const std::string& name : BaseLightTechniques())
+            all.push_back(name);
+        return all;
+    }
     if (type == 4)
         return {"ParallaxNormalMappingPointLighting", "ParallaxNormalMappingPointLightingTrans"};
     const std::string file = EffectFileOf(type);
@@ -38,6 +42,17 @@ const std::vector<std::string>& LightingTechniques() {
             for (const char* variant : {"", "MultiPass2", "MultiPass3", "Projected"})
                 for (const char* blend : {"", "Trans"})
                     all.push_back(std::string(family) + variant + blend);
+        return all;
+    }();
+    return names;
+}
+
+const std::vector<std::string>& BaseLightTechniques() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all;
+        for (const char* family : {"PerPixelPointLighting", "NormalMappingPointLighting"})
+            for (const char* blend : {"", "Trans"})
+                all.push_back(std::string(family) + "BaseLight" + blend);
         return all;
     }();
     return names;

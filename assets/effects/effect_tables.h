@@ -15,11 +15,15 @@ constexpr int EffectTypeCount = engine::EffectTypeCount;
 const char* EffectFileOf(int type);
 
 // The techniques an effect of the type is drawn with: those its callers name ("lights.fx"
-// with the blended "...Trans" ones, the parallax effect), or the file's base name for the
-// types no caller names one for.
+// with the blended "...Trans" ones and the base-light ones, the parallax effect), or the file's base name for
+// the types no caller names one for.
 std::vector<std::string> TechniquesOf(int type);
 
 // Every technique that callers draw "lights.fx" with, the blended ones included.
 const std::vector<std::string>& LightingTechniques();
+
+// The techniques of "lights.fx" that the engine draws with where none of an object's lights
+// reaches it: the base light alone, for each family, plain and blended.
+const std::vector<std::string>& BaseLightTechniques();
 
 } // namespace assets

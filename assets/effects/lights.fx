@@ -13,6 +13,10 @@
 // then falls straight down, in white, with the whole picture. Each "...Trans" technique
 // draws the same blended by the material's and the colour map's alpha.
 
+// "...BaseLight" draws what any of these gives where none of its lights reaches: the base
+// light on the colour map (without a light the normal map changes nothing); the engine
+// draws an object with it when its lights' radii all end short of its box.
+
 // Light elements nobody sets stay off (radius 0).
 Light lights[5] = {
     {{0, 0, 1}, {0, 0, 0}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, 0, 0, 0},
@@ -132,6 +136,7 @@ glsl {
 
 #define LIGHTS_VERTEX out Surface surface; out vec4 projected; flat out vec3 flatPicture; void main() { surface = LitSurface(POSITION, NORMAL, TANGENT, TEXCOORD0.xy); projected = gLightWVP * POSITION; flatPicture = PROJECTOR != 0 ? vec3(0.0) : ProjectedPicture(projected); gl_Position = worldViewProjectionMatrix * POSITION; }
 #define LIGHTS_SUM_FRAGMENT(mapped, count) in Surface surface; void main() { fragColor = ShadeSum(surface, mapped, count); }
+#define BASE_LIGHT_FRAGMENT in Surface surface; void main() { vec4 texel = texture(colorMapTexture, surface.uv); fragColor = vec4(BaseLight() * texel.rgb, material.diffuse.a * texel.a); }
 #define LIGHTS_FRAGMENT(mapped, first, light, withProjector) in Surface surface; in vec4 projected; flat in vec3 flatPicture; void main() { fragColor = Shade(surface, withProjector ? PictureAt(projected, flatPicture) : vec3(0.0), mapped, first, light, withProjector); }
 }
 
@@ -375,5 +380,47 @@ technique NormalMappingPointLightingProjectedTrans {
         sampler gTex { MINFILTER = LINEAR; MAGFILTER = LINEAR; ADDRESSU = CLAMP; ADDRESSV = CLAMP; }
         vertex { LIGHTS_VERTEX }
         fragment { LIGHTS_FRAGMENT(true, true, 0, true) }
+    }
+}
+
+technique PerPixelPointLightingBaseLight {
+    pass Base {
+        ALPHABLENDENABLE = FALSE;
+        sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        vertex { LIGHTS_VERTEX }
+        fragment { BASE_LIGHT_FRAGMENT }
+    }
+}
+
+technique PerPixelPointLightingBaseLightTrans {
+    pass Base {
+        ALPHABLENDENABLE = TRUE;
+        SRCBLEND = SRCALPHA;
+        DESTBLEND = INVSRCALPHA;
+        ZWRITEENABLE = FALSE;
+        sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        vertex { LIGHTS_VERTEX }
+        fragment { BASE_LIGHT_FRAGMENT }
+    }
+}
+
+technique NormalMappingPointLightingBaseLight {
+    pass Base {
+        ALPHABLENDENABLE = FALSE;
+        sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        vertex { LIGHTS_VERTEX }
+        fragment { BASE_LIGHT_FRAGMENT }
+    }
+}
+
+technique NormalMappingPointLightingBaseLightTrans {
+    pass Base {
+        ALPHABLENDENABLE = TRUE;
+        SRCBLEND = SRCALPHA;
+        DESTBLEND = INVSRCALPHA;
+        ZWRITEENABLE = FALSE;
+        sampler colorMapTexture { MINFILTER = LINEAR; MAGFILTER = LINEAR; MIPFILTER = LINEAR; }
+        vertex { LIGHTS_VERTEX }
+        fragment { BASE_LIGHT_FRAGMENT }
     }
 }

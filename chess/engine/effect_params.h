@@ -28,7 +28,8 @@ struct TEffectParams {
     int32_t EnvMapIndex = 0;                                     // into the engine's CubeMaps
     std::array<int32_t, 6> ExtraTextures{};                      // codes 58..63
     std::array<d3d::IDirect3DBaseTexture9*, 4> TextureObjects{}; // codes 65..68, released once set
-    const std::array<int32_t, 5>* LightIndices = nullptr;        // the object's Lights
+    const std::array<int32_t, 5>* LightIndices = nullptr;        // the object's Lights, or FittedLights
+    std::array<int32_t, 5> FittedLights{-1, -1, -1, -1, -1};     // those of them that reach it
     int32_t ProjectorIndex = 0;                                  // into the engine's Projectors; < 0 none
     std::string EffectName;                                      // also the technique drawn with
 };

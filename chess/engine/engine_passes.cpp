@@ -80,11 +80,12 @@ private:
     TObjectInfoArray infos_;
 };
 
-// The opaque pass's meshes, models and images, drawn nearest first: the depth test then
-// spares the rasteriser the shading of whatever they hide. An object whose bounding sphere
-// holds the eye (a room, a floor) surrounds the view and is drawn after the others, in list
-// order. Objects that blend keep their list order and come after the opaque ones, over what
-// they show through.
+// The opaque pass's terrains, meshes, models and images, drawn nearest first: the depth test
+// then spares the rasteriser the shading of whatever they hide. An object whose bounding
+// sphere holds the eye (a room, a floor, a landscape) surrounds the view and is drawn after
+// the others, in list order. Objects that blend keep their list order and come after the
+// opaque ones, over what they show through. A terrain below the eye comes after the objects
+// standing on it (its box under their middles): it cannot hide them, and they hide some of it.
 class TNearFirstList {
 public:
     explicit TNearFirstList(const D3DXVECTOR3& Eye) : eye_(Eye) {}
@@ -97,11 +98,14 @@ public:
             const float distance = D3DXVec3LengthSq(&fromEye);
             key = distance > D3DXVec3LengthSq(&half) ? distance : kSurrounding;
         }
-        entries_.push_back({key, Object.Info.Kind, Object.Info.Index});
+        entries_.push_back({key, Object.Info.Kind, Object.Info.Index, Object.WorldBox});
     }
     template <class Draw> void DrawAll(Draw&& DrawOne) {
         std::stable_sort(entries_.begin(), entries_.end(),
                          [](const TEntry& a, const TEntry& b) { return a.Key < b.Key; });
+        for (size_t i = 0; i < entries_.size(); ++i)
+            if (entries_[i].Kind == KIND_TERRAIN)
+                i += PutStandingFirst(i);
         TObjectInfo info;
         for (const TEntry& entry : entries_) {
             info.Kind = entry.Kind;
@@ -118,7 +122,28 @@ private:
         float Key;
         uint8_t Kind;
         int32_t Index;
+        TBoundBox Box;
     };
+
+    bool StandsOn(const TEntry& Object, const TBoundBox& Ground) const {
+        const TBoundBox& box = Object.Box;
+        return Object.Key < kSurrounding && (box.Min.y + box.Max.y) * 0.5f > Ground.Max.y &&
+               box.Min.x <= Ground.Max.x && box.Max.x >= Ground.Min.x && box.Min.z <= Ground.Max.z &&
+               box.Max.z >= Ground.Min.z;
+    }
+    // Moves the objects after the terrain at At that stand on it to just before it, in their
+    // order; how many moved.
+    size_t PutStandingFirst(size_t At) {
+        const TBoundBox ground = entries_[At].Box;
+        if (entries_[At].Key >= kSurrounding || eye_.y <= ground.Max.y)
+            return 0;
+        const auto next = entries_.begin() + std::ptrdiff_t(At) + 1;
+        const auto standing = std::stable_partition(
+            next, entries_.end(), [&](const TEntry& Entry) { return StandsOn(Entry, ground); });
+        std::rotate(next - 1, next, standing);
+        return size_t(standing - next);
+    }
+
     D3DXVECTOR3 eye_;
     std::vector<TEntry> entries_;
 };
@@ -143,6 +168,10 @@ bool TEngine::RenderPass(uint8_t Pass, uint32_t SkipMask) {
     // Only the plain opaque pass reorders: the others mix blended objects into their walk.
     const bool nearFirst = Has(Pass, kPassOpaque) && !Has(Pass, kPassAll | kPassTransparent);
     TNearFirstList opaque(eye);
+    const auto drawTerrain = [this](TD3DTerrain& Terrain) {
+        if (const int32_t drawn = Terrain.Draw(); drawn > 0)
+            CountDrawn(KIND_TERRAIN, drawn);
+    };
     const auto drawOpaque = [&](TRenderobject& Object, bool Blends) {
         if (nearFirst)
             opaque.Add(Object, Blends);
@@ -162,8 +191,10 @@ bool TEngine::RenderPass(uint8_t Pass, uint32_t SkipMask) {
             for (int32_t i = 0; i < Terrains.Count(); ++i)
                 if (TD3DTerrain* terrain = Terrains[i]) {
                     update(*terrain);
-                    if (const int32_t drawn = terrain->Draw(); drawn > 0)
-                        CountDrawn(KIND_TERRAIN, drawn);
+                    if (nearFirst)
+                        opaque.Add(*terrain, false);
+                    else
+                        drawTerrain(*terrain);
                 }
     }
     // Meshes and models: transparent ones sorted by their position.
@@ -231,7 +262,14 @@ bool TEngine::RenderPass(uint8_t Pass, uint32_t SkipMask) {
     if (!skipped(KIND_IMAGE))
         walkBoxed(
             Images, [](TD3DImage& image) { return image.NeedsBlending(); }, TakesAnyInOpaque, drawOpaque);
-    opaque.DrawAll([this](const TObjectInfo& Info) { RenderObjectByInfo(Info); });
+    opaque.DrawAll([&](const TObjectInfo& Info) {
+        if (Info.Kind != KIND_TERRAIN) {
+            RenderObjectByInfo(Info);
+        } else if (TD3DTerrain* terrain = Terrains[Info.Index]) {
+            SetIdentityWorld(Device);
+            drawTerrain(*terrain);
+        }
+    });
     if (!skipped(KIND_D2DTEXT)) {
         SetIdentityWorld(Device);
         if (Has(Pass, kPassAll | kPassOpaque | kPassShadowGroup)) {

@@ -5,6 +5,7 @@
 #include "effect_params.h"
 #include "engine.h"
 #include "global_math.h"
+#include "light_reach.h"
 
 #include <cmath>
 #include <cstring>
@@ -336,6 +337,19 @@ void TRenderobject::PrepareEffectParams() const {
     p.LightIndices = &Lights;
     p.ProjectorIndex = ProjectorIndex;
     p.Pairs[0] = {ParallaxScale, ParallaxBias};
+}
+
+void TRenderobject::FitEffectLights() const {
+    TEffectParams& p = EffectParams;
+    const TEffectFile* file = Engine && p.EffectIndex >= 0 ? Engine->EffectFiles[p.EffectIndex] : nullptr;
+    TLightSet fitted;
+    if (!file || !file->Effect || !FitLightSet(p.EffectName, Lights, Engine->EffectLights, WorldBox, fitted))
+        return;
+    if (!file->Effect->GetTechniqueByName(fitted.Technique.c_str()))
+        return;
+    p.EffectName = std::move(fitted.Technique);
+    p.FittedLights = fitted.Slots;
+    p.LightIndices = &p.FittedLights;
 }
 
 bool TRenderobject::UsesEffect() const {

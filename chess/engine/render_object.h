@@ -225,6 +225,10 @@ public:
     // without effects), world matrix, material, maps (environment maps left out under render
     // flag 8, normal and height maps under 16), lights, projector and parallax values.
     void PrepareEffectParams() const;
+    // After PrepareEffectParams, for an object whose WorldBox holds everything it draws:
+    // a lighting technique's lights that cannot reach the box are left out of EffectParams,
+    // with the technique that adds the others alone (FitLightSet), where the effect has it.
+    void FitEffectLights() const;
     // Effects is not empty and effects are not switched off.
     bool UsesEffect() const;
     // The twelve triangles of LocalBox, for picking.

@@ -186,6 +186,61 @@ TEST_F(EffectFilesTest, MultiPassTechniquesAddTheirLightsWhereTheyReach) {
     }
 }
 
+TEST_F(EffectFilesTest, LightsThatEndShortOfTheObjectCanBeLeftOutWithTheirTerms) {
+    // The sphere reaches 1 from the origin; "far" lights stand 4 away with radius 2.5 and
+    // an ambient colour of their own, "near" ones light its left and lower sides.
+    const D3DXVECTOR3 far(4, 0, -1), left(-3, 0, -1), low(0, -3, -1.5f);
+    const auto farLight = [&](ID3DXEffect* effect, UINT k) {
+        SetLight(effect, k, far, 2.5f);
+        const D3DXVECTOR4 ambient(1, 1, 1, 1);
+        effect->SetValue(effect->GetParameterByName(effect->GetParameterElement("lights", k), "ambient"),
+                         &ambient, 16);
+    };
+    struct Row {
+        int type;
+        const char* full;
+        std::vector<D3DXVECTOR3> lights; // a zero vector: the far light
+        const char* fitted;
+    };
+    const D3DXVECTOR3 out(0, 0, 0);
+    for (const Row& row :
+         {Row{2, "PerPixelPointLighting", {out}, "PerPixelPointLightingBaseLight"},
+          Row{3, "NormalMappingPointLighting", {out}, "NormalMappingPointLightingBaseLight"},
+          Row{2, "PerPixelPointLightingMultiPass3", {out, left, low}, "PerPixelPointLightingMultiPass2"},
+          Row{3, "NormalMappingPointLightingMultiPass2", {left, out}, "NormalMappingPointLighting"},
+          Row{2, "PerPixelPointLightingMultiPass2Trans", {left, out}, "PerPixelPointLightingTrans"},
+          Row{3,
+              "NormalMappingPointLightingMultiPass2Trans",
+              {out, out},
+              "NormalMappingPointLightingBaseLightTrans"}}) {
+        SCOPED_TRACE(row.full);
+        ID3DXEffect* effect = Effect(row.type, row.full);
+        effect->SetTexture("normalMapTexture", stage.Texture(Solid({220, 128, 166, 255})));
+        const D3DXVECTOR4 halfSeen(0.6f, 0.6f, 0.6f, 0.5f); // blends where the technique does
+        effect->SetValue("material.diffuse", &halfSeen, 16);
+        for (UINT k = 0; k < row.lights.size(); ++k) {
+            if (row.lights[k] == out)
+                farLight(effect, k);
+            else
+                SetLight(effect, k, row.lights[k], 10);
+        }
+        const Image full = Sphere(effect, row.full);
+        // The fitted technique with only the lights that reach, moved to the first elements.
+        UINT kept = 0;
+        for (const D3DXVECTOR3& light : row.lights)
+            if (light != out)
+                SetLight(effect, kept++, light, 10);
+        for (UINT k = kept; k < 3; ++k)
+            SetLight(effect, k, far, 0);
+        const Image fitted = Sphere(effect, row.fitted);
+        for (int y = 0; y < Size; ++y)
+            for (int x = 0; x < Size; ++x)
+                ASSERT_NEAR(Brightness(fitted, x, y), Brightness(full, x, y), Same) << x << ", " << y;
+        EXPECT_GT(std::abs(Brightness(full, Middle, Middle) - Brightness(Background(), Middle, Middle)), 20)
+            << "the sphere is drawn";
+    }
+}
+
 TEST_F(EffectFilesTest, SpotLightsLightOnlyInsideTheirCone) {
     struct Row {
         int type;

@@ -53,6 +53,21 @@ struct LoggedModel : TLogged<TD3DMD2> {
     int32_t GetModelIndex() override { return -1; }
 };
 
+struct LoggedTerrain : TLogged<TD3DTerrain> {
+    using TLogged::TLogged;
+    bool Generate(float, float, float, float, int32_t, float, float, float, float) override { return false; }
+    bool BuildFromHeightMap(vcl::TBitmap*, int32_t, float, float, float, float, float, float, float, float,
+                            float) override {
+        return false;
+    }
+    bool IntersectRay(const D3DXVECTOR3&, const D3DXVECTOR3&, float&, float&, float&, D3DXVECTOR3&, int32_t&,
+                      int32_t&) override {
+        return false;
+    }
+    bool GetHeight(float&, float, float) override { return false; }
+    bool ContainsPoint(float, float) override { return false; }
+};
+
 struct LoggedSimple : TLogged<TSimpleObj> {
     using TLogged::TLogged;
     bool IntersectRay(const D3DXVECTOR3&, const D3DXVECTOR3&, float&, float&, float&, D3DXVECTOR3&, uint8_t,

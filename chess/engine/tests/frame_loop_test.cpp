@@ -392,6 +392,40 @@ TEST_F(FrameTest, TheOpaquePassDrawsNearestFirstThenSurroundingsThenBlendedInLis
         << "the pass of everything keeps list order";
 }
 
+TEST_F(FrameTest, ABoardBelowTheEyeIsDrawnAfterWhatStandsOnItAndBeforeWhatItHides) {
+    Start();
+    engine->RenderFlags = 2;
+    // The board's squares: a flat terrain at height 0 over [-4, 4], seen from above.
+    Cam().Position = {0, 6, -8};
+    const auto box = [](TRenderobject& object, D3DXVECTOR3 min, D3DXVECTOR3 max) {
+        object.WorldBox = {min, max};
+    };
+    auto* board = Add<TD3DTerrain>(engine->Terrains,
+                                   std::make_unique<testing::LoggedTerrain>(log, "board", 0, KIND_TERRAIN));
+    box(*board, {-4, 0, -4}, {4, 0, 4});
+    box(*AddMesh("far piece", {}), {-1, 0, 3}, {0, 1, 4});
+    box(*AddMesh("body", {}), {-4.5f, -0.5f, -4.5f}, {4.5f, 0, 4.5f}); // under the squares
+    box(*AddMesh("near piece", {}), {-1, 0, -4}, {0, 1, -3});
+    box(*AddMesh("lamp", {}), {6, 0, 3}, {7, 1, 4}); // beside the board: keeps its place
+    box(*AddMesh("room", {}), {-50, -50, -50}, {50, 50, 50});
+
+    engine->RenderPass(2, 0);
+    EXPECT_EQ(Lines("draw "), (FrameLog{"draw near piece", "draw far piece", "draw board", "draw body",
+                                        "draw lamp", "draw room"}));
+
+    // From below the board, what stands on it keeps its distance order.
+    Cam().Position = {0, -6, -8};
+    log.clear();
+    engine->RenderPass(2, 0);
+    const FrameLog draws = Lines("draw ");
+    EXPECT_LT(std::find(draws.begin(), draws.end(), "draw board"),
+              std::find(draws.begin(), draws.end(), "draw far piece"));
+    // The other passes draw the terrains first, as they are listed.
+    log.clear();
+    engine->RenderPass(1, 0);
+    EXPECT_EQ(Lines("draw ").front(), "draw board");
+}
+
 TEST_F(FrameTest, TheReflectionPassUpdatesNothing) {
     Start();
     AddMesh("piece", {0, 1, 5});

@@ -312,6 +312,9 @@ int32_t TD3DObject::Render() {
     int32_t count = 0;
     if (UsesEffect()) {
         PrepareEffectParams();
+        // One mesh lies within its box; a frame tree's box is only its frames' corners.
+        if (file->Kind == 0)
+            FitEffectLights();
         args.Params = &engine::EffectParams;
         count = file->Render(args);
     }

@@ -366,6 +366,10 @@ void TD3DEnvMirror::RenderSurface() {
     device->SetTexture(0, Texture);
     device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    // The reflection alone: a texture the last object left on the next stage must not tint it.
+    DWORD nextStage = D3DTOP_DISABLE;
+    device->GetTextureStageState(1, D3DTSS_COLOROP, &nextStage);
+    device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
     const TQuadPart& r = Reflected;
     const bool whole = r.U0 == 0 && r.V0 == 0 && r.U1 == 1 && r.V1 == 1;
     const bool part =
@@ -388,6 +392,7 @@ void TD3DEnvMirror::RenderSurface() {
     device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2);
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    device->SetTextureStageState(1, D3DTSS_COLOROP, nextStage);
     if (part)
         device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
 }

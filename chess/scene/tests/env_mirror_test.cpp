@@ -294,6 +294,18 @@ TEST_F(MirrorTest, SurfaceDrawsBlendedAndLostDeviceReleases) {
     EXPECT_EQ(draw.State.StageState(0, d3d::D3DTSS_TEXTURETRANSFORMFLAGS), 0u)
         << "a pass that drew the whole target is sampled whole";
 
+    // What the object drawn before it left on the next stage neither tints it nor is lost.
+    device->SetTextureStageState(1, d3d::D3DTSS_COLOROP, d3d::D3DTOP_MODULATE);
+    null.ClearRecords();
+    device->BeginScene();
+    mirror.RenderSurface();
+    device->EndScene();
+    ASSERT_EQ(null.Draws.size(), 1u);
+    EXPECT_EQ(null.Draws[0].State.StageState(1, d3d::D3DTSS_COLOROP), d3d::DWORD(d3d::D3DTOP_DISABLE));
+    d3d::DWORD nextStage = 0;
+    device->GetTextureStageState(1, d3d::D3DTSS_COLOROP, &nextStage);
+    EXPECT_EQ(nextStage, d3d::DWORD(d3d::D3DTOP_MODULATE));
+
     // After a pass into part of the target the quad samples that part, texel centre to centre.
     LookFrom({0, 8, -8});
     ASSERT_EQ(mirror.BeginReflection(), 0);
