@@ -40,10 +40,15 @@ float4x4 gLightWVP = {0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 1};
 texture2D gTex = white;
 
 // The software renderer runs both sides of every branch, so what these values switch off is
-// left out of the programs instead: a light's cone while its outer cone is 0, the
-// projector's cone while its power is 0 and its highlight while its colour is black. Without
+// left out of the programs instead: lights[0] or lights[1] while its radius is 0 (it lights
+// nothing then, which is what the engine hands over for a light that cannot reach what is
+// drawn; an effect has at most eight switches, and lights[2] is the rarest), a light's
+// cone while its outer cone is 0, the projector's cone while its power is 0 and its highlight
+// while its colour is black. Without
 // a projector (a zero direction) the engine hands over the view that puts every point in the
 // middle of the picture, so the picture is one colour, looked up once per vertex.
+switch LIGHT0 = lights[0].radius;
+switch LIGHT1 = lights[1].radius;
 switch SPOT0 = lights[0].spotOuterCone;
 switch SPOT1 = lights[1].spotOuterCone;
 switch SPOT2 = lights[2].spotOuterCone;
@@ -56,7 +61,13 @@ glsl {
         return light == 0 ? SPOT0 != 0 : light == 1 ? SPOT1 != 0 : SPOT2 != 0;
     }
 
+    bool IsOn(int light) {
+        return light == 0 ? LIGHT0 != 0 : light == 1 ? LIGHT1 != 0 : true;
+    }
+
     Lit PointLightOf(int light, vec3 position, vec3 n, vec3 v) {
+        if (!IsOn(light))
+            return Lit(vec3(0.0), vec3(0.0));
         return PointLight(lights[light], IsSpot(light), position, n, v);
     }
 

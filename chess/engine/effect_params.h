@@ -30,8 +30,11 @@ struct TEffectParams {
     std::array<d3d::IDirect3DBaseTexture9*, 4> TextureObjects{}; // codes 65..68, released once set
     const std::array<int32_t, 5>* LightIndices = nullptr;        // the object's Lights, or FittedLights
     std::array<int32_t, 5> FittedLights{-1, -1, -1, -1, -1};     // those of them that reach it
-    int32_t ProjectorIndex = 0;                                  // into the engine's Projectors; < 0 none
-    std::string EffectName;                                      // also the technique drawn with
+    // Bit k: slot k's light cannot reach what is drawn. Its element gets radius 0, which the
+    // lighting effects read as a light that is off and build their programs without.
+    uint8_t LightsOutOfReach = 0;
+    int32_t ProjectorIndex = 0; // into the engine's Projectors; < 0 none
+    std::string EffectName;     // also the technique drawn with
 };
 
 // The record every render object fills.

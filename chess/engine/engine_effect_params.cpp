@@ -58,7 +58,7 @@ private:
     void Placement(const TEffectParam& Entry);
     void AmbientAndMaterial(const TEffectParam& Entry);
     void LightSlots(const TEffectParam& Entry);
-    void EffectLight(uint8_t Code, D3DXHANDLE Handle, const TEffectLight& Light);
+    void EffectLight(uint8_t Code, D3DXHANDLE Handle, const TEffectLight& Light, bool Reaches);
     void FirstLight(const TEffectParam& Entry);
     void Textures(const TEffectParam& Entry);
     void ListTexture(D3DXHANDLE Handle, int32_t& Index, bool Cube);
@@ -188,18 +188,19 @@ void TParamWriter::LightSlots(const TEffectParam& Entry) {
     const std::array<int32_t, 5>& slots = *params_.LightIndices;
     const bool elements = std::any_of(Entry.Elements.begin(), Entry.Elements.end(),
                                       [](D3DXHANDLE Element) { return Element != nullptr; });
+    const auto reaches = [this](size_t Slot) { return !((params_.LightsOutOfReach >> Slot) & 1); };
     if (!elements) {
         if (const TEffectLight* light = EffectLightAt(slots[0]))
-            EffectLight(Entry.Code, Entry.Handle, *light);
+            EffectLight(Entry.Code, Entry.Handle, *light, reaches(0));
         return;
     }
     // A slot with a light beyond the effect's elements fails through the empty handle.
     for (size_t k = 0; k < slots.size(); ++k)
         if (const TEffectLight* light = EffectLightAt(slots[k]))
-            EffectLight(Entry.Code, Entry.Elements[k], *light);
+            EffectLight(Entry.Code, Entry.Elements[k], *light, reaches(k));
 }
 
-void TParamWriter::EffectLight(uint8_t Code, D3DXHANDLE Handle, const TEffectLight& Light) {
+void TParamWriter::EffectLight(uint8_t Code, D3DXHANDLE Handle, const TEffectLight& Light, bool Reaches) {
     const bool on = Light.Enabled;
     switch (Code) {
     case 37:
@@ -216,7 +217,8 @@ void TParamWriter::EffectLight(uint8_t Code, D3DXHANDLE Handle, const TEffectLig
         const float value = !on          ? 0.0f
                             : Code == 42 ? Light.SpotInnerCone
                             : Code == 43 ? Light.SpotOuterCone
-                                         : Light.Radius;
+                            : Reaches    ? Light.Radius
+                                         : 0.0f;
         return Value(Handle, &value, sizeof(value));
     }
     }

@@ -47,6 +47,15 @@ bool TakesSimple(uint8_t Pass, bool Transparent, const TRenderobject& Object) {
     return Has(Pass, kPassOpaque) || TakesByGroup(Pass, Object);
 }
 
+// Where the device's view sees from: in the mirror's pass the reflected eye, not the camera.
+D3DXVECTOR3 ViewEye(IDirect3DDevice9& Device) {
+    D3DXMATRIX view, inverse;
+    Device.GetTransform(D3DTS_VIEW, &view);
+    if (!D3DXMatrixInverse(&inverse, nullptr, &view))
+        return D3DXVECTOR3(0, 0, 0);
+    return D3DXVECTOR3(inverse._41, inverse._42, inverse._43);
+}
+
 D3DXVECTOR3 BoxCentre(const TBoundBox& Box) {
     return Box.Min + (Box.Max - Box.Min) * 0.5f;
 }
@@ -167,13 +176,16 @@ bool TEngine::RenderPass(uint8_t Pass, uint32_t SkipMask) {
     TTransparentList transparent(eye);
     // Only the plain opaque pass reorders: the others mix blended objects into their walk.
     const bool nearFirst = Has(Pass, kPassOpaque) && !Has(Pass, kPassAll | kPassTransparent);
-    TNearFirstList opaque(eye);
+    // The pass of everything (into the mirror's target) sorts alike from its own view's eye,
+    // its blended objects after the opaque ones.
+    const bool allNearFirst = Has(Pass, kPassAll) && !Has(Pass, kPassTransparent);
+    TNearFirstList opaque(allNearFirst ? ViewEye(*Device) : eye);
     const auto drawTerrain = [this](TD3DTerrain& Terrain) {
         if (const int32_t drawn = Terrain.Draw(); drawn > 0)
             CountDrawn(KIND_TERRAIN, drawn);
     };
     const auto drawOpaque = [&](TRenderobject& Object, bool Blends) {
-        if (nearFirst)
+        if (nearFirst || allNearFirst)
             opaque.Add(Object, Blends);
         else
             RenderObjectByInfo(Object.Info);

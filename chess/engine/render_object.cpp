@@ -339,6 +339,21 @@ void TRenderobject::PrepareEffectParams() const {
     p.Pairs[0] = {ParallaxScale, ParallaxBias};
 }
 
+uint8_t TRenderobject::LightsOutOfReach(const TBoundBox& Box) const {
+    if (!Engine)
+        return 0;
+    uint8_t out = 0;
+    for (size_t k = 0; k < Lights.size(); ++k) {
+        const int32_t index = Lights[k];
+        if (index < 0 || size_t(index) >= Engine->EffectLights.size())
+            continue;
+        const TEffectLight& light = Engine->EffectLights[size_t(index)];
+        if (light.Enabled && !LightReachesBox(light, Box))
+            out |= uint8_t(1u << k);
+    }
+    return out;
+}
+
 void TRenderobject::FitEffectLights() const {
     TEffectParams& p = EffectParams;
     const TEffectFile* file = Engine && p.EffectIndex >= 0 ? Engine->EffectFiles[p.EffectIndex] : nullptr;

@@ -225,6 +225,10 @@ public:
     // without effects), world matrix, material, maps (environment maps left out under render
     // flag 8, normal and height maps under 16), lights, projector and parallax values.
     void PrepareEffectParams() const;
+    // Bit k set: slot k holds an effect light that is on and cannot light any point of Box
+    // (its falloff ends at its radius), for TEffectParams::LightsOutOfReach. Empty slots and
+    // lights that are off are never set; 0 without an engine.
+    uint8_t LightsOutOfReach(const TBoundBox& Box) const;
     // After PrepareEffectParams, for an object whose WorldBox holds everything it draws:
     // a lighting technique's lights that cannot reach the box are left out of EffectParams,
     // with the technique that adds the others alone (FitLightSet), where the effect has it.

@@ -241,6 +241,37 @@ TEST_F(EffectFilesTest, LightsThatEndShortOfTheObjectCanBeLeftOutWithTheirTerms)
     }
 }
 
+// The engine hands a light that cannot reach what is drawn over with radius 0; the program
+// built without it must draw exactly what the full program draws with the light out of reach.
+TEST_F(EffectFilesTest, ALightOfRadiusZeroIsLeftOutAndDrawsAsOneOutOfReach) {
+    struct Row {
+        int type;
+        const char* technique;
+        UINT light;
+    };
+    for (const Row& row : {Row{2, "PerPixelPointLighting", 0}, Row{2, "PerPixelPointLightingMultiPass2", 1},
+                           Row{3, "NormalMappingPointLightingMultiPass3", 1},
+                           Row{3, "NormalMappingPointLightingMultiPass2Trans", 1}}) {
+        SCOPED_TRACE(row.technique);
+        ID3DXEffect* effect = Effect(row.type, row.technique);
+        for (UINT k = 0; k < row.light; ++k)
+            SetLight(effect, k, Vec(-4, 0, -1), 10);
+        SetLight(effect, row.light, Vec(0, 0, -40), 5);
+        const Image beyond = Sphere(effect, row.technique);
+        SetLight(effect, row.light, Vec(0, 0, -40), 0);
+        const Image off = Sphere(effect, row.technique);
+        int differing = 0;
+        for (int y = 0; y < Size; ++y)
+            for (int x = 0; x < Size; ++x)
+                differing += !(off.At(x, y) == beyond.At(x, y));
+        EXPECT_EQ(differing, 0);
+        // In reach with a radius again, it lights.
+        SetLight(effect, row.light, Vec(0, 0, -3), 10);
+        EXPECT_GT(Brightness(Sphere(effect, row.technique), Middle, Middle),
+                  Brightness(off, Middle, Middle) + 60);
+    }
+}
+
 TEST_F(EffectFilesTest, SpotLightsLightOnlyInsideTheirCone) {
     struct Row {
         int type;

@@ -257,6 +257,57 @@ TEST_F(EffectApplyTest, ASwitchedOffLightReachesOnlyItsElementAsBlack) {
     EXPECT_EQ(Read<4>(effect, effect->GetParameterByName(second, "diffuse")), mark) << "slot 1 has no light";
 }
 
+TEST_F(EffectApplyTest, ALightOutOfReachGetsRadiusZeroInItsElementOnly) {
+    AddLight(true);
+    AddLight(true);
+    object.Lights = {0, 1, -1, -1, -1};
+    ID3DXEffect* effect = Prepare(2, "PerPixelPointLighting");
+    const auto value = [&](UINT k, const char* name) {
+        return Read<1>(effect, effect->GetParameterByName(effect->GetParameterElement("lights", k), name))[0];
+    };
+    EffectParams.LightsOutOfReach = 2;
+    Apply();
+    EXPECT_EQ(value(0, "radius"), 25);
+    EXPECT_EQ(value(1, "radius"), 0);
+    EXPECT_FLOAT_EQ(value(1, "diffuse"), 0.9f) << "the rest of the light as it is";
+    EffectParams.LightsOutOfReach = 0;
+    Apply();
+    EXPECT_EQ(value(1, "radius"), 25);
+
+    // The parallax effect's one light is slot 0.
+    Lit parallax;
+    parallax.AddEffect(4, "Parallax");
+    parallax.PrepareEffectParams();
+    EffectParams.LightsOutOfReach = 1;
+    Apply();
+    EXPECT_EQ(Read<1>(engine->EffectFiles[parallax.Effects[0]]->Effect, "light.radius")[0], 0);
+}
+
+TEST_F(EffectApplyTest, OnlyLightsThatAreOnAndEndShortOfTheBoxAreOutOfReach) {
+    const TBoundBox box{{10, 0, 0}, {20, 1, 1}};
+    struct Case {
+        const char* name;
+        D3DXVECTOR3 position;
+        float radius;
+        bool enabled;
+        bool out;
+    };
+    for (const Case& c : {Case{"inside the box", {15, 0.5f, 0.5f}, 1, true, false},
+                          Case{"reaching its nearest corner", {1, 1, 1}, 9.5f, true, false},
+                          Case{"ending short of it", {1, 1, 1}, 8.5f, true, true},
+                          Case{"ending short along a diagonal", {7, 4, 4}, 4.2f, true, true},
+                          Case{"without a radius", {15, 0.5f, 0.5f}, 0, true, true},
+                          Case{"switched off", {100, 0, 0}, 1, false, false}}) {
+        const int32_t index = AddLight(c.enabled);
+        engine->EffectLights[size_t(index)].Position = c.position;
+        engine->EffectLights[size_t(index)].Radius = c.radius;
+        object.Lights = {-1, -1, index, -1, -1};
+        EXPECT_EQ(object.LightsOutOfReach(box), c.out ? 4 : 0) << c.name;
+    }
+    object.Lights = {-1, 99, -1, -1, -1};
+    EXPECT_EQ(object.LightsOutOfReach(box), 0) << "a slot naming no light";
+}
+
 TEST_F(EffectApplyTest, ALightInASlotTheEffectHasNoElementForFailsTheApply) {
     folder.Add("Shader/lights.fx", std::string(kStructs) +
                                        "float4x4 worldViewProjectionMatrix;\nLight lights[2];\n" +

@@ -385,11 +385,17 @@ TEST_F(FrameTest, TheOpaquePassDrawsNearestFirstThenSurroundingsThenBlendedInLis
     EXPECT_EQ(Lines("draw "), (FrameLog{"draw near", "draw model", "draw far", "draw room", "draw floor",
                                         "draw ghost", "draw cube"}))
         << "simple objects keep their place after the sorted ones";
+    // The pass of everything (the mirror's) sorts from the eye of the view it draws with,
+    // here one beyond the far box, where neither the room nor the floor holds it.
+    D3DXMATRIX view;
+    const D3DXVECTOR3 eye(0, 1, 60), at(0, 1, 0), up(0, 1, 0);
+    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+    engine->Device->SetTransform(D3DTS_VIEW, &view);
     log.clear();
     engine->RenderPass(1, 0);
-    EXPECT_EQ(Lines("draw "), (FrameLog{"draw room", "draw far", "draw floor", "draw near", "draw ghost",
-                                        "draw model", "draw cube"}))
-        << "the pass of everything keeps list order";
+    EXPECT_EQ(Lines("draw "), (FrameLog{"draw far", "draw model", "draw near", "draw room", "draw floor",
+                                        "draw ghost", "draw cube"}))
+        << "the pass of everything sorts from its view's eye";
 }
 
 TEST_F(FrameTest, ABoardBelowTheEyeIsDrawnAfterWhatStandsOnItAndBeforeWhatItHides) {

@@ -340,6 +340,7 @@ void TD3DTerrain::UpdateMatrix() {
         }
         PlaceMarkEffect(cell);
     });
+    UpdatePatches();
     for (auto& column : Blocks)
         for (auto& block : column)
             if (block)

@@ -71,6 +71,26 @@ struct TCellBatch {
     int32_t StartIndex = 0, IndexCount = 0;
     int32_t MinVertex = 0, MaxVertex = 0;
     int32_t SortIndex = 0; // the run's first entry in CellSortList
+    TBoundBox WorldBox{};  // of its cells, for the lights that reach them
+};
+
+// A square of at most kPatchCells x kPatchCells cells: the unit the main grid is culled by
+// and lit by, finer than any quad tree leaf and bounded by its own heights.
+constexpr int32_t kPatchCells = 8;
+struct TTerrainPatch {
+    int32_t FirstX = 0, FirstRow = 0, LastX = 0, LastRow = 0; // its cells, inclusive
+    TBoundBox WorldBox{};
+};
+
+// What a patch is in one frame: in view or not, and the light slots that cannot reach it.
+constexpr uint8_t kPatchInView = 0x80;
+
+// A run of the main grid's visible list: the cells of the patches that leave the same light
+// slots out (TEffectParams::LightsOutOfReach), drawn together.
+struct TGridRun {
+    int32_t StartIndex = 0, IndexCount = 0;
+    int32_t MinVertex = 0, MaxVertex = 0;
+    uint8_t LightsOutOfReach = 0;
 };
 
 struct TTerrainQuadNode {
@@ -149,9 +169,18 @@ public:
     void BuildQuadTree(int32_t Depth, bool Flag);
     void FreeQuadTree();
     void ShowQuadTree(bool Show);
-    // The main grid's visible list into IndexBuffer: every untextured cell, or with a quad
-    // tree the untextured cells of the nodes in view.
+    // The main grid's visible list into IndexBuffer: the untextured cells of the patches in
+    // view, with a quad tree only those of the nodes in view; in GridRuns, one run per set of
+    // light slots out of reach when the grid draws with an effect (else one run), each in
+    // listing order. Culling off (render flag 2) lists the whole grid as one run.
     void BuildVisibleIndexList();
+    // Each patch's state this frame (kPatchInView and, when the effect draws, the light slots
+    // that cannot reach it); empty before the patches are laid.
+    std::vector<uint8_t> PatchStates() const;
+    // The patch of cell (X, Row); the patches must be laid.
+    int32_t PatchOf(int32_t X, int32_t Row) const {
+        return (X / kPatchCells) * PatchRows + Row / kPatchCells;
+    }
     // Marked cells with a running effect first, then untextured, then by texture, then marked.
     void BuildCellSortList();
     void EnableCellSort();
@@ -258,6 +287,10 @@ public:
     std::vector<TCellSortEntry> CellSortList;
     std::vector<TCellBatch> CellBatches;
     std::vector<int32_t> FixedCellBases; // what FixedCellIndexBuffer holds
+    std::vector<TTerrainPatch> Patches;  // patch (x, row) at x x PatchRows + row; laid by UpdateMatrix
+    int32_t PatchRows = 0;
+    std::vector<TGridRun> GridRuns;
+    std::vector<uint8_t> ListedPatchStates; // what the visible list was built for
     bool CellSortEnabled = false, CellSortDirty = false, IndexListDirty = false, CellBatchesDirty = false;
     bool QuadTreeBoundsShown = false;
     int32_t QuadTreeDepth = 0;
@@ -302,8 +335,15 @@ private:
                        int32_t Depth);
     void FreeQuadNode(std::unique_ptr<TTerrainQuadNode>& Node);
     void ShowQuadTreeBounds(TTerrainQuadNode* Node);
-    void CreateIndexList(TTerrainQuadNode* Node, uint8_t* Data, int32_t& MinVertex, int32_t& MaxVertex);
-    void ListCell(TTerrainCell& Cell, uint8_t* Data, int32_t& MinVertex, int32_t& MaxVertex);
+    // Lays the patches over the grid when its size changed and bounds them by their cells.
+    void UpdatePatches();
+    // The cells of the nodes in view onto Listed (each once, marked InList), untextured ones
+    // only where their patch is in view.
+    void CreateIndexList(TTerrainQuadNode* Node, const std::vector<uint8_t>& States,
+                         std::vector<TPos>& Listed);
+    void ListCell(const TPos& At, const std::vector<uint8_t>& States, std::vector<TPos>& Listed);
+    // Writes the listed cells' indices, run by run, and counts them.
+    void WriteGridRuns(std::vector<TPos>& Listed, const std::vector<uint8_t>& States, uint8_t* Data);
     bool SixteenBitIndices() const;
     void HideCoveredPixels();
     d3d::IDirect3DTexture9* LayerTexture(const TTerrainLayer& Layer) const;

@@ -9,6 +9,7 @@
 #include "scene/models/simple_shapes.h"
 #include "scene/scene_device.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <stdexcept>
@@ -208,77 +209,130 @@ void TD3DTerrain::ShowQuadTreeBounds(TTerrainQuadNode* Node) {
         ShowQuadTreeBounds(child.get());
 }
 
+// ---- patches
+
+void TD3DTerrain::UpdatePatches() {
+    // The cells as they are: a build may not have made them yet.
+    const int32_t cellsX = int32_t(Cells.size()), cellsZ = Cells.empty() ? 0 : int32_t(Cells[0].size());
+    const int32_t columns = (cellsX + kPatchCells - 1) / kPatchCells;
+    PatchRows = (cellsZ + kPatchCells - 1) / kPatchCells;
+    if (Patches.size() != size_t(columns * PatchRows)) {
+        Patches.assign(size_t(columns * PatchRows), TTerrainPatch{});
+        for (int32_t x = 0; x < columns; ++x)
+            for (int32_t row = 0; row < PatchRows; ++row)
+                Patches[size_t(x * PatchRows + row)] = {x * kPatchCells, row * kPatchCells,
+                                                        std::min(cellsX, (x + 1) * kPatchCells) - 1,
+                                                        std::min(cellsZ, (row + 1) * kPatchCells) - 1};
+        ListedPatchStates.clear();
+    }
+    for (TTerrainPatch& patch : Patches) {
+        patch.WorldBox = Cells[size_t(patch.FirstX)][size_t(patch.FirstRow)].WorldBox;
+        for (int32_t x = patch.FirstX; x <= patch.LastX; ++x)
+            for (int32_t row = patch.FirstRow; row <= patch.LastRow; ++row)
+                patch.WorldBox = engine::BoxUnion(patch.WorldBox, Cells[size_t(x)][size_t(row)].WorldBox);
+    }
+}
+
+std::vector<uint8_t> TD3DTerrain::PatchStates() const {
+    std::vector<uint8_t> states(Patches.size(), kPatchInView);
+    const bool lit = UsesEffect();
+    for (size_t k = 0; k < Patches.size(); ++k) {
+        const TBoundBox& box = Patches[k].WorldBox;
+        if (Engine && !Engine->IsBoxVisible(box))
+            states[k] = 0;
+        else if (lit)
+            states[k] |= LightsOutOfReach(box);
+    }
+    return states;
+}
+
 // ---- the main grid's visible list
 
 void TD3DTerrain::BuildVisibleIndexList() {
     DrawnIndexCount = 0;
     DrawMinVertex = 0;
     DrawMaxVertex = VertexCount - 1;
+    GridRuns.clear();
+    ListedPatchStates = PatchStates();
     void* data = nullptr;
     if (!IndexBuffer || FAILED(IndexBuffer->Lock(0, 0, &data, D3DLOCK_DISCARD)))
         return;
     auto* out = static_cast<uint8_t*>(data);
-    if (QuadTree) {
-        DrawMinVertex = VertexCount;
-        DrawMaxVertex = 0;
-        CreateIndexList(QuadTree.get(), out, DrawMinVertex, DrawMaxVertex);
+    if (QuadTree && Engine && (Engine->RenderFlags & kCullingOff)) {
+        PutIndices(out, 0, Indices.data(), IndexCount, IndexSize);
+        DrawnIndexCount = IndexCount;
+        GridRuns.push_back({0, IndexCount, 0, VertexCount - 1, 0});
     } else {
-        ForEachCell([&](const TTerrainCell& cell) {
-            if (cell.Texture == -1) {
-                PutIndices(out, DrawnIndexCount, &Indices[size_t(cell.FirstIndex)], 6, IndexSize);
-                DrawnIndexCount += 6;
-            }
-        });
+        std::vector<TPos> listed;
+        if (QuadTree) {
+            CreateIndexList(QuadTree.get(), ListedPatchStates, listed);
+        } else {
+            for (int32_t x = 0; x < CellsX; ++x)
+                for (int32_t row = 0; row < CellsZ; ++row)
+                    if (Cells[size_t(x)][size_t(row)].Texture == -1 &&
+                        (Patches.empty() || ListedPatchStates[size_t(PatchOf(x, row))] & kPatchInView))
+                        listed.push_back({x, row});
+        }
+        WriteGridRuns(listed, ListedPatchStates, out);
     }
     IndexBuffer->Unlock();
     IndexListDirty = false;
     ListedIndexCount = DrawnIndexCount;
 }
 
-void TD3DTerrain::ListCell(TTerrainCell& Cell, uint8_t* Data, int32_t& MinVertex, int32_t& MaxVertex) {
-    if (Cell.InList)
-        return;
-    if (Cell.Texture == -1) {
-        if (DrawnIndexCount + 6 > IndexCount)
-            throw std::out_of_range("the visible list is full");
-        PutIndices(Data, DrawnIndexCount, &Indices[size_t(Cell.FirstIndex)], 6, IndexSize);
-        MinVertex = std::min(MinVertex, Cell.MinVertex);
-        MaxVertex = std::max(MaxVertex, Cell.MaxVertex);
+void TD3DTerrain::WriteGridRuns(std::vector<TPos>& Listed, const std::vector<uint8_t>& States,
+                                uint8_t* Data) {
+    const auto outOfReach = [&](const TPos& At) {
+        return States.empty() ? uint8_t(0) : uint8_t(States[size_t(PatchOf(At.X, At.Y))] & ~kPatchInView);
+    };
+    if (std::any_of(States.begin(), States.end(), [](uint8_t State) { return (State & ~kPatchInView) != 0; }))
+        std::stable_sort(Listed.begin(), Listed.end(),
+                         [&](const TPos& A, const TPos& B) { return outOfReach(A) < outOfReach(B); });
+    DrawMinVertex = VertexCount;
+    DrawMaxVertex = 0;
+    for (const TPos& at : Listed) {
+        const TTerrainCell& cell = CellOf(at);
+        const uint8_t lights = outOfReach(at);
+        if (GridRuns.empty() || GridRuns.back().LightsOutOfReach != lights)
+            GridRuns.push_back({DrawnIndexCount, 0, cell.MinVertex, cell.MaxVertex, lights});
+        TGridRun& run = GridRuns.back();
+        PutIndices(Data, DrawnIndexCount, &Indices[size_t(cell.FirstIndex)], 6, IndexSize);
         DrawnIndexCount += 6;
+        run.IndexCount += 6;
+        run.MinVertex = std::min(run.MinVertex, cell.MinVertex);
+        run.MaxVertex = std::max(run.MaxVertex, cell.MaxVertex);
+        DrawMinVertex = std::min(DrawMinVertex, cell.MinVertex);
+        DrawMaxVertex = std::max(DrawMaxVertex, cell.MaxVertex);
     }
-    Cell.InList = true;
 }
 
-void TD3DTerrain::CreateIndexList(TTerrainQuadNode* Node, uint8_t* Data, int32_t& MinVertex,
-                                  int32_t& MaxVertex) {
-    if (Engine && (Engine->RenderFlags & kCullingOff)) {
-        PutIndices(Data, 0, Indices.data(), IndexCount, IndexSize);
-        DrawnIndexCount = IndexCount;
-        MinVertex = 0;
-        MaxVertex = VertexCount - 1;
+void TD3DTerrain::ListCell(const TPos& At, const std::vector<uint8_t>& States, std::vector<TPos>& Listed) {
+    TTerrainCell& cell = CellOf(At);
+    if (cell.InList)
         return;
-    }
+    const bool inView = States.empty() || (States[size_t(PatchOf(At.X, At.Y))] & kPatchInView);
+    if (!inView)
+        return;
+    if (cell.Texture == -1)
+        Listed.push_back(At);
+    cell.InList = true;
+}
+
+void TD3DTerrain::CreateIndexList(TTerrainQuadNode* Node, const std::vector<uint8_t>& States,
+                                  std::vector<TPos>& Listed) {
     if (!Node || (Engine && !Engine->IsBoxVisible(TBoundBox{Node->BoxMin, Node->BoxMax})))
         return;
     const bool whole =
         !Engine || (Engine->IsPointVisible(Node->BoxMin) && Engine->IsPointVisible(Node->BoxMax));
     if (!whole && !Node->IsLeaf()) {
         for (auto& child : Node->Children)
-            CreateIndexList(child.get(), Data, MinVertex, MaxVertex);
+            CreateIndexList(child.get(), States, Listed);
         return;
     }
     const TPos first = CellAt(Node->BoxMin.x, Node->BoxMax.z), last = CellAt(Node->BoxMax.x, Node->BoxMin.z);
-    TPos at = first;
-    try {
-        for (at.X = first.X; at.X <= last.X; ++at.X)
-            for (at.Y = first.Y; at.Y <= last.Y; ++at.Y)
-                ListCell(CellOf(at), Data, MinVertex, MaxVertex);
-    } catch (const std::exception&) {
-        os::Log("Exception in Terrain.CreateIndexList\rnAnzIndizes: " + std::to_string(DrawnIndexCount) +
-                "\rxmin,xmax,zmin,zmax: " + std::to_string(first.X) + "," + std::to_string(last.X) + "," +
-                std::to_string(first.Y) + "," + std::to_string(last.Y) + "\ri,j: " + std::to_string(at.X) +
-                "," + std::to_string(at.Y));
-    }
+    for (TPos at{first.X, first.Y}; at.X <= last.X; ++at.X)
+        for (at.Y = first.Y; at.Y <= last.Y; ++at.Y)
+            ListCell(at, States, Listed);
 }
 
 // ---- the cell overlay's sort list and batches
@@ -336,6 +390,8 @@ void TD3DTerrain::BuildCellDrawList() {
                 const uint32_t v = uint32_t(cell.VertexBase);
                 PutIndices(out, written, CellQuadIndices(v).data(), 6, IndexSize);
                 written += 6;
+                batch.WorldBox =
+                    batch.IndexCount == 0 ? cell.WorldBox : engine::BoxUnion(batch.WorldBox, cell.WorldBox);
                 batch.MinVertex = batch.IndexCount == 0 ? int32_t(v) : std::min(batch.MinVertex, int32_t(v));
                 batch.MaxVertex = std::max(batch.MaxVertex, int32_t(v) + 3);
                 batch.IndexCount += 6;

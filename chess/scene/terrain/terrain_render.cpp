@@ -160,7 +160,7 @@ int32_t TD3DTerrain::Render() {
     try {
         Device()->SetTransform(D3DTS_WORLD, &WorldMatrix);
         // The count starts each frame at 0; an unchanged list keeps its length.
-        if (QuadTree || IndexListDirty)
+        if (QuadTree || IndexListDirty || PatchStates() != ListedPatchStates)
             BuildVisibleIndexList();
         else
             DrawnIndexCount = ListedIndexCount;
@@ -219,20 +219,34 @@ void TD3DTerrain::DrawGridWithEffect(ID3DXEffect& Effect, D3DXHANDLE Technique, 
     UINT passes = 0;
     if (FAILED(Effect.SetTechnique(Technique)) || FAILED(Effect.Begin(&passes, 0)))
         return;
+    if (!VertexBuffer || !IndexBuffer)
+        DrawnIndexCount = 0;
+    const size_t runs = DrawnIndexCount > 0 ? GridRuns.size() : 0;
     for (UINT p = 0; p < passes; ++p) {
-        if (FAILED(Effect.BeginPass(p)))
-            continue;
-        if (VertexBuffer && IndexBuffer) {
+        // Each run with its lights: one the run's patches lie beyond reaches the effect as off,
+        // and the effect's program leaves it out.
+        for (size_t r = 0; r < runs; ++r) {
+            const TGridRun& run = GridRuns[r];
+            if (run.LightsOutOfReach != Params.LightsOutOfReach) {
+                Params.LightsOutOfReach = run.LightsOutOfReach;
+                Engine->ApplyEffectParams(Params, File.GetParams(), false);
+            }
+            if (FAILED(Effect.BeginPass(p)))
+                continue;
             Device()->SetStreamSource(0, VertexBuffer, 0, UINT(VertexStride));
             Device()->SetIndices(IndexBuffer);
-            Device()->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, UINT(VertexCount), 0,
-                                           UINT(DrawnIndexCount / 3));
-        } else {
-            DrawnIndexCount = 0;
+            Device()->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, UINT(run.MinVertex),
+                                           UINT(run.MaxVertex - run.MinVertex + 1), UINT(run.StartIndex),
+                                           UINT(run.IndexCount / 3));
+            Effect.EndPass();
         }
-        Effect.EndPass();
     }
     Effect.End();
+    // The effect is shared: what comes next sees every light again.
+    if (Params.LightsOutOfReach != 0) {
+        Params.LightsOutOfReach = 0;
+        Engine->ApplyEffectParams(Params, File.GetParams(), false);
+    }
 }
 
 void TD3DTerrain::SetCellParams(const TTerrainCell& Cell, engine::TEffectParams& Params) const {
@@ -282,6 +296,7 @@ bool TD3DTerrain::DrawCellsWithEffect(ID3DXEffect& Effect, D3DXHANDLE Technique,
             } else {
                 Params.Material = CellMaterialOf(cell);
             }
+            Params.LightsOutOfReach = LightsOutOfReach(batch.WorldBox);
             // The effect is begun already (a second Begin would fail): the new values reach
             // the device with each BeginPass.
             Engine->ApplyEffectParams(Params, File.GetParams(), false);
@@ -307,6 +322,7 @@ bool TD3DTerrain::DrawCellsWithEffect(ID3DXEffect& Effect, D3DXHANDLE Technique,
                 continue;
             SetCellParams(cell, Params);
             Params.Material = (cell.Marked && cell.Mark2 >= 0) ? MarkMaterial : CellMaterialOf(cell);
+            Params.LightsOutOfReach = LightsOutOfReach(cell.WorldBox);
             Engine->ApplyEffectParams(Params, File.GetParams(), false);
             for (UINT p = 0; p < passes; ++p)
                 if (SUCCEEDED(Effect.BeginPass(p))) {
@@ -318,6 +334,10 @@ bool TD3DTerrain::DrawCellsWithEffect(ID3DXEffect& Effect, D3DXHANDLE Technique,
         }
     }
     Effect.End();
+    if (Params.LightsOutOfReach != 0) {
+        Params.LightsOutOfReach = 0;
+        Engine->ApplyEffectParams(Params, File.GetParams(), false);
+    }
     return drew;
 }
 

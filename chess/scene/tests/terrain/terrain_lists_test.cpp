@@ -172,6 +172,67 @@ TEST_F(TerrainListTest, CullingOffListsTheWholeGridDespiteTheTree) {
     EXPECT_EQ(board->DrawMaxVertex, 80);
 }
 
+// A 20 x 20 grid of unit cells from the origin, flat up to vertex column 10 and 20 high from
+// there: patches of 8, 8 and 4 cells along each axis.
+class TerrainPatchTest : public TerrainTest {
+protected:
+    TerrainPatchTest() {
+        engine.FrustumPlanes.fill(d3d::D3DXPLANE(0, 0, 0, 1));
+        grid = Grid(20, 1, {0, 0, 0}, 0.1f, [](int32_t x, int32_t) { return x >= 10 ? 200 : 0; });
+    }
+    // The columns of the cells listed, each checked to be listed in all its rows.
+    std::set<int32_t> ListedColumns() {
+        grid->BuildVisibleIndexList();
+        const std::vector<uint32_t> listed =
+            ReadIndices(grid->IndexBuffer, grid->DrawnIndexCount, grid->IndexSize);
+        std::set<std::pair<int32_t, int32_t>> cells;
+        for (int32_t x = 0; x < 20; ++x)
+            for (int32_t row = 0; row < 20; ++row)
+                for (size_t k = 0; k < listed.size(); k += 6)
+                    if (std::equal(listed.begin() + long(k), listed.begin() + long(k) + 6,
+                                   grid->Indices.begin() + grid->Cells[size_t(x)][size_t(row)].FirstIndex))
+                        cells.insert({x, row});
+        EXPECT_EQ(listed.size(), 6 * cells.size()) << "no cell twice";
+        std::set<int32_t> columns;
+        for (const auto& [x, row] : cells)
+            columns.insert(x);
+        EXPECT_EQ(cells.size(), 20 * columns.size()) << "whole columns";
+        return columns;
+    }
+    static std::set<int32_t> Columns(int32_t First, int32_t Last) {
+        std::set<int32_t> columns;
+        for (int32_t x = First; x <= Last; ++x)
+            columns.insert(x);
+        return columns;
+    }
+
+    std::unique_ptr<TD3DTerrain> grid;
+};
+
+TEST_F(TerrainPatchTest, PatchesOutOfViewLeaveTheListFinerThanTheLeaves) {
+    ASSERT_EQ(grid->Patches.size(), 9u);
+    engine.FrustumPlanes[0] = d3d::D3DXPLANE(-1, 0, 0, 5); // x <= 5
+    EXPECT_EQ(ListedColumns(), Columns(0, 7));
+    // The left leaves reach column 10; their cells beyond the patches in view stay unmarked.
+    grid->BuildQuadTree(2, false);
+    EXPECT_EQ(ListedColumns(), Columns(0, 7));
+    EXPECT_TRUE(grid->Cells[7][19].InList);
+    EXPECT_FALSE(grid->Cells[8][0].InList);
+}
+
+TEST_F(TerrainPatchTest, APatchIsBoundedByItsOwnHeights) {
+    // Only what rises to y = 10 is in view, as under a mirror at that height: the flat
+    // patches go, the one the rise begins in stays.
+    engine.FrustumPlanes[0] = d3d::D3DXPLANE(0, 1, 0, -10);
+    EXPECT_EQ(ListedColumns(), Columns(8, 19));
+    EXPECT_FLOAT_EQ(grid->Patches[0].WorldBox.Max.y, 0);
+    EXPECT_FLOAT_EQ(grid->Patches[3].WorldBox.Max.y, 20);
+    // A terrain moved up takes its patches along.
+    grid->SetPosition({0, 15, 0});
+    grid->UpdateMatrix();
+    EXPECT_EQ(ListedColumns(), Columns(0, 19));
+}
+
 TEST_F(TerrainListTest, TheSortListPutsEffectsFirstThenByTextureThenMarked) {
     board->SetCellTextures({0, 0}, -1, 5, -1, -1, -1, -1, 0);
     board->SetCellTextures({1, 0}, -1, 2, -1, -1, -1, -1, 0);

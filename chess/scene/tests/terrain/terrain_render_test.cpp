@@ -270,6 +270,82 @@ TEST_F(TerrainRenderTest, AMarkedSquareIsDrawnInTheMarkMaterialOnItsCell) {
     EXPECT_EQ(Null().Draws[0].Call.PrimitiveCount, 2u);
 }
 
+// The test effect with the lights the engine sets, so that a draw's light radii can be read.
+constexpr const char* kLitEffect = R"(
+struct Light { float3 dir; float3 pos; float4 ambient; float4 diffuse; float4 specular;
+               float spotInnerCone; float spotOuterCone; float radius; };
+Light lights[5];
+float4x4 worldMatrix;
+technique PerPixelPointLighting {
+    pass P0 {
+        vertex { void main() { gl_Position = POSITION; } }
+        fragment { void main() { fragColor = vec4(1.0); } }
+    }
+}
+)";
+
+TEST_F(TerrainRenderTest, TheGridDrawsOneRunPerSetOfLightsItsPatchesLieBeyond) {
+    folder.Add(kLightsEffectFile, kLitEffect);
+    // 16 x 16 unit cells from the origin: four patches of 8 x 8.
+    auto terrain = std::make_unique<TD3DTerrain>(D3DXVECTOR3(0, 0, 0), 5, 0);
+    auto picture = HeightPicture(17, 17, [](int32_t, int32_t) { return 0; });
+    ASSERT_TRUE(terrain->BuildFromHeightMap(picture.get(), light, 1, 1, 0, 1, 1, 1, 1, false, false));
+    engine::TEffectLight lamp;
+    lamp.Radius = 3;
+    engine.EffectLights.push_back(lamp); // slot 0's light
+    ASSERT_TRUE(terrain->AddEffect(2, "PerPixelPointLighting"));
+    struct Case {
+        const char* name;
+        D3DXVECTOR3 at;
+        float radius;
+        std::vector<UINT> primitives, firstVertices;
+        std::vector<float> radii;
+    };
+    for (const Case& c :
+         {Case{"over the first corner", {1, 1, 1}, 3, {128, 384}, {0, 8}, {3, 0}},
+          Case{"moved to the far corner", {15, 1, 15}, 3, {128, 384}, {17 * 8 + 8, 0}, {3, 0}},
+          Case{"reaching every patch", {8, 1, 8}, 30, {512}, {0}, {30}},
+          Case{"reaching none", {40, 1, 40}, 3, {512}, {0}, {0}}}) {
+        SCOPED_TRACE(c.name);
+        engine.EffectLights[0].Position = c.at;
+        engine.EffectLights[0].Radius = c.radius;
+        EXPECT_EQ(Frame(*terrain), 256 * 6);
+        ASSERT_EQ(Null().Draws.size(), c.primitives.size());
+        for (size_t k = 0; k < c.primitives.size(); ++k) {
+            const TDrawRecord& draw = Null().Draws[k];
+            EXPECT_EQ(draw.Call.PrimitiveCount, c.primitives[k]) << k;
+            EXPECT_EQ(draw.Call.MinVertexIndex, c.firstVertices[k]) << k;
+            ASSERT_NE(draw.Effect, nullptr);
+            EXPECT_EQ(draw.Effect->Float("lights[0].radius"), c.radii[k]) << k;
+        }
+    }
+    // What the terrain left in the shared effect: the light as it is.
+    ID3DXEffect* effect = engine.EffectFiles[terrain->Effects[0]]->Effect;
+    float radius = -1;
+    effect->GetFloat(effect->GetParameterByName(effect->GetParameterElement("lights", 0), "radius"), &radius);
+    EXPECT_EQ(radius, 3);
+}
+
+TEST_F(TerrainRenderTest, ACellBatchBeyondALightDrawsWithoutIt) {
+    folder.Add(kLightsEffectFile, kLitEffect);
+    auto board = Chequered();
+    engine::TEffectLight lamp;
+    lamp.Position = {0, 1, 0};
+    lamp.Radius = 100;
+    engine.EffectLights.push_back(lamp);
+    engine.EffectLights.push_back(lamp);
+    engine.EffectLights.back().Position = {0, 1, 500};
+    board->Lights[1] = 1;
+    ASSERT_TRUE(board->AddEffect(2, "PerPixelPointLighting"));
+    Frame(*board);
+    ASSERT_EQ(Null().Draws.size(), 2u);
+    for (const TDrawRecord& draw : Null().Draws) {
+        ASSERT_NE(draw.Effect, nullptr);
+        EXPECT_EQ(draw.Effect->Float("lights[0].radius"), 100);
+        EXPECT_EQ(draw.Effect->Float("lights[1].radius"), 0);
+    }
+}
+
 // What BaseStateBlock leaves: the device state after every frame.
 void ExpectBaseStates(const TStateValues& s) {
     EXPECT_EQ(s.RenderState(D3DRS_ALPHABLENDENABLE), 0u);
