@@ -158,8 +158,12 @@ public:
     // on (the highest visible object under its middle reaching at most a quarter of its
     // height above its base), or at ShadowFloor when it stands on nothing. The volumes go
     // when no light casts, and when a point or spot light and the eye both lie in WorldBox (a
-    // room's shell, whose shadow falls outside it, out of the eye's sight). False, volumes kept, when the
-    // engine has no light at all; else true and ShadowDirty cleared.
+    // room's shell, whose shadow falls outside it, out of the eye's sight). A flat object (a
+    // floor slab, its box no higher than a twentieth of its narrower width) lit from above
+    // its top keeps its volume built but not Visible while the eye is above the top within
+    // its x and z extent and no other visible object reaches below the top outside that
+    // extent: all the volume lies under the top, where the eye sees nothing. False, volumes
+    // kept, when the engine has no light at all; else true and ShadowDirty cleared.
     bool BuildShadowVolume(const void* Vertices, const uint16_t* Indices, int32_t VertexStride,
                            int32_t FaceCount);
     // The same with the edges of the shadow geometry found before (TShadowEdges): Vertices

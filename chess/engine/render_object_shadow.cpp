@@ -39,10 +39,20 @@ bool FindShadowLight(const TEngine& E, int32_t Index, TShadowLight& Light) {
 // What a caster stands on may reach this much of the caster's height above its base.
 constexpr float kSupportReach = 0.25f;
 // The volume ends this much of the caster's height below what it stands on.
-constexpr float kSupportMargin = 0.1f;
+constexpr float kSupportMargin = 0.02f;
 
 // A support at most this high for its narrower width is flat: its top covers its whole box.
 constexpr float kFlatSupport = 0.05f;
+
+// Whether Box is flat: its top covers the whole box.
+bool IsFlat(const TBoundBox& Box) {
+    return Box.Max.y - Box.Min.y <= kFlatSupport * std::min(Box.Max.x - Box.Min.x, Box.Max.z - Box.Min.z);
+}
+
+// Whether (X, Z) lies within Box's extent in x and z.
+bool WithinFootprint(const TBoundBox& Box, float X, float Z) {
+    return X >= Box.Min.x && X <= Box.Max.x && Z >= Box.Min.z && Z <= Box.Max.z;
+}
 
 // Where a caster's volume ends, and the flat support whose top may hide that end.
 struct TShadowEnd {
@@ -83,9 +93,27 @@ TShadowEnd ShadowEndUnder(const TEngine& E, const TRenderobject& Caster) {
         return {E.ShadowFloor, nullptr};
     const TBoundBox& box = support->WorldBox;
     const float floor = std::max(E.ShadowFloor, std::min(box.Max.y, own.Min.y) - height * kSupportMargin);
-    const bool flat =
-        box.Max.y - box.Min.y <= kFlatSupport * std::min(box.Max.x - box.Min.x, box.Max.z - box.Min.z);
-    return {floor, flat ? support : nullptr};
+    return {floor, IsFlat(box) ? support : nullptr};
+}
+
+// Whether the caster's volume can darken nothing the eye sees: a flat caster (a floor slab)
+// lit from above its top lays the whole volume below that top. An eye above the top and
+// within its x and z extent sees nothing below it there, neither the caster's own sides nor
+// what else reaches under the top there; so unless a visible object reaches below the top
+// outside that extent, nothing seen lies in the volume.
+bool VolumeUnderOwnTop(const TEngine& E, const TRenderobject& Caster, const D3DXVECTOR3& Light) {
+    const TBoundBox& own = Caster.WorldBox;
+    const D3DXVECTOR3 eye = EyePosition(E);
+    if (!IsFlat(own) || !(Light.y > own.Max.y) || !(eye.y > own.Max.y) || !WithinFootprint(own, eye.x, eye.z))
+        return false;
+    // True for an object that leaves the volume unseen; the walk stops at the first that does not.
+    const auto unseen = [&](const TRenderobject& Object) {
+        const TBoundBox& box = Object.WorldBox;
+        return &Object == &Caster || !Object.Visible || !(box.Min.y < own.Max.y) ||
+               (WithinFootprint(own, box.Min.x, box.Min.z) && WithinFootprint(own, box.Max.x, box.Max.z));
+    };
+    return E.Terrains.ForEachUsed(unseen) && E.XObjects.ForEachUsed(unseen) &&
+           E.MD2Objects.ForEachUsed(unseen) && E.SimpleObjects.ForEachUsed(unseen);
 }
 
 bool BoxHolds(const TBoundBox& Box, const D3DXVECTOR3& P) {
@@ -154,7 +182,8 @@ bool TRenderobject::CastFromShadowLight(bool Geometry, const TVolumeBuild& Build
             }
             volume.Eye = EyePosition(*Engine);
             Build(volume, local);
-            volume.Visible = true;
+            // Kept built while hidden: the eye may move out over the edge.
+            volume.Visible = !VolumeUnderOwnTop(*Engine, *this, from);
         }
     }
     if (!built)

@@ -63,6 +63,34 @@ std::vector<D3DXVECTOR3> PositionsOf(const uint8_t* Vertices, uint32_t Stride, u
     return positions;
 }
 
+// Two points in one cell lie at most this many cell sizes apart.
+constexpr float kCellDiagonal = 1.7320508f;
+
+// A grid of Cells cells along the longest side of the box around Positions; Size 0 for a
+// box without extent.
+struct TGrid {
+    D3DXVECTOR3 Low{0, 0, 0};
+    float Size = 0;
+
+    TGrid(const std::vector<D3DXVECTOR3>& Positions, uint32_t Cells) {
+        if (Positions.empty())
+            return;
+        D3DXVECTOR3 high = Positions[0];
+        Low = Positions[0];
+        for (const D3DXVECTOR3& p : Positions)
+            ExtendBox(Low, high, p);
+        const float longest = std::max({high.x - Low.x, high.y - Low.y, high.z - Low.z});
+        if (longest > 0)
+            Size = longest / float(Cells);
+    }
+    uint64_t CellOf(const D3DXVECTOR3& P) const {
+        const auto at = [this](float p, float origin) {
+            return uint64_t(std::min<float>((p - origin) / Size, 0xFFFFF));
+        };
+        return at(P.x, Low.x) << 42 | at(P.y, Low.y) << 21 | at(P.z, Low.z);
+    }
+};
+
 // The vertices grouped by the cell of a grid of Cells cells along the longest side of their
 // box that each falls into: Group[v] per vertex, and per group the sum of its positions and
 // its size. False for a box without extent.
@@ -72,24 +100,13 @@ struct TGridGroups {
 };
 
 bool GroupOnGrid(const std::vector<D3DXVECTOR3>& Positions, uint32_t Cells, TGridGroups& Out) {
-    if (Positions.empty())
+    const TGrid grid(Positions, Cells);
+    if (!(grid.Size > 0))
         return false;
-    D3DXVECTOR3 low = Positions[0], high = Positions[0];
-    for (const D3DXVECTOR3& p : Positions)
-        ExtendBox(low, high, p);
-    const float longest = std::max({high.x - low.x, high.y - low.y, high.z - low.z});
-    if (!(longest > 0))
-        return false;
-    const float cell = longest / float(Cells);
     std::unordered_map<uint64_t, uint32_t> groupOfCell;
     Out.Group.resize(Positions.size());
     for (uint32_t v = 0; v < Positions.size(); ++v) {
-        const auto at = [&](float p, float origin) {
-            return uint64_t(std::min<float>((p - origin) / cell, 0xFFFFF));
-        };
-        const uint64_t key =
-            at(Positions[v].x, low.x) << 42 | at(Positions[v].y, low.y) << 21 | at(Positions[v].z, low.z);
-        const auto [found, made] = groupOfCell.emplace(key, uint32_t(Out.Sum.size()));
+        const auto [found, made] = groupOfCell.emplace(grid.CellOf(Positions[v]), uint32_t(Out.Sum.size()));
         if (made) {
             Out.Sum.push_back({0, 0, 0});
             Out.Count.push_back(0);
@@ -166,28 +183,43 @@ TShadowEdges CoarseShadowEdges(const std::vector<const void*>& Poses, uint32_t S
                                                 [VertexCount](uint16_t i) { return i < VertexCount; });
     if (!inRange || Cells == 0 || Poses.empty() || VertexCount == 0)
         return TShadowEdges(Indices, FaceCount);
-    // Vertices stay together only where every pose has them in one cell.
-    std::vector<uint32_t> group(VertexCount, 0);
+    // Vertices are grouped by the grid of the first pose that has an extent; one stays with
+    // its group's first vertex only where every pose keeps it within a cell's diagonal of
+    // that pose's grid from it. (Grids laid over each pose's own box would part most groups at some cell
+    // border in some frame.) The vertices parted from their group are grouped again among
+    // themselves, so that corners at one place in every pose always meet.
+    std::vector<std::vector<D3DXVECTOR3>> positions;
     for (const void* pose : Poses) {
-        TGridGroups cells;
         if (!pose)
             return TShadowEdges(Indices, FaceCount);
-        if (!GroupOnGrid(PositionsOf(static_cast<const uint8_t*>(pose), Stride, VertexCount), Cells, cells))
-            continue; // all at one point: this pose parts nothing
-        std::unordered_map<uint64_t, uint32_t> refined;
-        for (uint32_t v = 0; v < VertexCount; ++v)
-            group[v] = refined.emplace(uint64_t(group[v]) << 32 | cells.Group[v], uint32_t(refined.size()))
-                           .first->second;
+        positions.push_back(PositionsOf(static_cast<const uint8_t*>(pose), Stride, VertexCount));
+    }
+    std::vector<TGrid> grids;
+    for (const std::vector<D3DXVECTOR3>& pose : positions)
+        grids.emplace_back(pose, Cells);
+    const auto spread = std::find_if(grids.begin(), grids.end(), [](const TGrid& g) { return g.Size > 0; });
+    if (spread == grids.end())
+        return TShadowEdges(Indices, FaceCount); // every pose at one point: nothing to cast
+    const std::vector<D3DXVECTOR3>& gridPose = positions[size_t(spread - grids.begin())];
+    std::vector<uint32_t> group(VertexCount), pending(VertexCount);
+    for (uint32_t v = 0; v < VertexCount; ++v)
+        pending[v] = v;
+    while (!pending.empty()) {
+        std::unordered_map<uint64_t, uint32_t> firstInCell;
+        for (const uint32_t v : pending)
+            group[v] = firstInCell.emplace(spread->CellOf(gridPose[v]), v).first->second;
+        std::vector<uint32_t> parted;
+        for (const uint32_t v : pending)
+            for (size_t p = 0; p < positions.size() && group[v] != v; ++p)
+                if (Vec3Length(positions[p][v] - positions[p][group[v]]) > grids[p].Size * kCellDiagonal) {
+                    parted.push_back(v);
+                    break;
+                }
+        pending = std::move(parted);
     }
     // Each group stands at its first vertex: the faces then index the mesh's own vertices.
-    std::vector<uint32_t> firstOfGroup(VertexCount, ~uint32_t(0)), first(VertexCount);
-    for (uint32_t v = 0; v < VertexCount; ++v) {
-        if (firstOfGroup[group[v]] == ~uint32_t(0))
-            firstOfGroup[group[v]] = v;
-        first[v] = firstOfGroup[group[v]];
-    }
     const std::vector<uint16_t> faces =
-        MergedFaces(std::vector<uint16_t>(Indices, Indices + size_t(FaceCount) * 3), first, false);
+        MergedFaces(std::vector<uint16_t>(Indices, Indices + size_t(FaceCount) * 3), group, false);
     if (faces.empty())
         return TShadowEdges(Indices, FaceCount);
     return TShadowEdges(faces.data(), uint32_t(faces.size() / 3));

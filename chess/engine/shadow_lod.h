@@ -29,11 +29,13 @@ constexpr uint32_t WeldShadowCells = 1u << 16;
 bool CoarsenShadowMesh(d3d::ID3DXMesh*& Mesh, uint32_t Cells);
 
 // The edges of a coarse copy of a mesh whose vertices move (an animation's frames), found
-// once: the vertices are grouped on the grid as above in every one of Poses, and stay
-// together only where each pose puts them in one cell; each group stands at its first
-// vertex, so the coarse faces index the mesh's own vertices and any pose's silhouette reads
-// them where they are; faces lying back to back stay, each casting when lit. A fine grid
-// only welds the corners that every pose puts at one place.
+// once: the vertices are grouped on the grid as above in the first of Poses with an extent,
+// and a vertex stays with its group's first vertex only where every pose keeps it within a
+// cell's diagonal of that pose's grid from it (the others are grouped again among
+// themselves); each group stands at its first vertex, so the coarse faces index the mesh's
+// own vertices and any pose's silhouette reads them where they are; faces lying back to
+// back stay, each casting when lit. A fine grid only welds the corners that every pose puts
+// at one place.
 // Each pose holds VertexCount vertices (positions first, Stride bytes each); Indices holds
 // three per face. With an index beyond the vertices, a missing pose or no cells: the edges of
 // the faces as given.

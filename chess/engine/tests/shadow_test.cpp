@@ -19,11 +19,12 @@ using namespace d3d;
 using testing::TShadowGeometry;
 
 // A mesh object that casts from a flat square one unit wide lying on its position, and
-// draws nothing itself.
+// draws nothing itself. Its box reaches half a unit down, as if it stood on a foot: a flat
+// box over nothing would hide its volume from an eye above it.
 struct Caster : TD3DObject {
     explicit Caster(int32_t index = 0)
         : TD3DObject(index, KIND_XOBJECT), geometry(testing::FlatSquare(0.5f, 0)) {
-        LocalBox = {{-0.5f, 0, -0.5f}, {0.5f, 0.01f, 0.5f}};
+        LocalBox = {{-0.5f, -0.5f, -0.5f}, {0.5f, 0.01f, 0.5f}};
         UpdateMatrix();
     }
     int32_t Render() override { return 0; }
@@ -275,7 +276,7 @@ TEST_F(ShadowTest, ADirectionalLightCastsFromFarBackAlongItsDirectionAndAlwaysRe
     ASSERT_NE(caster.Volume(), nullptr);
     const D3DXVECTOR3 light = caster.Volume()->LastLight;
     EXPECT_NEAR(light.x, 0, 1e-3f);
-    EXPECT_NEAR(light.y, 10000.005f, 1e-2f);
+    EXPECT_NEAR(light.y, 10000 + (caster.WorldBox.Min.y + caster.WorldBox.Max.y) / 2, 1e-2f);
     EXPECT_NEAR(light.z, 0, 1e-3f);
 }
 
@@ -328,9 +329,9 @@ TEST_F(ShadowTest, TheVolumeEndsJustBelowWhatTheCasterStandsOn) {
         float floor;
         bool covered;
     };
-    for (const Case& c : {Case{"standing on the board", 1, 1, {0, 1, 0}, true, 0.9f, false},
-                          Case{"standing on a flat board", 1, 0.2f, {0, 1, 0}, true, 0.9f, true},
-                          Case{"sunk a little into the board", 1.2f, 0.2f, {0, 1, 0}, true, 0.9f, true},
+    for (const Case& c : {Case{"standing on the board", 1, 1, {0, 1, 0}, true, 0.98f, false},
+                          Case{"standing on a flat board", 1, 0.2f, {0, 1, 0}, true, 0.98f, true},
+                          Case{"sunk a little into the board", 1.2f, 0.2f, {0, 1, 0}, true, 0.98f, true},
                           Case{"the board reaching far up", 1.5f, 0.2f, {0, 1, 0}, true, -5, false},
                           Case{"beside the board", 1, 0.2f, {6, 1, 0}, true, -5, false},
                           Case{"the board hidden", 1, 0.2f, {0, 1, 0}, false, -5, false}}) {
@@ -356,6 +357,62 @@ TEST_F(ShadowTest, TheVolumeEndsJustBelowWhatTheCasterStandsOn) {
         } else {
             EXPECT_GT(cover.Min.x, cover.Max.x) << "no cover";
         }
+    }
+}
+
+TEST_F(ShadowTest, AFlatCasterLitFromAboveHidesItsVolumeFromAnEyeOverItsTop) {
+    Start();
+    engine->ShadowsOn = true;
+    AddLight({0, 5, 0}, 50);
+    // A floor slab twenty wide and one thick, its top at y = 0; a post beside it whose foot
+    // reaches below that top where a case puts it.
+    Caster& slab = AddCaster();
+    Caster& post = AddCaster();
+    post.LocalBox = {{-0.5f, 0, -0.5f}, {0.5f, 3, 0.5f}};
+    struct Case {
+        const char* name;
+        float thickness;
+        D3DXVECTOR3 light, eye, post;
+        bool postVisible, drawn;
+    };
+    for (const Case& c : {
+             Case{"seen from above over it", 1, {0, 5, 0}, {2, 8, -6}, {3, 0, 3}, true, false},
+             Case{"a post's foot below the top within it",
+                  1,
+                  {0, 5, 0},
+                  {2, 8, -6},
+                  {3, -0.5f, 3},
+                  true,
+                  false},
+             Case{"a post's foot below the top beyond it",
+                  1,
+                  {0, 5, 0},
+                  {2, 8, -6},
+                  {12, -0.5f, 3},
+                  true,
+                  true},
+             Case{"that post hidden", 1, {0, 5, 0}, {2, 8, -6}, {12, -0.5f, 3}, false, false},
+             Case{"the eye beyond its edge", 1, {0, 5, 0}, {14, 8, 0}, {3, 0, 3}, true, true},
+             Case{"the eye below its top", 1, {0, 5, 0}, {2, -0.5f, -6}, {3, 0, 3}, true, true},
+             Case{"lit from level with its top", 1, {15, 0, 0}, {2, 8, -6}, {3, 0, 3}, true, true},
+             Case{"too thick to be flat", 4, {0, 5, 0}, {2, 8, -6}, {3, 0, 3}, true, true},
+         }) {
+        SCOPED_TRACE(c.name);
+        slab.LocalBox = {{-10, -c.thickness, -10}, {10, 0, 10}};
+        slab.UpdateMatrix();
+        post.SetPosition(c.post);
+        post.Visible = c.postVisible;
+        engine->EffectLights[0].Position = c.light;
+        const D3DXVECTOR3 at(0, 0, 0), up(0, 1, 0);
+        D3DXMatrixLookAtLH(&engine->ViewMatrix, &c.eye, &at, &up);
+        slab.ShadowDirty = true;
+        engine->Device->BeginScene();
+        Device().ClearRecords();
+        const int32_t drawn = slab.RenderShadowVolume();
+        engine->Device->EndScene();
+        EXPECT_EQ(drawn > 0, c.drawn);
+        EXPECT_EQ(Device().Draws.empty(), !c.drawn);
+        EXPECT_EQ(slab.ShadowVolumes.size(), 1u) << "kept for an eye that moves out";
     }
 }
 

@@ -618,6 +618,40 @@ TEST(CoarseShadowEdges, AFineMeshGetsFewerFacesOverItsOwnVertices) {
     ExpectLoops(edges.Silhouette(sphere.Vertices.data(), sphere.Stride, {5, 5, 5}));
 }
 
+TEST(CoarseShadowEdges, PosesThatOnlyShiftTheGridKeepTheMeshCoarse) {
+    // One bump of the sphere reaching further out in each of ten frames, or pulled far out
+    // in a second frame: each frame's box, and with it a grid laid over it, differs, so cell
+    // borders pass between corners that stay close together in every frame.
+    const TShadowGeometry sphere = BumpySphere(40, 60);
+    const uint32_t count = uint32_t(sphere.Vertices.size());
+    const uint32_t still = CoarseShadowEdges({sphere.Vertices.data()}, sphere.Stride, count,
+                                             sphere.Indices.data(), sphere.Faces(), 8)
+                               .FaceCount();
+    std::vector<TShadowGeometry> reaching(10, sphere);
+    for (size_t frame = 0; frame < reaching.size(); ++frame)
+        reaching[frame].Vertices[count / 2] *= 1.0f + 0.11f * float(frame);
+    TShadowGeometry pulled = sphere;
+    pulled.Vertices[count / 2] *= 3.0f;
+    struct Case {
+        const char* name;
+        std::vector<const TShadowGeometry*> poses;
+    };
+    std::vector<const TShadowGeometry*> frames;
+    for (const TShadowGeometry& g : reaching)
+        frames.push_back(&g);
+    for (const Case& c :
+         {Case{"one bump reaching out", frames}, Case{"one bump pulled out", {&sphere, &pulled}}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<const void*> poses;
+        for (const TShadowGeometry* g : c.poses)
+            poses.push_back(g->Vertices.data());
+        const TShadowEdges edges =
+            CoarseShadowEdges(poses, sphere.Stride, count, sphere.Indices.data(), sphere.Faces(), 8);
+        EXPECT_LE(edges.FaceCount(), still + still / 10) << "about as coarse as the sphere standing still";
+        ExpectLoops(edges.Silhouette(c.poses.back()->Vertices.data(), sphere.Stride, {5, 5, 5}));
+    }
+}
+
 TEST(CoarseShadowEdges, WithoutAGridTheFacesCastAsGiven) {
     const TShadowGeometry cube = testing::Cube();
     const uint32_t count = uint32_t(cube.Vertices.size());
