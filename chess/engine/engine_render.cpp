@@ -143,6 +143,7 @@ void TEngine::RenderPostProcess(IDirect3DSurface9* BackBuffer) {
 void TEngine::RenderReflection() {
     if (!Mirror || Mirror->BeginReflection() != 0)
         return;
+    Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, ClearColour, 1.0f, 0);
     if (!Mirror->IsCameraBehind()) {
         if (OnBeforeScenePass)
             OnBeforeScenePass(1);

@@ -241,8 +241,8 @@ public:
 class TD3DEnvMirror {
 public:
     virtual ~TD3DEnvMirror() = default;
-    // 0 when the reflection pass is set up (view state saved, its own targets set and
-    // cleared); non-zero when nothing was switched.
+    // 0 when the reflection pass is set up (view state saved, its own targets set);
+    // non-zero when nothing was switched.
     virtual int32_t BeginReflection() = 0;
     virtual void EndReflection() = 0;
     virtual bool IsCameraBehind() = 0;

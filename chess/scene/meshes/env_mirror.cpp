@@ -310,10 +310,6 @@ int32_t TD3DEnvMirror::BeginReflection() {
         RestoreView();
         return 1;
     }
-    // Cleared whole (setting the target set the viewport to all of it), before the viewport is
-    // fitted: a software renderer clears a whole surface in place but draws a clear of a part
-    // as a quad. The surface samples the fitted part only.
-    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, eng->ClearColour, 1.0f, 0);
     FitViewport(SavedView, SavedProjection);
     device->SetTexture(0, nullptr);
     return 0;

@@ -35,9 +35,8 @@ public:
     ~TD3DEnvMirror() override;
 
     // 0 when the pass is set up: view, projection and frustum of the reflected eye, the
-    // mirror's target and depth surface, both cleared (to the engine's clear colour). 1 when
-    // hidden, the camera is behind the mirror or a target cannot be set; then everything
-    // switched is put back.
+    // mirror's target and depth surface. 1 when hidden, the camera is behind the mirror or
+    // a target cannot be set; then everything switched is put back.
     int32_t BeginReflection() override;
     // The saved target, depth surface, view, projection and frustum planes again.
     void EndReflection() override;

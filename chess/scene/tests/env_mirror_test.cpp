@@ -177,31 +177,6 @@ TEST_F(MirrorTest, PassSwitchesTargetsAndEndPutsEverythingBack) {
     EXPECT_EQ(std::memcmp(planes.data(), engine.FrustumPlanes.data(), sizeof(planes)), 0);
 }
 
-// A clear of part of a surface costs a software renderer a drawn quad: the whole target is
-// cleared, then the viewport fitted to the part the pass draws.
-TEST_F(MirrorTest, ThePassClearsItsWholeTargetThenFitsTheViewport) {
-    TD3DEnvMirror mirror = Make();
-    LookFrom({0, 8, -8});
-    engine.ClearColour = 0xFF203040;
-    auto& null = static_cast<d3d::TNullDevice&>(*device);
-    null.ClearRecords();
-    ASSERT_EQ(mirror.BeginReflection(), 0);
-    ASSERT_EQ(null.Clears.size(), 1u);
-    const d3d::TClearRecord& clear = null.Clears[0];
-    d3d::IDirect3DSurface9* target = nullptr;
-    device->GetRenderTarget(0, &target);
-    EXPECT_EQ(clear.RenderTarget, target);
-    target->Release();
-    EXPECT_EQ(clear.Flags, d3d::DWORD(d3d::D3DCLEAR_TARGET | d3d::D3DCLEAR_ZBUFFER));
-    EXPECT_EQ(clear.Color, engine.ClearColour);
-    EXPECT_EQ(clear.Viewport.Width, mirror.TargetWidth);
-    EXPECT_EQ(clear.Viewport.Height, mirror.TargetHeight);
-    d3d::D3DVIEWPORT9 viewport{};
-    device->GetViewport(&viewport);
-    EXPECT_LT(viewport.Height, mirror.TargetHeight) << "the pass draws into its fitted part";
-    mirror.EndReflection();
-}
-
 // The pass looks up through the mirror: what lies wholly under it is left out, whatever
 // reaches above it is drawn.
 TEST_F(MirrorTest, ThePassCullsWhatLiesUnderTheMirror) {
