@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/engine.h"
+#include "terrain_stubs.h"
 
 #include <functional>
 #include <string>
@@ -53,18 +54,8 @@ struct LoggedModel : TLogged<TD3DMD2> {
     int32_t GetModelIndex() override { return -1; }
 };
 
-struct LoggedTerrain : TLogged<TD3DTerrain> {
-    using TLogged::TLogged;
-    bool Generate(float, float, float, float, int32_t, float, float, float, float) override { return false; }
-    bool BuildFromHeightMap(vcl::TBitmap*, int32_t, float, float, float, float, float, float, float, float,
-                            float) override {
-        return false;
-    }
-    bool IntersectRay(const D3DXVECTOR3&, const D3DXVECTOR3&, float&, float&, float&, D3DXVECTOR3&, int32_t&,
-                      int32_t&) override {
-        return false;
-    }
-    bool GetHeight(float&, float, float) override { return false; }
+struct LoggedTerrain : TTerrainStubs<TLogged<TD3DTerrain>> {
+    using TTerrainStubs::TTerrainStubs;
     bool ContainsPoint(float, float) override { return false; }
 };
 

@@ -4,6 +4,7 @@
 
 #include "engine/object_list.h"
 #include "engine/scene_factories.h"
+#include "terrain_stubs.h"
 
 #include <string>
 #include <vector>
@@ -60,18 +61,8 @@ private:
     int32_t file_;
 };
 
-struct FakeTerrain : TFakeRenderobject<TD3DTerrain> {
-    using TFakeRenderobject::TFakeRenderobject;
-    bool Generate(float, float, float, float, int32_t, float, float, float, float) override { return false; }
-    bool BuildFromHeightMap(vcl::TBitmap*, int32_t, float, float, float, float, float, float, float, float,
-                            float) override {
-        return false;
-    }
-    bool IntersectRay(const D3DXVECTOR3&, const D3DXVECTOR3&, float&, float&, float&, D3DXVECTOR3&, int32_t&,
-                      int32_t&) override {
-        return false;
-    }
-    bool GetHeight(float&, float, float) override { return false; }
+struct FakeTerrain : TTerrainStubs<TFakeRenderobject<TD3DTerrain>> {
+    using TTerrainStubs::TTerrainStubs;
     // Covers the square [-Half, Half] on x and z; nothing while Half is negative.
     bool ContainsPoint(float X, float Z) override {
         return X >= -Half && X <= Half && Z >= -Half && Z <= Half;

@@ -1,0 +1,23 @@
+// The terrain's abstract operations answered with "nothing here", for the tests' fake
+// terrains built on Base (which takes the terrain's constructor arguments).
+#pragma once
+
+#include "engine/engine.h"
+
+namespace engine::testing {
+
+template <class Base> struct TTerrainStubs : Base {
+    using Base::Base;
+    bool Generate(float, float, float, float, int32_t, float, float, float, float) override { return false; }
+    bool BuildFromHeightMap(vcl::TBitmap*, int32_t, float, float, float, float, float, float, float, float,
+                            float) override {
+        return false;
+    }
+    bool IntersectRay(const D3DXVECTOR3&, const D3DXVECTOR3&, float&, float&, float&, D3DXVECTOR3&, int32_t&,
+                      int32_t&) override {
+        return false;
+    }
+    bool GetHeight(float&, float, float) override { return false; }
+};
+
+} // namespace engine::testing
