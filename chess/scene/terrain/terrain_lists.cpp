@@ -216,7 +216,11 @@ void TD3DTerrain::UpdatePatches() {
     const int32_t cellsX = int32_t(Cells.size()), cellsZ = Cells.empty() ? 0 : int32_t(Cells[0].size());
     const int32_t columns = (cellsX + kPatchCells - 1) / kPatchCells;
     PatchRows = (cellsZ + kPatchCells - 1) / kPatchCells;
-    if (Patches.size() != size_t(columns * PatchRows)) {
+    // A grid of another size may keep the number of patches: its last patch ends elsewhere.
+    const bool sameLayout =
+        Patches.size() == size_t(columns * PatchRows) &&
+        (Patches.empty() || (Patches.back().LastX == cellsX - 1 && Patches.back().LastRow == cellsZ - 1));
+    if (!sameLayout) {
         Patches.assign(size_t(columns * PatchRows), TTerrainPatch{});
         for (int32_t x = 0; x < columns; ++x)
             for (int32_t row = 0; row < PatchRows; ++row)
