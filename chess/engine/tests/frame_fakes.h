@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/engine.h"
-#include "terrain_stubs.h"
+#include "groundless_terrain.h"
 
 #include <functional>
 #include <string>
@@ -54,8 +54,8 @@ struct LoggedModel : TLogged<TD3DMD2> {
     int32_t GetModelIndex() override { return -1; }
 };
 
-struct LoggedTerrain : TTerrainStubs<TLogged<TD3DTerrain>> {
-    using TTerrainStubs::TTerrainStubs;
+struct LoggedTerrain : TGroundlessTerrain<TLogged<TD3DTerrain>> {
+    using TGroundlessTerrain::TGroundlessTerrain;
     bool ContainsPoint(float, float) override { return false; }
 };
 

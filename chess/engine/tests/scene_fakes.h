@@ -4,7 +4,7 @@
 
 #include "engine/object_list.h"
 #include "engine/scene_factories.h"
-#include "terrain_stubs.h"
+#include "groundless_terrain.h"
 
 #include <string>
 #include <vector>
@@ -61,8 +61,8 @@ private:
     int32_t file_;
 };
 
-struct FakeTerrain : TTerrainStubs<TFakeRenderobject<TD3DTerrain>> {
-    using TTerrainStubs::TTerrainStubs;
+struct FakeTerrain : TGroundlessTerrain<TFakeRenderobject<TD3DTerrain>> {
+    using TGroundlessTerrain::TGroundlessTerrain;
     // Covers the square [-Half, Half] on x and z; nothing while Half is negative.
     bool ContainsPoint(float X, float Z) override {
         return X >= -Half && X <= Half && Z >= -Half && Z <= Half;

@@ -1,12 +1,12 @@
-// The terrain's abstract operations answered with "nothing here", for the tests' fake
-// terrains built on Base (which takes the terrain's constructor arguments).
+// A terrain with no ground: it builds from nothing, has no heights and no ray meets it. The
+// tests' fake terrains are built on it over Base (which takes the terrain's arguments).
 #pragma once
 
 #include "engine/engine.h"
 
 namespace engine::testing {
 
-template <class Base> struct TTerrainStubs : Base {
+template <class Base> struct TGroundlessTerrain : Base {
     using Base::Base;
     bool Generate(float, float, float, float, int32_t, float, float, float, float) override { return false; }
     bool BuildFromHeightMap(vcl::TBitmap*, int32_t, float, float, float, float, float, float, float, float,
