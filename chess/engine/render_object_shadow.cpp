@@ -67,21 +67,60 @@ D3DXVECTOR3 EyePosition(const TEngine& E) {
     return D3DXVECTOR3(eye._41, eye._42, eye._43);
 }
 
+// How often the ground under a shadow is looked for again lower down before giving up.
+constexpr int kGroundSteps = 4;
+
+// The lowest ground of Terrain that the caster's shadow can fall on, from a light above the
+// caster: the rays from the light through the corners of the caster's box come down to a
+// level at points whose rectangle, with the caster's own footprint, holds the shadow there;
+// the ground under that rectangle is the next level, until it lies no lower. False when the
+// light is not above the caster or the shadow leaves the terrain.
+bool GroundUnderShadow(const TD3DTerrain& Terrain, const TBoundBox& Caster, const D3DXVECTOR3& Light,
+                       float& Ground) {
+    float level = 0;
+    if (!(Light.y > Caster.Max.y) ||
+        !Terrain.LowestGround(level, Caster.Min.x, Caster.Min.z, Caster.Max.x, Caster.Max.z))
+        return false;
+    for (int step = 0; step < kGroundSteps; ++step) {
+        D3DXVECTOR3 min = Caster.Min, max = Caster.Max;
+        for (int corner = 0; corner < 8; ++corner) {
+            const D3DXVECTOR3 c((corner & 1) ? Caster.Max.x : Caster.Min.x,
+                                (corner & 2) ? Caster.Max.y : Caster.Min.y,
+                                (corner & 4) ? Caster.Max.z : Caster.Min.z);
+            ExtendBox(min, max, Light + (c - Light) * ((Light.y - level) / (Light.y - c.y)));
+        }
+        float lower = 0;
+        if (!Terrain.LowestGround(lower, min.x, min.z, max.x, max.z))
+            return false;
+        if (lower >= level) {
+            Ground = level;
+            return true;
+        }
+        level = lower;
+    }
+    return false;
+}
+
 // The height at which the caster's volume ends: a little below the top of what it stands on
 // (the highest visible object under its middle that does not reach above its base), so that
 // the volume spares the screen its run through the objects below, which that support hides.
-// The engine's floor below everything when the caster stands on nothing.
-TShadowEnd ShadowEndUnder(const TEngine& E, const TRenderobject& Caster) {
+// A terrain under the caster whose ground does not reach above its base holds the volume
+// a little below the lowest ground its shadow can fall on. The engine's floor below
+// everything when the caster stands on nothing.
+TShadowEnd ShadowEndUnder(const TEngine& E, const TRenderobject& Caster, const D3DXVECTOR3& Light) {
     const TBoundBox& own = Caster.WorldBox;
     const D3DXVECTOR3 middle = (own.Min + own.Max) * 0.5f;
     const float height = own.Max.y - own.Min.y;
+    const float reach = own.Min.y + height * kSupportReach;
+    const auto under = [&](const TRenderobject& Object) {
+        const TBoundBox& box = Object.WorldBox;
+        return &Object != &Caster && Object.Visible && middle.x >= box.Min.x && middle.x <= box.Max.x &&
+               middle.z >= box.Min.z && middle.z <= box.Max.z;
+    };
     const TRenderobject* support = nullptr;
     const auto consider = [&](const TRenderobject& Object) {
         const TBoundBox& box = Object.WorldBox;
-        if (&Object != &Caster && Object.Visible && middle.x >= box.Min.x && middle.x <= box.Max.x &&
-            middle.z >= box.Min.z && middle.z <= box.Max.z &&
-            box.Max.y <= own.Min.y + height * kSupportReach &&
-            (!support || box.Max.y > support->WorldBox.Max.y))
+        if (under(Object) && box.Max.y <= reach && (!support || box.Max.y > support->WorldBox.Max.y))
             support = &Object;
         return true;
     };
@@ -89,11 +128,29 @@ TShadowEnd ShadowEndUnder(const TEngine& E, const TRenderobject& Caster) {
     E.XObjects.ForEachUsed(consider);
     E.MD2Objects.ForEachUsed(consider);
     E.SimpleObjects.ForEachUsed(consider);
-    if (!support)
-        return {E.ShadowFloor, nullptr};
-    const TBoundBox& box = support->WorldBox;
-    const float floor = std::max(E.ShadowFloor, std::min(box.Max.y, own.Min.y) - height * kSupportMargin);
-    return {floor, IsFlat(box) ? support : nullptr};
+    TShadowEnd end{E.ShadowFloor, nullptr};
+    if (support) {
+        const TBoundBox& box = support->WorldBox;
+        end = {std::max(E.ShadowFloor, std::min(box.Max.y, own.Min.y) - height * kSupportMargin),
+               IsFlat(box) ? support : nullptr};
+    }
+    // The lowest of the grounds under the caster: every one of them may show the shadow.
+    bool onGround = false;
+    float ground = 0;
+    E.Terrains.ForEachUsed([&](const TD3DTerrain& Terrain) {
+        float base = 0, shadow = 0;
+        if (under(Terrain) && Terrain.LowestGround(base, own.Min.x, own.Min.z, own.Max.x, own.Max.z) &&
+            base <= reach && GroundUnderShadow(Terrain, own, Light, shadow) &&
+            (!onGround || shadow < ground)) {
+            onGround = true;
+            ground = shadow;
+        }
+        return true;
+    });
+    const float groundEnd = ground - height * kSupportMargin;
+    if (onGround && groundEnd > end.Floor)
+        end = {groundEnd, nullptr};
+    return end;
 }
 
 // Whether the caster's volume can darken nothing the eye sees: a flat caster (a floor slab)
@@ -174,7 +231,7 @@ bool TRenderobject::CastFromShadowLight(bool Geometry, const TVolumeBuild& Build
             volume.Floor = D3DXPLANE(0, 0, 0, 0);
             volume.Cover = {{1, 1, 1}, {0, 0, 0}};
             if (Engine->ShadowFloorSet) {
-                const TShadowEnd end = ShadowEndUnder(*Engine, *this);
+                const TShadowEnd end = ShadowEndUnder(*Engine, *this, from);
                 volume.Floor =
                     D3DXPLANE(WorldMatrix._12, WorldMatrix._22, WorldMatrix._32, WorldMatrix._42 - end.Floor);
                 if (end.Cover)

@@ -75,6 +75,9 @@ public:
                               int32_t& CellInner) = 0;
     // False outside the terrain.
     virtual bool GetHeight(float& Height, float X, float Z) = 0;
+    // Height := at most the lowest ground over the world rectangle [MinX, MaxX] x [MinZ, MaxZ];
+    // false when the rectangle leaves the terrain.
+    virtual bool LowestGround(float& Height, float MinX, float MinZ, float MaxX, float MaxZ) const = 0;
     virtual bool ContainsPoint(float X, float Z) = 0;
 };
 

@@ -18,6 +18,7 @@ template <class Base> struct TGroundlessTerrain : Base {
         return false;
     }
     bool GetHeight(float&, float, float) override { return false; }
+    bool LowestGround(float&, float, float, float, float) const override { return false; }
 };
 
 } // namespace engine::testing

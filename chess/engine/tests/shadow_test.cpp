@@ -360,6 +360,52 @@ TEST_F(ShadowTest, TheVolumeEndsJustBelowWhatTheCasterStandsOn) {
     }
 }
 
+// A landscape over [-10, 10] on x and z whose box reaches far above its casters: a rise
+// with its ground at y = 0.5 over |x| <= 2, at 0 elsewhere.
+struct RiseTerrain : testing::FakeTerrain {
+    explicit RiseTerrain(testing::Journal& journal) : FakeTerrain(journal, "rise", 0, KIND_TERRAIN) {
+        WorldBox = {{-10, -1, -10}, {10, 20, 10}};
+    }
+    bool LowestGround(float& Height, float MinX, float MinZ, float MaxX, float MaxZ) const override {
+        if (MinX < -10 || MinZ < -10 || MaxX > 10 || MaxZ > 10)
+            return false;
+        Height = MinX >= -2 && MaxX <= 2 ? 0.5f : 0.0f;
+        return true;
+    }
+};
+
+TEST_F(ShadowTest, OnALandscapeTheVolumeEndsJustBelowTheLowestGroundItsShadowFallsOn) {
+    Start();
+    engine->Terrains.Append(std::make_unique<RiseTerrain>(journal));
+    Caster& caster = AddCaster();
+    struct Case {
+        const char* name;
+        D3DXVECTOR3 light, at;
+        float floor;
+    };
+    // The caster is one unit tall; its volume ends 0.02 below the ground, the engine's floor
+    // lies at -5.
+    for (const Case& c :
+         {Case{"lit from above, the shadow on the rise", {0, 5, 0}, {0, 0.5f, 0}, 0.48f},
+          Case{"lit from the side, the shadow down off the rise", {-3, 3, 0}, {0, 0.5f, 0}, -0.02f},
+          Case{"the shadow off the landscape", {-30, 2, 0}, {0, 0.5f, 0}, -5},
+          Case{"the light below the caster's top", {-3, 1.2f, 0}, {0, 0.5f, 0}, -5},
+          Case{"sunk into the ground", {0, 5, 0}, {0, 0.1f, 0}, -5},
+          Case{"beside the landscape", {20, 5, 0}, {20, 0.5f, 0}, -5}}) {
+        SCOPED_TRACE(c.name);
+        engine->EffectLights.clear();
+        AddLight(c.light, 100);
+        caster.LocalBox = {{-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}};
+        caster.SetPosition(c.at);
+        engine->ShadowFloorSet = true;
+        engine->ShadowFloor = -5;
+        caster.ShadowDirty = true;
+        ASSERT_TRUE(caster.CastsShadow());
+        ASSERT_NE(caster.Volume(), nullptr);
+        EXPECT_NEAR(c.at.y - caster.Volume()->Floor.d, c.floor, 1e-5f);
+    }
+}
+
 TEST_F(ShadowTest, AFlatCasterLitFromAboveHidesItsVolumeFromAnEyeOverItsTop) {
     Start();
     engine->ShadowsOn = true;

@@ -40,10 +40,27 @@ bool TD3DTerrain::ContainsPoint(float X, float Z) {
     return Position.x <= X && X <= Position.x + ExtentX && Position.z <= Z && Z <= Position.z + ExtentZ;
 }
 
+bool TD3DTerrain::OverGrid(float X, float Z) const {
+    const float dx = X - Position.x, dz = Z - Position.z;
+    return !Cells.empty() && dx >= LocalBox.Min.x && dz >= LocalBox.Min.z && dx <= LocalBox.Max.x &&
+           dz <= LocalBox.Max.z;
+}
+
+bool TD3DTerrain::LowestGround(float& Height, float MinX, float MinZ, float MaxX, float MaxZ) const {
+    if (!(MinX <= MaxX && MinZ <= MaxZ) || !OverGrid(MinX, MinZ) || !OverGrid(MaxX, MaxZ))
+        return false;
+    const TPos a = CellAt(MinX, MinZ), b = CellAt(MaxX, MaxZ);
+    float lowest = CellOf(a).LocalBox.Min.y;
+    for (int32_t x = std::min(a.X, b.X); x <= std::max(a.X, b.X); ++x)
+        for (int32_t y = std::min(a.Y, b.Y); y <= std::max(a.Y, b.Y); ++y)
+            lowest = std::min(lowest, CellOf(TPos{x, y}).LocalBox.Min.y);
+    Height = lowest + Position.y;
+    return true;
+}
+
 bool TD3DTerrain::GetHeight(float& Height, float X, float Z) {
     const float dx = X - Position.x, dz = Z - Position.z;
-    if (Cells.empty() || dx < LocalBox.Min.x || dz < LocalBox.Min.z || dx > LocalBox.Max.x ||
-        dz > LocalBox.Max.z)
+    if (!OverGrid(X, Z))
         return false;
     size_t k = size_t(CellOf(CellAt(X, Z)).FirstIndex);
     auto vertex = [&](size_t n) { return Vertices[Indices[n]].Position; };

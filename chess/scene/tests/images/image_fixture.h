@@ -83,6 +83,7 @@ public:
         Height = X / 2;
         return true;
     }
+    bool LowestGround(float&, float, float, float, float) const override { return false; }
     bool ContainsPoint(float X, float) override { return X >= 0 && X <= width; }
 
 private:
