@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -77,6 +78,20 @@ protected:
     Caster& AddCaster() {
         engine->XObjects.Append(std::make_unique<Caster>(engine->XObjects.Count()));
         return *static_cast<Caster*>(engine->XObjects[engine->XObjects.Count() - 1]);
+    }
+    // Stands the caster, one unit tall, at `at` over the engine's floor at -5 and builds its
+    // volume: the height where the volume ends, NaN without one.
+    float VolumeEndAt(Caster& caster, const D3DXVECTOR3& at) {
+        caster.LocalBox = {{-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}};
+        caster.SetPosition(at);
+        engine->ShadowFloorSet = true;
+        engine->ShadowFloor = -5;
+        caster.ShadowDirty = true;
+        if (!caster.CastsShadow() || !caster.Volume())
+            return std::nanf("");
+        // The world's plane y = floor in the caster's coordinates (it is only moved).
+        EXPECT_EQ(caster.Volume()->Floor.b, 1.0f);
+        return at.y - caster.Volume()->Floor.d;
     }
     TNullDevice& Device() { return *static_cast<TNullDevice*>(engine->Device); }
     DWORD RenderState(D3DRENDERSTATETYPE state) {
@@ -339,17 +354,7 @@ TEST_F(ShadowTest, TheVolumeEndsJustBelowWhatTheCasterStandsOn) {
         board.LocalBox = {{-4, c.boardTop - c.boardThickness, -4}, {4, c.boardTop, 4}};
         board.Visible = c.boardVisible;
         board.UpdateMatrix();
-        caster.LocalBox = {{-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}};
-        caster.SetPosition(c.at);
-        engine->ShadowFloorSet = true;
-        engine->ShadowFloor = -5;
-        caster.ShadowDirty = true;
-        ASSERT_TRUE(caster.CastsShadow());
-        ASSERT_NE(caster.Volume(), nullptr);
-        // The world's plane y = floor in the caster's coordinates (it is only moved).
-        const D3DXPLANE floor = caster.Volume()->Floor;
-        EXPECT_EQ(floor.b, 1.0f);
-        EXPECT_NEAR(c.at.y - floor.d, c.floor, 1e-5f);
+        EXPECT_NEAR(VolumeEndAt(caster, c.at), c.floor, 1e-5f);
         const TBoundBox& cover = caster.Volume()->Cover;
         if (c.covered) {
             EXPECT_EQ(cover.Min, board.WorldBox.Min);
@@ -395,14 +400,7 @@ TEST_F(ShadowTest, OnALandscapeTheVolumeEndsJustBelowTheLowestGroundItsShadowFal
         SCOPED_TRACE(c.name);
         engine->EffectLights.clear();
         AddLight(c.light, 100);
-        caster.LocalBox = {{-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}};
-        caster.SetPosition(c.at);
-        engine->ShadowFloorSet = true;
-        engine->ShadowFloor = -5;
-        caster.ShadowDirty = true;
-        ASSERT_TRUE(caster.CastsShadow());
-        ASSERT_NE(caster.Volume(), nullptr);
-        EXPECT_NEAR(c.at.y - caster.Volume()->Floor.d, c.floor, 1e-5f);
+        EXPECT_NEAR(VolumeEndAt(caster, c.at), c.floor, 1e-5f);
     }
 }
 
