@@ -2,6 +2,7 @@
 // drawn (in the opaque pass nearest first), transparent ones collected and drawn last from
 // far to near, consecutive instances of one image array in one draw.
 #include "engine.h"
+#include "global_math.h"
 #include "global_sort.h"
 
 #include <algorithm>
@@ -49,11 +50,9 @@ bool TakesSimple(uint8_t Pass, bool Transparent, const TRenderobject& Object) {
 
 // Where the device's view sees from: in the mirror's pass the reflected eye, not the camera.
 D3DXVECTOR3 ViewEye(IDirect3DDevice9& Device) {
-    D3DXMATRIX view, inverse;
+    D3DXMATRIX view;
     Device.GetTransform(D3DTS_VIEW, &view);
-    if (!D3DXMatrixInverse(&inverse, nullptr, &view))
-        return D3DXVECTOR3(0, 0, 0);
-    return D3DXVECTOR3(inverse._41, inverse._42, inverse._43);
+    return EyeOfView(view);
 }
 
 D3DXVECTOR3 BoxCentre(const TBoundBox& Box) {

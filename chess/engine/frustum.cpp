@@ -1,5 +1,7 @@
 #include "frustum.h"
 
+#include "global_math.h"
+
 #include <cmath>
 
 namespace engine {
@@ -58,9 +60,7 @@ bool BoxInFrustum(const D3DXVECTOR3& Min, const D3DXVECTOR3& Max, const TFrustum
     for (const D3DXPLANE& plane : Planes) {
         bool anyInFront = false;
         for (int corner = 0; corner < 8 && !anyInFront; ++corner) {
-            const D3DXVECTOR3 p((corner & 1) ? Max.x : Min.x, (corner & 2) ? Max.y : Min.y,
-                                (corner & 4) ? Max.z : Min.z);
-            anyInFront = SignedDistance(plane, p) > 0;
+            anyInFront = SignedDistance(plane, BoxCorner({Min, Max}, corner)) > 0;
         }
         if (!anyInFront)
             return false;

@@ -51,6 +51,11 @@ void ExtendBox(D3DXVECTOR3& Min, D3DXVECTOR3& Max, const D3DXVECTOR3& P) {
     Max = Vec3Max(Max, point);
 }
 
+D3DXVECTOR3 BoxCorner(const TBoundBox& Box, int Corner) {
+    return {(Corner & 1) ? Box.Max.x : Box.Min.x, (Corner & 2) ? Box.Max.y : Box.Min.y,
+            (Corner & 4) ? Box.Max.z : Box.Min.z};
+}
+
 TFloatRect MakeRectF(float MinX, float MaxX, float MinY, float MaxY) {
     TFloatRect r;
     r.MinX = MinX;
@@ -204,6 +209,13 @@ D3DXMATRIX MatrixMultiply(const D3DXMATRIX& A, const D3DXMATRIX& B) {
     D3DXMATRIX result;
     d3d::D3DXMatrixMultiply(&result, &A, &B);
     return result;
+}
+
+D3DXVECTOR3 EyeOfView(const D3DXMATRIX& View) {
+    D3DXMATRIX eye;
+    if (!d3d::D3DXMatrixInverse(&eye, nullptr, &View))
+        return D3DXVECTOR3(0, 0, 0);
+    return D3DXVECTOR3(eye._41, eye._42, eye._43);
 }
 
 D3DXPLANE MakePlane(const D3DXVECTOR3& Normal, bool Flip, float D) {

@@ -23,6 +23,8 @@ TBoundSphere BoxToSphere(const TBoundBox& Box);
 TBoundBox BoxUnion(const TBoundBox& A, const TBoundBox& B);
 // Grows the box Min..Max to hold P.
 void ExtendBox(D3DXVECTOR3& Min, D3DXVECTOR3& Max, const D3DXVECTOR3& P);
+// Corner 0..7 of Box: bits 0, 1 and 2 take the maximum in x, y and z.
+D3DXVECTOR3 BoxCorner(const TBoundBox& Box, int Corner);
 TFloatRect MakeRectF(float MinX, float MaxX, float MinY, float MaxY);
 TVertexNormTex MakeVertexNormTex(float X, float Y, float Z, const D3DXVECTOR3& Normal, float Tu, float Tv);
 TVertexNormTex VertexNormTexFromVectors(const D3DXVECTOR3& Position, const D3DXVECTOR3& Normal, float Tu,
@@ -66,6 +68,8 @@ float MaxOf4(float A, float B, float C, float D);
 uint32_t FloatAsDWord(float F);
 // A x B; the result may replace either input.
 D3DXMATRIX MatrixMultiply(const D3DXMATRIX& A, const D3DXMATRIX& B);
+// The point a view matrix sees from; the origin for a singular one.
+D3DXVECTOR3 EyeOfView(const D3DXMATRIX& View);
 // The plane (n, D) with n the normalized Normal; Flip negates all four components.
 D3DXPLANE MakePlane(const D3DXVECTOR3& Normal, bool Flip, float D);
 

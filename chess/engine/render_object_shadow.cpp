@@ -60,13 +60,6 @@ struct TShadowEnd {
     const TRenderobject* Cover;
 };
 
-D3DXVECTOR3 EyePosition(const TEngine& E) {
-    D3DXMATRIX eye;
-    if (!d3d::D3DXMatrixInverse(&eye, nullptr, &E.ViewMatrix))
-        return D3DXVECTOR3(0, 0, 0);
-    return D3DXVECTOR3(eye._41, eye._42, eye._43);
-}
-
 // How often the ground under a shadow is looked for again lower down before giving up.
 constexpr int kGroundSteps = 4;
 
@@ -84,9 +77,7 @@ bool GroundUnderShadow(const TD3DTerrain& Terrain, const TBoundBox& Caster, cons
     for (int step = 0; step < kGroundSteps; ++step) {
         D3DXVECTOR3 min = Caster.Min, max = Caster.Max;
         for (int corner = 0; corner < 8; ++corner) {
-            const D3DXVECTOR3 c((corner & 1) ? Caster.Max.x : Caster.Min.x,
-                                (corner & 2) ? Caster.Max.y : Caster.Min.y,
-                                (corner & 4) ? Caster.Max.z : Caster.Min.z);
+            const D3DXVECTOR3 c = BoxCorner(Caster, corner);
             ExtendBox(min, max, Light + (c - Light) * ((Light.y - level) / (Light.y - c.y)));
         }
         float lower = 0;
@@ -160,7 +151,7 @@ TShadowEnd ShadowEndUnder(const TEngine& E, const TRenderobject& Caster, const D
 // outside that extent, nothing seen lies in the volume.
 bool VolumeUnderOwnTop(const TEngine& E, const TRenderobject& Caster, const D3DXVECTOR3& Light) {
     const TBoundBox& own = Caster.WorldBox;
-    const D3DXVECTOR3 eye = EyePosition(E);
+    const D3DXVECTOR3 eye = EyeOfView(E.ViewMatrix);
     if (!IsFlat(own) || !(Light.y > own.Max.y) || !(eye.y > own.Max.y) || !WithinFootprint(own, eye.x, eye.z))
         return false;
     // True for an object that leaves the volume unseen; the walk stops at the first that does not.
@@ -181,7 +172,7 @@ bool BoxHolds(const TBoundBox& Box, const D3DXVECTOR3& P) {
 // A caster around both its light and the eye (a room's shell) casts its shadow out through
 // its walls, where the eye inside cannot see it: its volume would only fill the screen behind them.
 bool SurroundsLightAndEye(const TEngine& E, const TBoundBox& Box, const D3DXVECTOR3& Light) {
-    return BoxHolds(Box, Light) && BoxHolds(Box, EyePosition(E));
+    return BoxHolds(Box, Light) && BoxHolds(Box, EyeOfView(E.ViewMatrix));
 }
 
 } // namespace
@@ -237,7 +228,7 @@ bool TRenderobject::CastFromShadowLight(bool Geometry, const TVolumeBuild& Build
                 if (end.Cover)
                     volume.Cover = end.Cover->WorldBox;
             }
-            volume.Eye = EyePosition(*Engine);
+            volume.Eye = EyeOfView(Engine->ViewMatrix);
             Build(volume, local);
             // Kept built while hidden: the eye may move out over the edge.
             volume.Visible = !VolumeUnderOwnTop(*Engine, *this, from);

@@ -1,5 +1,7 @@
 #include "shadow_area.h"
 
+#include "global_math.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -26,8 +28,7 @@ void TShadowArea::Add(const TBoundBox& Box, const D3DXMATRIX& World) {
     D3DXMatrixMultiply(&transform, &World, &viewProjection_);
     float left = 1, right = -1, top = 1, bottom = -1; // normalised device coordinates
     for (int corner = 0; corner < 8; ++corner) {
-        const D3DXVECTOR3 p((corner & 1) ? Box.Max.x : Box.Min.x, (corner & 2) ? Box.Max.y : Box.Min.y,
-                            (corner & 4) ? Box.Max.z : Box.Min.z);
+        const D3DXVECTOR3 p = BoxCorner(Box, corner);
         D3DXVECTOR4 clip;
         D3DXVec3Transform(&clip, &p, &transform);
         if (!(clip.w > kNearestW)) {

@@ -227,9 +227,7 @@ bool TD3DShadowVolume::FanHidden() const {
     // cover's top plane within the cover: then so does every line to the fan, which lies
     // within that box.
     for (int corner = 0; corner < 8; ++corner) {
-        const D3DXVECTOR3 p((corner & 1) ? fanBox_.Max.x : fanBox_.Min.x,
-                            (corner & 2) ? fanBox_.Max.y : fanBox_.Min.y,
-                            (corner & 4) ? fanBox_.Max.z : fanBox_.Min.z);
+        const D3DXVECTOR3 p = BoxCorner(fanBox_, corner);
         if (!(p.y < Cover.Max.y))
             return false;
         const D3DXVECTOR3 crossing = p + (Eye - p) * ((Cover.Max.y - p.y) / (Eye.y - p.y));
