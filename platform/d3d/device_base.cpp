@@ -196,8 +196,10 @@ HRESULT TDeviceBase::SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9*
         return D3DERR_INVALIDCALL;
     const bool changed = Rebind(renderTarget_, pRenderTarget);
     const D3DVIEWPORT9 whole = WholeSurface(pRenderTarget);
+    const bool viewport = Assign(state_.Viewport, whole);
+    const bool scissor = Assign(state_.ScissorRect, WholeRect(whole));
     MarkChanged((changed ? GroupBit(kGroupTargets) : 0) |
-                (Assign(state_.Viewport, whole) ? GroupBit(kGroupViewport) : 0));
+                (viewport || scissor ? GroupBit(kGroupViewport) : 0));
     return S_OK;
 }
 

@@ -59,6 +59,11 @@ D3DLIGHT9 DefaultLight() {
     return light;
 }
 
+RECT WholeRect(const D3DVIEWPORT9& viewport) {
+    return {LONG(viewport.X), LONG(viewport.Y), LONG(viewport.X + viewport.Width),
+            LONG(viewport.Y + viewport.Height)};
+}
+
 TStateValues DefaultStateValues(const D3DVIEWPORT9& viewport, bool depthBuffer) {
     TStateValues v;
     auto& rs = v.RenderStates;
@@ -130,6 +135,7 @@ TStateValues DefaultStateValues(const D3DVIEWPORT9& viewport, bool depthBuffer) 
     }
     v.Transforms.fill(IdentityMatrix());
     v.Viewport = viewport;
+    v.ScissorRect = WholeRect(viewport);
     return v;
 }
 
@@ -143,7 +149,7 @@ TStateSelection TStateSelection::All(size_t lightCount) {
     s.Transforms.set();
     s.Textures.set();
     s.Streams.set();
-    s.Indices = s.VertexInput = s.Material = s.Viewport = true;
+    s.Indices = s.VertexInput = s.Material = s.Viewport = s.ScissorRect = true;
     s.ClipPlanes.set();
     s.LightDefinitions.assign(lightCount, true);
     s.LightEnables.assign(lightCount, true);

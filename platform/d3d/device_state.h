@@ -45,6 +45,7 @@ struct TStateValues {
     std::vector<TLightSlot> Lights; // indexed by light number, grown on demand
     std::array<std::array<float, 4>, kMaxClipPlanes> ClipPlanes{};
     D3DVIEWPORT9 Viewport;
+    RECT ScissorRect;
 
     DWORD RenderState(D3DRENDERSTATETYPE state) const { return RenderStates[state]; }
     float RenderStateFloat(D3DRENDERSTATETYPE state) const;
@@ -53,6 +54,9 @@ struct TStateValues {
     const D3DMATRIX& Transform(D3DTRANSFORMSTATETYPE state) const;
     bool LightEnabled(DWORD index) const { return index < Lights.size() && Lights[index].Enabled; }
 };
+
+// The rectangle a viewport covers, in render-target pixels.
+RECT WholeRect(const D3DVIEWPORT9& viewport);
 
 // The device's initial state: every state at its documented default, identity transforms,
 // the viewport over the whole render target, depth test on when there is a depth buffer.
@@ -73,6 +77,7 @@ struct TStateSelection {
     bool VertexInput = false;
     bool Material = false;
     bool Viewport = false;
+    bool ScissorRect = false;
     std::bitset<kMaxClipPlanes> ClipPlanes;
     std::vector<bool> LightDefinitions; // by light index
     std::vector<bool> LightEnables;

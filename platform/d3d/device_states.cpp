@@ -110,6 +110,24 @@ HRESULT TDeviceBase::GetViewport(D3DVIEWPORT9* pViewport) {
     return S_OK;
 }
 
+HRESULT TDeviceBase::SetScissorRect(const RECT* pRect) {
+    if (!pRect || pRect->left < 0 || pRect->top < 0 || pRect->right < pRect->left ||
+        pRect->bottom < pRect->top)
+        return D3DERR_INVALIDCALL;
+    TSink sink = Sink();
+    Changed(sink, Assign(sink.Values.ScissorRect, *pRect), GroupBit(kGroupViewport));
+    if (sink.Selection)
+        sink.Selection->ScissorRect = true;
+    return S_OK;
+}
+
+HRESULT TDeviceBase::GetScissorRect(RECT* pRect) {
+    if (!pRect)
+        return D3DERR_INVALIDCALL;
+    *pRect = state_.ScissorRect;
+    return S_OK;
+}
+
 HRESULT TDeviceBase::SetMaterial(const D3DMATERIAL9* pMaterial) {
     if (!pMaterial)
         return D3DERR_INVALIDCALL;
@@ -400,6 +418,8 @@ void TDeviceBase::CaptureInto(TStateValues& values, const TStateSelection& selec
         values.Material = from.Material;
     if (selection.Viewport)
         values.Viewport = from.Viewport;
+    if (selection.ScissorRect)
+        values.ScissorRect = from.ScissorRect;
     for (DWORD plane = 0; plane < kMaxClipPlanes; ++plane)
         if (selection.ClipPlanes[plane])
             values.ClipPlanes[plane] = from.ClipPlanes[plane];
@@ -457,6 +477,8 @@ void TDeviceBase::ApplyFrom(const TStateValues& values, const TStateSelection& s
         SetMaterial(&values.Material);
     if (selection.Viewport)
         SetViewport(&values.Viewport);
+    if (selection.ScissorRect)
+        SetScissorRect(&values.ScissorRect);
     for (DWORD plane = 0; plane < kMaxClipPlanes; ++plane)
         if (selection.ClipPlanes[plane])
             SetClipPlane(plane, values.ClipPlanes[plane].data());

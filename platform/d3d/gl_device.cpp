@@ -110,8 +110,8 @@ HRESULT TGLDevice::DoClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCO
                            DWORD stencil) {
     context_->MakeCurrent();
     BindTargets();
-    // A clear ignores the write masks and touches the viewport only.
-    raster_.OpenWriteMasks();
+    // A clear ignores the write masks and the scissor and touches the viewport only.
+    raster_.OpenForClear();
     const D3DXCOLOR c(color);
     glClearColor(c.r, c.g, c.b, c.a);
     glClearDepth(z);
@@ -125,7 +125,6 @@ HRESULT TGLDevice::DoClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCO
         mask |= GL_STENCIL_BUFFER_BIT;
     const D3DVIEWPORT9& v = State().Viewport;
     const D3DRECT whole{LONG(v.X), LONG(v.Y), LONG(v.X + v.Width), LONG(v.Y + v.Height)};
-    glEnable(GL_SCISSOR_TEST);
     for (DWORD i = 0; i < std::max<DWORD>(count, 1); ++i) {
         const D3DRECT& r = count ? rects[i] : whole;
         const LONG x1 = std::max(r.x1, whole.x1), y1 = std::max(r.y1, whole.y1);
@@ -135,7 +134,6 @@ HRESULT TGLDevice::DoClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCO
         glScissor(x1, y1, x2 - x1, y2 - y1);
         glClear(mask);
     }
-    glDisable(GL_SCISSOR_TEST);
     return S_OK;
 }
 

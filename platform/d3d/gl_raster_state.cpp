@@ -185,16 +185,19 @@ void TGLRasterState::Forget() {
     seen_.Forget();
 }
 
-void TGLRasterState::OpenWriteMasks() {
+void TGLRasterState::OpenForClear() {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glStencilMask(0xFFFFFFFF);
+    glEnable(GL_SCISSOR_TEST);
     if (!known_)
         return;
     std::fill(sent_.ColourMask, sent_.ColourMask + 4, GL_TRUE);
     sent_.DepthMask = GL_TRUE;
     sent_.StencilWriteMask = 0xFFFFFFFF;
-    // The device's masks are sent again even where its groups did not change.
+    sent_.ScissorTest = true;
+    std::fill(sent_.Scissor, sent_.Scissor + 4, -1); // the clear sets its own
+    // The device's masks and scissor are sent again even where their groups did not change.
     seen_.Forget();
 }
 
@@ -202,7 +205,6 @@ void TGLRasterState::Apply(const TDeviceBase& device, bool pretransformed) {
     if (!known_) {
         // The device's clockwise front faces are counter-clockwise in GL once rows are flipped.
         glFrontFace(GL_CCW);
-        glDisable(GL_SCISSOR_TEST);
         glEnable(GL_PROGRAM_POINT_SIZE);
     }
     const TStateValues& state = device.State();
@@ -319,6 +321,13 @@ void TGLRasterState::ApplyViewport(const TStateValues& state, bool pretransforme
     const double range[2] = {pretransformed ? 0.0 : v.MinZ, pretransformed ? 1.0 : v.MaxZ};
     if (DiffersArray(known_, sent_.DepthRange, range))
         glDepthRange(range[0], range[1]);
+    // Rows are flipped alike for viewport and scissor: the device's pixel rows are GL's.
+    const bool scissor = state.RenderState(D3DRS_SCISSORTESTENABLE) != FALSE;
+    SendCapability(known_, sent_.ScissorTest, GL_SCISSOR_TEST, scissor);
+    const RECT& r = state.ScissorRect;
+    const GLint rect[4] = {GLint(r.left), GLint(r.top), GLint(r.right - r.left), GLint(r.bottom - r.top)};
+    if (scissor && DiffersArray(known_, sent_.Scissor, rect))
+        glScissor(rect[0], rect[1], rect[2], rect[3]);
 }
 
 void TGLRasterState::ApplyClipDistances(const TStateValues& state, bool pretransformed) {

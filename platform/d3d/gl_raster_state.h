@@ -17,8 +17,9 @@ public:
     void Apply(const TDeviceBase& device, bool pretransformed);
     // Something else changed GL's state: everything is sent again on the next Apply.
     void Forget();
-    // A clear opens every write mask; the next Apply closes what the device state closes.
-    void OpenWriteMasks();
+    // A clear opens every write mask and clips to its own rectangles; the next Apply closes
+    // what the device state closes and brings the device's scissor back.
+    void OpenForClear();
 
 private:
     struct TValues {
@@ -34,6 +35,8 @@ private:
         float BlendColour[4] = {};
         GLboolean ColourMask[4] = {};
         GLint Viewport[4] = {};
+        bool ScissorTest = false;
+        GLint Scissor[4] = {};
         double DepthRange[2] = {};
         DWORD ClipDistances = 0;
     };

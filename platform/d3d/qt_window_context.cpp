@@ -30,6 +30,7 @@ public:
         WindowSize(windowWidth, windowHeight);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, context_->defaultFramebufferObject());
+        glDisable(GL_SCISSOR_TEST); // the whole frame, whatever the last draw kept to
         glBlitFramebuffer(0, 0, GLint(width), GLint(height), 0, GLint(windowHeight), GLint(windowWidth), 0,
                           GL_COLOR_BUFFER_BIT, GL_LINEAR);
         context_->swapBuffers(window_);

@@ -34,6 +34,7 @@ TGroupTable MakeGroupTable() {
          D3DRS_CCW_STENCILFAIL, D3DRS_CCW_STENCILZFAIL, D3DRS_CCW_STENCILPASS, D3DRS_CCW_STENCILFUNC});
     put(GroupBit(kGroupCullFill), {D3DRS_CULLMODE, D3DRS_FILLMODE});
     put(GroupBit(kGroupColorMask), {D3DRS_COLORWRITEENABLE});
+    put(GroupBit(kGroupViewport), {D3DRS_SCISSORTESTENABLE});
     return table;
 }
 } // namespace

@@ -15,7 +15,7 @@ enum TStateGroup : uint8_t {
     kGroupView,
     kGroupProjection,
     kGroupTextureTransforms,
-    kGroupViewport,
+    kGroupViewport, // and the scissor rectangle and test
     kGroupMaterial,
     kGroupAmbient,
     kGroupLights, // definitions and enables (their types also choose the program)

@@ -92,6 +92,48 @@ TEST_F(GLDeviceTest, ClearTouchesOnlyItsRectanglesInsideTheViewport) {
     EXPECT_TRUE(SameColour(Pixel(50, 44), 0xFF000000)) << "outside the viewport";
 }
 
+// A draw under the scissor test keeps to the rectangle; a clear keeps to its own and leaves the
+// test as it found it; a new render target brings the rectangle back to the whole target.
+TEST_F(GLDeviceTest, TheScissorKeepsDrawsToItsRectangle) {
+    const RECT rect{8, 16, 24, 40};
+    ASSERT_EQ(device->SetScissorRect(&rect), S_OK);
+    device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+    ClearTo(0xFF000000);
+    EXPECT_TRUE(SameColour(Pixel(2, 2), 0xFF000000)) << "the clear ignores the scissor";
+    ClearTo(0xFF0000FF);
+    EXPECT_TRUE(SameColour(Pixel(2, 2), 0xFF0000FF));
+    device->BeginScene();
+    DrawScreenRect(0, 0, kSize, kSize, 0xFFFF0000);
+    device->EndScene();
+    const struct {
+        UINT x, y;
+        D3DCOLOR colour;
+    } pixels[] = {{8, 16, 0xFFFF0000},  {23, 39, 0xFFFF0000}, {7, 16, 0xFF0000FF},
+                  {24, 20, 0xFF0000FF}, {8, 15, 0xFF0000FF},  {10, 40, 0xFF0000FF}};
+    for (const auto& p : pixels)
+        EXPECT_TRUE(SameColour(Pixel(p.x, p.y), p.colour)) << p.x << ", " << p.y;
+
+    device->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+    device->BeginScene();
+    DrawScreenRect(0, 0, kSize, kSize, 0xFF00FF00);
+    device->EndScene();
+    EXPECT_TRUE(SameColour(Pixel(2, 2), 0xFF00FF00)) << "the test off, the whole target";
+
+    IDirect3DSurface9* backBuffer = nullptr;
+    ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), S_OK);
+    device->SetRenderTarget(0, backBuffer);
+    backBuffer->Release();
+    RECT now;
+    ASSERT_EQ(device->GetScissorRect(&now), S_OK);
+    EXPECT_EQ(now.left, 0);
+    EXPECT_EQ(now.top, 0);
+    EXPECT_EQ(now.right, LONG(kSize));
+    EXPECT_EQ(now.bottom, LONG(kSize));
+    const RECT inverted{10, 10, 5, 20};
+    EXPECT_EQ(device->SetScissorRect(&inverted), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->SetScissorRect(nullptr), D3DERR_INVALIDCALL);
+}
+
 // Draws from a vertex buffer change no state, so the second draw finds the state it last
 // set; the clear in between must not leave its own write masks behind.
 TEST_F(GLDeviceTest, StateSetOnceStillHoldsAfterAClear) {
