@@ -20,6 +20,10 @@ namespace engine {
 // looked at (its sphere bounds it).
 bool LightReachesBox(const TEffectLight& Light, const TBoundBox& Box);
 
+// The part of Box that the light can reach: the box of the light's sphere (grown by the
+// programs' rounding) cut to Box. False, Reach untouched, where LightReachesBox is false.
+bool LightReachInBox(const TEffectLight& Light, const TBoundBox& Box, TBoundBox& Reach);
+
 // The lights an object is drawn with: the technique and the slots (effect-light indices, -1
 // for none) its lights are set from.
 struct TLightSet {
@@ -34,5 +38,12 @@ struct TLightSet {
 // untouched) for any other technique or when every light reaches.
 bool FitLightSet(const std::string& Technique, const std::array<int32_t, 5>& Slots,
                  const std::vector<TEffectLight>& Lights, const TBoundBox& Box, TLightSet& Set);
+// The same with the slots that reach given: bit k for slot k.
+bool FitLightSet(const std::string& Technique, const std::array<int32_t, 5>& Slots, uint8_t Reaching,
+                 TLightSet& Set);
+
+// The number of light terms (0 to 3) of a technique of the lighting families; -1 for any
+// other technique.
+int LightTermCount(const std::string& Technique);
 
 } // namespace engine

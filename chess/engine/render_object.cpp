@@ -6,6 +6,7 @@
 #include "engine.h"
 #include "global_math.h"
 #include "light_reach.h"
+#include "light_regions.h"
 
 #include <cmath>
 #include <cstring>
@@ -354,17 +355,79 @@ uint8_t TRenderobject::LightsOutOfReach(const TBoundBox& Box) const {
     return out;
 }
 
-void TRenderobject::FitEffectLights() const {
+namespace {
+
+// Draws with the fitted set where the effect has its technique; false (nothing changed)
+// where it does not.
+bool UseLightSet(TLightSet& Set) {
     TEffectParams& p = EffectParams;
     const TEffectFile* file = Engine && p.EffectIndex >= 0 ? Engine->EffectFiles[p.EffectIndex] : nullptr;
-    TLightSet fitted;
-    if (!file || !file->Effect || !FitLightSet(p.EffectName, Lights, Engine->EffectLights, WorldBox, fitted))
-        return;
-    if (!file->Effect->GetTechniqueByName(fitted.Technique.c_str()))
-        return;
-    p.EffectName = std::move(fitted.Technique);
-    p.FittedLights = fitted.Slots;
+    if (!file || !file->Effect || !file->Effect->GetTechniqueByName(Set.Technique.c_str()))
+        return false;
+    p.EffectName = std::move(Set.Technique);
+    p.FittedLights = Set.Slots;
     p.LightIndices = &p.FittedLights;
+    return true;
+}
+
+} // namespace
+
+void TRenderobject::FitEffectLights() const {
+    TLightSet fitted;
+    if (Engine && FitLightSet(EffectParams.EffectName, Lights, Engine->EffectLights, WorldBox, fitted))
+        UseLightSet(fitted);
+}
+
+int32_t TRenderobject::DrawInLightRegions(uint32_t Faces, const std::function<int32_t()>& Draw) const {
+    using namespace d3d;
+    TEffectParams& p = EffectParams;
+    IDirect3DDevice9* device = Engine ? Engine->Device : nullptr;
+    const int terms = p.LightIndices ? LightTermCount(p.EffectName) : -1;
+    if (!device || terms <= 0)
+        return Draw();
+    D3DXMATRIX view, projection, viewProjection;
+    D3DVIEWPORT9 viewport;
+    device->GetTransform(D3DTS_VIEW, &view);
+    device->GetTransform(D3DTS_PROJECTION, &projection);
+    device->GetViewport(&viewport);
+    D3DXMatrixMultiply(&viewProjection, &view, &projection);
+    const TScreenRect screen = ViewportRect(viewport);
+    const std::array<int32_t, 5> slots = *p.LightIndices;
+    std::vector<TScreenRect> reach(static_cast<size_t>(terms));
+    for (size_t k = 0; k < reach.size(); ++k) {
+        TBoundBox box;
+        const int32_t index = slots[k];
+        if (index >= 0 && size_t(index) < Engine->EffectLights.size() &&
+            LightReachInBox(Engine->EffectLights[size_t(index)], WorldBox, box))
+            reach[k] = ScreenRectOfBox(box, viewProjection, screen);
+    }
+    const std::vector<TLightRegion> regions =
+        SplitByLights(ScreenRectOfBox(WorldBox, viewProjection, screen), reach);
+    const uint8_t all = uint8_t((1u << terms) - 1);
+    if (regions.empty() || (regions.size() == 1 && regions[0].Lights == all) ||
+        uint64_t(Faces) * (regions.size() - 1) > kExtraRegionFaces)
+        return Draw();
+    const std::string technique = p.EffectName;
+    DWORD scissor = FALSE;
+    RECT scissorRect;
+    device->GetRenderState(D3DRS_SCISSORTESTENABLE, &scissor);
+    device->GetScissorRect(&scissorRect);
+    device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+    int32_t drawn = 0;
+    for (const TLightRegion& region : regions) {
+        // Each part starts from the whole object's lights (the last part's fitting wrote over them).
+        p.EffectName = technique;
+        p.FittedLights = slots;
+        p.LightIndices = &p.FittedLights;
+        if (TLightSet set; FitLightSet(technique, slots, region.Lights, set))
+            UseLightSet(set);
+        const RECT rect{region.Rect.Left, region.Rect.Top, region.Rect.Right, region.Rect.Bottom};
+        device->SetScissorRect(&rect);
+        drawn += Draw();
+    }
+    device->SetScissorRect(&scissorRect);
+    device->SetRenderState(D3DRS_SCISSORTESTENABLE, scissor);
+    return drawn;
 }
 
 bool TRenderobject::UsesEffect() const {

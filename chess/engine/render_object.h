@@ -233,6 +233,14 @@ public:
     // a lighting technique's lights that cannot reach the box are left out of EffectParams,
     // with the technique that adds the others alone (FitLightSet), where the effect has it.
     void FitEffectLights() const;
+    // After FitEffectLights, for the same objects: Draw (which draws the object with
+    // EffectParams and returns its primitives) once, or, where different sets of the lights
+    // reach different parts of the object's screen rectangle (SplitByLights), once per part
+    // under the scissor with the technique fitted to that part's lights. Parts are drawn only
+    // while the extra draws send at most kExtraRegionFaces primitives; Faces is what one
+    // draw sends. The sum of the primitives drawn.
+    int32_t DrawInLightRegions(uint32_t Faces, const std::function<int32_t()>& Draw) const;
+    static constexpr uint32_t kExtraRegionFaces = 2048;
     // Effects is not empty and effects are not switched off.
     bool UsesEffect() const;
     // The twelve triangles of LocalBox, for picking.

@@ -2,19 +2,9 @@
 // screen rectangles of their bounding boxes. The darkening quad need not cover more.
 #pragma once
 
-#include "global_types.h"
-
-#include "d3d/d3d.h"
-
-#include <cstdint>
+#include "screen_rect.h"
 
 namespace engine {
-
-// Pixels from Left, Top up to Right, Bottom (excluded).
-struct TScreenRect {
-    int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
-    bool operator==(const TScreenRect&) const = default;
-};
 
 class TShadowArea {
 public:
@@ -25,7 +15,7 @@ public:
     // bounds what it covers.
     void Add(const TBoundBox& Box, const D3DXMATRIX& World);
     // Nothing added, or nothing of it inside the viewport.
-    bool Empty() const { return rect_.Right <= rect_.Left || rect_.Bottom <= rect_.Top; }
+    bool Empty() const { return rect_.Empty(); }
     const TScreenRect& Rect() const { return rect_; }
 
 private:

@@ -99,5 +99,61 @@ TEST(LightReachTest, TheTechniqueKeepsTheLightsThatReachInSlotOrder) {
     }
 }
 
+// The mask names the slots that reach, as a part of the screen finds them.
+TEST(LightReachTest, ASetOfReachingSlotsFitsTheTechniqueAlike) {
+    const std::array<int32_t, 5> slots{4, 7, 2, -1, -1};
+    struct Case {
+        const char* technique;
+        uint8_t reaching;
+        bool fitted;
+        const char* expected;
+        std::array<int32_t, 5> kept;
+    } cases[] = {
+        {"PerPixelPointLightingMultiPass3",
+         0b101,
+         true,
+         "PerPixelPointLightingMultiPass2",
+         {4, 2, -1, -1, -1}},
+        {"NormalMappingPointLightingMultiPass2",
+         0b10,
+         true,
+         "NormalMappingPointLighting",
+         {7, -1, -1, -1, -1}},
+        {"PerPixelPointLightingMultiPass2", 0, true, "PerPixelPointLightingBaseLight", {-1, -1, -1, -1, -1}},
+        {"PerPixelPointLightingMultiPass2", 0b111, false, "", {}},
+        {"PerPixelPointLighting", 0b110, true, "PerPixelPointLightingBaseLight", {-1, -1, -1, -1, -1}},
+        {"PerPixelPointLightingBaseLight", 0, false, "", {}},
+        {"PerPixelPointLightingProjected", 0, false, "", {}},
+    };
+    for (const Case& c : cases) {
+        TLightSet set{"untouched", {9, 9, 9, 9, 9}};
+        EXPECT_EQ(FitLightSet(c.technique, slots, c.reaching, set), c.fitted) << c.technique;
+        EXPECT_EQ(set.Technique, c.fitted ? c.expected : "untouched") << c.technique;
+        if (c.fitted) {
+            EXPECT_EQ(set.Slots, c.kept) << c.technique;
+        }
+    }
+    EXPECT_EQ(LightTermCount("NormalMappingPointLightingMultiPass3"), 3);
+    EXPECT_EQ(LightTermCount("PerPixelPointLightingBaseLight"), 0);
+    EXPECT_EQ(LightTermCount("PerPixelPointLightingTrans"), -1);
+}
+
+TEST(LightReachTest, TheReachInABoxIsTheLightsSphereBoxCutToIt) {
+    TBoundBox reach{};
+    ASSERT_TRUE(LightReachInBox(LightAt(1, 1), Box, reach));
+    EXPECT_NEAR(reach.Min.x, 0, 0.01f);
+    EXPECT_FLOAT_EQ(reach.Max.x, 0.5f);
+    EXPECT_FLOAT_EQ(reach.Min.y, -0.5f);
+    EXPECT_FLOAT_EQ(reach.Max.z, 0.5f);
+    TEffectLight small = LightAt(0, 0.2f);
+    ASSERT_TRUE(LightReachInBox(small, Box, reach));
+    EXPECT_NEAR(reach.Min.x, -0.2f, 0.01f);
+    EXPECT_NEAR(reach.Max.y, 0.2f, 0.01f);
+    const TBoundBox untouched{{7, 7, 7}, {8, 8, 8}};
+    reach = untouched;
+    EXPECT_FALSE(LightReachInBox(LightAt(3, 1), Box, reach));
+    EXPECT_EQ(reach.Min.x, 7) << "left as it was";
+}
+
 } // namespace
 } // namespace engine

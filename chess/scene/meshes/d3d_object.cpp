@@ -312,11 +312,14 @@ int32_t TD3DObject::Render() {
     int32_t count = 0;
     if (UsesEffect()) {
         PrepareEffectParams();
-        // One mesh lies within its box; a frame tree's box is only its frames' corners.
-        if (file->Kind == 0)
-            FitEffectLights();
         args.Params = &engine::EffectParams;
-        count = file->Render(args);
+        // One mesh lies within its box; a frame tree's box is only its frames' corners.
+        if (ID3DXMesh* mesh = file->Kind == 0 ? file->GetMesh() : nullptr) {
+            FitEffectLights();
+            count = DrawInLightRegions(mesh->GetNumFaces(), [&] { return file->Render(args); });
+        } else {
+            count = file->Render(args);
+        }
     }
     if (count == 0) {
         device->SetTransform(D3DTS_WORLD, &WorldMatrix);
