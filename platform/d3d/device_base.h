@@ -200,6 +200,9 @@ private:
     TSink Sink();
     // Marks the groups of a value just stored through the sink, when it changed live state.
     void Changed(const TSink& sink, bool changed, TStateGroups groups);
+    // Value into Slot of the device or of the block being recorded (which then selects it).
+    template <class T>
+    HRESULT Store(T TStateValues::*Slot, bool TStateSelection::*Selected, const T& Value, TStateGroup Group);
     void MarkChanged(TStateGroups groups);
     void CreateImplicitSurfaces();
     void ReleaseImplicitSurfaces();

@@ -87,6 +87,16 @@ HRESULT TDeviceBase::MultiplyTransform(D3DTRANSFORMSTATETYPE State, const D3DMAT
     return SetTransform(State, &product);
 }
 
+template <class T>
+HRESULT TDeviceBase::Store(T TStateValues::*Slot, bool TStateSelection::*Selected, const T& Value,
+                           TStateGroup Group) {
+    TSink sink = Sink();
+    Changed(sink, Assign(sink.Values.*Slot, Value), GroupBit(Group));
+    if (sink.Selection)
+        sink.Selection->*Selected = true;
+    return S_OK;
+}
+
 HRESULT TDeviceBase::SetViewport(const D3DVIEWPORT9* pViewport) {
     if (!pViewport || !renderTarget_)
         return D3DERR_INVALIDCALL;
@@ -96,11 +106,7 @@ HRESULT TDeviceBase::SetViewport(const D3DVIEWPORT9* pViewport) {
     if (v.Width == 0 || v.Height == 0 || v.X + v.Width > target.Width || v.Y + v.Height > target.Height ||
         v.MinZ < 0 || v.MaxZ > 1 || v.MinZ > v.MaxZ)
         return D3DERR_INVALIDCALL;
-    TSink sink = Sink();
-    Changed(sink, Assign(sink.Values.Viewport, v), GroupBit(kGroupViewport));
-    if (sink.Selection)
-        sink.Selection->Viewport = true;
-    return S_OK;
+    return Store(&TStateValues::Viewport, &TStateSelection::Viewport, v, kGroupViewport);
 }
 
 HRESULT TDeviceBase::GetViewport(D3DVIEWPORT9* pViewport) {
@@ -114,11 +120,7 @@ HRESULT TDeviceBase::SetScissorRect(const RECT* pRect) {
     if (!pRect || pRect->left < 0 || pRect->top < 0 || pRect->right < pRect->left ||
         pRect->bottom < pRect->top)
         return D3DERR_INVALIDCALL;
-    TSink sink = Sink();
-    Changed(sink, Assign(sink.Values.ScissorRect, *pRect), GroupBit(kGroupViewport));
-    if (sink.Selection)
-        sink.Selection->ScissorRect = true;
-    return S_OK;
+    return Store(&TStateValues::ScissorRect, &TStateSelection::ScissorRect, *pRect, kGroupViewport);
 }
 
 HRESULT TDeviceBase::GetScissorRect(RECT* pRect) {
@@ -131,11 +133,7 @@ HRESULT TDeviceBase::GetScissorRect(RECT* pRect) {
 HRESULT TDeviceBase::SetMaterial(const D3DMATERIAL9* pMaterial) {
     if (!pMaterial)
         return D3DERR_INVALIDCALL;
-    TSink sink = Sink();
-    Changed(sink, Assign(sink.Values.Material, *pMaterial), GroupBit(kGroupMaterial));
-    if (sink.Selection)
-        sink.Selection->Material = true;
-    return S_OK;
+    return Store(&TStateValues::Material, &TStateSelection::Material, *pMaterial, kGroupMaterial);
 }
 
 HRESULT TDeviceBase::GetMaterial(D3DMATERIAL9* pMaterial) {
