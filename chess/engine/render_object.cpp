@@ -370,6 +370,30 @@ bool UseLightSet(TLightSet& Set) {
     return true;
 }
 
+// The parts of Box's rectangle on the device's screen that the lights of the first Terms
+// Slots reach differently (SplitByLights).
+std::vector<TLightRegion> LightRegionsOnScreen(IDirect3DDevice9& Device,
+                                               const std::vector<TEffectLight>& Lights,
+                                               const std::array<int32_t, 5>& Slots, int Terms,
+                                               const TBoundBox& Box) {
+    using namespace d3d;
+    D3DXMATRIX view, projection, viewProjection;
+    D3DVIEWPORT9 viewport;
+    Device.GetTransform(D3DTS_VIEW, &view);
+    Device.GetTransform(D3DTS_PROJECTION, &projection);
+    Device.GetViewport(&viewport);
+    D3DXMatrixMultiply(&viewProjection, &view, &projection);
+    const TScreenRect screen = ViewportRect(viewport);
+    std::vector<TScreenRect> reach(static_cast<size_t>(Terms));
+    for (size_t k = 0; k < reach.size(); ++k) {
+        TBoundBox part;
+        const int32_t index = Slots[k];
+        if (index >= 0 && size_t(index) < Lights.size() && LightReachInBox(Lights[size_t(index)], Box, part))
+            reach[k] = ScreenRectOfBox(part, viewProjection, screen);
+    }
+    return SplitByLights(ScreenRectOfBox(Box, viewProjection, screen), reach);
+}
+
 } // namespace
 
 void TRenderobject::FitEffectLights() const {
@@ -385,24 +409,9 @@ int32_t TRenderobject::DrawInLightRegions(uint32_t Faces, const std::function<in
     const int terms = p.LightIndices ? LightTermCount(p.EffectName) : -1;
     if (!device || terms <= 0)
         return Draw();
-    D3DXMATRIX view, projection, viewProjection;
-    D3DVIEWPORT9 viewport;
-    device->GetTransform(D3DTS_VIEW, &view);
-    device->GetTransform(D3DTS_PROJECTION, &projection);
-    device->GetViewport(&viewport);
-    D3DXMatrixMultiply(&viewProjection, &view, &projection);
-    const TScreenRect screen = ViewportRect(viewport);
     const std::array<int32_t, 5> slots = *p.LightIndices;
-    std::vector<TScreenRect> reach(static_cast<size_t>(terms));
-    for (size_t k = 0; k < reach.size(); ++k) {
-        TBoundBox box;
-        const int32_t index = slots[k];
-        if (index >= 0 && size_t(index) < Engine->EffectLights.size() &&
-            LightReachInBox(Engine->EffectLights[size_t(index)], WorldBox, box))
-            reach[k] = ScreenRectOfBox(box, viewProjection, screen);
-    }
     const std::vector<TLightRegion> regions =
-        SplitByLights(ScreenRectOfBox(WorldBox, viewProjection, screen), reach);
+        LightRegionsOnScreen(*device, Engine->EffectLights, slots, terms, WorldBox);
     const uint8_t all = uint8_t((1u << terms) - 1);
     if (regions.empty() || (regions.size() == 1 && regions[0].Lights == all) ||
         uint64_t(Faces) * (regions.size() - 1) > kExtraRegionFaces)
