@@ -177,12 +177,13 @@ bool CoarsenShadowMesh(ID3DXMesh*& Mesh, uint32_t Cells) {
     return true;
 }
 
-TShadowEdges CoarseShadowEdges(const std::vector<const void*>& Poses, uint32_t Stride, uint32_t VertexCount,
-                               const uint16_t* Indices, uint32_t FaceCount, uint32_t Cells) {
+std::vector<uint16_t> CoarseFaces(const std::vector<const void*>& Poses, uint32_t Stride,
+                                  uint32_t VertexCount, const uint16_t* Indices, uint32_t FaceCount,
+                                  uint32_t Cells) {
     const bool inRange = Indices && std::all_of(Indices, Indices + size_t(FaceCount) * 3,
                                                 [VertexCount](uint16_t i) { return i < VertexCount; });
     if (!inRange || Cells == 0 || Poses.empty() || VertexCount == 0)
-        return TShadowEdges(Indices, FaceCount);
+        return {};
     // Vertices are grouped by the grid of the first pose that has an extent; one stays with
     // its group's first vertex only where every pose keeps it within a cell's diagonal of
     // that pose's grid from it. (Grids laid over each pose's own box would part most groups at some cell
@@ -191,7 +192,7 @@ TShadowEdges CoarseShadowEdges(const std::vector<const void*>& Poses, uint32_t S
     std::vector<std::vector<D3DXVECTOR3>> positions;
     for (const void* pose : Poses) {
         if (!pose)
-            return TShadowEdges(Indices, FaceCount);
+            return {};
         positions.push_back(PositionsOf(static_cast<const uint8_t*>(pose), Stride, VertexCount));
     }
     std::vector<TGrid> grids;
@@ -199,7 +200,7 @@ TShadowEdges CoarseShadowEdges(const std::vector<const void*>& Poses, uint32_t S
         grids.emplace_back(pose, Cells);
     const auto spread = std::find_if(grids.begin(), grids.end(), [](const TGrid& g) { return g.Size > 0; });
     if (spread == grids.end())
-        return TShadowEdges(Indices, FaceCount); // every pose at one point: nothing to cast
+        return {}; // every pose at one point
     const std::vector<D3DXVECTOR3>& gridPose = positions[size_t(spread - grids.begin())];
     std::vector<uint32_t> group(VertexCount), pending(VertexCount);
     for (uint32_t v = 0; v < VertexCount; ++v)
@@ -218,8 +219,12 @@ TShadowEdges CoarseShadowEdges(const std::vector<const void*>& Poses, uint32_t S
         pending = std::move(parted);
     }
     // Each group stands at its first vertex: the faces then index the mesh's own vertices.
-    const std::vector<uint16_t> faces =
-        MergedFaces(std::vector<uint16_t>(Indices, Indices + size_t(FaceCount) * 3), group, false);
+    return MergedFaces(std::vector<uint16_t>(Indices, Indices + size_t(FaceCount) * 3), group, false);
+}
+
+TShadowEdges CoarseShadowEdges(const std::vector<const void*>& Poses, uint32_t Stride, uint32_t VertexCount,
+                               const uint16_t* Indices, uint32_t FaceCount, uint32_t Cells) {
+    const std::vector<uint16_t> faces = CoarseFaces(Poses, Stride, VertexCount, Indices, FaceCount, Cells);
     if (faces.empty())
         return TShadowEdges(Indices, FaceCount);
     return TShadowEdges(faces.data(), uint32_t(faces.size() / 3));

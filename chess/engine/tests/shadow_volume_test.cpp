@@ -614,6 +614,10 @@ TEST(CoarseShadowEdges, AFineMeshGetsFewerFacesOverItsOwnVertices) {
                                                  sphere.Indices.data(), sphere.Faces(), 8);
     EXPECT_LT(edges.FaceCount(), sphere.Faces() / 5);
     EXPECT_LE(edges.VertexLimit(), count);
+    const std::vector<uint16_t> faces =
+        CoarseFaces({sphere.Vertices.data()}, sphere.Stride, count, sphere.Indices.data(), sphere.Faces(), 8);
+    EXPECT_EQ(faces.size(), size_t(edges.FaceCount()) * 3) << "the edges are the coarse faces'";
+    EXPECT_TRUE(std::all_of(faces.begin(), faces.end(), [count](uint16_t i) { return i < count; }));
     // Still closed: the silhouette is a set of loops.
     ExpectLoops(edges.Silhouette(sphere.Vertices.data(), sphere.Stride, {5, 5, 5}));
 }
@@ -652,7 +656,7 @@ TEST(CoarseShadowEdges, PosesThatOnlyShiftTheGridKeepTheMeshCoarse) {
     }
 }
 
-TEST(CoarseShadowEdges, WithoutAGridTheFacesCastAsGiven) {
+TEST(CoarseShadowEdges, WithoutAGridThereIsNoCopyAndTheFacesCastAsGiven) {
     const TShadowGeometry cube = testing::Cube();
     const uint32_t count = uint32_t(cube.Vertices.size());
     std::vector<uint16_t> beyond = cube.Indices;
@@ -668,6 +672,7 @@ TEST(CoarseShadowEdges, WithoutAGridTheFacesCastAsGiven) {
                           Case{"a missing pose", {cube.Vertices.data(), nullptr}, &cube.Indices, 4},
                           Case{"no pose", {}, &cube.Indices, 4}}) {
         SCOPED_TRACE(c.name);
+        EXPECT_TRUE(CoarseFaces(c.poses, cube.Stride, count, c.indices->data(), 12, c.cells).empty());
         const TShadowEdges edges =
             CoarseShadowEdges(c.poses, cube.Stride, count, c.indices->data(), 12, c.cells);
         EXPECT_EQ(edges.FaceCount(), 12u);

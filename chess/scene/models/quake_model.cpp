@@ -141,6 +141,7 @@ TQuakeModel::TQuakeModel() : engine::TQuakeModel("") {
 TQuakeModel::~TQuakeModel() {
     ReleaseStateBlocks();
     Release(Declaration);
+    Release(coarseIndexBuffer_);
 }
 
 bool TQuakeModel::LoadFromFile(const std::string& Name) {
@@ -164,6 +165,7 @@ bool TQuakeModel::ReadMD2(std::string_view Bytes) {
         os::Log("MD2 model " + Name + " refused: " + LoadError);
         return false;
     }
+    ForgetCoarseCopy();
     Header = file.Header;
     Frames = std::move(file.Frames);
     GLCommands = std::move(file.GLCommands);
@@ -209,20 +211,41 @@ std::vector<TTangentVertex> TQuakeModel::FrameSoup(int32_t FrameIndex) const {
     return std::vector<TTangentVertex>(corners, corners + triangles.size() * 3);
 }
 
+const std::vector<uint16_t>& TQuakeModel::CoarseFaces() {
+    if (!coarseFaces_.empty() || !CanDraw())
+        return coarseFaces_;
+    // A coarse copy that keeps together only what every frame keeps together.
+    std::vector<const void*> poses;
+    for (const TModelFrame& frame : FrameMeshes)
+        poses.push_back(frame.data());
+    coarseFaces_ = engine::CoarseFaces(poses, sizeof(TTangentVertex), uint32_t(FrameMeshes.front().size()),
+                                       Indices.data(), uint32_t(Header.NumTris), engine::CoarseShadowCells);
+    if (coarseFaces_.empty())
+        coarseFaces_ = Indices;
+    return coarseFaces_;
+}
+
 const engine::TShadowEdges& TQuakeModel::ShadowEdges() {
     engine::TShadowEdges& edges = WeldShadowMesh ? weldedEdges_ : unweldedEdges_;
     if (!edges.Empty() || !CanDraw())
         return edges;
-    // Welded, the volume casts from a coarse copy that keeps together only what every frame
-    // keeps together; unwelded, only corners that lie at one place in every frame meet.
-    const uint32_t faces = uint32_t(Header.NumTris);
+    if (WeldShadowMesh) {
+        const std::vector<uint16_t>& faces = CoarseFaces();
+        edges = engine::TShadowEdges(faces.data(), uint32_t(faces.size() / 3));
+        return edges;
+    }
+    // Only corners that lie at one place in every frame meet.
     std::vector<const void*> poses;
     for (const TModelFrame& frame : FrameMeshes)
         poses.push_back(frame.data());
     edges = engine::CoarseShadowEdges(poses, sizeof(TTangentVertex), uint32_t(FrameMeshes.front().size()),
-                                      Indices.data(), faces,
-                                      WeldShadowMesh ? engine::CoarseShadowCells : engine::WeldShadowCells);
+                                      Indices.data(), uint32_t(Header.NumTris), engine::WeldShadowCells);
     return edges;
+}
+
+void TQuakeModel::ForgetCoarseCopy() {
+    coarseFaces_.clear();
+    Release(coarseIndexBuffer_);
 }
 
 bool TQuakeModel::CreateMesh(TModelPose& Pose) const {
@@ -289,7 +312,7 @@ bool TQuakeModel::BuildMesh(TModelPose& Pose, int32_t FrameA, int32_t FrameB, fl
 }
 
 int32_t TQuakeModel::Render(TModelPose& Pose, int32_t FrameA, int32_t FrameB, float Position,
-                            const D3DMATERIAL9* Material, float Transparency) {
+                            const D3DMATERIAL9* Material, float Transparency, bool Coarse) {
     if (Position > float(FrameMeshes.size() + 1))
         Position = 0;
     if (!BuildMesh(Pose, FrameA, FrameB, Position))
@@ -310,19 +333,50 @@ int32_t TQuakeModel::Render(TModelPose& Pose, int32_t FrameA, int32_t FrameB, fl
         device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
     }
     device->SetMaterial(&material);
-    device->SetVertexDeclaration(Declaration);
-    Pose.Mesh->DrawSubset(0);
+    const uint32_t drawn = DrawPose(Pose, Coarse);
     if (SavedStateBlock)
         SavedStateBlock->Apply();
-    return int32_t(Pose.Mesh->GetNumFaces());
+    return int32_t(drawn);
 }
 
 uint32_t TQuakeModel::DrawMesh(TModelPose& Pose, int32_t FrameA, int32_t FrameB, float Position) {
     if (!BuildMesh(Pose, FrameA, FrameB, Position))
         return 0;
-    Device()->SetVertexDeclaration(Declaration);
-    Pose.Mesh->DrawSubset(0);
-    return Pose.Mesh->GetNumFaces();
+    return DrawPose(Pose, false);
+}
+
+uint32_t TQuakeModel::DrawPose(TModelPose& Pose, bool Coarse) {
+    IDirect3DDevice9* device = Device();
+    device->SetVertexDeclaration(Declaration);
+    IDirect3DIndexBuffer9* coarse = Coarse ? CoarseIndexBuffer() : nullptr;
+    IDirect3DVertexBuffer9* vertices = nullptr;
+    if (!coarse || FAILED(Pose.Mesh->GetVertexBuffer(&vertices))) {
+        Pose.Mesh->DrawSubset(0);
+        return Pose.Mesh->GetNumFaces();
+    }
+    const UINT faces = UINT(coarseFaces_.size() / 3);
+    device->SetStreamSource(0, vertices, 0, sizeof(TTangentVertex));
+    device->SetIndices(coarse);
+    device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, Pose.Mesh->GetNumVertices(), 0, faces);
+    vertices->Release();
+    return faces;
+}
+
+IDirect3DIndexBuffer9* TQuakeModel::CoarseIndexBuffer() {
+    if (coarseIndexBuffer_ || CoarseFaces().empty())
+        return coarseIndexBuffer_;
+    const UINT bytes = UINT(coarseFaces_.size() * sizeof(uint16_t));
+    if (FAILED(Device()->CreateIndexBuffer(bytes, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &coarseIndexBuffer_,
+                                           nullptr)))
+        return nullptr;
+    void* data = nullptr;
+    if (FAILED(coarseIndexBuffer_->Lock(0, 0, &data, 0))) {
+        Release(coarseIndexBuffer_);
+        return nullptr;
+    }
+    std::memcpy(data, coarseFaces_.data(), bytes);
+    coarseIndexBuffer_->Unlock();
+    return coarseIndexBuffer_;
 }
 
 void TQuakeModel::GetTriangles(engine::TTriangleArray& Triangles, float Position) const {

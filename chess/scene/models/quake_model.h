@@ -56,9 +56,11 @@ public:
     void OnResetDevice() override;
 
     // Draws Pose brought to Position (FrameA, FrameB -1: derived from it) with Material (the
-    // model's own when nullptr) and Transparency; the caller's states are restored. Faces drawn.
+    // model's own when nullptr) and Transparency; the caller's states are restored. Coarse
+    // draws the faces of CoarseFaces over the pose's vertices instead of all of them (a
+    // reflection's figures, seen small and through the mirror's blend). Faces drawn.
     int32_t Render(TModelPose& Pose, int32_t FrameA, int32_t FrameB, float Position,
-                   const d3d::D3DMATERIAL9* Material, float Transparency);
+                   const d3d::D3DMATERIAL9* Material, float Transparency, bool Coarse = false);
     // The draw inside an effect pass: no states, no material.
     uint32_t DrawMesh(TModelPose& Pose, int32_t FrameA, int32_t FrameB, float Position);
     // Brings Pose's mesh to Position: a whole position copies its frame (clamped to the
@@ -69,11 +71,15 @@ public:
     // The corners of every triangle at Position; a whole position gives the next frame.
     void GetTriangles(engine::TTriangleArray& Triangles, float Position) const;
     bool SetNeedsTangents(bool Value);
+    // The faces of the model's coarse copy (engine::CoarseFaces over all frames on the grid of
+    // engine::CoarseShadowCells), three indices each into every frame's vertices; Indices
+    // where no coarse copy can be had. Found at the first use; empty when the model cannot
+    // draw.
+    const std::vector<uint16_t>& CoarseFaces();
     // The edges of a positions copy of a pose's mesh (vertices and Indices in its order) for
-    // shadow volumes: with WeldShadowMesh those of a coarse copy (engine::CoarseShadowEdges
-    // over all frames), else the corners that lie at one place in every frame meet, which
-    // casts as if each triangle stood alone. Found at the first use of each kind; empty when
-    // the model cannot draw.
+    // shadow volumes: with WeldShadowMesh those of CoarseFaces, else the corners that lie at
+    // one place in every frame meet, which casts as if each triangle stood alone. Found at
+    // the first use of each kind; empty when the model cannot draw.
     const engine::TShadowEdges& ShadowEdges();
     // Frames that can be drawn (0 unless loaded).
     int32_t FrameCount() const { return Loaded ? Header.NumFrames : 0; }
@@ -98,10 +104,19 @@ private:
     // The triangles of one keyframe, three corners each in drawing order.
     std::vector<TTangentVertex> FrameSoup(int32_t FrameIndex) const;
     bool CreateMesh(TModelPose& Pose) const;
+    // Draws Pose's mesh, Coarse with CoarseFaces (all faces when their buffer cannot be
+    // made); faces drawn.
+    uint32_t DrawPose(TModelPose& Pose, bool Coarse);
+    // The index buffer of CoarseFaces, made at its first use; nullptr when it cannot be made.
+    d3d::IDirect3DIndexBuffer9* CoarseIndexBuffer();
+    // Drops the coarse copy and its index buffer (a new load).
+    void ForgetCoarseCopy();
     void RecordStateBlocks();
     void ReleaseStateBlocks();
 
     engine::TShadowEdges weldedEdges_, unweldedEdges_;
+    std::vector<uint16_t> coarseFaces_;
+    d3d::IDirect3DIndexBuffer9* coarseIndexBuffer_ = nullptr;
 };
 
 } // namespace scene

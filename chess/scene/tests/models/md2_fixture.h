@@ -31,6 +31,26 @@ inline Md2Spec Ramp(int32_t frames) {
     return spec;
 }
 
+// A flat sheet of Rows x Rows squares (Rows at most 44: a model holds up to 2048 vertices),
+// one strip a row: fine enough for a coarse copy.
+inline Md2Spec Sheet(int32_t rows) {
+    Md2Spec spec;
+    Md2Frame frame;
+    for (int32_t j = 0; j <= rows; ++j)
+        for (int32_t i = 0; i <= rows; ++i)
+            frame.Vertices.push_back({uint8_t(i * 4), uint8_t(j * 4), 0});
+    spec.Frames.push_back(frame);
+    for (int32_t j = 0; j < rows; ++j) {
+        std::vector<int32_t> strip;
+        for (int32_t i = 0; i <= rows; ++i) {
+            strip.push_back(j * (rows + 1) + i);
+            strip.push_back((j + 1) * (rows + 1) + i);
+        }
+        spec.Lists.push_back(Strip(strip));
+    }
+    return spec;
+}
+
 class Md2EngineTest : public ::testing::Test {
 protected:
     Md2EngineTest() {

@@ -126,6 +126,28 @@ TEST_F(Md2ObjectTest, DrawsItsOwnPoseAcrossTheSeam) {
     EXPECT_EQ(draw.State.Textures[0], nullptr) << "no skin: drawn untextured";
 }
 
+TEST_F(Md2ObjectTest, TheMirrorsPassDrawsTheCoarseCopy) {
+    AddModel("sheet.md2", testing::Sheet(40));
+    TD3DMD2& figure = Create({0, 0, 0}, "sheet.md2");
+    TQuakeModel& model = Model(figure);
+    const int32_t whole = model.Header.NumTris, coarse = int32_t(model.CoarseFaces().size() / 3);
+    ASSERT_LT(coarse, whole);
+    struct Case {
+        const char* name;
+        uint8_t flags;
+        int32_t faces;
+    };
+    for (const Case& c :
+         {Case{"the scene's pass", 2, whole},
+          Case{"the mirror's pass", 2 | engine::RENDER_REFLECTION | engine::RENDER_EFFECTS_OFF, coarse},
+          Case{"the scene's pass again", 2, whole}}) {
+        SCOPED_TRACE(c.name);
+        engine->RenderFlags = c.flags;
+        EXPECT_EQ(Draw(figure), c.faces);
+        EXPECT_EQ(Device().Draws.back().Call.PrimitiveCount, UINT(c.faces));
+    }
+}
+
 TEST_F(Md2ObjectTest, DrawsThroughTheTechniqueNamedLikeItsEffect) {
     folder.Add(testing::kLightsEffectFile, testing::kLightsEffect);
     TD3DMD2& figure = Create();

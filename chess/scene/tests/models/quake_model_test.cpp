@@ -16,6 +16,7 @@ using namespace d3d;
 using testing::Md2Frame;
 using testing::Md2Spec;
 using testing::Ramp;
+using testing::Sheet;
 using testing::Strip;
 
 class QuakeModelTest : public testing::Md2EngineTest {
@@ -133,6 +134,36 @@ TEST_F(QuakeModelTest, PosesDrawTheWeldedVerticesThroughTheModelsIndices) {
     std::memcpy(indices.data(), data, 12);
     pose.Mesh->UnlockIndexBuffer();
     EXPECT_EQ(indices, model->Indices);
+}
+
+TEST_F(QuakeModelTest, ACoarseDrawSendsTheCoarseCopyOverThePosesOwnVertices) {
+    auto model = Load(Sheet(40));
+    const std::vector<uint16_t> coarse = model->CoarseFaces();
+    ASSERT_FALSE(coarse.empty());
+    const UINT whole = UINT(model->Header.NumTris), fewer = UINT(coarse.size() / 3);
+    EXPECT_LT(fewer, whole / 2);
+    EXPECT_EQ(model->ShadowEdges().FaceCount(), fewer) << "the shadow casts from the same copy";
+    TModelPose pose;
+    struct Case {
+        const char* name;
+        bool coarse;
+        UINT faces;
+    };
+    engine->Device->BeginScene();
+    for (const Case& c :
+         {Case{"whole", false, whole}, Case{"coarse", true, fewer}, Case{"whole again", false, whole}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(model->Render(pose, -1, -1, 0, nullptr, 0, c.coarse), int32_t(c.faces));
+        ASSERT_FALSE(Device().Draws.empty());
+        const TDrawRecord& draw = Device().Draws.back();
+        EXPECT_EQ(draw.Call.PrimitiveCount, c.faces);
+        IDirect3DVertexBuffer9* vertices = nullptr;
+        ASSERT_EQ(pose.Mesh->GetVertexBuffer(&vertices), S_OK);
+        EXPECT_EQ(draw.State.Streams[0].Buffer, vertices) << "the pose's own vertices";
+        EXPECT_EQ(draw.State.Streams[0].Stride, sizeof(TTangentVertex));
+        vertices->Release();
+    }
+    engine->Device->EndScene();
 }
 
 TEST_F(QuakeModelTest, TrianglesAtAPosition) {
