@@ -215,11 +215,9 @@ const std::vector<uint16_t>& TQuakeModel::CoarseFaces() {
     if (!coarseFaces_.empty() || !CanDraw())
         return coarseFaces_;
     // A coarse copy that keeps together only what every frame keeps together.
-    std::vector<const void*> poses;
-    for (const TModelFrame& frame : FrameMeshes)
-        poses.push_back(frame.data());
-    coarseFaces_ = engine::CoarseFaces(poses, sizeof(TTangentVertex), uint32_t(FrameMeshes.front().size()),
-                                       Indices.data(), uint32_t(Header.NumTris), engine::CoarseShadowCells);
+    coarseFaces_ =
+        engine::CoarseFaces(FramePoses(), sizeof(TTangentVertex), uint32_t(FrameMeshes.front().size()),
+                            Indices.data(), uint32_t(Header.NumTris), engine::CoarseShadowCells);
     if (coarseFaces_.empty())
         coarseFaces_ = Indices;
     return coarseFaces_;
@@ -235,12 +233,17 @@ const engine::TShadowEdges& TQuakeModel::ShadowEdges() {
         return edges;
     }
     // Only corners that lie at one place in every frame meet.
+    edges =
+        engine::CoarseShadowEdges(FramePoses(), sizeof(TTangentVertex), uint32_t(FrameMeshes.front().size()),
+                                  Indices.data(), uint32_t(Header.NumTris), engine::WeldShadowCells);
+    return edges;
+}
+
+std::vector<const void*> TQuakeModel::FramePoses() const {
     std::vector<const void*> poses;
     for (const TModelFrame& frame : FrameMeshes)
         poses.push_back(frame.data());
-    edges = engine::CoarseShadowEdges(poses, sizeof(TTangentVertex), uint32_t(FrameMeshes.front().size()),
-                                      Indices.data(), uint32_t(Header.NumTris), engine::WeldShadowCells);
-    return edges;
+    return poses;
 }
 
 void TQuakeModel::ForgetCoarseCopy() {

@@ -109,6 +109,8 @@ private:
     uint32_t DrawPose(TModelPose& Pose, bool Coarse);
     // The index buffer of CoarseFaces, made at its first use; nullptr when it cannot be made.
     d3d::IDirect3DIndexBuffer9* CoarseIndexBuffer();
+    // The vertices of every keyframe, for the coarse copies.
+    std::vector<const void*> FramePoses() const;
     // Drops the coarse copy and its index buffer (a new load).
     void ForgetCoarseCopy();
     void RecordStateBlocks();
