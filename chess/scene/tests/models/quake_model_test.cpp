@@ -163,6 +163,9 @@ TEST_F(QuakeModelTest, ACoarseDrawSendsTheCoarseCopyOverThePosesOwnVertices) {
         EXPECT_EQ(draw.State.Streams[0].Stride, sizeof(TTangentVertex));
         vertices->Release();
     }
+    ASSERT_TRUE(model->ReadMD2(testing::WriteMd2(Ramp(2))));
+    EXPECT_EQ(model->Render(pose, -1, -1, 0, nullptr, 0, true), 2) << "a new load forgets the old copy";
+    EXPECT_EQ(Device().Draws.back().Call.PrimitiveCount, 2u);
     engine->Device->EndScene();
 }
 
