@@ -162,7 +162,10 @@ public:
     // floor slab, its box no higher than a twentieth of its narrower width) lit from above
     // its top keeps its volume built but not Visible while the eye is above the top within
     // its x and z extent and no other visible object reaches below the top outside that
-    // extent: all the volume lies under the top, where the eye sees nothing. False, volumes
+    // extent: all the volume lies under the top, where the eye sees nothing. With
+    // ShadowFromBase, over a flat object or terrain it stands on, the volume casts only below
+    // the object's base (TD3DShadowVolume::Base: the plane a twentieth of the object's height
+    // above that top, or above the bottom of WorldBox when that is higher). False, volumes
     // kept, when the engine has no light at all; else true and ShadowDirty cleared.
     bool BuildShadowVolume(const void* Vertices, const uint16_t* Indices, int32_t VertexStride,
                            int32_t FaceCount);
@@ -275,6 +278,10 @@ public:
     TBoundSphere BoundSphere{};
     std::array<D3DXVECTOR3, 36> BoxTriangles{};
     bool CastShadow = true;
+    // Casts only onto what lies below its base, at a fraction of the cost on the screen: for
+    // small objects standing on the ground (the pieces), whose shadows on themselves and on
+    // their neighbours barely show.
+    bool ShadowFromBase = false;
     bool ShadowDirty = true;
     bool ShadowPassGroup = true;
     std::vector<std::unique_ptr<TD3DShadowVolume>> ShadowVolumes; // at most one

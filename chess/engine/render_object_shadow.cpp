@@ -5,6 +5,7 @@
 #include "global_math.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace engine {
 
@@ -41,6 +42,11 @@ constexpr float kSupportReach = 0.25f;
 // The volume ends this much of the caster's height below what it stands on.
 constexpr float kSupportMargin = 0.02f;
 
+// A caster that casts from its base does so from this much of its height above what it
+// stands on (or its bottom, when that is higher): the volume's cap there lies in front of
+// that top and of what lies just over it (the board's mirror).
+constexpr float kBaseLift = 0.05f;
+
 // A support at most this high for its narrower width is flat: its top covers its whole box.
 constexpr float kFlatSupport = 0.05f;
 
@@ -58,6 +64,8 @@ bool WithinFootprint(const TBoundBox& Box, float X, float Z) {
 struct TShadowEnd {
     float Floor;
     const TRenderobject* Cover;
+    // The top of the flat object or terrain the caster stands on, when the volume ends under it.
+    std::optional<float> Stand;
 };
 
 // How often the ground under a shadow is looked for again lower down before giving up.
@@ -119,11 +127,13 @@ TShadowEnd ShadowEndUnder(const TEngine& E, const TRenderobject& Caster, const D
     E.XObjects.ForEachUsed(consider);
     E.MD2Objects.ForEachUsed(consider);
     E.SimpleObjects.ForEachUsed(consider);
-    TShadowEnd end{E.ShadowFloor, nullptr};
+    TShadowEnd end{E.ShadowFloor, nullptr, std::nullopt};
     if (support) {
         const TBoundBox& box = support->WorldBox;
+        const bool terrain = support->Info.Kind == KIND_TERRAIN;
         end = {std::max(E.ShadowFloor, std::min(box.Max.y, own.Min.y) - height * kSupportMargin),
-               IsFlat(box) ? support : nullptr};
+               IsFlat(box) ? support : nullptr,
+               !terrain || IsFlat(box) ? std::optional<float>(box.Max.y) : std::nullopt};
     }
     // The lowest of the grounds under the caster: every one of them may show the shadow.
     bool onGround = false;
@@ -140,7 +150,7 @@ TShadowEnd ShadowEndUnder(const TEngine& E, const TRenderobject& Caster, const D
     });
     const float groundEnd = ground - height * kSupportMargin;
     if (onGround && groundEnd > end.Floor)
-        end = {groundEnd, nullptr};
+        end = {groundEnd, nullptr, std::nullopt};
     return end;
 }
 
@@ -162,6 +172,11 @@ bool VolumeUnderOwnTop(const TEngine& E, const TRenderobject& Caster, const D3DX
     };
     return E.Terrains.ForEachUsed(unseen) && E.XObjects.ForEachUsed(unseen) &&
            E.MD2Objects.ForEachUsed(unseen) && E.SimpleObjects.ForEachUsed(unseen);
+}
+
+// The world's plane y = Y in the object coordinates of World, its positive side up.
+D3DXPLANE WorldLevel(const D3DXMATRIX& World, float Y) {
+    return D3DXPLANE(World._12, World._22, World._32, World._42 - Y);
 }
 
 bool BoxHolds(const TBoundBox& Box, const D3DXVECTOR3& P) {
@@ -218,15 +233,18 @@ bool TRenderobject::CastFromShadowLight(bool Geometry, const TVolumeBuild& Build
             d3d::D3DXVec3TransformCoord(&local, &from, &InvWorldMatrix);
             TD3DShadowVolume& volume = *ShadowVolumes.front();
             volume.SetWorld(WorldMatrix);
-            // The world's plane y = floor in object coordinates.
             volume.Floor = D3DXPLANE(0, 0, 0, 0);
             volume.Cover = {{1, 1, 1}, {0, 0, 0}};
+            volume.Base = D3DXPLANE(0, 0, 0, 0);
             if (Engine->ShadowFloorSet) {
                 const TShadowEnd end = ShadowEndUnder(*Engine, *this, from);
-                volume.Floor =
-                    D3DXPLANE(WorldMatrix._12, WorldMatrix._22, WorldMatrix._32, WorldMatrix._42 - end.Floor);
+                volume.Floor = WorldLevel(WorldMatrix, end.Floor);
                 if (end.Cover)
                     volume.Cover = end.Cover->WorldBox;
+                if (ShadowFromBase && end.Stand) {
+                    const float lift = (WorldBox.Max.y - WorldBox.Min.y) * kBaseLift;
+                    volume.Base = WorldLevel(WorldMatrix, std::max(*end.Stand, WorldBox.Min.y) + lift);
+                }
             }
             volume.Eye = EyeOfView(Engine->ViewMatrix);
             Build(volume, local);

@@ -13,12 +13,6 @@ namespace engine {
 
 namespace {
 
-D3DXVECTOR3 PositionAt(const void* Vertices, uint32_t Stride, uint32_t Index) {
-    D3DXVECTOR3 p;
-    std::memcpy(&p, static_cast<const uint8_t*>(Vertices) + size_t(Stride) * Index, sizeof p);
-    return p;
-}
-
 uint64_t NextVersion() {
     static std::atomic<uint64_t> last{0};
     return ++last;
@@ -105,6 +99,12 @@ std::vector<uint32_t> TShadowEdges::Silhouette(const void* Vertices, uint32_t St
         }
     }
     return edges;
+}
+
+D3DXVECTOR3 PositionAt(const void* Vertices, uint32_t Stride, uint32_t Index) {
+    D3DXVECTOR3 p;
+    std::memcpy(&p, static_cast<const uint8_t*>(Vertices) + size_t(Stride) * Index, sizeof p);
+    return p;
 }
 
 TShadowEdges ShadowEdgesOfMesh(d3d::ID3DXMesh* Mesh, const std::vector<uint32_t>& Weld) {

@@ -35,6 +35,8 @@ public:
                                      std::vector<uint32_t>* LitFaces = nullptr) const;
 
     uint32_t FaceCount() const { return uint32_t(corners_.size() / 3); }
+    // Three vertex indices per face, as given.
+    const std::vector<uint32_t>& Faces() const { return corners_; }
     // One more than the highest vertex index the faces use; 0 without faces.
     uint32_t VertexLimit() const { return vertexLimit_; }
     bool Empty() const { return corners_.empty(); }
@@ -52,6 +54,9 @@ private:
     uint32_t vertexLimit_ = 0;
     uint64_t version_ = 0;
 };
+
+// The position that starts vertex Index of Vertices, Stride bytes each.
+D3DXVECTOR3 PositionAt(const void* Vertices, uint32_t Stride, uint32_t Index);
 
 // The edges of a mesh's faces (its index buffer locked read-only for it); empty for a mesh
 // with 32-bit indices or one that cannot be locked.

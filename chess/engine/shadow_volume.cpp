@@ -1,6 +1,7 @@
 #include "shadow_volume.h"
 
 #include "global_math.h"
+#include "shadow_outline.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,12 +16,6 @@ namespace {
 
 constexpr DWORD kMaxVertices16 = 0x10000;
 constexpr uint32_t kNoSlot = ~uint32_t(0);
-
-D3DXVECTOR3 PositionAt(const void* Vertices, uint32_t Stride, uint32_t Index) {
-    D3DXVECTOR3 p;
-    std::memcpy(&p, static_cast<const uint8_t*>(Vertices) + size_t(Stride) * Index, sizeof p);
-    return p;
-}
 
 } // namespace
 
@@ -50,12 +45,15 @@ void TD3DShadowVolume::SetWorld(const D3DXMATRIX& M) {
 }
 
 bool TD3DShadowVolume::TakesBuild(const D3DXVECTOR3& LightPosition, bool Force) {
-    const bool sameFloor = Floor.a == builtFloor_.a && Floor.b == builtFloor_.b && Floor.c == builtFloor_.c &&
-                           Floor.d == builtFloor_.d;
-    if (built_ && !Force && sameFloor && Vec3Length(LightPosition - LastLight) < RebuildDistance)
+    const auto same = [](const D3DXPLANE& A, const D3DXPLANE& B) {
+        return A.a == B.a && A.b == B.b && A.c == B.c && A.d == B.d;
+    };
+    if (built_ && !Force && same(Floor, builtFloor_) && same(Base, builtBase_) &&
+        Vec3Length(LightPosition - LastLight) < RebuildDistance)
         return false;
     built_ = true;
     builtFloor_ = Floor;
+    builtBase_ = Base;
     LastLight = LightPosition;
     VertexCount = 0;
     IndexCount = 0;
@@ -100,6 +98,15 @@ bool TD3DShadowVolume::Build(const void* Vertices, const uint16_t* Indices, uint
 
 void TD3DShadowVolume::Extrude(const void* Vertices, uint32_t Stride, const TShadowEdges& Edges,
                                const D3DXVECTOR3& LightPosition) {
+    if (HasBase()) {
+        TShadowOutline outline;
+        if (ShadowOutlineOnPlane(Vertices, Stride, Edges.VertexLimit(), Edges.Faces(), LightPosition, Base,
+                                 ShadowOutlineCells, outline)) {
+            MakeMesh(outline.Points.data(), sizeof(D3DXVECTOR3), outline.Edges, {}, true, true,
+                     LightPosition);
+            return;
+        }
+    }
     std::vector<uint32_t> capFaces;
     const std::vector<uint32_t> edges =
         Edges.Silhouette(Vertices, Stride, LightPosition, HasFloor() ? &capFaces : nullptr);
@@ -111,7 +118,7 @@ void TD3DShadowVolume::Extrude(const void* Vertices, uint32_t Stride, const TSha
         FarPoint(PositionAt(Vertices, Stride, edges[i]), LightPosition, &flat);
     if (flat)
         capFaces.clear();
-    MakeMesh(Vertices, Stride, edges, capFaces, flat, LightPosition);
+    MakeMesh(Vertices, Stride, edges, capFaces, flat, false, LightPosition);
 }
 
 D3DXVECTOR3 TD3DShadowVolume::FarPoint(const D3DXVECTOR3& P, const D3DXVECTOR3& LightPosition,
@@ -135,10 +142,11 @@ D3DXVECTOR3 TD3DShadowVolume::FarPoint(const D3DXVECTOR3& P, const D3DXVECTOR3& 
 }
 
 void TD3DShadowVolume::MakeMesh(const void* Vertices, uint32_t Stride, const std::vector<uint32_t>& Edges,
-                                const std::vector<uint32_t>& CapFaces, bool FanCap,
+                                const std::vector<uint32_t>& CapFaces, bool FanCap, bool NearFan,
                                 const D3DXVECTOR3& LightPosition) {
     const DWORD edgeCount = DWORD(Edges.size() / 2);
     const DWORD capCount = FanCap ? edgeCount : DWORD(CapFaces.size() / 3);
+    const DWORD nearCount = NearFan ? edgeCount : 0;
     if (edgeCount == 0)
         return;
     // Each corner once near and once far: its slot in the volume's vertices.
@@ -155,10 +163,11 @@ void TD3DShadowVolume::MakeMesh(const void* Vertices, uint32_t Stride, const std
                 slot[corner] = uint32_t(corners.size());
                 corners.push_back(corner);
             }
-    // The fan's centre comes after the far points.
-    const DWORD vertices = DWORD(corners.size()) * 2 + (FanCap ? 1 : 0);
+    // The far fan's centre comes after the far points, the near fan's after that.
+    const DWORD vertices = DWORD(corners.size()) * 2 + (FanCap ? 1 : 0) + (NearFan ? 1 : 0);
     const DWORD options = D3DXMESH_MANAGED | (vertices > kMaxVertices16 ? D3DXMESH_32BIT : 0);
-    if (FAILED(D3DXCreateMeshFVF(edgeCount * 2 + capCount, vertices, options, D3DFVF_XYZ, device_, &Mesh)))
+    if (FAILED(D3DXCreateMeshFVF(edgeCount * 2 + nearCount + capCount, vertices, options, D3DFVF_XYZ, device_,
+                                 &Mesh)))
         return;
     void* vertexData = nullptr;
     void* indexData = nullptr;
@@ -179,19 +188,23 @@ void TD3DShadowVolume::MakeMesh(const void* Vertices, uint32_t Stride, const std
         ExtendBox(Bounds.Min, Bounds.Max, p);
         ExtendBox(Bounds.Min, Bounds.Max, positions[far + i]);
     }
-    const uint32_t centre = far * 2;
-    if (FanCap) {
-        D3DXVECTOR3 sum(0, 0, 0);
-        for (uint32_t i = 0; i < far; ++i) {
-            sum += positions[far + i];
+    const uint32_t centre = far * 2, nearCentre = centre + (FanCap ? 1 : 0);
+    D3DXVECTOR3 nearSum(0, 0, 0), farSum(0, 0, 0);
+    for (uint32_t i = 0; i < far; ++i) {
+        nearSum += positions[i];
+        farSum += positions[far + i];
+        if (FanCap) {
             D3DXVECTOR3 world;
             D3DXVec3TransformCoord(&world, &positions[far + i], &World);
             if (i == 0)
                 fanBox_ = {world, world};
             ExtendBox(fanBox_.Min, fanBox_.Max, world);
         }
-        positions[centre] = sum * (1.0f / float(far));
     }
+    if (FanCap)
+        positions[centre] = farSum * (1.0f / float(far));
+    if (NearFan)
+        positions[nearCentre] = nearSum * (1.0f / float(far));
     const auto putIndex = [&](int32_t at, uint32_t value) {
         if (options & D3DXMESH_32BIT)
             static_cast<uint32_t*>(indexData)[at] = value;
@@ -204,12 +217,19 @@ void TD3DShadowVolume::MakeMesh(const void* Vertices, uint32_t Stride, const std
             putIndex(IndexCount++, corner);
         VertexCount += 4;
     }
-    // The cap faces away from the light: each lit face at its far points turned round, or
-    // each edge's far points turned round and joined to the centre.
+    // A prism over an outline is closed by two fans that each run every edge the other way
+    // round from its side: a ray counts alike whichever face it enters by and leaves by.
+    for (DWORD e = 0; e < nearCount; ++e)
+        for (const uint32_t corner : {nearCentre, slot[Edges[e * 2 + 1]], slot[Edges[e * 2]]})
+            putIndex(IndexCount++, corner);
+    // Otherwise the cap faces away from the light: each lit face at its far points turned
+    // round, or each edge's far points turned round and joined to the centre.
     if (FanCap) {
-        for (DWORD e = 0; e < edgeCount; ++e)
-            for (const uint32_t corner : {centre, far + slot[Edges[e * 2 + 1]], far + slot[Edges[e * 2]]})
+        for (DWORD e = 0; e < edgeCount; ++e) {
+            const uint32_t a = far + slot[Edges[e * 2]], b = far + slot[Edges[e * 2 + 1]];
+            for (const uint32_t corner : {centre, NearFan ? a : b, NearFan ? b : a})
                 putIndex(IndexCount++, corner);
+        }
     } else {
         for (DWORD f = 0; f < capCount; ++f)
             for (const int k : {0, 2, 1})
@@ -217,7 +237,7 @@ void TD3DShadowVolume::MakeMesh(const void* Vertices, uint32_t Stride, const std
     }
     Mesh->UnlockIndexBuffer();
     Mesh->UnlockVertexBuffer();
-    sideFaces_ = edgeCount * 2;
+    farCapStart_ = edgeCount * 2 + nearCount;
 }
 
 bool TD3DShadowVolume::FanHidden() const {
@@ -252,7 +272,7 @@ int32_t TD3DShadowVolume::Render() {
         device_->SetStreamSource(0, vertices, 0, sizeof(D3DXVECTOR3));
         device_->SetIndices(indices);
         device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, Mesh->GetNumVertices(), 0,
-                                      FanHidden() ? sideFaces_ : Mesh->GetNumFaces());
+                                      FanHidden() ? farCapStart_ : Mesh->GetNumFaces());
     }
     if (vertices)
         vertices->Release();

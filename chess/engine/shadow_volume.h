@@ -43,7 +43,7 @@ public:
     bool Build(const void* Vertices, const uint16_t* Indices, uint32_t Stride, uint32_t FaceCount,
                const D3DXVECTOR3& LightPosition, bool Force);
     // Draws the volume with World and the device's current stencil and blend states (without
-    // the cap where Cover hides it). Its
+    // the far cap where Cover hides it). Its
     // vertex count (VertexCount without a mesh, nothing drawn); 0 and nothing drawn when not
     // Visible or without a device.
     int32_t Render();
@@ -60,6 +60,13 @@ public:
     // are read at each Render and never rebuild the volume.
     TBoundBox Cover{{1, 1, 1}, {0, 0, 0}};
     D3DXVECTOR3 Eye{0, 0, 0};
+    // The plane (object coordinates) just above the caster's base, its positive side up; all
+    // zero for none. With one and a light above it and above every corner of the caster, the
+    // volume is the outline of the caster's shadow on this plane (ShadowOutlineOnPlane),
+    // closed by a fan there and one at its far points: it darkens only what lies below the
+    // plane (not the caster itself nor what stands beside it), covering the screen once where
+    // the silhouette's volume takes a layer for every fold. A changed base rebuilds.
+    D3DXPLANE Base{0, 0, 0, 0};
 
     int32_t VertexCount = 0; // written by the last build: four per extruded edge
     int32_t IndexCount = 0;
@@ -76,9 +83,12 @@ private:
     // The mesh of the extruded edges (pairs of vertex indices in a lit face's winding): each
     // corner and its far point once, shared by the quads that meet there. Closed at the far
     // end by CapFaces (lit faces) or, with FanCap, by a fan from the far points' centre over
-    // the edges, which closes a flat far end alike.
+    // the edges, which closes a flat far end alike; with NearFan (edges of an outline on a
+    // plane, FanCap too) a closed prism: a fan from the corners' centre at the near end, and
+    // both fans run each edge the other way round from its side.
     void MakeMesh(const void* Vertices, uint32_t Stride, const std::vector<uint32_t>& Edges,
-                  const std::vector<uint32_t>& CapFaces, bool FanCap, const D3DXVECTOR3& LightPosition);
+                  const std::vector<uint32_t>& CapFaces, bool FanCap, bool NearFan,
+                  const D3DXVECTOR3& LightPosition);
     // The silhouette of Edges and, with a floor, the cap (a fan when every far point of the
     // silhouette lies on the floor, else the lit faces); then the mesh.
     void Extrude(const void* Vertices, uint32_t Stride, const TShadowEdges& Edges,
@@ -88,6 +98,7 @@ private:
     D3DXVECTOR3 FarPoint(const D3DXVECTOR3& P, const D3DXVECTOR3& LightPosition,
                          bool* OnFloor = nullptr) const;
     bool HasFloor() const { return Floor.a != 0 || Floor.b != 0 || Floor.c != 0; }
+    bool HasBase() const { return Base.a != 0 || Base.b != 0 || Base.c != 0; }
     // Whether Cover hides the fan from Eye (see Cover).
     bool FanHidden() const;
     void ReleaseMesh();
@@ -95,11 +106,12 @@ private:
     d3d::IDirect3DDevice9* device_;
     bool built_ = false;
     D3DXPLANE builtFloor_{0, 0, 0, 0};
+    D3DXPLANE builtBase_{0, 0, 0, 0};
     uint64_t edgesVersion_ = 0; // of the edges of the last build; 0 for edges found anew
     // Around the fan's far points (world coordinates, as World stood at the build); Min above
     // Max when the last build closed the volume otherwise or not at all.
     TBoundBox fanBox_{{1, 1, 1}, {0, 0, 0}};
-    uint32_t sideFaces_ = 0; // the faces before the cap's
+    uint32_t farCapStart_ = 0; // the faces before the far cap's
 };
 
 // The silhouette edges of the lit faces (TShadowEdges::Silhouette over edges found anew).

@@ -65,4 +65,29 @@ inline TShadowGeometry Cube() {
     return g;
 }
 
+// An L-shaped block from y = 0.5 to 1: its outline (0,0) (2,0) (2,1) (1,1) (1,2) (0,2) on x
+// and z, the notch at x, z > 1. Top and bottom are fans from (0,0), which sees every corner.
+inline TShadowGeometry LBlock() {
+    const float outline[6][2] = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+    TShadowGeometry g;
+    uint16_t top[6], bottom[6];
+    for (int i = 0; i < 6; ++i) {
+        top[i] = g.Add({outline[i][0], 1, outline[i][1]});
+        bottom[i] = g.Add({outline[i][0], 0.5f, outline[i][1]});
+    }
+    for (int i = 1; i < 5; ++i) {
+        g.Face(top[0], top[i], top[i + 1], {0, 1, 0});
+        g.Face(bottom[0], bottom[i], bottom[i + 1], {0, -1, 0});
+    }
+    for (int i = 0; i < 6; ++i) {
+        const int j = (i + 1) % 6;
+        // The outline runs counter-clockwise seen from above: outward is to its right.
+        const D3DXVECTOR3 along = g.Vertices[top[j]] - g.Vertices[top[i]];
+        const D3DXVECTOR3 outward(along.z, 0, -along.x);
+        g.Face(top[i], top[j], bottom[j], outward);
+        g.Face(top[i], bottom[j], bottom[i], outward);
+    }
+    return g;
+}
+
 } // namespace engine::testing

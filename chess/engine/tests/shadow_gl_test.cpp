@@ -1,5 +1,6 @@
 // Stencil shadows drawn on GL: a square hovering over a white floor under a point light
-// darkens exactly the floor it hides from the light, by the quad's intensity.
+// darkens exactly the floor it hides from the light, by the quad's intensity; a caster that
+// casts from its base darkens the floor as its own volume would, alone and with others.
 #include "engine/engine.h"
 #include "engine_gl_readback.h"
 #include "shadow_geometry.h"
@@ -120,6 +121,60 @@ TEST(ShadowGL, OnlyShadowedPixelsDarkenByTheIntensity) {
         Engine = nullptr;
     }
     InstallDirect3DBackend({});
+}
+
+// The floor's pixels of a frame with a hovering square and an L block whose shadows overlap,
+// the block casting from its base or not: 1 in shadow, 0 lit, -1 not the floor.
+std::vector<int> FloorShadow(bool FromBase, uint32_t& Width) {
+    TEngine engine;
+    Engine = &engine;
+    std::vector<int> out;
+    engine.InitDevice(nullptr);
+    if (!engine.DeviceReady || !engine.SetShadows(true)) {
+        Engine = nullptr;
+        return out;
+    }
+    engine.SetProjection(0.5f, 100, D3DX_PI / 4);
+    engine.SetCameraPose({0, 6, -6}, {D3DX_PI / 4, 0, 0}, true);
+    const D3DCOLORVALUE white{1, 1, 1, 1};
+    engine.AddEffectLight({0, 5, 0}, white, white, white, 50, 50, 50, 1);
+    engine.XObjects.Append(std::make_unique<TColouredMesh>(0, testing::FlatSquare(10, 0), kFloor, false));
+    engine.XObjects.Append(std::make_unique<TColouredMesh>(1, testing::FlatSquare(0.5f, 0), kSquare, true));
+    engine.XObjects[1]->SetPosition({2.5f, 1, 0});
+    engine.XObjects.Append(std::make_unique<TColouredMesh>(2, testing::LBlock(), 0xFF20A040, true));
+    engine.XObjects[2]->SetPosition({1.6f, 0, -0.5f});
+    engine.XObjects[2]->ShadowFromBase = FromBase;
+    std::vector<uint32_t> pixels;
+    UINT width = 0, height = 0;
+    if (engine.Render() == S_OK && testing::ReadBackBuffer(engine, pixels, width, height))
+        for (const uint32_t pixel : pixels) {
+            const uint32_t rgb = pixel & 0xFFFFFF;
+            const bool grey = (rgb & 0xFF) == (rgb >> 8 & 0xFF) && (rgb & 0xFF) == (rgb >> 16 & 0xFF);
+            out.push_back(!grey ? -1 : rgb == (kFloor & 0xFFFFFF) ? 0 : 1);
+        }
+    Width = width;
+    Engine = nullptr;
+    return out;
+}
+
+TEST(ShadowGL, ACasterFromItsBaseShadowsTheFloorAsItsOwnVolumeDoes) {
+    InstallHeadlessGLBackend();
+    uint32_t width = 0;
+    const std::vector<int> own = FloorShadow(false, width), fromBase = FloorShadow(true, width);
+    InstallDirect3DBackend({});
+    ASSERT_EQ(own.size(), fromBase.size());
+    ASSERT_FALSE(own.empty());
+    // The floor in shadow is the same but for the outline's cells along the shadow's border:
+    // where the two shadows overlap the counts add up, they do not cancel.
+    size_t shadowed = 0, differing = 0;
+    for (size_t i = 0; i < own.size(); ++i) {
+        if (own[i] < 0 || fromBase[i] < 0)
+            continue;
+        shadowed += size_t(own[i]);
+        differing += own[i] != fromBase[i] ? 1 : 0;
+    }
+    EXPECT_GT(shadowed, 5000u);
+    EXPECT_LT(differing, shadowed / 25) << differing << " of " << shadowed << " pixels";
 }
 
 } // namespace

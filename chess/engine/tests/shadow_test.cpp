@@ -336,6 +336,10 @@ TEST_F(ShadowTest, TheVolumeEndsJustBelowWhatTheCasterStandsOn) {
     // width) is the cover that may hide the volume's end.
     Caster& board = AddCaster();
     Caster& caster = AddCaster();
+    // Casting from its base, it does so from a twentieth of its height above the board's top
+    // (or its own bottom, the higher), wherever it stands on the board.
+    caster.ShadowFromBase = true;
+    const float none = std::nanf("");
     struct Case {
         const char* name;
         float boardTop, boardThickness;
@@ -343,18 +347,28 @@ TEST_F(ShadowTest, TheVolumeEndsJustBelowWhatTheCasterStandsOn) {
         bool boardVisible;
         float floor;
         bool covered;
+        float base;
     };
-    for (const Case& c : {Case{"standing on the board", 1, 1, {0, 1, 0}, true, 0.98f, false},
-                          Case{"standing on a flat board", 1, 0.2f, {0, 1, 0}, true, 0.98f, true},
-                          Case{"sunk a little into the board", 1.2f, 0.2f, {0, 1, 0}, true, 0.98f, true},
-                          Case{"the board reaching far up", 1.5f, 0.2f, {0, 1, 0}, true, -5, false},
-                          Case{"beside the board", 1, 0.2f, {6, 1, 0}, true, -5, false},
-                          Case{"the board hidden", 1, 0.2f, {0, 1, 0}, false, -5, false}}) {
+    for (const Case& c :
+         {Case{"standing on the board", 1, 1, {0, 1, 0}, true, 0.98f, false, 1.05f},
+          Case{"standing on a flat board", 1, 0.2f, {0, 1, 0}, true, 0.98f, true, 1.05f},
+          Case{"sunk a little into the board", 1.2f, 0.2f, {0, 1, 0}, true, 0.98f, true, 1.25f},
+          Case{"hovering over the board", 1, 0.2f, {0, 1.2f, 0}, true, 0.98f, true, 1.25f},
+          Case{"the board reaching far up", 1.5f, 0.2f, {0, 1, 0}, true, -5, false, none},
+          Case{"beside the board", 1, 0.2f, {6, 1, 0}, true, -5, false, none},
+          Case{"the board hidden", 1, 0.2f, {0, 1, 0}, false, -5, false, none}}) {
         SCOPED_TRACE(c.name);
         board.LocalBox = {{-4, c.boardTop - c.boardThickness, -4}, {4, c.boardTop, 4}};
         board.Visible = c.boardVisible;
         board.UpdateMatrix();
         EXPECT_NEAR(VolumeEndAt(caster, c.at), c.floor, 1e-5f);
+        const D3DXPLANE& base = caster.Volume()->Base;
+        if (std::isnan(c.base)) {
+            EXPECT_EQ(base.b, 0.0f) << "no base";
+        } else {
+            EXPECT_EQ(base.b, 1.0f);
+            EXPECT_NEAR(c.at.y - base.d, c.base, 1e-5f);
+        }
         const TBoundBox& cover = caster.Volume()->Cover;
         if (c.covered) {
             EXPECT_EQ(cover.Min, board.WorldBox.Min);
@@ -383,6 +397,7 @@ TEST_F(ShadowTest, OnALandscapeTheVolumeEndsJustBelowTheLowestGroundItsShadowFal
     Start();
     engine->Terrains.Append(std::make_unique<RiseTerrain>(journal));
     Caster& caster = AddCaster();
+    caster.ShadowFromBase = true;
     struct Case {
         const char* name;
         D3DXVECTOR3 light, at;
@@ -401,6 +416,7 @@ TEST_F(ShadowTest, OnALandscapeTheVolumeEndsJustBelowTheLowestGroundItsShadowFal
         engine->EffectLights.clear();
         AddLight(c.light, 100);
         EXPECT_NEAR(VolumeEndAt(caster, c.at), c.floor, 1e-5f);
+        EXPECT_EQ(caster.Volume()->Base.b, 0.0f) << "uneven ground: the caster's own volume";
     }
 }
 

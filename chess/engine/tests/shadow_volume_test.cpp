@@ -20,6 +20,7 @@ namespace engine {
 namespace {
 
 using namespace d3d;
+using testing::LBlock;
 using testing::TShadowGeometry;
 
 std::vector<uint32_t> Edges(const TShadowGeometry& g, const D3DXVECTOR3& light) {
@@ -364,31 +365,6 @@ TEST_F(ShadowVolumeTest, MissingGeometryBuildsAnEmptyVolume) {
     EXPECT_EQ(volume.Mesh, nullptr);
 }
 
-// An L-shaped block from y = 0.5 to 1: its outline (0,0) (2,0) (2,1) (1,1) (1,2) (0,2) on x
-// and z, the notch at x, z > 1. Top and bottom are fans from (0,0), which sees every corner.
-TShadowGeometry LBlock() {
-    const float outline[6][2] = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
-    TShadowGeometry g;
-    uint16_t top[6], bottom[6];
-    for (int i = 0; i < 6; ++i) {
-        top[i] = g.Add({outline[i][0], 1, outline[i][1]});
-        bottom[i] = g.Add({outline[i][0], 0.5f, outline[i][1]});
-    }
-    for (int i = 1; i < 5; ++i) {
-        g.Face(top[0], top[i], top[i + 1], {0, 1, 0});
-        g.Face(bottom[0], bottom[i], bottom[i + 1], {0, -1, 0});
-    }
-    for (int i = 0; i < 6; ++i) {
-        const int j = (i + 1) % 6;
-        // The outline runs counter-clockwise seen from above: outward is to its right.
-        const D3DXVECTOR3 along = g.Vertices[top[j]] - g.Vertices[top[i]];
-        const D3DXVECTOR3 outward(along.z, 0, -along.x);
-        g.Face(top[i], top[j], bottom[j], outward);
-        g.Face(top[i], bottom[j], bottom[i], outward);
-    }
-    return g;
-}
-
 // Twice the signed area of A, B, C seen from above (x right, z up the page).
 float Turn(const D3DXVECTOR3& A, const D3DXVECTOR3& B, const D3DXVECTOR3& C) {
     return (B.x - A.x) * (C.z - A.z) - (B.z - A.z) * (C.x - A.x);
@@ -513,6 +489,113 @@ TEST_F(ShadowVolumeTest, TheFanIsLeftOutWhereACoverHidesItFromTheEye) {
             drawn += draw.Call.PrimitiveCount;
         EXPECT_EQ(drawn, c.capDrawn ? UINT(volume.Mesh->GetNumFaces()) : sides);
     }
+}
+
+// The faces of a volume's mesh: three indices each, and the positions.
+struct TVolumeFaces {
+    std::vector<D3DXVECTOR3> Positions;
+    std::vector<uint32_t> Indices;
+};
+
+TVolumeFaces FacesOf(const TD3DShadowVolume& Volume) {
+    TVolumeFaces out;
+    void* v = nullptr;
+    void* i = nullptr;
+    if (Volume.Mesh->LockVertexBuffer(0, &v) != S_OK || Volume.Mesh->LockIndexBuffer(0, &i) != S_OK)
+        return out;
+    const auto* p = static_cast<const D3DXVECTOR3*>(v);
+    out.Positions.assign(p, p + Volume.Mesh->GetNumVertices());
+    const auto* index16 = static_cast<const uint16_t*>(i);
+    out.Indices.assign(index16, index16 + Volume.IndexCount);
+    Volume.Mesh->UnlockIndexBuffer();
+    Volume.Mesh->UnlockVertexBuffer();
+    return out;
+}
+
+TEST_F(ShadowVolumeTest, AVolumeFromTheBaseIsAClosedPrismUnderTheShadowsOutline) {
+    // The L block from y = 0.5 to 1 cast from its base at y = 0.55 down to the floor at 0, from
+    // a light high over (0.5, 0.5): the outline of its top's shadow, scaled by 9.45 / 9 about
+    // that point on the base.
+    const D3DXVECTOR3 light(0.5f, 10, 0.5f);
+    TD3DShadowVolume volume(device);
+    volume.Floor = D3DXPLANE(0, 1, 0, 0);
+    volume.Base = D3DXPLANE(0, 1, 0, -0.55f);
+    ASSERT_TRUE(Build(volume, LBlock(), light, true));
+    ASSERT_NE(volume.Mesh, nullptr);
+    const size_t edges = size_t(volume.VertexCount / 4);
+    const size_t sides = edges * 2;
+    ASSERT_EQ(size_t(volume.Mesh->GetNumFaces()), sides + edges * 2) << "sides, a near fan and a far fan";
+    const TVolumeFaces mesh = FacesOf(volume);
+    // Closed: every edge of a face is run the other way by another.
+    std::map<std::pair<uint32_t, uint32_t>, int> runs;
+    for (size_t f = 0; f * 3 < mesh.Indices.size(); ++f)
+        for (int k = 0; k < 3; ++k)
+            ++runs[{mesh.Indices[f * 3 + k], mesh.Indices[f * 3 + (k + 1) % 3]}];
+    for (const auto& [edge, run] : runs)
+        EXPECT_EQ(run, runs.count({edge.second, edge.first}) ? runs.at({edge.second, edge.first}) : 0)
+            << "edge " << edge.first << "-" << edge.second;
+    // The near fan lies on the base, the far fan on the floor; seen from above, each covers
+    // the shadow once, the near fan turning against the block's lit top as the sides face, the
+    // far fan the other way.
+    const int litTurn = Turn(LBlock().Vertices[LBlock().Indices[0]], LBlock().Vertices[LBlock().Indices[1]],
+                             LBlock().Vertices[LBlock().Indices[2]]) > 0
+                            ? 1
+                            : -1;
+    const std::vector<uint32_t> nearFan(mesh.Indices.begin() + std::ptrdiff_t(sides * 3),
+                                        mesh.Indices.begin() + std::ptrdiff_t((sides + edges) * 3));
+    const std::vector<uint32_t> farFan(mesh.Indices.begin() + std::ptrdiff_t((sides + edges) * 3),
+                                       mesh.Indices.end());
+    for (const uint32_t corner : nearFan)
+        EXPECT_NEAR(mesh.Positions[corner].y, 0.55f, 1e-5f);
+    for (const uint32_t corner : farFan)
+        EXPECT_NEAR(mesh.Positions[corner].y, 0, 1e-5f);
+    struct Point {
+        float x, z;
+        int inside;
+    };
+    for (const Point& at : {Point{0.3f, 0.5f, 1}, Point{1.9f, 0.5f, 1}, Point{0.5f, 1.9f, 1},
+                            Point{1.6f, 1.6f, 0}, Point{-0.3f, 0.5f, 0}}) {
+        EXPECT_EQ(Winding(mesh.Positions.data(), nearFan, 0, {at.x, 0, at.z}), -at.inside * litTurn)
+            << "at " << at.x << ", " << at.z;
+        EXPECT_EQ(Winding(mesh.Positions.data(), farFan, 0, {at.x, 0, at.z}), at.inside * litTurn);
+    }
+
+    // A cover that hides the far fan leaves out only that fan.
+    volume.Visible = true;
+    volume.Cover = {{-5, -0.1f, -5}, {5, 0.2f, 5}};
+    volume.Eye = {0.5f, 20, 0.5f};
+    device->BeginScene();
+    device->ClearRecords();
+    volume.Render();
+    device->EndScene();
+    ASSERT_EQ(device->Draws.size(), 1u);
+    EXPECT_EQ(size_t(device->Draws[0].Call.PrimitiveCount), sides + edges);
+}
+
+TEST_F(ShadowVolumeTest, ABaseThatCannotHoldTheShadowLeavesTheSilhouettesVolume) {
+    // The light between the block's bottom and top: no outline on the base.
+    const D3DXVECTOR3 light(-3, 0.75f, 0.5f);
+    TD3DShadowVolume volume(device);
+    volume.Floor = D3DXPLANE(0, 1, 0, 0);
+    volume.Base = D3DXPLANE(0, 1, 0, -0.55f);
+    ASSERT_TRUE(Build(volume, LBlock(), light, true));
+    const size_t silhouette = TShadowEdges(LBlock().Indices.data(), LBlock().Faces())
+                                  .Silhouette(LBlock().Vertices.data(), 12, light)
+                                  .size() /
+                              2;
+    EXPECT_EQ(size_t(volume.VertexCount / 4), silhouette);
+}
+
+TEST_F(ShadowVolumeTest, ANewBaseBuildsAgain) {
+    TD3DShadowVolume volume(device);
+    const TShadowGeometry block = LBlock();
+    volume.Base = D3DXPLANE(0, 1, 0, -0.55f);
+    ASSERT_TRUE(Build(volume, block, {0.5f, 10, 0.5f}));
+    EXPECT_FALSE(Build(volume, block, {0.5f, 10, 0.5f})) << "same light, same base";
+    volume.Base = D3DXPLANE(0, 1, 0, -0.6f);
+    EXPECT_TRUE(Build(volume, block, {0.5f, 10, 0.5f})) << "a new base";
+    volume.Base = D3DXPLANE(0, 0, 0, 0);
+    EXPECT_TRUE(Build(volume, block, {0.5f, 10, 0.5f})) << "no base any more";
 }
 
 // ---- the coarse copy of a finely made shadow mesh
