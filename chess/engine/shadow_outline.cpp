@@ -232,7 +232,8 @@ bool ShadowOutlineOnPlane(const void* Vertices, uint32_t Stride, uint32_t Vertex
     for (size_t f = 0; f + 2 < Faces.size(); f += 3)
         mask.Fill(onGrid(shadow[Faces[f]]), onGrid(shadow[Faces[f + 1]]), onGrid(shadow[Faces[f + 2]]));
     for (const std::vector<TPoint2>& border : BorderLoops(mask)) {
-        const std::vector<TPoint2> loop = Simplified(border, 0.7f);
+        // The border's steps smoothed away: a cell's width or less on the screen.
+        const std::vector<TPoint2> loop = Simplified(border, 1.0f);
         if (loop.size() < 3)
             continue;
         const uint32_t start = uint32_t(Outline.Points.size());

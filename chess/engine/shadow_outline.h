@@ -24,7 +24,7 @@ constexpr uint32_t ShadowOutlineCells = 128;
 
 // The outline of the shadow that Faces (three vertex indices each into Vertices, positions
 // first in each vertex of Stride bytes) throw from Light onto Plane, whose positive side
-// holds the light: found on a grid of Cells cells and smoothed to within half a cell. False
+// holds the light: found on a grid of Cells cells and smoothed to within a cell. False
 // (Outline empty) without faces or cells, with an index at or beyond VertexCount, or when the
 // light is not above the plane and above every corner of the faces.
 bool ShadowOutlineOnPlane(const void* Vertices, uint32_t Stride, uint32_t VertexCount,
