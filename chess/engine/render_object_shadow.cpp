@@ -64,7 +64,8 @@ bool WithinFootprint(const TBoundBox& Box, float X, float Z) {
 struct TShadowEnd {
     float Floor;
     const TRenderobject* Cover;
-    // The top of the flat object or terrain the caster stands on, when the volume ends under it.
+    // The top of the flat object or terrain the caster stands on, or of the ground under its
+    // shadow, when the volume ends under it.
     std::optional<float> Stand;
 };
 
@@ -74,10 +75,11 @@ constexpr int kGroundSteps = 4;
 // The lowest ground of Terrain that the caster's shadow can fall on, from a light above the
 // caster: the rays from the light through the corners of the caster's box come down to a
 // level at points whose rectangle, with the caster's own footprint, holds the shadow there;
-// the ground under that rectangle is the next level, until it lies no lower. False when the
-// light is not above the caster or the shadow leaves the terrain.
+// the ground under that rectangle is the next level, until it lies no lower. Highest := the
+// highest ground under that last rectangle. False when the light is not above the caster or
+// the shadow leaves the terrain.
 bool GroundUnderShadow(const TD3DTerrain& Terrain, const TBoundBox& Caster, const D3DXVECTOR3& Light,
-                       float& Ground) {
+                       float& Ground, float& Highest) {
     float level = 0;
     if (!(Light.y > Caster.Max.y) ||
         !Terrain.LowestGround(level, Caster.Min.x, Caster.Min.z, Caster.Max.x, Caster.Max.z))
@@ -93,7 +95,7 @@ bool GroundUnderShadow(const TD3DTerrain& Terrain, const TBoundBox& Caster, cons
             return false;
         if (lower >= level) {
             Ground = level;
-            return true;
+            return Terrain.HighestGround(Highest, min.x, min.z, max.x, max.z);
         }
         level = lower;
     }
@@ -135,22 +137,25 @@ TShadowEnd ShadowEndUnder(const TEngine& E, const TRenderobject& Caster, const D
                IsFlat(box) ? support : nullptr,
                !terrain || IsFlat(box) ? std::optional<float>(box.Max.y) : std::nullopt};
     }
-    // The lowest of the grounds under the caster: every one of them may show the shadow.
+    // The lowest of the grounds under the caster: every one of them may show the shadow. The
+    // caster stands on that ground where none of it under the shadow reaches above its base.
     bool onGround = false;
-    float ground = 0;
+    float ground = 0, highest = 0;
     E.Terrains.ForEachUsed([&](const TD3DTerrain& Terrain) {
-        float base = 0, shadow = 0;
+        float base = 0, shadow = 0, top = 0;
         if (under(Terrain) && Terrain.LowestGround(base, own.Min.x, own.Min.z, own.Max.x, own.Max.z) &&
-            base <= reach && GroundUnderShadow(Terrain, own, Light, shadow) &&
+            base <= reach && GroundUnderShadow(Terrain, own, Light, shadow, top) &&
             (!onGround || shadow < ground)) {
             onGround = true;
             ground = shadow;
+            highest = top;
         }
         return true;
     });
     const float groundEnd = ground - height * kSupportMargin;
     if (onGround && groundEnd > end.Floor)
-        end = {groundEnd, nullptr, std::nullopt};
+        end = {groundEnd, nullptr,
+               highest <= own.Min.y + height * kBaseLift ? std::optional<float>(highest) : std::nullopt};
     return end;
 }
 

@@ -391,6 +391,12 @@ struct RiseTerrain : testing::FakeTerrain {
         Height = MinX >= -2 && MaxX <= 2 ? 0.5f : 0.0f;
         return true;
     }
+    bool HighestGround(float& Height, float MinX, float MinZ, float MaxX, float MaxZ) const override {
+        if (MinX < -10 || MinZ < -10 || MaxX > 10 || MaxZ > 10)
+            return false;
+        Height = MaxX >= -2 && MinX <= 2 ? 0.5f : 0.0f;
+        return true;
+    }
 };
 
 TEST_F(ShadowTest, OnALandscapeTheVolumeEndsJustBelowTheLowestGroundItsShadowFallsOn) {
@@ -401,22 +407,29 @@ TEST_F(ShadowTest, OnALandscapeTheVolumeEndsJustBelowTheLowestGroundItsShadowFal
     struct Case {
         const char* name;
         D3DXVECTOR3 light, at;
-        float floor;
+        float floor, base;
     };
     // The caster is one unit tall; its volume ends 0.02 below the ground, the engine's floor
-    // lies at -5.
+    // lies at -5. Casting from its base, it does so from 0.05 above the highest ground under
+    // its shadow, unless that ground rises above its base.
+    const float none = std::nanf("");
     for (const Case& c :
-         {Case{"lit from above, the shadow on the rise", {0, 5, 0}, {0, 0.5f, 0}, 0.48f},
-          Case{"lit from the side, the shadow down off the rise", {-3, 3, 0}, {0, 0.5f, 0}, -0.02f},
-          Case{"the shadow off the landscape", {-30, 2, 0}, {0, 0.5f, 0}, -5},
-          Case{"the light below the caster's top", {-3, 1.2f, 0}, {0, 0.5f, 0}, -5},
-          Case{"sunk into the ground", {0, 5, 0}, {0, 0.1f, 0}, -5},
-          Case{"beside the landscape", {20, 5, 0}, {20, 0.5f, 0}, -5}}) {
+         {Case{"lit from above, the shadow on the rise", {0, 5, 0}, {0, 0.5f, 0}, 0.48f, 0.55f},
+          Case{"lit from the side, the shadow down off the rise", {-3, 3, 0}, {0, 0.5f, 0}, -0.02f, 0.55f},
+          Case{"at the rise's foot, the shadow up onto it", {8, 3, 0}, {3, 0, 0}, -0.02f, none},
+          Case{"the shadow off the landscape", {-30, 2, 0}, {0, 0.5f, 0}, -5, none},
+          Case{"the light below the caster's top", {-3, 1.2f, 0}, {0, 0.5f, 0}, -5, none},
+          Case{"sunk into the ground", {0, 5, 0}, {0, 0.1f, 0}, -5, none},
+          Case{"beside the landscape", {20, 5, 0}, {20, 0.5f, 0}, -5, none}}) {
         SCOPED_TRACE(c.name);
         engine->EffectLights.clear();
         AddLight(c.light, 100);
         EXPECT_NEAR(VolumeEndAt(caster, c.at), c.floor, 1e-5f);
-        EXPECT_EQ(caster.Volume()->Base.b, 0.0f) << "uneven ground: the caster's own volume";
+        const D3DXPLANE& base = caster.Volume()->Base;
+        if (std::isnan(c.base))
+            EXPECT_EQ(base.b, 0.0f) << "the caster's own volume";
+        else
+            EXPECT_NEAR(c.at.y - base.d, c.base, 1e-5f);
     }
 }
 

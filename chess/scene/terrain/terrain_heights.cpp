@@ -47,14 +47,36 @@ bool TD3DTerrain::OverGrid(float X, float Z) const {
 }
 
 bool TD3DTerrain::LowestGround(float& Height, float MinX, float MinZ, float MaxX, float MaxZ) const {
+    float lowest = 0, highest = 0;
+    if (!GroundRange(lowest, highest, MinX, MinZ, MaxX, MaxZ))
+        return false;
+    Height = lowest;
+    return true;
+}
+
+bool TD3DTerrain::HighestGround(float& Height, float MinX, float MinZ, float MaxX, float MaxZ) const {
+    float lowest = 0, highest = 0;
+    if (!GroundRange(lowest, highest, MinX, MinZ, MaxX, MaxZ))
+        return false;
+    Height = highest;
+    return true;
+}
+
+bool TD3DTerrain::GroundRange(float& Lowest, float& Highest, float MinX, float MinZ, float MaxX,
+                              float MaxZ) const {
     if (!(MinX <= MaxX && MinZ <= MaxZ) || !OverGrid(MinX, MinZ) || !OverGrid(MaxX, MaxZ))
         return false;
     const TPos a = CellAt(MinX, MinZ), b = CellAt(MaxX, MaxZ);
-    float lowest = CellOf(a).LocalBox.Min.y;
+    const TBoundBox& first = CellOf(a).LocalBox;
+    float lowest = first.Min.y, highest = first.Max.y;
     for (int32_t x = std::min(a.X, b.X); x <= std::max(a.X, b.X); ++x)
-        for (int32_t y = std::min(a.Y, b.Y); y <= std::max(a.Y, b.Y); ++y)
-            lowest = std::min(lowest, CellOf(TPos{x, y}).LocalBox.Min.y);
-    Height = lowest + Position.y;
+        for (int32_t y = std::min(a.Y, b.Y); y <= std::max(a.Y, b.Y); ++y) {
+            const TBoundBox& cell = CellOf(TPos{x, y}).LocalBox;
+            lowest = std::min(lowest, cell.Min.y);
+            highest = std::max(highest, cell.Max.y);
+        }
+    Lowest = lowest + Position.y;
+    Highest = highest + Position.y;
     return true;
 }
 

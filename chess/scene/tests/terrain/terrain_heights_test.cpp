@@ -79,39 +79,44 @@ TEST_F(TerrainTest, HeightsOfABumpyGridFollowTheRightTriangle) {
     }
 }
 
-TEST_F(TerrainTest, TheLowestGroundOfARectangleIsTheLowestCornerOfItsCells) {
+TEST_F(TerrainTest, TheLowestAndHighestGroundOfARectangleAreCornersOfItsCells) {
     const D3DXVECTOR3 at(5, 2, -3);
     auto hills = Grid(4, 2.0f, at, 0.1f, Bumps);
     auto vertex = [&](int32_t i, int32_t j) {
         return hills->Vertices[size_t(hills->VertexIndex(i, j))].Position.y;
     };
-    // The corners of the grid squares i0..i1 x j0..j1.
-    auto lowest = [&](int32_t i0, int32_t i1, int32_t j0, int32_t j1) {
-        float low = vertex(i0, j0);
+    // The lowest or highest corner of the grid squares i0..i1 x j0..j1.
+    auto corner = [&](int32_t i0, int32_t i1, int32_t j0, int32_t j1, bool high) {
+        float h = vertex(i0, j0);
         for (int32_t i = i0; i <= i1 + 1; ++i)
             for (int32_t j = j0; j <= j1 + 1; ++j)
-                low = std::min(low, vertex(i, j));
-        return low;
+                h = high ? std::max(h, vertex(i, j)) : std::min(h, vertex(i, j));
+        return h;
     };
     struct Case {
-        float MinX, MinZ, MaxX, MaxZ, Expected;
+        float MinX, MinZ, MaxX, MaxZ;
+        int32_t i0, i1, j0, j1;
     };
-    for (const Case& k :
-         {Case{0, 0, 8, 8, lowest(0, 3, 0, 3)}, Case{2.5f, 4.5f, 3.5f, 5.5f, lowest(1, 1, 2, 2)},
-          Case{2.5f, 4.5f, 5.5f, 5.5f, lowest(1, 2, 2, 2)}}) {
-        float h = 99;
-        ASSERT_TRUE(hills->LowestGround(h, at.x + k.MinX, at.z + k.MinZ, at.x + k.MaxX, at.z + k.MaxZ));
-        EXPECT_NEAR(h, at.y + k.Expected, 1e-5f);
+    for (const Case& k : {Case{0, 0, 8, 8, 0, 3, 0, 3}, Case{2.5f, 4.5f, 3.5f, 5.5f, 1, 1, 2, 2},
+                          Case{2.5f, 4.5f, 5.5f, 5.5f, 1, 2, 2, 2}}) {
+        float low = 99, high = -99;
+        ASSERT_TRUE(hills->LowestGround(low, at.x + k.MinX, at.z + k.MinZ, at.x + k.MaxX, at.z + k.MaxZ));
+        ASSERT_TRUE(hills->HighestGround(high, at.x + k.MinX, at.z + k.MinZ, at.x + k.MaxX, at.z + k.MaxZ));
+        EXPECT_NEAR(low, at.y + corner(k.i0, k.i1, k.j0, k.j1, false), 1e-5f);
+        EXPECT_NEAR(high, at.y + corner(k.i0, k.i1, k.j0, k.j1, true), 1e-5f);
         for (float x = k.MinX; x <= k.MaxX; x += 0.25f)
             for (float z = k.MinZ; z <= k.MaxZ; z += 0.25f) {
                 float ground = 0;
                 ASSERT_TRUE(hills->GetHeight(ground, at.x + x, at.z + z));
-                EXPECT_LE(h, ground + 1e-5f) << x << "," << z;
+                EXPECT_LE(low, ground + 1e-5f) << x << "," << z;
+                EXPECT_GE(high, ground - 1e-5f) << x << "," << z;
             }
     }
     float h = 99;
     EXPECT_FALSE(hills->LowestGround(h, at.x + 1, at.z + 1, at.x + 9, at.z + 2)) << "leaves the grid";
+    EXPECT_FALSE(hills->HighestGround(h, at.x + 1, at.z + 1, at.x + 9, at.z + 2)) << "leaves the grid";
     EXPECT_FALSE(hills->LowestGround(h, at.x + 3, at.z + 1, at.x + 2, at.z + 2)) << "no rectangle";
+    EXPECT_FALSE(hills->HighestGround(h, at.x + 3, at.z + 1, at.x + 2, at.z + 2)) << "no rectangle";
     EXPECT_EQ(h, 99);
 }
 
