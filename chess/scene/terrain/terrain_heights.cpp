@@ -47,19 +47,13 @@ bool TD3DTerrain::OverGrid(float X, float Z) const {
 }
 
 bool TD3DTerrain::LowestGround(float& Height, float MinX, float MinZ, float MaxX, float MaxZ) const {
-    float lowest = 0, highest = 0;
-    if (!GroundRange(lowest, highest, MinX, MinZ, MaxX, MaxZ))
-        return false;
-    Height = lowest;
-    return true;
+    float highest = 0;
+    return GroundRange(Height, highest, MinX, MinZ, MaxX, MaxZ);
 }
 
 bool TD3DTerrain::HighestGround(float& Height, float MinX, float MinZ, float MaxX, float MaxZ) const {
-    float lowest = 0, highest = 0;
-    if (!GroundRange(lowest, highest, MinX, MinZ, MaxX, MaxZ))
-        return false;
-    Height = highest;
-    return true;
+    float lowest = 0;
+    return GroundRange(lowest, Height, MinX, MinZ, MaxX, MaxZ);
 }
 
 bool TD3DTerrain::GroundRange(float& Lowest, float& Highest, float MinX, float MinZ, float MaxX,
