@@ -146,22 +146,27 @@ float DistanceToSegment(const TPoint2& P, const TPoint2& A, const TPoint2& B) {
 }
 
 // Keeps the points between First and Last (indices taken round the loop) that lie farther
-// than Tolerance from the line the kept ones make.
+// than Tolerance from the line the kept ones make; each stretch split at its farthest point.
 void KeepFarPoints(const std::vector<TPoint2>& Loop, size_t First, size_t Last, float Tolerance,
                    std::vector<uint8_t>& Keep) {
     const size_t n = Loop.size();
-    float farthest = Tolerance;
-    size_t at = First;
-    for (size_t i = First + 1; i < Last; ++i)
-        if (const float d = DistanceToSegment(Loop[i % n], Loop[First % n], Loop[Last % n]); d > farthest) {
-            farthest = d;
-            at = i;
-        }
-    if (at == First)
-        return;
-    Keep[at % n] = 1;
-    KeepFarPoints(Loop, First, at, Tolerance, Keep);
-    KeepFarPoints(Loop, at, Last, Tolerance, Keep);
+    std::vector<std::pair<size_t, size_t>> stretches{{First, Last}};
+    while (!stretches.empty()) {
+        const auto [from, to] = stretches.back();
+        stretches.pop_back();
+        float farthest = Tolerance;
+        size_t at = from;
+        for (size_t i = from + 1; i < to; ++i)
+            if (const float d = DistanceToSegment(Loop[i % n], Loop[from % n], Loop[to % n]); d > farthest) {
+                farthest = d;
+                at = i;
+            }
+        if (at == from)
+            continue;
+        Keep[at % n] = 1;
+        stretches.push_back({from, at});
+        stretches.push_back({at, to});
+    }
 }
 
 // The loop through fewer of its points, none of the others farther than Tolerance from it.
@@ -219,7 +224,7 @@ bool ShadowOutlineOnPlane(const void* Vertices, uint32_t Stride, uint32_t Vertex
         first = false;
     }
     const float extent = std::max(high.X - low.X, high.Y - low.Y);
-    if (!(extent > 0))
+    if (!(extent > 0) || !std::isfinite(extent))
         return false;
     // In grid units from a corner one cell beyond the shadow.
     const float cell = extent / float(Cells);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 
 namespace engine {
@@ -133,6 +134,11 @@ TEST(ShadowOutline, NoOutlineWithoutALightOverThePlaneAndEveryCorner) {
         EXPECT_TRUE(outline.Points.empty());
         EXPECT_TRUE(outline.Edges.empty());
     }
+    TShadowGeometry broken = block;
+    broken.Vertices[0].x = std::numeric_limits<float>::infinity();
+    TShadowOutline outline;
+    EXPECT_FALSE(Outline(broken, {0.5f, 10, 0.5f}, outline)) << "a corner at infinity";
+    EXPECT_TRUE(outline.Edges.empty());
 }
 
 } // namespace
