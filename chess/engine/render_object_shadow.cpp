@@ -90,12 +90,13 @@ bool GroundUnderShadow(const TD3DTerrain& Terrain, const TBoundBox& Caster, cons
             const D3DXVECTOR3 c = BoxCorner(Caster, corner);
             ExtendBox(min, max, Light + (c - Light) * ((Light.y - level) / (Light.y - c.y)));
         }
-        float lower = 0;
-        if (!Terrain.LowestGround(lower, min.x, min.z, max.x, max.z))
+        float lower = 0, top = 0;
+        if (!Terrain.GroundRange(lower, top, min.x, min.z, max.x, max.z))
             return false;
         if (lower >= level) {
             Ground = level;
-            return Terrain.HighestGround(Highest, min.x, min.z, max.x, max.z);
+            Highest = top;
+            return true;
         }
         level = lower;
     }

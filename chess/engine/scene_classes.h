@@ -78,8 +78,10 @@ public:
     // Height := at most the lowest ground over the world rectangle [MinX, MaxX] x [MinZ, MaxZ];
     // false when the rectangle leaves the terrain.
     virtual bool LowestGround(float& Height, float MinX, float MinZ, float MaxX, float MaxZ) const = 0;
-    // Height := at least the highest ground over that rectangle; false when it leaves the terrain.
-    virtual bool HighestGround(float& Height, float MinX, float MinZ, float MaxX, float MaxZ) const = 0;
+    // Lowest := at most the lowest and Highest := at least the highest ground over that
+    // rectangle, in one look; false when it leaves the terrain.
+    virtual bool GroundRange(float& Lowest, float& Highest, float MinX, float MinZ, float MaxX,
+                             float MaxZ) const = 0;
     virtual bool ContainsPoint(float X, float Z) = 0;
 };
 

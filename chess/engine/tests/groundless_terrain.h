@@ -19,7 +19,7 @@ template <class Base> struct TGroundlessTerrain : Base {
     }
     bool GetHeight(float&, float, float) override { return false; }
     bool LowestGround(float&, float, float, float, float) const override { return false; }
-    bool HighestGround(float&, float, float, float, float) const override { return false; }
+    bool GroundRange(float&, float&, float, float, float, float) const override { return false; }
 };
 
 } // namespace engine::testing

@@ -391,10 +391,11 @@ struct RiseTerrain : testing::FakeTerrain {
         Height = MinX >= -2 && MaxX <= 2 ? 0.5f : 0.0f;
         return true;
     }
-    bool HighestGround(float& Height, float MinX, float MinZ, float MaxX, float MaxZ) const override {
-        if (MinX < -10 || MinZ < -10 || MaxX > 10 || MaxZ > 10)
+    bool GroundRange(float& Lowest, float& Highest, float MinX, float MinZ, float MaxX,
+                     float MaxZ) const override {
+        if (!LowestGround(Lowest, MinX, MinZ, MaxX, MaxZ))
             return false;
-        Height = MaxX >= -2 && MinX <= 2 ? 0.5f : 0.0f;
+        Highest = MaxX >= -2 && MinX <= 2 ? 0.5f : 0.0f;
         return true;
     }
 };

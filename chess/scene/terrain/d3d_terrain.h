@@ -220,8 +220,9 @@ public:
     bool GetHeight(float& Height, float X, float Z) override;
     // The lowest corner of the cells under the rectangle.
     bool LowestGround(float& Height, float MinX, float MinZ, float MaxX, float MaxZ) const override;
-    // The highest corner of the cells under the rectangle.
-    bool HighestGround(float& Height, float MinX, float MinZ, float MaxX, float MaxZ) const override;
+    // The lowest and the highest corner of the cells under the rectangle.
+    bool GroundRange(float& Lowest, float& Highest, float MinX, float MinZ, float MaxX,
+                     float MaxZ) const override;
     // (P.x, height, P.z), or the zero vector off the grid.
     D3DXVECTOR3 PointOnSurface(const D3DXVECTOR3& P);
     void GetCellTriangles(D3DXVECTOR3& Normal, float X, float Z) const;
@@ -321,9 +322,6 @@ public:
 private:
     // Whether the world point (X, Z) lies over the grid.
     bool OverGrid(float X, float Z) const;
-    // The lowest and the highest corner of the cells under the rectangle (world heights); false
-    // when it leaves the grid or is no rectangle.
-    bool GroundRange(float& Lowest, float& Highest, float MinX, float MinZ, float MaxX, float MaxZ) const;
     // The grid's cell counts and sizes; false (logged) for a grid without cells.
     bool SetGridSize(int32_t CellsX, int32_t CellsZ, float SizeX, float SizeZ);
     // Vertices from Vertex(i, j), then the indices, cells and counts of the grid.

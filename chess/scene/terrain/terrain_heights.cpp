@@ -51,11 +51,6 @@ bool TD3DTerrain::LowestGround(float& Height, float MinX, float MinZ, float MaxX
     return GroundRange(Height, highest, MinX, MinZ, MaxX, MaxZ);
 }
 
-bool TD3DTerrain::HighestGround(float& Height, float MinX, float MinZ, float MaxX, float MaxZ) const {
-    float lowest = 0;
-    return GroundRange(lowest, Height, MinX, MinZ, MaxX, MaxZ);
-}
-
 bool TD3DTerrain::GroundRange(float& Lowest, float& Highest, float MinX, float MinZ, float MaxX,
                               float MaxZ) const {
     if (!(MinX <= MaxX && MinZ <= MaxZ) || !OverGrid(MinX, MinZ) || !OverGrid(MaxX, MaxZ))

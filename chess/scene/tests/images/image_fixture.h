@@ -84,7 +84,7 @@ public:
         return true;
     }
     bool LowestGround(float&, float, float, float, float) const override { return false; }
-    bool HighestGround(float&, float, float, float, float) const override { return false; }
+    bool GroundRange(float&, float&, float, float, float, float) const override { return false; }
     bool ContainsPoint(float X, float) override { return X >= 0 && X <= width; }
 
 private:

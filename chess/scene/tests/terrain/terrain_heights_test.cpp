@@ -101,7 +101,10 @@ TEST_F(TerrainTest, TheLowestAndHighestGroundOfARectangleAreCornersOfItsCells) {
                           Case{2.5f, 4.5f, 5.5f, 5.5f, 1, 2, 2, 2}}) {
         float low = 99, high = -99;
         ASSERT_TRUE(hills->LowestGround(low, at.x + k.MinX, at.z + k.MinZ, at.x + k.MaxX, at.z + k.MaxZ));
-        ASSERT_TRUE(hills->HighestGround(high, at.x + k.MinX, at.z + k.MinZ, at.x + k.MaxX, at.z + k.MaxZ));
+        float rangeLow = 99;
+        ASSERT_TRUE(
+            hills->GroundRange(rangeLow, high, at.x + k.MinX, at.z + k.MinZ, at.x + k.MaxX, at.z + k.MaxZ));
+        EXPECT_EQ(rangeLow, low);
         EXPECT_NEAR(low, at.y + corner(k.i0, k.i1, k.j0, k.j1, false), 1e-5f);
         EXPECT_NEAR(high, at.y + corner(k.i0, k.i1, k.j0, k.j1, true), 1e-5f);
         for (float x = k.MinX; x <= k.MaxX; x += 0.25f)
@@ -114,9 +117,9 @@ TEST_F(TerrainTest, TheLowestAndHighestGroundOfARectangleAreCornersOfItsCells) {
     }
     float h = 99;
     EXPECT_FALSE(hills->LowestGround(h, at.x + 1, at.z + 1, at.x + 9, at.z + 2)) << "leaves the grid";
-    EXPECT_FALSE(hills->HighestGround(h, at.x + 1, at.z + 1, at.x + 9, at.z + 2)) << "leaves the grid";
+    EXPECT_FALSE(hills->GroundRange(h, h, at.x + 1, at.z + 1, at.x + 9, at.z + 2)) << "leaves the grid";
     EXPECT_FALSE(hills->LowestGround(h, at.x + 3, at.z + 1, at.x + 2, at.z + 2)) << "no rectangle";
-    EXPECT_FALSE(hills->HighestGround(h, at.x + 3, at.z + 1, at.x + 2, at.z + 2)) << "no rectangle";
+    EXPECT_FALSE(hills->GroundRange(h, h, at.x + 3, at.z + 1, at.x + 2, at.z + 2)) << "no rectangle";
     EXPECT_EQ(h, 99);
 }
 
