@@ -3,8 +3,19 @@
 // Usage: scene_previews <program folder> <output folder>
 #include "game_stage.h"
 
+#include <chrono>
 #include <filesystem>
 #include <iostream>
+
+namespace {
+
+// A scene is drawn as it looks once it has run this long: the pieces have settled, the
+// mirror has drawn its reflection and the emitters (the animated pieces' flames and smoke,
+// sparks, fireflies) have sent out their particles.
+constexpr std::chrono::milliseconds kRunBeforeCapture{2500};
+constexpr int kLeastFrames = 3;
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -21,8 +32,9 @@ int main(int argc, char** argv) {
     int failures = 0;
     for (uint8_t scene = 0; scene <= 10; ++scene) {
         stage.ShowScene(scene);
-        // A few frames: the pieces settle and the mirror has drawn its reflection.
-        for (int frame = 0; frame < 3; ++frame)
+        const auto start = std::chrono::steady_clock::now();
+        for (int frame = 0;
+             frame < kLeastFrames || std::chrono::steady_clock::now() - start < kRunBeforeCapture; ++frame)
             stage.Frame();
         std::string error;
         const std::string path = (output / ("scene-" + std::to_string(scene) + ".png")).string();
