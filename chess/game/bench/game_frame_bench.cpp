@@ -1,13 +1,15 @@
 // The game's frame on headless GL at 1280 x 1024 with Mesa's software renderer: every scene
 // as the user picks it, with its 32 pieces, the board mirror and stencil shadows on. Prints
 // frames per second, GL draw calls, buffer uploads (whole buffers, and ranges of the stream
-// of user-memory data) and primitives per frame for each scene
-// (the "CPU" column is the main thread's, where the software renderer also transforms every
-// vertex), and the time from the engine's creation to the first frame (engine, device,
-// game objects, start scene, frame).
+// of user-memory data) and primitives per frame for each scene (the "CPU" column is the
+// main thread's, where the software renderer also transforms every vertex; "renderer
+// ms/frame" the processor time of the renderer's drawing threads together, which fill the
+// pixels), and the time from the engine's creation to the first frame (engine, device, game
+// objects, start scene, frame).
 #include "game/stage/game_stage.h"
 
 #include "gl_call_counter.h"
+#include "thread_times.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +28,9 @@ uint64_t DrawCalls(const d3d::TGLCallCounter& Counter) {
     return draws;
 }
 
+// The software renderer's drawing threads.
+constexpr const char* kRendererThreads = "llvmpipe";
+
 TGameStage& SharedStage() {
     static TGameStage stage(BRASTEL_PROGRAM_FOLDER);
     return stage;
@@ -41,11 +46,14 @@ void BM_SceneFrame(benchmark::State& state) {
     stage.Frame(); // the first frame loads what the scene draws
     d3d::TGLCallCounter counter;
     int64_t frames = 0;
+    const double rendererStart = d3d::ThreadSeconds(kRendererThreads);
     for (auto _ : state) {
         stage.Frame();
         ++frames;
     }
+    const double renderer = d3d::ThreadSeconds(kRendererThreads) - rendererStart;
     state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+    state.counters["renderer ms/frame"] = frames > 0 ? 1e3 * renderer / double(frames) : 0;
     state.counters["draws/frame"] = frames > 0 ? double(DrawCalls(counter)) / double(frames) : 0;
     state.counters["objects/frame"] = double(stage.Engine().LastFrameStats.Objects);
     state.counters["primitives/frame"] = double(stage.Engine().LastFrameStats.Primitives);
