@@ -282,6 +282,9 @@ public:
     // small objects standing on the ground (the pieces), whose shadows on themselves and on
     // their neighbours barely show.
     bool ShadowFromBase = false;
+    // Draws a coarse copy of its model in the mirror's pass (where the model has one): for
+    // small objects (the pieces), whose reflection is seen small and faint.
+    bool CoarseReflection = false;
     bool ShadowDirty = true;
     bool ShadowPassGroup = true;
     std::vector<std::unique_ptr<TD3DShadowVolume>> ShadowVolumes; // at most one

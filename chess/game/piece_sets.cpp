@@ -164,8 +164,10 @@ bool CreateFigurModel(int32_t Index, uint8_t PieceSet, uint8_t FigurType, int32_
         return false;
     }
     figur->BindModel(mesh ? 1 : 2, PieceSet, index);
-    if (engine::TRenderobject* model = figur->Model())
+    if (engine::TRenderobject* model = figur->Model()) {
         model->ShadowFromBase = true;
+        model->CoarseReflection = true;
+    }
     if (!mesh && KeepsShadowUnwelded(PieceSet, FigurType))
         if (scene::TQuakeModel* shared = SharedModel(*e, index))
             shared->WeldShadowMesh = false;

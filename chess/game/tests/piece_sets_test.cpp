@@ -67,6 +67,7 @@ TEST_F(PieceSetTest, TheThirtyTwoPiecesOfEverySetAreMadeWalkAndAnimate) {
             EXPECT_EQ(InfoOf(*figur).Group, figur->Colour == 1 ? 0 : 1);
             EXPECT_EQ(figur->ModelId, InfoOf(*figur).Id);
             EXPECT_TRUE(figur->Model()->ShadowFromBase) << "a piece casts only onto what lies below it";
+            EXPECT_TRUE(figur->Model()->CoarseReflection) << "a piece's reflection is drawn coarse";
         }
         // One piece of each type walks two squares forward and arrives.
         for (int32_t i = 16; i < 32; i += 3) {

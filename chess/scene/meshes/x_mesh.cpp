@@ -153,6 +153,7 @@ void TD3DMesh::SortSubsets() {
 }
 
 bool TD3DMesh::CreateDrawMesh() {
+    ForgetCoarseCopy();
     if (!SysMesh || !Device())
         return false;
     return SUCCEEDED(SysMesh->CloneMeshFVF(0, SysMesh->GetFVF(), Device(), DrawMesh.Out()));
@@ -194,6 +195,7 @@ bool TD3DMesh::SetTangentMode(bool On) {
             if (OptimizeFlags != 0)
                 OptimizeMeshRef(clone, OptimizeFlags, 1.0f);
             engine::ComputeMeshTangents(clone.Get(), Tangents, Normals, Binormals);
+            ForgetCoarseCopy();
             *DrawMesh.Out() = clone.Detach();
             TangentMode = true;
             return true;
@@ -288,6 +290,7 @@ void TD3DMesh::CreateStateBlocks() {
 }
 
 void TD3DMesh::OnLostDevice() {
+    ForgetCoarseCopy();
     DrawMesh.Reset();
     StateTextured.Reset();
     StateRestore.Reset();
@@ -312,6 +315,7 @@ ID3DXMesh* TD3DMesh::GetDrawMesh() {
 
 void TD3DMesh::ReleaseAll() {
     SysMesh.Reset();
+    ForgetCoarseCopy();
     DrawMesh.Reset();
     ShadowMesh.Reset();
     ShadowEdges = {};

@@ -30,6 +30,8 @@ struct TMeshDrawArgs {
     int32_t TextureOverride = -1, EnvMap = -1, NormalMap = -1, DetailTexture = -1;
     const D3DMATERIAL9* Material = nullptr;
     engine::TEffectParams* Params = nullptr;
+    // Draws the mesh's coarse copy (TD3DMesh::CoarseMesh) where it has one.
+    bool Coarse = false;
 };
 
 class TD3DMesh {
@@ -59,6 +61,12 @@ public:
     void OnResetDevice();
     // DrawMesh with a reference added; nullptr without one.
     d3d::ID3DXMesh* GetDrawMesh();
+    // A copy of DrawMesh with its vertices and, subset by subset, the faces of
+    // engine::CoarseFaces on the grid of engine::CoarseShadowCells (a subset the grid cannot
+    // coarsen keeps its own), for drawing where the mesh is seen small; made at the first
+    // call after each new draw mesh. nullptr without a draw mesh, for 32-bit indices or when
+    // the copy cannot be made.
+    d3d::ID3DXMesh* CoarseMesh();
 
     std::string Name;
     uint32_t NumMaterials = 0;
@@ -86,16 +94,20 @@ private:
     bool AdoptPrepared(TPreparedMesh& Prepared);
     void SortSubsets();
     bool CreateDrawMesh();
+    void ForgetCoarseCopy();
     void CreateStateBlocks();
     void ReleaseAll();
     // Subsets of one pass: 0 opaque, 1 transparent.
     bool DrawsInPass(int32_t Subset, int32_t Pass, const TMeshDrawArgs& Args, bool NoTransparency);
     float SubsetAlpha(int32_t Subset, const TMeshDrawArgs& Args) const;
-    void RenderWithEffect(const TMeshDrawArgs& Args, bool NoTransparency);
-    void RenderFixed(const TMeshDrawArgs& Args, bool NoTransparency);
+    void RenderWithEffect(d3d::ID3DXMesh& Mesh, const TMeshDrawArgs& Args, bool NoTransparency);
+    void RenderFixed(d3d::ID3DXMesh& Mesh, const TMeshDrawArgs& Args, bool NoTransparency);
     void ApplySubsetTextures(int32_t Texture, int32_t EnvMap, int32_t DetailTexture);
     template <class Draw>
     void ForEachSubsetInPass(int32_t Pass, const TMeshDrawArgs& Args, bool NoTransparency, Draw&& DrawOne);
+
+    d3d::TRef<d3d::ID3DXMesh> coarseMesh_;
+    bool coarseTried_ = false;
 };
 
 } // namespace scene

@@ -66,14 +66,16 @@ int32_t TD3DMesh::Render(const TMeshDrawArgs& Given) {
     if (noTransparency)
         args.ForceBlend = false;
     HasTransparent = false;
+    ID3DXMesh* coarse = args.Coarse ? CoarseMesh() : nullptr;
+    ID3DXMesh& mesh = coarse ? *coarse : *DrawMesh.Get();
     if (args.Params)
-        RenderWithEffect(args, noTransparency);
+        RenderWithEffect(mesh, args, noTransparency);
     else
-        RenderFixed(args, noTransparency);
+        RenderFixed(mesh, args, noTransparency);
     return int32_t(SysMesh ? SysMesh->GetNumVertices() : 0);
 }
 
-void TD3DMesh::RenderWithEffect(const TMeshDrawArgs& Args, bool NoTransparency) {
+void TD3DMesh::RenderWithEffect(ID3DXMesh& Mesh, const TMeshDrawArgs& Args, bool NoTransparency) {
     engine::TEngine& engine = *engine::Engine;
     engine::TEffectParams& params = *Args.Params;
     engine::TEffectFile* file = engine.EffectFiles[params.EffectIndex];
@@ -99,7 +101,7 @@ void TD3DMesh::RenderWithEffect(const TMeshDrawArgs& Args, bool NoTransparency) 
             effect->Begin(&passes, 0);
             for (UINT p = 0; p < passes; ++p) {
                 effect->BeginPass(p);
-                DrawMesh->DrawSubset(DWORD(subset));
+                Mesh.DrawSubset(DWORD(subset));
                 effect->EndPass();
             }
             effect->End();
@@ -107,7 +109,7 @@ void TD3DMesh::RenderWithEffect(const TMeshDrawArgs& Args, bool NoTransparency) 
     }
 }
 
-void TD3DMesh::RenderFixed(const TMeshDrawArgs& Args, bool NoTransparency) {
+void TD3DMesh::RenderFixed(ID3DXMesh& Mesh, const TMeshDrawArgs& Args, bool NoTransparency) {
     IDirect3DDevice9* device = engine::Engine->Device;
     if (StateRestore)
         StateRestore->Capture();
@@ -151,7 +153,7 @@ void TD3DMesh::RenderFixed(const TMeshDrawArgs& Args, bool NoTransparency) {
             }
             if (VertexDecl)
                 device->SetVertexDeclaration(VertexDecl.Get());
-            DrawMesh->DrawSubset(DWORD(subset));
+            Mesh.DrawSubset(DWORD(subset));
         });
     }
     if (StateRestore)

@@ -227,11 +227,11 @@ int32_t TD3DMD2::Render() {
         engine::TTexture* skin = Engine->Textures[TextureIndex];
         device->SetTexture(0, skin ? skin->Texture : nullptr); // an unusable skin draws untextured
         device->SetTransform(D3DTS_WORLD, &WorldMatrix);
-        // In the mirror's pass the figure is seen small and through the mirror's blend: its
+        // In the mirror's pass a piece is seen small and through the mirror's blend: its
         // coarse copy shows the same with about half the triangles.
-        const bool reflected = (Engine->RenderFlags & engine::RENDER_REFLECTION) != 0;
+        const bool coarse = CoarseReflection && (Engine->RenderFlags & engine::RENDER_REFLECTION) != 0;
         count = model->Render(Pose, BlendFrom, BlendTo, FramePosition, UseOwnMaterial ? &Material : nullptr,
-                              Transparency, reflected);
+                              Transparency, coarse);
     }
     UpdateShadowMesh();
     LastDrawnPosition = FramePosition;

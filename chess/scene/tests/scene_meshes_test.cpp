@@ -707,5 +707,97 @@ TEST_F(SceneMeshesTest, TheTriangleMeshGeometryIsPlacedWithTheRootFramesTransfor
     EXPECT_NEAR(rotation[8], -1.0, 1e-5);
 }
 
+// ---- the coarse copy
+
+// A sphere of 48 x 48 quads as the mesh's draw mesh: the faces whose first corner lies above
+// the middle in subset 1, the others in subset 0 (or all in subset 0). Its face counts by subset.
+std::vector<DWORD> PutSphere(TD3DMesh& Mesh, IDirect3DDevice9* Device, DWORD Subsets) {
+    EXPECT_EQ(D3DXCreateSphere(Device, 1, 48, 48, Mesh.DrawMesh.Out(), nullptr), S_OK);
+    ID3DXMesh& sphere = *Mesh.DrawMesh.Get();
+    void* vertices = nullptr;
+    uint16_t* indices = nullptr;
+    DWORD* attributes = nullptr;
+    EXPECT_EQ(sphere.LockVertexBuffer(D3DLOCK_READONLY, &vertices), S_OK);
+    EXPECT_EQ(sphere.LockIndexBuffer(D3DLOCK_READONLY, reinterpret_cast<void**>(&indices)), S_OK);
+    EXPECT_EQ(sphere.LockAttributeBuffer(0, &attributes), S_OK);
+    std::vector<DWORD> counts(Subsets);
+    for (DWORD face = 0; face < sphere.GetNumFaces(); ++face) {
+        const auto* corner = reinterpret_cast<const D3DXVECTOR3*>(
+            static_cast<const char*>(vertices) + indices[3 * face] * sphere.GetNumBytesPerVertex());
+        attributes[face] = Subsets > 1 && corner->y > 0 ? 1 : 0;
+        ++counts[attributes[face]];
+    }
+    sphere.UnlockAttributeBuffer();
+    sphere.UnlockIndexBuffer();
+    sphere.UnlockVertexBuffer();
+    Mesh.NumMaterials = Subsets;
+    return counts;
+}
+
+TEST_F(SceneMeshesTest, TheCoarseCopyDrawsEachSubsetWithFewerFacesOverTheSameVertices) {
+    Start();
+    TD3DMesh mesh;
+    const std::vector<DWORD> fine = PutSphere(mesh, engine->Device, 2);
+    ID3DXMesh* coarse = mesh.CoarseMesh();
+    ASSERT_NE(coarse, nullptr);
+    EXPECT_EQ(mesh.CoarseMesh(), coarse) << "made once";
+    EXPECT_EQ(Positions(coarse), Positions(mesh.DrawMesh.Get()));
+    D3DXATTRIBUTERANGE ranges[4];
+    DWORD count = 4;
+    ASSERT_EQ(coarse->GetAttributeTable(ranges, &count), S_OK);
+    ASSERT_EQ(count, 2u);
+    uint16_t* indices = nullptr;
+    ASSERT_EQ(coarse->LockIndexBuffer(D3DLOCK_READONLY, reinterpret_cast<void**>(&indices)), S_OK);
+    for (DWORD subset = 0; subset < 2; ++subset) {
+        const D3DXATTRIBUTERANGE& range = ranges[subset];
+        EXPECT_EQ(range.AttribId, subset);
+        EXPECT_GT(range.FaceCount, 0u);
+        EXPECT_LT(range.FaceCount, fine[subset] * 3 / 4) << "subset " << subset;
+        EXPECT_EQ(range.VertexCount, coarse->GetNumVertices());
+        for (DWORD i = 3 * range.FaceStart; i < 3 * (range.FaceStart + range.FaceCount); ++i)
+            ASSERT_LT(indices[i], coarse->GetNumVertices());
+    }
+    coarse->UnlockIndexBuffer();
+    mesh.OnLostDevice();
+    EXPECT_EQ(mesh.CoarseMesh(), nullptr) << "no draw mesh, no copy";
+}
+
+TEST_F(SceneMeshesTest, AMeshOf32BitIndicesHasNoCoarseCopy) {
+    Start();
+    TD3DMesh mesh;
+    PutSphere(mesh, engine->Device, 1);
+    D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE];
+    ASSERT_EQ(mesh.DrawMesh->GetDeclaration(declaration), S_OK);
+    TRef<ID3DXMesh> wide;
+    ASSERT_EQ(mesh.DrawMesh->CloneMesh(D3DXMESH_32BIT, declaration, engine->Device, wide.Out()), S_OK);
+    *mesh.DrawMesh.Out() = wide.Detach();
+    EXPECT_EQ(mesh.CoarseMesh(), nullptr);
+}
+
+TEST_F(SceneMeshesTest, APieceDrawsItsCoarseCopyInTheMirrorsPassOnly) {
+    folder.Add("Data/quad.x", XText(QuadMesh("A", {{}})));
+    Start();
+    const int32_t object = Create("quad.x");
+    const DWORD faces = PutSphere(RootMesh(object), engine->Device, 1)[0];
+    const auto drawn = [&](bool Coarse, uint8_t Flags) {
+        Object(object).CoarseReflection = Coarse;
+        engine->RenderFlags = Flags;
+        Device().ClearRecords();
+        Object(object).Render();
+        UINT primitives = 0;
+        for (const auto& draw : Device().Draws)
+            primitives += draw.Call.PrimitiveCount;
+        return primitives;
+    };
+    const uint8_t everywhere = 2; // no frustum culling
+    const uint8_t mirror = everywhere | engine::RENDER_REFLECTION | engine::RENDER_EFFECTS_OFF;
+    EXPECT_EQ(drawn(true, everywhere), faces);
+    EXPECT_EQ(drawn(false, mirror), faces);
+    const UINT coarse = drawn(true, mirror);
+    EXPECT_GT(coarse, 0u);
+    EXPECT_LT(coarse, faces * 3 / 4);
+    engine->RenderFlags = 0;
+}
+
 } // namespace
 } // namespace scene

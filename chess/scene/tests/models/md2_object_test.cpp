@@ -126,7 +126,7 @@ TEST_F(Md2ObjectTest, DrawsItsOwnPoseAcrossTheSeam) {
     EXPECT_EQ(draw.State.Textures[0], nullptr) << "no skin: drawn untextured";
 }
 
-TEST_F(Md2ObjectTest, TheMirrorsPassDrawsTheCoarseCopy) {
+TEST_F(Md2ObjectTest, APieceDrawsItsCoarseCopyInTheMirrorsPassOnly) {
     AddModel("sheet.md2", testing::Sheet(40));
     TD3DMD2& figure = Create({0, 0, 0}, "sheet.md2");
     TQuakeModel& model = Model(figure);
@@ -134,14 +134,17 @@ TEST_F(Md2ObjectTest, TheMirrorsPassDrawsTheCoarseCopy) {
     ASSERT_LT(coarse, whole);
     struct Case {
         const char* name;
+        bool piece;
         uint8_t flags;
         int32_t faces;
     };
+    const uint8_t mirror = 2 | engine::RENDER_REFLECTION | engine::RENDER_EFFECTS_OFF;
     for (const Case& c :
-         {Case{"the scene's pass", 2, whole},
-          Case{"the mirror's pass", 2 | engine::RENDER_REFLECTION | engine::RENDER_EFFECTS_OFF, coarse},
-          Case{"the scene's pass again", 2, whole}}) {
+         {Case{"the scene's pass", true, 2, whole}, Case{"the mirror's pass", true, mirror, coarse},
+          Case{"the scene's pass again", true, 2, whole},
+          Case{"not a piece, in the mirror's pass", false, mirror, whole}}) {
         SCOPED_TRACE(c.name);
+        figure.CoarseReflection = c.piece;
         engine->RenderFlags = c.flags;
         EXPECT_EQ(Draw(figure), c.faces);
         EXPECT_EQ(Device().Draws.back().Call.PrimitiveCount, UINT(c.faces));
