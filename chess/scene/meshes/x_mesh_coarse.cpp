@@ -55,8 +55,8 @@ bool MakeCoarse(ID3DXMesh& Copy, DWORD Subsets) {
         std::vector<uint16_t> coarse =
             engine::CoarseFaces({vertices}, Copy.GetNumBytesPerVertex(), vertexCount, faces.data(),
                                 DWORD(faces.size() / 3), engine::CoarseShadowCells);
-        // A subset the grid cannot coarsen keeps its faces.
-        if (coarse.empty())
+        // A subset the grid cannot coarsen keeps its faces (the copy has room for no more).
+        if (coarse.empty() || coarse.size() > faces.size())
             coarse = faces;
         const DWORD count = DWORD(coarse.size() / 3);
         std::copy(coarse.begin(), coarse.end(), indices + 3 * written);
