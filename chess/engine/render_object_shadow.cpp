@@ -73,16 +73,16 @@ struct TShadowEnd {
 constexpr int kGroundSteps = 4;
 
 // The lowest ground of Terrain that the caster's shadow can fall on, from a light above the
-// caster: the rays from the light through the corners of the caster's box come down to a
-// level at points whose rectangle, with the caster's own footprint, holds the shadow there;
-// the ground under that rectangle is the next level, until it lies no lower. Highest := the
-// highest ground under that last rectangle. False when the light is not above the caster or
-// the shadow leaves the terrain.
+// caster, starting from Footprint, the lowest ground under the caster's own footprint: the
+// rays from the light through the corners of the caster's box come down to a level at points
+// whose rectangle, with the caster's own footprint, holds the shadow there; the ground under
+// that rectangle is the next level, until it lies no lower. Highest := the highest ground
+// under that last rectangle. False when the light is not above the caster or the shadow
+// leaves the terrain.
 bool GroundUnderShadow(const TD3DTerrain& Terrain, const TBoundBox& Caster, const D3DXVECTOR3& Light,
-                       float& Ground, float& Highest) {
-    float level = 0;
-    if (!(Light.y > Caster.Max.y) ||
-        !Terrain.LowestGround(level, Caster.Min.x, Caster.Min.z, Caster.Max.x, Caster.Max.z))
+                       float Footprint, float& Ground, float& Highest) {
+    float level = Footprint;
+    if (!(Light.y > Caster.Max.y))
         return false;
     for (int step = 0; step < kGroundSteps; ++step) {
         D3DXVECTOR3 min = Caster.Min, max = Caster.Max;
@@ -145,7 +145,7 @@ TShadowEnd ShadowEndUnder(const TEngine& E, const TRenderobject& Caster, const D
     E.Terrains.ForEachUsed([&](const TD3DTerrain& Terrain) {
         float base = 0, shadow = 0, top = 0;
         if (under(Terrain) && Terrain.LowestGround(base, own.Min.x, own.Min.z, own.Max.x, own.Max.z) &&
-            base <= reach && GroundUnderShadow(Terrain, own, Light, shadow, top) &&
+            base <= reach && GroundUnderShadow(Terrain, own, Light, base, shadow, top) &&
             (!onGround || shadow < ground)) {
             onGround = true;
             ground = shadow;
