@@ -1,5 +1,6 @@
 // The game's frame on headless GL at 1280 x 1024 with Mesa's software renderer: every scene
-// as the user picks it, with its 32 pieces, the board mirror and stencil shadows on. Prints
+// as the user picks it, with its 32 pieces, the board mirror and stencil shadows on (and the
+// two scenes that release the mirror once more as the game shows them, without it). Prints
 // frames per second, GL draw calls, buffer uploads (whole buffers, and ranges of the stream
 // of user-memory data) and primitives per frame for each scene (the "CPU" column is the
 // main thread's, where the software renderer also transforms every vertex; "renderer
@@ -36,13 +37,13 @@ TGameStage& SharedStage() {
     return stage;
 }
 
-void BM_SceneFrame(benchmark::State& state) {
+void MeasureScene(benchmark::State& state, TMirrorChoice Mirror) {
     TGameStage& stage = SharedStage();
     if (!stage.Problem().empty()) {
         state.SkipWithError(stage.Problem().c_str());
         return;
     }
-    stage.ShowScene(uint8_t(state.range(0)));
+    stage.ShowScene(uint8_t(state.range(0)), Mirror);
     stage.Frame(); // the first frame loads what the scene draws
     d3d::TGLCallCounter counter;
     int64_t frames = 0;
@@ -61,7 +62,17 @@ void BM_SceneFrame(benchmark::State& state) {
     state.counters["subuploads/frame"] =
         frames > 0 ? double(counter.Count("glBufferSubData")) / double(frames) : 0;
 }
+
+void BM_SceneFrame(benchmark::State& state) {
+    MeasureScene(state, TMirrorChoice::AlwaysOn);
+}
 BENCHMARK(BM_SceneFrame)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The landscape (4) and the wooden room (5) release the mirror button when they are built.
+void BM_SceneFrameAsShown(benchmark::State& state) {
+    MeasureScene(state, TMirrorChoice::AsTheSceneLeavesIt);
+}
+BENCHMARK(BM_SceneFrameAsShown)->DenseRange(4, 5)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // A new engine each time; the first stage of the run also starts the text painting.
 void BM_EngineToFirstFrame(benchmark::State& state) {

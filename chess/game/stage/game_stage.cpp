@@ -88,14 +88,17 @@ TGameStage::~TGameStage() {
     os::SetProgramFolder("");
 }
 
-void TGameStage::ShowScene(uint8_t Scene) {
+void TGameStage::ShowScene(uint8_t Scene, TMirrorChoice Mirror) {
     // The fades want seconds of frames; the stage shows the scene at once.
     Mode3D = false;
+    view_.Down[TMainButton::MirrorBrett] = true;
     BuildEnvironment(Scene, false);
     Mode3D = true;
-    // As the main window does after a scene change: the pieces onto the new board.
+    // As the main window does after a scene change: the pieces onto the new board, the
+    // mirror as its button now stands.
     SnapFigursToSquares(true);
-    view_.Down[TMainButton::MirrorBrett] = true;
+    if (Mirror == TMirrorChoice::AlwaysOn)
+        view_.Down[TMainButton::MirrorBrett] = true;
     ApplyBoardMirror();
     engine_->SetShadows(true);
     engine_->FadeSprite.reset();

@@ -37,6 +37,10 @@ public:
     int32_t Brightness = 170;
 };
 
+// The board mirror after a scene's build: as the scene leaves the user's button (the
+// landscape and the wooden room release it), or pressed again whatever the scene says.
+enum class TMirrorChoice { AsTheSceneLeavesIt, AlwaysOn };
+
 class TGameStage {
 public:
     // The program folder holds the generated assets ("Data", "Textures", "Shader").
@@ -49,9 +53,10 @@ public:
     const std::string& Problem() const { return problem_; }
     engine::TEngine& Engine() { return *engine_; }
 
-    // Builds Scene with its look as the user's choice does, the mirror and shadows on, and
-    // shows it at once (no fades).
-    void ShowScene(uint8_t Scene);
+    // Builds Scene with its look as the user's choice does, the mirror button held down and
+    // shadows on, and shows it at once (no fades); Mirror tells whether the scene may release
+    // the mirror.
+    void ShowScene(uint8_t Scene, TMirrorChoice Mirror);
     // One whole frame, waited for.
     void Frame();
     // The last frame as a PNG; false with Error set.

@@ -1,5 +1,6 @@
-// Draws every scene as the game shows it (its board, stand, labels and pieces, the board
-// mirror and shadows on) headless at 1280 x 1024 into "scene-<n>.png".
+// Draws every scene as the game shows it (its board, stand, labels and pieces, shadows on,
+// the board mirror on where the scene keeps it) headless at 1280 x 1024 into
+// "scene-<n>.png".
 // Usage: scene_previews <program folder> <output folder>
 #include "game_stage.h"
 
@@ -31,7 +32,7 @@ int main(int argc, char** argv) {
     }
     int failures = 0;
     for (uint8_t scene = 0; scene <= 10; ++scene) {
-        stage.ShowScene(scene);
+        stage.ShowScene(scene, game::stage::TMirrorChoice::AsTheSceneLeavesIt);
         const auto start = std::chrono::steady_clock::now();
         for (int frame = 0;
              frame < kLeastFrames || std::chrono::steady_clock::now() - start < kRunBeforeCapture; ++frame)
