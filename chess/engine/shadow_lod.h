@@ -19,6 +19,9 @@ namespace engine {
 // vertices split at one place.
 constexpr uint32_t FineShadowFaces = 2000;
 constexpr uint32_t CoarseShadowCells = 24;
+// A piece's reflection, drawn at about half the screen's density and seen through the
+// mirror's blend, comes from a copy on a grid of this many cells.
+constexpr uint32_t CoarseReflectionCells = 12;
 constexpr uint32_t WeldShadowCells = 1u << 16;
 
 // Merges the vertices of Mesh (positions first in each vertex, 16-bit indices) that fall

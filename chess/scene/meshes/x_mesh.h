@@ -62,7 +62,7 @@ public:
     // DrawMesh with a reference added; nullptr without one.
     d3d::ID3DXMesh* GetDrawMesh();
     // A copy of DrawMesh with its vertices and, subset by subset, the faces of
-    // engine::CoarseFaces on the grid of engine::CoarseShadowCells (a subset the grid cannot
+    // engine::CoarseFaces on the grid of engine::CoarseReflectionCells (a subset the grid cannot
     // coarsen keeps its own), for drawing where the mesh is seen small; made at the first
     // call after each new draw mesh. nullptr without a draw mesh, for 32-bit indices or when
     // the copy cannot be made.

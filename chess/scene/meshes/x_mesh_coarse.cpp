@@ -54,7 +54,7 @@ bool MakeCoarse(ID3DXMesh& Copy, DWORD Subsets) {
             continue;
         std::vector<uint16_t> coarse =
             engine::CoarseFaces({vertices}, Copy.GetNumBytesPerVertex(), vertexCount, faces.data(),
-                                DWORD(faces.size() / 3), engine::CoarseShadowCells);
+                                DWORD(faces.size() / 3), engine::CoarseReflectionCells);
         // A subset the grid cannot coarsen keeps its faces (the copy has room for no more).
         if (coarse.empty() || coarse.size() > faces.size())
             coarse = faces;

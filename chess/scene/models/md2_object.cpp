@@ -228,7 +228,7 @@ int32_t TD3DMD2::Render() {
         device->SetTexture(0, skin ? skin->Texture : nullptr); // an unusable skin draws untextured
         device->SetTransform(D3DTS_WORLD, &WorldMatrix);
         // In the mirror's pass a piece is seen small and through the mirror's blend: its
-        // coarse copy shows the same with about half the triangles.
+        // coarse copy shows the same with a fifth to a third of the triangles.
         const bool coarse = CoarseReflection && (Engine->RenderFlags & engine::RENDER_REFLECTION) != 0;
         count = model->Render(Pose, BlendFrom, BlendTo, FramePosition, UseOwnMaterial ? &Material : nullptr,
                               Transparency, coarse);

@@ -141,7 +141,7 @@ TQuakeModel::TQuakeModel() : engine::TQuakeModel("") {
 TQuakeModel::~TQuakeModel() {
     ReleaseStateBlocks();
     Release(Declaration);
-    Release(coarseIndexBuffer_);
+    ForgetCoarseCopies();
 }
 
 bool TQuakeModel::LoadFromFile(const std::string& Name) {
@@ -165,7 +165,7 @@ bool TQuakeModel::ReadMD2(std::string_view Bytes) {
         os::Log("MD2 model " + Name + " refused: " + LoadError);
         return false;
     }
-    ForgetCoarseCopy();
+    ForgetCoarseCopies();
     Header = file.Header;
     Frames = std::move(file.Frames);
     GLCommands = std::move(file.GLCommands);
@@ -211,16 +211,16 @@ std::vector<TTangentVertex> TQuakeModel::FrameSoup(int32_t FrameIndex) const {
     return std::vector<TTangentVertex>(corners, corners + triangles.size() * 3);
 }
 
-const std::vector<uint16_t>& TQuakeModel::CoarseFaces() {
-    if (!coarseFaces_.empty() || !CanDraw())
-        return coarseFaces_;
+const std::vector<uint16_t>& TQuakeModel::Faces(TCoarseCopy& Copy) {
+    if (!Copy.Faces.empty() || !CanDraw())
+        return Copy.Faces;
     // A coarse copy that keeps together only what every frame keeps together.
-    coarseFaces_ =
+    Copy.Faces =
         engine::CoarseFaces(FramePoses(), sizeof(TTangentVertex), uint32_t(FrameMeshes.front().size()),
-                            Indices.data(), uint32_t(Header.NumTris), engine::CoarseShadowCells);
-    if (coarseFaces_.empty())
-        coarseFaces_ = Indices;
-    return coarseFaces_;
+                            Indices.data(), uint32_t(Header.NumTris), Copy.Cells);
+    if (Copy.Faces.empty())
+        Copy.Faces = Indices;
+    return Copy.Faces;
 }
 
 const engine::TShadowEdges& TQuakeModel::ShadowEdges() {
@@ -246,9 +246,11 @@ std::vector<const void*> TQuakeModel::FramePoses() const {
     return poses;
 }
 
-void TQuakeModel::ForgetCoarseCopy() {
-    coarseFaces_.clear();
-    Release(coarseIndexBuffer_);
+void TQuakeModel::ForgetCoarseCopies() {
+    for (TCoarseCopy* copy : {&shadowCopy_, &reflectionCopy_}) {
+        copy->Faces.clear();
+        Release(copy->Buffer);
+    }
 }
 
 bool TQuakeModel::CreateMesh(TModelPose& Pose) const {
@@ -351,13 +353,13 @@ uint32_t TQuakeModel::DrawMesh(TModelPose& Pose, int32_t FrameA, int32_t FrameB,
 uint32_t TQuakeModel::DrawPose(TModelPose& Pose, bool Coarse) {
     IDirect3DDevice9* device = Device();
     device->SetVertexDeclaration(Declaration);
-    IDirect3DIndexBuffer9* coarse = Coarse ? CoarseIndexBuffer() : nullptr;
+    IDirect3DIndexBuffer9* coarse = Coarse ? IndexBuffer(reflectionCopy_) : nullptr;
     IDirect3DVertexBuffer9* vertices = nullptr;
     if (!coarse || FAILED(Pose.Mesh->GetVertexBuffer(&vertices))) {
         Pose.Mesh->DrawSubset(0);
         return Pose.Mesh->GetNumFaces();
     }
-    const UINT faces = UINT(coarseFaces_.size() / 3);
+    const UINT faces = UINT(reflectionCopy_.Faces.size() / 3);
     device->SetStreamSource(0, vertices, 0, sizeof(TTangentVertex));
     device->SetIndices(coarse);
     device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, Pose.Mesh->GetNumVertices(), 0, faces);
@@ -365,21 +367,20 @@ uint32_t TQuakeModel::DrawPose(TModelPose& Pose, bool Coarse) {
     return faces;
 }
 
-IDirect3DIndexBuffer9* TQuakeModel::CoarseIndexBuffer() {
-    if (coarseIndexBuffer_ || CoarseFaces().empty())
-        return coarseIndexBuffer_;
-    const UINT bytes = UINT(coarseFaces_.size() * sizeof(uint16_t));
-    if (FAILED(Device()->CreateIndexBuffer(bytes, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &coarseIndexBuffer_,
-                                           nullptr)))
+IDirect3DIndexBuffer9* TQuakeModel::IndexBuffer(TCoarseCopy& Copy) {
+    if (Copy.Buffer || Faces(Copy).empty())
+        return Copy.Buffer;
+    const UINT bytes = UINT(Copy.Faces.size() * sizeof(uint16_t));
+    if (FAILED(Device()->CreateIndexBuffer(bytes, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &Copy.Buffer, nullptr)))
         return nullptr;
     void* data = nullptr;
-    if (FAILED(coarseIndexBuffer_->Lock(0, 0, &data, 0))) {
-        Release(coarseIndexBuffer_);
+    if (FAILED(Copy.Buffer->Lock(0, 0, &data, 0))) {
+        Release(Copy.Buffer);
         return nullptr;
     }
-    std::memcpy(data, coarseFaces_.data(), bytes);
-    coarseIndexBuffer_->Unlock();
-    return coarseIndexBuffer_;
+    std::memcpy(data, Copy.Faces.data(), bytes);
+    Copy.Buffer->Unlock();
+    return Copy.Buffer;
 }
 
 void TQuakeModel::GetTriangles(engine::TTriangleArray& Triangles, float Position) const {

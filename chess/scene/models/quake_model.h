@@ -10,6 +10,7 @@
 #include "engine/global_types.h"
 #include "engine/scene_classes.h"
 #include "engine/shadow_edges.h"
+#include "engine/shadow_lod.h"
 
 #include <array>
 #include <string>
@@ -57,7 +58,7 @@ public:
 
     // Draws Pose brought to Position (FrameA, FrameB -1: derived from it) with Material (the
     // model's own when nullptr) and Transparency; the caller's states are restored. Coarse
-    // draws the faces of CoarseFaces over the pose's vertices instead of all of them (a
+    // draws the faces of ReflectionFaces over the pose's vertices instead of all of them (a
     // reflection's figures, seen small and through the mirror's blend). Faces drawn.
     int32_t Render(TModelPose& Pose, int32_t FrameA, int32_t FrameB, float Position,
                    const d3d::D3DMATERIAL9* Material, float Transparency, bool Coarse = false);
@@ -71,11 +72,12 @@ public:
     // The corners of every triangle at Position; a whole position gives the next frame.
     void GetTriangles(engine::TTriangleArray& Triangles, float Position) const;
     bool SetNeedsTangents(bool Value);
-    // The faces of the model's coarse copy (engine::CoarseFaces over all frames on the grid of
-    // engine::CoarseShadowCells), three indices each into every frame's vertices; Indices
-    // where no coarse copy can be had. Found at the first use; empty when the model cannot
-    // draw.
-    const std::vector<uint16_t>& CoarseFaces();
+    // The faces of the model's coarse copies (engine::CoarseFaces over all frames), three
+    // indices each into every frame's vertices: on the grid of engine::CoarseShadowCells for
+    // the shadows, of engine::CoarseReflectionCells for the reflection; Indices where no
+    // coarse copy can be had. Found at the first use; empty when the model cannot draw.
+    const std::vector<uint16_t>& CoarseFaces() { return Faces(shadowCopy_); }
+    const std::vector<uint16_t>& ReflectionFaces() { return Faces(reflectionCopy_); }
     // The edges of a positions copy of a pose's mesh (vertices and Indices in its order) for
     // shadow volumes: with WeldShadowMesh those of CoarseFaces, else the corners that lie at
     // one place in every frame meet, which casts as if each triangle stood alone. Found at
@@ -101,24 +103,32 @@ public:
     std::string LoadError; // why the last load was refused
 
 private:
+    // A coarse copy on a grid of Cells cells, and the index buffer of its faces.
+    struct TCoarseCopy {
+        uint32_t Cells;
+        std::vector<uint16_t> Faces;
+        d3d::IDirect3DIndexBuffer9* Buffer = nullptr;
+    };
+
     // The triangles of one keyframe, three corners each in drawing order.
     std::vector<TTangentVertex> FrameSoup(int32_t FrameIndex) const;
     bool CreateMesh(TModelPose& Pose) const;
-    // Draws Pose's mesh, Coarse with CoarseFaces (all faces when their buffer cannot be
+    // Draws Pose's mesh, Coarse with ReflectionFaces (all faces when their buffer cannot be
     // made); faces drawn.
     uint32_t DrawPose(TModelPose& Pose, bool Coarse);
-    // The index buffer of CoarseFaces, made at its first use; nullptr when it cannot be made.
-    d3d::IDirect3DIndexBuffer9* CoarseIndexBuffer();
+    const std::vector<uint16_t>& Faces(TCoarseCopy& Copy);
+    // The index buffer of Copy's faces, made at its first use; nullptr when it cannot be made.
+    d3d::IDirect3DIndexBuffer9* IndexBuffer(TCoarseCopy& Copy);
     // The vertices of every keyframe, for the coarse copies.
     std::vector<const void*> FramePoses() const;
-    // Drops the coarse copy and its index buffer (a new load).
-    void ForgetCoarseCopy();
+    // Drops the coarse copies and their index buffers (a new load).
+    void ForgetCoarseCopies();
     void RecordStateBlocks();
     void ReleaseStateBlocks();
 
     engine::TShadowEdges weldedEdges_, unweldedEdges_;
-    std::vector<uint16_t> coarseFaces_;
-    d3d::IDirect3DIndexBuffer9* coarseIndexBuffer_ = nullptr;
+    TCoarseCopy shadowCopy_{engine::CoarseShadowCells};
+    TCoarseCopy reflectionCopy_{engine::CoarseReflectionCells};
 };
 
 } // namespace scene

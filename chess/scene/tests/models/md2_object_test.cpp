@@ -130,7 +130,7 @@ TEST_F(Md2ObjectTest, APieceDrawsItsCoarseCopyInTheMirrorsPassOnly) {
     AddModel("sheet.md2", testing::Sheet(40));
     TD3DMD2& figure = Create({0, 0, 0}, "sheet.md2");
     TQuakeModel& model = Model(figure);
-    const int32_t whole = model.Header.NumTris, coarse = int32_t(model.CoarseFaces().size() / 3);
+    const int32_t whole = model.Header.NumTris, coarse = int32_t(model.ReflectionFaces().size() / 3);
     ASSERT_LT(coarse, whole);
     struct Case {
         const char* name;

@@ -136,13 +136,14 @@ TEST_F(QuakeModelTest, PosesDrawTheWeldedVerticesThroughTheModelsIndices) {
     EXPECT_EQ(indices, model->Indices);
 }
 
-TEST_F(QuakeModelTest, ACoarseDrawSendsTheCoarseCopyOverThePosesOwnVertices) {
+TEST_F(QuakeModelTest, ACoarseDrawSendsTheReflectionsCopyOverThePosesOwnVertices) {
     auto model = Load(Sheet(40));
-    const std::vector<uint16_t> coarse = model->CoarseFaces();
-    ASSERT_FALSE(coarse.empty());
-    const UINT whole = UINT(model->Header.NumTris), fewer = UINT(coarse.size() / 3);
-    EXPECT_LT(fewer, whole / 2);
-    EXPECT_EQ(model->ShadowEdges().FaceCount(), fewer) << "the shadow casts from the same copy";
+    const std::vector<uint16_t> shadow = model->CoarseFaces(), reflection = model->ReflectionFaces();
+    ASSERT_FALSE(shadow.empty());
+    const UINT whole = UINT(model->Header.NumTris), fewer = UINT(reflection.size() / 3);
+    EXPECT_LT(shadow.size() / 3, whole / 2);
+    EXPECT_LT(reflection.size(), shadow.size()) << "the reflection's grid is the coarser";
+    EXPECT_EQ(model->ShadowEdges().FaceCount(), shadow.size() / 3) << "the shadow casts from its own copy";
     TModelPose pose;
     struct Case {
         const char* name;
