@@ -443,6 +443,10 @@ bool TRenderobject::UsesEffect() const {
     return !Effects.empty() && !(Engine && (Engine->RenderFlags & 32));
 }
 
+bool TRenderobject::DrawsCoarseCopy() const {
+    return CoarseReflection && Engine && (Engine->RenderFlags & RENDER_REFLECTION) != 0;
+}
+
 // ---- visibility and drawing
 
 bool TRenderobject::IsVisible() {

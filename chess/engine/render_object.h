@@ -246,6 +246,9 @@ public:
     static constexpr uint32_t kExtraRegionFaces = 2048;
     // Effects is not empty and effects are not switched off.
     bool UsesEffect() const;
+    // Marked CoarseReflection and drawn in the mirror's pass: the coarse copy of its model
+    // shows the same there, seen small and through the mirror's blend.
+    bool DrawsCoarseCopy() const;
     // The twelve triangles of LocalBox, for picking.
     void BuildBoxTriangles();
 

@@ -309,8 +309,7 @@ int32_t TD3DObject::Render() {
     args.Material = UseMaterial ? &Material : nullptr;
     args.ForceBlend = Transparency > 0 && !(flags & 4);
     args.TextureOverride = TextureIndex;
-    // In the mirror's pass a piece is seen small and through the mirror's blend.
-    args.Coarse = CoarseReflection && (engine->RenderFlags & engine::RENDER_REFLECTION) != 0;
+    args.Coarse = DrawsCoarseCopy();
     int32_t count = 0;
     if (UsesEffect()) {
         PrepareEffectParams();

@@ -227,11 +227,8 @@ int32_t TD3DMD2::Render() {
         engine::TTexture* skin = Engine->Textures[TextureIndex];
         device->SetTexture(0, skin ? skin->Texture : nullptr); // an unusable skin draws untextured
         device->SetTransform(D3DTS_WORLD, &WorldMatrix);
-        // In the mirror's pass a piece is seen small and through the mirror's blend: its
-        // coarse copy shows the same with a fifth to a third of the triangles.
-        const bool coarse = CoarseReflection && (Engine->RenderFlags & engine::RENDER_REFLECTION) != 0;
         count = model->Render(Pose, BlendFrom, BlendTo, FramePosition, UseOwnMaterial ? &Material : nullptr,
-                              Transparency, coarse);
+                              Transparency, DrawsCoarseCopy());
     }
     UpdateShadowMesh();
     LastDrawnPosition = FramePosition;
