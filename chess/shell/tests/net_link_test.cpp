@@ -2,6 +2,8 @@
 // lines reach the hand-over record under NetLock and none overwrites another.
 #include <gtest/gtest.h>
 
+#include "message_wait.h"
+
 #include "shell/net_handover.h"
 #include "shell/net_link.h"
 
@@ -9,29 +11,12 @@
 
 #include "vcl/application.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
-
 #include <vector>
 
 namespace shell {
 namespace {
 
-// Handles the main thread's messages until Done holds; false when TimeoutMs pass first.
-bool PumpUntil(const std::function<bool()>& Done, int TimeoutMs = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!Done()) {
-        if (clock.elapsed() > TimeoutMs)
-            return false;
-        vcl::Application->ProcessMessages();
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
+using testing::PumpUntil;
 
 class NetLinkTest : public ::testing::Test {
 protected:
