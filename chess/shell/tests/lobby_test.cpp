@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "lobby_server.h"
-#include "message_wait.h"
 
 #include "shell/icmp_ping.h"
 #include "shell/lobby.h"
@@ -11,12 +10,13 @@
 #include "shell/lobby_threads.h"
 
 #include "vcl/application.h"
+#include "vcl/tests/message_wait.h"
 
 namespace shell {
 namespace {
 
 using testing::LobbyServer;
-using testing::PumpUntil;
+using vcl::testing::PumpUntil;
 
 class LobbyTest : public ::testing::Test {
 protected:

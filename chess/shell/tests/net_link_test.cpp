@@ -2,21 +2,20 @@
 // lines reach the hand-over record under NetLock and none overwrites another.
 #include <gtest/gtest.h>
 
-#include "message_wait.h"
-
 #include "shell/net_handover.h"
 #include "shell/net_link.h"
 
 #include "os/os_error.h"
 
 #include "vcl/application.h"
+#include "vcl/tests/message_wait.h"
 
 #include <vector>
 
 namespace shell {
 namespace {
 
-using testing::PumpUntil;
+using vcl::testing::PumpUntil;
 
 class NetLinkTest : public ::testing::Test {
 protected:

@@ -6,7 +6,21 @@
 #include <QEventLoop>
 #include <QTimer>
 
-namespace shell::testing {
+namespace vcl::testing {
+
+namespace {
+
+constexpr int PollMs = 5;
+
+} // namespace
+
+void PumpFor(int Milliseconds) {
+    Application->ProcessMessages();
+    QEventLoop loop;
+    QTimer::singleShot(Milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+    Application->ProcessMessages();
+}
 
 bool PumpUntil(const std::function<bool()>& Done, int TimeoutMs) {
     QElapsedTimer clock;
@@ -14,12 +28,9 @@ bool PumpUntil(const std::function<bool()>& Done, int TimeoutMs) {
     while (!Done()) {
         if (clock.elapsed() > TimeoutMs)
             return false;
-        vcl::Application->ProcessMessages();
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
+        PumpFor(PollMs);
     }
     return true;
 }
 
-} // namespace shell::testing
+} // namespace vcl::testing
