@@ -355,6 +355,7 @@ TEST_F(NetworkTest, APeerThatVanishesLeavesTheGameAndTheHostListensAgain) {
     }
     ASSERT_TRUE(Pump([] { return !game::NetworkGame; }));
     EXPECT_EQ(Message2D(), "Connection terminated");
+    EXPECT_FALSE(game::ClocksRunning) << "nobody plays against the clock any more";
     EXPECT_THAT(NetStatusText, ::testing::StartsWith("Waiting for connection...\r"));
     EXPECT_EQ(rules::GameBoard[55], rules::Pawn) << "the game stays";
     EXPECT_TRUE(form->btNTStart->Pressed());
@@ -454,6 +455,7 @@ TEST_F(NetworkTest, AJoinerTakesTheOtherColourAndEndsOnTheEndCommand) {
     host.Send("$13");
     ASSERT_TRUE(Pump([] { return !game::NetworkGame; }));
     EXPECT_EQ(Message2D(), "Connection terminated");
+    EXPECT_FALSE(game::ClocksRunning);
     EXPECT_EQ(NetStatusText, "Not started");
     EXPECT_FALSE(form->btNTConnect->Pressed());
     EXPECT_FALSE(form->Net->ClientConnected());
