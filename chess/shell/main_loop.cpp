@@ -63,22 +63,24 @@ std::string PeerMoveRefusal(int32_t From) {
     return {};
 }
 
+void RefuseOpponentMove(const std::string& Why) {
+    os::Log("network: the peer's move " + std::to_string(NetHandover.FromSquare) + "-" +
+            std::to_string(NetHandover.ToSquare) + " refused: " + Why);
+    SendNetGameState(); // the peer gets the whole game again
+}
+
 void ApplyOpponentMove(TFMain& Form) {
     if (const std::string why = PeerMoveRefusal(NetHandover.FromSquare); !why.empty()) {
-        os::Log("network: the peer's move " + std::to_string(NetHandover.FromSquare) + "-" +
-                std::to_string(NetHandover.ToSquare) + " refused: " + why);
-        SendNetGameState(); // the peer gets the whole game again
+        RefuseOpponentMove(why);
         return;
     }
     if (NetHandover.PeerClockSeconds >= 0)
         (rules::Players[0].Remote ? game::WhiteClock : game::BlackClock) =
             NetHandover.PeerClockSeconds / 86400.0;
     if (!rules::EnterMove(NetHandover.FromSquare, NetHandover.ToSquare, false, NetHandover.Promotion)) {
-        os::Log("network: the peer's move " + std::to_string(NetHandover.FromSquare) + "-" +
-                std::to_string(NetHandover.ToSquare) + " refused: it is not legal");
         if (DebugSwitch)
             Form.ShowNotice("Ungültiger Zug");
-        SendNetGameState(); // the peer gets the whole game again
+        RefuseOpponentMove("it is not legal");
         return;
     }
     if (game::MoveInfoId >= 0) {
