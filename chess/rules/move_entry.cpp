@@ -156,6 +156,9 @@ bool PlayMoveText(const std::string& Text, bool TestOnly) {
         Neighbours().GameView->UndoMove3D(row, false);
         UnmakeMove(row);
         LastMadeEntry = lastMade;
+        // The 2D view was given the position with the move made: it shows the game again.
+        if (!TestOnly && !Neighbours().Shell->Is3DView())
+            Neighbours().Shell->SyncBoardViews(true, true);
         return false;
     }
     if (TestOnly) {

@@ -104,6 +104,27 @@ std::string FormatCreatedTime(const std::string& Text) {
     return time ? os::FormatDateTime("hh:nn AM/PM", *time) : std::string();
 }
 
+std::string ShortReplyLine(const std::string& Text) {
+    std::string line;
+    for (const char c : Text) {
+        if (c == '\r' || c == '\n' || line.size() == AnnounceReplyLength)
+            break;
+        if (static_cast<unsigned char>(c) >= ' ' && c != 0x7F)
+            line += c;
+    }
+    // A character cut in two at the end goes.
+    size_t lead = line.size();
+    while (lead > 0 && (static_cast<unsigned char>(line[lead - 1]) & 0xC0) == 0x80)
+        --lead;
+    if (lead > 0) {
+        const auto first = static_cast<unsigned char>(line[lead - 1]);
+        const size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+        if (line.size() - (lead - 1) < length)
+            line.resize(lead - 1);
+    }
+    return line;
+}
+
 std::string OpenGameUID() {
     std::lock_guard guard(uidLock);
     return openGameUid;
@@ -121,7 +142,7 @@ void AnnounceOpenGame(const std::string& Nick, std::string& Reply) {
         Reply.clear();
         openGameUid.clear();
     } else {
-        Reply = parts[0];
+        Reply = ShortReplyLine(parts[0]);
         openGameUid = parts[1];
     }
 }

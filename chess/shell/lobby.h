@@ -5,6 +5,7 @@
 // The lobby calls block their caller (up to LobbyTimeoutMs) and may run on any thread.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@ namespace shell {
 extern std::string LobbyBaseUrl;
 // The longest a lobby request may take; a server that never answers gives an empty reply.
 extern int LobbyTimeoutMs;
+// The largest reply taken; a larger one is refused like a failed request (empty).
+constexpr size_t LobbyMaxReply = 256 * 1024;
+// The longest announce reply that is shown, in bytes.
+constexpr size_t AnnounceReplyLength = 80;
 
 // The request addresses (base and script with every value percent-encoded, a blank as
 // "+"); empty without a base address.
@@ -36,12 +41,17 @@ std::vector<TListedGame> ParseGameList(const std::string& Reply);
 // "18:30:00" -> "06:30 PM"; empty when Text is no time of day.
 std::string FormatCreatedTime(const std::string& Text);
 
+// Text up to its first line end, other control characters dropped, cut to at most
+// AnnounceReplyLength bytes (never inside a UTF-8 character).
+std::string ShortReplyLine(const std::string& Text);
+
 // The identifier of this instance's open game, from the last announce (empty: none).
 std::string OpenGameUID();
 void ClearOpenGameUID();
 
-// Announces this instance's game under Nick. Reply gets the text before the first "|"
-// and OpenGameUID the part after it; a reply without "|" clears both.
+// Announces this instance's game under Nick. Reply gets the text before the first "|" as
+// one short line (ShortReplyLine) and OpenGameUID the part after it; a reply without "|"
+// clears both.
 void AnnounceOpenGame(const std::string& Nick, std::string& Reply);
 // Withdraws the announced game; nothing is sent without an identifier.
 void WithdrawOpenGame();

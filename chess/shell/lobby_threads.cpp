@@ -47,8 +47,8 @@ std::string TDBThread::GetReply() const {
 void TDBThread::Execute() {
     const std::string url = PrepareUrl(Url);
     if (!url.empty()) {
-        const os::HttpResponse response =
-            os::HttpGet(url, LobbyTimeoutMs, {"Content-Type: application/x-www-form-urlencoded"});
+        const os::HttpResponse response = os::HttpGet(
+            url, LobbyTimeoutMs, {"Content-Type: application/x-www-form-urlencoded"}, LobbyMaxReply);
         if (response.received && IsSuccess(response.status)) {
             QueryLock.Enter();
             reply_ = response.body;

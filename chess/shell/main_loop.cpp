@@ -3,7 +3,7 @@
 #include "chat.h"
 #include "frame_report.h"
 #include "init_graphics.h"
-#include "lobby.h"
+#include "lobby_queue.h"
 #include "main_views.h"
 #include "net_handover.h"
 #include "net_link.h"
@@ -26,6 +26,7 @@
 #include "rules/game_announce.h"
 #include "rules/game_state.h"
 #include "rules/move_entry.h"
+#include "rules/pgn_check.h"
 #include "rules_vcl/brett.h"
 #include "rules_vcl/engine_table.h"
 
@@ -48,14 +49,38 @@ void ShowHud(const std::string& Text, int32_t Size, int32_t Colour) {
     game::ShowHudMessage(Text, Size, 30, Colour, 0, 3, nullptr);
 }
 
+// Why the peer may not move From now, empty when it may: only on its own turn, with its
+// own piece, and not while our last move still waits for the turn to change.
+std::string PeerMoveRefusal(int32_t From) {
+    if (game::MoveMade)
+        return "the last move is still being finished";
+    const bool whiteToMove = rules::TurnSide == rules::White;
+    if (!rules::Players[whiteToMove ? 0 : 1].Remote)
+        return "it is not the peer's turn";
+    const int32_t piece = rules::GameBoard[static_cast<size_t>(From)];
+    if (piece == rules::Empty || (piece > 0) != whiteToMove)
+        return "the peer has no piece of the side to move on its from square";
+    return {};
+}
+
+void RefuseOpponentMove(const std::string& Why) {
+    os::Log("network: the peer's move " + std::to_string(NetHandover.FromSquare) + "-" +
+            std::to_string(NetHandover.ToSquare) + " refused: " + Why);
+    SendNetGameState(); // the peer gets the whole game again
+}
+
 void ApplyOpponentMove(TFMain& Form) {
+    if (const std::string why = PeerMoveRefusal(NetHandover.FromSquare); !why.empty()) {
+        RefuseOpponentMove(why);
+        return;
+    }
     if (NetHandover.PeerClockSeconds >= 0)
         (rules::Players[0].Remote ? game::WhiteClock : game::BlackClock) =
             NetHandover.PeerClockSeconds / 86400.0;
     if (!rules::EnterMove(NetHandover.FromSquare, NetHandover.ToSquare, false, NetHandover.Promotion)) {
         if (DebugSwitch)
             Form.ShowNotice("Ungültiger Zug");
-        SendNetGameState(); // the peer gets the whole game again
+        RefuseOpponentMove("it is not legal");
         return;
     }
     if (game::MoveInfoId >= 0) {
@@ -117,9 +142,18 @@ void ApplyGameState(TFMain& Form) {
         game::SendGameStatePending = false; // both sides hold the same game already
         return;
     }
+    // The whole game is read aside first: a refused one leaves ours as it is, and the side
+    // to move is the one its moves give, whatever the message says.
+    const std::optional<rules::TPgnGameEnd> end = rules::CheckPGNGame(state->Pgn, why);
+    if (!end) {
+        os::Log("network: the peer's game state refused: " + why);
+        ShowHud("The opponent's game could not be read, ours stays", 18, LoadedMessageColour);
+        SendNetGameState();
+        return;
+    }
     ShowHud("A game/position has been loaded", 18, LoadedMessageColour);
-    rules::PlayerIndex = state->PlayerToMove;
-    rules::TurnSide = state->SideToMove;
+    rules::TurnSide = end->SideToMove;
+    rules::PlayerIndex = end->SideToMove == rules::White ? 0 : 1;
     game::WhiteClock = DaysFromClock(state->White);
     game::BlackClock = DaysFromClock(state->Black);
     // The running clock goes on from the received time, not from an older start.
@@ -185,9 +219,8 @@ void TFMain::ApplyNetHandover() {
     }
     ResetNetState();
     lock.Leave();
-    // Outside the lock: the report waits for the lobby.
     if (!failure.empty() && Net != nullptr && Net->ServerActive())
-        ReportError(failure);
+        QueueReport(failure);
 }
 
 void TFMain::RunFrame() {

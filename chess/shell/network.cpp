@@ -1,7 +1,7 @@
 // Network play: hosting and joining, the connection messages and the senders.
 #include "network.h"
 
-#include "lobby.h"
+#include "lobby_queue.h"
 #include "main_views.h"
 #include "net_handover.h"
 #include "net_link.h"
@@ -75,22 +75,31 @@ void CloseOpenGamesWindow() {
 // The hosted game's lobby calls from the server's connection threads: a game with a peer
 // is no longer open, one whose peer left is open again under Nick.
 void BindLobbyCalls(TNetLink& Link, const std::string& Nick) {
-    Link.OnPeerJoined = [] { WithdrawOpenGame(); };
-    Link.OnPeerLeft = [Nick] {
-        std::string reply;
-        AnnounceOpenGame(Nick, reply);
-    };
-    Link.OnServerError = [] { WithdrawOpenGame(); };
+    Link.OnPeerJoined = [] { QueueWithdraw(); };
+    Link.OnPeerLeft = [Nick] { QueueAnnounce(Nick, 0); };
+    Link.OnServerError = [] { QueueWithdraw(); };
 }
 
 // The hosting button's stop steps.
 void StopHosting(TFMain& Form) {
-    WithdrawOpenGame();
+    QueueWithdraw();
     SetNetworkMode(false);
     ShowStatus(Form, NotStartedText);
     game::MoveAnimationWait = false;
     SendNetCommand(NetEnd, "");
     Form.Net->StopServer();
+}
+
+// The announce's reply joins the status label while the game still waits for a peer.
+void ShowAnnounceReply(TFMain& Form) {
+    if (!Form.Net->ServerActive() || game::NetworkGame)
+        return;
+    const std::string reply = LastAnnounceReply();
+    const std::string addresses = LocalAddresses();
+    NetStatusText = addresses;
+    if (!reply.empty() && reply != addresses)
+        NetStatusText += "\r" + reply;
+    ShowStatus(Form, std::string(WaitingText) + "\r" + NetStatusText);
 }
 
 // The connect worker of ConnectToHost; joined before the connection goes.
@@ -188,6 +197,9 @@ bool HandleNetMessage(TFMain& Form, vcl::TMessage& Message) {
     case WM_QUERY_CLOSED:
         Form.WMJoinGame();
         return true;
+    case WM_LOBBY_ANNOUNCED:
+        ShowAnnounceReply(Form);
+        return true;
     default:
         return false;
     }
@@ -201,9 +213,10 @@ void CloseNetwork(TFMain& Form) {
     if (Form.Net->ServerActive()) {
         SendNetCommand(NetEnd, "");
         Form.Net->StopServer();
-        WithdrawOpenGame();
+        QueueWithdraw();
     }
     Form.Net->DisconnectClient();
+    WaitForLobbyCalls();
 }
 
 // ---- the main window's handlers
@@ -226,7 +239,7 @@ void TFMain::btNTStartClick(vcl::TObject*) {
     if (game::NetworkGame) {
         ShowNotice("Please close the current network game first");
         btNTStart->SetPressed(false);
-        WithdrawOpenGame();
+        QueueWithdraw();
         return;
     }
     if (Net->ClientConnected())
@@ -244,10 +257,7 @@ void TFMain::btNTStartClick(vcl::TObject*) {
         return;
     }
     NetStatusText = LocalAddresses();
-    std::string reply;
-    AnnounceOpenGame(edNTNick->GetText(), reply);
-    if (!reply.empty() && reply != NetStatusText)
-        NetStatusText += "\r" + reply;
+    QueueAnnounce(edNTNick->GetText(), Handle());
     ShowNotice(
         std::string("Your Networkgame has been created, you will be notified as soon as someone joins the "
                     "game. ") +
@@ -296,7 +306,7 @@ void TFMain::ConnectToHost(const std::string& Host) {
         } else {
             if (btNTStart->Pressed()) {
                 btNTStart->SetPressed(false);
-                WithdrawOpenGame();
+                QueueWithdraw();
             }
             if (Net->ServerActive())
                 Net->StopServer();
@@ -307,14 +317,14 @@ void TFMain::ConnectToHost(const std::string& Host) {
             connecting = false;
             if (!error.empty()) {
                 os::Log("network: cannot join " + Host + ": " + error);
-                ReportError(error);
+                QueueReport(error);
                 ShowStatus(*this, NotStartedText);
                 btNTConnect->SetPressed(false);
                 ShowNotice(std::string("Connection could not be established. ") + FirewallHint);
             } else if (Net->ClientConnected()) {
-                ReportError("Verbindung hergestellt");
+                QueueReport("Verbindung hergestellt");
                 game::MoveAnimationWait = false;
-                WithdrawOpenGame();
+                QueueWithdraw();
                 vcl::SendMessage(Handle(), WM_NET_CONNECTION, 1, 0);
                 Net->StartClientReader();
             } else {
@@ -369,6 +379,7 @@ void TFMain::WMNetConnection(bool Established) {
         btNTConnect->SetPressed(false);
     }
     Hud("Connection terminated", 20);
+    game::ClocksRunning = false; // nobody plays against the clock any more
     game::ShowMoveInfo("", 0, 0, nullptr, false);
     lbNetworkgame->SetCaption(NetStatusText);
     SetNetworkMode(false);

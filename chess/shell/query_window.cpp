@@ -10,6 +10,8 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace shell {
 
 TFQuery* FQuery = nullptr;
@@ -203,18 +205,24 @@ void TFQuery::WMQueryReply(vcl::LPARAM Serial) {
         QueryThread.reset();
     }
     ClearTable();
-    for (const TListedGame& game : ParseGameList(reply))
-        AddRow(game.Nick, game.IP, game.Created);
+    const std::vector<TListedGame> games = ParseGameList(reply);
+    const size_t listed = std::min(games.size(), MaxListedGames);
+    for (size_t i = 0; i < listed; ++i)
+        AddRow(games[i].Nick, games[i].IP, games[i].Created);
     if (!PingList.empty()) {
         PingThread = std::make_unique<TPingThread>(Handle());
         PingThread->Start();
     }
-    if (!Users.empty()) {
-        lbStatus->SetVisible(false);
-        gActiveUserClick(gActiveUser);
-    } else {
+    if (Users.empty()) {
         ShowStatus("No open games found");
+        return;
     }
+    gActiveUserClick(gActiveUser);
+    if (listed < games.size())
+        ShowStatus("The first " + std::to_string(listed) + " of " + std::to_string(games.size()) +
+                   " open games are listed");
+    else
+        lbStatus->SetVisible(false);
 }
 
 void TFQuery::ShowStatus(const std::string& Text) {

@@ -21,6 +21,10 @@
 
 namespace shell {
 
+// The most games listed (and pinged) from one reply; the status line says when the lobby
+// offered more.
+constexpr size_t MaxListedGames = 300;
+
 // One listed game, in the order of the grid's rows.
 struct TUserData {
     std::string Nick;

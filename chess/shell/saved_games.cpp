@@ -14,6 +14,7 @@
 
 #include "rules/game_state.h"
 #include "rules/notation_record.h"
+#include "rules/pgn_check.h"
 #include "rules/search.h"
 #include "rules_vcl/brett.h"
 #include "rules_vcl/engine_table.h"
@@ -67,15 +68,6 @@ TSavedGame CurrentGame(TFMain& Form, const std::string& Comment) {
     return game;
 }
 
-// Whether the notation can read Text as a game; an empty text is the empty game.
-bool PGNAccepted(const std::string& Text) {
-    if (Text.empty())
-        return true;
-    rules::TNotationRecord scratch;
-    scratch.English = true;
-    return scratch.LoadPGN(Text) == 0;
-}
-
 } // namespace
 
 bool TFMain::SaveGameFile(const std::string& Name, const std::string& Comment, std::string& Error) {
@@ -108,7 +100,9 @@ bool TFMain::LoadGameFile(const std::string& FileName) {
         limits.EngineCount = static_cast<int32_t>(rules::EngineTable.size());
         limits.PlyCount = rules::PlyCount;
         game = DecodeSavedGame(*bytes, limits, reason);
-        if (game && !PGNAccepted(game->PGN)) {
+        std::string pgnError;
+        if (game && !rules::CheckPGNGame(game->PGN, pgnError)) {
+            os::Log("loading the saved game \"" + FileName + "\": " + pgnError);
             reason = "its moves are no game the notation can read";
             game.reset();
         }

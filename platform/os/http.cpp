@@ -20,18 +20,24 @@ struct CurlDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
+struct BodyTarget {
+    std::string* body;
+    size_t limit;
+};
+
 size_t AppendBody(char* data, size_t size, size_t count, void* target) {
-    auto* body = static_cast<std::string*>(target);
+    auto* into = static_cast<BodyTarget*>(target);
     size_t bytes = size * count;
-    if (body->size() + bytes > MaxHttpBody)
+    if (into->body->size() + bytes > into->limit)
         return 0; // makes curl stop with a write error
-    body->append(data, bytes);
+    into->body->append(data, bytes);
     return bytes;
 }
 
 } // namespace
 
-HttpResponse HttpGet(const std::string& url, int timeoutMs, const std::vector<std::string>& headers) {
+HttpResponse HttpGet(const std::string& url, int timeoutMs, const std::vector<std::string>& headers,
+                     size_t maxBody) {
     InitialiseCurlOnce();
     IgnoreBrokenPipeSignal(); // the TLS library may write to a socket the server closed
     HttpResponse response;
@@ -55,7 +61,8 @@ HttpResponse HttpGet(const std::string& url, int timeoutMs, const std::vector<st
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L); // worker threads: no alarm signals
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headerList.get());
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, AppendBody);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &response.body);
+    BodyTarget target{&response.body, maxBody};
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &target);
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
 
     CURLcode result = curl_easy_perform(handle);
@@ -63,7 +70,7 @@ HttpResponse HttpGet(const std::string& url, int timeoutMs, const std::vector<st
         response.body.clear();
         response.error = *errorText ? errorText : curl_easy_strerror(result);
         if (result == CURLE_WRITE_ERROR)
-            response.error = "The reply is larger than " + std::to_string(MaxHttpBody) + " bytes";
+            response.error = "The reply is larger than " + std::to_string(maxBody) + " bytes";
         return response;
     }
     response.received = true;

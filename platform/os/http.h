@@ -22,8 +22,9 @@ constexpr size_t MaxHttpBody = 16 * 1024 * 1024;
 
 // Fetches `url` (http or https only), following up to 10 redirects, giving up after
 // `timeoutMs` for the whole request (0: no limit). `headers` are extra request lines ("Name: value").
+// A body of more than `maxBody` bytes is refused: no reply, with the reason.
 HttpResponse HttpGet(const std::string& url, int timeoutMs = DefaultHttpTimeoutMs,
-                     const std::vector<std::string>& headers = {});
+                     const std::vector<std::string>& headers = {}, size_t maxBody = MaxHttpBody);
 
 // Percent-encodes every byte of `value` except the unreserved A-Z a-z 0-9 - . _ ~, for
 // query values ("a b&c" -> "a%20b%26c").

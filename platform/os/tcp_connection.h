@@ -69,7 +69,16 @@ private:
     std::mutex writeLock_;
 };
 
-// Makes a TCP socket non-blocking, without delay for small writes, closed on exec.
+// A silent connection is probed after KeepAliveIdleSeconds, then every
+// KeepAliveIntervalSeconds; after KeepAliveProbes unanswered probes, or data unacknowledged
+// for DeadPeerSeconds, it counts as closed: at most DeadPeerSeconds for a vanished peer.
+constexpr int KeepAliveIdleSeconds = 60;
+constexpr int KeepAliveIntervalSeconds = 15;
+constexpr int KeepAliveProbes = 4;
+constexpr int DeadPeerSeconds = KeepAliveIdleSeconds + KeepAliveIntervalSeconds * KeepAliveProbes;
+
+// Makes a TCP socket non-blocking, without delay for small writes, closed on exec, with the
+// keep-alive above.
 void PrepareSocket(int fd);
 
 // "a.b.c.d:port" of a socket address.

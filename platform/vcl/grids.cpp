@@ -89,7 +89,11 @@ int TCustomGrid::RowHeights(int Row) const {
 }
 
 void TCustomGrid::SetRowHeights(int Row, int Value) {
-    rowHeights_[Row] = Value;
+    // Only rows of their own height are kept, so that the offsets stay quick to sum.
+    if (Value == defaultRowHeight_)
+        rowHeights_.erase(Row);
+    else
+        rowHeights_[Row] = Value;
     Invalidate();
 }
 
@@ -114,14 +118,37 @@ int TCustomGrid::ColLeft(int Col) const {
     return x;
 }
 
+// Rows of their own height are few: the rest count at the default height.
+int TCustomGrid::RowsHeight(int From, int To) const {
+    if (To <= From)
+        return 0;
+    int height = (To - From) * (defaultRowHeight_ + GridLineWidth);
+    for (auto it = rowHeights_.lower_bound(From); it != rowHeights_.end() && it->first < To; ++it)
+        height += it->second - defaultRowHeight_;
+    return height;
+}
+
 int TCustomGrid::RowTop(int Row) const {
     if (Row >= fixedRows_ && Row < topRow_)
         return INT32_MIN;
-    int y = 0;
-    for (int r = 0; r < Row; ++r)
-        if (r < fixedRows_ || r >= topRow_)
-            y += RowHeights(r) + GridLineWidth;
-    return y;
+    if (Row < fixedRows_)
+        return RowsHeight(0, Row);
+    return RowsHeight(0, fixedRows_) + RowsHeight(topRow_, Row);
+}
+
+void TCustomGrid::ForShownRows(const std::function<bool(int Row, int Top)>& Visit) const {
+    int top = 0;
+    const auto visit = [&](int Row) {
+        const bool more = Visit(Row, top);
+        top += RowHeights(Row) + GridLineWidth;
+        return more;
+    };
+    for (int r = 0; r < fixedRows_; ++r)
+        if (!visit(r))
+            return;
+    for (int r = topRow_; r < rowCount_ && top < Height(); ++r)
+        if (!visit(r))
+            return;
 }
 
 TRect TCustomGrid::CellRect(int ACol, int ARow) const {
@@ -135,20 +162,21 @@ TRect TCustomGrid::CellRect(int ACol, int ARow) const {
 }
 
 bool TCustomGrid::MouseToCell(int X, int Y, int& ACol, int& ARow) const {
-    for (int r = 0; r < rowCount_; ++r)
+    ACol = ARow = -1;
+    ForShownRows([&](int Row, int Top) {
+        if (Y < Top || Y >= Top + RowHeights(Row) + GridLineWidth)
+            return true;
         for (int c = 0; c < colCount_; ++c) {
-            const TRect cell = CellRect(c, r);
-            TRect withLines = cell;
-            withLines.Right += GridLineWidth;
-            withLines.Bottom += GridLineWidth;
-            if (!cell.IsEmpty() && withLines.Contains({X, Y})) {
+            const TRect cell = CellRect(c, Row);
+            if (!cell.IsEmpty() && X >= cell.Left && X < cell.Right + GridLineWidth) {
                 ACol = c;
-                ARow = r;
-                return true;
+                ARow = Row;
+                break;
             }
         }
-    ACol = ARow = -1;
-    return false;
+        return false;
+    });
+    return ARow >= 0;
 }
 
 void TCustomGrid::Paint() {
@@ -156,10 +184,14 @@ void TCustomGrid::Paint() {
     c.Brush()->SetColor(Color());
     c.Brush()->SetStyle(TBrushStyle::bsSolid);
     c.FillRect(ClientRect());
-    for (int r = 0; r < rowCount_; ++r) {
+    // Only the rows that show are drawn, however many the grid holds.
+    ForShownRows([&](int r, int Top) {
         for (int col = 0; col < colCount_; ++col) {
-            const TRect rect = CellRect(col, r);
-            if (rect.IsEmpty() || rect.Left >= Width() || rect.Top >= Height())
+            const int left = ColLeft(col);
+            if (left == INT32_MIN || left >= Width())
+                continue;
+            const TRect rect{left, Top, left + ColWidths(col), Top + RowHeights(r)};
+            if (rect.IsEmpty())
                 continue;
             TGridDrawState state;
             const bool fixed = col < fixedCols_ || r < fixedRows_;
@@ -191,7 +223,8 @@ void TCustomGrid::Paint() {
                 c.Font()->SetColor(clHighlightText);
             DrawCell(col, r, rect, state);
         }
-    }
+        return true;
+    });
 }
 
 void TCustomGrid::DrawCell(int ACol, int ARow, const TRect& Rect, TGridDrawState State) {

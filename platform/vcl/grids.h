@@ -4,6 +4,7 @@
 
 #include "vcl/std_ctrls.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -198,6 +199,11 @@ private:
     friend class TInplaceEdit;
     int ColLeft(int Col) const;
     int RowTop(int Row) const;
+    // The height of rows From to To - 1 with their lines.
+    int RowsHeight(int From, int To) const;
+    // Visits the rows that show, top to bottom with their tops: the fixed ones, then from
+    // TopRow on until the client height is filled; stops where Visit answers false.
+    void ForShownRows(const std::function<bool(int Row, int Top)>& Visit) const;
 
     int colCount_ = 5, rowCount_ = 5, fixedCols_ = 1, fixedRows_ = 1;
     int defaultColWidth_ = 64, defaultRowHeight_ = 24;

@@ -56,6 +56,20 @@ TEST_F(MoveEntryTest, AMoveIntoCheckIsRefusedWithTheMessageAndTakenBack) {
     EXPECT_EQ(view.Calls[0], "ShowHudMessage White king at e1 is checked! 24 30 -1 0 0 8454143");
 }
 
+TEST_F(MoveEntryTest, AMoveIntoCheckOnThe2DBoardLeavesItShowingTheGame) {
+    SetUpGame("4k3/4r3/8/8/8/8/4B3/4K3", White);
+    shell.View3D = false;
+    shell.Calls.clear();
+    EXPECT_FALSE(EnterMove(35, 44, false));
+    const auto syncs = std::count_if(shell.Calls.begin(), shell.Calls.end(), [](const std::string& call) {
+        return call.starts_with("SyncBoardViews");
+    });
+    EXPECT_EQ(syncs, 2) << "the move shown made, then the game again";
+    ASSERT_FALSE(shell.Calls.empty());
+    EXPECT_TRUE(shell.Calls.back().starts_with("SyncBoardViews"))
+        << "nothing after it shows the refused move";
+}
+
 struct PromotionCase {
     const char* name;
     int32_t argument; // Promotion argument, -1 asks the dialog

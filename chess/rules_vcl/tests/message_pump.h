@@ -5,12 +5,13 @@
 #include <functional>
 
 #include "rules/neighbours.h"
+#include "vcl/tests/message_wait.h"
 
 namespace rules::testing {
 
 // Handles messages until Done answers true; false when TimeoutMs pass first (a broken
 // child then fails the test instead of hanging it).
-bool PumpUntil(const std::function<bool()>& Done, int TimeoutMs = 10000);
+using vcl::testing::PumpUntil;
 
 // A 3D game whose frames only handle messages; FrameMs shortens each frame so that waits
 // for a program that never answers end soon.

@@ -18,14 +18,20 @@ std::string LobbyServer::Base() const {
     return "http://127.0.0.1:" + std::to_string(server_.Port()) + "/";
 }
 
-void LobbyServer::Answer(const std::string& Script, const std::string& Body, const std::string& Status) {
+void LobbyServer::Answer(const std::string& Script, const std::string& Body, const std::string& Status,
+                         const std::string& Header) {
     std::lock_guard guard(lock_);
-    replies_[Script] = {Status, Body, false};
+    replies_[Script] = {Status, Body, false, Header};
 }
 
 void LobbyServer::Silent(const std::string& Script) {
     std::lock_guard guard(lock_);
-    replies_[Script] = {"", "", true};
+    replies_[Script] = {"", "", true, ""};
+}
+
+int LobbyServer::Held() {
+    std::lock_guard guard(lock_);
+    return held_;
 }
 
 std::vector<std::string> LobbyServer::Requests() {
@@ -41,7 +47,7 @@ void LobbyServer::Serve(os::TcpConnection& Connection) {
     }
     const std::string path = request.line.substr(4, request.line.rfind(' ') - 4);
     const std::string script = path.substr(1, path.find('?') - 1);
-    TReply reply{"404 Not Found", "", false};
+    TReply reply{"404 Not Found", "", false, ""};
     {
         std::lock_guard guard(lock_);
         requests_.push_back(path);
@@ -49,10 +55,18 @@ void LobbyServer::Serve(os::TcpConnection& Connection) {
             reply = found->second;
     }
     if (reply.silent) {
+        {
+            std::lock_guard guard(lock_);
+            ++held_;
+        }
         Connection.ReadLine(-1); // until the client gives up
+        std::lock_guard guard(lock_);
+        --held_;
         return Connection.Close();
     }
     Connection.WriteLine("HTTP/1.1 " + reply.status);
+    if (!reply.header.empty())
+        Connection.WriteLine(reply.header);
     Connection.WriteLine("Content-Length: " + std::to_string(reply.body.size()));
     Connection.WriteLine("Connection: close");
     Connection.WriteLine("");

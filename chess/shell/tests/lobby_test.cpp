@@ -6,14 +6,17 @@
 
 #include "shell/icmp_ping.h"
 #include "shell/lobby.h"
+#include "shell/lobby_queue.h"
 #include "shell/lobby_threads.h"
 
 #include "vcl/application.h"
+#include "vcl/tests/message_wait.h"
 
 namespace shell {
 namespace {
 
 using testing::LobbyServer;
+using vcl::testing::PumpUntil;
 
 class LobbyTest : public ::testing::Test {
 protected:
@@ -142,6 +145,59 @@ TEST_F(LobbyTest, FailedRequestsGiveAnEmptyReply) {
     EXPECT_EQ(RunLobbyRequest(ListRequest()), "");
 }
 
+TEST_F(LobbyTest, AHostileLobbyGivesAnEmptyOrOneShortReplyLine) {
+    struct Case {
+        const char* name;
+        std::function<void(LobbyServer&)> answer;
+        std::string reply;
+        std::string uid;
+    };
+    const std::string longName(500, 'a');
+    const Case cases[] = {
+        {"status 500", [](LobbyServer& l) { l.Answer("addusr.php", "Hi|1", "500 Internal Server Error"); },
+         "", ""},
+        {"silent", [](LobbyServer& l) { l.Silent("addusr.php"); }, "", ""},
+        {"larger than the bound",
+         [](LobbyServer& l) { l.Answer("addusr.php", std::string(LobbyMaxReply, 'x') + "|big"); }, "", ""},
+        {"redirect loop",
+         [](LobbyServer& l) { l.Answer("addusr.php", "", "302 Found", "Location: /addusr.php?again"); }, "",
+         ""},
+        {"junk before the line end",
+         [](LobbyServer& l) { l.Answer("addusr.php", std::string("\x01\x1bHi\tthere\r\n<html>\n|g5")); },
+         "Hithere", "g5"},
+        {"a long line", [&](LobbyServer& l) { l.Answer("addusr.php", longName + "|g6"); },
+         std::string(AnnounceReplyLength, 'a'), "g6"},
+    };
+    LobbyTimeoutMs = 500;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.answer(lobby);
+        std::string reply = "old";
+        AnnounceOpenGame("Anna", reply);
+        EXPECT_EQ(reply, c.reply);
+        EXPECT_EQ(OpenGameUID(), c.uid);
+    }
+}
+
+TEST(LobbyReplies, AShortReplyLineNeverCutsACharacterInTwo) {
+    const std::string umlaut = "\xC3\xBC";   // two bytes
+    const std::string euro = "\xE2\x82\xAC"; // three bytes
+    struct Case {
+        std::string text;
+        std::string line;
+    };
+    const Case cases[] = {
+        {std::string(AnnounceReplyLength - 1, 'a') + umlaut, std::string(AnnounceReplyLength - 1, 'a')},
+        {std::string(AnnounceReplyLength - 2, 'a') + umlaut + "b",
+         std::string(AnnounceReplyLength - 2, 'a') + umlaut},
+        {std::string(AnnounceReplyLength - 2, 'a') + euro, std::string(AnnounceReplyLength - 2, 'a')},
+        {std::string(AnnounceReplyLength - 3, 'a') + euro, std::string(AnnounceReplyLength - 3, 'a') + euro},
+        {"J" + umlaut + "rgen\x7F\nnext", "J" + umlaut + "rgen"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ShortReplyLine(c.text), c.line) << c.text;
+}
+
 // A window that records the lobby threads' messages.
 class ThreadMessages {
 public:
@@ -159,6 +215,40 @@ public:
     vcl::HWND window = 0;
     std::vector<std::pair<vcl::UINT, int>> received;
 };
+
+TEST_F(LobbyTest, QueuedCallsRunInOrderBesideTheCaller) {
+    lobby.Answer("addusr.php", "Welcome|g1");
+    ThreadMessages messages;
+    QueueAnnounce("Anna", messages.window);
+    QueueWithdraw();
+    QueueReport("lost");
+    WaitForLobbyCalls();
+    vcl::Application->ProcessMessages();
+    EXPECT_EQ(messages.received, (std::vector<std::pair<vcl::UINT, int>>{{WM_LOBBY_ANNOUNCED, 0}}));
+    EXPECT_EQ(LastAnnounceReply(), "Welcome");
+    const std::vector<std::string> requests = lobby.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].rfind("/addusr.php", 0), 0u);
+    EXPECT_EQ(requests[1], "/delusr.php?UID=g1") << "the withdraw finds the announce's identifier";
+    EXPECT_EQ(requests[2].rfind("/logerr.php?error=lost", 0), 0u);
+}
+
+TEST_F(LobbyTest, ASilentLobbyHoldsNoCallerWhileItsCallWaits) {
+    lobby.Silent("addusr.php");
+    LobbyTimeoutMs = 60000;
+    ThreadMessages messages;
+    QueueAnnounce("Anna", messages.window);
+    // The caller goes on while the lobby holds the request.
+    ASSERT_TRUE(PumpUntil([&] { return lobby.Held() == 1; }, 10000));
+    vcl::PostMessage(messages.window, vcl::WM_APP + 1, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !messages.received.empty(); }, 10000));
+    EXPECT_EQ(messages.received[0].first, vcl::WM_APP + 1) << "handled before the lobby answered";
+    lobby.Stop(); // the lobby goes away: the call ends
+    WaitForLobbyCalls();
+    vcl::Application->ProcessMessages();
+    EXPECT_EQ(messages.received.back().first, WM_LOBBY_ANNOUNCED);
+    EXPECT_EQ(LastAnnounceReply(), "");
+}
 
 TEST_F(LobbyTest, TheListRequestReportsToItsWindowWithOrWithoutAReply) {
     lobby.Answer("queryusr.php", "Anna|10.0.0.7|2010-05-01 18:30:00#");

@@ -376,6 +376,7 @@ TEST_F(ShellTest, ClosingWaitsForTheThinkThreadThenFreesTheLock) {
 TEST_F(ShellTest, TheOpponentsLegalMoveIsPlayedAndTheRecordIsReset) {
     CreateMainWindow();
     rules::NewGame();
+    rules::Players[0].Remote = true; // the peer plays White
     NetHandover = {HandoverMove, 35, 55, 0, "", 0};
     form->ApplyNetHandover();
     EXPECT_EQ(rules::GameBoard[55], rules::Pawn);

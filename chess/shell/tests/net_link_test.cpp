@@ -8,30 +8,14 @@
 #include "os/os_error.h"
 
 #include "vcl/application.h"
-
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
+#include "vcl/tests/message_wait.h"
 
 #include <vector>
 
 namespace shell {
 namespace {
 
-// Handles the main thread's messages until Done holds; false when TimeoutMs pass first.
-bool PumpUntil(const std::function<bool()>& Done, int TimeoutMs = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!Done()) {
-        if (clock.elapsed() > TimeoutMs)
-            return false;
-        vcl::Application->ProcessMessages();
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
+using vcl::testing::PumpUntil;
 
 class NetLinkTest : public ::testing::Test {
 protected:

@@ -25,7 +25,10 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include <algorithm>
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 namespace shell::testing {
 namespace {
@@ -39,6 +42,14 @@ struct Joiner {
     void Connect() { client.Connect(Loopback, NetPort, 2000); }
     std::string Read() { return client.ReadLine(ReadMs).line; }
     void Send(const std::string& Line) { ASSERT_TRUE(client.WriteLine(Line)); }
+    // Whether a line starting with Prefix has come, without waiting: for the pump's test.
+    bool Got(const std::string& Prefix) {
+        for (os::LineRead read = client.ReadLine(0); read.status == os::LineStatus::Line;
+             read = client.ReadLine(0))
+            if (read.line.rfind(Prefix, 0) == 0)
+                return true;
+        return false;
+    }
 };
 
 class NetworkTest : public ShellTest {
@@ -228,6 +239,112 @@ TEST_F(NetworkTest, TheHostIgnoresGarbageAndTheEndCommandAndRefusesASecondPeer) 
     EXPECT_THAT(peer.Read(), ::testing::StartsWith("35,55,0,")) << "the first peer plays on";
 }
 
+struct PeerMoveCase {
+    const char* name;
+    bool hostMovesFirst; // e2-e4, so that the peer (Black) is to move
+    std::vector<std::string> lines;
+    std::vector<std::pair<int, int>> squares; // what the board holds afterwards
+};
+
+class PeerMoveTest : public NetworkTest, public ::testing::WithParamInterface<PeerMoveCase> {};
+
+TEST_P(PeerMoveTest, AMoveOutOfTurnOrIllegalIsRefusedAndThePeerGetsTheGame) {
+    Joiner peer;
+    HostFor(peer);
+    if (GetParam().hostMovesFirst) {
+        LocalMove(35, 55);
+        peer.Read();
+    }
+    for (const std::string& line : GetParam().lines)
+        peer.Send(line);
+    ASSERT_TRUE(Pump([&] { return peer.Got("$14"); })) << "the refusal sends the whole game";
+    for (const auto& [square, piece] : GetParam().squares)
+        EXPECT_EQ(rules::GameBoard[square], piece) << square;
+    EXPECT_TRUE(game::NetworkGame);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PeerMoveTest,
+    ::testing::Values(
+        PeerMoveCase{"the_hosts_side_on_the_hosts_turn", false, {"35,55,0"}, {{35, rules::Pawn}, {55, 0}}},
+        PeerMoveCase{"its_own_side_on_the_hosts_turn", false, {"85,65,0"}, {{85, -rules::Pawn}, {65, 0}}},
+        PeerMoveCase{"the_hosts_piece_on_its_turn", true, {"34,54,0"}, {{34, rules::Pawn}, {54, 0}}},
+        PeerMoveCase{"an_illegal_move_on_its_turn", true, {"85,45,0"}, {{85, -rules::Pawn}, {45, 0}}},
+        PeerMoveCase{"two_moves_in_a_row",
+                     true,
+                     {"85,65,0", "84,64,0"},
+                     {{65, -rules::Pawn}, {84, -rules::Pawn}, {64, 0}}}),
+    [](const auto& info) { return info.param.name; });
+
+// Sends Count lines (or bytes without a line end) from a thread of its own, so that the
+// main thread's pump can show that it stays responsive meanwhile.
+class Flood {
+public:
+    Flood(Joiner& Peer, std::function<void(Joiner&)> Send)
+        : thread_([&Peer, Send = std::move(Send), this] {
+              Send(Peer);
+              done = true;
+          }) {}
+    ~Flood() { thread_.join(); }
+    std::atomic<bool> done{false};
+
+private:
+    std::thread thread_;
+};
+
+struct FloodCase {
+    const char* name;
+    std::function<void(Joiner&)> send;
+};
+
+class FloodTest : public NetworkTest, public ::testing::WithParamInterface<FloodCase> {};
+
+TEST_P(FloodTest, TheHostStaysResponsiveAndKeepsItsGame) {
+    Joiner peer;
+    HostFor(peer);
+    const rules::TSchachbrett before = rules::GameBoard;
+    bool handled = false;
+    const vcl::HWND window = vcl::AllocateHWnd([&](vcl::TMessage&) { handled = true; });
+    {
+        Flood flood(peer, GetParam().send);
+        vcl::PostMessage(window, vcl::WM_APP + 1, 0, 0);
+        EXPECT_TRUE(Pump([&] { return handled; }, 20000)) << "a message is handled while the flood goes on";
+        ASSERT_TRUE(Pump([&] { return flood.done.load(); }, 240000));
+    }
+    vcl::DeallocateHWnd(window);
+    peer.Send("$12still here");
+    ASSERT_TRUE(Pump([&] { return LastChatLine() == "still here"; }, 240000));
+    EXPECT_EQ(rules::GameBoard, before);
+    EXPECT_TRUE(game::NetworkGame);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Peers, FloodTest,
+    ::testing::Values(FloodCase{"lines",
+                                [](Joiner& peer) {
+                                    for (int i = 0; i < 200000; ++i)
+                                        peer.client.WriteLine(i % 2 == 0 ? "x" : "99,99,9");
+                                }},
+                      FloodCase{"ten_mib_without_a_line_end",
+                                [](Joiner& peer) {
+                                    const std::string block(1 << 20, 'a');
+                                    std::string text;
+                                    for (int i = 0; i < 10; ++i)
+                                        text += block;
+                                    EXPECT_TRUE(peer.client.WriteLine(text, 240000));
+                                }},
+                      FloodCase{"connections",
+                                [](Joiner&) {
+                                    std::vector<std::unique_ptr<os::TcpClient>> intruders;
+                                    for (int i = 0; i < 300; ++i) {
+                                        intruders.push_back(std::make_unique<os::TcpClient>());
+                                        intruders.back()->Connect(Loopback, NetPort, 5000);
+                                    }
+                                    for (auto& intruder : intruders)
+                                        EXPECT_EQ(intruder->ReadLine(ReadMs).status, os::LineStatus::Closed);
+                                }}),
+    [](const auto& info) { return info.param.name; });
+
 TEST_F(NetworkTest, APeerThatVanishesLeavesTheGameAndTheHostListensAgain) {
     Host();
     {
@@ -238,6 +355,7 @@ TEST_F(NetworkTest, APeerThatVanishesLeavesTheGameAndTheHostListensAgain) {
     }
     ASSERT_TRUE(Pump([] { return !game::NetworkGame; }));
     EXPECT_EQ(Message2D(), "Connection terminated");
+    EXPECT_FALSE(game::ClocksRunning) << "nobody plays against the clock any more";
     EXPECT_THAT(NetStatusText, ::testing::StartsWith("Waiting for connection...\r"));
     EXPECT_EQ(rules::GameBoard[55], rules::Pawn) << "the game stays";
     EXPECT_TRUE(form->btNTStart->Pressed());
@@ -337,6 +455,7 @@ TEST_F(NetworkTest, AJoinerTakesTheOtherColourAndEndsOnTheEndCommand) {
     host.Send("$13");
     ASSERT_TRUE(Pump([] { return !game::NetworkGame; }));
     EXPECT_EQ(Message2D(), "Connection terminated");
+    EXPECT_FALSE(game::ClocksRunning);
     EXPECT_EQ(NetStatusText, "Not started");
     EXPECT_FALSE(form->btNTConnect->Pressed());
     EXPECT_FALSE(form->Net->ClientConnected());
@@ -375,6 +494,44 @@ TEST_F(NetworkTest, AGameStateFromTheHostIsLoadedWithItsClocks) {
     EXPECT_EQ(rules::TurnSide, -1);
     EXPECT_NEAR(game::BlackClock * 86400.0, 150, 1.0) << "Black's clock runs on from the received time";
     EXPECT_TRUE(game::ClocksRunning);
+}
+
+// A state of the host's, as command 14 carries it.
+std::string StateLine(const std::string& Pgn, int16_t PlayerToMove, int16_t SideToMove) {
+    TGameState state;
+    state.Pgn = Pgn;
+    state.PlayerToMove = PlayerToMove;
+    state.SideToMove = SideToMove;
+    return FormatCommand(NetGameState, EncodeGameState(state));
+}
+
+bool HasLineStartingWith(const std::vector<std::string>& Lines, const std::string& Prefix) {
+    return std::any_of(Lines.begin(), Lines.end(),
+                       [&](const std::string& l) { return l.rfind(Prefix, 0) == 0; });
+}
+
+TEST_F(NetworkTest, AGameStateWithAnIllegalMoveKeepsTheGameAndIsAnswered) {
+    ScriptedHost host({"$100", "35,55,0", StateLine("[Event \"x\"]\r\n\r\n1. e4 e5 2. Ke3 *", 0, 1)});
+    Join();
+    ASSERT_TRUE(Pump([&] { return HasLineStartingWith(host.Received(), "$14"); })) << "our game goes back";
+    EXPECT_EQ(rules::GameBoard[55], rules::Pawn) << "the game stays";
+    EXPECT_EQ(rules::GameBoard[25], rules::King);
+    EXPECT_EQ(rules::TurnSide, rules::Black);
+    EXPECT_EQ(Message2D(), "The opponent's game could not be read, ours stays");
+    std::string pgn;
+    form->Notation->Record().GetPGNText(pgn);
+    EXPECT_NE(pgn.find("e4"), std::string::npos) << pgn;
+    EXPECT_EQ(pgn.find("Ke3"), std::string::npos) << pgn;
+}
+
+TEST_F(NetworkTest, AGameStateTakesTheSideToMoveFromItsMoves) {
+    ScriptedHost host({StateLine("[Event \"x\"]\r\n\r\n1. e4 e5 *", 1, -1), "$101"});
+    Join();
+    ASSERT_TRUE(Pump([] { return rules::Players[1].Remote && rules::GameBoard[65] == -rules::Pawn; }));
+    EXPECT_EQ(rules::TurnSide, rules::White);
+    EXPECT_EQ(rules::PlayerIndex, 0);
+    LocalMove(36, 46); // White, the joiner, moves
+    ASSERT_TRUE(Pump([&] { return HasLineStartingWith(host.Received(), "36,46,0"); }));
 }
 
 TEST_F(NetworkTest, AClosedPortFailsInTimeWithTheMessage) {

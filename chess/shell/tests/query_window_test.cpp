@@ -9,6 +9,7 @@
 #include "rules_vcl/tests/message_pump.h"
 #include "shell/init_graphics.h"
 #include "shell/lobby.h"
+#include "shell/lobby_queue.h"
 #include "shell/net_handover.h"
 #include "shell/net_link.h"
 #include "shell/net_protocol.h"
@@ -19,6 +20,7 @@
 #include "os/tcp_client.h"
 #include "os/tcp_server.h"
 
+#include "vcl/application.h"
 #include "vcl/ini_files.h"
 
 namespace shell::testing {
@@ -98,6 +100,24 @@ TEST_F(QueryWindowTest, TheListFillsTheGridAndEveryRowIsPinged) {
     ASSERT_EQ(FQuery->Users.size(), 1u);
     EXPECT_EQ(FQuery->Users[0].Created, "06:30 PM");
     EXPECT_THAT(lobby.Requests(), ElementsAre("/queryusr.php?game=Brastel"));
+}
+
+TEST_F(QueryWindowTest, ALongListIsCutAndTheWindowSaysSo) {
+    // Short rows after the first few hundred keep the reply within the lobby's bound.
+    std::string reply;
+    for (int i = 0; i < 20000; ++i)
+        reply += i < static_cast<int>(MaxListedGames)
+                     ? "G" + std::to_string(i) + "|127.0.0.1|2010-05-01 18:30:00#"
+                     : std::string("g|h|i#");
+    ASSERT_LT(reply.size(), LobbyMaxReply);
+    lobby.Answer("queryusr.php", reply);
+    ShowList();
+    EXPECT_EQ(FQuery->gActiveUser->RowCount(), static_cast<int>(MaxListedGames) + 2);
+    EXPECT_EQ(FQuery->Users.size(), MaxListedGames);
+    EXPECT_EQ(FQuery->gActiveUser->Cells(0, static_cast<int>(MaxListedGames)),
+              "G" + std::to_string(MaxListedGames - 1));
+    EXPECT_TRUE(FQuery->lbStatus->Visible());
+    EXPECT_EQ(FQuery->lbStatus->Caption(), "The first 300 of 20000 open games are listed");
 }
 
 TEST_F(QueryWindowTest, NoOpenGamesSayItAndStartNoPings) {
@@ -203,21 +223,58 @@ TEST_F(QueryWindowTest, AHostedGameIsAnnouncedWithdrawnWhileAPeerPlaysAndAnnounc
     form->btNTStart->SetPressed(true);
     form->btNTStartClick(form->btNTStart);
     ASSERT_TRUE(form->Net->ServerActive());
+    ASSERT_TRUE(Pump([] { return NetStatusText.find("\rWelcome Anna") != std::string::npos; }));
     EXPECT_THAT(RequestsOf("addusr.php"),
                 ElementsAre("/addusr.php?nick=Anna+%26+Co&lang=e&game=Brastel&version=4.31"));
-    EXPECT_THAT(NetStatusText, HasSubstr("\rWelcome Anna"));
     EXPECT_EQ(OpenGameUID(), "g42");
 
     auto peer = std::make_unique<os::TcpClient>();
     peer->Connect("127.0.0.1", NetPort, 2000);
-    ASSERT_TRUE(Pump([] { return game::NetworkGame; }));
+    ASSERT_TRUE(Pump([this] { return game::NetworkGame && !RequestsOf("delusr.php").empty(); }));
     EXPECT_THAT(RequestsOf("delusr.php"), ElementsAre("/delusr.php?UID=g42"));
     peer.reset();
     ASSERT_TRUE(Pump([this] { return RequestsOf("addusr.php").size() == 2 && !game::NetworkGame; }));
 
     form->btNTStart->SetPressed(false);
     form->btNTStartClick(form->btNTStart);
+    WaitForLobbyCalls();
     EXPECT_EQ(RequestsOf("delusr.php").size(), 2u);
+}
+
+TEST_F(QueryWindowTest, ASilentLobbyHoldsUpNeitherHostingNorTheWindow) {
+    lobby.Silent("addusr.php");
+    LobbyTimeoutMs = 60000;
+    form->btNTStart->SetPressed(true);
+    form->btNTStartClick(form->btNTStart);
+    EXPECT_TRUE(form->Net->ServerActive());
+    EXPECT_THAT(TakeQuestions(), ElementsAre(StartsWith("Your Networkgame has been created")));
+    ASSERT_TRUE(Pump([this] { return lobby.Held() == 1; }))
+        << "hosting went on while the lobby holds the call";
+    EXPECT_THAT(NetStatusText, StartsWith("Waiting for connection...\r"));
+    lobby.Stop();
+    CloseNetwork(*form);
+    EXPECT_FALSE(form->Net->ServerActive());
+}
+
+TEST_F(QueryWindowTest, AHugeAnnounceReplyIsRefusedAndALongOneShowsAsOneShortLine) {
+    lobby.Answer("addusr.php", std::string(LobbyMaxReply, 'x') + "|g1");
+    form->btNTStart->SetPressed(true);
+    form->btNTStartClick(form->btNTStart);
+    WaitForLobbyCalls();
+    vcl::Application->ProcessMessages();
+    EXPECT_EQ(OpenGameUID(), "");
+    EXPECT_EQ(NetStatusText.find('x'), std::string::npos) << "nothing of the refused reply shows";
+
+    lobby.Answer("addusr.php", std::string(5000, 'y') + "\r\nmore|g2");
+    form->btNTStart->SetPressed(false);
+    form->btNTStartClick(form->btNTStart);
+    form->btNTStart->SetPressed(true);
+    form->btNTStartClick(form->btNTStart);
+    ASSERT_TRUE(Pump([] { return NetStatusText.find('y') != std::string::npos; }));
+    EXPECT_THAT(NetStatusText, HasSubstr("\r" + std::string(AnnounceReplyLength, 'y')));
+    EXPECT_THAT(NetStatusText, Not(HasSubstr(std::string(AnnounceReplyLength + 1, 'y'))));
+    EXPECT_THAT(NetStatusText, Not(HasSubstr("more")));
+    CloseNetwork(*form);
 }
 
 TEST_F(QueryWindowTest, ClosingTheMainWindowWithdrawsTheHostedGame) {
@@ -241,6 +298,7 @@ TEST_F(QueryWindowTest, AGameChosenInTheWindowIsJoinedAndTheConnectionReported) 
     FQuery->bConnectClick(FQuery->bConnect);
     ASSERT_TRUE(Pump([] { return NetStatusText == "Connected"; }));
     EXPECT_TRUE(form->Net->ClientConnected());
+    WaitForLobbyCalls();
     EXPECT_THAT(RequestsOf("logerr.php"),
                 ElementsAre("/logerr.php?error=Verbindung+hergestellt&lang=e&game=Brastel&version=4.31"));
     form->Net->DisconnectClient();
@@ -251,6 +309,7 @@ TEST_F(QueryWindowTest, AFailedConnectionIsReportedToTheLobby) {
     ChosenHost = "127.0.0.1"; // nobody listens on the game's port
     form->WMJoinGame();
     EXPECT_THAT(TakeQuestions(), ElementsAre(StartsWith("Connection could not be established.")));
+    WaitForLobbyCalls();
     const std::vector<std::string> reports = RequestsOf("logerr.php");
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_THAT(reports[0], StartsWith("/logerr.php?error="));
@@ -266,7 +325,7 @@ TEST_F(QueryWindowTest, AFailureWhileApplyingAReceivedLineIsReportedByTheHost) {
     form->btNTStart->SetPressed(true);
     form->btNTStartClick(form->btNTStart);
     TGameState state;
-    state.Pgn = "1.e4 *";
+    state.Pgn = "[Event \"x\"]\r\n\r\n1. e4 *";
     std::string why;
     const std::optional<TNetLine> line =
         ParseNetLine(FormatCommand(NetGameState, EncodeGameState(state)), why);
@@ -279,6 +338,7 @@ TEST_F(QueryWindowTest, AFailureWhileApplyingAReceivedLineIsReportedByTheHost) {
     NetLock->Leave();
     form->ApplyNetHandover();
     game::SetGameServices(nullptr);
+    WaitForLobbyCalls();
     EXPECT_THAT(RequestsOf("logerr.php"),
                 ElementsAre("/logerr.php?error=the+clock+s+gone&lang=e&game=Brastel&version=4.31"));
     EXPECT_EQ(NetHandover.State, HandoverNothing) << "the loop goes on with a reset record";

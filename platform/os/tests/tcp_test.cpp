@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -188,6 +189,26 @@ TEST(TcpClientTest, DisconnectWakesAWaitingReader) {
     EXPECT_EQ(reader.wait_for(std::chrono::milliseconds(20)), std::future_status::timeout);
     client.Disconnect();
     EXPECT_EQ(reader.get(), LineStatus::Closed);
+}
+
+TEST(TcpSocketTest, APreparedSocketFindsAVanishedPeerWithinTheDeadPeerTime) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    PrepareSocket(fd);
+    const auto option = [fd](int level, int name) {
+        int value = -1;
+        socklen_t length = sizeof value;
+        EXPECT_EQ(::getsockopt(fd, level, name, &value, &length), 0);
+        return value;
+    };
+    EXPECT_EQ(option(SOL_SOCKET, SO_KEEPALIVE), 1);
+    const int probing = option(IPPROTO_TCP, TCP_KEEPIDLE) +
+                        option(IPPROTO_TCP, TCP_KEEPINTVL) * option(IPPROTO_TCP, TCP_KEEPCNT);
+    EXPECT_GT(probing, 0);
+    EXPECT_LE(probing, DeadPeerSeconds);
+    EXPECT_EQ(option(IPPROTO_TCP, TCP_USER_TIMEOUT), DeadPeerSeconds * 1000);
+    EXPECT_LE(DeadPeerSeconds, 300) << "a held game slot frees within a few minutes";
+    ::close(fd);
 }
 
 TEST(TcpClientTest, BadHostsAreErrorsNotCrashes) {

@@ -8,6 +8,8 @@
 
 #include <QLineEdit>
 
+#include <set>
+
 #include <gtest/gtest.h>
 
 using namespace vcl;
@@ -123,6 +125,36 @@ TEST_F(Painted, GridScrollsTheSelectedCellIntoView) {
     EXPECT_TRUE(grid->CellRect(1, 2).IsEmpty()) << "scrolled out";
     grid->SetRow(2);
     EXPECT_EQ(grid->TopRow(), 2);
+}
+
+TEST_F(Painted, ALongGridDrawsAndHitsOnlyTheRowsThatShow) {
+    auto* grid = new TDrawGrid(&form);
+    grid->SetParent(&form);
+    grid->SetBounds(0, 0, 200, 100);
+    grid->SetDefaultRowHeight(20);
+    grid->SetRowCount(20000);
+    grid->SetRowHeights(1, 30); // one row of its own height
+    grid->SetRowHeights(2, 20); // the default again: nothing to keep
+    std::set<int> drawn;
+    grid->OnDrawCell = [&](TObject*, int, int Row, const TRect&, TGridDrawState) { drawn.insert(Row); };
+    form.Grab();
+    EXPECT_EQ(drawn, (std::set<int>{0, 1, 2, 3, 4})) << "rows 1 to 4 start at 21, 52, 73 and 94";
+    EXPECT_EQ(grid->CellRect(0, 3).Top, 73);
+
+    grid->SetTopRow(15000);
+    drawn.clear();
+    form.Grab();
+    EXPECT_EQ(drawn, (std::set<int>{0, 15000, 15001, 15002, 15003}));
+    EXPECT_EQ(grid->CellRect(0, 15002).Top, 63);
+    EXPECT_TRUE(grid->CellRect(0, 1).IsEmpty()) << "scrolled out";
+    int col = -1, row = -1;
+    EXPECT_TRUE(grid->MouseToCell(70, 65, col, row));
+    EXPECT_EQ(row, 15002);
+    EXPECT_EQ(col, 1);
+    EXPECT_TRUE(grid->MouseToCell(5, 5, col, row));
+    EXPECT_EQ(row, 0) << "the fixed row stays on top";
+    EXPECT_FALSE(grid->MouseToCell(5, 150, col, row)) << "below the rows that show";
+    EXPECT_EQ(row, -1);
 }
 
 TEST_F(Painted, GridWithoutFixedCellsShowsItsFirstColumnAndRow) {

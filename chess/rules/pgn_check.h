@@ -1,0 +1,21 @@
+// Reading PGN text on a record of its own, so that a text that is refused leaves the game
+// on show as it was: the check before a received or stored game replaces the current one.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace rules {
+
+// What the main line of a game that was read comes to.
+struct TPgnGameEnd {
+    int8_t SideToMove = 1; // after the last move of the main line (1 White, -1 Black)
+    int32_t Plies = 0;     // moves of the main line
+};
+
+// Reads Text as one game on a scratch record. Nothing, with the reader's reason in Error,
+// when it is no game or holds a move that is not legal. An empty text is the empty game.
+std::optional<TPgnGameEnd> CheckPGNGame(const std::string& Text, std::string& Error);
+
+} // namespace rules

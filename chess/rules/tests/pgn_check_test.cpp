@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include "rules/board.h"
+#include "rules/pgn_check.h"
+
+namespace rules {
+namespace {
+
+struct ReadCase {
+    const char* name;
+    std::string text;
+    int8_t side;
+    int32_t plies;
+};
+
+class PgnCheckReadTest : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(PgnCheckReadTest, TheSideToMoveComesFromTheMainLine) {
+    std::string error;
+    const std::optional<TPgnGameEnd> end = CheckPGNGame(GetParam().text, error);
+    ASSERT_TRUE(end) << error;
+    EXPECT_EQ(end->SideToMove, GetParam().side);
+    EXPECT_EQ(end->Plies, GetParam().plies);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Games, PgnCheckReadTest,
+    ::testing::Values(
+        ReadCase{"empty", "", White, 0}, ReadCase{"no_moves", "[Event \"x\"]\r\n\r\n*", White, 0},
+        ReadCase{"one_move", "[Event \"x\"]\r\n\r\n1. e4 *", Black, 1},
+        ReadCase{"two_moves", "[Event \"x\"]\r\n\r\n1. e4 e5 *", White, 2},
+        ReadCase{"variation_not_counted", "[Event \"x\"]\r\n\r\n1. e4 (1. d4 d5 2. c4) e5 *", White, 2},
+        ReadCase{"fen_black_to_move", "[FEN \"4k3/8/8/8/8/8/8/4K3 b - - 0 1\"]\r\n\r\n*", Black, 0},
+        ReadCase{"fen_then_a_move", "[FEN \"4k3/8/8/8/8/8/8/4K3 b - - 0 1\"]\r\n\r\n1... Kd7 *", White, 1}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(PgnCheckTest, TextThatIsNoGameOrHoldsAnIllegalMoveIsRefusedWithTheReason) {
+    for (const char* text : {"1. e4 e5 *", "[Event \"x\"]\r\n\r\n1. e4 e5 2. Ke3 *",
+                             "[Event \"x\"]\r\n\r\n1. e5 *", "[FEN \"not a position\"]\r\n\r\n*"}) {
+        std::string error;
+        EXPECT_FALSE(CheckPGNGame(text, error)) << text;
+        EXPECT_FALSE(error.empty()) << text;
+    }
+}
+
+} // namespace
+} // namespace rules

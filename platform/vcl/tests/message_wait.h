@@ -1,0 +1,15 @@
+// Waiting in tests on the main thread: its messages are handled while it waits for a
+// condition that another thread or a child process brings about.
+#pragma once
+
+#include <functional>
+
+namespace vcl::testing {
+
+// Handles the main thread's messages for about Milliseconds.
+void PumpFor(int Milliseconds);
+// Handles the main thread's messages until Done holds; false when TimeoutMs pass first (a
+// broken peer then fails the test instead of hanging it).
+bool PumpUntil(const std::function<bool()>& Done, int TimeoutMs = 10000);
+
+} // namespace vcl::testing
