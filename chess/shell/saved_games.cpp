@@ -14,6 +14,7 @@
 
 #include "rules/game_state.h"
 #include "rules/notation_record.h"
+#include "rules/pgn_game_check.h"
 #include "rules/search.h"
 #include "rules_vcl/brett.h"
 #include "rules_vcl/engine_table.h"
@@ -67,15 +68,6 @@ TSavedGame CurrentGame(TFMain& Form, const std::string& Comment) {
     return game;
 }
 
-// Whether the notation can read Text as a game; an empty text is the empty game.
-bool PGNAccepted(const std::string& Text) {
-    if (Text.empty())
-        return true;
-    rules::TNotationRecord scratch;
-    scratch.English = true;
-    return scratch.LoadPGN(Text) == 0;
-}
-
 } // namespace
 
 bool TFMain::SaveGameFile(const std::string& Name, const std::string& Comment, std::string& Error) {
@@ -108,8 +100,10 @@ bool TFMain::LoadGameFile(const std::string& FileName) {
         limits.EngineCount = static_cast<int32_t>(rules::EngineTable.size());
         limits.PlyCount = rules::PlyCount;
         game = DecodeSavedGame(*bytes, limits, reason);
-        if (game && !PGNAccepted(game->PGN)) {
+        std::string refusal;
+        if (game && !rules::ReadsAsPGNGame(game->PGN, refusal)) {
             reason = "its moves are no game the notation can read";
+            os::Log("saved game \"" + FileName + "\": " + refusal);
             game.reset();
         }
     }
@@ -215,8 +209,9 @@ void TFMain::ListSavedGames(const std::string& Ext) {
         info.Name = entry.name;
         info.Date = os::ToDateTime(entry.writeTime);
         if (!btPGN->Pressed()) {
-            const std::optional<std::string> bytes = os::ReadWholeFile(DataPath(entry.name));
-            info.Comment = bytes ? SavedComment(*bytes) : "";
+            // Only the head with the comment: the whole file is checked when it is loaded.
+            const std::optional<std::string> head = os::ReadFileHead(DataPath(entry.name), SavedCommentSize);
+            info.Comment = head ? SavedComment(*head) : "";
         }
         lbFiles->Items()->Add(info.Name + " : " +
                               os::FormatDateTime(os::GetFormatSettings().shortDateFormat, info.Date) +
