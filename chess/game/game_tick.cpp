@@ -203,6 +203,9 @@ void GameFrameTick() {
     UpdateNotationState(view);
     if (MoveMade && !(view.IsComputerMatch() && GamePaused))
         ChangeTurn(view);
+    // A game that has ended (mate, stalemate, a draw) keeps its clocks where they stand.
+    if (ClocksRunning && rules::GameOver)
+        ClocksRunning = false;
     if (ClocksRunning)
         UpdateClock(view);
     if (engine::TEngine* e = ActiveEngine(); e && Mode3D)

@@ -125,6 +125,8 @@ void TNotationRecord::SetStartPosition(const TSchachbrett& Stellung, const TZug&
     SetGameChanged(true);
     if (MoveNumber != -1)
         Data.FirstMoveNo = static_cast<uint16_t>(MoveNumber);
+    ClearEventData(Data.Header);
+    Data.GameComment.clear();
     Data.StartBoard = Stellung;
     Data.StartState = Zug;
     CurrentBoard = Stellung;

@@ -118,7 +118,8 @@ public:
     void NewGame() override;
     // Frees the tree; the start position becomes current; rebuilds the text.
     void ClearMoves();
-    // A new start position (MoveNumber -1 keeps the first move number); empties the tree.
+    // A new game from a start position (MoveNumber -1 keeps the first move number): empties
+    // the tree, and the headers and game comment of an earlier game start afresh.
     void SetStartPosition(const TSchachbrett& Stellung, const TZug& Zug, int32_t MoveNumber);
     // Appends a move played by the game after the current node, cutting off whatever
     // followed there; sets the disambiguation and check marks and tests repetition and the

@@ -1,13 +1,31 @@
 #include "pgn_check.h"
 
+#include <algorithm>
+
 #include "notation_record.h"
 
 namespace rules {
+
+namespace {
+
+// Control characters a text file may hold: tab, line ends, form feed and the old end-of-file
+// mark.
+bool IsBinaryByte(unsigned char C) {
+    return (C < 0x20 && C != '\t' && C != '\n' && C != '\r' && C != '\f' && C != '\v' && C != 0x1A) ||
+           C == 0x7F;
+}
+
+} // namespace
 
 std::optional<TPgnGameEnd> CheckPGNGame(const std::string& Text, std::string& Error) {
     TPgnGameEnd end;
     if (Text.empty())
         return end;
+    if (std::any_of(Text.begin(), Text.end(),
+                    [](char C) { return IsBinaryByte(static_cast<unsigned char>(C)); })) {
+        Error = "the file holds binary data, so it is no game";
+        return std::nullopt;
+    }
     TNotationRecord scratch;
     scratch.English = true;
     std::string reason = "the text is no game";

@@ -1,5 +1,6 @@
 // Reading PGN text on a record of its own, so that a text that is refused leaves the game
-// on show as it was: the check before a received or stored game replaces the current one.
+// on show as it was: the check before an imported, stored or received game replaces the
+// current one.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,8 @@ struct TPgnGameEnd {
 };
 
 // Reads Text as one game on a scratch record. Nothing, with the reader's reason in Error,
-// when it is no game or holds a move that is not legal. An empty text is the empty game.
+// when it is no game or holds a move that is not legal. An empty text is the empty game;
+// text holding control characters is binary data, no game.
 std::optional<TPgnGameEnd> CheckPGNGame(const std::string& Text, std::string& Error);
 
 } // namespace rules

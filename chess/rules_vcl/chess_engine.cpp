@@ -15,13 +15,20 @@
 namespace rules {
 
 namespace {
-constexpr uint32_t NoResponseMs = 5000;
 constexpr int WaitPasses = 101;
 constexpr int32_t WaitPassMs = 50;
 constexpr size_t LogoPrefixLength = 5;
 } // namespace
 
-TChessEngine::TChessEngine(const std::string& Path) {
+bool WaitForReplies(int32_t Passes, const std::function<bool()>& Done) {
+    for (int32_t pass = 0; pass < Passes && !Done(); ++pass) {
+        Neighbours().GameView->WaitRenderingUntil(WaitPassMs, Done);
+        vcl::Application->ProcessMessages();
+    }
+    return Done();
+}
+
+TChessEngine::TChessEngine(const std::string& Path, bool WaitForHandshake) {
     try {
         Process = std::make_unique<TOxCreateProcess>(nullptr);
         Process->ConsoleOptions = {.coOwnerData = true, .coRedirect = true, .coSeparateError = false};
@@ -39,7 +46,10 @@ TChessEngine::TChessEngine(const std::string& Path) {
         Timer->SetEnabled(false);
         Timer->SetInterval(NoResponseMs);
         Timer->SetOnTimer([this](vcl::TObject*) { NoResponse(); });
-        Handshake();
+        if (WaitForHandshake)
+            Handshake();
+        else
+            AskUci();
     } catch (const std::exception& e) {
         Valid = false;
         os::Log("Chess engine " + Path + " cannot be used: " + e.what());
@@ -58,17 +68,21 @@ TChessEngine::~TChessEngine() {
 }
 
 void TChessEngine::Handshake() {
-    ClearLog();
-    Waiting = false;
-    Thinking = false;
-    Rejected = 0;
-    StopState = 0;
-    State = EngineAwaitingUciOk;
-    Send("uci");
+    AskUci();
     if (WaitReply())
         Valid = true;
     else
         ReportFault("no answer to \"uci\"");
+}
+
+void TChessEngine::AskUci() {
+    ClearLog();
+    Thinking = false;
+    Rejected = 0;
+    StopState = 0;
+    State = EngineAwaitingUciOk;
+    Waiting = true;
+    Send("uci");
 }
 
 bool TChessEngine::IsRunning() const {
@@ -119,9 +133,14 @@ void TChessEngine::SendPositionFen(const std::string& Fen) {
 void TChessEngine::Go() {
     if (State == EngineThinking)
         return;
-    Send("go depth " + std::to_string(SearchDepth));
     State = EngineThinking;
     Thinking = true;
+    StopState = 0;
+    if (!Send("go depth " + std::to_string(SearchDepth))) {
+        GiveUp("stopped");
+        return;
+    }
+    ArmTimer(ThinkSilenceMs);
 }
 
 void TChessEngine::StopThinking() {
@@ -129,30 +148,34 @@ void TChessEngine::StopThinking() {
         Send("stop");
         StopState = EngineStopSent;
     }
+    ArmTimer(NoResponseMs);
+}
+
+// Setting the interval again starts the wait afresh.
+void TChessEngine::ArmTimer(uint32_t Milliseconds) {
+    Timer->SetEnabled(false);
+    Timer->SetInterval(Milliseconds);
     Timer->SetEnabled(true);
 }
 
 bool TChessEngine::WaitReply() {
     Waiting = true;
-    for (int pass = 0; pass < WaitPasses && Waiting; ++pass) {
-        Neighbours().GameView->WaitRenderingUntil(WaitPassMs, [this] { return !Waiting; });
-        vcl::Application->ProcessMessages();
-    }
-    return !Waiting;
+    return WaitForReplies(WaitPasses, [this] { return !Waiting; });
 }
 
-// The engine's input is a console: each command ends with CR, to which WriteLn adds CR LF.
-// A command that does not fit the runner's queue is dropped and logged; the next one is
-// sent anyway.
-void TChessEngine::Send(const std::string& Command) {
-    if (Process->WriteLn(Command + "\r"))
-        return;
+// Each command ends with a plain line feed: some engines do not read a line that ends in
+// CR LF. A command that does not fit the runner's queue is dropped and logged; the next one
+// is sent anyway.
+bool TChessEngine::Send(const std::string& Command) {
+    if (Process->Write(Command + "\n"))
+        return true;
     constexpr size_t Shown = 60;
     const std::string text = "the command \"" + Command.substr(0, Shown) +
                              (Command.size() > Shown ? "..." : "") +
                              "\" was not sent (input closed or its queue full)";
     os::Log("Chess engine " + ExeName + ": " + text);
     ReportFault(text);
+    return false;
 }
 
 void TChessEngine::ClearLog() {
@@ -208,8 +231,11 @@ void TChessEngine::HandleLine(const std::string& Line) {
         }
         break;
     case EngineThinking:
-        if (HasKeyword(Line, "info") || HasKeyword(Line, "bestmove"))
+        // Whatever a thinking engine says goes to the log window, so its faults can be read.
+        if (!Neighbours().Shell->DebugSwitch())
             AddLog(EngineName + ": " + Line);
+        if (StopState != EngineStopSent)
+            ArmTimer(ThinkSilenceMs);
         HandleBestMove(Line);
         break;
     default:
@@ -226,32 +252,54 @@ void TChessEngine::HandleBestMove(const std::string& Line) {
         StopState = 0;
     if (OnBestMove && !OnBestMove(BestMove)) {
         ++Rejected;
-        ReportFault("the move \"" + BestMove + "\" was refused");
+        GiveUp("played an illegal move: " + BestMove);
         return;
     }
     Rejected = 0;
     State = EngineIdle;
     Thinking = false;
+    Timer->SetEnabled(false);
 }
 
-// The program ended by itself. While it was thinking its turn ends as when it does not
-// answer "stop": the status callback gets state 4 with a text that names the engine.
-void TChessEngine::Ended(uint32_t ExitCode) {
-    ReportFault("the program ended by itself (exit code " + std::to_string(ExitCode) + ")");
-    const bool wasThinking = Thinking;
+void TChessEngine::GiveUp(const std::string& What) {
+    const std::string text = ShownName() + " " + What;
+    if (Index >= 0)
+        AddLog(text);
+    os::Log("Chess engine " + ExeName + ": " + What);
     Thinking = false;
     Waiting = false;
     State = EngineIdle;
     StopState = 0;
     Timer->SetEnabled(false);
-    if (wasThinking && OnNoResponse)
-        OnNoResponse(EngineStopSent, "[Chess Engine]: " + EngineName + " has ended");
+    if (OnNoResponse)
+        OnNoResponse(EngineStopSent, text);
+}
+
+std::string TChessEngine::ShownName() const {
+    return EngineName.empty() ? ExeName : EngineName;
+}
+
+// The program ended by itself. While it was thinking it gives up its turn.
+void TChessEngine::Ended(uint32_t ExitCode) {
+    ReportFault("the program ended by itself (exit code " + std::to_string(ExitCode) + ")");
+    if (Thinking) {
+        GiveUp("stopped");
+        return;
+    }
+    Waiting = false;
+    State = EngineIdle;
+    StopState = 0;
+    Timer->SetEnabled(false);
 }
 
 void TChessEngine::NoResponse() {
+    Timer->SetEnabled(false);
+    if (Thinking) {
+        GiveUp("did not answer");
+        return;
+    }
     if (OnNoResponse)
         OnNoResponse(StopState, NoResponseText);
-    Timer->SetEnabled(false);
 }
 
 // Looks for "<up to five letters of the name>*.bmp" beside the program; an engine in a

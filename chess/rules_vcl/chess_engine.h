@@ -26,12 +26,21 @@ constexpr uint8_t EngineStopSent = 4;
 
 // Text handed to OnNoResponse.
 inline constexpr const char* NoResponseText = "[Chess Engine]: No response";
+// A thinking engine that says nothing for this long has not answered. Every search sends
+// "info" lines as it deepens, so only a stuck program stays silent so long.
+inline constexpr uint32_t ThinkSilenceMs = 30000;
+// The no-response wait after "stop".
+inline constexpr uint32_t NoResponseMs = 5000;
+
+// Pumps messages (and renders the 3D scene) in up to Passes passes of 50 ms until Done
+// answers true; a pass ends as soon as it does. False when the passes ran out first.
+bool WaitForReplies(int32_t Passes, const std::function<bool()>& Done);
 
 class TChessEngine : public vcl::TObject {
 public:
-    // Starts the program at Path and runs the handshake. Never throws: any failure leaves
-    // Valid False.
-    explicit TChessEngine(const std::string& Path);
+    // Starts the program at Path and runs the handshake; without WaitForHandshake it only
+    // sends "uci" (see AskUci). Never throws: any failure leaves Valid False.
+    explicit TChessEngine(const std::string& Path, bool WaitForHandshake = true);
     // Ends the process and frees the runner, the logo and the timer.
     ~TChessEngine() override;
 
@@ -47,17 +56,24 @@ public:
     std::string BestMove;   // move text of the last "bestmove"
     int32_t Rejected = 0;   // best moves in a row that OnBestMove refused
     uint8_t State = EngineIdle;
-    std::unique_ptr<vcl::TTimer> Timer; // the no-response timer, 5000 ms after StopThinking
+    // The no-response timer: 5000 ms after StopThinking; while thinking, also the engine's
+    // silence (ThinkSilenceMs since its last line).
+    std::unique_ptr<vcl::TTimer> Timer;
     uint8_t StopState = 0;
     // True when the move (e2e4, e7e8q) was accepted and played.
     std::function<bool(const std::string& MoveText)> OnBestMove;
-    // Called with StopState 4 when "stop" got no answer in time, or when the program ended
-    // by itself while thinking (the text then names the engine).
+    // Called with StopState 4 when a thinking engine gave up its turn: it did not answer in
+    // time (after "stop" or while silent too long), its best move was refused, or the program
+    // ended; the text names the engine and what happened. Called with the StopState when the
+    // timer armed by StopThinking outside a search runs out (NoResponseText).
     std::function<void(uint8_t StopState, const std::string& Text)> OnNoResponse;
     std::unique_ptr<vcl::TBitmap> Logo;
 
     // Sends "uci" and waits for "uciok"; Valid becomes True when it came.
     void Handshake();
+    // Sends "uci" without waiting: Waiting clears when "uciok" comes, which the caller then
+    // takes as Valid.
+    void AskUci();
     bool IsRunning() const;
     // Runs the process unless it runs, then Handshake and NewGame. Start failures pass on.
     void Start();
@@ -70,7 +86,8 @@ public:
     void SendPositionMoves(const std::string& MovesText);
     // "position fen ...", then waits for "readyok".
     void SendPositionFen(const std::string& Fen);
-    // "go depth " + SearchDepth unless thinking already.
+    // "go depth " + SearchDepth unless thinking already; arms the silence time-out. An engine
+    // that cannot be sent the command gives up its turn at once.
     void Go();
     // Sends "stop" while thinking; always arms the no-response timer.
     void StopThinking();
@@ -85,8 +102,12 @@ public:
     void HandleLine(const std::string& Line);
 
 private:
-    void Send(const std::string& Command);
+    bool Send(const std::string& Command);
     void NoResponse();
+    // Ends the search: the log window and OnNoResponse hear "<name> <What>".
+    void GiveUp(const std::string& What);
+    std::string ShownName() const;
+    void ArmTimer(uint32_t Milliseconds);
     void Ended(uint32_t ExitCode);
     void HandleBestMove(const std::string& Line);
     void LoadLogo(const std::string& Path);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <stdexcept>
 
 #include "engine_log_window.h"
@@ -34,6 +35,23 @@ template <class Field> bool AnyEngineHas(Field TChessEngine::*Member, const std:
                        [&](const auto& engine) { return (*engine).*Member == Value; });
 }
 
+constexpr const char* EnginesFolderName = "Engines/";
+// Passes of 50 ms that probing waits for all candidates together: two seconds, as a big
+// engine on a busy machine takes one to answer.
+constexpr int32_t ProbePasses = 40;
+
+// Lists a probed engine that completed its handshake under a name not yet listed; its
+// process ends until a player chooses it.
+void AddProbed(std::unique_ptr<TChessEngine> Engine, const std::string& Path) {
+    if (!Engine->Valid || AnyEngineHas(&TChessEngine::EngineName, Engine->EngineName)) {
+        os::Log("Not listed as a chess engine: " + Path);
+        return;
+    }
+    Engine->Index = static_cast<int32_t>(EngineTable.size());
+    Engine->StopProcess();
+    EngineTable.push_back(std::move(Engine));
+}
+
 class TEngineHostNeighbour : public IEngineHost {
 public:
     void NewGame(int32_t EngineIndex) override {
@@ -58,8 +76,8 @@ public:
 
 } // namespace
 
-void ScanEngineFolder(const std::string& Folder) {
-    const std::optional<std::string> folder = os::FindPath(Folder);
+void ScanEngineFolder(const std::string& Folder, const std::string& Base) {
+    const std::optional<std::string> folder = os::FindPath(Folder, Base);
     if (!folder || !os::DirectoryExists(*folder))
         return;
     for (const std::string& relative : os::ListFilesRecursive(*folder)) {
@@ -69,9 +87,36 @@ void ScanEngineFolder(const std::string& Folder) {
     }
 }
 
-void ProbeEngineCandidate(int32_t Index) {
-    if (Index >= 0 && static_cast<size_t>(Index) < EngineCandidates.size())
-        RegisterEngine(EngineCandidates[static_cast<size_t>(Index)]);
+void ScanEngineFolders() {
+    ScanEngineFolder(EnginesFolderName);
+    const std::string data = os::DataFolder();
+    if (os::FindPath(data) != os::FindPath(os::ProgramFolder()))
+        ScanEngineFolder(EnginesFolderName, data);
+}
+
+void ProbeEngineCandidates() {
+    std::vector<std::pair<std::unique_ptr<TChessEngine>, std::string>> probes;
+    std::set<std::string> names;
+    for (const std::string& path : EngineCandidates) {
+        // A program file name is probed once, whatever its folder.
+        if (AnyEngineHas(&TChessEngine::ExeName, FileNameOf(path)) || !names.insert(FileNameOf(path)).second)
+            continue;
+        try {
+            probes.emplace_back(std::make_unique<TChessEngine>(path, false), path);
+        } catch (const std::exception& e) {
+            os::Log("Probing " + path + " failed: " + e.what());
+        }
+    }
+    const auto allAnswered = [&probes] {
+        return std::none_of(probes.begin(), probes.end(),
+                            [](const auto& probe) { return probe.first->Waiting; });
+    };
+    WaitForReplies(ProbePasses, allAnswered);
+    for (auto& [probe, path] : probes) {
+        // A program that failed to start or ended is not waiting either.
+        probe->Valid = !probe->Waiting && probe->State == EngineIdle && probe->IsRunning();
+        AddProbed(std::move(probe), path);
+    }
 }
 
 void RegisterEngine(const std::string& Path) {
@@ -79,14 +124,7 @@ void RegisterEngine(const std::string& Path) {
     if (AnyEngineHas(&TChessEngine::ExeName, FileNameOf(Path)))
         return;
     try {
-        auto engine = std::make_unique<TChessEngine>(Path);
-        if (!engine->Valid || AnyEngineHas(&TChessEngine::EngineName, engine->EngineName)) {
-            os::Log("Not listed as a chess engine: " + Path);
-            return;
-        }
-        engine->Index = static_cast<int32_t>(EngineTable.size());
-        engine->StopProcess();
-        EngineTable.push_back(std::move(engine));
+        AddProbed(std::make_unique<TChessEngine>(Path), Path);
     } catch (const std::exception& e) {
         os::Log("Probing " + Path + " failed: " + e.what());
     }

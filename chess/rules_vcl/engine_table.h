@@ -16,11 +16,17 @@ extern std::vector<std::unique_ptr<TChessEngine>> EngineTable;
 // Programs found by ScanEngineFolder, waiting to be probed; the caller empties it.
 extern std::vector<std::string> EngineCandidates;
 
-// Appends every executable file (not a shared library) in Folder below the program folder
-// (found in any case) to EngineCandidates: the programs of sub-folders first, depth first.
-void ScanEngineFolder(const std::string& Folder);
-// RegisterEngine of candidate Index; nothing for an index outside the list.
-void ProbeEngineCandidate(int32_t Index);
+// Appends every executable file (not a shared library) in Folder below Base (by default the
+// program folder; found in any case) to EngineCandidates: the programs of sub-folders first,
+// depth first.
+void ScanEngineFolder(const std::string& Folder, const std::string& Base = "");
+// "Engines/" beside the program, then "Engines/" of the user's data folder when that is
+// another folder (an installed program's own folder is seldom writable).
+void ScanEngineFolders();
+// Starts every candidate at once and asks it "uci"; those that complete the handshake within
+// two seconds, all together, are added as RegisterEngine adds them, in the list's order.
+// The others are ended and logged.
+void ProbeEngineCandidates();
 // Starts the program and adds it to EngineTable, its process stopped again, when it
 // completes the handshake and its file name and reported name are both new.
 void RegisterEngine(const std::string& Path);

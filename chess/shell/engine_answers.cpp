@@ -21,7 +21,6 @@ namespace shell {
 
 namespace {
 
-constexpr const char* InvalidMoveText = "[Chess Engine]: Invalid move";
 constexpr int32_t Red = 255;
 
 // The move text up to its first blank; empty when it names no two squares.
@@ -49,12 +48,13 @@ bool TFMain::OnEngineBestMove(const std::string& MoveText) {
     } catch (const std::exception& error) {
         os::Log("engine move \"" + move + "\" failed: " + error.what());
     }
-    OnEngineStatus(0, InvalidMoveText);
     return false;
 }
 
+// An engine that gave up its turn is always said; a late no-response only in debug mode.
+// The side to move then falls back to a person, with its clock stopped, so that the player
+// decides how the game goes on.
 void TFMain::OnEngineStatus(uint8_t StateCode, const std::string& Text) {
-    // An illegal move and an engine that ended are always said; the rest in debug mode.
     if (!Text.empty() && (DebugSwitch || Text != rules::NoResponseText)) {
         const int32_t height = game::Mode3D ? pOut->Height() : p2D->Height();
         game::ShowHudMessage(Text, 14, height / 2, Red, 0, 5, nullptr);
@@ -64,9 +64,12 @@ void TFMain::OnEngineStatus(uint8_t StateCode, const std::string& Text) {
     game::SetThinkingState(false, "", vcl::clWhite, nullptr);
     btStop->Hide();
     StopComputerMatch();
-    const size_t toMove = rules::SideToMove == rules::White ? 0 : 1;
+    const size_t toMove = rules::PlayerIndex == 0 ? 0 : 1;
     rules::StopEngineProcess(rules::Players[toMove].EngineIndex);
     rules::StopEngineProcess(rules::Players[1 - toMove].EngineIndex);
+    rules::Players[toMove].Computer = false;
+    (toMove == 0 ? cbOptWhitePlayer : cbOptBlackPlayer)->SetItemIndex(0);
+    game::ClocksRunning = false;
 }
 
 } // namespace shell

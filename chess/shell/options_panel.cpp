@@ -23,6 +23,7 @@
 #include "rules_vcl/game_controller.h"
 
 #include "engine/frame_loop.h"
+#include "os/log.h"
 #include "vcl/forms.h"
 #include "vcl/rounding.h"
 
@@ -41,6 +42,18 @@ int32_t PlayerEntry(const rules::TPlayerInfo& Player) {
 
 int32_t ViewHeight(TFMain& Form) {
     return game::Mode3D ? Form.pOut->Height() : Form.p2D->Height();
+}
+
+// The choices are kept at once, not only when the program ends; a settings file that cannot
+// be written is said in the message line.
+void KeepSettings(TFMain& Form) {
+    try {
+        WriteSettings(Form);
+    } catch (const std::exception& error) {
+        os::Log(std::string("writing the settings: ") + error.what());
+        game::ShowHudMessage("The settings could not be kept: " + std::string(error.what()), 14,
+                             ViewHeight(Form) / 2, static_cast<int32_t>(vcl::clRed), 0, 5, nullptr);
+    }
 }
 
 // Mesh pieces walk at the slider's value, animated pieces at a quarter of it.
@@ -155,6 +168,7 @@ void TFMain::btOptionsCloseClick(vcl::TObject*) {
         game::DestroyGamePhysics();
     game::SnapFigursToSquares(true);
     vcl::Screen->SetCursor(vcl::crDefault);
+    KeepSettings(*this);
 
     const bool computerToMove = rules::Players[rules::SideToMove == rules::White ? 0 : 1].Computer;
     if (computerToMove && !SetupMode && !game::IsComputerThinking()) {

@@ -100,10 +100,10 @@ bool TFMain::LoadGameFile(const std::string& FileName) {
         limits.EngineCount = static_cast<int32_t>(rules::EngineTable.size());
         limits.PlyCount = rules::PlyCount;
         game = DecodeSavedGame(*bytes, limits, reason);
-        std::string pgnError;
-        if (game && !rules::CheckPGNGame(game->PGN, pgnError)) {
-            os::Log("loading the saved game \"" + FileName + "\": " + pgnError);
+        std::string refusal;
+        if (game && !rules::CheckPGNGame(game->PGN, refusal)) {
             reason = "its moves are no game the notation can read";
+            os::Log("saved game \"" + FileName + "\": " + refusal);
             game.reset();
         }
     }
@@ -209,8 +209,9 @@ void TFMain::ListSavedGames(const std::string& Ext) {
         info.Name = entry.name;
         info.Date = os::ToDateTime(entry.writeTime);
         if (!btPGN->Pressed()) {
-            const std::optional<std::string> bytes = os::ReadWholeFile(DataPath(entry.name));
-            info.Comment = bytes ? SavedComment(*bytes) : "";
+            // Only the head with the comment: the whole file is checked when it is loaded.
+            const std::optional<std::string> head = os::ReadFileHead(DataPath(entry.name), SavedCommentSize);
+            info.Comment = head ? SavedComment(*head) : "";
         }
         lbFiles->Items()->Add(info.Name + " : " +
                               os::FormatDateTime(os::GetFormatSettings().shortDateFormat, info.Date) +

@@ -10,9 +10,11 @@
 #include "engine/frame_loop.h"
 
 #include "rules/game_state.h"
+#include "rules/pgn_check.h"
 #include "rules_vcl/engine_table.h"
 
 #include "os/files.h"
+#include "os/log.h"
 #include "os/paths.h"
 
 #include "vcl/sysutils.h"
@@ -239,7 +241,17 @@ void TFMain::btPGNClick(vcl::TObject*) {
     PGN->Hide();
 }
 
+// The game is read on a record of its own first: one the reader refuses leaves the current
+// game as it was, and the player learns why.
 void TFMain::PGNPGNDblClick(vcl::TObject*, const std::string& PGNGame, int32_t) {
+    std::string reason;
+    if (PGNGame.empty() || !rules::CheckPGNGame(PGNGame, reason)) {
+        if (reason.empty())
+            reason = "the file holds no game";
+        os::Log("importing a game: " + reason);
+        ShowNotice("The game could not be imported: " + reason);
+        return;
+    }
     ReplayNotation(PGNGame);
     CloseFilePanel();
     Notation->GotoStart();

@@ -27,6 +27,7 @@
 #include "rules_vcl/game_controller.h"
 
 #include "d3d/direct3d_create.h"
+#include "os/files.h"
 #include "os/log.h"
 #include "os/paths.h"
 
@@ -208,13 +209,14 @@ void TFMain::FormCreate(vcl::TObject*) {
         return;
     }
 
-    // 8, 9: the caption; the engine programs.
+    // 8, 9: the caption; the engine programs. A save killed mid-write left its temporary
+    // file behind: those go first.
     SetCaption(std::string("Brastel ") + VersionText);
-    rules::ScanEngineFolder("Engines/");
-    for (size_t i = 0; i < rules::EngineCandidates.size(); ++i) {
-        Splash->SetStatus("Looking for chess engines: " + rules::EngineCandidates[i]);
-        rules::ProbeEngineCandidate(static_cast<int32_t>(i));
-    }
+    if (const int leftovers = os::RemoveLeftoverTemporaries(os::DataFolder()); leftovers > 0)
+        os::Log("start-up: " + std::to_string(leftovers) + " unfinished temporary file(s) removed");
+    rules::ScanEngineFolders();
+    Splash->SetStatus("Looking for chess engines");
+    rules::ProbeEngineCandidates();
     rules::EngineCandidates.clear();
     NoteStartUpStep("engines-probed");
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -156,13 +157,17 @@ std::vector<std::string> ListFilesRecursive(const std::string& folder, std::stri
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
+    return ReadFileHead(path, std::numeric_limits<size_t>::max());
+}
+
+std::optional<std::string> ReadFileHead(const std::string& path, size_t limit) {
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.IsOpen())
         return std::nullopt;
     std::string contents;
     char buffer[65536];
-    for (;;) {
-        ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
+    while (contents.size() < limit) {
+        ssize_t got = ::read(fd.Get(), buffer, std::min(sizeof buffer, limit - contents.size()));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -171,11 +176,16 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
             return contents;
         contents.append(buffer, static_cast<size_t>(got));
     }
+    return contents;
+}
+
+namespace {
+constexpr std::string_view TemporarySuffix = ".tmp-XXXXXX";
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view contents, WriteDurability durability) {
     const bool durable = durability == WriteDurability::Durable;
-    std::string temporary = path + ".tmp-XXXXXX";
+    std::string temporary = path + std::string(TemporarySuffix);
     UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!fd.IsOpen())
         throw OsError("Cannot write " + path, errno);
@@ -198,6 +208,18 @@ void WriteFileAtomically(const std::string& path, std::string_view contents, Wri
     // Make the rename itself durable.
     if (UniqueFd folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); folder.IsOpen())
         ::fsync(folder.Get());
+}
+
+int RemoveLeftoverTemporaries(const std::string& folder, std::chrono::seconds minimumAge) {
+    std::string mask = "*" + std::string(TemporarySuffix);
+    std::replace(mask.end() - 6, mask.end(), 'X', '?');
+    const auto latest = std::chrono::system_clock::now() - minimumAge;
+    int removed = 0;
+    for (const FolderEntry& entry : ListFolder(folder, mask))
+        if (!entry.isFolder && entry.writeTime <= latest &&
+            ::unlink(JoinPath(folder, entry.name).c_str()) == 0)
+            ++removed;
+    return removed;
 }
 
 void AppendToFile(const std::string& path, std::string_view text) {

@@ -52,6 +52,8 @@ std::vector<std::string> ListFilesRecursive(const std::string& folder, std::stri
 
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
+// The file's first bytes, at most limit of them; nothing when it cannot be read.
+std::optional<std::string> ReadFileHead(const std::string& path, size_t limit);
 
 // How far a replaced file is safe: Durable against a crash of the system (the file and its
 // rename are flushed to the disk, which can take a tenth of a second); ForReaders only
@@ -63,6 +65,12 @@ enum class WriteDurability { Durable, ForReaders };
 // one. Throws OsError when it cannot.
 void WriteFileAtomically(const std::string& path, std::string_view contents,
                          WriteDurability durability = WriteDurability::Durable);
+
+// Deletes the temporary files that WriteFileAtomically left in folder when the process was
+// killed mid-write, once they are older than minimumAge (a write of a running process is
+// younger). Returns how many went.
+int RemoveLeftoverTemporaries(const std::string& folder,
+                              std::chrono::seconds minimumAge = std::chrono::seconds(60));
 
 // Appends to the file, creating it when missing. Throws OsError when it cannot.
 void AppendToFile(const std::string& path, std::string_view text);

@@ -80,6 +80,16 @@ void SetControlOfWidget(QWidget* Widget, TWinControl* Control) {
     Widget->setProperty(kControlProperty, QVariant::fromValue<void*>(Control));
 }
 
+namespace {
+// The control whose widget is Widget or holds it nearest.
+TWinControl* OwningControl(const QWidget* Widget) {
+    for (; Widget != nullptr; Widget = Widget->parentWidget())
+        if (TWinControl* control = ControlOfWidget(Widget))
+            return control;
+    return nullptr;
+}
+} // namespace
+
 QWidget* HostWidget(QWidget* Parent, QWidget* Child) {
     auto* frame = new QWidget(Parent);
     auto* layout = new QVBoxLayout(frame);
@@ -274,9 +284,11 @@ bool MessageTranslator::eventFilter(QObject* Watched, QEvent* Event) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         // A key the focused child ignored travels on to its parents; the framework gives
-        // keys to the focused control only.
+        // keys to the focused control only. A control of its own below this one has had the
+        // key already; a Qt widget this control hosts (a browser's page) is this control.
         QWidget* focus = QApplication::focusWidget();
-        if (focus != nullptr && focus != Watched && control_->Widget()->isAncestorOf(focus))
+        if (focus != nullptr && focus != Watched && control_->Widget()->isAncestorOf(focus) &&
+            OwningControl(focus) != control_)
             return false;
         return Key(Event);
     }

@@ -204,5 +204,23 @@ TEST_F(NotationRecordTest, SetStartPositionKeepsTheMoveNumberForMinusOne) {
     EXPECT_TRUE(record.GameChanged);
 }
 
+// A set-up position after an imported game is a game of its own: no old event, no result.
+TEST_F(NotationRecordTest, SetStartPositionStartsWithFreshHeaders) {
+    ASSERT_EQ(record.LoadPGN("[Event \"London casual game\"]\n[White \"Ann\"]\n[Result \"1-0\"]\n\n"
+                             "{ won } 1. e4 e5 1-0\n"),
+              0);
+    TZug state;
+    state.Side = White;
+    record.SetStartPosition(testing::BoardFromPlacement("7k/P7/6K1/8/8/8/8/8"), state, 1);
+    EXPECT_EQ(record.Data.Header.Event, "");
+    EXPECT_EQ(record.Data.Header.White, "N.N.");
+    EXPECT_EQ(record.Data.Header.Result, "*");
+    EXPECT_EQ(record.Data.GameComment, "");
+    std::string pgn;
+    record.GetPGNText(pgn);
+    EXPECT_EQ(pgn.find("London"), std::string::npos) << pgn;
+    EXPECT_EQ(pgn.find("1-0"), std::string::npos) << pgn;
+}
+
 } // namespace
 } // namespace rules

@@ -43,5 +43,30 @@ TEST(PgnCheckTest, TextThatIsNoGameOrHoldsAnIllegalMoveIsRefusedWithTheReason) {
     }
 }
 
+// The check before a game replaces the current one: the reason names what the reader
+// refused, and binary data is no game even where a tag line starts it.
+TEST(PgnCheckTest, SaysWhetherAndWhyNot) {
+    struct Case {
+        std::string text;
+        bool game;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"", true, ""},
+        {"[White \"A\"]\n\n1. e4 e5 2. Nf3 *\n", true, ""},
+        {"[White \"A\"]\n\n1. e4 e5 2. Ke3 *\n", false, "Ke3"},
+        {"1. e4 e5 *\n", false, "no PGN tag line"},
+        {std::string("[Event \"x\"]\n\n1. e4\0\x01\x02 *\n", 21), false, "binary data"},
+        {"[Event \"x\"]\r\n\f\t1. e4 *\x1a", true, ""},
+    };
+    for (const Case& c : cases) {
+        std::string reason;
+        EXPECT_EQ(CheckPGNGame(c.text, reason).has_value(), c.game) << c.text;
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+        if (c.game)
+            EXPECT_EQ(reason, "");
+    }
+}
+
 } // namespace
 } // namespace rules

@@ -99,8 +99,6 @@ TEST_F(EngineHostTest, ScanListsSubFoldersFirstAndProbingKeepsOneEngineOfEachNam
     const fs::path sameFile = AddEngine("alpha", UciScript("Alpha Two"));
     AddEngine("beta", UciScript("Alpha"));
     const fs::path mute = AddEngine("mute", "hang\n");
-    // Once the mute engine has read "uci", its wait for an answer runs out at once.
-    view_.Silent = [&] { return Received(mute).find("uci") != std::string::npos; };
     AddEngine("libhelper.so", "");
     // An executable file that is a shared object without an interpreter: a library.
     Elf64_Ehdr library{};
@@ -119,8 +117,9 @@ TEST_F(EngineHostTest, ScanListsSubFoldersFirstAndProbingKeepsOneEngineOfEachNam
         names.push_back(fs::relative(path, program_ / "Engines").string());
     EXPECT_EQ(names, (std::vector<std::string>{"sub/alpha", "alpha", "beta", "mute"}));
 
-    for (size_t i = 0; i <= EngineCandidates.size(); ++i)
-        ProbeEngineCandidate(static_cast<int32_t>(i));
+    // All at once: the mute engine's wait is the whole probe's (40 frames of 20 ms here).
+    ProbeEngineCandidates();
+    EXPECT_NE(Received(mute).find("uci"), std::string::npos);
     ASSERT_EQ(EngineTable.size(), 1u);
     const TChessEngine& engine = *EngineTable[0];
     EXPECT_EQ(engine.EngineName, "Alpha");
@@ -133,17 +132,35 @@ TEST_F(EngineHostTest, ScanListsSubFoldersFirstAndProbingKeepsOneEngineOfEachNam
     EXPECT_TRUE(fs::exists(program_ / "Engines/-1.log"));
 }
 
+// An installed program's folder is seldom writable: the engines of the user's data folder
+// are found too. (A program folder that is not there stands for one that cannot be written
+// to, even by a privileged user.)
+TEST_F(EngineHostTest, EnginesOfTheDataFolderAreFoundToo) {
+    os::testing::TempFolder home;
+    const fs::path beta = fs::path(home.Path()) / "Brastel" / "Engines" / "beta";
+    fs::create_directories(beta.parent_path());
+    fs::copy_file(SCRIPTED_ENGINE, beta);
+    std::ofstream(beta.string() + ".script") << UciScript("Beta");
+    setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
+    os::SetProgramFolder((program_ / "gone").string());
+
+    ScanEngineFolders();
+    ProbeEngineCandidates();
+    unsetenv("XDG_DATA_HOME");
+    ASSERT_EQ(EngineTable.size(), 1u);
+    EXPECT_EQ(EngineTable[0]->EngineName, "Beta");
+}
+
 TEST_F(EngineHostTest, PlaysAGameLineByLine) {
-    const fs::path path =
-        AddEngine("alpha", UciScript("Alpha") + "expect go\nsend info depth 1 score cp 10\n"
-                                                "part bestmove e7\nsend e8q ponder a1a2\n"
-                                                "expect go\nsend bestmove zz\nsend bestmove e2e4\n");
+    const fs::path path = AddEngine("alpha", UciScript("Alpha") + "expect go\nsend info depth 1 score cp 10\n"
+                                                                  "part bestmove e7\nsend e8q ponder a1a2\n"
+                                                                  "expect go\nsend bestmove e2e4\n");
     TChessEngine& engine = Register(path);
     EXPECT_EQ(engine.Logo, nullptr) << "directly in Engines without a matching picture";
     std::vector<std::string> offered;
     engine.OnBestMove = [&](const std::string& Move) {
         offered.push_back(Move);
-        return Move != "zz";
+        return true;
     };
 
     ASSERT_EQ(EnsureEngineRunning(0), 0);
@@ -152,29 +169,97 @@ TEST_F(EngineHostTest, PlaysAGameLineByLine) {
     engine.SendPositionFen(" 8/4P3/8/8/8/8/8/k6K w - - 0 1 ");
     engine.Go();
     EXPECT_EQ(engine.State, EngineThinking);
+    EXPECT_TRUE(engine.Timer->Enabled()) << "the silence time-out runs";
     ASSERT_TRUE(PumpUntil([&] { return !engine.Thinking; }));
     EXPECT_EQ(offered, (std::vector<std::string>{"e7e8q"}));
     EXPECT_EQ(engine.State, EngineIdle);
+    EXPECT_FALSE(engine.Timer->Enabled());
     EXPECT_TRUE(LogHas("Alpha: info depth 1 score cp 10"));
     EXPECT_TRUE(LogHas("Alpha: bestmove e7e8q ponder a1a2"));
 
     engine.Go();
     ASSERT_TRUE(PumpUntil([&] { return !engine.Thinking; }));
-    EXPECT_EQ(offered, (std::vector<std::string>{"e7e8q", "zz", "e2e4"}));
-    EXPECT_EQ(engine.Rejected, 0);
+    EXPECT_EQ(offered, (std::vector<std::string>{"e7e8q", "e2e4"}));
     EXPECT_EQ(engine.BestMove, "e2e4");
 
     EngineHostNeighbour().NewGame(0);
     engine.SendPositionMoves(" e2e4 e7e5 ");
     EXPECT_EQ(engine.Moves, "e2e4 e7e5");
     ASSERT_TRUE(PumpUntil([&] { return Received(path).find("e7e5") != std::string::npos; }));
-    EXPECT_EQ(Received(path), "uci\r\r\nisready\r\r\nposition startpos\r\r\n"
-                              "position fen 8/4P3/8/8/8/8/8/k6K w - - 0 1\r\r\nisready\r\r\ngo depth 3\r\r\n"
-                              "go depth 3\r\r\nisready\r\r\nposition startpos\r\r\n"
-                              "position startpos moves e2e4 e7e5\r\r\n");
+    // Plain line feeds: some engines ignore a command that ends in CR LF.
+    EXPECT_EQ(Received(path), "uci\nisready\nposition startpos\n"
+                              "position fen 8/4P3/8/8/8/8/8/k6K w - - 0 1\nisready\ngo depth 3\n"
+                              "go depth 3\nisready\nposition startpos\n"
+                              "position startpos moves e2e4 e7e5\n");
 
     EngineHostNeighbour().ClearLog();
     EXPECT_TRUE(LogLines().empty());
+}
+
+// A thinking engine that misbehaves gives up its turn at once, with a text that names it and
+// says what happened; the log window shows what it said.
+struct GiveUpCase {
+    const char* name;
+    const char* afterGo;
+    const char* report;
+    const char* logged;
+};
+
+class EngineGiveUpTest : public EngineHostTest, public ::testing::WithParamInterface<GiveUpCase> {};
+
+TEST_P(EngineGiveUpTest, TheTurnEndsWithTheReason) {
+    TChessEngine& engine =
+        Register(AddEngine("alpha", UciScript("Alpha") + "expect go\n" + GetParam().afterGo));
+    engine.OnBestMove = [](const std::string& Move) { return Move == "e2e4"; };
+    std::vector<std::pair<uint8_t, std::string>> reports;
+    engine.OnNoResponse = [&](uint8_t StopState, const std::string& Text) {
+        reports.emplace_back(StopState, Text);
+    };
+    ASSERT_EQ(EnsureEngineRunning(0), 0);
+    engine.Go();
+    ASSERT_TRUE(PumpUntil([&] { return !reports.empty(); }));
+    EXPECT_EQ(reports, (std::vector<std::pair<uint8_t, std::string>>{{EngineStopSent, GetParam().report}}));
+    EXPECT_FALSE(engine.Thinking);
+    EXPECT_EQ(engine.State, EngineIdle);
+    EXPECT_FALSE(engine.Timer->Enabled());
+    EXPECT_TRUE(LogHas(GetParam().logged));
+    EXPECT_TRUE(LogHas(GetParam().report));
+}
+
+const GiveUpCase giveUpCases[] = {
+    {"IllegalMove", "send bestmove e2e5\n", "Alpha played an illegal move: e2e5", "Alpha: bestmove e2e5"},
+    {"Junk", "send bestmove zz\n", "Alpha played an illegal move: zz", "Alpha: bestmove zz"},
+    {"NoMoveInAPositionWithMoves", "send bestmove (none)\n", "Alpha played an illegal move: (none)",
+     "Alpha: bestmove (none)"},
+    {"Dies", "send info depth 1\nexit 3\n", "Alpha stopped",
+     "Alpha: the program ended by itself (exit code 3)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, EngineGiveUpTest, ::testing::ValuesIn(giveUpCases),
+                         [](const auto& info) { return info.param.name; });
+
+// Silence while thinking runs out after ThinkSilenceMs counted from the engine's last line.
+TEST_F(EngineHostTest, ASilentEngineDidNotAnswer) {
+    uint32_t ticks = 1000;
+    vcl::SetTickCountSource([&] { return ticks; });
+    const fs::path path =
+        AddEngine("alpha", UciScript("Alpha") + "expect go\nexpect stop\nsend info depth 2\nhang\n");
+    TChessEngine& engine = Register(path);
+    std::vector<std::string> reports;
+    engine.OnNoResponse = [&](uint8_t, const std::string& Text) { reports.push_back(Text); };
+    ASSERT_EQ(EnsureEngineRunning(0), 0);
+    engine.Go();
+    ticks += ThinkSilenceMs - 1;
+    vcl::Application->ProcessMessages();
+    EXPECT_TRUE(reports.empty());
+    EXPECT_TRUE(engine.Thinking);
+    // "stop" gets only an info line: the shorter no-response wait still runs out.
+    engine.StopThinking();
+    ASSERT_TRUE(LogHas("Alpha: info depth 2"));
+    ticks += NoResponseMs;
+    ASSERT_TRUE(PumpUntil([&] { return !reports.empty(); }));
+    EXPECT_EQ(reports, (std::vector<std::string>{"Alpha did not answer"}));
+    EXPECT_FALSE(engine.Thinking);
 }
 
 TEST_F(EngineHostTest, AnEngineThatCrashesIsReportedAndStartedAgain) {
@@ -187,9 +272,8 @@ TEST_F(EngineHostTest, AnEngineThatCrashesIsReportedAndStartedAgain) {
     engine.Go();
     ASSERT_TRUE(LogHas("Alpha: the program ended by itself (exit code 3)"));
     EXPECT_FALSE(engine.IsRunning());
-    // It ended while thinking: its turn ends as when "stop" gets no answer.
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0], std::make_pair(EngineStopSent, std::string("[Chess Engine]: Alpha has ended")));
+    EXPECT_EQ(reports[0], std::make_pair(EngineStopSent, std::string("Alpha stopped")));
     EXPECT_FALSE(engine.Thinking);
     EXPECT_EQ(EnsureEngineRunning(0), 0);
     EXPECT_TRUE(engine.IsRunning());
@@ -237,7 +321,7 @@ TEST_F(EngineHostTest, IndexesOutsideTheTableDoNothing) {
     EXPECT_EQ(EnsureEngineRunning(-1), -1);
     EXPECT_EQ(EnsureEngineRunning(0), -1);
     StopEngineProcess(3);
-    ProbeEngineCandidate(0);
+    ProbeEngineCandidates();
     EngineHostNeighbour().NewGame(2);
     EXPECT_TRUE(EngineTable.empty());
 }
@@ -268,7 +352,7 @@ TEST_F(EngineHostTest, NoResponseIsReportedWithTheStopState) {
     EXPECT_EQ(reports.size(), 1u);
     ticks += 1;
     ASSERT_TRUE(PumpUntil([&] { return reports.size() == 2; }));
-    EXPECT_EQ(reports[1].first, EngineStopSent);
+    EXPECT_EQ(reports[1], std::make_pair(EngineStopSent, std::string("Alpha did not answer")));
 }
 
 // Under the debug switch every line is logged, and an engine whose file name has a dot

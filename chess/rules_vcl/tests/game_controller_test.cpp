@@ -213,6 +213,41 @@ TEST_F(GameControllerTest, MateAndStalemateFoundByTheSearchEndTheGame) {
     }
 }
 
+// The game's end after a promotion, from a set-up position: a person promotes, and the probe
+// at the turn change finds what follows.
+struct PromotionEndCase {
+    const char* name;
+    const char* placement;
+    int32_t from, to, promotion;
+    bool over;
+    const char* announcement;
+};
+
+class PromotionEndTest : public GameControllerTest, public ::testing::WithParamInterface<PromotionEndCase> {};
+
+TEST_P(PromotionEndTest, TheProbeAfterThePromotionSeesThePromotedPiece) {
+    SetUpGame(GetParam().placement, White);
+    ToMove(White);
+    ASSERT_TRUE(EnterMove(GetParam().from, GetParam().to, false, GetParam().promotion));
+    ToMove(Black);
+    view.Calls.clear();
+    ProbeGameOver();
+    EXPECT_EQ(GameOver, GetParam().over);
+    if (GetParam().over)
+        EXPECT_TRUE(Has(view.Calls, GetParam().announcement)) << ::testing::PrintToString(view.Calls);
+}
+
+const PromotionEndCase promotionEnds[] = {
+    {"MateByANewQueen", "7k/P7/6K1/8/8/8/8/8", 81, 91, Queen, true,
+     "ShowHudMessage Schwarz is checkmate! 24 280 -1 0 0 8454143"},
+    {"StalemateByANewQueen", "8/1P6/8/8/8/2K5/p7/k7", 82, 92, Queen, true,
+     "ShowHudMessage The game is a draw! 18 280 -1 0 0 8454143"},
+    {"NoEndAfterAnUnderPromotion", "7k/P7/6K1/8/8/8/8/8", 81, 91, Bishop, false, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Promotions, PromotionEndTest, ::testing::ValuesIn(promotionEnds),
+                         [](const auto& info) { return info.param.name; });
+
 // The engine host when the program of the engine has gone since it last ran.
 class UnstartableEngineHost : public testing::RecordingEngineHost {
 public:

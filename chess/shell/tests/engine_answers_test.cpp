@@ -3,12 +3,14 @@
 #include "shell/tests/shell_fixture.h"
 
 #include "game/game_state.h"
+#include "game/turn_flow.h"
 #include "rules/game_state.h"
 #include "rules/tests/board_fixtures.h"
 #include "rules_vcl/chess_engine.h"
 #include "rules_vcl/engine_table.h"
 #include "rules_vcl/tests/message_pump.h"
 #include "shell/init_graphics.h"
+#include "vcl/sysutils.h"
 
 #include <filesystem>
 #include <fstream>
@@ -81,21 +83,6 @@ const AnswerCase answerCases[] = {
 INSTANTIATE_TEST_SUITE_P(Answers, EngineAnswerTest, ::testing::ValuesIn(answerCases),
                          [](const auto& info) { return info.param.name; });
 
-TEST_F(ShellTest, AnIllegalAnswerIsSaidAlwaysAndTheStopButtonStays) {
-    CreateMainWindow();
-    ASSERT_TRUE(InitGraphics()); // the 2D view shows the message in its label
-    rules::testing::SetUpGame("4k3/8/8/8/8/8/4P3/4K3", rules::White);
-    form->btStop->Show();
-    EXPECT_FALSE(form->OnEngineBestMove("e2e5"));
-    EXPECT_TRUE(form->lb2DMessage->Visible());
-    EXPECT_EQ(form->lb2DMessage->Caption(), "[Chess Engine]: Invalid move");
-    EXPECT_TRUE(form->btStop->Visible());
-
-    form->lb2DMessage->Hide();
-    EXPECT_FALSE(form->OnEngineBestMove("0000"));
-    EXPECT_FALSE(form->lb2DMessage->Visible()) << "an unreadable answer is dropped without a word";
-}
-
 TEST_F(ShellTest, NoResponseEndsTheComputersTurnAndKeepsTheGame) {
     CreateMainWindow();
     ASSERT_TRUE(InitGraphics());
@@ -112,8 +99,8 @@ TEST_F(ShellTest, NoResponseEndsTheComputersTurnAndKeepsTheGame) {
     EXPECT_EQ(rules::GameBoard, before);
     EXPECT_FALSE(form->lb2DMessage->Visible()) << "no response is said in debug mode only";
 
-    form->OnEngineStatus(rules::EngineStopSent, "[Chess Engine]: Alpha has ended");
-    EXPECT_EQ(form->lb2DMessage->Caption(), "[Chess Engine]: Alpha has ended");
+    form->OnEngineStatus(rules::EngineStopSent, "Alpha stopped");
+    EXPECT_EQ(form->lb2DMessage->Caption(), "Alpha stopped");
 }
 
 } // namespace
@@ -183,26 +170,79 @@ TEST_F(EngineGameTest, QuendelVarloChosenInTheOptionsPlaysStockfishOnThe2DBoard)
     EXPECT_NE(pgn.find("6."), std::string::npos) << pgn;
 }
 
-TEST_F(EngineGameTest, AnEngineThatEndsWhileThinkingEndsItsTurnAndTheGameIsKept) {
+// Engines that misbehave while White's turn is theirs. Whatever they do, the player learns
+// what happened, the clock stops, and White falls back to a person with the game as it was.
+struct BrokenEngineCase {
+    const char* name;
+    const char* afterGo; // the script once "go" has come
+    bool pressStop;
+    uint32_t waitMs; // fake time that passes once the engine thinks (and Stop was pressed)
+    const char* message;
+};
+
+class BrokenEngineTest : public EngineGameTest, public ::testing::WithParamInterface<BrokenEngineCase> {
+protected:
+    void TearDown() override {
+        vcl::SetTickCountSource(nullptr);
+        EngineGameTest::TearDown();
+    }
+};
+
+TEST_P(BrokenEngineTest, TheGameIsPlayableAgainAndThePlayerIsTold) {
+    uint32_t ticks = 1000;
+    vcl::SetTickCountSource([&] { return ticks; });
     AddEngine("alpha", SCRIPTED_ENGINE,
-              "answer isready readyok\nexpect uci\nsend id name Alpha\nsend uciok\nexpect go\nexit 3\n");
+              std::string("answer isready readyok\nexpect uci\nsend id name Alpha\nsend uciok\nexpect go\n") +
+                  GetParam().afterGo);
     CreateMainWindow();
     ASSERT_TRUE(InitGraphics());
     const int32_t alpha = EntryOf("Alpha");
     ASSERT_EQ(alpha, 2);
     const rules::TSchachbrett before = rules::GameBoard;
+    const std::string expected = GetParam().message;
+    const auto told = [&] {
+        form->RunFrame();
+        return form->lb2DMessage->Visible() && form->lb2DMessage->Caption() == expected;
+    };
 
     Choose(alpha, 0);
+    ASSERT_TRUE(rules::testing::PumpUntil([&] { return told() || game::IsComputerThinking(); }));
+    if (GetParam().pressStop && !told())
+        form->btStopClick(form->btStop);
+    // Time moves on by the whole wait in every pass, so a line that re-arms a time-out late
+    // cannot outrun it.
     ASSERT_TRUE(rules::testing::PumpUntil([&] {
-        form->RunFrame();
-        return form->lb2DMessage->Visible() &&
-               form->lb2DMessage->Caption() == "[Chess Engine]: Alpha has ended";
-    }));
-    EXPECT_FALSE(game::BusyState);
-    EXPECT_FALSE(form->btStop->Visible());
+        ticks += GetParam().waitMs;
+        return told();
+    })) << form->lb2DMessage->Caption();
+
     EXPECT_EQ(rules::GameBoard, before);
     EXPECT_EQ(rules::SideToMove, rules::White);
+    EXPECT_FALSE(game::BusyState) << "no longer calculating";
+    EXPECT_FALSE(game::ClocksRunning);
+    EXPECT_FALSE(form->btStop->Visible());
+    EXPECT_FALSE(rules::Players[0].Computer) << "a person plays White now";
+    EXPECT_EQ(form->cbOptWhitePlayer->ItemIndex(), 0);
+    form->RunFrame();
+    EXPECT_FALSE(game::IsComputerThinking());
+    EXPECT_TRUE(form->Notation->Enabled());
 }
+
+const BrokenEngineCase brokenEngines[] = {
+    {"IllegalMove", "send bestmove e2e5\n", false, 0, "Alpha played an illegal move: e2e5"},
+    {"JunkMove", "send bestmove zz\n", false, 0, "Alpha played an illegal move: zz"},
+    {"NoMoveWhereThereAreMoves", "send bestmove (none)\n", false, 0, "Alpha played an illegal move: (none)"},
+    {"JunkLinesThenSilence", "send hello there\nhang\n", false, rules::ThinkSilenceMs,
+     "Alpha did not answer"},
+    {"Silent", "hang\n", false, rules::ThinkSilenceMs, "Alpha did not answer"},
+    {"Dies", "exit 3\n", false, 0, "Alpha stopped"},
+    {"StopIgnored", "hang\n", true, rules::NoResponseMs, "Alpha did not answer"},
+    {"StopAnsweredWithAnIllegalMove", "expect stop\nsend bestmove a1a1\n", true, 0,
+     "Alpha played an illegal move: a1a1"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, BrokenEngineTest, ::testing::ValuesIn(brokenEngines),
+                         [](const auto& info) { return info.param.name; });
 
 } // namespace
 } // namespace shell::testing

@@ -15,6 +15,7 @@
 #include "rules/tests/board_fixtures.h"
 #include "rules_vcl/game_controller.h"
 #include "rules_vcl/tests/message_pump.h"
+#include "shell/help_window.h"
 #include "shell/init_graphics.h"
 #include "shell/main_views.h"
 #include "shell/net_handover.h"
@@ -31,6 +32,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTextBrowser>
 #include <QWidget>
 
 #include <atomic>
@@ -599,6 +601,64 @@ TEST_F(SetupTest, APieceButtonPastTheBoardsLimitIsReleased) {
     EXPECT_FALSE(blackPawn->Pressed());
 }
 
+// The game's end right after a person promotes in a set-up position, as the turn change
+// finds it: mate and stalemate are announced and the clocks stop.
+struct PromotionEndCase {
+    const char* name;
+    std::vector<std::pair<int16_t, int32_t>> pieces;
+    int32_t from, to;
+    const char* announcement;
+};
+
+class SetupPromotionTest : public SetupTest, public ::testing::WithParamInterface<PromotionEndCase> {};
+
+TEST_P(SetupPromotionTest, TheEndAfterThePromotionIsAnnounced) {
+    class QueenChooser : public rules::IPromotionChooser {
+    public:
+        int32_t WandleUm(int32_t Side) override { return rules::Queen * Side; }
+    } queen;
+    CreateMainWindow();
+    ASSERT_TRUE(InitGraphics());
+    form->bSetPos->SetPressed(true);
+    form->bSetPosClick(form->bSetPos);
+    TakeQuestions();
+    for (const auto& [piece, square] : GetParam().pieces)
+        Place(piece, square);
+    rules::Players[0].Computer = rules::Players[1].Computer = false;
+    form->bSetPosOkClick(form->bSetPosOk);
+    ASSERT_THAT(TakeQuestions(), IsEmpty());
+    rules::SetPromotionChooser(&queen);
+    rules::TZug zug;
+    zug.From = static_cast<uint8_t>(GetParam().from);
+    zug.To = static_cast<uint8_t>(GetParam().to);
+    form->Brett2D->SetMove(zug);
+    bool legal = false;
+    form->Board2DMoveTry(form->Brett2D, legal);
+    ASSERT_TRUE(legal);
+    form->RunFrame();
+    form->RunFrame();
+    rules::SetPromotionChooser(nullptr);
+    EXPECT_EQ(rules::GameBoard[static_cast<size_t>(GetParam().to)], rules::Queen);
+    EXPECT_TRUE(rules::GameOver);
+    EXPECT_EQ(form->lb2DMessage->Caption(), GetParam().announcement);
+    EXPECT_FALSE(game::ClocksRunning) << "no clock runs on after the end";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, SetupPromotionTest,
+    ::testing::Values(PromotionEndCase{"Mate",
+                                       {{rules::King, 77}, {rules::Pawn, 81}, {-rules::King, 98}},
+                                       81,
+                                       91,
+                                       "Black is checkmate!"},
+                      PromotionEndCase{
+                          "Stalemate",
+                          {{rules::King, 43}, {rules::Pawn, 82}, {-rules::Pawn, 31}, {-rules::King, 21}},
+                          82,
+                          92,
+                          "The game is a draw!"}),
+    [](const auto& info) { return info.param.name; });
+
 TEST_F(SetupTest, CancelStartsANewGameWithoutAsking) {
     OpenSetup();
     TakeQuestions();
@@ -801,6 +861,37 @@ TEST_F(Setup3DTest, ConfirmingInThe3DViewCountsTheKingsOfTheGameBoard) {
     EXPECT_FALSE(SetupMode);
     EXPECT_EQ(rules::WhiteKingSquare, 25);
     EXPECT_EQ(rules::BlackKingSquare, 95);
+}
+
+// Esc typed where the focus really is: on the help window's page (a Qt widget its browser
+// control hosts) and in the saved-games list. Each closes its window or panel.
+TEST_F(ShellTest, EscOnTheFocusedWidgetClosesTheHelpWindowAndTheSavedGamesPanel) {
+    CreateMainWindow();
+    const auto typeEsc = [](QWidget* Target) {
+        Target->window()->activateWindow();
+        QApplication::setActiveWindow(Target->window());
+        Target->setFocus();
+        vcl::Application->ProcessMessages();
+        ASSERT_EQ(QApplication::focusWidget(), Target);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(Target, &press);
+        vcl::Application->ProcessMessages();
+    };
+
+    auto* help = new TFHelp(form);
+    help->Show();
+    auto* page = help->Browser->Widget()->findChild<QTextBrowser*>();
+    ASSERT_NE(page, nullptr);
+    typeEsc(page);
+    EXPECT_EQ(help->ModalResult, vcl::mrOk);
+    delete help;
+
+    form->Show();
+    form->btFile->SetPressed(true);
+    form->btFileClick(form->btFile);
+    ASSERT_TRUE(form->pFile->Visible());
+    typeEsc(form->lbFiles->Widget());
+    EXPECT_FALSE(form->pFile->Visible());
 }
 
 } // namespace

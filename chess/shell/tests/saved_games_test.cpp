@@ -248,6 +248,7 @@ TEST_F(SavedGamesTest, AnImportedPGNGameStartsAtItsFirstPositionWithTwoPeople) {
                             "[Black \"Ben\"]\n[Result \"1-0\"]\n\n1. e4 e5 2. Qh5 Nc6 1-0\n\n"
                             "[Event \"?\"]\n[White \"Cid\"]\n[Black \"Dan\"]\n\n1. d4 *\n");
     rules::Players[1].Computer = true;
+    game::ClocksRunning = true;
     form->btPGN->SetPressed(true);
     form->btPGNClick(form->btPGN);
     form->lbFiles->SetItemIndex(0);
@@ -261,6 +262,58 @@ TEST_F(SavedGamesTest, AnImportedPGNGameStartsAtItsFirstPositionWithTwoPeople) {
     EXPECT_FALSE(rules::Players[1].Computer);
     EXPECT_EQ(rules::GameBoard[35], rules::Pawn) << "at the first position";
     EXPECT_THAT(Pgn(), HasSubstr("Qh5"));
+    EXPECT_FALSE(game::ClocksRunning) << "no clock runs while the player steps through it";
+}
+
+// A game the reader refuses, or a binary file, is read on a record of its own first: the
+// current game stays as it was and the player learns why.
+TEST_F(SavedGamesTest, ARefusedImportKeepsTheCurrentGameAndSaysWhy) {
+    PlayTwoMoves();
+    const std::string pgn = Pgn();
+    const rules::TSchachbrett board = rules::GameBoard;
+    std::string binary = "[Event \"x\"]\n\n1. e4 ";
+    for (int i = 0; i < 64; ++i)
+        binary += static_cast<char>(i * 7);
+    const std::pair<std::string, const char*> refused[] = {
+        {"[White \"Ann\"]\n[Black \"Ben\"]\n\n1. e4 e5 2. Ke3 *\n", "Ke3"},
+        {"1. e4 e5 *\n", "no PGN tag line"},
+        {binary, "binary data"},
+        {"", "holds no game"},
+    };
+    for (const auto& [text, reason] : refused) {
+        form->PGNPGNDblClick(form->PGN, text, 0);
+        EXPECT_EQ(Pgn(), pgn) << text;
+        EXPECT_EQ(rules::GameBoard, board) << text;
+        EXPECT_THAT(TakeQuestions(),
+                    ElementsAre(AllOf(HasSubstr("The game could not be imported: "), HasSubstr(reason))))
+            << text;
+    }
+
+    // The same through the panel, from a binary file.
+    folder.Add("junk.pgn", std::string("[\x01\x02\x00\xff\n\x7f", 7) + binary);
+    form->btPGN->SetPressed(true);
+    form->btPGNClick(form->btPGN);
+    form->lbFiles->SetItemIndex(0);
+    form->btLoadClick(form->btLoad);
+    for (int32_t i = 0; i < static_cast<int32_t>(form->PGN->Games().size()); ++i)
+        form->PGNPGNDblClick(form->PGN, form->PGN->ReadGameText(i), i);
+    EXPECT_EQ(Pgn(), pgn);
+    for (const std::string& said : TakeQuestions())
+        EXPECT_THAT(said, HasSubstr("The game could not be imported: "));
+}
+
+// The list reads only the head of each file: a file whose moves do not fit its size still
+// shows its comment, and is refused only when it is loaded.
+TEST_F(SavedGamesTest, TheListReadsOnlyTheCommentOfEachFile) {
+    TSavedGame game;
+    game.Comment = "long game";
+    game.PGN = "[Event \"x\"]\n\n1. e4 *\n";
+    folder.Add("long.sav", EncodeSavedGame(game) + std::string(100000, 'x'));
+    form->ListSavedGames("sav");
+    ASSERT_EQ(Lines().size(), 1u);
+    EXPECT_THAT(Lines()[0], ::testing::EndsWith("    long game"));
+    EXPECT_FALSE(form->LoadGameFile("long.sav"));
+    EXPECT_THAT(TakeQuestions(), ElementsAre(HasSubstr("does not fit")));
 }
 
 TEST_F(SavedGamesTest, ThePeersGameStateIsReplayed) {

@@ -8,6 +8,9 @@
 
 #include "vcl/ini_files.h"
 
+#include "shell/init_graphics.h"
+
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -215,6 +218,27 @@ TEST_F(SettingsTest, ClosingTheWindowWritesTheSettings) {
     form->FormClose(form, action);
     vcl::TRegIniFile ini(SettingsKey);
     EXPECT_EQ(ini.ReadInteger(SettingsSection, "LevelWhite", 0), 9);
+}
+
+// Closing the options keeps the choices at once; a file that cannot be written is said where
+// the player sees it.
+TEST_F(SettingsTest, ClosingTheOptionsKeepsTheChoicesOrSaysWhyNot) {
+    CreateMainWindow();
+    ASSERT_TRUE(InitGraphics());
+    form->SyncOptionsPanel();
+    form->cbStrengthWhite->SetItemIndex(6);
+    form->btOptionsCloseClick(form->btOptionsClose);
+    EXPECT_EQ(vcl::TRegIniFile(SettingsKey).ReadInteger(SettingsSection, "LevelWhite", 0), 7);
+    EXPECT_FALSE(form->lb2DMessage->Visible());
+
+    // A folder where the file should be: it cannot be written.
+    const std::string file = vcl::TRegIniFile::FileForKey(SettingsKey);
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);
+    form->SyncOptionsPanel();
+    form->btOptionsCloseClick(form->btOptionsClose);
+    EXPECT_TRUE(form->lb2DMessage->Visible());
+    EXPECT_THAT(form->lb2DMessage->Caption(), ::testing::StartsWith("The settings could not be kept: "));
 }
 
 } // namespace

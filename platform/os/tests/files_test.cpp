@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -122,6 +125,37 @@ TEST(FileServicesTest, AtomicWriteReplacesAndKeepsNoTemporaries) {
                   std::vector<std::string>{"game.sav"});
         EXPECT_THROW(WriteFileAtomically(folder.Path() + "/missing/game.sav", "x", durability), OsError);
     }
+}
+
+TEST(FileServicesTest, AHeadIsAtMostItsLimit) {
+    TempFolder folder;
+    const std::string file = folder.Add("big.sav", std::string(70000, 'a') + "end");
+    EXPECT_EQ(ReadFileHead(file, 4), "aaaa");
+    EXPECT_EQ(ReadFileHead(file, 0), "");
+    EXPECT_EQ(ReadFileHead(file, 80000)->size(), 70003u) << "a short file is read whole";
+    EXPECT_FALSE(ReadFileHead(folder.Path() + "/none", 4));
+}
+
+// What a write killed before its rename leaves behind goes once it is old; a write under way
+// and files that only look alike stay.
+TEST(FileServicesTest, LeftoverTemporariesAreRemovedOnceOld) {
+    namespace fs = std::filesystem;
+    TempFolder folder;
+    const auto age = [&](const std::string& Path) {
+        fs::last_write_time(Path, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+    };
+    age(folder.Add("game.sav.tmp-a1B2c3", "half"));
+    age(folder.Add("autosave.sav.tmp-ZZZZZZ", "half"));
+    folder.Add("settings.sav.tmp-x9x9x9", "being written");
+    age(folder.Add("game.sav", "kept"));
+    age(folder.Add("notes.tmp-abc", "not ours"));
+    CreateFolder(folder.Path() + "/dir.tmp-abcdef");
+
+    EXPECT_EQ(RemoveLeftoverTemporaries(folder.Path()), 2);
+    EXPECT_EQ(Names(ListFolder(folder.Path(), "*", ListFiles | ListHidden)),
+              (std::vector<std::string>{"game.sav", "notes.tmp-abc", "settings.sav.tmp-x9x9x9"}));
+    EXPECT_TRUE(DirectoryExists(folder.Path() + "/dir.tmp-abcdef"));
+    EXPECT_EQ(RemoveLeftoverTemporaries(folder.Path() + "/missing"), 0);
 }
 
 TEST(FileServicesTest, AppendCreatesAndAppends) {
