@@ -72,6 +72,15 @@ struct TShadowEnd {
 // How often the ground under a shadow is looked for again lower down before giving up.
 constexpr int kGroundSteps = 4;
 
+// Visit (returning true to go on) with every object a shadow can fall on: terrains, meshes,
+// MD2 models and simple objects.
+template <typename TVisit> void ForEachSurface(const TEngine& E, const TVisit& Visit) {
+    E.Terrains.ForEachUsed(Visit);
+    E.XObjects.ForEachUsed(Visit);
+    E.MD2Objects.ForEachUsed(Visit);
+    E.SimpleObjects.ForEachUsed(Visit);
+}
+
 // The rectangle (x and z) that holds the caster's shadow at height Level below it, with the
 // caster's own footprint, from a light above the caster.
 TBoundBox ShadowRectAt(const TBoundBox& Caster, const D3DXVECTOR3& Light, float Level) {
@@ -113,10 +122,7 @@ std::optional<float> LowestCatcher(const TEngine& E, const TRenderobject& Caster
                 lowest = &Object;
             return true;
         };
-        E.Terrains.ForEachUsed(consider);
-        E.XObjects.ForEachUsed(consider);
-        E.MD2Objects.ForEachUsed(consider);
-        E.SimpleObjects.ForEachUsed(consider);
+        ForEachSurface(E, consider);
         if (!lowest)
             return std::nullopt;
         catcher = lowest;
@@ -176,10 +182,7 @@ TShadowEnd ShadowEndUnder(const TEngine& E, const TRenderobject& Caster, const D
             support = &Object;
         return true;
     };
-    E.Terrains.ForEachUsed(consider);
-    E.XObjects.ForEachUsed(consider);
-    E.MD2Objects.ForEachUsed(consider);
-    E.SimpleObjects.ForEachUsed(consider);
+    ForEachSurface(E, consider);
     TShadowEnd end{E.ShadowFloor, nullptr, std::nullopt};
     if (support) {
         const TBoundBox& box = support->WorldBox;
