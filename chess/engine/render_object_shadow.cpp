@@ -72,6 +72,65 @@ struct TShadowEnd {
 // How often the ground under a shadow is looked for again lower down before giving up.
 constexpr int kGroundSteps = 4;
 
+// Visit (returning true to go on) with every object a shadow can fall on: terrains, meshes,
+// MD2 models and simple objects.
+template <typename TVisit> void ForEachSurface(const TEngine& E, const TVisit& Visit) {
+    E.Terrains.ForEachUsed(Visit);
+    E.XObjects.ForEachUsed(Visit);
+    E.MD2Objects.ForEachUsed(Visit);
+    E.SimpleObjects.ForEachUsed(Visit);
+}
+
+// The rectangle (x and z) that holds the caster's shadow at height Level below it, with the
+// caster's own footprint, from a light above the caster.
+TBoundBox ShadowRectAt(const TBoundBox& Caster, const D3DXVECTOR3& Light, float Level) {
+    D3DXVECTOR3 min = Caster.Min, max = Caster.Max;
+    for (int corner = 0; corner < 8; ++corner) {
+        const D3DXVECTOR3 c = BoxCorner(Caster, corner);
+        ExtendBox(min, max, Light + (c - Light) * ((Light.y - Level) / (Light.y - c.y)));
+    }
+    return {min, max};
+}
+
+// The level the caster's shadow can fall down to from the top of its support (a visible
+// object), from a light above the caster: where the shadow runs past the edge of what it
+// falls on, the lowest top of the objects under the shadow's rectangle there is the next
+// level, until the shadow stays within what it falls on. The support's top for a light not
+// above the caster; nothing when nothing under the shadow catches it (the floor below
+// everything does).
+std::optional<float> LowestCatcher(const TEngine& E, const TRenderobject& Caster,
+                                   const TRenderobject& Support, const D3DXVECTOR3& Light) {
+    const TBoundBox& own = Caster.WorldBox;
+    float level = std::min(Support.WorldBox.Max.y, own.Min.y);
+    if (!(Light.y > own.Max.y))
+        return level;
+    const auto within = [](const TBoundBox& Inner, const TBoundBox& Outer) {
+        return Inner.Min.x >= Outer.Min.x && Inner.Max.x <= Outer.Max.x && Inner.Min.z >= Outer.Min.z &&
+               Inner.Max.z <= Outer.Max.z;
+    };
+    const TRenderobject* catcher = &Support;
+    for (int step = 0; step < kGroundSteps; ++step) {
+        const TBoundBox shadow = ShadowRectAt(own, Light, level);
+        if (within(shadow, catcher->WorldBox))
+            return level;
+        const TRenderobject* lowest = nullptr;
+        const auto consider = [&](const TRenderobject& Object) {
+            const TBoundBox& box = Object.WorldBox;
+            if (&Object != &Caster && Object.Visible && box.Max.y < level && box.Min.x <= shadow.Max.x &&
+                box.Max.x >= shadow.Min.x && box.Min.z <= shadow.Max.z && box.Max.z >= shadow.Min.z &&
+                (!lowest || box.Max.y < lowest->WorldBox.Max.y))
+                lowest = &Object;
+            return true;
+        };
+        ForEachSurface(E, consider);
+        if (!lowest)
+            return std::nullopt;
+        catcher = lowest;
+        level = lowest->WorldBox.Max.y;
+    }
+    return std::nullopt;
+}
+
 // The lowest ground of Terrain that the caster's shadow can fall on, from a light above the
 // caster, starting from Footprint, the lowest ground under the caster's own footprint: the
 // rays from the light through the corners of the caster's box come down to a level at points
@@ -85,11 +144,8 @@ bool GroundUnderShadow(const TD3DTerrain& Terrain, const TBoundBox& Caster, cons
     if (!(Light.y > Caster.Max.y))
         return false;
     for (int step = 0; step < kGroundSteps; ++step) {
-        D3DXVECTOR3 min = Caster.Min, max = Caster.Max;
-        for (int corner = 0; corner < 8; ++corner) {
-            const D3DXVECTOR3 c = BoxCorner(Caster, corner);
-            ExtendBox(min, max, Light + (c - Light) * ((Light.y - level) / (Light.y - c.y)));
-        }
+        const TBoundBox shadow = ShadowRectAt(Caster, Light, level);
+        const D3DXVECTOR3 &min = shadow.Min, &max = shadow.Max;
         float lower = 0, top = 0;
         if (!Terrain.GroundRange(lower, top, min.x, min.z, max.x, max.z))
             return false;
@@ -126,16 +182,17 @@ TShadowEnd ShadowEndUnder(const TEngine& E, const TRenderobject& Caster, const D
             support = &Object;
         return true;
     };
-    E.Terrains.ForEachUsed(consider);
-    E.XObjects.ForEachUsed(consider);
-    E.MD2Objects.ForEachUsed(consider);
-    E.SimpleObjects.ForEachUsed(consider);
+    ForEachSurface(E, consider);
     TShadowEnd end{E.ShadowFloor, nullptr, std::nullopt};
     if (support) {
         const TBoundBox& box = support->WorldBox;
         const bool terrain = support->Info.Kind == KIND_TERRAIN;
-        end = {std::max(E.ShadowFloor, std::min(box.Max.y, own.Min.y) - height * kSupportMargin),
-               IsFlat(box) ? support : nullptr,
+        const std::optional<float> lowest = LowestCatcher(E, Caster, *support, Light);
+        // A shadow that runs past the support's edge falls on what lies lower, beside it: the
+        // support's top no longer hides the volume's end.
+        const bool onSupport = lowest && *lowest >= std::min(box.Max.y, own.Min.y);
+        end = {std::max(E.ShadowFloor, (lowest ? *lowest : E.ShadowFloor) - height * kSupportMargin),
+               onSupport && IsFlat(box) ? support : nullptr,
                !terrain || IsFlat(box) ? std::optional<float>(box.Max.y) : std::nullopt};
     }
     // The lowest of the grounds under the caster: every one of them may show the shadow. The

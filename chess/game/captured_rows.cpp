@@ -1,12 +1,15 @@
 #include "captured_rows.h"
 
 #include "active_engine.h"
+#include "board_terrain.h"
 #include "figur.h"
 #include "figur_lookup.h"
 #include "game_state.h"
 #include "turn_flow.h"
 
 #include "engine/engine.h"
+
+#include <cmath>
 
 namespace game {
 
@@ -109,10 +112,14 @@ void CapturedSlotPosition(int16_t Slot, int16_t Colour, uint8_t FigurType, engin
         Pos.z = z1 - float(Slot - 8) * depth;
     }
     float height = 0;
-    if (e && e->GetHeightBelow(height, 0, Pos.x, Pos.z, 0, PieceGroups))
-        Pos.y = height;
-    else
-        Pos.y = FloorHeight;
+    const bool ground = e && e->GetHeightBelow(height, 0, Pos.x, Pos.z, 0, PieceGroups);
+    Pos.y = ground ? height : FloorHeight;
+    // Past the edge of a narrow stand or table the ground is the floor far below, and under a
+    // beam or a lamp it is their top: out of the player's sight. The row stands beside the
+    // board at its height instead.
+    engine::TBoundBox squares;
+    if (BoardSquaresBox(squares) && std::fabs(Pos.y - squares.Max.y) > std::fabs(depth))
+        Pos.y = squares.Max.y;
 }
 
 int32_t ReserveCapturedSlot(int16_t Index, bool Reserve, engine::D3DXVECTOR3& Pos) {

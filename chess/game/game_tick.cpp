@@ -1,6 +1,7 @@
 #include "game_tick.h"
 
 #include "active_engine.h"
+#include "camera_room.h"
 #include "figur.h"
 #include "game_objects.h"
 #include "game_physics.h"
@@ -208,8 +209,10 @@ void GameFrameTick() {
         ClocksRunning = false;
     if (ClocksRunning)
         UpdateClock(view);
-    if (engine::TEngine* e = ActiveEngine(); e && Mode3D)
+    if (engine::TEngine* e = ActiveEngine(); e && Mode3D) {
+        KeepCameraInRoom(*e);
         AnimateScene(*e);
+    }
     EdgeScroll(view);
     RefreshOverlay2D();
     view.UpdateControlPanel();

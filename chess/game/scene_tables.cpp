@@ -189,7 +189,7 @@ std::array<TSceneRow, 12> MakeRows() {
     s9.BoardPosition = D3DXVECTOR3(0.1f, -0.875f, 0.1f);
     s9.Floor = -1.3f;
     s9.PieceScale = 2.0f;
-    s9.CapturedRowOffset = 2.0f;
+    s9.CapturedRowOffset = 0.5f;
     s9.FieldOfView = 0.628319f;
     WorldBox(s9, TWorldBoxRule::Fixed, {-15.5f, 0, -20}, {15.5f, 20, 20});
     s9.PhysicsOff = true;

@@ -43,7 +43,7 @@ engine::TD3DObject* PlaceMesh(engine::TEngine& E, const TSceneMeshRow& Row) {
 // The scene's point: the start view turns from White's side towards the side opposite the
 // volcano and looks over the board from low enough, at a target raised by the build's
 // camera offset, for the cone to rise behind it.
-const TStartViewBackdrop ConeBehindTheBoard{VolcanoAt, 0.21f, 8};
+const TStartViewBackdrop ConeBehindTheBoard{VolcanoAt, StartViewMinPitch, 0};
 
 // Its glow burns inside the crater, where a shadow volume would only darken the view.
 void BuildVolcano(engine::TEngine& E, TSceneBuild& Build) {

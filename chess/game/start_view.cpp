@@ -51,26 +51,6 @@ bool SeesAll(const TViewFrame& Frame, const std::vector<D3DXVECTOR3>& Points, co
     return true;
 }
 
-// A scene mesh or a landscape between From, on or above the board, and Eye (unpickable ones
-// too: walls and ceilings are). The ray runs from the board outwards, so that it meets the
-// inner faces of a room. Hits within a board's width of From are the board, its stand and
-// the pieces.
-bool SceneBetween(engine::TEngine& E, const D3DXVECTOR3& Eye, const D3DXVECTOR3& From) {
-    const D3DXVECTOR3 line = Eye - From;
-    const float length = d3d::D3DXVec3Length(&line);
-    const float board = 8 * std::fabs(BoardGeometry.CellRect[0] - BoardGeometry.CellRect[1]);
-    D3DXVECTOR3 hit, front;
-    const uint32_t mask = (1u << engine::KIND_XOBJECT) | (1u << engine::KIND_TERRAIN);
-    if (length <= board || !E.RayCollision(mask, From, Eye, hit, front, 1e30f, 0, true, -1, 0))
-        return false;
-    return std::any_of(E.CollisionHits.begin(), E.CollisionHits.end(),
-                       [&](const engine::TCollisionInfo& Hit) {
-                           const D3DXVECTOR3 fromBoard = Hit.HitPoint - From;
-                           const float along = d3d::D3DXVec3Length(&fromBoard);
-                           return along > board && along < length;
-                       });
-}
-
 // Points on the board's plane and the same raised by the height of a tall piece.
 std::vector<D3DXVECTOR3> WithPieceHeight(std::vector<D3DXVECTOR3> Ground) {
     const float width = BoardGeometry.CellRect[0] - BoardGeometry.CellRect[1];
@@ -105,6 +85,22 @@ std::optional<D3DXVECTOR3> BackdropPlace(const TViewFrame& Frame) {
 
 } // namespace
 
+bool SceneBetween(engine::TEngine& E, const D3DXVECTOR3& Eye, const D3DXVECTOR3& From) {
+    const D3DXVECTOR3 line = Eye - From;
+    const float length = d3d::D3DXVec3Length(&line);
+    const float board = 8 * std::fabs(BoardGeometry.CellRect[0] - BoardGeometry.CellRect[1]);
+    D3DXVECTOR3 hit, front;
+    const uint32_t mask = (1u << engine::KIND_XOBJECT) | (1u << engine::KIND_TERRAIN);
+    if (length <= board || !E.RayCollision(mask, From, Eye, hit, front, 1e30f, 0, true, -1, 0))
+        return false;
+    return std::any_of(E.CollisionHits.begin(), E.CollisionHits.end(),
+                       [&](const engine::TCollisionInfo& Hit) {
+                           const D3DXVECTOR3 fromBoard = Hit.HitPoint - From;
+                           const float along = d3d::D3DXVec3Length(&fromBoard);
+                           return along > board && along < length;
+                       });
+}
+
 std::optional<TStartViewBackdrop> StartViewBackdrop;
 
 D3DXVECTOR3 FramedCameraPosition(const TViewFrame& Frame) {
@@ -132,19 +128,20 @@ D3DXVECTOR3 FramedCameraPosition(const TViewFrame& Frame) {
             nearest *= DistanceStep;
         return nearest;
     };
-    // At Pitch: the reset's own distance where it shows Points within Fill, else the nearest
-    // that does; Exact: only where the world box leaves that place as it is.
+    // At Pitch: the nearest place that shows Points within Fill (farther, the board shrinks
+    // in the picture); Exact: only where the world box leaves that place as it is.
     const auto freePlace = [&](float Pitch, const std::vector<D3DXVECTOR3>& Points, bool Exact,
                                float Fill) -> std::optional<D3DXVECTOR3> {
         const float nearest = nearestShowing(Pitch, Points, Fill);
-        for (float d : {std::max(ownDistance, nearest), nearest}) {
-            const D3DXVECTOR3 eye = at(Pitch, d);
-            if ((!Exact || eye == unclamped(Pitch, d)) && !blocked(eye) && SeesAll(Frame, Points, eye, Fill))
-                return eye;
-        }
+        const D3DXVECTOR3 eye = at(Pitch, nearest);
+        if ((!Exact || eye == unclamped(Pitch, nearest)) && !blocked(eye) &&
+            SeesAll(Frame, Points, eye, Fill))
+            return eye;
         return std::nullopt;
     };
-    for (float pitch = std::max(ownPitch, StartViewMinPitch); pitch > ownPitch; pitch -= PitchStep) {
+    // From the reset's own elevation where that is steep enough, else from the least one.
+    const float steepest = std::max(ownPitch, StartViewMinPitch);
+    for (float pitch = steepest; pitch > ownPitch || pitch == steepest; pitch -= PitchStep) {
         if (const auto eye = freePlace(pitch, everything, false, StartViewFill))
             return *eye;
         // Where the room, not the camera's region, keeps the camera from the place that shows
@@ -196,11 +193,10 @@ std::vector<D3DXVECTOR3> CapturedRowViewPoints(float BoardY) {
     return WithPieceHeight(std::move(ground));
 }
 
-D3DXVECTOR3 StartViewPosition(engine::TEngine& E, const engine::TKamera& Camera,
-                              const D3DXVECTOR3& Position) {
-    // Only an orbit camera looks at its target; a free one keeps the plain pose.
-    if (Camera.Mode == 0)
-        return Position;
+namespace {
+
+// The start view's frame for Camera of E against E's scene and world box, at E's projection.
+TViewFrame StartViewFrame(engine::TEngine& E, const engine::TKamera& Camera, const D3DXVECTOR3& Position) {
     TViewFrame frame;
     frame.Target = Camera.Target;
     frame.Position = Position;
@@ -210,14 +206,35 @@ D3DXVECTOR3 StartViewPosition(engine::TEngine& E, const engine::TKamera& Camera,
     frame.Beside = CapturedRowViewPoints(boardY);
     E.GetProjectionMatrix(frame.Projection);
     frame.World = engine::WorldBounds;
-    // The line to the board's centre alone can pass under a lintel or a beam that hides the
-    // far rank's pieces, so the lines to the corners and the tops above them count too.
-    frame.Blocked = [&E, &frame](const D3DXVECTOR3& Eye) {
-        return SceneBetween(E, Eye, frame.Target) ||
-               std::any_of(frame.Points.begin(), frame.Points.end(),
-                           [&](const D3DXVECTOR3& Point) { return SceneBetween(E, Eye, Point); });
-    };
-    return FramedCameraPosition(frame);
+    return frame;
+}
+
+} // namespace
+
+D3DXVECTOR3 StartViewPosition(engine::TEngine& E, const engine::TKamera& Camera, const D3DXVECTOR3& Position,
+                              float FieldOfView) {
+    // Only an orbit camera looks at its target; a free one keeps the plain pose.
+    if (Camera.Mode == 0)
+        return Position;
+    for (float fov = FieldOfView;; fov += StartViewWideningStep) {
+        E.SetFieldOfView(fov);
+        TViewFrame frame = StartViewFrame(E, Camera, Position);
+        // The line to the board's centre alone can pass under a lintel or a beam that hides
+        // the far rank's pieces, so the lines to the corners and the tops above them count too.
+        frame.Blocked = [&E, &frame](const D3DXVECTOR3& Eye) {
+            return SceneBetween(E, Eye, frame.Target) ||
+                   std::any_of(frame.Points.begin(), frame.Points.end(),
+                               [&](const D3DXVECTOR3& Point) { return SceneBetween(E, Eye, Point); });
+        };
+        const D3DXVECTOR3 eye = FramedCameraPosition(frame);
+        std::vector<D3DXVECTOR3> everything = frame.Points;
+        everything.insert(everything.end(), frame.Beside.begin(), frame.Beside.end());
+        const D3DXVECTOR3 offset = eye - frame.Target;
+        const bool steep = std::atan2(offset.y, std::hypot(offset.x, offset.z)) >= StartViewMinPitch - 1e-3f;
+        if (fov + StartViewWideningStep > StartViewWidestFieldOfView ||
+            (steep && SeesAll(frame, everything, eye)))
+            return eye;
+    }
 }
 
 } // namespace game

@@ -24,16 +24,20 @@ using d3d::D3DXVECTOR3;
 
 // The lowest elevation of the start view above its target, in radians: below it the back
 // rank of the tall animated sets hides the pawns behind it.
-constexpr float StartViewMinPitch = 0.6f;
+constexpr float StartViewMinPitch = 0.9f;
 // How low the start view may go to frame the squares and pieces alone where a ceiling keeps
 // it from StartViewMinPitch: a narrow picture needs the camera farther back than the room
 // lets it go at that elevation.
 constexpr float StartViewLowestFramedPitch = 0.45f;
 // How far out in the picture (in projected units, 1 = its edge) a point to be seen may lie.
-constexpr float StartViewFill = 0.9f;
+constexpr float StartViewFill = 0.95f;
 // How far the start view turns from White's side to show a scene's backdrop: beyond it the
 // player would no longer look at the board from behind White's pieces.
 constexpr float StartViewMaxBackdropTurn = 0.8f;
+
+// How the start view widens the field of view where a room is too small for the scene's own.
+constexpr float StartViewWideningStep = 0.05f;
+constexpr float StartViewWidestFieldOfView = 1.0f;
 
 // A landmark that a scene wants behind the board in the start view (the volcano's cone),
 // too far off and too high for a view aimed at the board from White's side: the camera turns
@@ -87,11 +91,20 @@ std::vector<D3DXVECTOR3> BoardViewPoints(float BoardY);
 // height of a tall piece. Uses BoardGeometry and the captured rows' places.
 std::vector<D3DXVECTOR3> CapturedRowViewPoints(float BoardY);
 
-// Where the reset puts Camera of E, given the reset's own pose Position: for an orbit camera
-// (which looks at its target) framed as above with StartViewBackdrop against E's scene and
-// world box, a place
-// counting as blocked where a scene mesh or landscape stands between it and the board's
-// centre or any of BoardViewPoints; a free camera keeps Position. Uses E's collision hits.
-D3DXVECTOR3 StartViewPosition(engine::TEngine& E, const engine::TKamera& Camera, const D3DXVECTOR3& Position);
+// Whether a scene mesh or a landscape (walls and ceilings too, pickable or not) stands
+// between From, on or above the board, and Eye. Hits within a board's width of From are the
+// board, its stand and the pieces and do not count.
+bool SceneBetween(engine::TEngine& E, const D3DXVECTOR3& Eye, const D3DXVECTOR3& From);
+
+// Where the reset puts Camera of E, given the reset's own pose Position and the scene's field
+// of view: for an orbit camera (which looks at its target) framed as above with
+// StartViewBackdrop against E's scene and world box, a place counting as blocked where a
+// scene mesh or landscape stands between it and the board's centre or any of
+// BoardViewPoints. Where a room keeps every such place from showing the squares and the
+// captured rows, E's field of view widens by StartViewWideningStep until one does, up to
+// StartViewWidestFieldOfView; E keeps the field of view of the answer. A free camera keeps
+// Position. Uses E's collision hits.
+D3DXVECTOR3 StartViewPosition(engine::TEngine& E, const engine::TKamera& Camera, const D3DXVECTOR3& Position,
+                              float FieldOfView);
 
 } // namespace game

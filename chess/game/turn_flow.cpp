@@ -1,11 +1,13 @@
 #include "turn_flow.h"
 
 #include "active_engine.h"
+#include "camera_room.h"
 #include "figur.h"
 #include "game_services.h"
 #include "game_state.h"
 #include "hud.h"
 #include "main_view.h"
+#include "scene_tables.h"
 #include "start_view.h"
 #include "wait_clock.h"
 
@@ -142,12 +144,16 @@ void ResetCameraView() {
     engine::TEngine* e = engine::Engine;
     if (!e)
         return;
+    // An orbit camera's reset starts from its target rather than from where it stands now, so
+    // that every reset gives back the start view.
     if (engine::TKamera* camera = e->Cameras[e->CurrentCamera]) {
-        const engine::D3DXVECTOR3 reset(camera->Position.x, 12,
-                                        camera->Position.z + engine::WorldBounds.Min.z);
-        e->SetCameraPose(StartViewPosition(*e, *camera, reset), engine::D3DXVECTOR3(0.4f, 0, 0), true);
+        const engine::D3DXVECTOR3 from = camera->Mode == 0 ? camera->Position : camera->Target;
+        const engine::D3DXVECTOR3 reset(from.x, 12, from.z + engine::WorldBounds.Min.z);
+        const float fov = SceneRow(SceneNumber).FieldOfView;
+        e->SetCameraPose(StartViewPosition(*e, *camera, reset, fov), engine::D3DXVECTOR3(0.4f, 0, 0), true);
     }
     e->MoveOrbitCamera(0);
+    StartCameraInRoom(*e);
 }
 
 } // namespace game

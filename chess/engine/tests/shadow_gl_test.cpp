@@ -1,6 +1,7 @@
 // Stencil shadows drawn on GL: a square hovering over a white floor under a point light
 // darkens exactly the floor it hides from the light, by the quad's intensity; a caster that
-// casts from its base darkens the floor as its own volume would, alone and with others.
+// casts from its base darkens the floor as its own volume would, alone and with others; a
+// shadow that runs past the edge of what its caster stands on reaches the floor below.
 #include "engine/engine.h"
 #include "engine_gl_readback.h"
 #include "shadow_geometry.h"
@@ -175,6 +176,44 @@ TEST(ShadowGL, ACasterFromItsBaseShadowsTheFloorAsItsOwnVolumeDoes) {
     }
     EXPECT_GT(shadowed, 5000u);
     EXPECT_LT(differing, shadowed / 25) << differing << " of " << shadowed << " pixels";
+}
+
+// A block on a raised slab lit from the side: its shadow runs past the slab's edge onto the
+// floor below, which must read as shadowed there, not only on the slab.
+TEST(ShadowGL, AShadowPastTheSupportsEdgeFallsOnTheFloorBelow) {
+    InstallHeadlessGLBackend();
+    TEngine engine;
+    Engine = &engine;
+    engine.InitDevice(nullptr);
+    ASSERT_TRUE(engine.DeviceReady);
+    ASSERT_TRUE(engine.SetShadows(true));
+    engine.SetProjection(0.5f, 100, D3DX_PI / 4);
+    engine.SetCameraPose({0, 6, -6}, {D3DX_PI / 4, 0, 0}, true);
+    const D3DCOLORVALUE white{1, 1, 1, 1};
+    engine.AddEffectLight({-2, 3, 0}, white, white, white, 50, 50, 50, 1);
+    engine.XObjects.Append(std::make_unique<TColouredMesh>(0, testing::FlatSquare(10, 0), kFloor, false));
+    engine.XObjects.Append(std::make_unique<TColouredMesh>(1, testing::FlatSquare(1, 1), kSquare, false));
+    engine.XObjects.Append(std::make_unique<TColouredMesh>(2, testing::Cube(), 0xFF20A040, true));
+    engine.XObjects[2]->SetScale({0.25f, 0.25f, 0.25f});
+    engine.XObjects[2]->SetPosition({0.5f, 1.25f, 0});
+
+    ASSERT_EQ(engine.Render(), S_OK);
+    std::vector<uint32_t> pixels;
+    UINT width = 0, height = 0;
+    ASSERT_TRUE(testing::ReadBackBuffer(engine, pixels, width, height));
+    D3DVIEWPORT9 viewport{0, 0, width, height, 0, 1};
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    const auto at = [&](const D3DXVECTOR3& world) {
+        D3DXVECTOR3 screen;
+        D3DXVec3Project(&screen, &world, &viewport, &engine.ProjectionMatrix, &engine.ViewMatrix, &identity);
+        return pixels[size_t(screen.y) * width + size_t(screen.x)] & 0xFFFFFF;
+    };
+    // From the light over the block's top to the floor: x 2.5 (the slab's edge's line) to 3.5.
+    EXPECT_NE(at({3.0f, 0, 0}), kFloor & 0xFFFFFF) << "the floor in the block's shadow";
+    EXPECT_EQ(at({3.0f, 0, 1.5f}), kFloor & 0xFFFFFF) << "the floor beside that shadow";
+    Engine = nullptr;
+    InstallDirect3DBackend({});
 }
 
 } // namespace

@@ -36,7 +36,8 @@ TEST_F(CaptureTest, PlacesStandInTwoRowsOnEachSideOfTheBoard) {
         CapturedSlotPosition(c.Slot, c.Colour, c.Type, pos);
         EXPECT_NEAR(pos.x, c.X, 1e-4) << c.Slot << " " << c.Colour;
         EXPECT_NEAR(pos.z, c.Z, 1e-4) << c.Slot << " " << c.Colour;
-        EXPECT_FLOAT_EQ(pos.y, FloorHeight); // nothing below the places
+        // Nothing below the places: beside the board at the squares' height, not on the floor.
+        EXPECT_FLOAT_EQ(pos.y, 0.0f);
     }
 }
 

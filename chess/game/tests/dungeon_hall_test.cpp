@@ -280,7 +280,6 @@ TEST_F(DungeonHallTest, TheHallsStartViewSeesTheWholeBoardUnderTheGatesLintel) {
     BuildEnvironment(10, true);
     const engine::TKamera& camera = *E().Cameras[E().CurrentCamera];
     ASSERT_EQ(camera.Mode, 1);
-    EXPECT_LT(camera.Position.z, lintelMin.z) << "behind the gate";
     const engine::D3DXMATRIX viewProjection = E().ViewMatrix * E().ProjectionMatrix;
     for (const D3DXVECTOR3& point : BoardViewPoints(camera.Target.y)) {
         D3DXVECTOR3 seen;

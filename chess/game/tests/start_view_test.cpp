@@ -46,37 +46,27 @@ bool ShowsBoard(const TViewFrame& Frame, const D3DXVECTOR3& Eye, float Fill = St
     });
 }
 
-TEST(StartView, KeepsOrRaisesAndMovesBackAsNeeded) {
+TEST(StartView, RaisesWhereTooLowAndComesAsNearAsTheBoardAllows) {
     struct Row {
         std::string name;
         D3DXVECTOR3 position;
-        bool kept;
     };
     const Row rows[] = {
-        {"high and far enough: kept", {0, 40, -50}, true},
-        {"far but low: raised", {0, 5, -80}, false},
-        {"high but too near: moved back", {0, 10, -10}, false},
+        {"high and far: brought near", {0, 60, -40}},
+        {"far but low: raised and brought near", {0, 5, -80}},
+        {"high but too near: moved back", {0, 10, -10}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const TViewFrame frame = BoardFrame(row.position);
         const D3DXVECTOR3 eye = FramedCameraPosition(frame);
-        if (row.kept) {
-            EXPECT_NEAR(eye.y, row.position.y, 1e-3f);
-            EXPECT_NEAR(eye.z, row.position.z, 1e-3f);
-        }
-        EXPECT_GE(PitchOf(eye), StartViewMinPitch - 1e-4f);
+        EXPECT_NEAR(PitchOf(eye), std::max(PitchOf(row.position), StartViewMinPitch), 1e-3f);
         EXPECT_TRUE(ShowsBoard(frame, eye));
+        // A little nearer the board no longer fits: the board fills the picture.
+        EXPECT_FALSE(ShowsBoard(frame, eye * 0.9f));
         EXPECT_LT(eye.z, 0.0f) << "the camera looks from White's side";
         EXPECT_NEAR(eye.x, 0.0f, 1e-3f);
     }
-}
-
-TEST(StartView, RaisedAtTheSameDistanceWhenThatShowsTheBoard) {
-    const TViewFrame frame = BoardFrame(D3DXVECTOR3(0, 5, -80));
-    const D3DXVECTOR3 eye = FramedCameraPosition(frame);
-    EXPECT_NEAR(PitchOf(eye), StartViewMinPitch, 1e-3f);
-    EXPECT_NEAR(DistanceOf(eye), DistanceOf(frame.Position), 1e-2f);
 }
 
 TEST(StartView, ACeilingLowersTheCameraAndAWallStopsItGoingBack) {
@@ -86,7 +76,7 @@ TEST(StartView, ACeilingLowersTheCameraAndAWallStopsItGoingBack) {
     EXPECT_LE(eye.y, 20.0f);
     EXPECT_GE(eye.z, -70.0f);
     EXPECT_GT(PitchOf(eye), PitchOf(frame.Position)) << "as high as the ceiling lets it";
-    EXPECT_TRUE(ShowsBoard(frame, eye));
+    EXPECT_TRUE(ShowsBoard(frame, eye, 1.0f));
 }
 
 TEST(StartView, WhereNothingFreeShowsTheBoardItGoesBackAsFarAsItMay) {

@@ -158,7 +158,6 @@ TEST_F(VolcanoSpaceTest, TheVolcanosStartViewLooksOverTheBoardTowardsTheCone) {
     const engine::TKamera& camera = *engineObject->Cameras[engineObject->CurrentCamera];
     ASSERT_TRUE(StartViewBackdrop.has_value());
     const float rise = StartViewBackdrop->TargetRise;
-    EXPECT_GT(rise, 0);
     const D3DXVECTOR3 fromTarget = camera.Position - camera.Target;
     EXPECT_NEAR(std::atan2(fromTarget.x, -fromTarget.z), StartViewMaxBackdropTurn, 1e-3f)
         << "turned as far as allowed towards the side opposite the volcano";

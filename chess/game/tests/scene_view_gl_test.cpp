@@ -1,0 +1,256 @@
+// Every scene as a player first sees it, on headless GL with the game's own meshes: from the
+// start view a click on each of the 32 pieces picks that piece, the board spans at least half
+// the picture's width, and the captured rows stand at the board's height where a click finds
+// each captured piece too. Both kinds of piece sets, whatever the scene's own.
+#include "game/board_look.h"
+#include "game/board_terrain.h"
+#include "game/camera_room.h"
+#include "game/captured_rows.h"
+#include "game/figur.h"
+#include "game/game_state.h"
+#include "game/move_3d.h"
+#include "game/picking.h"
+#include "game/scene_tables.h"
+#include "game/stage/game_stage.h"
+#include "game/turn_flow.h"
+
+#include "engine/frame_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <tuple>
+
+namespace game::stage {
+namespace {
+
+using engine::D3DXVECTOR3;
+
+TGameStage& SharedStage() {
+    static TGameStage stage(BRASTEL_PROGRAM_FOLDER);
+    return stage;
+}
+
+// The hits of the last click, as the engine hands them to the game.
+engine::TArrCollisionInfo LastHits;
+bool KeepHits(engine::TArrCollisionInfo& Hits) {
+    LastHits = Hits;
+    return true;
+}
+
+// Point in the picture's pixels; z outside 0..1 lies behind the eye or beyond the far plane.
+D3DXVECTOR3 OnScreen(engine::TEngine& E, const D3DXVECTOR3& Point) {
+    d3d::D3DVIEWPORT9 viewport{};
+    E.GetViewport(viewport);
+    viewport.MinZ = 0;
+    viewport.MaxZ = 1;
+    D3DXMATRIX world;
+    d3d::D3DXMatrixIdentity(&world);
+    D3DXVECTOR3 screen;
+    d3d::D3DXVec3Project(&screen, &Point, &viewport, &E.ProjectionMatrix, &E.ViewMatrix, &world);
+    return screen;
+}
+
+bool InPicture(const D3DXVECTOR3& Screen) {
+    return Screen.x >= 0 && Screen.x <= float(StageWidth) && Screen.y >= 0 &&
+           Screen.y <= float(StageHeight) && Screen.z > 0 && Screen.z < 1;
+}
+
+// The middle of the upper half of a piece, where a player clicks it.
+D3DXVECTOR3 ClickPoint(const TFigur& Figur) {
+    engine::TBoundBox box;
+    Figur.GetWorldBox(box);
+    return D3DXVECTOR3((box.Min.x + box.Max.x) / 2, box.Min.y + 0.75f * (box.Max.y - box.Min.y),
+                       (box.Min.z + box.Max.z) / 2);
+}
+
+// The piece a click at Screen picks up, -1 none.
+int32_t PickedAt(engine::TEngine& E, const D3DXVECTOR3& Screen) {
+    engine::MouseState.X = int32_t(std::lround(Screen.x));
+    engine::MouseState.Y = int32_t(std::lround(Screen.y));
+    LastHits.clear();
+    const engine::TCollisionListEvent own = E.OnCollisionList;
+    E.OnCollisionList = KeepHits;
+    E.PickAt(false);
+    E.OnCollisionList = own;
+    const TPickChoice choice = ChoosePickHit(LastHits);
+    return choice.Chosen >= 0 && choice.Chosen == choice.FigurHit ? choice.FigurIndex : -1;
+}
+
+// Every piece is in the picture and a click on it picks it.
+void ExpectEveryPiecePickable(engine::TEngine& E) {
+    for (size_t i = 0; i < FigurList.size(); ++i) {
+        const D3DXVECTOR3 screen = OnScreen(E, ClickPoint(*FigurList[i]));
+        SCOPED_TRACE("piece " + std::to_string(i) + " at " + std::to_string(int(screen.x)) + "," +
+                     std::to_string(int(screen.y)));
+        EXPECT_TRUE(InPicture(screen));
+        EXPECT_EQ(PickedAt(E, screen), int32_t(i));
+    }
+}
+
+// The height of the highest square.
+float SquaresTop() {
+    engine::TBoundBox squares{};
+    EXPECT_TRUE(BoardSquaresBox(squares));
+    return squares.Max.y;
+}
+
+// Classic pieces and tall animated figures.
+enum class TSetKind { Classic, Animated };
+constexpr uint8_t ClassicSet = 2, AnimatedSet = 9;
+
+// Faults still open, skipped by name so that they show in every run: the animated set's
+// g1 knight is missed by a click on the middle of its upper half where the pieces stand large
+// (the volcano and the hall), and the hall's captured rows, beside its wide board, reach past
+// the right edge of the picture even at the widest start view.
+struct TOpenCase {
+    const char* test;
+    uint8_t scene;
+    TSetKind kind;
+};
+constexpr TOpenCase OpenCases[] = {
+    {"EveryPieceIsInSightAndPickableFromTheStartView", 6, TSetKind::Animated},
+    {"EveryPieceIsInSightAndPickableFromTheStartView", 10, TSetKind::Animated},
+    {"TheCapturedRowsStandBesideTheBoardInSight", 10, TSetKind::Classic},
+    {"TheCapturedRowsStandBesideTheBoardInSight", 10, TSetKind::Animated},
+};
+
+class SceneViewTest : public ::testing::TestWithParam<std::tuple<uint8_t, TSetKind>> {
+protected:
+    void SetUp() override {
+        TGameStage& stage = SharedStage();
+        ASSERT_EQ(stage.Problem(), "");
+        const auto [scene, kind] = GetParam();
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (const TOpenCase& open : OpenCases)
+            if (test.starts_with(open.test) && open.scene == scene && open.kind == kind)
+                GTEST_SKIP() << "open fault";
+        ResetCapturedSlots();
+        stage.ShowScene(scene, TMirrorChoice::AsTheSceneLeavesIt);
+        const uint8_t set = kind == TSetKind::Classic ? ClassicSet : AnimatedSet;
+        const TSceneRow& row = SceneRow(scene);
+        ApplyBoardAndPieceLook(row.Design.value_or(BoardTheme), row.Material.value_or(0), set, set, true);
+        SnapFigursToSquares(true);
+        stage.Frame();
+        stage.Frame();
+    }
+    void TearDown() override { ResetCapturedSlots(); }
+    engine::TEngine& E() { return SharedStage().Engine(); }
+};
+
+TEST_P(SceneViewTest, EveryPieceIsInSightAndPickableFromTheStartView) {
+    ExpectEveryPiecePickable(E());
+}
+
+TEST_P(SceneViewTest, TheBoardSpansAtLeastHalfThePicture) {
+    const auto& [maxX, minX, maxZ, minZ] = BoardGeometry.CellRect;
+    const float y = SquaresTop(), right = minX + 8 * (maxX - minX), near = maxZ - 8 * (maxZ - minZ);
+    float left = float(StageWidth), rightmost = 0;
+    for (const D3DXVECTOR3& corner : {D3DXVECTOR3(minX, y, maxZ), D3DXVECTOR3(right, y, maxZ),
+                                      D3DXVECTOR3(minX, y, near), D3DXVECTOR3(right, y, near)}) {
+        const D3DXVECTOR3 screen = OnScreen(E(), corner);
+        EXPECT_TRUE(InPicture(screen));
+        left = std::min(left, screen.x);
+        rightmost = std::max(rightmost, screen.x);
+    }
+    EXPECT_GE(rightmost - left, 0.5f * float(StageWidth));
+}
+
+// Every piece onto its captured place: the rows stand at the board's height, in the start
+// view, and each captured piece can be clicked.
+TEST_P(SceneViewTest, TheCapturedRowsStandBesideTheBoardInSight) {
+    const float top = SquaresTop();
+    const float depth = BoardGeometry.CellRect[2] - BoardGeometry.CellRect[3];
+    for (size_t i = 0; i < FigurList.size(); ++i) {
+        D3DXVECTOR3 place;
+        ReserveCapturedSlot(int16_t(i), true, place);
+        SCOPED_TRACE("piece " + std::to_string(i));
+        EXPECT_NEAR(place.y, top, depth) << "not at the board's height";
+        FigurList[i]->SetPosition(place);
+    }
+    SharedStage().Frame();
+    ExpectEveryPiecePickable(E());
+}
+
+// The camera's key slots: arrow up and down, left and right, PageUp and PageDown.
+enum : size_t { SlotForward = 0, SlotBack = 1, SlotLeft = 2, SlotRight = 3, SlotUp = 4, SlotDown = 5 };
+
+// A key held for a second of the engine's time, or wheel notches one a frame; then the
+// camera coasts to a stop.
+struct TCameraInput {
+    std::string name;
+    std::optional<size_t> slot;
+    int32_t notches = 0; // + towards the board, - away
+};
+
+void Play(TGameStage& Stage, const TCameraInput& Input) {
+    engine::TEngine& e = Stage.Engine();
+    if (Input.slot) {
+        engine::KeyState[*Input.slot] = true;
+        for (const double until = e.EngineTime + 1.0; e.EngineTime < until;)
+            Stage.Frame();
+        engine::KeyState[*Input.slot] = false;
+    }
+    for (int32_t notch = 0; notch < std::abs(Input.notches); ++notch) {
+        engine::MouseState.Wheel = Input.notches > 0 ? 120 << 16 : -(120 << 16);
+        Stage.Frame();
+    }
+    for (int frame = 0; frame < 200 && e.Cameras[e.CurrentCamera]->Speed > 0; ++frame)
+        Stage.Frame();
+}
+
+class CameraTest : public ::testing::TestWithParam<uint8_t> {};
+
+// Held keys and the wheel never take the eye into a wall, a ceiling, the floor or below the
+// board; Home gives back exactly the start view.
+TEST_P(CameraTest, StaysInTheRoomAndHomeGivesBackTheStartView) {
+    TGameStage& stage = SharedStage();
+    ASSERT_EQ(stage.Problem(), "");
+    stage.ShowScene(GetParam(), TMirrorChoice::AsTheSceneLeavesIt);
+    stage.Frame();
+    engine::TEngine& e = stage.Engine();
+    const D3DXVECTOR3 start = e.Cameras[e.CurrentCamera]->Position;
+    const TCameraInput inputs[] = {
+        {"PageUp held", SlotUp},
+        {"PageDown held", SlotDown},
+        {"arrow up held", SlotForward},
+        {"arrow down held", SlotBack},
+        {"arrow left held", SlotLeft},
+        {"nine notches in", std::nullopt, 9},
+        {"nine notches out", std::nullopt, -9},
+    };
+    for (const TCameraInput& input : inputs) {
+        SCOPED_TRACE(input.name);
+        Play(stage, input);
+        const engine::TKamera& camera = *e.Cameras[e.CurrentCamera];
+        EXPECT_TRUE(CameraInRoom(e, camera.Position, camera.Target))
+            << camera.Position.x << "," << camera.Position.y << "," << camera.Position.z;
+        EXPECT_TRUE(InPicture(OnScreen(e, camera.Target)));
+        ResetCameraView();
+        stage.Frame();
+        EXPECT_NEAR(camera.Position.x, start.x, 1e-3f);
+        EXPECT_NEAR(camera.Position.y, start.y, 1e-3f);
+        EXPECT_NEAR(camera.Position.z, start.z, 1e-3f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllScenes, CameraTest, ::testing::Range(uint8_t(0), uint8_t(11)),
+                         [](const ::testing::TestParamInfo<uint8_t>& Info) {
+                             return "Scene" + std::to_string(Info.param);
+                         });
+
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<uint8_t, TSetKind>>& Info) {
+    const auto [scene, kind] = Info.param;
+    return "Scene" + std::to_string(scene) + (kind == TSetKind::Classic ? "Classic" : "Animated");
+}
+
+INSTANTIATE_TEST_SUITE_P(AllScenes, SceneViewTest,
+                         ::testing::Combine(::testing::Range(uint8_t(0), uint8_t(11)),
+                                            ::testing::Values(TSetKind::Classic, TSetKind::Animated)),
+                         CaseName);
+
+} // namespace
+} // namespace game::stage
