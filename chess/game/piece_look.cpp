@@ -31,8 +31,10 @@ D3DMATERIAL9 Mat(D3DCOLORVALUE DA, float S, float P, D3DCOLORVALUE E = Black) {
     return engine::MakeMaterialEx(DA, DA, Grey(S), E, P);
 }
 
-const D3DMATERIAL9 StandardWhite = Mat(Grey(0.4f), 1, 250);
-const D3DMATERIAL9 StandardBlack = Mat(Grey(0.14f), 1, 40);
+// White reads as white and black as black: a broad full highlight on the black pieces made
+// them as light as the white ones.
+const D3DMATERIAL9 StandardWhite = Mat(Grey(0.85f), 1, 250);
+const D3DMATERIAL9 StandardBlack = Mat(Grey(0.1f), 0.3f, 40);
 const D3DMATERIAL9 SilverWhite = Mat({50 / 255.0f, 50 / 255.0f, 55 / 255.0f, 1}, 1, 10);
 const D3DMATERIAL9 SilverBlack = Mat({30 / 255.0f, 30 / 255.0f, 40 / 255.0f, 1}, 1, 10);
 const D3DMATERIAL9 GoldWhite = Mat({100 / 255.0f, 80 / 255.0f, 50 / 255.0f, 1}, 1, 10);
@@ -102,8 +104,8 @@ TPieceMaterials PieceMaterialsOf(int16_t Material, bool Refl, bool PixelLighting
     };
     switch (Material) {
     case 0:
-        pair(0, PixelLighting ? StandardWhite : Mat(Grey(0.3f), 1, 250),
-             PixelLighting ? StandardBlack : Mat(Grey(0.04f), 1, 28));
+        pair(0, PixelLighting ? StandardWhite : Mat(Grey(0.75f), 1, 250),
+             PixelLighting ? StandardBlack : Mat(Grey(0.04f), 0.3f, 28));
         break;
     case 1:
     case 2:
