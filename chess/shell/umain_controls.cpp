@@ -282,15 +282,20 @@ void TFMain::CreateOptionsPanel() {
     cbEnvMap->SetStyle(vcl::TComboBoxStyle::csDropDownList);
     cbEnvMap->SetBounds(10, top + 16, 190, 22);
 
-    // Middle column: the switches, each a single-button group that allows all up. Dark
-    // letters on the light face: a switch that is on is hatched with white.
-    top = 8;
-    int32_t group = FirstOptionGroup;
-    auto option = [this, &top, &group](const std::string& name, const std::string& text) {
+    // The panel's buttons: dark letters on the light face, where a switch that is on is
+    // hatched with white.
+    auto panelButton = [this](const std::string& name, const std::string& text) {
         auto* button = Make<TSpeedBtn>(this, pOptionen, name);
         button->SetColor(vcl::clBtnFace);
         button->Font()->SetColor(vcl::clBtnText);
         button->SetCaption(text);
+        return button;
+    };
+    // Middle column: the switches, each a single-button group that allows all up.
+    top = 8;
+    int32_t group = FirstOptionGroup;
+    auto option = [&top, &group, &panelButton](const std::string& name, const std::string& text) {
+        TSpeedBtn* button = panelButton(name, text);
         button->SetBounds(215, top, 170, 24);
         button->SetGroupIndex(group++);
         button->SetAllowAllUp(true);
@@ -358,10 +363,8 @@ void TFMain::CreateOptionsPanel() {
     caption("Name", 400, top + 24, 50);
     edNTNick = Make<vcl::TEdit>(this, pOptionen, "edNTNick");
     edNTNick->SetBounds(450, top + 22, 140, 22);
-    btNTStart = Make<TSpeedBtn>(this, pOptionen, "btNTStart");
-    btNTStart->SetCaption("Create a game");
-    btNTConnect = Make<TSpeedBtn>(this, pOptionen, "btNTConnect");
-    btNTConnect->SetCaption("Join a game");
+    btNTStart = panelButton("btNTStart", "Create a game");
+    btNTConnect = panelButton("btNTConnect", "Join a game");
     int left = 400;
     for (TSpeedBtn* button : {btNTStart, btNTConnect}) {
         button->SetBounds(left, top + 50, 92, 24);
@@ -375,8 +378,7 @@ void TFMain::CreateOptionsPanel() {
     lbNetworkgame->Font()->SetColor(vcl::clSilver);
     lbNetworkgame->Transparent = true;
 
-    btOptionsClose = Make<TSpeedBtn>(this, pOptionen, "btOptionsClose");
-    btOptionsClose->SetCaption("OK");
+    btOptionsClose = panelButton("btOptionsClose", "OK");
     btOptionsClose->SetBounds(OptionsWidth - 110, OptionsHeight - 40, 100, LargeButtonHeight);
     for (const char* scene : SceneNames)
         cbBack->Items()->Add(scene);

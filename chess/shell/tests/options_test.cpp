@@ -146,8 +146,9 @@ TEST_F(OptionsTest, ListsAndSwitchesWriteApartFromTheirFill) {
     }
     EXPECT_GE(lists, 10);
 
-    // A switch's letters read on its face, and on the white of its hatching when it is on.
-    for (TSpeedBtn* on : {form->btSchatten, form->btLern, form->btSoundOn}) {
+    // A button's letters read on its face, and on the white of a switch's hatching when it is on.
+    for (TSpeedBtn* on :
+         {form->btSchatten, form->btLern, form->btSoundOn, form->btNTStart, form->btOptionsClose}) {
         EXPECT_GT(std::abs(Brightness(on->Font()->Color()) - Brightness(on->Color())), 128) << on->Name();
         EXPECT_GT(std::abs(Brightness(on->Font()->Color()) - Brightness(vcl::clWhite)), 128) << on->Name();
     }
