@@ -109,7 +109,7 @@ TPieceMaterials PieceMaterialsOf(int16_t Material, bool Refl, bool PixelLighting
         break;
     case 1:
     case 2:
-        pair(1, engine::MakeMaterialEx(Grey(1), Grey(0.4f), Grey(0.6f), Black, 50),
+        pair(1, engine::MakeMaterialEx(Grey(1), Grey(0.8f), Grey(0.6f), Black, 50),
              Mat(Grey(1), 1, 10, Grey(0.1f)));
         m.NoWhiteCubeMap = true;
         break;
@@ -124,7 +124,8 @@ TPieceMaterials PieceMaterialsOf(int16_t Material, bool Refl, bool PixelLighting
         same(2, Mat(Grey(1), 1, Refl ? 6 : 10));
         break;
     case 6:
-        pair(3, Refl ? Mat(Grey(0.9f), 0.8f, 5) : SilverWhite, Refl ? Mat(Grey(0.8f), 1, 5) : SilverBlack);
+        pair(3, Refl ? Mat(Grey(1), 0.8f, 5, Grey(0.4f)) : SilverWhite,
+             Refl ? Mat(Grey(0.3f), 0.5f, 5) : SilverBlack);
         m.NoPictures = !Refl;
         break;
     case 7:
@@ -132,14 +133,15 @@ TPieceMaterials PieceMaterialsOf(int16_t Material, bool Refl, bool PixelLighting
         m.NoPictures = !Refl;
         break;
     case 8:
-        same(5, Mat(Grey(0.7f), 1, 150));
+        // A glow of their own: the landscape's pieces stand in the open without ambient light.
+        pair(5, Mat(Grey(1), 1, 150, Grey(0.15f)), Mat(Grey(0.7f), 1, 150, Grey(0.12f)));
         break;
     case 9:
         same(5, Mat(Grey(1), 1, 150));
         break;
     case 10:
     case 12:
-        pair(6, Mat(Grey(0.5f), 0.7f, 100), Mat(Grey(0.4f), 0.7f, 100));
+        pair(6, Mat(Grey(1), 0.7f, 100), Mat(Grey(0.4f), 0.7f, 100));
         m.NoCubeMaps = true;
         break;
     case 11:
