@@ -124,9 +124,11 @@ TPieceMaterials PieceMaterialsOf(int16_t Material, bool Refl, bool PixelLighting
         same(2, Mat(Grey(1), 1, Refl ? 6 : 10));
         break;
     case 6:
-        pair(3, Refl ? Mat(Grey(1), 0.8f, 5, Grey(0.4f)) : SilverWhite,
+        pair(3, Refl ? Mat(Grey(0.75f), 0.8f, 5) : SilverWhite,
              Refl ? Mat(Grey(0.3f), 0.5f, 5) : SilverBlack);
         m.NoPictures = !Refl;
+        // A mirror of a dark room reads dark: the white pieces keep their bright polish.
+        m.NoWhiteCubeMap = true;
         break;
     case 7:
         pair(4, Refl ? Mat(Grey(1), 1, 10) : GoldWhite, Refl ? Mat({0.6f, 0.5f, 0.3f, 1}, 1, 10) : GoldBlack);
