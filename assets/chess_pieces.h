@@ -20,6 +20,10 @@ struct PieceStyle {
     uint32_t blackDetail = 0xE8E4DC; // inner lines of the black pieces
 };
 
+// Looks of the 2D pieces: one per piece material strip (0..8) and per animated family
+// (9..12); other numbers take the nearest.
+PieceStyle StripStyle(int variant);
+
 // One piece of size x size pixels with straight alpha (transparent around it).
 Image DrawPiece(PieceType type, bool white, int size, const PieceStyle& style = {});
 

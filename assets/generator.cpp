@@ -37,30 +37,6 @@ Bytes EncodeByName(const std::string& name, const Image& image) {
     throw std::logic_error("no picture encoder for " + name);
 }
 
-// Looks of the 2D pieces: one per piece material strip (0..8) and per animated family (9..12).
-PieceStyle StripStyle(int variant) {
-    struct Row {
-        uint32_t whiteFill, whiteLine, blackFill, blackLine, blackDetail;
-    };
-    static const Row rows[] = {
-        {0xF4F0E6, 0x141414, 0x2A2624, 0x000000, 0xE8E4DC}, // classical
-        {0xEBCB94, 0x3A2410, 0x5E3618, 0x1A0C04, 0xEBCB94}, // wood
-        {0xC8CCD2, 0x202428, 0x3A3E44, 0x0A0C0E, 0xC8CCD2}, // iron
-        {0xF2F4F6, 0x4A525A, 0x707880, 0x1E2226, 0xF2F4F6}, // silver
-        {0xF4D470, 0x5A3A08, 0x8A5A18, 0x2A1804, 0xF4D470}, // gold
-        {0xF6F2EC, 0x3A3640, 0x4E4A54, 0x141218, 0xE6E2DC}, // marble
-        {0xDAD2C6, 0x2E2A26, 0x5A5652, 0x181614, 0xDAD2C6}, // stone
-        {0xDCEEF6, 0x2E4E5E, 0x46586A, 0x101A22, 0xDCEEF6}, // tinted glass
-        {0xF4C464, 0x5A3A08, 0x3454C4, 0x0A1440, 0xD8E0FF}, // coloured glass
-        {0xCCE4A4, 0x24380E, 0x8A2424, 0x2A0606, 0xF0C8A0}, // fantasy
-        {0xECDCB4, 0x3A2A14, 0x54382A, 0x180C06, 0xECDCB4}, // medieval
-        {0xC4EAFF, 0x14364A, 0x32445C, 0x060C16, 0x70E0FF}, // science fiction
-        {0xE4E4D4, 0x2A2A22, 0x441A1A, 0x140404, 0xD8C8A8}, // horror
-    };
-    const Row& r = rows[std::clamp(variant, 0, 12)];
-    return {r.whiteFill, r.whiteLine, r.blackFill, r.blackLine, r.blackDetail};
-}
-
 bool EndsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }

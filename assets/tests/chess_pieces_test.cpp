@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace assets {
 namespace {
 
@@ -71,6 +74,32 @@ TEST_P(StripSizes, TwelveReadablePiecesOnTheKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BoardSizes, StripSizes, testing::Values(21, 32, 45, 64, 80));
+
+// Median brightness 0..255 of the covered pixels of cells First..First+5 of a strip.
+int MedianBrightness(const Image& strip, int cell, int first) {
+    std::vector<int> values;
+    for (int i = first; i < first + 6; ++i)
+        for (int y = 0; y < cell; ++y)
+            for (int x = 0; x < cell; ++x)
+                if (const Pixel p = strip.At(i * cell + x, y); !IsKey(p))
+                    values.push_back((299 * p.r + 587 * p.g + 114 * p.b) / 1000);
+    std::nth_element(values.begin(), values.begin() + std::ssize(values) / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// Every material's and family's 2D pieces: white reads as white, black as black.
+TEST(ChessPieces, EveryStripStyleKeepsWhiteLightAndBlackDark) {
+    const int cell = 64;
+    for (int style = 0; style <= 12; ++style) {
+        SCOPED_TRACE(style);
+        const Image strip = PieceStrip(cell, StripStyle(style));
+        const int white = MedianBrightness(strip, cell, 0), black = MedianBrightness(strip, cell, 6);
+        SCOPED_TRACE(testing::Message() << "white " << white << ", black " << black);
+        EXPECT_GE(white, 140);
+        EXPECT_LE(black, 90);
+        EXPECT_GE(white - black, 80);
+    }
+}
 
 TEST(ChessPieces, TheSixShapesDiffer) {
     const int size = 40;

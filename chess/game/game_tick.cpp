@@ -87,7 +87,22 @@ void StartNetworkTurn(IMainView& View) {
     ShowWaitingForOpponent();
 }
 
+// The elapsed time of the side to move; a clock only grows.
+void UpdateClock(IMainView& View) {
+    const bool white = rules::TurnSide == 1;
+    double& clock = white ? WhiteClock : BlackClock;
+    const double elapsed = GameServices().TimeOfDay() - (white ? WhiteClockStart : BlackClockStart);
+    if (elapsed <= clock)
+        return;
+    clock = elapsed;
+    View.SetClockCaption(white ? 1 : -1, FormatClock(elapsed));
+}
+
 void ChangeTurn(IMainView& View) {
+    // The mover's clock takes the time up to its move: a quick reply lands between two ticks,
+    // and that time would otherwise count for no one.
+    if (ClocksRunning)
+        UpdateClock(View);
     ClocksRunning = true;
     MoveMade = false;
     rules::GameStarted = true;
@@ -125,17 +140,6 @@ void ChangeTurn(IMainView& View) {
         AutoSave(View);
         View.SetBoard2DMovesAllowed(true);
     }
-}
-
-// The elapsed time of the side to move; a clock only grows.
-void UpdateClock(IMainView& View) {
-    const bool white = rules::TurnSide == 1;
-    double& clock = white ? WhiteClock : BlackClock;
-    const double elapsed = GameServices().TimeOfDay() - (white ? WhiteClockStart : BlackClockStart);
-    if (elapsed <= clock)
-        return;
-    clock = elapsed;
-    View.SetClockCaption(white ? 1 : -1, FormatClock(elapsed));
 }
 
 uint8_t EdgeZone(IMainView& View, const vcl::TPoint& P) {

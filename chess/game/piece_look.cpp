@@ -31,8 +31,10 @@ D3DMATERIAL9 Mat(D3DCOLORVALUE DA, float S, float P, D3DCOLORVALUE E = Black) {
     return engine::MakeMaterialEx(DA, DA, Grey(S), E, P);
 }
 
-const D3DMATERIAL9 StandardWhite = Mat(Grey(0.4f), 1, 250);
-const D3DMATERIAL9 StandardBlack = Mat(Grey(0.14f), 1, 40);
+// White reads as white and black as black: a broad full highlight on the black pieces made
+// them as light as the white ones.
+const D3DMATERIAL9 StandardWhite = Mat(Grey(0.85f), 1, 250);
+const D3DMATERIAL9 StandardBlack = Mat(Grey(0.1f), 0.3f, 40);
 const D3DMATERIAL9 SilverWhite = Mat({50 / 255.0f, 50 / 255.0f, 55 / 255.0f, 1}, 1, 10);
 const D3DMATERIAL9 SilverBlack = Mat({30 / 255.0f, 30 / 255.0f, 40 / 255.0f, 1}, 1, 10);
 const D3DMATERIAL9 GoldWhite = Mat({100 / 255.0f, 80 / 255.0f, 50 / 255.0f, 1}, 1, 10);
@@ -102,12 +104,12 @@ TPieceMaterials PieceMaterialsOf(int16_t Material, bool Refl, bool PixelLighting
     };
     switch (Material) {
     case 0:
-        pair(0, PixelLighting ? StandardWhite : Mat(Grey(0.3f), 1, 250),
-             PixelLighting ? StandardBlack : Mat(Grey(0.04f), 1, 28));
+        pair(0, PixelLighting ? StandardWhite : Mat(Grey(0.75f), 1, 250),
+             PixelLighting ? StandardBlack : Mat(Grey(0.04f), 0.3f, 28));
         break;
     case 1:
     case 2:
-        pair(1, engine::MakeMaterialEx(Grey(1), Grey(0.4f), Grey(0.6f), Black, 50),
+        pair(1, engine::MakeMaterialEx(Grey(1), Grey(0.8f), Grey(0.6f), Black, 50),
              Mat(Grey(1), 1, 10, Grey(0.1f)));
         m.NoWhiteCubeMap = true;
         break;
@@ -122,22 +124,26 @@ TPieceMaterials PieceMaterialsOf(int16_t Material, bool Refl, bool PixelLighting
         same(2, Mat(Grey(1), 1, Refl ? 6 : 10));
         break;
     case 6:
-        pair(3, Refl ? Mat(Grey(0.9f), 0.8f, 5) : SilverWhite, Refl ? Mat(Grey(0.8f), 1, 5) : SilverBlack);
+        pair(3, Refl ? Mat(Grey(0.75f), 0.8f, 5) : SilverWhite,
+             Refl ? Mat(Grey(0.3f), 0.5f, 5) : SilverBlack);
         m.NoPictures = !Refl;
+        // A mirror of a dark room reads dark: the white pieces keep their bright polish.
+        m.NoWhiteCubeMap = true;
         break;
     case 7:
         pair(4, Refl ? Mat(Grey(1), 1, 10) : GoldWhite, Refl ? Mat({0.6f, 0.5f, 0.3f, 1}, 1, 10) : GoldBlack);
         m.NoPictures = !Refl;
         break;
     case 8:
-        same(5, Mat(Grey(0.7f), 1, 150));
+        // A glow of their own: the landscape's pieces stand in the open without ambient light.
+        pair(5, Mat(Grey(1), 1, 150, Grey(0.15f)), Mat(Grey(0.7f), 1, 150, Grey(0.12f)));
         break;
     case 9:
         same(5, Mat(Grey(1), 1, 150));
         break;
     case 10:
     case 12:
-        pair(6, Mat(Grey(0.5f), 0.7f, 100), Mat(Grey(0.4f), 0.7f, 100));
+        pair(6, Mat(Grey(1), 0.7f, 100), Mat(Grey(0.4f), 0.7f, 100));
         m.NoCubeMaps = true;
         break;
     case 11:

@@ -212,8 +212,9 @@ std::array<TSceneRow, 12> MakeRows() {
     WorldBox(s10, TWorldBoxRule::Fixed, {-50, 0, -55}, {50, 30, 65});
     s10.CameraSpeed = 10;
     s10.PhysicsOff = true;
-    s10.MaxAmbient = 30;
-    s10.MinAmbient = 10;
+    // More ambient than the hall's dim light alone: the pieces and board read.
+    s10.MaxAmbient = 70;
+    s10.MinAmbient = 30;
     s10.MainLight = Light({-1, 10, 9.4f}, 30, 10, Colour(0.7f, 0.7f, 1), Colour(0.4f, 0.2f, 0.2f));
 
     TSceneRow& other = rows[OtherSceneRow];

@@ -152,8 +152,8 @@ int32_t TNotationRecord::BuildPGN(bool ToClipboard, std::string& Text) {
     lines.push_back(TagLine("Site", OrUnknown(h.Site)));
     if (const std::string date = DateText(h.Year, h.Month, h.Day); !date.empty())
         lines.push_back(TagLine("Date", date));
-    if (h.Round != 0)
-        lines.push_back(TagLine("Round", std::to_string(h.Round)));
+    // One of the tags every game carries: readers that want all of them get "?" for none.
+    lines.push_back(TagLine("Round", h.Round != 0 ? std::to_string(h.Round) : "?"));
     lines.push_back(TagLine("White", OrUnknown(h.White)));
     lines.push_back(TagLine("Black", OrUnknown(h.Black)));
     lines.push_back(TagLine("Result", h.Result));

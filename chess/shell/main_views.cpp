@@ -36,6 +36,7 @@
 #include "vcl/forms.h"
 #include "vcl/mouse_state.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace shell {
@@ -119,13 +120,21 @@ public:
     void SetControlPanelWidth(int32_t Width) override { f->pControl->SetWidth(Width); }
     void UpdateControlPanel() override { f->pControl->Update(); }
     void ShowLabel2D(game::TLabel2D Label, const game::TLabel2DText& Text) override {
-        vcl::TLabel* label = Label == game::TLabel2D::Message ? f->lb2DMessage : f->lb2DZugInfo;
+        widgets::TVeskGlyphLabel* label = Label == game::TLabel2D::Message ? f->lb2DMessage : f->lb2DZugInfo;
         label->SetCaption(Text.Text);
-        label->SetBounds(Text.Left, Text.Top, Text.Width, Text.FontSize * 2 + 4);
+        widgets::TVeskBitmapListItem* glyph = f->Glyphs2D->GetItem(Text.GlyphItem);
+        if (Text.Glyph != nullptr)
+            glyph->SetBitmap(const_cast<vcl::TBitmap*>(Text.Glyph));
+        else
+            glyph->Clear();
+        const int32_t glyphHeight = Text.Glyph != nullptr ? Text.Glyph->Height() : 0;
+        label->SetBounds(Text.Left, Text.Top, Text.Width, std::max(Text.FontSize * 2 + 4, glyphHeight + 4));
         label->Font()->SetSize(Text.FontSize);
         label->Font()->SetColor(Text.FontColour);
+        label->Font3D()->SetColorByIndex(0, Text.LightColour);
         label->Show();
         label->BringToFront();
+        label->Invalidate();
     }
     void HideLabel2D(game::TLabel2D Label) override {
         (Label == game::TLabel2D::Message ? f->lb2DMessage : f->lb2DZugInfo)->Hide();

@@ -319,7 +319,7 @@ void TFMain::FormCreate(vcl::TObject*) {
     Panel1->SetCaption("Double click on list entry to open a game");
     HeaderControl->Sections.clear();
     const std::pair<const char*, int> sections[] = {
-        {"Nr.", 60}, {"Player", 200}, {"Source", 170}, {"Year", 50}, {"Event", 60}};
+        {"Nr.", 60}, {"Player", 200}, {"Source", 170}, {"Year", 50}, {"Result", 60}};
     for (const auto& [text, width] : sections)
         HeaderControl->Sections.push_back({text, width, 0, vcl::TAlignment::taLeftJustify});
     HeaderControl->SectionsChanged();

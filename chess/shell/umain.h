@@ -17,7 +17,9 @@
 #include "widgets/controls/vesk_message_box_dlg.h"
 #include "widgets/edits/vesk_custom_image_combo_box.h"
 #include "widgets/foundation/vesk_sys_info.h"
+#include "widgets/labels/vesk_glyph_label.h"
 #include "widgets/labels/vesk_progress.h"
+#include "widgets/lists/vesk_bitmap_list.h"
 
 #include "vcl/dialogs.h"
 #include "vcl/ext_ctrls.h"
@@ -237,8 +239,11 @@ public:
     TSpeedBtn* bExit = nullptr;
     vcl::TLabel* lbVersion = nullptr;
     vcl::TLabel* lbNetworkgame = nullptr;
-    vcl::TLabel* lb2DMessage = nullptr;
-    vcl::TLabel* lb2DZugInfo = nullptr;
+    // The 2D view's heads-up message and move info, each with its glyph in Glyphs2D (items
+    // 0 and 1; an empty item shows none).
+    widgets::TVeskGlyphLabel* lb2DMessage = nullptr;
+    widgets::TVeskGlyphLabel* lb2DZugInfo = nullptr;
+    widgets::TVeskBitmapList* Glyphs2D = nullptr;
     vcl::TTimer* TStart = nullptr;
     vcl::TTimer* Timer2DMsg = nullptr;
     widgets::TVeskMessageBoxDlg* MsgBoxDlg = nullptr;

@@ -167,15 +167,21 @@ void TFMain::CreateBoardView() {
         Brett2DMouseUp(s, b, sh, x, y);
     };
 
-    lb2DMessage = Make<vcl::TLabel>(this, p2D, "lb2DMessage");
-    lb2DMessage->SetAutoSize(false);
-    lb2DMessage->Alignment = vcl::TAlignment::taCenter;
-    lb2DMessage->Transparent = true;
-    lb2DMessage->Hide();
-    lb2DZugInfo = Make<vcl::TLabel>(this, p2D, "lb2DZugInfo");
-    lb2DZugInfo->SetAutoSize(false);
-    lb2DZugInfo->Transparent = true;
-    lb2DZugInfo->Hide();
+    Glyphs2D = new widgets::TVeskBitmapList(this);
+    // Raised letters in the light colour each message asks for, its glyph beside them.
+    auto label2D = [this](const std::string& name, int32_t glyphItem, widgets::TVeskAlignment alignment) {
+        Glyphs2D->Add(new widgets::TVeskBitmapListItem(Glyphs2D));
+        auto* label = Make<widgets::TVeskGlyphLabel>(this, p2D, name);
+        label->SetAutoSize(false);
+        label->Layout()->SetAlignment(alignment);
+        label->Font3D()->SetStyle(widgets::tdRaised);
+        label->SetImageList(Glyphs2D);
+        label->SetImageByIndex(1, glyphItem);
+        label->Hide();
+        return label;
+    };
+    lb2DMessage = label2D("lb2DMessage", 0, widgets::agTopCenter);
+    lb2DZugInfo = label2D("lb2DZugInfo", 1, widgets::agTopLeft);
 }
 
 void TFMain::CreateSetupPanel() {
@@ -247,9 +253,12 @@ void TFMain::CreateOptionsPanel() {
         label->Font()->SetColor(vcl::clSilver);
         label->Transparent = true;
     };
-    auto combo = [this, &top, &caption](const std::string& name, const std::string& text) {
+    // The lists keep their light fill, so their text cannot take the panel's white.
+    auto listText = [](vcl::TControl* list) { list->Font()->SetColor(vcl::clWindowText); };
+    auto combo = [this, &top, &caption, &listText](const std::string& name, const std::string& text) {
         caption(text, 10, top, 190);
         auto* box = Make<vcl::TComboBox>(this, pOptionen, name);
+        listText(box);
         box->SetStyle(vcl::TComboBoxStyle::csDropDownList);
         box->SetBounds(10, top + 16, 190, 22);
         top += 44;
@@ -261,6 +270,7 @@ void TFMain::CreateOptionsPanel() {
     cbStrengthBlack = combo("cbStrengthBlack", "Level (Black)");
     caption("Scene", 10, top, 190);
     cbBack = Make<widgets::TVeskImageComboBox>(this, pOptionen, "cbBack");
+    listText(cbBack);
     cbBack->SetBounds(10, top + 16, 190, 22);
     top += 44;
     cbDarstellungBrett = combo("cbDarstellungBrett", "Board");
@@ -268,15 +278,24 @@ void TFMain::CreateOptionsPanel() {
     cbFigurenSatzS = combo("cbFigurenSatzS", "Pieces (Black)");
     cbDarstellungFigurenTex = combo("cbDarstellungFigurenTex", "Piece material");
     cbEnvMap = Make<vcl::TComboBox>(this, pOptionen, "cbEnvMap");
+    listText(cbEnvMap);
     cbEnvMap->SetStyle(vcl::TComboBoxStyle::csDropDownList);
     cbEnvMap->SetBounds(10, top + 16, 190, 22);
 
+    // The panel's buttons: dark letters on the light face, where a switch that is on is
+    // hatched with white.
+    auto panelButton = [this](const std::string& name, const std::string& text) {
+        auto* button = Make<TSpeedBtn>(this, pOptionen, name);
+        button->SetColor(vcl::clBtnFace);
+        button->Font()->SetColor(vcl::clBtnText);
+        button->SetCaption(text);
+        return button;
+    };
     // Middle column: the switches, each a single-button group that allows all up.
     top = 8;
     int32_t group = FirstOptionGroup;
-    auto option = [this, &top, &group](const std::string& name, const std::string& text) {
-        auto* button = Make<TSpeedBtn>(this, pOptionen, name);
-        button->SetCaption(text);
+    auto option = [&top, &group, &panelButton](const std::string& name, const std::string& text) {
+        TSpeedBtn* button = panelButton(name, text);
         button->SetBounds(215, top, 170, 24);
         button->SetGroupIndex(group++);
         button->SetAllowAllUp(true);
@@ -302,6 +321,7 @@ void TFMain::CreateOptionsPanel() {
     const int musicTop = top;
     top += 28;
     cbMusik = Make<vcl::TComboBox>(this, pOptionen, "cbMusik");
+    listText(cbMusik);
     cbMusik->SetStyle(vcl::TComboBoxStyle::csDropDownList);
     cbMusik->SetBounds(215, top, 170, 22);
     top += 28;
@@ -324,6 +344,10 @@ void TFMain::CreateOptionsPanel() {
         bar->SetCaption(text);
         bar->SetOptionsText(widgets::toCaption);
         bar->Font()->SetColor(vcl::clWhite);
+        // A black rim keeps the white caption readable over the lit bars.
+        bar->Font3D()->SetStyle(widgets::tdOutline);
+        bar->Font3D()->SetColorByIndex(0, vcl::clBlack);
+        bar->Font3D()->SetColorByIndex(1, vcl::clBlack);
         bar->SetUseFontColor(true);
         return bar;
     };
@@ -339,10 +363,8 @@ void TFMain::CreateOptionsPanel() {
     caption("Name", 400, top + 24, 50);
     edNTNick = Make<vcl::TEdit>(this, pOptionen, "edNTNick");
     edNTNick->SetBounds(450, top + 22, 140, 22);
-    btNTStart = Make<TSpeedBtn>(this, pOptionen, "btNTStart");
-    btNTStart->SetCaption("Create a game");
-    btNTConnect = Make<TSpeedBtn>(this, pOptionen, "btNTConnect");
-    btNTConnect->SetCaption("Join a game");
+    btNTStart = panelButton("btNTStart", "Create a game");
+    btNTConnect = panelButton("btNTConnect", "Join a game");
     int left = 400;
     for (TSpeedBtn* button : {btNTStart, btNTConnect}) {
         button->SetBounds(left, top + 50, 92, 24);
@@ -356,8 +378,7 @@ void TFMain::CreateOptionsPanel() {
     lbNetworkgame->Font()->SetColor(vcl::clSilver);
     lbNetworkgame->Transparent = true;
 
-    btOptionsClose = Make<TSpeedBtn>(this, pOptionen, "btOptionsClose");
-    btOptionsClose->SetCaption("OK");
+    btOptionsClose = panelButton("btOptionsClose", "OK");
     btOptionsClose->SetBounds(OptionsWidth - 110, OptionsHeight - 40, 100, LargeButtonHeight);
     for (const char* scene : SceneNames)
         cbBack->Items()->Add(scene);

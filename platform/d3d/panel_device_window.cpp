@@ -2,6 +2,7 @@
 
 #include "direct3d_create.h"
 #include "gl_driver_preload.h"
+#include "qt_glyphs.h"
 #include "qt_window_context.h"
 
 #include "vcl/control_widget.h"
@@ -73,6 +74,8 @@ QWindow* PanelDeviceWindow(vcl::HWND Panel) {
 }
 
 void InstallWindowBackend(TAdapterConfig Config) {
+    // The game's fonts (the statistics line, the screen texts) are drawn from Qt's glyphs.
+    UseQtGlyphs();
     InstallDirect3DBackend(
         {[Config] {
              return new TGLDirect3D(Config, [](HWND window, std::string& error) {

@@ -17,7 +17,8 @@ namespace d3d {
 QWindow* PanelDeviceWindow(vcl::HWND Panel);
 
 // Installs the game's backend: GL devices drawing into the panel's device window; a device
-// for no window (handle 0) draws off-screen at the adapter's window size.
+// for no window (handle 0) draws off-screen at the adapter's window size. Fonts made later
+// take their glyphs from Qt.
 void InstallWindowBackend(TAdapterConfig Config = {});
 
 } // namespace d3d

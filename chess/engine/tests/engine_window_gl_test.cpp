@@ -3,6 +3,7 @@
 #include "avi_writer.h"
 #include "engine/engine.h"
 
+#include "d3d/d3dx_font.h"
 #include "d3d/direct3d_create.h"
 #include "d3d/panel_device_window.h"
 #include "os/paths.h"
@@ -59,6 +60,7 @@ protected:
     }
     void TearDown() override {
         d3d::InstallDirect3DBackend({});
+        d3d::SetGlyphSourceFactory({});
         form.reset();
     }
 
@@ -73,6 +75,8 @@ TEST_F(EngineWindow, ThePanelShowsTheClearColourOverItsClientArea) {
         engine.InitDevice(panel);
         ASSERT_TRUE(engine.DeviceReady);
         EXPECT_EQ(engine.RenderWindow, panel->Handle()) << "the panel's handle stays the render window";
+        EXPECT_NE(engine.Font, nullptr)
+            << "the backend installs the glyphs the statistics font is drawn from";
         EXPECT_EQ(engine.PresentParams.BackBufferWidth, d3d::UINT(panel->ClientWidth()));
         EXPECT_EQ(engine.PresentParams.BackBufferHeight, d3d::UINT(panel->ClientHeight()));
 

@@ -113,4 +113,13 @@ bool TGameStage::Save(const std::string& Path, std::string& Error) {
     return d3d::SaveScreenshotPng(*static_cast<d3d::TGLDevice*>(engine_->Device), nullptr, Path, Error);
 }
 
+TSideBrightness TGameStage::MeasurePieces() {
+    std::vector<uint32_t> pixels;
+    d3d::UINT width = 0, height = 0;
+    if (d3d::FAILED(
+            static_cast<d3d::TGLDevice*>(engine_->Device)->ReadPixels(nullptr, pixels, width, height)))
+        return {};
+    return MeasurePieceBrightness(*engine_, pixels, width, height, 4);
+}
+
 } // namespace game::stage

@@ -4,6 +4,8 @@
 // main window that only holds the buttons and the brightness the game reads.
 #pragma once
 
+#include "piece_brightness.h"
+
 #include "game/game_view.h"
 #include "game/main_view.h"
 
@@ -61,6 +63,8 @@ public:
     void Frame();
     // The last frame as a PNG; false with Error set.
     bool Save(const std::string& Path, std::string& Error);
+    // How light each side's pieces read in the last frame (every fourth pixel cast).
+    TSideBrightness MeasurePieces();
 
 private:
     TStageView view_;

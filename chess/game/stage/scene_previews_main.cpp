@@ -1,8 +1,12 @@
 // Draws every scene as the game shows it (its board, stand, labels and pieces, shadows on,
 // the board mirror on where the scene keeps it) headless at 1280 x 1024 into
-// "scene-<n>.png".
+// "scene-<n>.png"; prints how light each side's pieces read, and checks that with the classic
+// sets the white pieces read clearly lighter than the black ones and both are lit.
 // Usage: scene_previews <program folder> <output folder>
 #include "game_stage.h"
+
+#include "game/game_state.h"
+#include "game/piece_sets.h"
 
 #include <chrono>
 #include <filesystem>
@@ -41,6 +45,18 @@ int main(int argc, char** argv) {
         const std::string path = (output / ("scene-" + std::to_string(scene) + ".png")).string();
         if (!stage.Save(path, error)) {
             std::cerr << "scene_previews: " << path << ": " << error << "\n";
+            ++failures;
+        }
+        const game::stage::TSideBrightness pieces = stage.MeasurePieces();
+        std::cout << "scene " << int(scene) << ": white pieces " << pieces.White << " (" << pieces.WhitePixels
+                  << " samples), black pieces " << pieces.Black << " (" << pieces.BlackPixels
+                  << " samples)\n";
+        // The animated sets' skins carry their own colours; the classic sets take the game's.
+        const bool classic =
+            game::IsMeshPieceSet(game::WhitePieceSet) && game::IsMeshPieceSet(game::BlackPieceSet);
+        if (classic && !game::stage::SidesReadApart(pieces)) {
+            std::cerr << "scene_previews: scene " << int(scene)
+                      << ": the white and black pieces do not read apart\n";
             ++failures;
         }
     }

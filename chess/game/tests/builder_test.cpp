@@ -51,7 +51,7 @@ const SceneCase SceneCases[] = {
     {7, false, false, true, 150, 50, {0, 10, 0}, 50, 12, SoundCheck2, 0.3f},
     {8, true, true, true, 40, 20, {0, 10, 0}, 20, 10, SoundCheck3, 0.25f},
     {9, false, false, true, 30, 10, {0, 10, 0}, 30, 15, SoundCheck3, 0.4f},
-    {10, true, false, true, 30, 10, {-1, 10, 9.4f}, 30, 10, SoundCheck5, 0.8f},
+    {10, true, false, true, 70, 30, {-1, 10, 9.4f}, 30, 10, SoundCheck5, 0.8f},
     {11, true, false, false, 150, 80, {-1, 5, 0.5f}, 13, 8, SoundCheck, 0.2f},
 };
 

@@ -217,13 +217,13 @@ TEST_F(LookTest, TheWoodenRoomsPiecesTakeMoreAmbient) {
         uint8_t scene;
         float white, black; // ambient of StandardWhite and StandardBlack there
     };
-    for (const Case& c : {Case{5, 1.0f, 0.35f}, Case{1, 0.4f, 0.14f}}) {
+    for (const Case& c : {Case{5, 1.0f, 0.25f}, Case{1, 0.85f, 0.1f}}) {
         SCOPED_TRACE("scene " + std::to_string(c.scene));
         BuildEnvironment(c.scene, true);
         ApplyBoardAndPieceLook(0, 0, 0, 0, false);
         EXPECT_FLOAT_EQ(Piece(white).Material.Ambient.g, c.white);
         EXPECT_FLOAT_EQ(Piece(black).Material.Ambient.g, c.black);
-        EXPECT_FLOAT_EQ(Piece(white).Material.Diffuse.g, 0.4f) << "only the ambient";
+        EXPECT_FLOAT_EQ(Piece(white).Material.Diffuse.g, 0.85f) << "only the ambient";
     }
 }
 

@@ -106,6 +106,18 @@ TEST_F(TurnTest, TheClockOfTheSideToMoveCountsOnAcrossMidnight) {
     EXPECT_EQ(view.ClockCaptions[-1], "00:00:12");
 }
 
+TEST_F(TurnTest, AReplyBetweenTwoTicksCountsOnTheMoversClock) {
+    Move(); // black to move
+    for (int reply = 1; reply <= 3; ++reply) {
+        services.Day += 0.4 / SecondsPerDay; // black answers before the next tick
+        Move();
+        Move(); // white answers at once
+    }
+    EXPECT_NEAR(BlackClock, 1.2 / SecondsPerDay, 1e-9);
+    EXPECT_EQ(view.ClockCaptions[-1], "00:00:01");
+    EXPECT_NEAR(WhiteClock, 0, 1e-9);
+}
+
 TEST_F(TurnTest, AClockThatWouldNotGrowKeepsItsText) {
     Move();
     services.Day += 30.0 / SecondsPerDay;

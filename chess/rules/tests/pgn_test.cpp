@@ -293,7 +293,8 @@ TEST_F(PgnTest, WritesTagsByTheirRules) {
     const std::string written = Written();
     EXPECT_NE(written.find("[Date \"2007.05.??\"]"), std::string::npos);
     EXPECT_EQ(written.find("[SetUp"), std::string::npos);
-    EXPECT_EQ(written.find("[Round"), std::string::npos);
+    EXPECT_NE(written.find("[Date \"2007.05.??\"]\r\n[Round \"?\"]\r\n[White"), std::string::npos)
+        << "a game without a round still names it, in its place";
     EXPECT_NE(written.find("[MetaKeywords \"" + std::string(150, 'a') + "\"]\r\n[MetaKeywords \"" +
                            std::string(150, 'b') + "\"]\r\n[MetaKeywords \"" + std::string(20, 'c') + "\"]"),
               std::string::npos);

@@ -7,6 +7,7 @@
 #include "game/game_physics.h"
 #include "game/game_services.h"
 #include "game/game_state.h"
+#include "game/hud.h"
 #include "game/turn_flow.h"
 #include "rules/game_state.h"
 #include "rules/move_entry.h"
@@ -489,6 +490,24 @@ TEST_F(ShellTest, ASuggestionOnTheComputersTurnIsRefusedWithNotYourMove) {
     EXPECT_FALSE(form->btSuggest->Pressed());
     EXPECT_EQ(form->lb2DMessage->Caption(), "Not your move");
     EXPECT_TRUE(form->Notation->Enabled());
+}
+
+TEST_F(ShellTest, The2DMessagesShowTheirGlyphInRaisedLetters) {
+    CreateMainWindow();
+    game::Mode3D = false;
+    vcl::TBitmap glyph(16, 16);
+    game::ShowHudMessage("Check", 28, 30, 0xFFFFFF, 0x303030, 2, &glyph);
+    EXPECT_EQ(form->lb2DMessage->Caption(), "Check");
+    EXPECT_FALSE(form->lb2DMessage->IsImageMissing());
+    EXPECT_EQ(form->lb2DMessage->Font3D()->Style(), widgets::tdRaised);
+    EXPECT_EQ(form->lb2DMessage->Font3D()->LightColor(), 0x303030);
+    game::ShowMoveInfo("Thinking", 0xFFFFFF, 0x101010, &glyph, true);
+    EXPECT_FALSE(form->lb2DZugInfo->IsImageMissing());
+    EXPECT_EQ(form->lb2DZugInfo->Font3D()->LightColor(), 0x101010);
+
+    game::ShowHudMessage("Invalid move", 14, 30, 0xFFC0C0, 0, 0, nullptr);
+    EXPECT_TRUE(form->lb2DMessage->IsImageMissing()) << "a message without a glyph shows none";
+    EXPECT_FALSE(form->lb2DZugInfo->IsImageMissing()) << "each label keeps its own glyph";
 }
 
 TEST_F(ShellTest, AJumpInTheNotationStopsTheClocksAndTakesTheSideToMove) {

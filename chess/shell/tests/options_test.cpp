@@ -26,6 +26,11 @@
 
 #include "media/tests/wave_writer.h"
 
+#include <QImage>
+#include <QWidget>
+
+#include <cstdlib>
+
 namespace shell::testing {
 namespace {
 
@@ -120,6 +125,42 @@ TEST_F(OptionsTest, OpeningCopiesTheValuesAndDisablesTheSidePanel) {
     EXPECT_EQ(form->cbOptBlackPlayer->ItemIndex(), 1);
     EXPECT_FALSE(form->cbStrengthWhite->Enabled()) << "a person has no level";
     EXPECT_TRUE(form->cbStrengthBlack->Enabled());
+}
+
+// Brightness 0..255 of a framework colour.
+int Brightness(vcl::TColor Colour) {
+    const vcl::COLORREF rgb = vcl::ColorToRGB(Colour);
+    return int((299 * (rgb & 0xFF) + 587 * (rgb >> 8 & 0xFF) + 114 * (rgb >> 16 & 0xFF)) / 1000);
+}
+
+TEST_F(OptionsTest, ListsAndSwitchesWriteApartFromTheirFill) {
+    form->SyncOptionsPanel();
+    int lists = 0;
+    for (int i = 0; i < form->pOptionen->ControlCount(); ++i) {
+        auto* list = dynamic_cast<vcl::TCustomComboBox*>(form->pOptionen->Controls(i));
+        if (list == nullptr)
+            continue;
+        ++lists;
+        EXPECT_GT(std::abs(Brightness(list->Font()->Color()) - Brightness(list->Color())), 128)
+            << list->Name();
+    }
+    EXPECT_GE(lists, 10);
+
+    // A button's letters read on its face, and on the white of a switch's hatching when it is on.
+    for (TSpeedBtn* on :
+         {form->btSchatten, form->btLern, form->btSoundOn, form->btNTStart, form->btOptionsClose}) {
+        EXPECT_GT(std::abs(Brightness(on->Font()->Color()) - Brightness(on->Color())), 128) << on->Name();
+        EXPECT_GT(std::abs(Brightness(on->Font()->Color()) - Brightness(vcl::clWhite)), 128) << on->Name();
+    }
+
+    // The closed scene box shows its choice: dark letters on its light fill.
+    form->cbBack->SetItemIndex(3);
+    const QImage shown = form->cbBack->Widget()->grab().toImage();
+    int letters = 0;
+    for (int y = 3; y < shown.height() - 3; ++y) // inside the frame
+        for (int x = 3; x < shown.width() * 3 / 4; ++x)
+            letters += qGray(shown.pixel(x, y)) < 96;
+    EXPECT_GT(letters, 20) << "no text in the scene box";
 }
 
 TEST_F(OptionsTest, ClosingWithTheComputerToMoveStartsItsMove) {
