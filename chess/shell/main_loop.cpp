@@ -1,6 +1,7 @@
 // The main loop: messages, the network hand-over, one frame; until the quit question has
 // been answered.
 #include "chat.h"
+#include "frame_pacer.h"
 #include "frame_report.h"
 #include "init_graphics.h"
 #include "lobby.h"
@@ -35,12 +36,12 @@
 #include "vcl/rounding.h"
 #include "vcl/sysutils.h"
 
+#include <chrono>
+
 namespace shell {
 
 namespace {
 
-// A 2D pass waits this long for a message before it draws again.
-constexpr int IdleWaitMs = 10;
 constexpr int32_t HudTextColour = 0xFFFFFF;
 constexpr int32_t LoadedMessageColour = 166 | (202 << 8) | (240 << 16);
 
@@ -138,6 +139,18 @@ void ApplyGameState(TFMain& Form) {
     }
 }
 
+// The next frame waits, handling what comes meanwhile, until the display can show it.
+void PaceFrame(std::chrono::steady_clock::time_point FrameStart) {
+    const double refreshRate = DisplayRefreshRate();
+    while (!QuitRequested) {
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - FrameStart;
+        const int32_t wait = MillisecondsToNextFrame(elapsed.count(), refreshRate);
+        if (wait <= 0)
+            return;
+        WaitForMessage(wait);
+    }
+}
+
 } // namespace
 
 void TFMain::MainLoop() {
@@ -192,10 +205,12 @@ void TFMain::ApplyNetHandover() {
 
 void TFMain::RunFrame() {
     if (game::Mode3D && Has3DDevice()) {
+        const auto frameStart = std::chrono::steady_clock::now();
         engine::Engine->Render();
         ReportFrame();
         if (!QuitRequested && engine::Engine->AverageFrameTime > 0)
             LastFps = vcl::Round(1.0 / engine::Engine->AverageFrameTime);
+        PaceFrame(frameStart);
         return;
     }
     if (BoardLayoutPending) {
@@ -207,7 +222,9 @@ void TFMain::RunFrame() {
     // follows the mouse.
     if (rules::SetupPiece == 0 && !engine::MouseState.Left)
         RedrawBoard2D();
-    WaitForMessage(IdleWaitMs);
+    // The board rests until a message, a window event or a timer comes, or the running
+    // clock's next second; then the next pass shows what changed.
+    WaitForMessage(game::MillisecondsToNextClockSecond());
 }
 
 } // namespace shell
