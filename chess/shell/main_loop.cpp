@@ -139,7 +139,7 @@ void ApplyGameState(TFMain& Form) {
     }
 }
 
-// The next frame waits, handling what comes meanwhile, until the display can show it.
+// A 3D frame waits, handling what comes meanwhile, until the display can show it.
 void PaceFrame(std::chrono::steady_clock::time_point FrameStart) {
     const double refreshRate = DisplayRefreshRate();
     while (!QuitRequested) {
@@ -151,6 +151,15 @@ void PaceFrame(std::chrono::steady_clock::time_point FrameStart) {
     }
 }
 
+// Until the next pass: the 3D view waits for the display's refresh; the 2D board rests until
+// a message, a window event or a timer comes, or the running clock's next second.
+void WaitForNextPass(std::chrono::steady_clock::time_point FrameStart) {
+    if (game::Mode3D && Has3DDevice())
+        PaceFrame(FrameStart);
+    else if (!QuitRequested)
+        WaitForMessage(game::MillisecondsToNextClockSecond());
+}
+
 } // namespace
 
 void TFMain::MainLoop() {
@@ -158,7 +167,9 @@ void TFMain::MainLoop() {
     while (!QuitRequested) {
         vcl::Application->ProcessMessages();
         ApplyNetHandover();
+        const auto frameStart = std::chrono::steady_clock::now();
         RunFrame();
+        WaitForNextPass(frameStart);
     }
     Close();
 }
@@ -205,12 +216,10 @@ void TFMain::ApplyNetHandover() {
 
 void TFMain::RunFrame() {
     if (game::Mode3D && Has3DDevice()) {
-        const auto frameStart = std::chrono::steady_clock::now();
         engine::Engine->Render();
         ReportFrame();
         if (!QuitRequested && engine::Engine->AverageFrameTime > 0)
             LastFps = vcl::Round(1.0 / engine::Engine->AverageFrameTime);
-        PaceFrame(frameStart);
         return;
     }
     if (BoardLayoutPending) {
@@ -222,9 +231,6 @@ void TFMain::RunFrame() {
     // follows the mouse.
     if (rules::SetupPiece == 0 && !engine::MouseState.Left)
         RedrawBoard2D();
-    // The board rests until a message, a window event or a timer comes, or the running
-    // clock's next second; then the next pass shows what changed.
-    WaitForMessage(game::MillisecondsToNextClockSecond());
 }
 
 } // namespace shell
