@@ -68,16 +68,35 @@ function(brastel_add_benchmark name)
     set_property(GLOBAL APPEND PROPERTY BRASTEL_BENCHMARKS ${name})
 endfunction()
 
-# Defines the `bench` target that builds and runs every registered benchmark in turn. They
-# run without a display: the framework's windows are offscreen, GL is surfaceless.
+# brastel_add_bench_script(<name> COMMAND <command...> DEPENDS <targets...>)
+# A benchmark that is not a Google Benchmark program (the whole game on a virtual display):
+# `make bench` runs it after the programs, never CTest.
+function(brastel_add_bench_script name)
+    if(BRASTEL_SANITIZE OR BRASTEL_TSAN)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "" "COMMAND;DEPENDS" ${ARGN})
+    set_property(GLOBAL APPEND PROPERTY BRASTEL_BENCH_SCRIPTS ${name})
+    set_property(GLOBAL PROPERTY BRASTEL_BENCH_SCRIPT_${name} ${ARG_COMMAND})
+    set_property(GLOBAL APPEND PROPERTY BRASTEL_BENCH_SCRIPT_DEPENDS ${ARG_DEPENDS})
+endfunction()
+
+# Defines the `bench` target that builds and runs every registered benchmark in turn. The
+# programs run without a display: the framework's windows are offscreen, GL is surfaceless.
 function(brastel_finish_benchmarks)
     get_property(benchmarks GLOBAL PROPERTY BRASTEL_BENCHMARKS)
+    get_property(scripts GLOBAL PROPERTY BRASTEL_BENCH_SCRIPTS)
+    get_property(script_depends GLOBAL PROPERTY BRASTEL_BENCH_SCRIPT_DEPENDS)
     set(commands)
     foreach(b IN LISTS benchmarks)
         list(APPEND commands COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:${b}>)
     endforeach()
+    foreach(script IN LISTS scripts)
+        get_property(command GLOBAL PROPERTY BRASTEL_BENCH_SCRIPT_${script})
+        list(APPEND commands COMMAND ${command})
+    endforeach()
     if(NOT commands)
         set(commands COMMAND ${CMAKE_COMMAND} -E echo "No benchmarks yet.")
     endif()
-    add_custom_target(bench ${commands} DEPENDS ${benchmarks} USES_TERMINAL VERBATIM)
+    add_custom_target(bench ${commands} DEPENDS ${benchmarks} ${script_depends} USES_TERMINAL VERBATIM)
 endfunction()

@@ -74,7 +74,8 @@ bool TEngine::IsDeviceAcceptableAny(const D3DCAPS9& Caps, D3DFORMAT, D3DFORMAT, 
 }
 
 bool TEngine::ModifyDeviceSettings(DXUTDeviceSettings& Settings, const D3DCAPS9& Caps, void* UserContext) {
-    Settings.pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    // Frames are shown at the display's refresh, not faster.
+    Settings.pp.PresentationInterval = D3DPRESENT_INTERVAL_ONE;
     if ((Caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT) == 0 ||
         Caps.VertexShaderVersion < D3DVS_VERSION(2, 0) || Caps.MaxVertexBlendMatrices < 2)
         Settings.BehaviorFlags = D3DCREATE_SOFTWARE_VERTEXPROCESSING;

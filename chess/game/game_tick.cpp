@@ -21,7 +21,9 @@
 #include "rules/make_move.h"
 #include "rules_vcl/game_controller.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace game {
@@ -140,6 +142,11 @@ void ChangeTurn(IMainView& View) {
         AutoSave(View);
         View.SetBoard2DMovesAllowed(true);
     }
+}
+
+// The clock's whole seconds as FormatClock shows them.
+double ShownSeconds(double Days) {
+    return std::floor(Days * SecondsPerDay + 1e-6);
 }
 
 uint8_t EdgeZone(IMainView& View, const vcl::TPoint& P) {
@@ -261,8 +268,20 @@ void OnDeviceReset(engine::TEngine* /*Engine*/) {
     ApplyLighting();
 }
 
+int32_t MillisecondsToNextClockSecond() {
+    if (!ClocksRunning)
+        return -1;
+    const bool white = rules::TurnSide == 1;
+    const double elapsed = GameServices().TimeOfDay() - (white ? WhiteClockStart : BlackClockStart);
+    // A clock only grows: after the time of day went back it waits for the text it shows.
+    const double next = ShownSeconds(std::max(elapsed, white ? WhiteClock : BlackClock)) + 1;
+    // Within the microsecond FormatClock allows, so that rounding never adds a millisecond.
+    const double wait = std::ceil((next - elapsed * SecondsPerDay) * 1000.0 - 1e-3);
+    return int32_t(std::clamp(wait, 1.0, double(INT32_MAX)));
+}
+
 std::string FormatClock(double Days) {
-    const int64_t seconds = std::max<int64_t>(0, int64_t(std::floor(Days * SecondsPerDay + 1e-6)));
+    const int64_t seconds = std::max<int64_t>(0, int64_t(ShownSeconds(Days)));
     char text[32];
     std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", (long long)(seconds / 3600),
                   (long long)(seconds / 60 % 60), (long long)(seconds % 60));

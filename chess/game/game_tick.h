@@ -33,6 +33,10 @@ void OnLowFps(float Fps);
 // The engine's after-reset callback: the lighting again.
 void OnDeviceReset(engine::TEngine* Engine);
 
+// Milliseconds until the clock of the side to move shows its next second (at least 1); -1
+// while no clock runs. A main loop that rests wakes then to show it.
+int32_t MillisecondsToNextClockSecond();
+
 // Turns a time of day difference (fraction of a day) into "hh:mm:ss".
 std::string FormatClock(double Days);
 

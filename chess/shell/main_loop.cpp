@@ -1,6 +1,7 @@
 // The main loop: messages, the network hand-over, one frame; until the quit question has
 // been answered.
 #include "chat.h"
+#include "frame_pacer.h"
 #include "frame_report.h"
 #include "init_graphics.h"
 #include "lobby_queue.h"
@@ -36,12 +37,12 @@
 #include "vcl/rounding.h"
 #include "vcl/sysutils.h"
 
+#include <chrono>
+
 namespace shell {
 
 namespace {
 
-// A 2D pass waits this long for a message before it draws again.
-constexpr int IdleWaitMs = 10;
 constexpr int32_t HudTextColour = 0xFFFFFF;
 constexpr int32_t LoadedMessageColour = 166 | (202 << 8) | (240 << 16);
 
@@ -172,6 +173,27 @@ void ApplyGameState(TFMain& Form) {
     }
 }
 
+// A 3D frame waits, handling what comes meanwhile, until the display can show it.
+void PaceFrame(std::chrono::steady_clock::time_point FrameStart) {
+    const double refreshRate = DisplayRefreshRate();
+    while (!QuitRequested) {
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - FrameStart;
+        const int32_t wait = MillisecondsToNextFrame(elapsed.count(), refreshRate);
+        if (wait <= 0)
+            return;
+        WaitForMessage(wait);
+    }
+}
+
+// Until the next pass: the 3D view waits for the display's refresh; the 2D board rests until
+// a message, a window event or a timer comes, or the running clock's next second.
+void WaitForNextPass(std::chrono::steady_clock::time_point FrameStart) {
+    if (game::Mode3D && Has3DDevice())
+        PaceFrame(FrameStart);
+    else if (!QuitRequested)
+        WaitForMessage(game::MillisecondsToNextClockSecond());
+}
+
 } // namespace
 
 void TFMain::MainLoop() {
@@ -179,7 +201,9 @@ void TFMain::MainLoop() {
     while (!QuitRequested) {
         vcl::Application->ProcessMessages();
         ApplyNetHandover();
+        const auto frameStart = std::chrono::steady_clock::now();
         RunFrame();
+        WaitForNextPass(frameStart);
     }
     Close();
 }
@@ -240,7 +264,6 @@ void TFMain::RunFrame() {
     // follows the mouse.
     if (rules::SetupPiece == 0 && !engine::MouseState.Left)
         RedrawBoard2D();
-    WaitForMessage(IdleWaitMs);
 }
 
 } // namespace shell

@@ -26,10 +26,13 @@ void WaitForMessage(int Milliseconds) {
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     if (dispatcher == nullptr)
         return;
-    // The timer bounds the wait; any event that comes first ends it sooner.
+    // The timer bounds the wait; any event that comes first ends it sooner. Precise: a
+    // coarse timer may end a wait for the clock's next second a few hundredths early.
     QTimer timer;
     timer.setSingleShot(true);
-    timer.start(Milliseconds);
+    timer.setTimerType(Qt::PreciseTimer);
+    if (Milliseconds >= 0)
+        timer.start(Milliseconds);
     dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
     vcl::Application->ProcessMessages();
 }

@@ -54,7 +54,8 @@ private:
 // Handles messages until Milliseconds have passed by GetTickCount; between messages it
 // waits for the next one at most 10 ms.
 void WaitHandlingMessages(uint32_t Milliseconds);
-// Waits at most Milliseconds for the next message or event and handles what arrived.
+// Waits at most Milliseconds (a negative count: without a bound) for the next message or
+// event and handles what arrived.
 void WaitForMessage(int Milliseconds);
 
 } // namespace shell

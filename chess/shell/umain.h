@@ -79,9 +79,10 @@ public:
     void LayoutBoard2D();
     void ApplyWindowMode();
 
-    // The main loop; returns when the program ends.
+    // The main loop; returns when the program ends. Between its passes a 3D frame waits for
+    // the display's refresh and the 2D board rests until something happens.
     void MainLoop();
-    // One pass of the loop after the messages: the hand-over, then one frame.
+    // One pass of the loop after the messages: the hand-over, then one frame (never waits).
     void ApplyNetHandover();
     void RunFrame();
 

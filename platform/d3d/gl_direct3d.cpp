@@ -31,7 +31,7 @@ HRESULT TGLDirect3D::CreateDevice(UINT Adapter, D3DDEVTYPE, HWND hFocusWindow, D
     const HWND window =
         pPresentationParameters->hDeviceWindow ? pPresentationParameters->hDeviceWindow : hFocusWindow;
     KeepRendererMemoryInTheHeap();
-    std::unique_ptr<IGLContext> context = factory_(window, lastError_);
+    std::unique_ptr<IGLContext> context = factory_(window, *pPresentationParameters, lastError_);
     if (!context)
         return D3DERR_NOTAVAILABLE;
     UINT width = 0, height = 0;
@@ -46,8 +46,9 @@ HRESULT TGLDirect3D::CreateDevice(UINT Adapter, D3DDEVTYPE, HWND hFocusWindow, D
 }
 
 TGLDirect3D* CreateHeadlessGLDirect3D(TAdapterConfig config) {
-    return new TGLDirect3D(std::move(config),
-                           [](HWND, std::string& error) { return CreateHeadlessGLContext(error); });
+    return new TGLDirect3D(std::move(config), [](HWND, const D3DPRESENT_PARAMETERS&, std::string& error) {
+        return CreateHeadlessGLContext(error);
+    });
 }
 
 void InstallHeadlessGLBackend(TAdapterConfig Config) {

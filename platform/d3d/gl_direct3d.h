@@ -11,8 +11,10 @@
 
 namespace d3d {
 
-// Makes the context for a device window (nullptr and the reason when it cannot).
-using TGLContextFactory = std::function<std::unique_ptr<IGLContext>(HWND window, std::string& error)>;
+// Makes the context for a device window, presenting as the parameters ask (nullptr and the
+// reason when it cannot).
+using TGLContextFactory = std::function<std::unique_ptr<IGLContext>(
+    HWND window, const D3DPRESENT_PARAMETERS& parameters, std::string& error)>;
 
 class TGLDirect3D : public TDirect3DBase {
 public:

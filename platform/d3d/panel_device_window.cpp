@@ -78,10 +78,11 @@ void InstallWindowBackend(TAdapterConfig Config) {
     UseQtGlyphs();
     InstallDirect3DBackend(
         {[Config] {
-             return new TGLDirect3D(Config, [](HWND window, std::string& error) {
-                 return window ? CreateQtWindowContext(static_cast<QWindow*>(window), error)
-                               : CreateHeadlessGLContext(error);
-             });
+             return new TGLDirect3D(
+                 Config, [](HWND window, const D3DPRESENT_PARAMETERS& parameters, std::string& error) {
+                     return window ? CreateQtWindowContext(static_cast<QWindow*>(window), parameters, error)
+                                   : CreateHeadlessGLContext(error);
+                 });
          },
          [](HWND host) -> HWND { return PanelDeviceWindow(reinterpret_cast<vcl::HWND>(host)); },
          PreloadGLDriver});

@@ -31,8 +31,10 @@ public:
         glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, context_->defaultFramebufferObject());
         glDisable(GL_SCISSOR_TEST); // the whole frame, whatever the last draw kept to
+        // At the window's own size each pixel is copied as it is: filtering would only cost.
+        const GLenum filter = width == windowWidth && height == windowHeight ? GL_NEAREST : GL_LINEAR;
         glBlitFramebuffer(0, 0, GLint(width), GLint(height), 0, GLint(windowHeight), GLint(windowWidth), 0,
-                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+                          GL_COLOR_BUFFER_BIT, filter);
         context_->swapBuffers(window_);
     }
 
@@ -49,7 +51,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<IGLContext> CreateQtWindowContext(QWindow* window, std::string& error) {
+std::unique_ptr<IGLContext> CreateQtWindowContext(QWindow* window, const D3DPRESENT_PARAMETERS& parameters,
+                                                  std::string& error) {
     if (!window) {
         error = "no device window";
         return nullptr;
@@ -58,6 +61,7 @@ std::unique_ptr<IGLContext> CreateQtWindowContext(QWindow* window, std::string& 
     format.setVersion(3, 3);
     format.setProfile(QSurfaceFormat::CoreProfile);
     format.setDepthBufferSize(0); // the device draws into its own buffers
+    format.setSwapInterval(parameters.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
     window->setSurfaceType(QSurface::OpenGLSurface);
     window->setFormat(format);
     window->create();
@@ -76,9 +80,10 @@ std::unique_ptr<IGLContext> CreateQtWindowContext(QWindow* window, std::string& 
 }
 
 TGLDirect3D* CreateQtWindowDirect3D(TAdapterConfig config) {
-    return new TGLDirect3D(std::move(config), [](HWND window, std::string& error) {
-        return CreateQtWindowContext(static_cast<QWindow*>(window), error);
-    });
+    return new TGLDirect3D(std::move(config),
+                           [](HWND window, const D3DPRESENT_PARAMETERS& parameters, std::string& error) {
+                               return CreateQtWindowContext(static_cast<QWindow*>(window), parameters, error);
+                           });
 }
 
 } // namespace d3d

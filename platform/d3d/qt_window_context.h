@@ -8,8 +8,10 @@ class QWindow;
 
 namespace d3d {
 
-// A context drawing into the window; nullptr and the reason when Qt cannot make one.
-std::unique_ptr<IGLContext> CreateQtWindowContext(QWindow* window, std::string& error);
+// A context drawing into the window; nullptr and the reason when Qt cannot make one. Its
+// swaps wait for the display's next refresh unless the parameters present immediately.
+std::unique_ptr<IGLContext> CreateQtWindowContext(QWindow* window, const D3DPRESENT_PARAMETERS& parameters,
+                                                  std::string& error);
 
 // An adapter whose devices draw into the QWindow given as the device window.
 TGLDirect3D* CreateQtWindowDirect3D(TAdapterConfig config = {});

@@ -196,7 +196,7 @@ TEST_F(EngineTest, CreationFallsBackThroughTheThreeAcceptanceTests) {
             WithoutStencilFormats();
         Start();
         EXPECT_EQ(engine->PresentParams.Windowed, c.windowed);
-        EXPECT_EQ(engine->PresentParams.PresentationInterval, D3DPRESENT_INTERVAL_IMMEDIATE);
+        EXPECT_EQ(engine->PresentParams.PresentationInterval, D3DPRESENT_INTERVAL_ONE);
         EXPECT_TRUE(engine->Direct3DAvailable);
     }
     EXPECT_EQ(engine->PresentParams.BackBufferWidth, 800u) << "no panel: off-screen at 800 x 600";

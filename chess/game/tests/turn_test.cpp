@@ -130,6 +130,26 @@ TEST_F(TurnTest, AClockThatWouldNotGrowKeepsItsText) {
     EXPECT_NEAR(BlackClock, 30.0 / SecondsPerDay, 1e-9);
 }
 
+TEST_F(TurnTest, ARestingLoopWakesWhenTheRunningClockShowsItsNextSecond) {
+    EXPECT_EQ(MillisecondsToNextClockSecond(), -1) << "no clock runs before the first move";
+    Move(); // black's clock runs from 0
+    const double start = services.Day;
+    struct Case {
+        double Elapsed; // seconds
+        int32_t WaitMs;
+    };
+    for (const Case& c : {Case{0.0, 1000}, Case{12.25, 750}, Case{12.9996, 1}, Case{59.5, 500}}) {
+        services.Day = start + c.Elapsed / SecondsPerDay;
+        EXPECT_EQ(MillisecondsToNextClockSecond(), c.WaitMs) << c.Elapsed << " s";
+    }
+    services.Day = start + 30.0 / SecondsPerDay;
+    GameFrameTick();
+    services.Day = start + 20.0 / SecondsPerDay; // the time of day went back: "00:00:30" stays
+    EXPECT_EQ(MillisecondsToNextClockSecond(), 11000);
+    ClocksRunning = false;
+    EXPECT_EQ(MillisecondsToNextClockSecond(), -1);
+}
+
 TEST_F(TurnTest, TheDefaultTimeOfDayNeverGoesBack) {
     IGameServices real;
     const double first = real.TimeOfDay();
