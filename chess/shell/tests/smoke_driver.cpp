@@ -1132,21 +1132,62 @@ QRect Geometry(Window W) {
     return {x, y, attributes.width, attributes.height};
 }
 
+// True when no other program's mapped window lies above Main (Own: the instance's windows).
+bool OnTop(Window Main, const std::vector<Window>& Own) {
+    Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, root, &root, &parent, &children, &count))
+        return false;
+    bool above = false, covered = false;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (children[i] == Main)
+            above = true;
+        else if (above && std::find(Own.begin(), Own.end(), children[i]) == Own.end() &&
+                 XGetWindowAttributes(display, children[i], &attributes) &&
+                 attributes.map_state == IsViewable)
+            covered = true;
+    }
+    XFree(children);
+    return above && !covered;
+}
+
 // Brings the instance's windows on top, its main window (the largest) below its tool
-// windows, and gives it the keyboard.
+// windows, and gives it the keyboard; an instance on top with the keyboard is left alone,
+// since every change of focus makes the program take a moment before it counts as active.
+// The other instance may still raise a window of its own in answer to earlier input: the
+// instance counts as on top once it has stayed there for a few looks.
 void Activate(Instance& I) {
-    std::vector<Window> windows = WindowsOf(I.process.processId());
-    if (windows.empty())
-        Fail(I.name + " shows no window");
-    std::sort(windows.begin(), windows.end(), [](Window a, Window b) {
-        const QRect ra = Geometry(a), rb = Geometry(b);
-        return ra.width() * ra.height() > rb.width() * rb.height();
-    });
-    for (Window w : windows)
-        XRaiseWindow(display, w);
-    XSetInputFocus(display, windows.front(), RevertToParent, CurrentTime);
-    // The server has raised and focused them once XSync returns; input sent after goes there.
-    XSync(display, False);
+    constexpr int Looks = 3;
+    constexpr int LookStepMs = 50;
+    int onTop = 0;
+    bool changed = false;
+    const bool done = PollUntil(
+        [&] {
+            std::vector<Window> windows = WindowsOf(I.process.processId());
+            if (windows.empty())
+                Fail(I.name + " shows no window");
+            std::sort(windows.begin(), windows.end(), [](Window a, Window b) {
+                const QRect ra = Geometry(a), rb = Geometry(b);
+                return ra.width() * ra.height() > rb.width() * rb.height();
+            });
+            Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(display, &focus, &revert);
+            if (OnTop(windows.front(), windows) &&
+                std::find(windows.begin(), windows.end(), focus) != windows.end())
+                return !changed || ++onTop >= Looks;
+            changed = true;
+            onTop = 0;
+            for (Window w : windows)
+                XRaiseWindow(display, w);
+            XSetInputFocus(display, windows.front(), RevertToParent, CurrentTime);
+            XSync(display, False);
+            return false;
+        },
+        10000, LookStepMs);
+    if (!done)
+        Fail(I.name + ": its windows did not stay on top");
 }
 
 // The instance's window whose client size is Size, with its client area (its frame, when
@@ -1203,13 +1244,6 @@ void PlayMove(Instance& I, const Layout& L, const std::string& From, const std::
                 return;
     }
     Fail(I.name + ": the move " + From + "-" + To + " was not taken");
-}
-
-// Clicks At and waits until the screen at Watch changes (a panel opens, a button goes down).
-void ClickAndWatch(QPoint At, QPoint Watch, const std::string& What) {
-    const QRgb before = GrabScreen().pixel(Watch);
-    ClickAt(At);
-    WaitUntil([&] { return GrabScreen().pixel(Watch) != before; }, 15000, What);
 }
 
 // How often the lobby was asked for Script.
@@ -1295,9 +1329,12 @@ int LobbyGame(const QString& Program, const QString& Scratch) {
 
     // A hosts under a name; the lobby lists the game.
     StartInstance(a, Program, Scratch + "/a", L);
-    ClickAndWatch(OptionsButton(L), OptionsOk(L), "A: the options did not open");
+    if (!ClickAndWaitAt(OptionsButton(L), NickEdit(L)))
+        Fail("A: the options did not open");
     ClickAt(NickEdit(L));
     TypeText("Anna");
+    WaitUntil([&] { return ShowsText(QRect(NickEdit(L) - QPoint(60, 7), QSize(120, 14))); }, 15000,
+              "A: the name did not show");
     ClickAt(CreateGameButton(L));
     WaitUntil([&] { return LobbyCalls(log, "addusr.php") == 1; }, 15000, "A did not announce its game");
     WaitUntil([&] { return ShowsNotice(L); }, 15000, "A: no message that its game was created");
@@ -1308,7 +1345,8 @@ int LobbyGame(const QString& Program, const QString& Scratch) {
     // B lists the open games and joins the one chosen in the window.
     StartInstance(b, Program, Scratch + "/b", L);
     b.blackBelow = true;
-    ClickAndWatch(OptionsButton(L), OptionsOk(L), "B: the options did not open");
+    if (!ClickAndWaitAt(OptionsButton(L), JoinGameButton(L)))
+        Fail("B: the options did not open");
     ClickAt(JoinGameButton(L));
     const QRect list = WaitForWindow(b, OpenGamesSize, "open-games window").client;
     WaitUntil([&] { return LobbyCalls(log, "queryusr.php") >= 1; }, 15000, "B did not ask for the list");
