@@ -1257,28 +1257,24 @@ int LobbyCalls(const QString& Log, const std::string& Script) {
     return calls;
 }
 
+// Pixels of Area of the screen that are of a kind.
+int CountPixels(QRect Area, const std::function<bool(QRgb)>& Kind) {
+    const QImage screen = GrabScreen();
+    int count = 0;
+    for (int y = Area.top(); y < Area.bottom(); ++y)
+        for (int x = Area.left(); x < Area.right(); ++x)
+            count += Kind(screen.pixel(x, y)) ? 1 : 0;
+    return count;
+}
+
 // Dark text in Area of the screen, on a light ground.
 bool ShowsText(QRect Area) {
-    const QImage screen = GrabScreen();
-    int dark = 0;
-    for (int y = Area.top(); y < Area.bottom(); ++y)
-        for (int x = Area.left(); x < Area.right(); ++x) {
-            const QRgb pixel = screen.pixel(x, y);
-            dark += qRed(pixel) + qGreen(pixel) + qBlue(pixel) < 200 ? 1 : 0;
-        }
-    return dark > 20;
+    return CountPixels(Area, [](QRgb P) { return qRed(P) + qGreen(P) + qBlue(P) < 200; }) > 20;
 }
 
 // Red text (the received chat lines) in Area of the screen.
 bool ShowsRedText(QRect Area) {
-    const QImage screen = GrabScreen();
-    int red = 0;
-    for (int y = Area.top(); y < Area.bottom(); ++y)
-        for (int x = Area.left(); x < Area.right(); ++x) {
-            const QRgb pixel = screen.pixel(x, y);
-            red += qRed(pixel) > 150 && qGreen(pixel) < 90 && qBlue(pixel) < 90 ? 1 : 0;
-        }
-    return red > 20;
+    return CountPixels(Area, [](QRgb P) { return qRed(P) > 150 && qGreen(P) < 90 && qBlue(P) < 90; }) > 20;
 }
 
 void StartInstance(Instance& I, const QString& Program, const QString& Folder, const Layout& L) {
