@@ -118,6 +118,26 @@ QImage GrabScreen() {
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
 }
 
+// Pixels of Area of the screen that are of a kind.
+int CountPixels(QRect Area, const std::function<bool(QRgb)>& Kind) {
+    const QImage screen = GrabScreen();
+    int count = 0;
+    for (int y = Area.top(); y < Area.bottom(); ++y)
+        for (int x = Area.left(); x < Area.right(); ++x)
+            count += Kind(screen.pixel(x, y)) ? 1 : 0;
+    return count;
+}
+
+// Dark text in Area of the screen, on a light ground.
+bool ShowsText(QRect Area) {
+    return CountPixels(Area, [](QRgb P) { return qRed(P) + qGreen(P) + qBlue(P) < 200; }) > 20;
+}
+
+// Red text (the received chat lines) in Area of the screen.
+bool ShowsRedText(QRect Area) {
+    return CountPixels(Area, [](QRgb P) { return qRed(P) > 150 && qGreen(P) < 90 && qBlue(P) < 90; }) > 20;
+}
+
 void Shot(const std::string& name) {
     const QString file =
         shotFolder + QString("/smoke-%1-%2.png").arg(++shots, 2, 10, QChar('0')).arg(name.c_str());
@@ -344,6 +364,8 @@ void CheckSavedGames(const Layout& L, const QString& Folder, const std::string& 
     OpenSavedGames(L);
     ClickAt(L.NameEdit());
     TypeText("a0smoke");
+    WaitUntil([&] { return ShowsText(QRect(L.NameEdit() - QPoint(100, 7), QSize(100, 14))); }, 10000,
+              "the name typed for the saved game did not show");
     Shot("saved-games");
     ClickAt(L.SaveButton());
     WaitUntil([&] { return QFileInfo::exists(saved); }, 10000,
@@ -1255,26 +1277,6 @@ int LobbyCalls(const QString& Log, const std::string& Script) {
     for (const QByteArray& line : file.readAll().split('\n'))
         calls += line.startsWith(("/" + Script).c_str()) ? 1 : 0;
     return calls;
-}
-
-// Pixels of Area of the screen that are of a kind.
-int CountPixels(QRect Area, const std::function<bool(QRgb)>& Kind) {
-    const QImage screen = GrabScreen();
-    int count = 0;
-    for (int y = Area.top(); y < Area.bottom(); ++y)
-        for (int x = Area.left(); x < Area.right(); ++x)
-            count += Kind(screen.pixel(x, y)) ? 1 : 0;
-    return count;
-}
-
-// Dark text in Area of the screen, on a light ground.
-bool ShowsText(QRect Area) {
-    return CountPixels(Area, [](QRgb P) { return qRed(P) + qGreen(P) + qBlue(P) < 200; }) > 20;
-}
-
-// Red text (the received chat lines) in Area of the screen.
-bool ShowsRedText(QRect Area) {
-    return CountPixels(Area, [](QRgb P) { return qRed(P) > 150 && qGreen(P) < 90 && qBlue(P) < 90; }) > 20;
 }
 
 void StartInstance(Instance& I, const QString& Program, const QString& Folder, const Layout& L) {
