@@ -220,6 +220,18 @@ void ClickAt(QPoint P) {
     Click(P.x(), P.y());
 }
 
+// "Yes" of a question once its box is drawn, again while the question stays: a click that
+// comes while the box is still being laid out may go nowhere.
+void AnswerYes(const Layout& L) {
+    WaitUntil([&] { return ShowsNotice(L); }, 10000, "no question was drawn");
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ClickAt(L.YesButton());
+        if (PollUntil([&] { return !ShowsNotice(L); }, 3000))
+            return;
+    }
+    Fail("a question did not close on \"Yes\"");
+}
+
 // "OK" of a message box, and the box gone: until then the main window takes no click.
 void DismissNotice(const Layout& L) {
     ClickAt(L.OkButton());
@@ -373,7 +385,7 @@ void CheckSavedGames(const Layout& L, const QString& Folder, const std::string& 
 
     if (!KeyAndWaitAt(XK_F1, L.YesButton()))
         Fail("F1 asked no question");
-    ClickAt(L.YesButton()); // "Start a new game?"
+    AnswerYes(L); // "Start a new game?"
     // A message box would hold back the copy button's click: the game is copied only once
     // the new game stands with nothing to say.
     const bool cleared = PollUntil(
@@ -729,7 +741,9 @@ void RunFight(const Layout& L, QProcess& Game) {
     if (!ClickAndWaitAt(sceneList, sceneList))
         Fail("fight: the scene list did not open");
     PressKey(XK_d); // "Dungeon", scene 8
-    PressKey(XK_Return);
+    // The list closes: until then a click elsewhere only closes the list.
+    if (!KeyAndWaitAt(XK_Return, sceneList))
+        Fail("fight: the scene list did not close");
     // The scene is built at once; the panel stays open over it until "OK".
     CloseOptions(L);
     const FrameReport report = WaitForFirstFrame(Game, "fight (scene 8 chosen in the options)");
@@ -781,7 +795,7 @@ bool Ended(QProcess& Process, int TimeoutMs) {
 void Quit(const Layout& L, QProcess& Game) {
     if (!ClickAndWaitAt(L.ExitButton(), L.YesButton()))
         Fail("\"Exit\" asked no question");
-    ClickAt(L.YesButton());
+    AnswerYes(L);
     if (!Ended(Game, 20000))
         Fail("the program did not end after \"Yes\"");
     if (Game.exitStatus() != QProcess::NormalExit || Game.exitCode() != 0)
@@ -1397,7 +1411,7 @@ int LobbyGame(const QString& Program, const QString& Scratch) {
     }
     if (!asked())
         Fail("B: no question for a new game");
-    ClickAt(L.YesButton()); // "Start a new game?"
+    AnswerYes(L); // "Start a new game?"
     // A new game may first say that the opening book was made anew; while it does, the copy
     // button takes no click.
     WaitUntil(
@@ -1429,7 +1443,7 @@ int LobbyGame(const QString& Program, const QString& Scratch) {
     Activate(a);
     if (!ClickAndWaitAt(L.ExitButton(), L.YesButton()))
         Fail("A: \"Exit\" asked no question");
-    ClickAt(L.YesButton());
+    AnswerYes(L);
     if (!Ended(a.process, 15000))
         Fail("A did not end after \"Yes\"");
     if (LobbyCalls(log, "delusr.php") <= withdrawn)
@@ -1539,7 +1553,7 @@ int main(int argc, char** argv) {
     if (!ClickAndWaitAt(layout.ExitButton(), layout.YesButton()))
         Fail("\"Exit\" asked no question");
     Shot("quit-question");
-    ClickAt(layout.YesButton());
+    AnswerYes(layout);
     if (!Ended(game, 15000))
         Fail("the program did not end after \"Yes\"");
     if (game.exitStatus() != QProcess::NormalExit || game.exitCode() != 0)
