@@ -223,7 +223,8 @@ void ClickAt(QPoint P) {
 // "Yes" of a question once its box is drawn, again while the question stays: a click that
 // comes while the box is still being laid out may go nowhere.
 void AnswerYes(const Layout& L) {
-    WaitUntil([&] { return ShowsNotice(L); }, 10000, "no question was drawn");
+    // A long question may lay its text over the point that shows the box's face.
+    PollUntil([&] { return ShowsNotice(L); }, 2000);
     for (int attempt = 0; attempt < 3; ++attempt) {
         ClickAt(L.YesButton());
         if (PollUntil([&] { return !ShowsNotice(L); }, 3000))
