@@ -180,8 +180,10 @@ std::optional<std::string> ReadFileHead(const std::string& path, size_t limit) {
 }
 
 namespace {
+// The six X are mkostemp's template for a unique name; the leftover search matches any six
+// characters there.
 constexpr std::string_view TemporarySuffix = ".tmp-XXXXXX";
-}
+} // namespace
 
 void WriteFileAtomically(const std::string& path, std::string_view contents, WriteDurability durability) {
     const bool durable = durability == WriteDurability::Durable;
