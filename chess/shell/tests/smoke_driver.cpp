@@ -59,6 +59,9 @@ int shots = 0;
 
 QImage GrabScreen();
 
+// What the program under test has written to its standard error (passed on as well).
+QByteArray programLog;
+
 [[noreturn]] void Fail(const std::string& why) {
     std::fprintf(stderr, "smoke: FAILED: %s\n", why.c_str());
     if (!shotFolder.isEmpty() && QGuiApplication::primaryScreen() != nullptr)
@@ -66,18 +69,73 @@ QImage GrabScreen();
     std::exit(1);
 }
 
-// Lets the program and this driver's own event loop run for Ms milliseconds.
-void Wait(int Ms) {
+// Lets the program and this driver's own event loop run for about Ms milliseconds: the
+// step between two looks at a condition, never a wait for something to happen.
+void Pump(int Ms) {
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < Ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(20);
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    } while (waited.elapsed() < Ms);
+}
+
+constexpr int PollMs = 20;
+
+// Looks at Done every StepMs until it holds; false once TimeoutMs have passed.
+bool PollUntil(const std::function<bool()>& Done, int TimeoutMs, int StepMs = PollMs) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!Done()) {
+        if (waited.elapsed() > TimeoutMs)
+            return false;
+        Pump(StepMs);
     }
+    return true;
+}
+
+// PollUntil that fails the run with What after the time-out.
+void WaitUntil(const std::function<bool()>& Done, int TimeoutMs, const std::string& What) {
+    if (!PollUntil(Done, TimeoutMs))
+        Fail(What);
+}
+
+// Takes the process's standard error into programLog and passes it on.
+void CaptureLog(QProcess& Process) {
+    Process.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    QObject::connect(&Process, &QProcess::readyReadStandardError, [&Process] {
+        const QByteArray text = Process.readAllStandardError();
+        std::fwrite(text.data(), 1, static_cast<size_t>(text.size()), stderr);
+        programLog += text;
+    });
+}
+
+bool ProgramLogHas(const std::string& Text) {
+    return programLog.contains(QByteArray::fromStdString(Text));
 }
 
 QImage GrabScreen() {
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+}
+
+// Pixels of Area of the screen that are of a kind.
+int CountPixels(QRect Area, const std::function<bool(QRgb)>& Kind) {
+    const QImage screen = GrabScreen();
+    int count = 0;
+    for (int y = Area.top(); y < Area.bottom(); ++y)
+        for (int x = Area.left(); x < Area.right(); ++x)
+            count += Kind(screen.pixel(x, y)) ? 1 : 0;
+    return count;
+}
+
+// Dark text in Area of the screen, on a light ground.
+bool ShowsText(QRect Area) {
+    return CountPixels(Area, [](QRgb P) { return qRed(P) + qGreen(P) + qBlue(P) < 200; }) > 20;
+}
+
+// Red text (the received chat lines) in Area of the screen.
+bool ShowsRedText(QRect Area) {
+    return CountPixels(Area, [](QRgb P) { return qRed(P) > 150 && qGreen(P) < 90 && qBlue(P) < 90; }) > 20;
 }
 
 void Shot(const std::string& name) {
@@ -86,16 +144,16 @@ void Shot(const std::string& name) {
     GrabScreen().save(file);
 }
 
+// Input goes through the X server, which hands it to the program in order: once XSync
+// returns the server has it, and what the driver does next comes after it.
 void MoveMouse(int X, int Y) {
     XTestFakeMotionEvent(display, -1, X, Y, 0);
-    XFlush(display);
-    Wait(60);
+    XSync(display, False);
 }
 
 void Button(bool Down) {
     XTestFakeButtonEvent(display, 1, Down ? True : False, 0);
-    XFlush(display);
-    Wait(60);
+    XSync(display, False);
 }
 
 void Click(int X, int Y) {
@@ -108,8 +166,7 @@ void PressKey(KeySym Key) {
     const KeyCode code = XKeysymToKeycode(display, Key);
     XTestFakeKeyEvent(display, code, True, 0);
     XTestFakeKeyEvent(display, code, False, 0);
-    XFlush(display);
-    Wait(100);
+    XSync(display, False);
 }
 
 // Where the main window puts things on a screen of this size (its own layout rules).
@@ -163,6 +220,25 @@ void ClickAt(QPoint P) {
     Click(P.x(), P.y());
 }
 
+// "Yes" of a question once its box is drawn, again while the question stays: a click that
+// comes while the box is still being laid out may go nowhere.
+void AnswerYes(const Layout& L) {
+    // A long question may lay its text over the point that shows the box's face.
+    PollUntil([&] { return ShowsNotice(L); }, 2000);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ClickAt(L.YesButton());
+        if (PollUntil([&] { return !ShowsNotice(L); }, 3000))
+            return;
+    }
+    Fail("a question did not close on \"Yes\"");
+}
+
+// "OK" of a message box, and the box gone: until then the main window takes no click.
+void DismissNotice(const Layout& L) {
+    ClickAt(L.OkButton());
+    WaitUntil([&] { return !ShowsNotice(L); }, 10000, "a message box did not close on \"OK\"");
+}
+
 void Drag(const Layout& L, const std::string& From, const std::string& To) {
     const QPoint from = L.Square(From);
     const QPoint to = L.Square(To);
@@ -179,11 +255,7 @@ std::string CopiedGame(const Layout& L) {
     const QPoint copy = L.CopyButton();
     Click(copy.x(), copy.y());
     // A slow 3D frame delays the click's handling: wait for the text (never empty).
-    QElapsedTimer waited;
-    waited.start();
-    do
-        Wait(100);
-    while (QGuiApplication::clipboard()->text().isEmpty() && waited.elapsed() < 10000);
+    PollUntil([] { return !QGuiApplication::clipboard()->text().isEmpty(); }, 10000);
     return QGuiApplication::clipboard()->text().toStdString();
 }
 
@@ -214,16 +286,11 @@ int Plies(std::string Pgn) {
     return plies;
 }
 
-// Waits until the game has Count half-moves; false after the time-out.
+// Waits until the game has Count half-moves; false after the time-out. Each look clicks
+// the copy button: the looks keep apart, so that two clicks make no double click.
+constexpr int CopyClickStepMs = 300;
 bool WaitForPlies(const Layout& L, int Count, int TimeoutMs) {
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < TimeoutMs) {
-        if (Plies(CopiedGame(L)) >= Count)
-            return true;
-        Wait(300);
-    }
-    return false;
+    return PollUntil([&] { return Plies(CopiedGame(L)) >= Count; }, TimeoutMs, CopyClickStepMs);
 }
 
 // The side panel shows: its pixels differ from the empty screen's black.
@@ -237,13 +304,67 @@ bool MainWindowShown(const Layout& L) {
     return lit > 3;
 }
 
+// How far the mean colours of a 9x9 patch of two screens lie apart (0 to 765).
+int PatchDifference(const QImage& A, const QImage& B, QPoint P) {
+    long long sum[2][3] = {};
+    const QImage* images[2] = {&A, &B};
+    for (int i = 0; i < 2; ++i)
+        for (int y = -4; y <= 4; ++y)
+            for (int x = -4; x <= 4; ++x) {
+                const QRgb pixel = images[i]->pixel(P + QPoint(x, y));
+                sum[i][0] += qRed(pixel);
+                sum[i][1] += qGreen(pixel);
+                sum[i][2] += qBlue(pixel);
+            }
+    int difference = 0;
+    for (int c = 0; c < 3; ++c)
+        difference += static_cast<int>(std::abs(sum[0][c] - sum[1][c]) / 81);
+    return difference;
+}
+
+constexpr int SettleLimitMs = 1000;
+
+// Does Act, then waits until the screen around Watch changes (a window or panel opens) and
+// holds still (it has been drawn): a slow 3D frame delays the handling. False after TimeoutMs.
+bool ActAndWaitAt(const std::function<void()>& Act, QPoint Watch, int TimeoutMs = 20000) {
+    const QImage before = GrabScreen();
+    Act();
+    QImage now;
+    if (!PollUntil([&] { return PatchDifference(before, now = GrabScreen(), Watch) >= 30; }, TimeoutMs))
+        return false;
+    // A 3D scene behind may never hold still: then the change is enough.
+    PollUntil(
+        [&] {
+            const QImage previous = now;
+            return PatchDifference(previous, now = GrabScreen(), Watch) == 0;
+        },
+        SettleLimitMs, 50);
+    return true;
+}
+
+bool ClickAndWaitAt(QPoint At, QPoint Watch, int TimeoutMs = 20000) {
+    return ActAndWaitAt([At] { ClickAt(At); }, Watch, TimeoutMs);
+}
+
+bool KeyAndWaitAt(KeySym Key, QPoint Watch, int TimeoutMs = 20000) {
+    return ActAndWaitAt([Key] { PressKey(Key); }, Watch, TimeoutMs);
+}
+
+void OpenSavedGames(const Layout& L) {
+    if (!KeyAndWaitAt(XK_F4, L.LoadButton()))
+        Fail("F4 opened no saved-games panel");
+}
+
 // F4, the first saved game, "Load game".
 void LoadFirstSavedGame(const Layout& L) {
-    PressKey(XK_F4);
-    Wait(300);
+    OpenSavedGames(L);
     ClickAt(L.FirstListLine());
     ClickAt(L.LoadButton());
-    Wait(500);
+}
+
+// Waits until the copied game is Pgn; false after the time-out.
+bool WaitForGame(const Layout& L, const std::string& Pgn) {
+    return PollUntil([&] { return CopiedGame(L) == Pgn; }, ReplyTimeoutMs, CopyClickStepMs);
 }
 
 // Saves the game under a name, starts a new game, loads the saved one and compares the
@@ -253,29 +374,37 @@ void CheckSavedGames(const Layout& L, const QString& Folder, const std::string& 
     const QString saved = Folder + "/a0smoke.sav";
     const QString damaged = Folder + "/a1damaged.sav";
     QFile::remove(saved);
-    PressKey(XK_F4);
-    Wait(300);
+    OpenSavedGames(L);
     ClickAt(L.NameEdit());
     TypeText("a0smoke");
+    WaitUntil([&] { return ShowsText(QRect(L.NameEdit() - QPoint(100, 7), QSize(100, 14))); }, 10000,
+              "the name typed for the saved game did not show");
     Shot("saved-games");
     ClickAt(L.SaveButton());
-    Wait(500);
-    if (!QFileInfo::exists(saved))
-        Fail("\"Save game\" wrote no file " + saved.toStdString());
+    WaitUntil([&] { return QFileInfo::exists(saved); }, 10000,
+              "\"Save game\" wrote no file " + saved.toStdString());
 
-    PressKey(XK_F1);
-    Wait(300);
-    ClickAt(L.YesButton()); // "Start a new game?"
-    Wait(500);
+    if (!KeyAndWaitAt(XK_F1, L.YesButton()))
+        Fail("F1 asked no question");
+    AnswerYes(L); // "Start a new game?"
+    // A message box would hold back the copy button's click: the game is copied only once
+    // the new game stands with nothing to say.
+    const bool cleared = PollUntil(
+        [&] {
+            const std::string pgn = CopiedGame(L);
+            return !pgn.empty() && Plies(pgn) == 0;
+        },
+        ReplyTimeoutMs, CopyClickStepMs);
     // The opening book lies in the program folder: a new game has nothing to say.
     if (ShowsNotice(L))
         Fail("the new game showed a message (no opening book?)");
-    if (Plies(CopiedGame(L)) != 0)
+    if (!cleared)
         Fail("the new game has moves");
 
     LoadFirstSavedGame(L);
+    const bool loaded = WaitForGame(L, Pgn);
     Shot("loaded");
-    if (CopiedGame(L) != Pgn)
+    if (!loaded)
         Fail("the loaded game differs:\n" + CopiedGame(L));
 
     QFile::remove(saved);
@@ -284,10 +413,11 @@ void CheckSavedGames(const Layout& L, const QString& Folder, const std::string& 
         Fail("cannot write the damaged file");
     file.close();
     LoadFirstSavedGame(L);
+    WaitUntil([&] { return ShowsNotice(L); }, 10000, "a damaged saved game was refused without a message");
     Shot("damaged");
     // Clicks, not keys: without a window manager the closed message box hands no
     // activation back, and the main window takes keys only while it is active.
-    ClickAt(L.OkButton());
+    DismissNotice(L);
     ClickAt(L.FilePanelClose());
     QFile::remove(damaged);
     if (CopiedGame(L) != Pgn)
@@ -303,6 +433,8 @@ constexpr int FadeInLimitMs = 40000;
 // A move by mouse in 3D: the walk is drawn frame by frame, slow on a software renderer.
 constexpr int MoveTimeoutMs = 30000;
 constexpr int FightShots = 16;
+// The pace of the fight's pictures: a film of the fight, not a wait for it.
+constexpr int FightShotStepMs = 300;
 // Frames a held piece may take to follow the cursor.
 constexpr int CarryFrames = 8;
 
@@ -334,6 +466,13 @@ QPoint OptionsPanel(const Layout& L, int X, int Y) {
 // "OK", which closes the options panel.
 QPoint OptionsOk(const Layout& L) {
     return OptionsPanel(L, 540, 495);
+}
+
+// "OK", and the options panel gone: until then a click elsewhere may land on the panel, and
+// closing it may still send a network game's colour.
+void CloseOptions(const Layout& L) {
+    if (!ClickAndWaitAt(OptionsOk(L), OptionsOk(L)))
+        Fail("\"OK\" did not close the options panel");
 }
 
 // The program's frame report (the shell's test switch BRASTEL_FRAME_REPORT).
@@ -377,8 +516,7 @@ FrameReport WaitForFirstFrame(QProcess& Game, const std::string& Scenario) {
             Fail("no 3D frame within " + std::to_string(FirstFrameLimitMs / 1000) + " s");
         if (Game.state() == QProcess::NotRunning)
             Fail("the program ended before its first 3D frame");
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(10);
+        Pump(10);
     }
     const long long seen = runClock.elapsed();
     std::printf("smoke: %s: first 3D frame after %lld ms (%s the %d ms bar); the program counts %lld ms: "
@@ -391,27 +529,20 @@ FrameReport WaitForFirstFrame(QProcess& Game, const std::string& Scenario) {
 }
 
 void WaitForFadeIn(QProcess& Game) {
-    QElapsedTimer waited;
-    waited.start();
-    while (ReadFrameReport().fadedIn < 0) {
-        if (waited.elapsed() > FadeInLimitMs)
-            Fail("the scene did not fade in within " + std::to_string(FadeInLimitMs / 1000) + " s");
-        if (Game.state() == QProcess::NotRunning)
-            Fail("the program ended during the fade-in");
-        Wait(50);
-    }
+    WaitUntil(
+        [&] {
+            if (Game.state() == QProcess::NotRunning)
+                Fail("the program ended during the fade-in");
+            return ReadFrameReport().fadedIn >= 0;
+        },
+        FadeInLimitMs, "the scene did not fade in within " + std::to_string(FadeInLimitMs / 1000) + " s");
 }
 
 // Lets the program draw Count more frames: a slow renderer takes longer, not fewer.
 void WaitForFrames(int Count) {
     const long long target = ReadFrameReport().frames + Count;
-    QElapsedTimer waited;
-    waited.start();
-    while (ReadFrameReport().frames < target) {
-        if (waited.elapsed() > 30000)
-            Fail("the program drew no frame for 30 s");
-        Wait(20);
-    }
+    WaitUntil([&] { return ReadFrameReport().frames >= target; }, 30000,
+              "the program drew no frame for 30 s");
 }
 
 void WriteSettings(const std::string& Lines) {
@@ -432,46 +563,14 @@ QByteArray SavedGameHelper(const QStringList& Arguments) {
     return helper.readAllStandardOutput();
 }
 
+// The splash hands over to the 2D board: e4 and e5 show their two colours.
+bool Shows2DBoard(const Layout& L) {
+    const QImage screen = GrabScreen();
+    return screen.pixel(L.Square("e4")) != screen.pixel(L.Square("e5"));
+}
+
 void WaitFor2DBoard(const Layout& L) {
-    while (GrabScreen().pixel(L.Square("e4")) == GrabScreen().pixel(L.Square("e5"))) {
-        if (runClock.elapsed() > 30000)
-            Fail("the 2D board did not show within 30 s");
-        Wait(100);
-    }
-}
-
-// How far the mean colours of a 9x9 patch of two screens lie apart (0 to 765).
-int PatchDifference(const QImage& A, const QImage& B, QPoint P) {
-    long long sum[2][3] = {};
-    const QImage* images[2] = {&A, &B};
-    for (int i = 0; i < 2; ++i)
-        for (int y = -4; y <= 4; ++y)
-            for (int x = -4; x <= 4; ++x) {
-                const QRgb pixel = images[i]->pixel(P + QPoint(x, y));
-                sum[i][0] += qRed(pixel);
-                sum[i][1] += qGreen(pixel);
-                sum[i][2] += qBlue(pixel);
-            }
-    int difference = 0;
-    for (int c = 0; c < 3; ++c)
-        difference += static_cast<int>(std::abs(sum[0][c] - sum[1][c]) / 81);
-    return difference;
-}
-
-// Clicks At, then waits until the screen around Watch changes (a window or panel opens):
-// a slow 3D frame delays the handling of the click. False after TimeoutMs.
-bool ClickAndWaitAt(QPoint At, QPoint Watch, int TimeoutMs = 20000) {
-    const QImage before = GrabScreen();
-    ClickAt(At);
-    QElapsedTimer waited;
-    waited.start();
-    while (PatchDifference(before, GrabScreen(), Watch) < 30) {
-        if (waited.elapsed() > TimeoutMs)
-            return false;
-        Wait(100);
-    }
-    Wait(300);
-    return true;
+    WaitUntil([&] { return Shows2DBoard(L); }, 30000, "the 2D board did not show within 30 s");
 }
 
 // Where a click takes the White piece on From: on its body, halfway to the square behind it.
@@ -581,14 +680,13 @@ void CheckTargetMarks(const FrameReport& Report, const QImage& Before, const QIm
 // The autosave holds the game's half-moves once White is to move again.
 void CheckAutosave(int Count, const std::string& FirstMove) {
     const QString file = ProgramFolder + "/autosave.sav";
-    QElapsedTimer waited;
-    waited.start();
     std::string pgn;
-    while (waited.elapsed() < 5000) {
-        if (QFileInfo::exists(file) && Plies(pgn = SavedGameHelper({"read", file}).toStdString()) == Count)
-            break;
-        Wait(200);
-    }
+    PollUntil(
+        [&] {
+            return QFileInfo::exists(file) &&
+                   Plies(pgn = SavedGameHelper({"read", file}).toStdString()) == Count;
+        },
+        5000, 200);
     if (Plies(pgn) != Count || pgn.find(FirstMove) == std::string::npos)
         Fail("the autosave does not hold the game's " + std::to_string(Count) + " half-moves:\n" + pgn);
 }
@@ -634,19 +732,21 @@ void RunFight(const Layout& L, QProcess& Game) {
     ClickAt(L.FirstListLine());
     // A fresh program folder has no opening book yet: loading a game says so once.
     if (ClickAndWaitAt(L.LoadButton(), L.OkButton(), 5000))
-        ClickAt(L.OkButton());
+        DismissNotice(L);
     if (!WaitForPlies(L, 2, MoveTimeoutMs))
         Fail("fight: the saved game 1.e4 d5 was not loaded");
     const QPoint sceneList = OptionsPanel(L, 105, 211);
     if (!ClickAndWaitAt(OptionsButton(L), sceneList))
         Fail("fight: \"Options\" opened no panel");
-    ClickAt(sceneList);
-    Wait(500);
+    // The dropped list lays its marked first line over the box.
+    if (!ClickAndWaitAt(sceneList, sceneList))
+        Fail("fight: the scene list did not open");
     PressKey(XK_d); // "Dungeon", scene 8
-    PressKey(XK_Return);
+    // The list closes: until then a click elsewhere only closes the list.
+    if (!KeyAndWaitAt(XK_Return, sceneList))
+        Fail("fight: the scene list did not close");
     // The scene is built at once; the panel stays open over it until "OK".
-    if (!ClickAndWaitAt(OptionsOk(L), OptionsOk(L)))
-        Fail("fight: \"OK\" did not close the options panel");
+    CloseOptions(L);
     const FrameReport report = WaitForFirstFrame(Game, "fight (scene 8 chosen in the options)");
     WaitForFadeIn(Game);
     WaitForFrames(2);
@@ -660,7 +760,7 @@ void RunFight(const Layout& L, QProcess& Game) {
     // They are kept in memory until the fight is over, so that saving them does not slow the pace.
     std::vector<QImage> fight;
     for (int shot = 1; shot <= FightShots; ++shot) {
-        Wait(300);
+        Pump(FightShotStepMs);
         fight.push_back(GrabScreen());
     }
     for (size_t shot = 0; shot < fight.size(); ++shot)
@@ -696,7 +796,7 @@ bool Ended(QProcess& Process, int TimeoutMs) {
 void Quit(const Layout& L, QProcess& Game) {
     if (!ClickAndWaitAt(L.ExitButton(), L.YesButton()))
         Fail("\"Exit\" asked no question");
-    ClickAt(L.YesButton());
+    AnswerYes(L);
     if (!Ended(Game, 20000))
         Fail("the program did not end after \"Yes\"");
     if (Game.exitStatus() != QProcess::NormalExit || Game.exitCode() != 0)
@@ -722,16 +822,26 @@ void RunScene(const Layout& L, QProcess& Game, int Scene) {
         Save("scene-0");
 }
 
+// The file the ending engine leaves behind when it ends on "go".
+QString EngineEndedFile() {
+    return ProgramFolder + "/aborter-ended";
+}
+
 // An engine that answers the probe and ends when told "go".
-constexpr const char* EndingEngine = R"(#!/bin/sh
+QByteArray EndingEngine() {
+    return QString(R"(#!/bin/sh
 while IFS= read -r line; do
     case "$line" in
     uci*) echo "id name Aborter"; echo "uciok" ;;
     isready*) echo "readyok" ;;
-    go* | quit*) exit 0 ;;
+    go*) : >'%1'; exit 0 ;;
+    quit*) exit 0 ;;
     esac
 done
-)";
+)")
+        .arg(EngineEndedFile())
+        .toUtf8();
+}
 
 // The engine ends when Black's turn begins: a message, the turn ends, the game stays and
 // the program goes on.
@@ -740,7 +850,8 @@ void RunEndingEngine(const Layout& L) {
     Drag(L, "e2", "e4");
     if (!WaitForPlies(L, 1, 8000))
         Fail("bad engine: e2-e4 was not taken");
-    Wait(3000);
+    WaitUntil([] { return QFileInfo::exists(EngineEndedFile()); }, ReplyTimeoutMs,
+              "bad engine: the engine was never told \"go\"");
     Save("bad-engine");
     const std::string pgn = CopiedGame(L);
     if (Plies(pgn) != 1 || pgn.find("1.e4") == std::string::npos)
@@ -804,21 +915,25 @@ public:
         }
         return true;
     }
-    // Whatever the host sends within Ms milliseconds.
-    std::string Read(int Ms) {
+    // What the host sends until Enough holds for it, the host closes or Ms milliseconds
+    // have passed.
+    std::string Read(const std::function<bool(const std::string&)>& Enough, int Ms) {
         std::string text;
         QElapsedTimer waited;
         waited.start();
-        while (waited.elapsed() < Ms) {
+        while (!Enough(text) && waited.elapsed() < Ms) {
             pollfd poll{fd_, POLLIN, 0};
-            if (::poll(&poll, 1, 50) > 0) {
-                char buffer[4096];
-                const ssize_t n = ::recv(fd_, buffer, sizeof(buffer), 0);
-                if (n <= 0)
-                    break;
-                text.append(buffer, static_cast<size_t>(n));
-            }
+            if (::poll(&poll, 1, PollMs) > 0 && !Receive(text))
+                break;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return text;
+    }
+    // What the host has sent so far, without waiting.
+    std::string Pending() {
+        std::string text;
+        pollfd poll{fd_, POLLIN, 0};
+        while (::poll(&poll, 1, 0) > 0 && Receive(text)) {
         }
         return text;
     }
@@ -829,8 +944,29 @@ public:
     }
 
 private:
+    // Appends one read to Text; false when the host has closed.
+    bool Receive(std::string& Text) {
+        char buffer[4096];
+        const ssize_t n = ::recv(fd_, buffer, sizeof(buffer), 0);
+        if (n <= 0)
+            return false;
+        Text.append(buffer, static_cast<size_t>(n));
+        return true;
+    }
+
     int fd_ = -1;
 };
+
+// The host greets a peer with the whole game and then the colour command, a whole line.
+bool Greeted(const std::string& Text) {
+    const size_t colour = Text.find("$10");
+    return colour != std::string::npos && Text.find("\r\n", colour) != std::string::npos;
+}
+
+// The game's port.
+constexpr uint16_t NetPort = 20000;
+// A garbage line sent last.
+constexpr const char* LastGarbageLine = "smoke-last";
 
 // Lines a peer could send that are no lines of the game: every one is refused unanswered.
 std::vector<std::string> GarbageLines() {
@@ -854,19 +990,20 @@ void RunGarbagePeer(const Layout& L, QProcess& Game) {
     if (!ClickAndWaitAt(OptionsPanel(L, 446, 190), L.OkButton()))
         Fail("bad peer: \"Create a game\" said nothing");
     Save("bad-peer-hosting");
-    ClickAt(L.OkButton());
-    ClickAt(OptionsOk(L));
+    DismissNotice(L);
+    CloseOptions(L);
     Peer peer;
-    QElapsedTimer waited;
-    waited.start();
-    while (!peer.Connect(20000)) {
-        if (waited.elapsed() > 5000)
-            Fail("bad peer: the game does not listen on port 20000");
-        Wait(100);
-    }
-    const std::string greeting = peer.Read(3000);
+    WaitUntil([&] { return peer.Connect(NetPort); }, 5000,
+              "bad peer: the game does not listen on port 20000");
+    const std::string greeting = peer.Read(Greeted, ReplyTimeoutMs);
     std::printf("smoke: the host greets a peer with %zu bytes\n", greeting.size());
-    for (const std::string& line : GarbageLines()) {
+    if (!Greeted(greeting))
+        Fail("bad peer: the host sent no game and colour to its peer");
+    std::vector<std::string> lines = GarbageLines();
+    // The host refuses and logs the lines in order: once the last one is logged, it has
+    // taken them all.
+    lines.push_back(LastGarbageLine);
+    for (const std::string& line : lines) {
         if (!peer.Send(line + "\r\n")) {
             Game.waitForFinished(3000);
             if (Game.state() == QProcess::NotRunning)
@@ -876,16 +1013,27 @@ void RunGarbagePeer(const Layout& L, QProcess& Game) {
             Fault("bad peer: the host closed the connection on the line \"" + line.substr(0, 40) + "\"");
             break;
         }
-        Wait(100);
     }
-    const std::string answer = peer.Read(3000);
+    WaitUntil([] { return ProgramLogHas("network: line \"" + std::string(LastGarbageLine) + "\" ignored"); },
+              ReplyTimeoutMs, "bad peer: the host did not refuse the garbage in the log");
+    // The copy button's click is taken after the lines the main loop was handed.
+    const std::string afterGarbage = CopiedGame(L);
+    const std::string answer = peer.Pending();
     if (!answer.empty())
         Fail("bad peer: the host answered garbage with: " + answer.substr(0, 200));
     Save("bad-peer-garbage");
-    if (CopiedGame(L) != before)
-        Fail("bad peer: the garbage changed the game:\n" + CopiedGame(L));
+    if (afterGarbage != before)
+        Fail("bad peer: the garbage changed the game:\n" + afterGarbage);
     peer.Close();
-    Wait(2000);
+    // A peer the host still held would have the next one refused: once a new peer is greeted,
+    // the host has let the first go.
+    Peer next;
+    WaitUntil(
+        [&] {
+            next.Close();
+            return next.Connect(NetPort) && Greeted(next.Read(Greeted, 2000));
+        },
+        ReplyTimeoutMs, "bad peer: the host took no new peer after the first had left");
     Save("bad-peer-left");
     if (CopiedGame(L) != before)
         Fail("bad peer: the game changed when the peer left:\n" + CopiedGame(L));
@@ -919,7 +1067,7 @@ void PrepareScenario(const std::string& Scenario) {
         for (const QString& entry : engines.entryList(QDir::Files | QDir::System))
             engines.remove(entry);
         QFile script(engines.filePath("Aborter"));
-        if (!script.open(QIODevice::WriteOnly) || script.write(EndingEngine) < 0)
+        if (!script.open(QIODevice::WriteOnly) || script.write(EndingEngine()) < 0)
             Fail("cannot write the engine script");
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -927,7 +1075,7 @@ void PrepareScenario(const std::string& Scenario) {
     } else if (Scenario == "bad-settings") {
         WriteSettings(GarbageSettings());
     } else if (Scenario == "bad-peer") {
-        if (!PortFree(20000))
+        if (!PortFree(NetPort))
             Fail("bad peer: another program listens on port 20000");
     } else {
         Fail("unknown scenario " + Scenario);
@@ -954,6 +1102,9 @@ void RunScenario(const std::string& Scenario, const Layout& L, QProcess& Game) {
 
 // ---- two instances that meet through the lobby (smoke_driver --lobby)
 
+// Client sizes of the instances' windows.
+const QSize SplashSize(512, 340), ChatSize(416, 246), OpenGamesSize(389, 256);
+
 // One instance of the program, with its settings and data folders under the scratch folder.
 struct Instance {
     explicit Instance(std::string Name) : name(std::move(Name)) {}
@@ -979,16 +1130,6 @@ QPoint JoinGameButton(const Layout& L) {
 // "e7" seen from Black: the square at the place of "d2".
 std::string Turned(const std::string& Square) {
     return {static_cast<char>('h' - (Square[0] - 'a')), static_cast<char>('8' - (Square[1] - '1'))};
-}
-
-void WaitUntil(const std::function<bool()>& Done, int TimeoutMs, const std::string& What) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!Done()) {
-        if (waited.elapsed() > TimeoutMs)
-            Fail(What);
-        Wait(100);
-    }
 }
 
 // The mapped top-level windows of a process, marked by Qt with _NET_WM_PID.
@@ -1028,21 +1169,62 @@ QRect Geometry(Window W) {
     return {x, y, attributes.width, attributes.height};
 }
 
+// True when no other program's mapped window lies above Main (Own: the instance's windows).
+bool OnTop(Window Main, const std::vector<Window>& Own) {
+    Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, root, &root, &parent, &children, &count))
+        return false;
+    bool above = false, covered = false;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (children[i] == Main)
+            above = true;
+        else if (above && std::find(Own.begin(), Own.end(), children[i]) == Own.end() &&
+                 XGetWindowAttributes(display, children[i], &attributes) &&
+                 attributes.map_state == IsViewable)
+            covered = true;
+    }
+    XFree(children);
+    return above && !covered;
+}
+
 // Brings the instance's windows on top, its main window (the largest) below its tool
-// windows, and gives it the keyboard.
+// windows, and gives it the keyboard; an instance on top with the keyboard is left alone,
+// since every change of focus makes the program take a moment before it counts as active.
+// The other instance may still raise a window of its own in answer to earlier input: the
+// instance counts as on top once it has stayed there for a few looks.
 void Activate(Instance& I) {
-    std::vector<Window> windows = WindowsOf(I.process.processId());
-    if (windows.empty())
-        Fail(I.name + " shows no window");
-    std::sort(windows.begin(), windows.end(), [](Window a, Window b) {
-        const QRect ra = Geometry(a), rb = Geometry(b);
-        return ra.width() * ra.height() > rb.width() * rb.height();
-    });
-    for (Window w : windows)
-        XRaiseWindow(display, w);
-    XSetInputFocus(display, windows.front(), RevertToParent, CurrentTime);
-    XFlush(display);
-    Wait(300);
+    constexpr int Looks = 3;
+    constexpr int LookStepMs = 50;
+    int onTop = 0;
+    bool changed = false;
+    const bool done = PollUntil(
+        [&] {
+            std::vector<Window> windows = WindowsOf(I.process.processId());
+            if (windows.empty())
+                Fail(I.name + " shows no window");
+            std::sort(windows.begin(), windows.end(), [](Window a, Window b) {
+                const QRect ra = Geometry(a), rb = Geometry(b);
+                return ra.width() * ra.height() > rb.width() * rb.height();
+            });
+            Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(display, &focus, &revert);
+            if (OnTop(windows.front(), windows) &&
+                std::find(windows.begin(), windows.end(), focus) != windows.end())
+                return !changed || ++onTop >= Looks;
+            changed = true;
+            onTop = 0;
+            for (Window w : windows)
+                XRaiseWindow(display, w);
+            XSetInputFocus(display, windows.front(), RevertToParent, CurrentTime);
+            XSync(display, False);
+            return false;
+        },
+        10000, LookStepMs);
+    if (!done)
+        Fail(I.name + ": its windows did not stay on top");
 }
 
 // The instance's window whose client size is Size, with its client area (its frame, when
@@ -1101,13 +1283,6 @@ void PlayMove(Instance& I, const Layout& L, const std::string& From, const std::
     Fail(I.name + ": the move " + From + "-" + To + " was not taken");
 }
 
-// Clicks At and waits until the screen at Watch changes (a panel opens, a button goes down).
-void ClickAndWatch(QPoint At, QPoint Watch, const std::string& What) {
-    const QRgb before = GrabScreen().pixel(Watch);
-    ClickAt(At);
-    WaitUntil([&] { return GrabScreen().pixel(Watch) != before; }, 15000, What);
-}
-
 // How often the lobby was asked for Script.
 int LobbyCalls(const QString& Log, const std::string& Script) {
     QFile file(Log);
@@ -1117,18 +1292,6 @@ int LobbyCalls(const QString& Log, const std::string& Script) {
     for (const QByteArray& line : file.readAll().split('\n'))
         calls += line.startsWith(("/" + Script).c_str()) ? 1 : 0;
     return calls;
-}
-
-// Red text (the received chat lines) in Area of the screen.
-bool ShowsRedText(QRect Area) {
-    const QImage screen = GrabScreen();
-    int red = 0;
-    for (int y = Area.top(); y < Area.bottom(); ++y)
-        for (int x = Area.left(); x < Area.right(); ++x) {
-            const QRgb pixel = screen.pixel(x, y);
-            red += qRed(pixel) > 150 && qGreen(pixel) < 90 && qBlue(pixel) < 90 ? 1 : 0;
-        }
-    return red > 20;
 }
 
 void StartInstance(Instance& I, const QString& Program, const QString& Folder, const Layout& L) {
@@ -1153,14 +1316,14 @@ void StartInstance(Instance& I, const QString& Program, const QString& Folder, c
                    GrabScreen().pixel(L.Square("e4")) != GrabScreen().pixel(L.Square("e5"));
         },
         30000, I.name + ": the 2D board did not show");
-    Wait(1500); // the splash hands over
+    WaitUntil([&] { return FindWindow(I, SplashSize).window == 0; }, 30000, I.name + ": the splash stayed");
 }
 
 // A chat line typed in the instance's chat window (C opens it).
 void Chat(Instance& I, const std::string& Text) {
     Activate(I);
     PressKey(XK_c);
-    const FoundWindow chat = WaitForWindow(I, {416, 246}, "chat window");
+    const FoundWindow chat = WaitForWindow(I, ChatSize, "chat window");
     Activate(I);
     // Without a window manager a click moves no keyboard focus: give it to the chat.
     XSetInputFocus(display, chat.window, RevertToParent, CurrentTime);
@@ -1179,31 +1342,38 @@ int LobbyGame(const QString& Program, const QString& Scratch) {
 
     // A hosts under a name; the lobby lists the game.
     StartInstance(a, Program, Scratch + "/a", L);
-    ClickAndWatch(OptionsButton(L), OptionsOk(L), "A: the options did not open");
+    if (!ClickAndWaitAt(OptionsButton(L), NickEdit(L)))
+        Fail("A: the options did not open");
     ClickAt(NickEdit(L));
     TypeText("Anna");
+    WaitUntil([&] { return ShowsText(QRect(NickEdit(L) - QPoint(60, 7), QSize(120, 14))); }, 15000,
+              "A: the name did not show");
     ClickAt(CreateGameButton(L));
     WaitUntil([&] { return LobbyCalls(log, "addusr.php") == 1; }, 15000, "A did not announce its game");
-    Wait(500);
+    WaitUntil([&] { return ShowsNotice(L); }, 15000, "A: no message that its game was created");
     Shot("lobby-a-hosting");
-    ClickAt(L.OkButton()); // "Your Networkgame has been created ..."
-    ClickAt(OptionsOk(L));
+    DismissNotice(L); // "Your Networkgame has been created ..."
+    CloseOptions(L);
 
     // B lists the open games and joins the one chosen in the window.
     StartInstance(b, Program, Scratch + "/b", L);
     b.blackBelow = true;
-    ClickAndWatch(OptionsButton(L), OptionsOk(L), "B: the options did not open");
+    if (!ClickAndWaitAt(OptionsButton(L), JoinGameButton(L)))
+        Fail("B: the options did not open");
     ClickAt(JoinGameButton(L));
-    const QRect list = WaitForWindow(b, {389, 256}, "open-games window").client;
+    const QRect list = WaitForWindow(b, OpenGamesSize, "open-games window").client;
     WaitUntil([&] { return LobbyCalls(log, "queryusr.php") >= 1; }, 15000, "B did not ask for the list");
-    Wait(2000); // the row and its ping
+    const QPoint firstGame(list.left() + 100, list.top() + 15 + 18 + 9);
+    WaitUntil([&] { return ShowsText(QRect(firstGame - QPoint(90, 7), QSize(280, 14))); }, 15000,
+              "B: the open-games window lists no game");
     Shot("lobby-b-open-games");
-    Click(list.left() + 100, list.top() + 15 + 18 + 9);   // the first game
+    Click(firstGame.x(), firstGame.y());                  // the first game
     Click(list.left() + 201 + 45, list.top() + 198 + 14); // "Connect"
     WaitUntil([&] { return LobbyCalls(log, "delusr.php") >= 1; }, 20000, "the joined game was not withdrawn");
-    Wait(1000);
+    WaitUntil([&] { return FindWindow(b, OpenGamesSize).window == 0; }, 20000,
+              "B: the open-games window stayed after \"Connect\"");
     Activate(b);
-    ClickAt(OptionsOk(L));
+    CloseOptions(L);
     Shot("lobby-b-joined");
 
     // Moves both ways.
@@ -1215,19 +1385,17 @@ int LobbyGame(const QString& Program, const QString& Scratch) {
 
     // A chat line each way: the receiver shows it in red.
     Chat(a, "hello");
-    const QRect chatB = WaitForWindow(b, {416, 246}, "chat line from A").client;
+    const QRect chatB = WaitForWindow(b, ChatSize, "chat line from A").client;
     Activate(b);
-    if (!ShowsRedText(chatB))
-        Fail("B shows no received chat line");
+    WaitUntil([&] { return ShowsRedText(chatB); }, ReplyTimeoutMs, "B shows no received chat line");
     Chat(b, "hi");
-    Wait(1000);
     Activate(a);
-    if (!ShowsRedText(WaitForWindow(a, {416, 246}, "chat window").client))
-        Fail("A shows no received chat line");
+    const QRect chatA = WaitForWindow(a, ChatSize, "chat window").client;
+    WaitUntil([&] { return ShowsRedText(chatA); }, ReplyTimeoutMs, "A shows no received chat line");
     Shot("lobby-a-chat");
     // Both chat windows aside, below the board, as a player would drag them.
     for (Instance* instance : {&a, &b}) {
-        XMoveWindow(display, WaitForWindow(*instance, {416, 246}, "chat window").window, 0, L.height - 250);
+        XMoveWindow(display, WaitForWindow(*instance, ChatSize, "chat window").window, 0, L.height - 250);
         XFlush(display);
     }
 
@@ -1237,27 +1405,25 @@ int LobbyGame(const QString& Program, const QString& Scratch) {
     Activate(b);
     // Like a move, the button answers only once the received move has made it B's turn.
     const QRgb beforeQuestion = GrabScreen().pixel(L.YesButton());
-    for (int attempt = 0; attempt < 5 && GrabScreen().pixel(L.YesButton()) == beforeQuestion; ++attempt) {
+    const auto asked = [&] { return GrabScreen().pixel(L.YesButton()) != beforeQuestion; };
+    for (int attempt = 0; attempt < 5 && !asked(); ++attempt) {
         ClickAt(NewGameButton(L));
-        QElapsedTimer asked;
-        asked.start();
-        while (asked.elapsed() < 2000 && GrabScreen().pixel(L.YesButton()) == beforeQuestion)
-            Wait(100);
+        PollUntil(asked, 2000);
     }
-    if (GrabScreen().pixel(L.YesButton()) == beforeQuestion)
+    if (!asked())
         Fail("B: no question for a new game");
-    ClickAt(L.YesButton()); // "Start a new game?"
-    Wait(300);              // the question goes
-    // A new game may first say that the opening book was made anew.
-    QElapsedTimer notice;
-    notice.start();
-    while (notice.elapsed() < 3000 && !ShowsNotice(L)) {
-        Wait(100);
-    }
-    if (ShowsNotice(L))
-        ClickAt(L.OkButton());
+    AnswerYes(L); // "Start a new game?"
+    // A new game may first say that the opening book was made anew; while it does, the copy
+    // button takes no click.
+    WaitUntil(
+        [&] {
+            if (ShowsNotice(L))
+                DismissNotice(L);
+            const std::string pgn = CopiedGame(L);
+            return !pgn.empty() && Plies(pgn) == 0;
+        },
+        ReplyTimeoutMs, "B did not start a new game");
     WaitForGamePlies(a, L, 0, "B's new game did not reach A");
-    WaitForGamePlies(b, L, 0, "B did not start a new game");
     PlayMove(a, L, "d2", "d4");
     WaitForGamePlies(b, L, 1, "the move of the new game did not arrive");
     Shot("lobby-b-new-game");
@@ -1276,9 +1442,9 @@ int LobbyGame(const QString& Program, const QString& Scratch) {
     // A quits; its game leaves the lobby.
     const int withdrawn = LobbyCalls(log, "delusr.php");
     Activate(a);
-    ClickAt(L.ExitButton());
-    Wait(500);
-    ClickAt(L.YesButton());
+    if (!ClickAndWaitAt(L.ExitButton(), L.YesButton()))
+        Fail("A: \"Exit\" asked no question");
+    AnswerYes(L);
     if (!Ended(a.process, 15000))
         Fail("A did not end after \"Yes\"");
     if (LobbyCalls(log, "delusr.php") <= withdrawn)
@@ -1315,18 +1481,18 @@ int main(int argc, char** argv) {
         PrepareScenario(scenario);
     runClock.start();
     QProcess game;
-    game.setProcessChannelMode(QProcess::ForwardedChannels);
+    CaptureLog(game);
     game.start(argv[1], {});
     if (!game.waitForStarted(5000))
         Fail("the program did not start");
 
-    while (!MainWindowShown(layout)) {
-        if (runClock.elapsed() > 20000)
-            Fail("the main window did not show within 20 s");
-        if (game.state() == QProcess::NotRunning)
-            Fail("the program ended during start-up");
-        Wait(50);
-    }
+    WaitUntil(
+        [&] {
+            if (game.state() == QProcess::NotRunning)
+                Fail("the program ended during start-up");
+            return MainWindowShown(layout);
+        },
+        20000, "the main window did not show within 20 s");
     std::printf("smoke: first paint of the main window after %lld ms\n",
                 static_cast<long long>(runClock.elapsed()));
     if (!scenario.empty()) {
@@ -1336,12 +1502,7 @@ int main(int argc, char** argv) {
         XCloseDisplay(display);
         return 0;
     }
-    // The splash hands over to the 2D board: e4 and e5 show their two colours.
-    while (GrabScreen().pixel(layout.Square("e4")) == GrabScreen().pixel(layout.Square("e5"))) {
-        if (runClock.elapsed() > 30000)
-            Fail("the 2D board did not show within 30 s");
-        Wait(100);
-    }
+    WaitFor2DBoard(layout);
     Shot("start");
 
     // Each white move with alternatives, in case the reply took a square or gave check.
@@ -1384,18 +1545,16 @@ int main(int argc, char** argv) {
         Fail("the clipboard holds no game of eight half-moves:\n" + pgn);
     std::printf("smoke: the game on the clipboard:\n%s\n", pgn.c_str());
     CheckSavedGames(layout, QFileInfo(argv[1]).absolutePath(), pgn);
-    ClickAt(layout.HelpButton());
-    Wait(800);
+    if (!ClickAndWaitAt(layout.HelpButton(), layout.HelpClose()))
+        Fail("\"?\" opened no help window");
     Shot("help");
-    ClickAt(layout.HelpClose());
-    Wait(300);
+    if (!ClickAndWaitAt(layout.HelpClose(), layout.HelpClose()))
+        Fail("the help window did not close");
 
-    const QPoint exit = layout.ExitButton();
-    Click(exit.x(), exit.y());
-    Wait(500);
+    if (!ClickAndWaitAt(layout.ExitButton(), layout.YesButton()))
+        Fail("\"Exit\" asked no question");
     Shot("quit-question");
-    const QPoint yes = layout.YesButton();
-    Click(yes.x(), yes.y());
+    AnswerYes(layout);
     if (!Ended(game, 15000))
         Fail("the program did not end after \"Yes\"");
     if (game.exitStatus() != QProcess::NormalExit || game.exitCode() != 0)
