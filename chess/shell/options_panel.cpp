@@ -2,6 +2,7 @@
 // applies the players, levels, teaching mode, physics and move speed, and lets the computer
 // move when it is its turn.
 #include "main_views.h"
+#include "net_link.h"
 #include "net_protocol.h"
 #include "network.h"
 #include "settings.h"
@@ -69,6 +70,12 @@ void ApplyTeachingMarks() {
     game::MarkThreatenedFigurs(static_cast<int8_t>(rules::SideToMove));
     if (!game::TeachingMode)
         ClearBoardMarks();
+}
+
+// A joiner has no side until the host's colour command turns its label white or black; its
+// options closing before then must not claim one.
+bool AwaitingHostsColour(TFMain& Form) {
+    return !Form.Net->ServerActive() && Form.lbNetworkgame->Font()->Color() == vcl::clSilver;
 }
 
 } // namespace
@@ -174,7 +181,7 @@ void TFMain::btOptionsCloseClick(vcl::TObject*) {
     if (computerToMove && !SetupMode && !game::IsComputerThinking()) {
         RedrawBoard2D();
         rules::BeginTurn(false);
-    } else if (game::NetworkGame) {
+    } else if (game::NetworkGame && !AwaitingHostsColour(*this)) {
         // The status label's text shows the local side.
         const bool localWhite = lbNetworkgame->Font()->Color() != vcl::clBlack;
         rules::Players[0].Remote = !localWhite;

@@ -429,6 +429,25 @@ TEST_F(NetworkTest, AJoinedGameIsPlayedToMateWithChatBothWays) {
     EXPECT_TRUE(rules::GameOver);
 }
 
+TEST_F(NetworkTest, AJoinerClosingTheOptionsBeforeTheHostsColourClaimsNoSide) {
+    ScriptedHost host({});
+    Join();
+    ASSERT_TRUE(game::NetworkGame);
+    form->btOptionsCloseClick(form->btOptionsClose);
+    EXPECT_FALSE(rules::Players[0].Remote);
+    EXPECT_FALSE(rules::Players[1].Remote);
+
+    host.Send("$100");
+    ASSERT_TRUE(Pump([] { return rules::Players[0].Remote; }));
+    EXPECT_EQ(Message2D(), "Opponent chooses White");
+    host.Send("35,55,0");
+    ASSERT_TRUE(Pump([] { return rules::GameBoard[55] == rules::Pawn; }));
+    LocalMove(85, 65);
+    ASSERT_TRUE(Pump([&] { return !host.Received().empty(); }));
+    EXPECT_THAT(host.Received(), ::testing::Not(::testing::Contains(::testing::StartsWith("$10"))))
+        << "the joiner sent no colour of its own";
+}
+
 TEST_F(NetworkTest, AJoinerTakesTheOtherColourAndEndsOnTheEndCommand) {
     ScriptedHost host({"$101"});
     Join();
