@@ -70,7 +70,8 @@ QByteArray programLog;
 }
 
 // Lets the program and this driver's own event loop run for about Ms milliseconds: the
-// step between two looks at a condition, never a wait for something to happen.
+// step between two looks at a condition or two input events, never a wait for something to
+// happen.
 void Pump(int Ms) {
     QElapsedTimer waited;
     waited.start();
@@ -145,15 +146,20 @@ void Shot(const std::string& name) {
 }
 
 // Input goes through the X server, which hands it to the program in order: once XSync
-// returns the server has it, and what the driver does next comes after it.
+// returns the server has it, and what the driver does next comes after it. Events come at a
+// hand's pace: a button sees the pointer arrive before it is pressed, as with a person.
+constexpr int InputPaceMs = 30;
+
 void MoveMouse(int X, int Y) {
     XTestFakeMotionEvent(display, -1, X, Y, 0);
     XSync(display, False);
+    Pump(InputPaceMs);
 }
 
 void Button(bool Down) {
     XTestFakeButtonEvent(display, 1, Down ? True : False, 0);
     XSync(display, False);
+    Pump(InputPaceMs);
 }
 
 void Click(int X, int Y) {
