@@ -183,6 +183,13 @@ bool TNotationRecord::AddMove(const TZug& Zug) {
     return true;
 }
 
+void TNotationRecord::RecordGameEnd(const std::string& Result, bool Mate) {
+    if (Mate && CurrentNode != nullptr)
+        CurrentNode->Zug.Marks = static_cast<uint8_t>((CurrentNode->Zug.Marks & ~ZugMarkCheck) | ZugMarkMate);
+    Data.Header.Result = Result;
+    BuildNotation();
+}
+
 void TNotationRecord::AddDisambiguationMarks(TBaum& node) {
     CurrentState.Side = static_cast<int8_t>(-CurrentState.Side);
     const int32_t from = node.Zug.From;
@@ -238,14 +245,16 @@ void TNotationRecord::TestRepetition(const TBaum& node) {
     const TBaum* n = &node;
     while (n && plies < 100 && occurrences < 3) {
         const TZug& z = n->Zug;
-        irreversible = z.CastlingKind != 0 || z.EnPassantVictim != 0 || z.Captured != 0 ||
-                       std::abs(scratch[z.To]) == Pawn || z.Promotion != 0;
-        if (irreversible)
-            break;
+        // The position after a move that cannot be taken back counts too; the look-back ends
+        // before it.
         if (first)
             first = false;
         else if (scratch[target] == moved && SameSquares(scratch, position) && SameState(z, state))
             ++occurrences;
+        irreversible = z.CastlingKind != 0 || z.EnPassantVictim != 0 || z.Captured != 0 ||
+                       std::abs(scratch[z.To]) == Pawn || z.Promotion != 0;
+        if (irreversible)
+            break;
         scratch[z.From] = scratch[z.To];
         scratch[z.To] = Empty;
         n = n->Prev && n->Prev->Zug.Side == z.Side ? n->Prev->Prev : n->Prev;
