@@ -1,6 +1,7 @@
 #include "shell_3d_fixture.h"
 #include "shell_fixture.h"
 
+#include "game/hud.h"
 #include "game/main_view.h"
 
 #include "game/board_look.h"
@@ -47,6 +48,7 @@ namespace shell::testing {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 // ---- start-up and layout
@@ -627,6 +629,7 @@ struct PromotionEndCase {
     std::vector<std::pair<int16_t, int32_t>> pieces;
     int32_t from, to;
     const char* announcement;
+    const char *moveText, *result; // as the PGN text keeps them
 };
 
 class SetupPromotionTest : public SetupTest, public ::testing::WithParamInterface<PromotionEndCase> {};
@@ -647,6 +650,9 @@ TEST_P(SetupPromotionTest, TheEndAfterThePromotionIsAnnounced) {
     form->bSetPosOkClick(form->bSetPosOk);
     ASSERT_THAT(TakeQuestions(), IsEmpty());
     rules::SetPromotionChooser(&queen);
+    // A message still shows when the turn changes, which shortens its time: the end's own
+    // message gets the whole time again.
+    form->btNotationClick(form->btNotation);
     rules::TZug zug;
     zug.From = static_cast<uint8_t>(GetParam().from);
     zug.To = static_cast<uint8_t>(GetParam().to);
@@ -660,7 +666,15 @@ TEST_P(SetupPromotionTest, TheEndAfterThePromotionIsAnnounced) {
     EXPECT_EQ(rules::GameBoard[static_cast<size_t>(GetParam().to)], rules::Queen);
     EXPECT_TRUE(rules::GameOver);
     EXPECT_EQ(form->lb2DMessage->Caption(), GetParam().announcement);
+    EXPECT_EQ(form->Timer2DMsg->Interval(), static_cast<uint32_t>(game::Message2DMilliseconds));
     EXPECT_FALSE(game::ClocksRunning) << "no clock runs on after the end";
+    // The heads-up text goes; the move list keeps the end.
+    form->Timer2DMsgTimer(form->Timer2DMsg);
+    EXPECT_FALSE(form->lb2DMessage->Visible());
+    std::string pgn;
+    form->Notation->Record().GetPGNText(pgn);
+    EXPECT_THAT(pgn, HasSubstr(GetParam().moveText)) << pgn;
+    EXPECT_THAT(pgn, HasSubstr(std::string("[Result \"") + GetParam().result + "\"]")) << pgn;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -669,13 +683,17 @@ INSTANTIATE_TEST_SUITE_P(
                                        {{rules::King, 77}, {rules::Pawn, 81}, {-rules::King, 98}},
                                        81,
                                        91,
-                                       "Black is checkmate!"},
+                                       "Black is checkmate!",
+                                       "1.a8=Q#",
+                                       "1-0"},
                       PromotionEndCase{
                           "Stalemate",
                           {{rules::King, 43}, {rules::Pawn, 82}, {-rules::Pawn, 31}, {-rules::King, 21}},
                           82,
                           92,
-                          "The game is a draw!"}),
+                          "The game is a draw!",
+                          "1.b8=Q ",
+                          "1/2-1/2"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(SetupTest, CancelStartsANewGameWithoutAsking) {
