@@ -901,10 +901,16 @@ TEST_F(Setup3DTest, ConfirmingInThe3DViewCountsTheKingsOfTheGameBoard) {
 }
 
 // Esc typed where the focus really is: on the help window's page (a Qt widget its browser
-// control hosts) and in the saved-games list. Each closes its window or panel.
-TEST_F(ShellTest, EscOnTheFocusedWidgetClosesTheHelpWindowAndTheSavedGamesPanel) {
-    CreateMainWindow();
-    const auto typeEsc = [](QWidget* Target) {
+// control hosts), and on each control of the saved-games and options panels that can take
+// the focus. Each closes its window or panel.
+class EscTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        CreateMainWindow();
+        form->Show();
+    }
+    static void TypeEsc(QWidget* Target) {
         Target->window()->activateWindow();
         QApplication::setActiveWindow(Target->window());
         Target->setFocus();
@@ -913,22 +919,66 @@ TEST_F(ShellTest, EscOnTheFocusedWidgetClosesTheHelpWindowAndTheSavedGamesPanel)
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(Target, &press);
         vcl::Application->ProcessMessages();
-    };
+    }
+    void OpenSavedGames(bool Pgn) {
+        form->btFile->SetPressed(true);
+        form->btFileClick(form->btFile);
+        if (Pgn) {
+            form->btPGN->SetPressed(true);
+            form->btPGNClick(form->btPGN);
+        }
+        ASSERT_TRUE(form->pFile->Visible());
+    }
+    void OpenOptions() {
+        form->bOptionenClick(form->bOptionen);
+        ASSERT_TRUE(form->pOptionen->Visible());
+    }
+};
 
+TEST_F(EscTest, EscOnTheHelpPageClosesTheHelpWindow) {
     auto* help = new TFHelp(form);
     help->Show();
     auto* page = help->Browser->Widget()->findChild<QTextBrowser*>();
     ASSERT_NE(page, nullptr);
-    typeEsc(page);
+    TypeEsc(page);
     EXPECT_EQ(help->ModalResult, vcl::mrOk);
     delete help;
+}
 
-    form->Show();
-    form->btFile->SetPressed(true);
-    form->btFileClick(form->btFile);
-    ASSERT_TRUE(form->pFile->Visible());
-    typeEsc(form->lbFiles->Widget());
+TEST_F(EscTest, EscOnAnyControlOfTheSavedGamesPanelClosesIt) {
+    const std::pair<const char*, vcl::TWinControl*> controls[] = {
+        {"file list", form->lbFiles}, {"name", form->Edit1}, {"comment", form->Edit2}};
+    for (const auto& [name, control] : controls) {
+        SCOPED_TRACE(name);
+        OpenSavedGames(false);
+        TypeEsc(control->Widget());
+        EXPECT_FALSE(form->pFile->Visible());
+        EXPECT_FALSE(form->btFile->Pressed());
+        EXPECT_TRUE(form->pControl->Enabled());
+    }
+}
+
+TEST_F(EscTest, EscOnThePGNGameListClosesTheSavedGamesPanel) {
+    folder.Add("games.pgn", "[Event \"Club\"]\n[White \"Ann\"]\n[Black \"Ben\"]\n\n1. e4 e5 *\n");
+    OpenSavedGames(true);
+    form->lbFiles->SetItemIndex(0);
+    form->btLoadClick(form->btLoad);
+    ASSERT_TRUE(form->PGN->Visible());
+    TypeEsc(form->PGN->Widget());
     EXPECT_FALSE(form->pFile->Visible());
+}
+
+TEST_F(EscTest, EscOnAnyControlOfTheOptionsPanelClosesIt) {
+    const std::pair<const char*, vcl::TWinControl*> controls[] = {{"scene list", form->cbBack},
+                                                                  {"white player", form->cbOptWhitePlayer},
+                                                                  {"nick name", form->edNTNick}};
+    for (const auto& [name, control] : controls) {
+        SCOPED_TRACE(name);
+        OpenOptions();
+        TypeEsc(control->Widget());
+        EXPECT_FALSE(form->pOptionen->Visible());
+        EXPECT_TRUE(form->pControl->Enabled());
+    }
 }
 
 } // namespace
