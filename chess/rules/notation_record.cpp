@@ -177,6 +177,8 @@ bool TNotationRecord::AddMove(const TZug& Zug) {
     DoMove();
     AddCheckMark(*node);
     CurrentState = node->Zug;
+    // The game goes on: an end recorded before no longer holds.
+    Data.Header.Result = "*";
     BuildNotation();
     SetGameChanged(true);
     TestRepetition(*node);

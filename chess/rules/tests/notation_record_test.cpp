@@ -188,6 +188,15 @@ TEST_F(NotationRecordTest, TheGameEndStaysInTheRecord) {
     }
 }
 
+// A move played after a recorded end leaves the result open: the game goes on.
+TEST_F(NotationRecordTest, AMovePlayedAfterTheEndLeavesTheResultOpen) {
+    Play({{35, 55}, {85, 65}});
+    record.RecordGameEnd("1/2-1/2", false);
+    Play({{27, 46}});
+    EXPECT_EQ(record.Data.Header.Result, "*");
+    EXPECT_TRUE(record.NotationText.ends_with("*")) << record.NotationText;
+}
+
 // A promotion cannot be taken back: the look-back ends there, and the position it reached
 // is the first of the three.
 TEST_F(NotationRecordTest, RepetitionCountsFromAPromotion) {

@@ -303,6 +303,19 @@ TEST_F(SavedGamesTest, AnImportedGameThatEndsKeepsItsEnd) {
     }
 }
 
+// Played on from the end of an imported game, a move that repeats a position of the game a
+// third time asks; "Yes" ends the game as a draw and keeps it so.
+TEST_F(SavedGamesTest, ARepetitionPlayedOnFromAnImportedGameEndsItAsADraw) {
+    form->PGNPGNDblClick(form->PGN, "[Event \"x\"]\n\n1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 *\n", 0);
+    form->Notation->GotoEnd();
+    game::ClocksRunning = true;
+    ASSERT_TRUE(rules::EnterMove(76, 97, false)); // Nf6-g8
+    EXPECT_THAT(TakeQuestions(), ElementsAre("Third move repetiton: finish game as draw?"));
+    EXPECT_TRUE(rules::GameOver);
+    EXPECT_FALSE(game::ClocksRunning);
+    EXPECT_THAT(Pgn(), HasSubstr("[Result \"1/2-1/2\"]"));
+}
+
 // A game the reader refuses, or a binary file, is read on a record of its own first: the
 // current game stays as it was and the player learns why.
 TEST_F(SavedGamesTest, ARefusedImportKeepsTheCurrentGameAndSaysWhy) {
