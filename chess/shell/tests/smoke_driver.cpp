@@ -1070,6 +1070,10 @@ QPoint SetupPanel(const Layout& L, int X, int Y) {
 QPoint SetupPieceButton(const Layout& L, bool White, int Piece) {
     return SetupPanel(L, White ? 46 : 118, 32 + (Piece - 1) * 48);
 }
+// "OK" of the set-up panel, below the side-to-move buttons.
+QPoint SetupOk(const Layout& L) {
+    return SetupPanel(L, 45, 389);
+}
 // The promotion dialog's queen, its first button, in the middle of the screen.
 QPoint PromotionQueen(const Layout& L) {
     return {L.width / 2 - 231 / 2 + 32, L.height / 2 - 68 / 2 + 32};
@@ -1110,7 +1114,7 @@ void RunPromotionMate(const Layout& L) {
                   std::string("promotion: no piece was set on ") + p.square);
     }
     // "OK": the side panel comes back in place of the set-up panel.
-    if (!ClickAndWaitAt(SetupPanel(L, 45, 389), SetupPieceButton(L, true, 6)))
+    if (!ClickAndWaitAt(SetupOk(L), SetupPieceButton(L, true, 6)))
         Fail("promotion: \"OK\" did not close the set-up panel");
     Save("promotion-set-up");
     if (!ActAndWaitAt([&] { Drag(L, "a7", "a8"); }, PromotionQueen(L)))
