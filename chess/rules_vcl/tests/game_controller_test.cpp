@@ -252,6 +252,7 @@ const PromotionEndCase promotionEnds[] = {
      "ShowHudMessage Weiss is checkmate! 24 280 -1 0 0 8454143", "0-1"},
     {"StalemateByANewQueen", "8/1P6/8/8/8/2K5/p7/k7", White, 82, 92, Queen, Draw, "1/2-1/2"},
     {"NoEndAfterAnUnderPromotion", "7k/P7/6K1/8/8/8/8/8", White, 81, 91, Bishop, nullptr, ""},
+    {"OnlyCheckWithTheKingOnF6", "7k/P7/5K2/8/8/8/8/8", White, 81, 91, Queen, nullptr, ""},
     {"ALoneBishopAfterACapturePromotionPlaysOn", "1r5k/P7/8/8/8/8/8/4K3", White, 81, 92, Bishop, nullptr, ""},
 };
 
