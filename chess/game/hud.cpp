@@ -38,8 +38,13 @@ int32_t ShowHudMessage(const std::string& Text, int32_t Size, int32_t Y, int32_t
         label.Glyph = Glyph;
         label.GlyphItem = 0;
         view.ShowLabel2D(TLabel2D::Message, label);
-        if (Duration >= 0)
+        // The timer of the message before may still run, shortened by a turn change: this
+        // one gets its whole time, or none hides it.
+        view.SetTimer2DMsgEnabled(false);
+        if (Duration >= 0) {
+            view.SetTimer2DMsgInterval(Message2DMilliseconds);
             view.SetTimer2DMsgEnabled(true);
+        }
         // The label has no index of its own; 0 tells the callers that a message shows.
         return 0;
     }

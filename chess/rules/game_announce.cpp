@@ -42,10 +42,13 @@ void AnnounceGameEnd() {
     n.Shell->StopComputerMatch();
     if (n.Shell->StopButtonVisible())
         n.Shell->StopClick();
-    if (KingInCheck(static_cast<int8_t>(TurnSide)))
+    const bool mate = KingInCheck(static_cast<int8_t>(TurnSide));
+    if (mate)
         AnnounceMate(PlayerIndex);
     else
         n.GameView->ShowHudMessage("The game is a draw!", 18, AnnouncementY(), -1, 0, 0, AnnouncementColour);
+    // The heads-up text goes after a while: the game record keeps the end.
+    n.Notation->RecordGameEnd(mate ? (TurnSide == White ? "0-1" : "1-0") : "1/2-1/2", mate);
     n.GameView->SetThinkingState(false, "", 0, -1);
     n.Shell->SetNotationEnabled(true);
     n.GameView->ShowMoveInfo("", 0, 0, false, -1);

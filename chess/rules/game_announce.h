@@ -23,7 +23,8 @@ bool AnnounceCheck();
 void ShowCheck(int32_t InCheckSide);
 
 // When GameOver: stops a computer match, announces mate of the player to move or a draw,
-// and leaves the busy state.
+// records the result in the notation (the mating move marked as mate) and leaves the busy
+// state.
 void AnnounceGameEnd();
 
 // "<Name> is checkmate!" for player PlayerNo (0 White, 1 Black); the mated king dies and

@@ -177,6 +177,9 @@ public:
         return state;
     }
     virtual bool AddMove(const TZug& /*Zug*/) { return true; }
+    // The game has ended with Result ("1-0", "0-1", "1/2-1/2"); with Mate the current move
+    // is marked as mate instead of check. Nothing else of the game changes.
+    virtual void RecordGameEnd(const std::string& /*Result*/, bool /*Mate*/) {}
 };
 
 // The opening book, opened at every new game.

@@ -177,10 +177,19 @@ bool TNotationRecord::AddMove(const TZug& Zug) {
     DoMove();
     AddCheckMark(*node);
     CurrentState = node->Zug;
+    // The game goes on: an end recorded before no longer holds.
+    Data.Header.Result = "*";
     BuildNotation();
     SetGameChanged(true);
     TestRepetition(*node);
     return true;
+}
+
+void TNotationRecord::RecordGameEnd(const std::string& Result, bool Mate) {
+    if (Mate && CurrentNode != nullptr)
+        CurrentNode->Zug.Marks = static_cast<uint8_t>((CurrentNode->Zug.Marks & ~ZugMarkCheck) | ZugMarkMate);
+    Data.Header.Result = Result;
+    BuildNotation();
 }
 
 void TNotationRecord::AddDisambiguationMarks(TBaum& node) {
@@ -238,14 +247,16 @@ void TNotationRecord::TestRepetition(const TBaum& node) {
     const TBaum* n = &node;
     while (n && plies < 100 && occurrences < 3) {
         const TZug& z = n->Zug;
-        irreversible = z.CastlingKind != 0 || z.EnPassantVictim != 0 || z.Captured != 0 ||
-                       std::abs(scratch[z.To]) == Pawn || z.Promotion != 0;
-        if (irreversible)
-            break;
+        // The position after a move that cannot be taken back counts too; the look-back ends
+        // before it.
         if (first)
             first = false;
         else if (scratch[target] == moved && SameSquares(scratch, position) && SameState(z, state))
             ++occurrences;
+        irreversible = z.CastlingKind != 0 || z.EnPassantVictim != 0 || z.Captured != 0 ||
+                       std::abs(scratch[z.To]) == Pawn || z.Promotion != 0;
+        if (irreversible)
+            break;
         scratch[z.From] = scratch[z.To];
         scratch[z.To] = Empty;
         n = n->Prev && n->Prev->Zug.Side == z.Side ? n->Prev->Prev : n->Prev;

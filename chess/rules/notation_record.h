@@ -122,9 +122,13 @@ public:
     // the tree, and the headers and game comment of an earlier game start afresh.
     void SetStartPosition(const TSchachbrett& Stellung, const TZug& Zug, int32_t MoveNumber);
     // Appends a move played by the game after the current node, cutting off whatever
-    // followed there; sets the disambiguation and check marks and tests repetition and the
-    // fifty-move rule. The move is not validated: the game has done that.
+    // followed there; sets the disambiguation and check marks, leaves the result open ("*")
+    // and tests repetition and the fifty-move rule. The move is not validated: the game has
+    // done that.
     bool AddMove(const TZug& Zug) override;
+    // Result goes into the header and ends the notation text; with Mate the current node
+    // (none at the start position) carries the mate mark in place of the check mark.
+    void RecordGameEnd(const std::string& Result, bool Mate) override;
     // False at the start position; else the current node's move.
     bool GetCurrentMove(TZug& Zug) override;
     TZug StartState() override { return Data.StartState; }

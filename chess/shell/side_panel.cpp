@@ -180,8 +180,7 @@ void TFMain::Notation3Repetition(vcl::TObject*) {
         rules::ThinkThread->Stop();
     rules::GameOver = true;
     game::ClocksRunning = false;
-    Notation->Record().Data.Header.Result = "1/2-1/2";
-    Notation->Record().BuildNotation();
+    Notation->Record().RecordGameEnd("1/2-1/2", false);
 }
 
 void TFMain::WndProc(vcl::TMessage& Message) {

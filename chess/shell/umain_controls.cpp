@@ -4,6 +4,7 @@
 #include "make_control.h"
 #include "umain.h"
 
+#include "game/hud.h"
 #include "rules_vcl/piece_strips.h"
 
 namespace shell {
@@ -49,7 +50,7 @@ void TFMain::CreateControls() {
     Timer2DMsg = new vcl::TTimer(this);
     Timer2DMsg->SetName("Timer2DMsg");
     Timer2DMsg->SetEnabled(false);
-    Timer2DMsg->SetInterval(2000);
+    Timer2DMsg->SetInterval(game::Message2DMilliseconds);
     Timer2DMsg->SetOnTimer([this](vcl::TObject* sender) { Timer2DMsgTimer(sender); });
 
     CreateSidePanel();

@@ -36,6 +36,10 @@ TEST_F(MessageTest, AMessageWithoutTimeLimitKeepsTheTimerOff) {
     Mode3D = false;
     ShowHudMessage("Game paused", 20, 0, 0xFF0000, 0, -1, nullptr);
     EXPECT_FALSE(view.TimerEnabled);
+    // Nor does the timer of a message before it hide it.
+    ShowHudMessage("Check", 28, 30, 0, 0, 0, nullptr);
+    ShowHudMessage("Game paused", 20, 0, 0xFF0000, 0, -1, nullptr);
+    EXPECT_FALSE(view.TimerEnabled);
 }
 
 TEST_F(MessageTest, TheMoveInfoLineWithShowFalseOnlyHides) {

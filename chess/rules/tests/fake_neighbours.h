@@ -117,6 +117,12 @@ public:
         Moves.push_back(Zug);
         return true;
     }
+    std::string Result; // as the last RecordGameEnd gave it
+    bool MateRecorded = false;
+    void RecordGameEnd(const std::string& GameResult, bool Mate) override {
+        Result = GameResult;
+        MateRecorded = Mate;
+    }
 };
 
 // Offers Offer (book squares) while open; Closed counts BookClose.

@@ -152,6 +152,64 @@ TEST_F(NotationRecordTest, RepetitionLooksBackFromAVariationIntoItsParentLine) {
     EXPECT_EQ(repetitions, 1);
 }
 
+// The end the game found stays in the record: the result ends the text and the PGN, and a
+// mating move, promotion or not, is written with "#" instead of "+".
+TEST_F(NotationRecordTest, TheGameEndStaysInTheRecord) {
+    struct {
+        const char* name;
+        const char* placement;
+        int32_t side, from, to, promotion; // from 0: no move, the set-up position ended
+        const char* result;
+        bool mate;
+        const char* move; // as the text writes it
+    } cases[] = {
+        {"MateByAPromotion", "7k/P7/6K1/8/8/8/8/8", White, 81, 91, Queen, "1-0", true, "1.a8=Q# "},
+        {"MateByABlackPromotion", "8/8/8/8/8/6k1/p7/7K", Black, 31, 21, Queen, "0-1", true, "1...a1=Q# "},
+        {"StalemateByAPromotion", "8/1P6/8/8/8/2K5/p7/k7", White, 82, 92, Queen, "1/2-1/2", false, "1.b8=Q "},
+        {"MateInTheSetUpPosition", "k7/1Q6/1K6/8/8/8/8/8", Black, 0, 0, 0, "1-0", true, ""},
+    };
+    record.English = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::SetUpGame(c.placement, c.side);
+        TZug start;
+        start.Side = static_cast<int8_t>(c.side);
+        record.SetStartPosition(GameBoard, start, 1);
+        if (c.from != 0) {
+            ASSERT_TRUE(EnterMove(c.from, c.to, false, c.promotion * c.side));
+        }
+        record.RecordGameEnd(c.result, c.mate);
+        EXPECT_NE(record.NotationText.find(c.move), std::string::npos) << record.NotationText;
+        EXPECT_EQ(record.NotationText.find('+'), std::string::npos) << record.NotationText;
+        EXPECT_TRUE(record.NotationText.ends_with(c.result)) << record.NotationText;
+        std::string pgn;
+        record.GetPGNText(pgn);
+        EXPECT_NE(pgn.find("[Result \"" + std::string(c.result) + "\"]"), std::string::npos) << pgn;
+    }
+}
+
+// A move played after a recorded end leaves the result open: the game goes on.
+TEST_F(NotationRecordTest, AMovePlayedAfterTheEndLeavesTheResultOpen) {
+    Play({{35, 55}, {85, 65}});
+    record.RecordGameEnd("1/2-1/2", false);
+    Play({{27, 46}});
+    EXPECT_EQ(record.Data.Header.Result, "*");
+    EXPECT_TRUE(record.NotationText.ends_with("*")) << record.NotationText;
+}
+
+// A promotion cannot be taken back: the look-back ends there, and the position it reached
+// is the first of the three.
+TEST_F(NotationRecordTest, RepetitionCountsFromAPromotion) {
+    testing::SetUpGame("8/7P/8/k7/8/8/8/2K5", White);
+    TZug start;
+    start.Side = White;
+    record.SetStartPosition(GameBoard, start, 1);
+    Play({{88, 98}, {61, 51}, {23, 24}, {51, 61}, {24, 23}, {61, 51}, {23, 24}, {51, 61}});
+    EXPECT_EQ(repetitions, 0);
+    Play({{24, 23}});
+    EXPECT_EQ(repetitions, 1);
+}
+
 TEST_F(NotationRecordTest, DoMoveAndUndoMoveRestoreTheBoard) {
     struct {
         const char* name;

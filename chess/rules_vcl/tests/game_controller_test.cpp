@@ -214,35 +214,46 @@ TEST_F(GameControllerTest, MateAndStalemateFoundByTheSearchEndTheGame) {
 }
 
 // The game's end after a promotion, from a set-up position: a person promotes, and the probe
-// at the turn change finds what follows.
+// at the turn change finds what follows. The record keeps the result and the mate mark
+// after the heads-up text has gone; a position with a lone bishop is no end here.
 struct PromotionEndCase {
     const char* name;
     const char* placement;
-    int32_t from, to, promotion;
-    bool over;
-    const char* announcement;
+    int32_t side, from, to, promotion;
+    const char* announcement; // nullptr: the game goes on
+    const char* result;
 };
 
 class PromotionEndTest : public GameControllerTest, public ::testing::WithParamInterface<PromotionEndCase> {};
 
 TEST_P(PromotionEndTest, TheProbeAfterThePromotionSeesThePromotedPiece) {
-    SetUpGame(GetParam().placement, White);
-    ToMove(White);
-    ASSERT_TRUE(EnterMove(GetParam().from, GetParam().to, false, GetParam().promotion));
-    ToMove(Black);
+    const PromotionEndCase& c = GetParam();
+    SetUpGame(c.placement, c.side);
+    ToMove(c.side);
+    ASSERT_TRUE(EnterMove(c.from, c.to, false, c.promotion * c.side));
+    ToMove(-c.side);
     view.Calls.clear();
     ProbeGameOver();
-    EXPECT_EQ(GameOver, GetParam().over);
-    if (GetParam().over)
-        EXPECT_TRUE(Has(view.Calls, GetParam().announcement)) << ::testing::PrintToString(view.Calls);
+    EXPECT_EQ(GameOver, c.announcement != nullptr);
+    if (c.announcement != nullptr) {
+        EXPECT_TRUE(Has(view.Calls, c.announcement)) << ::testing::PrintToString(view.Calls);
+    }
+    EXPECT_EQ(notation.Result, c.result);
+    EXPECT_EQ(notation.MateRecorded, std::string(c.result) == "1-0" || std::string(c.result) == "0-1");
 }
 
+constexpr const char* BlackMated = "ShowHudMessage Schwarz is checkmate! 24 280 -1 0 0 8454143";
+constexpr const char* Draw = "ShowHudMessage The game is a draw! 18 280 -1 0 0 8454143";
+
 const PromotionEndCase promotionEnds[] = {
-    {"MateByANewQueen", "7k/P7/6K1/8/8/8/8/8", 81, 91, Queen, true,
-     "ShowHudMessage Schwarz is checkmate! 24 280 -1 0 0 8454143"},
-    {"StalemateByANewQueen", "8/1P6/8/8/8/2K5/p7/k7", 82, 92, Queen, true,
-     "ShowHudMessage The game is a draw! 18 280 -1 0 0 8454143"},
-    {"NoEndAfterAnUnderPromotion", "7k/P7/6K1/8/8/8/8/8", 81, 91, Bishop, false, ""},
+    {"MateByANewQueen", "7k/P7/6K1/8/8/8/8/8", White, 81, 91, Queen, BlackMated, "1-0"},
+    {"MateByANewRook", "7k/P7/6K1/8/8/8/8/8", White, 81, 91, Rook, BlackMated, "1-0"},
+    {"MateByABlackQueen", "8/8/8/8/8/6k1/p7/7K", Black, 31, 21, Queen,
+     "ShowHudMessage Weiss is checkmate! 24 280 -1 0 0 8454143", "0-1"},
+    {"StalemateByANewQueen", "8/1P6/8/8/8/2K5/p7/k7", White, 82, 92, Queen, Draw, "1/2-1/2"},
+    {"NoEndAfterAnUnderPromotion", "7k/P7/6K1/8/8/8/8/8", White, 81, 91, Bishop, nullptr, ""},
+    {"OnlyCheckWithTheKingOnF6", "7k/P7/5K2/8/8/8/8/8", White, 81, 91, Queen, nullptr, ""},
+    {"ALoneBishopAfterACapturePromotionPlaysOn", "1r5k/P7/8/8/8/8/8/4K3", White, 81, 92, Bishop, nullptr, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Promotions, PromotionEndTest, ::testing::ValuesIn(promotionEnds),

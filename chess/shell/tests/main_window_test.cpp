@@ -1,6 +1,7 @@
 #include "shell_3d_fixture.h"
 #include "shell_fixture.h"
 
+#include "game/hud.h"
 #include "game/main_view.h"
 
 #include "game/board_look.h"
@@ -47,6 +48,7 @@ namespace shell::testing {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 // ---- start-up and layout
@@ -627,6 +629,7 @@ struct PromotionEndCase {
     std::vector<std::pair<int16_t, int32_t>> pieces;
     int32_t from, to;
     const char* announcement;
+    const char *moveText, *result; // as the PGN text keeps them
 };
 
 class SetupPromotionTest : public SetupTest, public ::testing::WithParamInterface<PromotionEndCase> {};
@@ -647,6 +650,9 @@ TEST_P(SetupPromotionTest, TheEndAfterThePromotionIsAnnounced) {
     form->bSetPosOkClick(form->bSetPosOk);
     ASSERT_THAT(TakeQuestions(), IsEmpty());
     rules::SetPromotionChooser(&queen);
+    // A message still shows when the turn changes, which shortens its time: the end's own
+    // message gets the whole time again.
+    form->btNotationClick(form->btNotation);
     rules::TZug zug;
     zug.From = static_cast<uint8_t>(GetParam().from);
     zug.To = static_cast<uint8_t>(GetParam().to);
@@ -660,7 +666,15 @@ TEST_P(SetupPromotionTest, TheEndAfterThePromotionIsAnnounced) {
     EXPECT_EQ(rules::GameBoard[static_cast<size_t>(GetParam().to)], rules::Queen);
     EXPECT_TRUE(rules::GameOver);
     EXPECT_EQ(form->lb2DMessage->Caption(), GetParam().announcement);
+    EXPECT_EQ(form->Timer2DMsg->Interval(), static_cast<uint32_t>(game::Message2DMilliseconds));
     EXPECT_FALSE(game::ClocksRunning) << "no clock runs on after the end";
+    // The heads-up text goes; the move list keeps the end.
+    form->Timer2DMsgTimer(form->Timer2DMsg);
+    EXPECT_FALSE(form->lb2DMessage->Visible());
+    std::string pgn;
+    form->Notation->Record().GetPGNText(pgn);
+    EXPECT_THAT(pgn, HasSubstr(GetParam().moveText)) << pgn;
+    EXPECT_THAT(pgn, HasSubstr(std::string("[Result \"") + GetParam().result + "\"]")) << pgn;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -669,13 +683,17 @@ INSTANTIATE_TEST_SUITE_P(
                                        {{rules::King, 77}, {rules::Pawn, 81}, {-rules::King, 98}},
                                        81,
                                        91,
-                                       "Black is checkmate!"},
+                                       "Black is checkmate!",
+                                       "1.a8=Q#",
+                                       "1-0"},
                       PromotionEndCase{
                           "Stalemate",
                           {{rules::King, 43}, {rules::Pawn, 82}, {-rules::Pawn, 31}, {-rules::King, 21}},
                           82,
                           92,
-                          "The game is a draw!"}),
+                          "The game is a draw!",
+                          "1.b8=Q ",
+                          "1/2-1/2"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(SetupTest, CancelStartsANewGameWithoutAsking) {
@@ -883,10 +901,16 @@ TEST_F(Setup3DTest, ConfirmingInThe3DViewCountsTheKingsOfTheGameBoard) {
 }
 
 // Esc typed where the focus really is: on the help window's page (a Qt widget its browser
-// control hosts) and in the saved-games list. Each closes its window or panel.
-TEST_F(ShellTest, EscOnTheFocusedWidgetClosesTheHelpWindowAndTheSavedGamesPanel) {
-    CreateMainWindow();
-    const auto typeEsc = [](QWidget* Target) {
+// control hosts), and on each control of the saved-games and options panels that can take
+// the focus. Each closes its window or panel.
+class EscTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        CreateMainWindow();
+        form->Show();
+    }
+    static void TypeEsc(QWidget* Target) {
         Target->window()->activateWindow();
         QApplication::setActiveWindow(Target->window());
         Target->setFocus();
@@ -895,22 +919,66 @@ TEST_F(ShellTest, EscOnTheFocusedWidgetClosesTheHelpWindowAndTheSavedGamesPanel)
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(Target, &press);
         vcl::Application->ProcessMessages();
-    };
+    }
+    void OpenSavedGames(bool Pgn) {
+        form->btFile->SetPressed(true);
+        form->btFileClick(form->btFile);
+        if (Pgn) {
+            form->btPGN->SetPressed(true);
+            form->btPGNClick(form->btPGN);
+        }
+        ASSERT_TRUE(form->pFile->Visible());
+    }
+    void OpenOptions() {
+        form->bOptionenClick(form->bOptionen);
+        ASSERT_TRUE(form->pOptionen->Visible());
+    }
+};
 
+TEST_F(EscTest, EscOnTheHelpPageClosesTheHelpWindow) {
     auto* help = new TFHelp(form);
     help->Show();
     auto* page = help->Browser->Widget()->findChild<QTextBrowser*>();
     ASSERT_NE(page, nullptr);
-    typeEsc(page);
+    TypeEsc(page);
     EXPECT_EQ(help->ModalResult, vcl::mrOk);
     delete help;
+}
 
-    form->Show();
-    form->btFile->SetPressed(true);
-    form->btFileClick(form->btFile);
-    ASSERT_TRUE(form->pFile->Visible());
-    typeEsc(form->lbFiles->Widget());
+TEST_F(EscTest, EscOnAnyControlOfTheSavedGamesPanelClosesIt) {
+    const std::pair<const char*, vcl::TWinControl*> controls[] = {
+        {"file list", form->lbFiles}, {"name", form->Edit1}, {"comment", form->Edit2}};
+    for (const auto& [name, control] : controls) {
+        SCOPED_TRACE(name);
+        OpenSavedGames(false);
+        TypeEsc(control->Widget());
+        EXPECT_FALSE(form->pFile->Visible());
+        EXPECT_FALSE(form->btFile->Pressed());
+        EXPECT_TRUE(form->pControl->Enabled());
+    }
+}
+
+TEST_F(EscTest, EscOnThePGNGameListClosesTheSavedGamesPanel) {
+    folder.Add("games.pgn", "[Event \"Club\"]\n[White \"Ann\"]\n[Black \"Ben\"]\n\n1. e4 e5 *\n");
+    OpenSavedGames(true);
+    form->lbFiles->SetItemIndex(0);
+    form->btLoadClick(form->btLoad);
+    ASSERT_TRUE(form->PGN->Visible());
+    TypeEsc(form->PGN->Widget());
     EXPECT_FALSE(form->pFile->Visible());
+}
+
+TEST_F(EscTest, EscOnAnyControlOfTheOptionsPanelClosesIt) {
+    const std::pair<const char*, vcl::TWinControl*> controls[] = {{"scene list", form->cbBack},
+                                                                  {"white player", form->cbOptWhitePlayer},
+                                                                  {"nick name", form->edNTNick}};
+    for (const auto& [name, control] : controls) {
+        SCOPED_TRACE(name);
+        OpenOptions();
+        TypeEsc(control->Widget());
+        EXPECT_FALSE(form->pOptionen->Visible());
+        EXPECT_TRUE(form->pControl->Enabled());
+    }
 }
 
 } // namespace

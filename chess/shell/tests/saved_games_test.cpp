@@ -265,6 +265,57 @@ TEST_F(SavedGamesTest, AnImportedPGNGameStartsAtItsFirstPositionWithTwoPeople) {
     EXPECT_FALSE(game::ClocksRunning) << "no clock runs while the player steps through it";
 }
 
+// An imported game whose last move ends it: the end is kept in the record (a result the
+// file left open included), the clocks stand and the end takes no move.
+TEST_F(SavedGamesTest, AnImportedGameThatEndsKeepsItsEnd) {
+    struct {
+        const char* name;
+        const char* fen;
+        const char* moves;
+        const char* moveText;
+        const char* result;
+        int32_t kingFrom, kingTo;
+    } cases[] = {
+        {"Mate", "7k/P7/6K1/8/8/8/8/8 w - - 0 1", "1. a8=Q *", "1.a8=Q#", "1-0", 98, 97},
+        {"Stalemate", "8/1P6/8/8/8/2K5/p7/k7 w - - 0 1", "1. b8=Q 1/2-1/2", "1.b8=Q ", "1/2-1/2", 21, 22},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        game::ClocksRunning = true;
+        form->PGNPGNDblClick(
+            form->PGN,
+            std::string("[Event \"x\"]\n[SetUp \"1\"]\n[FEN \"") + c.fen + "\"]\n\n" + c.moves + "\n", 0);
+        EXPECT_THAT(TakeQuestions(), IsEmpty());
+        EXPECT_THAT(Pgn(), HasSubstr(c.moveText));
+        EXPECT_THAT(Pgn(), HasSubstr(std::string("[Result \"") + c.result + "\"]"));
+        EXPECT_TRUE(rules::GameOver);
+        EXPECT_FALSE(game::ClocksRunning);
+        form->Notation->GotoEnd();
+        form->RunFrame();
+        EXPECT_FALSE(game::ClocksRunning);
+        rules::TZug king; // the black king in its corner has no move left
+        king.From = static_cast<uint8_t>(c.kingFrom);
+        king.To = static_cast<uint8_t>(c.kingTo);
+        form->Brett2D->SetMove(king);
+        bool legal = true;
+        form->Board2DMoveTry(form->Brett2D, legal);
+        EXPECT_FALSE(legal);
+    }
+}
+
+// Played on from the end of an imported game, a move that repeats a position of the game a
+// third time asks; "Yes" ends the game as a draw and keeps it so.
+TEST_F(SavedGamesTest, ARepetitionPlayedOnFromAnImportedGameEndsItAsADraw) {
+    form->PGNPGNDblClick(form->PGN, "[Event \"x\"]\n\n1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 *\n", 0);
+    form->Notation->GotoEnd();
+    game::ClocksRunning = true;
+    ASSERT_TRUE(rules::EnterMove(76, 97, false)); // Nf6-g8
+    EXPECT_THAT(TakeQuestions(), ElementsAre("Third move repetiton: finish game as draw?"));
+    EXPECT_TRUE(rules::GameOver);
+    EXPECT_FALSE(game::ClocksRunning);
+    EXPECT_THAT(Pgn(), HasSubstr("[Result \"1/2-1/2\"]"));
+}
+
 // A game the reader refuses, or a binary file, is read on a record of its own first: the
 // current game stays as it was and the player learns why.
 TEST_F(SavedGamesTest, ARefusedImportKeepsTheCurrentGameAndSaysWhy) {

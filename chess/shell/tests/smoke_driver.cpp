@@ -10,7 +10,8 @@
 // prints the start-up time and saves scene-N.png after the fade-in; scene 1 plays a move by
 // mouse in the teaching mode, scene 8 a capture with its fight from a saved game.
 // "bad-engine", "bad-settings" and "bad-peer" feed the program an engine that ends when told
-// "go", a settings file of garbage and a network peer that sends garbage.
+// "go", a settings file of garbage and a network peer that sends garbage; "promotion-mate"
+// sets up a position by mouse and mates with a pawn promoted through the promotion dialog.
 //
 //   smoke_driver <program> <screenshot folder> [scenario]
 #include <QClipboard>
@@ -431,7 +432,7 @@ void CheckSavedGames(const Layout& L, const QString& Folder, const std::string& 
 }
 
 // ---- The 3D scenes and bad input, one scenario a run: "scene-N" (0 to 10), "bad-engine",
-// "bad-settings", "bad-peer".
+// "bad-settings", "bad-peer", "promotion-mate".
 
 constexpr int StartUpBarMs = 2000;
 constexpr int FirstFrameLimitMs = 40000;
@@ -1062,6 +1063,77 @@ bool PortFree(uint16_t Port) {
     return free;
 }
 
+// The side panel's "Set up position" and a point of the set-up panel that then covers the
+// side panel, in its own coordinates.
+QPoint SetupButton(const Layout& L) {
+    return OptionsButton(L) - QPoint(0, 30);
+}
+QPoint SetupPanel(const Layout& L, int X, int Y) {
+    return {L.width - SidePanelWidth + X, Y};
+}
+// The set-up panel's button of a piece: White's column left, Black's right, pawn (1) to
+// king (6) downwards.
+QPoint SetupPieceButton(const Layout& L, bool White, int Piece) {
+    return SetupPanel(L, White ? 46 : 118, 32 + (Piece - 1) * 48);
+}
+// "OK" of the set-up panel, below the side-to-move buttons.
+QPoint SetupOk(const Layout& L) {
+    return SetupPanel(L, 45, 389);
+}
+// The promotion dialog's queen, its first button, in the middle of the screen.
+QPoint PromotionQueen(const Layout& L) {
+    return {L.width / 2 - 231 / 2 + 32, L.height / 2 - 68 / 2 + 32};
+}
+
+// True when the 2D board's square changed between the two screens: a piece's picture is
+// thin at the square's centre, wide at its foot.
+bool SquareChanged2D(const Layout& L, const QImage& Before, const QImage& After, const std::string& Square) {
+    for (int quarter = 0; quarter < 2; ++quarter)
+        if (PatchDifference(Before, After, L.Square(Square) + QPoint(0, quarter * L.square / 4)) >= 30)
+            return true;
+    return false;
+}
+
+// The game's end in the 2D view's light yellow heads-up text above the board.
+bool ShowsAnnouncement(const Layout& L) {
+    return CountPixels(QRect(0, 5, L.width - SidePanelWidth, 50),
+                       [](QRgb P) { return qRed(P) > 200 && qGreen(P) > 200 && qBlue(P) < 170; }) > 20;
+}
+
+// White Kg6, Pa7 and Black Kh8 set up by mouse, White to move; a7-a8 dragged and the queen
+// chosen in the promotion dialog mates: the mate is announced and the game keeps it.
+void RunPromotionMate(const Layout& L) {
+    WaitFor2DBoard(L);
+    if (!ClickAndWaitAt(SetupButton(L), SetupPieceButton(L, true, 6)))
+        Fail("promotion: \"Set up position\" showed no set-up panel");
+    const struct {
+        bool white;
+        int piece;
+        const char* square;
+    } pieces[] = {{true, 6, "g6"}, {true, 1, "a7"}, {false, 6, "h8"}};
+    for (const auto& p : pieces) {
+        // The program takes the clicks in order: the piece is chosen before the square's click.
+        ClickAt(SetupPieceButton(L, p.white, p.piece));
+        const QImage before = GrabScreen();
+        ClickAt(L.Square(p.square));
+        WaitUntil([&] { return SquareChanged2D(L, before, GrabScreen(), p.square); }, ReplyTimeoutMs,
+                  std::string("promotion: no piece was set on ") + p.square);
+    }
+    // "OK": the side panel comes back in place of the set-up panel.
+    if (!ClickAndWaitAt(SetupOk(L), SetupPieceButton(L, true, 6)))
+        Fail("promotion: \"OK\" did not close the set-up panel");
+    Save("promotion-set-up");
+    if (!ActAndWaitAt([&] { Drag(L, "a7", "a8"); }, PromotionQueen(L)))
+        Fail("promotion: a7-a8 showed no promotion dialog");
+    Save("promotion-dialog");
+    ClickAt(PromotionQueen(L));
+    WaitUntil([&] { return ShowsAnnouncement(L); }, ReplyTimeoutMs, "promotion: the mate was not announced");
+    Save("promotion-mate");
+    const std::string pgn = CopiedGame(L);
+    if (pgn.find("1.a8=Q#") == std::string::npos || pgn.find("[Result \"1-0\"]") == std::string::npos)
+        Fail("promotion: the game does not keep the mate:\n" + pgn);
+}
+
 // What a scenario needs before the program starts.
 void PrepareScenario(const std::string& Scenario) {
     if (Scenario.starts_with("scene-")) {
@@ -1080,6 +1152,8 @@ void PrepareScenario(const std::string& Scenario) {
         WriteSettings("[General]\nEnvironment=0\nPBlack=2\n");
     } else if (Scenario == "bad-settings") {
         WriteSettings(GarbageSettings());
+    } else if (Scenario == "promotion-mate") {
+        WriteSettings("[General]\nEnvironment=0\nPWhite=0\nPBlack=0\n"); // two persons
     } else if (Scenario == "bad-peer") {
         if (!PortFree(NetPort))
             Fail("bad peer: another program listens on port 20000");
@@ -1097,6 +1171,8 @@ void RunScenario(const std::string& Scenario, const Layout& L, QProcess& Game) {
         RunEndingEngine(L);
     else if (Scenario == "bad-settings")
         RunGarbageSettings(Game);
+    else if (Scenario == "promotion-mate")
+        RunPromotionMate(L);
     else
         RunGarbagePeer(L, Game);
     Quit(L, Game);
