@@ -88,9 +88,11 @@ Figure Succubus() {
     LowerBody(f, b, g, {face, skin, leather, -1, leather, leather});
     f.AddPart("head", Limb(0.09f, 0.045f, 0.03f, 7), Place({-0.025f, 0.02f, 0}), hair);
     Pair(f, "head", Horn(0.06f, 0.01f, 1.4f), Vec(0.0f, 0.035f, 0.03f), 0.4f, -0.5f, horn);
+    // Wings spread out to the sides: folded back, they left an empty V behind her shoulders
+    // at the middle of her box, where a click on her went through to the square.
     for (float side : {-1.0f, 1.0f})
         f.AddPart("chest", Wing(0.2f, 0.2f, 0.008f),
-                  Place({-0.04f, b.spine * 0.8f, side * 0.03f}, {0, side * 0.6f, 0}), wings, 2);
+                  Place({-0.04f, b.spine * 0.8f, side * 0.03f}, {0, side * 1.2f, 0}), wings, 2);
     f.AddPart("pelvis", Horn(0.16f, 0.008f, -1.2f, 5), Place({-0.04f, 0, 0}, {0, 0, Pi * 0.8f}),
               skin); // tail
     return f;

@@ -18,8 +18,10 @@ namespace {
 constexpr float Pi = 3.14159265f;
 // The hall's inside; the quarters meet at (MidX, MidZ); the gate wall stands at GateZ with
 // an opening GateLeft..GateRight wide and GateTop high, and the game's camera starts in the
-// antechamber behind it.
-constexpr float Floor = -1.06f, Top = 20, Left = -30, Right = 25, Back = -57, Front = 46, MidX = -2.5f,
+// antechamber behind it. The ceiling stands just under the top of the camera's region: the
+// start view that shows the wide board and the captured rows beside it looks down from
+// about 28 high.
+constexpr float Floor = -1.06f, Top = 29, Left = -30, Right = 25, Back = -57, Front = 46, MidX = -2.5f,
                 MidZ = 9, Wall = 1.5f, GateZ = -24, GateLeft = -11, GateRight = 7, GateTop = 12;
 
 MeshMaterial Flagstones() {

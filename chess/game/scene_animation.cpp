@@ -1,5 +1,6 @@
 #include "scene_animation.h"
 
+#include "board_terrain.h"
 #include "game_objects.h"
 #include "game_services.h"
 #include "game_sounds.h"
@@ -49,6 +50,16 @@ void AnimateBedroom(engine::TEngine& E) {
     Flicker(EffectLight(E, SceneLightIndex[1]));
 }
 
+// The landscape's sun or moon: above White's right in front of the board. The board lies on
+// the landscape's cells about 70 units from the middle of the landscape, beyond the light's
+// reach from there: the pieces got none of it, the black ones lost on the dark squares.
+D3DXVECTOR3 OutdoorLightPosition() {
+    engine::TBoundBox squares;
+    if (!BoardSquaresBox(squares))
+        return D3DXVECTOR3(-10, 3.6f, 11.7f);
+    return (squares.Min + squares.Max) * 0.5f + D3DXVECTOR3(10, 30, -20);
+}
+
 // Day above brightness 0.5, night at or below; applied once per crossing.
 void AnimateOutdoor(engine::TEngine& E) {
     TEffectLight* light = EffectLight(E, 0);
@@ -56,7 +67,7 @@ void AnimateOutdoor(engine::TEngine& E) {
         return;
     const float b = BrightnessFactor;
     if (b > 0.5f && MaxAmbient != 80) {
-        light->Position = D3DXVECTOR3(-10, 3.6f, 11.7f);
+        light->Position = OutdoorLightPosition();
         light->MaxRadius = 80;
         light->MinRadius = 30;
         light->Diffuse = D3DCOLORVALUE{1.3f * b, 1.3f * b, 1.3f * b, 1};
@@ -65,7 +76,7 @@ void AnimateOutdoor(engine::TEngine& E) {
         MinAmbient = 50;
         ApplyLighting();
     } else if (b <= 0.5f && MaxAmbient != 100) {
-        light->Position = D3DXVECTOR3(-10, 3.6f, 11.7f);
+        light->Position = OutdoorLightPosition();
         light->MaxRadius = 100;
         light->MinRadius = 50;
         light->Diffuse = D3DCOLORVALUE{0.7f, 0.7f, 1, 1};

@@ -212,10 +212,12 @@ std::array<TSceneRow, 12> MakeRows() {
     WorldBox(s10, TWorldBoxRule::Fixed, {-50, 0, -55}, {50, 30, 65});
     s10.CameraSpeed = 10;
     s10.PhysicsOff = true;
-    // More ambient than the hall's dim light alone: the pieces and board read.
+    // More ambient than the hall's dim light alone: the pieces and board read. The light over
+    // the board is nearly white: a blue one (0.7, 0.7, 1) with a red ambient (0.4, 0.2, 0.2)
+    // left the white classic pieces a lilac grey hardly lighter than the black ones.
     s10.MaxAmbient = 70;
     s10.MinAmbient = 30;
-    s10.MainLight = Light({-1, 10, 9.4f}, 30, 10, Colour(0.7f, 0.7f, 1), Colour(0.4f, 0.2f, 0.2f));
+    s10.MainLight = Light({-1, 10, 9.4f}, 30, 10, Colour(0.95f, 0.95f, 1), Colour(0.4f, 0.35f, 0.35f));
 
     TSceneRow& other = rows[OtherSceneRow];
     other.MaxAmbient = 150;

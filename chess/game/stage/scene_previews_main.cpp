@@ -1,12 +1,17 @@
 // Draws every scene as the game shows it (its board, stand, labels and pieces, shadows on,
 // the board mirror on where the scene keeps it) headless at 1280 x 1024 into
-// "scene-<n>.png"; prints how light each side's pieces read, and checks that with the classic
-// sets the white pieces read clearly lighter than the black ones and both are lit.
+// "scene-<n>.png"; a scene whose own pieces are animated figures is drawn once more with the
+// classic pieces into "scene-<n>-classic.png". Prints how light each side's pieces read, and
+// checks that with the classic sets, in every scene, the white pieces read clearly lighter
+// than the black ones and both are lit.
 // Usage: scene_previews <program folder> <output folder>
 #include "game_stage.h"
 
+#include "game/board_look.h"
 #include "game/game_state.h"
+#include "game/move_3d.h"
 #include "game/piece_sets.h"
+#include "game/scene_tables.h"
 
 #include <chrono>
 #include <filesystem>
@@ -19,6 +24,38 @@ namespace {
 // sparks, fireflies) have sent out their particles.
 constexpr std::chrono::milliseconds kRunBeforeCapture{2500};
 constexpr int kLeastFrames = 3;
+// The classic pieces a player may choose in any scene.
+constexpr uint8_t kClassicSet = 2;
+
+bool ClassicPieces() {
+    return game::IsMeshPieceSet(game::WhitePieceSet) && game::IsMeshPieceSet(game::BlackPieceSet);
+}
+
+// Runs the shown scene, saves it as Name and measures its pieces; the number of faults found:
+// the picture not written, or classic pieces that do not read apart.
+int CaptureScene(game::stage::TGameStage& Stage, const std::filesystem::path& Output,
+                 const std::string& Name) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int frame = 0; frame < kLeastFrames || std::chrono::steady_clock::now() - start < kRunBeforeCapture;
+         ++frame)
+        Stage.Frame();
+    int failures = 0;
+    std::string error;
+    const std::string path = (Output / (Name + ".png")).string();
+    if (!Stage.Save(path, error)) {
+        std::cerr << "scene_previews: " << path << ": " << error << "\n";
+        ++failures;
+    }
+    const game::stage::TSideBrightness pieces = Stage.MeasurePieces();
+    std::cout << Name << ": white pieces " << pieces.White << " (" << pieces.WhitePixels
+              << " samples), black pieces " << pieces.Black << " (" << pieces.BlackPixels << " samples)\n";
+    // The animated sets' skins carry their own colours; the classic sets take the game's.
+    if (ClassicPieces() && !game::stage::SidesReadApart(pieces)) {
+        std::cerr << "scene_previews: " << Name << ": the white and black pieces do not read apart\n";
+        ++failures;
+    }
+    return failures;
+}
 
 } // namespace
 
@@ -37,28 +74,15 @@ int main(int argc, char** argv) {
     int failures = 0;
     for (uint8_t scene = 0; scene <= 10; ++scene) {
         stage.ShowScene(scene, game::stage::TMirrorChoice::AsTheSceneLeavesIt);
-        const auto start = std::chrono::steady_clock::now();
-        for (int frame = 0;
-             frame < kLeastFrames || std::chrono::steady_clock::now() - start < kRunBeforeCapture; ++frame)
-            stage.Frame();
-        std::string error;
-        const std::string path = (output / ("scene-" + std::to_string(scene) + ".png")).string();
-        if (!stage.Save(path, error)) {
-            std::cerr << "scene_previews: " << path << ": " << error << "\n";
-            ++failures;
-        }
-        const game::stage::TSideBrightness pieces = stage.MeasurePieces();
-        std::cout << "scene " << int(scene) << ": white pieces " << pieces.White << " (" << pieces.WhitePixels
-                  << " samples), black pieces " << pieces.Black << " (" << pieces.BlackPixels
-                  << " samples)\n";
-        // The animated sets' skins carry their own colours; the classic sets take the game's.
-        const bool classic =
-            game::IsMeshPieceSet(game::WhitePieceSet) && game::IsMeshPieceSet(game::BlackPieceSet);
-        if (classic && !game::stage::SidesReadApart(pieces)) {
-            std::cerr << "scene_previews: scene " << int(scene)
-                      << ": the white and black pieces do not read apart\n";
-            ++failures;
-        }
+        const std::string name = "scene-" + std::to_string(scene);
+        failures += CaptureScene(stage, output, name);
+        if (ClassicPieces())
+            continue;
+        const game::TSceneRow& row = game::SceneRow(scene);
+        game::ApplyBoardAndPieceLook(row.Design.value_or(game::BoardTheme), row.Material.value_or(0),
+                                     kClassicSet, kClassicSet, true);
+        game::SnapFigursToSquares(true);
+        failures += CaptureScene(stage, output, name + "-classic");
     }
     return failures == 0 ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 // grass, sky and emitters, and the day and night look on its main light.
 #include "scenes_fixture.h"
 
+#include "game/board_terrain.h"
 #include "game/environment.h"
 #include "game/figur.h"
 #include "game/figur_events.h"
@@ -62,9 +63,11 @@ constexpr const char* PieceBox =
 
 class LandscapeTest : public SceneMeshesTest {
 protected:
+    // Size: of the height map, in pixels both ways.
+    explicit LandscapeTest(int32_t Size = 128) : mapSize(Size) {}
     void SetUp() override {
         SceneMeshesTest::SetUp();
-        folder.Add("Textures/amap2.bmp", SlopedHeightMap(128));
+        folder.Add("Textures/amap2.bmp", SlopedHeightMap(mapSize));
         folder.Add("Data/piece.x", PieceBox);
         AddPicture("veg004.jpg", 0x3A5A1C);
         // The game's world exists before the first build, as at start-up.
@@ -102,7 +105,15 @@ protected:
             Frame(0.03);
         return Figur.Position;
     }
+    const int32_t mapSize;
     scene::TD3DTerrain* land = nullptr;
+};
+
+// The game's own height map, 256 pixels wide: the board's cells lie far out from the middle
+// of the landscape.
+class FullLandscapeTest : public LandscapeTest {
+protected:
+    FullLandscapeTest() : LandscapeTest(256) {}
 };
 
 TEST_F(LandscapeTest, TheSquaresAreCellsOfTheLandscapeAndThePiecesStandOnIt) {
@@ -239,19 +250,32 @@ TEST_F(LandscapeTest, GrassSkyAndParticlesDressTheLandscape) {
 
 // The game's tick gives the landscape its day and night look on the main light, and leaves
 // the scene's own lights as they are.
-TEST_F(LandscapeTest, TheDayAndNightLookRunsOnTheMainLight) {
+// The share of the main light's strength that reaches the middle of the squares (its
+// strength falls from full at the light to none at its radius).
+float MainLightOnTheBoard(const engine::TEffectLight& Light) {
+    engine::TBoundBox squares;
+    EXPECT_TRUE(BoardSquaresBox(squares));
+    const D3DXVECTOR3 toBoard = (squares.Min + squares.Max) * 0.5f - Light.Position;
+    const float reach = d3d::D3DXVec3Length(&toBoard) / Light.Radius;
+    return 1 - std::min(reach * reach, 1.0f);
+}
+
+TEST_F(FullLandscapeTest, TheDayAndNightLookRunsOnTheMainLightOverTheBoard) {
     GameObjectsReady = true;
     const std::vector<engine::TEffectLight*> own = SceneLights();
     ASSERT_EQ(own.size(), 4u);
     const float campfire = own[3]->Radius;
+    const engine::TEffectLight& main = engineObject->EffectLights[0];
     GameFrameTick(); // the build's brightness, 170 of 200: day
     EXPECT_EQ(MaxAmbient, 80);
-    EXPECT_FLOAT_EQ(engineObject->EffectLights[0].MaxRadius, 80);
+    EXPECT_FLOAT_EQ(main.MaxRadius, 80);
+    EXPECT_GT(MainLightOnTheBoard(main), 0.5f) << "the sun shines on the pieces";
     view.Brightness = 40; // night
     ApplyLighting();
     GameFrameTick();
     EXPECT_EQ(MaxAmbient, 100);
-    EXPECT_FLOAT_EQ(engineObject->EffectLights[0].MaxRadius, 100);
+    EXPECT_FLOAT_EQ(main.MaxRadius, 100);
+    EXPECT_GT(MainLightOnTheBoard(main), 0.3f) << "the moon shines on the pieces";
     EXPECT_FLOAT_EQ(own[3]->Radius, campfire);
 }
 

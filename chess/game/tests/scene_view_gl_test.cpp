@@ -102,32 +102,12 @@ float SquaresTop() {
 enum class TSetKind { Classic, Animated };
 constexpr uint8_t ClassicSet = 2, AnimatedSet = 9;
 
-// Faults still open, skipped by name so that they show in every run: the animated set's
-// g1 knight is missed by a click on the middle of its upper half where the pieces stand large
-// (the volcano and the hall), and the hall's captured rows, beside its wide board, reach past
-// the right edge of the picture even at the widest start view.
-struct TOpenCase {
-    const char* test;
-    uint8_t scene;
-    TSetKind kind;
-};
-constexpr TOpenCase OpenCases[] = {
-    {"EveryPieceIsInSightAndPickableFromTheStartView", 6, TSetKind::Animated},
-    {"EveryPieceIsInSightAndPickableFromTheStartView", 10, TSetKind::Animated},
-    {"TheCapturedRowsStandBesideTheBoardInSight", 10, TSetKind::Classic},
-    {"TheCapturedRowsStandBesideTheBoardInSight", 10, TSetKind::Animated},
-};
-
 class SceneViewTest : public ::testing::TestWithParam<std::tuple<uint8_t, TSetKind>> {
 protected:
     void SetUp() override {
         TGameStage& stage = SharedStage();
         ASSERT_EQ(stage.Problem(), "");
         const auto [scene, kind] = GetParam();
-        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (const TOpenCase& open : OpenCases)
-            if (test.starts_with(open.test) && open.scene == scene && open.kind == kind)
-                GTEST_SKIP() << "open fault";
         ResetCapturedSlots();
         stage.ShowScene(scene, TMirrorChoice::AsTheSceneLeavesIt);
         const uint8_t set = kind == TSetKind::Classic ? ClassicSet : AnimatedSet;

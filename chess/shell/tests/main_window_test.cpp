@@ -512,6 +512,16 @@ TEST_F(ShellTest, The2DMessagesShowTheirGlyphInRaisedLetters) {
     EXPECT_FALSE(form->lb2DZugInfo->IsImageMissing()) << "each label keeps its own glyph";
 }
 
+// The copy's message passes: its timer hides it after a few seconds.
+TEST_F(ShellTest, TheCopiedGameMessageOnThe2DBoardPassesAfterAFewSeconds) {
+    CreateMainWindow();
+    game::Mode3D = false;
+    form->btNotationClick(form->btNotation);
+    EXPECT_EQ(form->lb2DMessage->Caption(), "Game has been copied to the clipboard");
+    EXPECT_TRUE(form->lb2DMessage->Visible());
+    EXPECT_TRUE(rules::testing::PumpUntil([&] { return !form->lb2DMessage->Visible(); }, 5000));
+}
+
 TEST_F(ShellTest, AJumpInTheNotationStopsTheClocksAndTakesTheSideToMove) {
     CreateMainWindow();
     game::ClocksRunning = true;
@@ -807,6 +817,16 @@ TEST_F(Pieces3DTest, SavingThePictureMarksThreatenedPieces) {
     form->btSavePicClick(form->btSavePic);
     vcl::SetFileDialogHook({});
     EXPECT_TRUE(Figur(static_cast<size_t>(e2)).Blinking);
+}
+
+// In the 3D view the copy's message is a screen text that fades out once its time is up.
+TEST_F(Pieces3DTest, TheCopiedGameMessageFadesOutOfTheView) {
+    form->btNotationClick(form->btNotation);
+    const engine::TD3DSprite* text = engine::Engine->Sprites[game::HudMessageId];
+    ASSERT_NE(text, nullptr);
+    ASSERT_FALSE(text->GetFades().empty());
+    EXPECT_EQ(text->GetFades().back().TargetAlpha, 0.0f);
+    EXPECT_LE(text->GetFades().back().StartTime, 3.0) << "seconds before it starts to fade";
 }
 
 TEST_F(Pieces3DTest, TheGamesMirrorClickAppliesTheButton) {
