@@ -94,13 +94,14 @@ TBoundBox ShadowRectAt(const TBoundBox& Caster, const D3DXVECTOR3& Light, float 
 
 // The level the caster's shadow can fall down to from the top of its support (a visible
 // object), from a light above the caster: where the shadow runs past the edge of what it
-// falls on, the objects under the shadow's rectangle there give the next level: first the
-// highest top below it, the nearest surface that can catch the rest (a board's wider stand:
-// the volume then ends under the stand's top, not on the floor far below, where it would
-// fill the screen for nothing), and where the shadow runs past that one too, the lowest top,
-// until the shadow stays within what it falls on. The support's top for a light not above
-// the caster; nothing when nothing under the shadow catches it (the floor below everything
-// does).
+// falls on, the objects under the shadow's rectangle there give the next level, until the
+// shadow stays within what it falls on. First the highest top below of those that hold what
+// it fell on within their extent (a board's frame, then its stand: the volume of a shadow
+// that runs just past the board ends under the stand's top, not on the floor far below,
+// where it would fill the screen for nothing); past the last of these the lowest top, since
+// a surface between (a seat under a back) need not cover its box. The support's top for a
+// light not above the caster; nothing when nothing under the shadow catches it (the floor
+// below everything does).
 std::optional<float> LowestCatcher(const TEngine& E, const TRenderobject& Caster,
                                    const TRenderobject& Support, const D3DXVECTOR3& Light) {
     const TBoundBox& own = Caster.WorldBox;
@@ -112,27 +113,29 @@ std::optional<float> LowestCatcher(const TEngine& E, const TRenderobject& Caster
                Inner.Max.z <= Outer.Max.z;
     };
     const TRenderobject* catcher = &Support;
+    bool stacked = true; // every catcher so far holds the one before
     for (int step = 0; step < kGroundSteps; ++step) {
         const TBoundBox shadow = ShadowRectAt(own, Light, level);
         if (within(shadow, catcher->WorldBox))
             return level;
-        // Past the support the nearest surface below; past that one the lowest, since a
-        // surface between (a seat under a back) need not cover its box.
-        const bool nearest = catcher == &Support;
-        const TRenderobject* next = nullptr;
+        const TRenderobject *holder = nullptr, *lowest = nullptr;
         const auto consider = [&](const TRenderobject& Object) {
             const TBoundBox& box = Object.WorldBox;
-            if (&Object != &Caster && Object.Visible && box.Max.y < level && box.Min.x <= shadow.Max.x &&
-                box.Max.x >= shadow.Min.x && box.Min.z <= shadow.Max.z && box.Max.z >= shadow.Min.z &&
-                (!next || (nearest ? box.Max.y > next->WorldBox.Max.y : box.Max.y < next->WorldBox.Max.y)))
-                next = &Object;
+            if (&Object == &Caster || !Object.Visible || !(box.Max.y < level) || box.Min.x > shadow.Max.x ||
+                box.Max.x < shadow.Min.x || box.Min.z > shadow.Max.z || box.Max.z < shadow.Min.z)
+                return true;
+            if (stacked && within(catcher->WorldBox, box) && (!holder || box.Max.y > holder->WorldBox.Max.y))
+                holder = &Object;
+            if (!lowest || box.Max.y < lowest->WorldBox.Max.y)
+                lowest = &Object;
             return true;
         };
         ForEachSurface(E, consider);
-        if (!next)
+        stacked = holder != nullptr;
+        catcher = holder ? holder : lowest;
+        if (!catcher)
             return std::nullopt;
-        catcher = next;
-        level = next->WorldBox.Max.y;
+        level = catcher->WorldBox.Max.y;
     }
     return std::nullopt;
 }

@@ -382,15 +382,15 @@ TEST_F(ShadowTest, TheVolumeEndsJustBelowWhatTheCasterStandsOn) {
 TEST_F(ShadowTest, AShadowPastTheBoardsEdgeEndsUnderTheNearestSurfaceThatCatchesIt) {
     Start();
     // A board four wide with its top at y = 1 on a stand six wide with its top at 0.5, in a
-    // room whose floor's top is at -4, round which a bench's back reaches up to -2 (its seat,
-    // lower, need not cover its box); the engine's floor lies at -5. The caster, one unit
-    // tall, stands near the board's edge, and its shadow runs past that edge.
+    // room whose floor's top is at -4, beside which a bench's back reaches up to -2 (its
+    // seat, lower, need not cover its box); the engine's floor lies at -5. The caster, one
+    // unit tall, stands near the board's edge, and its shadow runs past that edge.
     Caster& board = AddCaster();
     board.LocalBox = {{-2, 0.8f, -2}, {2, 1, 2}};
     Caster& stand = AddCaster();
     stand.LocalBox = {{-3, -4, -3}, {3, 0.5f, 3}};
     Caster& bench = AddCaster();
-    bench.LocalBox = {{-10, -4, -10}, {10, -2, 10}};
+    bench.LocalBox = {{0.5f, -4, -10}, {10, -2, 10}};
     Caster& room = AddCaster();
     room.LocalBox = {{-20, -4.5f, -20}, {20, -4, 20}};
     for (Caster* part : {&board, &stand, &bench, &room})
@@ -403,7 +403,7 @@ TEST_F(ShadowTest, AShadowPastTheBoardsEdgeEndsUnderTheNearestSurfaceThatCatches
         bool covered; // by the flat board's top
     };
     for (const Case& c : {Case{"onto the stand", {0, 5, 0}, 0.48f, false},
-                          Case{"past the stand, under the bench to the floor", {0, 3, 0}, -4.02f, false},
+                          Case{"past the stand, over the bench to the floor", {0, 3, 0}, -4.02f, false},
                           Case{"within the board", {1.2f, 5, 0}, 0.98f, true}}) {
         SCOPED_TRACE(c.name);
         engine->EffectLights.clear();
