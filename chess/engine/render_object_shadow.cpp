@@ -95,13 +95,14 @@ TBoundBox ShadowRectAt(const TBoundBox& Caster, const D3DXVECTOR3& Light, float 
 // The level the caster's shadow can fall down to from the top of its support (a visible
 // object), from a light above the caster: where the shadow runs past the edge of what it
 // falls on, the objects under the shadow's rectangle there give the next level, until the
-// shadow stays within what it falls on. First the highest top below of those that hold what
-// it fell on within their extent (a board's frame, then its stand: the volume of a shadow
-// that runs just past the board ends under the stand's top, not on the floor far below,
-// where it would fill the screen for nothing); past the last of these the lowest top, since
-// a surface between (a seat under a back) need not cover its box. The support's top for a
-// light not above the caster; nothing when nothing under the shadow catches it (the floor
-// below everything does).
+// shadow stays within what it falls on. First the highest top of those that hold what it
+// fell on within their extent, no more than the caster's height below it (a board's frame,
+// then its stand: the volume of a shadow that runs just past the board ends under the
+// stand's top, not on the floor far below, where it would fill the screen for nothing); past
+// the last of these the lowest top, since a surface beside them (a seat under a back) or far
+// below them (a round rug) need not cover its box. The support's top for a light not above
+// the caster; nothing when nothing under the shadow catches it (the floor below everything
+// does).
 std::optional<float> LowestCatcher(const TEngine& E, const TRenderobject& Caster,
                                    const TRenderobject& Support, const D3DXVECTOR3& Light) {
     const TBoundBox& own = Caster.WorldBox;
@@ -124,7 +125,8 @@ std::optional<float> LowestCatcher(const TEngine& E, const TRenderobject& Caster
             if (&Object == &Caster || !Object.Visible || !(box.Max.y < level) || box.Min.x > shadow.Max.x ||
                 box.Max.x < shadow.Min.x || box.Min.z > shadow.Max.z || box.Max.z < shadow.Min.z)
                 return true;
-            if (stacked && within(catcher->WorldBox, box) && (!holder || box.Max.y > holder->WorldBox.Max.y))
+            if (stacked && within(catcher->WorldBox, box) && level - box.Max.y <= own.Max.y - own.Min.y &&
+                (!holder || box.Max.y > holder->WorldBox.Max.y))
                 holder = &Object;
             if (!lowest || box.Max.y < lowest->WorldBox.Max.y)
                 lowest = &Object;
