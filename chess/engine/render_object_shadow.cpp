@@ -94,10 +94,15 @@ TBoundBox ShadowRectAt(const TBoundBox& Caster, const D3DXVECTOR3& Light, float 
 
 // The level the caster's shadow can fall down to from the top of its support (a visible
 // object), from a light above the caster: where the shadow runs past the edge of what it
-// falls on, the lowest top of the objects under the shadow's rectangle there is the next
-// level, until the shadow stays within what it falls on. The support's top for a light not
-// above the caster; nothing when nothing under the shadow catches it (the floor below
-// everything does).
+// falls on, the objects under the shadow's rectangle there give the next level, until the
+// shadow stays within what it falls on. First the highest top of those that hold what it
+// fell on within their extent, no more than the caster's height below it (a board's frame,
+// then its stand: the volume of a shadow that runs just past the board ends under the
+// stand's top, not on the floor far below, where it would fill the screen for nothing); past
+// the last of these the lowest top, since a surface beside them (a seat under a back) or far
+// below them (a round rug) need not cover its box. The support's top for a light not above
+// the caster; nothing when nothing under the shadow catches it (the floor below everything
+// does).
 std::optional<float> LowestCatcher(const TEngine& E, const TRenderobject& Caster,
                                    const TRenderobject& Support, const D3DXVECTOR3& Light) {
     const TBoundBox& own = Caster.WorldBox;
@@ -109,24 +114,30 @@ std::optional<float> LowestCatcher(const TEngine& E, const TRenderobject& Caster
                Inner.Max.z <= Outer.Max.z;
     };
     const TRenderobject* catcher = &Support;
+    bool stacked = true; // every catcher so far holds the one before
     for (int step = 0; step < kGroundSteps; ++step) {
         const TBoundBox shadow = ShadowRectAt(own, Light, level);
         if (within(shadow, catcher->WorldBox))
             return level;
-        const TRenderobject* lowest = nullptr;
+        const TRenderobject *holder = nullptr, *lowest = nullptr;
         const auto consider = [&](const TRenderobject& Object) {
             const TBoundBox& box = Object.WorldBox;
-            if (&Object != &Caster && Object.Visible && box.Max.y < level && box.Min.x <= shadow.Max.x &&
-                box.Max.x >= shadow.Min.x && box.Min.z <= shadow.Max.z && box.Max.z >= shadow.Min.z &&
-                (!lowest || box.Max.y < lowest->WorldBox.Max.y))
+            if (&Object == &Caster || !Object.Visible || !(box.Max.y < level) || box.Min.x > shadow.Max.x ||
+                box.Max.x < shadow.Min.x || box.Min.z > shadow.Max.z || box.Max.z < shadow.Min.z)
+                return true;
+            if (stacked && within(catcher->WorldBox, box) && level - box.Max.y <= own.Max.y - own.Min.y &&
+                (!holder || box.Max.y > holder->WorldBox.Max.y))
+                holder = &Object;
+            if (!lowest || box.Max.y < lowest->WorldBox.Max.y)
                 lowest = &Object;
             return true;
         };
         ForEachSurface(E, consider);
-        if (!lowest)
+        stacked = holder != nullptr;
+        catcher = holder ? holder : lowest;
+        if (!catcher)
             return std::nullopt;
-        catcher = lowest;
-        level = lowest->WorldBox.Max.y;
+        level = catcher->WorldBox.Max.y;
     }
     return std::nullopt;
 }

@@ -379,6 +379,45 @@ TEST_F(ShadowTest, TheVolumeEndsJustBelowWhatTheCasterStandsOn) {
     }
 }
 
+TEST_F(ShadowTest, AShadowPastTheBoardsEdgeEndsUnderTheNearestSurfaceThatCatchesIt) {
+    Start();
+    // A board four wide with its top at y = 1 on a stand six wide with its top at 0.5, on a
+    // rug that need not cover its box (a round one) on a room's floor whose top is at -4,
+    // beside a bench whose back reaches up to -2 (its seat, lower, need not cover its box
+    // either); the engine's floor lies at -5. The caster, one unit tall, stands near the
+    // board's edge, and its shadow runs past that edge.
+    Caster& board = AddCaster();
+    board.LocalBox = {{-2, 0.8f, -2}, {2, 1, 2}};
+    Caster& stand = AddCaster();
+    stand.LocalBox = {{-3, -4, -3}, {3, 0.5f, 3}};
+    Caster& bench = AddCaster();
+    bench.LocalBox = {{0.5f, -4, -10}, {10, -2, 10}};
+    Caster& rug = AddCaster();
+    rug.LocalBox = {{-15, -4, -15}, {15, -3.9f, 15}};
+    Caster& room = AddCaster();
+    room.LocalBox = {{-20, -4.5f, -20}, {20, -4, 20}};
+    for (Caster* part : {&board, &stand, &bench, &rug, &room})
+        part->UpdateMatrix();
+    Caster& caster = AddCaster();
+    struct Case {
+        const char* name;
+        D3DXVECTOR3 light;
+        float floor;
+        bool covered; // by the flat board's top
+    };
+    for (const Case& c :
+         {Case{"onto the stand", {0, 5, 0}, 0.48f, false},
+          Case{"past the stand, over the bench and the rug to the floor", {0, 3, 0}, -4.02f, false},
+          Case{"within the board", {1.2f, 5, 0}, 0.98f, true}}) {
+        SCOPED_TRACE(c.name);
+        engine->EffectLights.clear();
+        AddLight(c.light, 100);
+        EXPECT_NEAR(VolumeEndAt(caster, {1.2f, 1, 0}), c.floor, 1e-5f);
+        const TBoundBox& cover = caster.Volume()->Cover;
+        EXPECT_EQ(cover.Min.x <= cover.Max.x, c.covered);
+    }
+}
+
 // A landscape over [-10, 10] on x and z whose box reaches far above its casters: a rise
 // with its ground at y = 0.5 over |x| <= 2, at 0 elsewhere.
 struct RiseTerrain : testing::FakeTerrain {
