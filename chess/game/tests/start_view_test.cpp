@@ -29,10 +29,6 @@ float PitchOf(const D3DXVECTOR3& Eye) {
     return std::atan2(Eye.y, std::hypot(Eye.x, Eye.z));
 }
 
-float DistanceOf(const D3DXVECTOR3& Eye) {
-    return std::hypot(std::hypot(Eye.x, Eye.z), Eye.y);
-}
-
 // Every point within Fill of the picture seen from Eye (all points lie in front of it here).
 bool ShowsBoard(const TViewFrame& Frame, const D3DXVECTOR3& Eye, float Fill = StartViewFill) {
     const D3DXVECTOR3 up(0, 1, 0);
