@@ -180,14 +180,14 @@ std::optional<std::string> ReadFileHead(const std::string& path, size_t limit) {
 }
 
 namespace {
-// The six X are mkostemp's template for a unique name; the leftover search matches any six
-// characters there.
-constexpr std::string_view TemporarySuffix = ".tmp-XXXXXX";
+// A temporary file is named "<file>.tmp-" and six characters that mkostemp makes unique.
+constexpr std::string_view TemporaryStem = ".tmp-";
+constexpr size_t UniqueLength = 6;
 } // namespace
 
 void WriteFileAtomically(const std::string& path, std::string_view contents, WriteDurability durability) {
     const bool durable = durability == WriteDurability::Durable;
-    std::string temporary = path + std::string(TemporarySuffix);
+    std::string temporary = path + std::string(TemporaryStem) + std::string(UniqueLength, 'X');
     UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!fd.IsOpen())
         throw OsError("Cannot write " + path, errno);
@@ -213,8 +213,7 @@ void WriteFileAtomically(const std::string& path, std::string_view contents, Wri
 }
 
 int RemoveLeftoverTemporaries(const std::string& folder, std::chrono::seconds minimumAge) {
-    std::string mask = "*" + std::string(TemporarySuffix);
-    std::replace(mask.end() - 6, mask.end(), 'X', '?');
+    const std::string mask = "*" + std::string(TemporaryStem) + std::string(UniqueLength, '?');
     const auto latest = std::chrono::system_clock::now() - minimumAge;
     int removed = 0;
     for (const FolderEntry& entry : ListFolder(folder, mask))
