@@ -27,7 +27,7 @@ namespace {
 
 using namespace d3d;
 
-const std::filesystem::path Folder = BRASTEL_PROGRAM_FOLDER;
+const std::filesystem::path ProgramFolder = BRASTEL_PROGRAM_FOLDER;
 
 // A mesh file loaded on a null device, read back into arrays.
 struct Loaded {
@@ -56,7 +56,7 @@ protected:
         ID3DXMesh* mesh = nullptr;
         ID3DXBuffer* materials = nullptr;
         DWORD count = 0;
-        const std::string path = (Folder / "Data" / name).string();
+        const std::string path = (ProgramFolder / "Data" / name).string();
         if (D3DXLoadMeshFromX(path.c_str(), D3DXMESH_MANAGED, device, nullptr, &materials, nullptr, &count,
                               &mesh) != S_OK) {
             ADD_FAILURE() << name << " does not load";

@@ -17,7 +17,7 @@ using namespace scene_kit;
 
 // ---- lights and walls
 
-constexpr D3DCOLORVALUE CandleAmbient{1, 1, 0.2f, 1}, CandleDiffuse{1, 0.8f, 0, 1}, WhiteLight{1, 1, 1, 1};
+constexpr D3DCOLORVALUE CandleAmbient{1, 1, 0.2f, 1}, CandleDiffuse{1, 0.8f, 0, 1};
 
 // Nothing animates the hall's candles, so they keep the range they start with: at their
 // minimum of 10 they lit only their own holders in the corners and left the floor, the walls

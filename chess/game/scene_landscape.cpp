@@ -19,7 +19,7 @@ namespace {
 using namespace scene_kit;
 using engine::D3DXVECTOR2;
 
-constexpr D3DCOLORVALUE WhiteLight{1, 1, 1, 1}, Glow{0.5f, 0.5f, 1, 1};
+constexpr D3DCOLORVALUE Glow{0.5f, 0.5f, 1, 1};
 
 const TSceneLightRow LandscapeLights[] = {
     {{-4, 10, -60}, Glow, Glow, WhiteLight, 50, 5, 50},

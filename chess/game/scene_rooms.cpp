@@ -15,8 +15,6 @@ namespace {
 
 using namespace scene_kit;
 
-constexpr D3DCOLORVALUE WhiteLight{1, 1, 1, 1};
-
 constexpr D3DCOLORVALUE Colour(float R, float G, float B) {
     return {R, G, B, 1};
 }
@@ -124,12 +122,12 @@ const TSceneMeshRow LivingRoomFurniture[] = {
 
 // ---- scene 3, the bedroom (turned by -0.4 about the vertical axis)
 
-const D3DCOLORVALUE CandleAmbient = Colour(0.5f, 0.2f, 0), CandleDiffuse = Colour(0.5f, 0.5f, 0),
+const D3DCOLORVALUE RoomCandleAmbient = Colour(0.5f, 0.2f, 0), RoomCandleDiffuse = Colour(0.5f, 0.5f, 0),
                     CandleSpecular = Colour(1, 1, 0.1f);
 
 const TSceneLightRow BedroomLights[] = {
-    {{-2, 2, 6.3f}, CandleAmbient, CandleDiffuse, CandleSpecular, 15, 5, 15},
-    {{6.5f, 4.5f, -32}, CandleAmbient, CandleDiffuse, CandleSpecular, 14, 5, 14},
+    {{-2, 2, 6.3f}, RoomCandleAmbient, RoomCandleDiffuse, CandleSpecular, 15, 5, 15},
+    {{6.5f, 4.5f, -32}, RoomCandleAmbient, RoomCandleDiffuse, CandleSpecular, 14, 5, 14},
 };
 
 const D3DXVECTOR3 RoomTurn(0, -0.4f, 0);
@@ -253,12 +251,12 @@ engine::TAnimInfo ImagePicture(const char* Picture, uint8_t PlayMode, int32_t Fr
     return info;
 }
 
-struct TCobweb {
+struct TRoomCobweb {
     D3DXVECTOR3 Position, Rotation;
     float Width, Height;
 };
 
-const TCobweb Cobwebs[] = {
+const TRoomCobweb RoomCobwebs[] = {
     {{-18, -4, 23}, {0, -0.785398f, 0}, 5, 5},
     {{11, -4, 23}, {0, 0.785398f, 0}, 5, 5},
     {{16, 0, -24}, {0, -0.785398f, 0}, 6, 5},
@@ -270,7 +268,7 @@ void AddWoodenRoomEffects(engine::TEngine& E, TSceneBuild& Build) {
     AddSceneFlame(E, Build, {{-13, 6.2f, -26}, 0x50FFA000, 3, 0.3f, {1.5f, 1.2f}});
     E.CreateImage({16, -5.4f, 20.5f}, {0, 0.3f, 0}, {ImagePicture("fire.tga", RandomFrames, 16, 4, 5)}, 6, 6,
                   0, TurnToCamera, 0, 0, false, Centred, AlphaBlend, 1, 1, int32_t(0xFFFFFFFFu));
-    for (const TCobweb& web : Cobwebs)
+    for (const TRoomCobweb& web : RoomCobwebs)
         E.CreateImage(web.Position, web.Rotation, {ImagePicture("spider.tga", Still, 1, 1, 0)}, web.Width,
                       web.Height, 0, TurnToCamera, 0, 1, false, Centred, AlphaBlend, 1, 1,
                       int32_t(0x28707070));

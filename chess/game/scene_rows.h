@@ -15,6 +15,9 @@ using engine::D3DCOLORVALUE;
 
 inline const D3DXVECTOR3 Origin{0, 0, 0};
 
+// The specular colour of every scene light.
+constexpr D3DCOLORVALUE WhiteLight{1, 1, 1, 1};
+
 // A scale alike on all three axes.
 inline D3DXVECTOR3 Even(float S) {
     return {S, S, S};

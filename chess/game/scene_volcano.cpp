@@ -17,8 +17,6 @@ namespace {
 
 using namespace scene_kit;
 
-constexpr D3DCOLORVALUE WhiteLight{1, 1, 1, 1};
-
 const D3DXVECTOR3 VolcanoAt{-120, 1, 50};
 const D3DXVECTOR3 PadLightAt{40, 14, 76}; // S0, over the landing pad and the craft
 

@@ -13,7 +13,7 @@ namespace rules {
 
 namespace {
 
-constexpr bool IsSquareIndex(int32_t square) {
+constexpr bool IsArrayIndex(int32_t square) {
     return square >= 0 && square < 120;
 }
 
@@ -103,12 +103,12 @@ uint8_t CastlingRightsAfter(const TSearchMove& m) {
 } // namespace
 
 void SetBoardSquare(int32_t Value, int32_t Square) {
-    if (IsSquareIndex(Square))
+    if (IsArrayIndex(Square))
         GameBoard[Square] = Value;
 }
 
 bool EnterMove(int32_t From, int32_t To, bool TestOnly, int32_t Promotion) {
-    if (!IsSquareIndex(From) || !IsSquareIndex(To))
+    if (!IsArrayIndex(From) || !IsArrayIndex(To))
         return false;
     LastBoardMove = TBoardMove{};
     LastBoardMove.From = static_cast<int16_t>(From);

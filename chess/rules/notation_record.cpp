@@ -34,7 +34,7 @@ const TSearchSpec& SearchSpec(int32_t piece) {
     }
 }
 
-int32_t ValueAt(const TSchachbrett& board, int32_t square) {
+int32_t SquareValue(const TSchachbrett& board, int32_t square) {
     return square >= 0 && square < 120 ? board[square] : Border;
 }
 
@@ -282,16 +282,16 @@ bool TNotationRecord::FindPieces(int32_t Piece, int32_t Square, bool OwnColour) 
     };
     if (Piece == Pawn) {
         for (int32_t square : {Square - 9 * side, Square - 11 * side})
-            if (ValueAt(CurrentBoard, square) == wanted)
+            if (SquareValue(CurrentBoard, square) == wanted)
                 note(square);
         return found;
     }
     const TSearchSpec& spec = SearchSpec(Piece);
     for (int32_t k = 0; k < spec.Count; ++k) {
         int32_t square = Square + spec.Steps[k];
-        while (spec.Slides && ValueAt(CurrentBoard, square) == Empty)
+        while (spec.Slides && SquareValue(CurrentBoard, square) == Empty)
             square += spec.Steps[k];
-        if (ValueAt(CurrentBoard, square) == wanted)
+        if (SquareValue(CurrentBoard, square) == wanted)
             note(square);
     }
     return found;

@@ -15,7 +15,7 @@ namespace {
 
 constexpr size_t MaxVariationDepth = 64;
 
-bool IsLetter(char c) {
+bool IsAsciiLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 bool IsUpper(char c) {
@@ -60,7 +60,7 @@ uint8_t GlyphOfNumber(const std::string& digits) {
 }
 
 bool IsMoveStart(const std::string& s, size_t k) {
-    if (IsLetter(s[k]))
+    if (IsAsciiLetter(s[k]))
         return true;
     // Castling written with zeros; "10-0" or "0-0" after a digit is no move.
     return s[k] == '0' && s.compare(k, 3, "0-0") == 0 &&

@@ -35,7 +35,7 @@ template <class Field> bool AnyEngineHas(Field TChessEngine::*Member, const std:
                        [&](const auto& engine) { return (*engine).*Member == Value; });
 }
 
-constexpr const char* EnginesFolderName = "Engines/";
+constexpr const char* EnginesScanFolder = "Engines/";
 // Passes of 50 ms that probing waits for all candidates together: two seconds, as a big
 // engine on a busy machine takes one to answer.
 constexpr int32_t ProbePasses = 40;
@@ -88,10 +88,10 @@ void ScanEngineFolder(const std::string& Folder, const std::string& Base) {
 }
 
 void ScanEngineFolders() {
-    ScanEngineFolder(EnginesFolderName);
+    ScanEngineFolder(EnginesScanFolder);
     const std::string data = os::DataFolder();
     if (os::FindPath(data) != os::FindPath(os::ProgramFolder()))
-        ScanEngineFolder(EnginesFolderName, data);
+        ScanEngineFolder(EnginesScanFolder, data);
 }
 
 void ProbeEngineCandidates() {

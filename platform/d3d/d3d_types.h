@@ -1,6 +1,8 @@
 // Scalar types, result codes and colour packing shared by the whole Direct3D stand-in.
 #pragma once
 
+#include "os/result_codes.h"
+
 #include <cstdint>
 
 namespace d3d {
@@ -14,7 +16,7 @@ using LONG = int32_t;
 using ULONG = uint32_t;
 using BOOL = int32_t;
 using FLOAT = float;
-using HRESULT = int32_t;
+using os::HRESULT;
 using D3DCOLOR = uint32_t; // 0xAARRGGBB
 using HWND = void*;        // the window a device presents to; opaque to this layer
 
@@ -30,13 +32,15 @@ constexpr HRESULT MakeD3DResult(uint32_t code) {
     return static_cast<HRESULT>(0x88760000u | code);
 }
 
-constexpr HRESULT S_OK = 0;
-constexpr HRESULT S_FALSE = 1;
-constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
-constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001u);
-constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
-constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
-constexpr HRESULT E_ABORT = static_cast<HRESULT>(0x80004004u);
+using os::E_ABORT;
+using os::E_FAIL;
+using os::E_INVALIDARG;
+using os::E_NOTIMPL;
+using os::E_OUTOFMEMORY;
+using os::FAILED;
+using os::S_FALSE;
+using os::S_OK;
+using os::SUCCEEDED;
 constexpr HRESULT D3DERR_OUTOFVIDEOMEMORY = MakeD3DResult(380);
 constexpr HRESULT D3DERR_NOTFOUND = MakeD3DResult(2150);
 constexpr HRESULT D3DERR_MOREDATA = MakeD3DResult(2151);
@@ -45,13 +49,6 @@ constexpr HRESULT D3DERR_DEVICENOTRESET = MakeD3DResult(2153);
 constexpr HRESULT D3DERR_NOTAVAILABLE = MakeD3DResult(2154);
 constexpr HRESULT D3DERR_INVALIDCALL = MakeD3DResult(2156);
 constexpr HRESULT D3DXERR_INVALIDDATA = MakeD3DResult(2905);
-
-constexpr bool SUCCEEDED(HRESULT hr) {
-    return hr >= 0;
-}
-constexpr bool FAILED(HRESULT hr) {
-    return hr < 0;
-}
 
 constexpr D3DCOLOR D3DCOLOR_ARGB(DWORD a, DWORD r, DWORD g, DWORD b) {
     return ((a & 0xFF) << 24) | ((r & 0xFF) << 16) | ((g & 0xFF) << 8) | (b & 0xFF);

@@ -1,29 +1,26 @@
 // Result codes and the PCM wave format shared by the media stand-in.
 #pragma once
 
+#include "os/result_codes.h"
+
 #include <cstdint>
 
 namespace media {
 
-using HRESULT = int32_t;
+using os::HRESULT;
 using DWORD = uint32_t;
 using LONG = int32_t;
 using WORD = uint16_t;
 
-constexpr HRESULT S_OK = 0;
-constexpr HRESULT S_FALSE = 1;
-constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
-constexpr HRESULT E_POINTER = static_cast<HRESULT>(0x80004003u);
-constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
-constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
+using os::E_FAIL;
+using os::E_INVALIDARG;
+using os::E_OUTOFMEMORY;
+using os::E_POINTER;
+using os::FAILED;
+using os::S_FALSE;
+using os::S_OK;
+using os::SUCCEEDED;
 constexpr HRESULT REGDB_E_CLASSNOTREG = static_cast<HRESULT>(0x80040154u);
-
-constexpr bool SUCCEEDED(HRESULT hr) {
-    return hr >= 0;
-}
-constexpr bool FAILED(HRESULT hr) {
-    return hr < 0;
-}
 
 constexpr WORD WAVE_FORMAT_PCM = 1;
 

@@ -65,7 +65,7 @@ struct GLBackend {
 
 // An engine on GL looking straight down from 6 above the origin, world x running left to
 // right across the frame.
-class EffectApplyGL : public testing::Test {
+class EffectApplyGL : public ::testing::Test {
 protected:
     EffectApplyGL() {
         Engine = &engine;

@@ -17,7 +17,7 @@
 namespace engine {
 namespace {
 
-std::string Text(const std::vector<uint8_t>& bytes) {
+std::string AsText(const std::vector<uint8_t>& bytes) {
     return {bytes.begin(), bytes.end()};
 }
 
@@ -30,10 +30,10 @@ protected:
         os::SetProgramFolder(folder.Path());
         media::testing::WaveSpec spec;
         spec.Frames = 8000;
-        folder.Add("Sound/click.wav", Text(media::testing::MakeWave(spec)));
+        folder.Add("Sound/click.wav", AsText(media::testing::MakeWave(spec)));
         spec.FormatTag = 3;
-        folder.Add("Sound/float.wav", Text(media::testing::MakeWave(spec)));
-        folder.Add("Music/tune.mid", Text(media::testing::MakeMidiChord()));
+        folder.Add("Sound/float.wav", AsText(media::testing::MakeWave(spec)));
+        folder.Add("Music/tune.mid", AsText(media::testing::MakeMidiChord()));
         os::SetLogSink([this](std::string_view line) { logged += std::string(line) + "\n"; });
         vcl::SetMessageBoxHook([this](const vcl::TMessageRequest& r) {
             boxes += r.Text + "\n";
@@ -155,7 +155,7 @@ TEST_F(EngineAudioTest, MusicByExtension) {
 }
 
 TEST_F(EngineAudioTest, MusicNamesBeyondAsciiPlay) {
-    folder.Add("Music/Grüße.mid", Text(media::testing::MakeMidiChord()));
+    folder.Add("Music/Grüße.mid", AsText(media::testing::MakeMidiChord()));
     ASSERT_TRUE(media::testing::WriteMp3Tone(folder.Path() + "/Music/Überfahrt.mp3", 1));
     for (const char* name : {"Music\\Grüße.mid", "Music\\Überfahrt.mp3"}) {
         EXPECT_TRUE(engine->PlayMusic(name, 0, false)) << name;

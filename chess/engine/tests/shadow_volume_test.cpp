@@ -366,7 +366,7 @@ TEST_F(ShadowVolumeTest, MissingGeometryBuildsAnEmptyVolume) {
 }
 
 // Twice the signed area of A, B, C seen from above (x right, z up the page).
-float Turn(const D3DXVECTOR3& A, const D3DXVECTOR3& B, const D3DXVECTOR3& C) {
+float SignedTurn(const D3DXVECTOR3& A, const D3DXVECTOR3& B, const D3DXVECTOR3& C) {
     return (B.x - A.x) * (C.z - A.z) - (B.z - A.z) * (C.x - A.x);
 }
 
@@ -378,11 +378,12 @@ int Winding(const D3DXVECTOR3* Positions, const std::vector<uint32_t>& Indices, 
     for (size_t f = Faces; f * 3 < Indices.size(); ++f) {
         const D3DXVECTOR3 &a = Positions[Indices[f * 3]], &b = Positions[Indices[f * 3 + 1]],
                           &c = Positions[Indices[f * 3 + 2]];
-        const float turn = Turn(a, b, c);
+        const float turn = SignedTurn(a, b, c);
         if (turn == 0)
             continue;
         const float sign = turn > 0 ? 1.0f : -1.0f;
-        if (Turn(a, b, Q) * sign > 0 && Turn(b, c, Q) * sign > 0 && Turn(c, a, Q) * sign > 0)
+        if (SignedTurn(a, b, Q) * sign > 0 && SignedTurn(b, c, Q) * sign > 0 &&
+            SignedTurn(c, a, Q) * sign > 0)
             winding += turn > 0 ? 1 : -1;
     }
     return winding;
@@ -391,8 +392,8 @@ int Winding(const D3DXVECTOR3* Positions, const std::vector<uint32_t>& Indices, 
 TEST_F(ShadowVolumeTest, AVolumeEndingFlatOnTheFloorIsClosedByAFanOverItsSilhouette) {
     const TShadowGeometry block = LBlock();
     // Seen from above, the caster's lit top turned round: the way the cap must turn.
-    const int capTurn = Turn(block.Vertices[block.Indices[0]], block.Vertices[block.Indices[1]],
-                             block.Vertices[block.Indices[2]]) > 0
+    const int capTurn = SignedTurn(block.Vertices[block.Indices[0]], block.Vertices[block.Indices[1]],
+                                   block.Vertices[block.Indices[2]]) > 0
                             ? -1
                             : 1;
     struct Case {
@@ -537,10 +538,11 @@ TEST_F(ShadowVolumeTest, AVolumeFromTheBaseIsAClosedPrismUnderTheShadowsOutline)
     // The near fan lies on the base, the far fan on the floor; seen from above, each covers
     // the shadow once, the near fan turning against the block's lit top as the sides face, the
     // far fan the other way.
-    const int litTurn = Turn(LBlock().Vertices[LBlock().Indices[0]], LBlock().Vertices[LBlock().Indices[1]],
-                             LBlock().Vertices[LBlock().Indices[2]]) > 0
-                            ? 1
-                            : -1;
+    const int litTurn =
+        SignedTurn(LBlock().Vertices[LBlock().Indices[0]], LBlock().Vertices[LBlock().Indices[1]],
+                   LBlock().Vertices[LBlock().Indices[2]]) > 0
+            ? 1
+            : -1;
     const std::vector<uint32_t> nearFan(mesh.Indices.begin() + std::ptrdiff_t(sides * 3),
                                         mesh.Indices.begin() + std::ptrdiff_t((sides + edges) * 3));
     const std::vector<uint32_t> farFan(mesh.Indices.begin() + std::ptrdiff_t((sides + edges) * 3),

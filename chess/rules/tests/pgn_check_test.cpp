@@ -6,14 +6,14 @@
 namespace rules {
 namespace {
 
-struct ReadCase {
+struct CheckReadCase {
     const char* name;
     std::string text;
     int8_t side;
     int32_t plies;
 };
 
-class PgnCheckReadTest : public ::testing::TestWithParam<ReadCase> {};
+class PgnCheckReadTest : public ::testing::TestWithParam<CheckReadCase> {};
 
 TEST_P(PgnCheckReadTest, TheSideToMoveComesFromTheMainLine) {
     std::string error;
@@ -26,12 +26,13 @@ TEST_P(PgnCheckReadTest, TheSideToMoveComesFromTheMainLine) {
 INSTANTIATE_TEST_SUITE_P(
     Games, PgnCheckReadTest,
     ::testing::Values(
-        ReadCase{"empty", "", White, 0}, ReadCase{"no_moves", "[Event \"x\"]\r\n\r\n*", White, 0},
-        ReadCase{"one_move", "[Event \"x\"]\r\n\r\n1. e4 *", Black, 1},
-        ReadCase{"two_moves", "[Event \"x\"]\r\n\r\n1. e4 e5 *", White, 2},
-        ReadCase{"variation_not_counted", "[Event \"x\"]\r\n\r\n1. e4 (1. d4 d5 2. c4) e5 *", White, 2},
-        ReadCase{"fen_black_to_move", "[FEN \"4k3/8/8/8/8/8/8/4K3 b - - 0 1\"]\r\n\r\n*", Black, 0},
-        ReadCase{"fen_then_a_move", "[FEN \"4k3/8/8/8/8/8/8/4K3 b - - 0 1\"]\r\n\r\n1... Kd7 *", White, 1}),
+        CheckReadCase{"empty", "", White, 0}, CheckReadCase{"no_moves", "[Event \"x\"]\r\n\r\n*", White, 0},
+        CheckReadCase{"one_move", "[Event \"x\"]\r\n\r\n1. e4 *", Black, 1},
+        CheckReadCase{"two_moves", "[Event \"x\"]\r\n\r\n1. e4 e5 *", White, 2},
+        CheckReadCase{"variation_not_counted", "[Event \"x\"]\r\n\r\n1. e4 (1. d4 d5 2. c4) e5 *", White, 2},
+        CheckReadCase{"fen_black_to_move", "[FEN \"4k3/8/8/8/8/8/8/4K3 b - - 0 1\"]\r\n\r\n*", Black, 0},
+        CheckReadCase{"fen_then_a_move", "[FEN \"4k3/8/8/8/8/8/8/4K3 b - - 0 1\"]\r\n\r\n1... Kd7 *", White,
+                      1}),
     [](const auto& info) { return info.param.name; });
 
 TEST(PgnCheckTest, TextThatIsNoGameOrHoldsAnIllegalMoveIsRefusedWithTheReason) {

@@ -83,14 +83,17 @@ TEST(Search, AStopRequestReturnsTheStaticScore) {
 TEST(Search, LeavesTheGameAsItFoundItAndIsRepeatable) {
     testing::ResetGameState();
     const testing::TGameSnapshot before = testing::Snapshot();
-    NodeCount = 0;
-    const TRootResult first = SearchRoot(3);
+    // The killers and the line of an earlier search order the moves; both runs start without.
+    const auto searchAfresh = [] {
+        NodeCount = 0;
+        Killers = {};
+        PrincipalVariation = {};
+        return SearchRoot(3);
+    };
+    const TRootResult first = searchAfresh();
     const int32_t nodes = NodeCount;
     EXPECT_EQ(testing::Snapshot(), before);
-    NodeCount = 0;
-    Killers = {};
-    PrincipalVariation = {};
-    const TRootResult second = SearchRoot(3);
+    const TRootResult second = searchAfresh();
     EXPECT_EQ(second.Move, first.Move);
     EXPECT_EQ(NodeCount, nodes);
 }

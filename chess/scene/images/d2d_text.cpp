@@ -21,7 +21,7 @@ using namespace d3d;
 constexpr double kBlinkSeconds = 0.3;
 constexpr D3DCOLOR kWhite = 0xFFFFFFFF;
 constexpr D3DCOLOR kLetterSpecular = 0x10101010;
-constexpr DWORD kAlphaReference = 8;
+constexpr DWORD kTextAlphaReference = 8;
 
 // The characters of a UTF-8 word: a lead byte with its continuation bytes.
 std::vector<std::string> Characters(const std::string& Word) {
@@ -288,7 +288,7 @@ void TD2DText::CreateStateBlocks() {
         Device.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCCOLOR);
         Device.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
         Device.SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-        Device.SetRenderState(D3DRS_ALPHAREF, kAlphaReference);
+        Device.SetRenderState(D3DRS_ALPHAREF, kTextAlphaReference);
         Device.SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
         Device.SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
     });

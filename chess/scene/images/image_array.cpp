@@ -17,7 +17,7 @@ namespace {
 
 using namespace d3d;
 
-constexpr float kMaterialPower = 50;
+constexpr float kArrayMaterialPower = 50;
 constexpr uint32_t kGroundMask = 0x4000000;
 constexpr D3DCOLOR kBoundsColour = 0xFFFFFF00;
 constexpr int32_t kVerticesPerBillboard = 4;
@@ -57,7 +57,7 @@ TImageArray::~TImageArray() {
 void TImageArray::SetMaterialColor(const D3DCOLORVALUE& C, float Specular) {
     const D3DMATERIAL9 m =
         engine::MakeMaterialEx(C, C, engine::MakeColorValue(Specular, Specular, Specular, 1),
-                               engine::MakeColorValue(0, 0, 0, 1), kMaterialPower);
+                               engine::MakeColorValue(0, 0, 0, 1), kArrayMaterialPower);
     SetMaterial(m);
 }
 

@@ -1,6 +1,7 @@
 // Turning a grown tree into frames and skinned branch meshes: rings, segment quads, tip fans
 // and crossed leaf quads, each branch rigged to the frames along it.
 #include "tree_mesh.h"
+#include "tree_vectors.h"
 
 #include "d3d/interface_ref.h"
 
@@ -12,7 +13,6 @@ using namespace d3d;
 
 namespace {
 
-constexpr float kDegree = 3.14159265358979f / 180;
 constexpr DWORD kTreeVertexFormat = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
 
 struct TTreeVertex {
@@ -22,21 +22,9 @@ struct TTreeVertex {
 };
 static_assert(sizeof(TTreeVertex) == 32);
 
-D3DXVECTOR3 Cross(const D3DXVECTOR3& A, const D3DXVECTOR3& B) {
-    D3DXVECTOR3 out;
-    D3DXVec3Cross(&out, &A, &B);
-    return out;
-}
-
-D3DXVECTOR3 Normalized(const D3DXVECTOR3& V) {
-    D3DXVECTOR3 out;
-    D3DXVec3Normalize(&out, &V);
-    return out;
-}
-
 // The frame's world matrix: rows side, direction x side, direction and position.
 D3DXMATRIX NodeWorld(const TBranchNode& Node) {
-    const D3DXVECTOR3 y = Cross(Node.Direction, Node.Side);
+    const D3DXVECTOR3 y = tree::Cross(Node.Direction, Node.Side);
     D3DXMATRIX m;
     D3DXMatrixIdentity(&m);
     const D3DXVECTOR3* rows[4] = {&Node.Side, &y, &Node.Direction, &Node.Position};
@@ -169,13 +157,13 @@ void TD3DTreeMesh::BuildSegment(TBranchNode& Node, TBranchBuild& Mesh) {
         return;
     }
     // B: the side turned a quarter about the direction, so that the ring's faces look out.
-    const D3DXVECTOR3 a = Node.Side, b = Normalized(Cross(Node.Side, Node.Direction));
+    const D3DXVECTOR3 a = Node.Side, b = tree::Normalized(tree::Cross(Node.Side, Node.Direction));
     std::vector<TTreeVertex> ring(static_cast<size_t>(RingVertices));
     for (uint32_t k = 0; k <= steps; ++k) {
-        const float angle = -float(k) * 360.0f / float(steps) * kDegree;
+        const float angle = -float(k) * 360.0f / float(steps) * tree::kDegree;
         const D3DXVECTOR3 offset = a * (std::sin(angle) * Node.Size.x) + b * (std::cos(angle) * Node.Size.y);
-        ring[k] =
-            Mesh.Vertex(Node.Position + offset, Normalized(offset), float(k) / float(steps) * TexScaleU, v);
+        ring[k] = Mesh.Vertex(Node.Position + offset, tree::Normalized(offset),
+                              float(k) / float(steps) * TexScaleU, v);
     }
     Node.RingStart = Mesh.Mesh.VertexCount();
     AddVertices(Mesh, Node, ring.data(), uint32_t(ring.size()));
@@ -195,7 +183,7 @@ void TD3DTreeMesh::BuildLeaves(TBranchNode& Node, TBranchBuild& Mesh) {
     const float w1 = LeafSizeThin.x + (LeafSizeThick.x - LeafSizeThin.x) * t1;
     const float w2 = LeafSizeThin.y + (LeafSizeThick.y - LeafSizeThin.y) * t2;
     const float h = LeafSizeThin.z + (LeafSizeThick.z - LeafSizeThin.z) * t3;
-    const D3DXVECTOR3 a = Node.Side, b = Normalized(Cross(Node.Side, Node.Direction)),
+    const D3DXVECTOR3 a = Node.Side, b = tree::Normalized(tree::Cross(Node.Side, Node.Direction)),
                       up = Node.Direction * h;
     const D3DXVECTOR3& p = Node.Position;
     std::vector<TTreeVertex> vertices;

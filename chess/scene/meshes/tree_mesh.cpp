@@ -1,5 +1,6 @@
 // Growing a tree: trunks, segments, splits, bends, tips and leaves as branch nodes.
 #include "tree_mesh.h"
+#include "tree_vectors.h"
 
 #include "scene/scene_device.h"
 
@@ -13,20 +14,6 @@ namespace scene {
 using namespace d3d;
 
 namespace {
-
-constexpr float kDegree = 3.14159265358979f / 180;
-
-D3DXVECTOR3 Normalized(const D3DXVECTOR3& V) {
-    D3DXVECTOR3 out;
-    D3DXVec3Normalize(&out, &V);
-    return out;
-}
-
-D3DXVECTOR3 Cross(const D3DXVECTOR3& A, const D3DXVECTOR3& B) {
-    D3DXVECTOR3 out;
-    D3DXVec3Cross(&out, &A, &B);
-    return out;
-}
 
 D3DXVECTOR3 RotatedAbout(const D3DXVECTOR3& V, const D3DXVECTOR3& Axis, float Angle) {
     D3DXMATRIX rotation;
@@ -96,22 +83,22 @@ HRESULT TD3DTreeMesh::Generate(const D3DXVECTOR3& Size, const D3DXVECTOR3& Direc
 }
 
 void TD3DTreeMesh::Bend(TBranchNode& Node, float Twist, float Max, float Min) {
-    float angle = (Min + (Max - Min) * Random()) * kDegree;
+    float angle = (Min + (Max - Min) * Random()) * tree::kDegree;
     if (Chance(50))
         angle = -angle;
-    const float twist = (Twist * Random() - Twist / 2) * kDegree;
+    const float twist = (Twist * Random() - Twist / 2) * tree::kDegree;
     const D3DXVECTOR3 before = Node.Direction;
     Node.Direction = RotatedAbout(Node.Direction, Node.Side, angle);
     Node.Direction = RotatedAbout(Node.Direction, before, twist);
     Node.Side = RotatedAbout(Node.Side, before, twist);
-    Node.Direction = Normalized(Node.Direction);
-    Node.Side = Normalized(Cross(Cross(Node.Direction, Node.Side), Node.Direction));
+    Node.Direction = tree::Normalized(Node.Direction);
+    Node.Side = tree::Normalized(tree::Cross(tree::Cross(Node.Direction, Node.Side), Node.Direction));
 }
 
 HRESULT TD3DTreeMesh::PlantTrunks(const D3DXVECTOR3& Size, const D3DXVECTOR3& Direction, uint32_t NewSeed) {
     Seed = NewSeed != 0 ? NewSeed : uint32_t(os::MonotonicMilliseconds());
     Generator.seed(Seed);
-    const D3DXVECTOR3 direction = Normalized(Direction);
+    const D3DXVECTOR3 direction = tree::Normalized(Direction);
     const D3DXVECTOR3 a(std::fabs(direction.x), std::fabs(direction.y), std::fabs(direction.z));
     D3DXVECTOR3 axis(0, 0, 1);
     if (a.x <= a.y && a.x <= a.z)
@@ -124,7 +111,7 @@ HRESULT TD3DTreeMesh::PlantTrunks(const D3DXVECTOR3& Size, const D3DXVECTOR3& Di
         TBranchNode* trunk = NewNode(NODE_BRANCH);
         trunk->Direction = direction;
         trunk->Size = Size;
-        trunk->Side = Normalized(Cross(direction, axis));
+        trunk->Side = tree::Normalized(tree::Cross(direction, axis));
         if (Trunks > 1)
             Bend(*trunk, 360, 180, 0);
         (previous ? previous->NextSibling : TreeRoot) = trunk;
@@ -175,8 +162,8 @@ void TD3DTreeMesh::GrowSegment(TBranchNode& Node, int32_t Depth) {
     Node.FirstChild = next;
     if (Chance(BendChance)) {
         Bend(*next, BendTwist, BendMax, BendMin);
-        next->Direction = Normalized(next->Direction + Node.Direction * Inertia + Up * UpPull);
-        next->Side = Normalized(Cross(Cross(next->Direction, next->Side), next->Direction));
+        next->Direction = tree::Normalized(next->Direction + Node.Direction * Inertia + Up * UpPull);
+        next->Side = tree::Normalized(tree::Cross(tree::Cross(next->Direction, next->Side), next->Direction));
     }
     GrowSegment(*next, Depth + 1);
 

@@ -11,6 +11,7 @@
 #include "engine/global_sort.h"
 #include "os/log.h"
 #include "os/paths.h"
+#include "scene/scene_device.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,10 +25,6 @@ namespace {
 
 constexpr size_t kMaxShortString = 255;
 constexpr DWORD kMaxSavedMaterials = 1001;
-
-IDirect3DDevice9* Device() {
-    return engine::Engine ? engine::Engine->Device : nullptr;
-}
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "engine/global_material.h"
 #include "engine/global_math.h"
 #include "engine/global_mesh.h"
+#include "scene/scene_device.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,12 +19,6 @@ namespace {
 
 engine::TQuakeModel* ModelSlot(int32_t index) {
     return Engine ? Engine->MD2Models[index] : nullptr;
-}
-
-template <class T> void Release(T*& Object) {
-    if (Object)
-        Object->Release();
-    Object = nullptr;
 }
 
 } // namespace
@@ -49,7 +44,7 @@ TD3DMD2::TD3DMD2(int32_t Texture, int32_t Model, float Scale, uint8_t Group, int
 TD3DMD2::~TD3DMD2() {
     if (engine::TQuakeModel* model = ModelSlot(ModelIndex))
         model->DecUse();
-    Release(ShadowMesh);
+    ReleaseRef(ShadowMesh);
 }
 
 TQuakeModel* TD3DMD2::Model() const {
@@ -267,7 +262,7 @@ void TD3DMD2::UpdateShadowMesh() {
     if (std::fabs(LastDrawnPosition - FramePosition) < 0.00001f && ShadowMesh)
         return;
     ShadowDirty = true;
-    Release(ShadowMesh);
+    ReleaseRef(ShadowMesh);
     if (!Pose.Mesh)
         return;
     // Positions in the pose's order: the model's edges (welded or not) fit the copy.

@@ -8,6 +8,7 @@
 #include "engine/global_mesh.h"
 #include "engine/pak_directory.h"
 #include "engine/shadow_lod.h"
+#include "scene/scene_device.h"
 
 #include "d3d/d3dx_mesh.h"
 #include "d3d/d3dx_xmesh.h"
@@ -29,16 +30,6 @@ namespace {
 
 constexpr float kPositionEpsilon = 0.00001f;
 constexpr float kWholeFrame = 0.0001f;
-
-IDirect3DDevice9* Device() {
-    return Engine ? Engine->Device : nullptr;
-}
-
-template <class T> void Release(T*& Object) {
-    if (Object)
-        Object->Release();
-    Object = nullptr;
-}
 
 // The file's bytes from "Data/" or the package; false when neither holds Name.
 bool ReadModelBytes(const std::string& name, std::string& bytes) {
@@ -117,7 +108,7 @@ float Fraction(float position) {
 } // namespace
 
 void TModelPose::Reset() {
-    Release(Mesh);
+    ReleaseRef(Mesh);
     Position = -1.0f;
     FrameA = FrameB = -1;
     Model = nullptr;
@@ -140,7 +131,7 @@ TQuakeModel::TQuakeModel() : engine::TQuakeModel("") {
 
 TQuakeModel::~TQuakeModel() {
     ReleaseStateBlocks();
-    Release(Declaration);
+    ReleaseRef(Declaration);
     ForgetCoarseCopies();
 }
 
@@ -249,7 +240,7 @@ std::vector<const void*> TQuakeModel::FramePoses() const {
 void TQuakeModel::ForgetCoarseCopies() {
     for (TCoarseCopy* copy : {&shadowCopy_, &reflectionCopy_}) {
         copy->Faces.clear();
-        Release(copy->Buffer);
+        ReleaseRef(copy->Buffer);
     }
 }
 
@@ -261,7 +252,7 @@ bool TQuakeModel::CreateMesh(TModelPose& Pose) const {
         return false;
     void* indices = nullptr;
     if (FAILED(Pose.Mesh->LockIndexBuffer(0, &indices))) {
-        Release(Pose.Mesh);
+        ReleaseRef(Pose.Mesh);
         return false;
     }
     std::memcpy(indices, Indices.data(), Indices.size() * sizeof(uint16_t));
@@ -375,7 +366,7 @@ IDirect3DIndexBuffer9* TQuakeModel::IndexBuffer(TCoarseCopy& Copy) {
         return nullptr;
     void* data = nullptr;
     if (FAILED(Copy.Buffer->Lock(0, 0, &data, 0))) {
-        Release(Copy.Buffer);
+        ReleaseRef(Copy.Buffer);
         return nullptr;
     }
     std::memcpy(data, Copy.Faces.data(), bytes);
@@ -426,8 +417,8 @@ void TQuakeModel::RecordStateBlocks() {
 }
 
 void TQuakeModel::ReleaseStateBlocks() {
-    Release(DrawStateBlock);
-    Release(SavedStateBlock);
+    ReleaseRef(DrawStateBlock);
+    ReleaseRef(SavedStateBlock);
 }
 
 void TQuakeModel::OnLostDevice() {

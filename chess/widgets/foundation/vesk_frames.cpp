@@ -55,7 +55,7 @@ void DrawFrameBevel(vcl::TCanvas* Canvas, TRect& Rect, TColor BottomRight, TColo
     Rect = {Rect.Left + W + 1, Rect.Top + W + 1, Rect.Right - W - 1, Rect.Bottom - W - 1};
 }
 
-void Edge(vcl::TCanvas* Canvas, TRect& Rect, uint32_t Kind, uint32_t Flags) {
+void FrameEdge(vcl::TCanvas* Canvas, TRect& Rect, uint32_t Kind, uint32_t Flags) {
     vcl::DrawEdge(Canvas->Handle(), Rect, Kind, Flags);
 }
 
@@ -143,60 +143,60 @@ bool DrawStandardBorder(vcl::TCanvas* Canvas, TRect& Rect, TVeskBorderStyle Styl
     case lsNone:
         break;
     case lsSingle:
-        Edge(Canvas, Rect, BDR_SUNKENOUTER, BF_TOPLEFT | f | BF_SOFT);
-        Edge(Canvas, Rect, BDR_RAISEDOUTER, BF_BOTTOMRIGHT);
+        FrameEdge(Canvas, Rect, BDR_SUNKENOUTER, BF_TOPLEFT | f | BF_SOFT);
+        FrameEdge(Canvas, Rect, BDR_RAISEDOUTER, BF_BOTTOMRIGHT);
         break;
     case lsLowered:
-        Edge(Canvas, Rect, EDGE_SUNKEN, BF_RECT | f | BF_SOFT);
+        FrameEdge(Canvas, Rect, EDGE_SUNKEN, BF_RECT | f | BF_SOFT);
         break;
     case lsRaised:
-        Edge(Canvas, Rect, EDGE_RAISED, BF_RECT | f | BF_SOFT);
+        FrameEdge(Canvas, Rect, EDGE_RAISED, BF_RECT | f | BF_SOFT);
         break;
     case lsRaisedspb:
     case lsRaisedExt:
-        Edge(Canvas, Rect, BDR_RAISEDOUTER, BF_RECT | f | BF_SOFT);
-        Edge(Canvas, Rect, BDR_RAISEDINNER, BF_BOTTOMRIGHT | BF_ADJUST);
+        FrameEdge(Canvas, Rect, BDR_RAISEDOUTER, BF_RECT | f | BF_SOFT);
+        FrameEdge(Canvas, Rect, BDR_RAISEDINNER, BF_BOTTOMRIGHT | BF_ADJUST);
         if (Style == lsRaisedExt) {
             Rect.Top += 1;
             Rect.Left += 1;
         }
         break;
     case lsLoweredspb:
-        Edge(Canvas, Rect, BDR_SUNKENOUTER, BF_RECT | f);
-        Edge(Canvas, Rect, BDR_SUNKENINNER, BF_TOPLEFT | f);
+        FrameEdge(Canvas, Rect, BDR_SUNKENOUTER, BF_RECT | f);
+        FrameEdge(Canvas, Rect, BDR_SUNKENINNER, BF_TOPLEFT | f);
         break;
     case lsLoweredExt:
-        Edge(Canvas, Rect, BDR_SUNKENOUTER, BF_RECT | f);
-        Edge(Canvas, Rect, BDR_SUNKENINNER, BF_TOPLEFT | BF_ADJUST);
+        FrameEdge(Canvas, Rect, BDR_SUNKENOUTER, BF_RECT | f);
+        FrameEdge(Canvas, Rect, BDR_SUNKENINNER, BF_TOPLEFT | BF_ADJUST);
         Rect.Right -= 1;
         Rect.Bottom -= 1;
         break;
     case lsFrameInset:
-        Edge(Canvas, Rect, EDGE_ETCHED, BF_RECT | f);
+        FrameEdge(Canvas, Rect, EDGE_ETCHED, BF_RECT | f);
         break;
     case lsFrameOffset:
-        Edge(Canvas, Rect, BDR_RAISEDINNER, BF_RECT | f);
-        Edge(Canvas, Rect, BDR_SUNKENOUTER, BF_RECT | f);
+        FrameEdge(Canvas, Rect, BDR_RAISEDINNER, BF_RECT | f);
+        FrameEdge(Canvas, Rect, BDR_SUNKENOUTER, BF_RECT | f);
         break;
     case lsWindowBorder:
-        Edge(Canvas, Rect, BDR_RAISEDOUTER, BF_BOTTOMRIGHT | f);
+        FrameEdge(Canvas, Rect, BDR_RAISEDOUTER, BF_BOTTOMRIGHT | f);
         Rect.Top += 1;
         Rect.Left += 1;
-        Edge(Canvas, Rect, BDR_RAISEDINNER, BF_RECT | f);
+        FrameEdge(Canvas, Rect, BDR_RAISEDINNER, BF_RECT | f);
         break;
     case lsSingleRaised:
-        Edge(Canvas, Rect, BDR_RAISEDINNER, BF_RECT | f);
+        FrameEdge(Canvas, Rect, BDR_RAISEDINNER, BF_RECT | f);
         break;
     case lsSingleLowered:
-        Edge(Canvas, Rect, BDR_SUNKENOUTER, BF_RECT | f);
+        FrameEdge(Canvas, Rect, BDR_SUNKENOUTER, BF_RECT | f);
         break;
     case lsDoubleRaised:
-        Edge(Canvas, Rect, BDR_RAISEDINNER, BF_RECT | f);
-        Edge(Canvas, Rect, BDR_RAISEDINNER, BF_RECT | f);
+        FrameEdge(Canvas, Rect, BDR_RAISEDINNER, BF_RECT | f);
+        FrameEdge(Canvas, Rect, BDR_RAISEDINNER, BF_RECT | f);
         break;
     case lsDoubleLowered:
-        Edge(Canvas, Rect, BDR_SUNKENOUTER, BF_RECT | f);
-        Edge(Canvas, Rect, BDR_SUNKENOUTER, BF_RECT | f);
+        FrameEdge(Canvas, Rect, BDR_SUNKENOUTER, BF_RECT | f);
+        FrameEdge(Canvas, Rect, BDR_SUNKENOUTER, BF_RECT | f);
         break;
     }
     return true;

@@ -23,9 +23,9 @@ using vcl::TRect;
 namespace {
 
 constexpr int32_t kLabelWidth = 120;
-constexpr int32_t kColumnWidth = 104;
-constexpr int32_t kRowHeight = 38;
-constexpr int32_t kHeader = 22;
+constexpr int32_t kFaceColumnWidth = 104;
+constexpr int32_t kFaceRowHeight = 38;
+constexpr int32_t kFaceHeader = 22;
 
 // The symbol strip as the program has it: registered, or from the generated program folder.
 void RegisterGlyphStrip() {
@@ -57,14 +57,15 @@ std::unique_ptr<vcl::TBitmap> ButtonFaces() {
     InitializeWidgetLibrary(); // the latched look's checker pattern
     const bool symbols = os::FindResource("VeskBMPGLYPH") != nullptr;
     auto b = std::make_unique<vcl::TBitmap>();
-    InitBitmap(b.get(), {0, 0, kLabelWidth + 6 * kColumnWidth, kHeader + 14 * kRowHeight}, vcl::clBtnFace);
+    InitBitmap(b.get(), {0, 0, kLabelWidth + 6 * kFaceColumnWidth, kFaceHeader + 14 * kFaceRowHeight},
+               vcl::clBtnFace);
     vcl::TCanvas* c = b->Canvas();
     for (int s = 0; s < 6; ++s)
-        Label(c, kLabelWidth + s * kColumnWidth + 8, 4, states[s]);
+        Label(c, kLabelWidth + s * kFaceColumnWidth + 8, 4, states[s]);
     TVeskButtonLayout layout;
     TVesk3DCaption caption; // plain, greyed when disabled
     for (int style = ubsWin31; style <= ubsWin40Ext; ++style) {
-        const int32_t top = kHeader + style * kRowHeight;
+        const int32_t top = kFaceHeader + style * kFaceRowHeight;
         Label(c, 8, top + 10, styles[style]);
         vcl::TBitmap glyph;
         if (symbols)
@@ -75,8 +76,8 @@ std::unique_ptr<vcl::TBitmap> ButtonFaces() {
             uint16_t flags = bffRoundCorners | bffRaisedBorder;
             if (column == 5)
                 flags |= bffFocused;
-            TRect face = vcl::Bounds(kLabelWidth + column * kColumnWidth + 4, top + 4, kColumnWidth - 12,
-                                     kRowHeight - 10);
+            TRect face = vcl::Bounds(kLabelWidth + column * kFaceColumnWidth + 4, top + 4,
+                                     kFaceColumnWidth - 12, kFaceRowHeight - 10);
             DrawButtonFace(nullptr, c, state == 2, face, static_cast<TVeskUserButtonStyle>(style), state,
                            flags, vcl::clBtnFace, 0);
             c->Font()->SetColor(vcl::clBlack);

@@ -20,7 +20,7 @@ namespace widgets::gallery {
 namespace {
 
 constexpr int32_t kLabelWidth = 110;
-constexpr int32_t kHeader = 20;
+constexpr int32_t kButtonsHeader = 20;
 
 const char* const kStyles[] = {"Win31",         "Win40",     "Corvane",      "CorvaneFlat",     "Flat",
                                "FlatUnColored", "Navigator", "Explorer",     "ExplorerColored", "Integrated",
@@ -33,21 +33,21 @@ std::unique_ptr<vcl::TBitmap> Shoot(vcl::TForm& Form, const std::vector<std::str
                                     int32_t RowHeight) {
     auto sheet = std::make_unique<vcl::TBitmap>();
     sheet->SetPixelFormat(vcl::TPixelFormat::pf24bit);
-    sheet->SetSize(kLabelWidth + Form.ClientWidth(), kHeader + Form.ClientHeight());
+    sheet->SetSize(kLabelWidth + Form.ClientWidth(), kButtonsHeader + Form.ClientHeight());
     vcl::TCanvas* c = sheet->Canvas();
     c->Brush()->SetStyle(vcl::TBrushStyle::bsSolid);
     c->Brush()->SetColor(vcl::clBtnFace);
     c->FillRect({0, 0, sheet->Width(), sheet->Height()});
     {
         QPainter painter(&sheet->Image());
-        painter.drawImage(kLabelWidth, kHeader, Form.Grab());
+        painter.drawImage(kLabelWidth, kButtonsHeader, Form.Grab());
     }
     c->Brush()->SetStyle(vcl::TBrushStyle::bsClear);
     c->Font()->SetColor(vcl::clBlack);
     for (size_t i = 0; i < Columns.size(); ++i)
         c->TextOut(kLabelWidth + static_cast<int32_t>(i) * ColumnWidth + 4, 3, Columns[i]);
     for (size_t i = 0; i < Rows.size(); ++i)
-        c->TextOut(6, kHeader + static_cast<int32_t>(i) * RowHeight + RowHeight / 2 - 7, Rows[i]);
+        c->TextOut(6, kButtonsHeader + static_cast<int32_t>(i) * RowHeight + RowHeight / 2 - 7, Rows[i]);
     return sheet;
 }
 

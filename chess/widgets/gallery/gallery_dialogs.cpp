@@ -23,7 +23,7 @@ namespace {
 using vcl::TCheckBoxState;
 
 constexpr int32_t kTitleWidth = 110;
-constexpr int32_t kHeader = 20;
+constexpr int32_t kDialogsHeader = 20;
 constexpr int32_t kBoxWidth = 120;
 constexpr int32_t kBoxHeight = 30;
 
@@ -34,7 +34,7 @@ std::unique_ptr<vcl::TBitmap> TitledSheet(const std::vector<std::string>& Column
     auto sheet = std::make_unique<vcl::TBitmap>();
     sheet->SetPixelFormat(vcl::TPixelFormat::pf24bit);
     sheet->SetSize(kTitleWidth + static_cast<int32_t>(Columns.size()) * Width,
-                   kHeader + static_cast<int32_t>(Rows.size()) * Height);
+                   kDialogsHeader + static_cast<int32_t>(Rows.size()) * Height);
     vcl::TCanvas* c = sheet->Canvas();
     c->Brush()->SetColor(vcl::clBtnFace);
     c->FillRect({0, 0, sheet->Width(), sheet->Height()});
@@ -43,7 +43,7 @@ std::unique_ptr<vcl::TBitmap> TitledSheet(const std::vector<std::string>& Column
     for (size_t i = 0; i < Columns.size(); ++i)
         c->TextOut(kTitleWidth + static_cast<int32_t>(i) * Width + 4, 3, Columns[i]);
     for (size_t i = 0; i < Rows.size(); ++i)
-        c->TextOut(6, kHeader + static_cast<int32_t>(i) * Height + Height / 2 - 7, Rows[i]);
+        c->TextOut(6, kDialogsHeader + static_cast<int32_t>(i) * Height + Height / 2 - 7, Rows[i]);
     c->Brush()->SetStyle(vcl::TBrushStyle::bsSolid);
     return sheet;
 }
@@ -114,7 +114,7 @@ std::unique_ptr<vcl::TBitmap> CheckBoxes() {
             vcl::Application->ProcessMessages();
             box->Repaint();
             Put(*sheet, kTitleWidth + static_cast<int32_t>(column) * kBoxWidth,
-                kHeader + static_cast<int32_t>(row) * kBoxHeight + 3, box->Grab());
+                kDialogsHeader + static_cast<int32_t>(row) * kBoxHeight + 3, box->Grab());
             delete box;
         }
     FinalizeWidgetLibrary();
@@ -186,13 +186,13 @@ std::unique_ptr<vcl::TBitmap> MessageBoxes() {
     }
     auto sheet = std::make_unique<vcl::TBitmap>();
     sheet->SetPixelFormat(vcl::TPixelFormat::pf24bit);
-    sheet->SetSize(width + 12, height + kHeader + 12);
+    sheet->SetSize(width + 12, height + kDialogsHeader + 12);
     sheet->Canvas()->Brush()->SetColor(vcl::clWhite);
     sheet->Canvas()->FillRect({0, 0, sheet->Width(), sheet->Height()});
     int32_t x = 12;
     for (size_t i = 0; i < shots.size(); ++i) {
         sheet->Canvas()->TextOut(x, 3, kinds[i].title);
-        Put(*sheet, x, kHeader, shots[i]);
+        Put(*sheet, x, kDialogsHeader, shots[i]);
         x += shots[i].width() + 12;
     }
     FinalizeWidgetLibrary();

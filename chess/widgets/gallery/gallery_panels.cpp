@@ -23,8 +23,8 @@ namespace {
 
 constexpr int32_t kPanelWidth = 150;
 constexpr int32_t kPanelHeight = 80;
-constexpr int32_t kColumnWidth = kPanelWidth + 16;
-constexpr int32_t kRowHeight = kPanelHeight + 26;
+constexpr int32_t kPanelColumnWidth = kPanelWidth + 16;
+constexpr int32_t kPanelRowHeight = kPanelHeight + 26;
 
 // A 40 x 40 tile: a chequer of two woods with a dark seam.
 void WoodTile(vcl::TBitmap& B) {
@@ -52,15 +52,15 @@ struct Look {
 std::unique_ptr<vcl::TBitmap> DrawLooks(const std::vector<Look>& Looks, int32_t Columns) {
     const auto rows = static_cast<int32_t>((Looks.size() + Columns - 1) / Columns);
     auto sheet = std::make_unique<vcl::TBitmap>();
-    sheet->SetSize(Columns * kColumnWidth, rows * kRowHeight);
+    sheet->SetSize(Columns * kPanelColumnWidth, rows * kPanelRowHeight);
     vcl::TCanvas& c = *sheet->Canvas();
     c.Brush()->SetColor(vcl::clBtnFace);
     c.FillRect({0, 0, sheet->Width(), sheet->Height()});
     c.Font()->SetName("Tahoma");
     c.Font()->SetHeight(-11);
     for (size_t i = 0; i < Looks.size(); ++i) {
-        const int32_t x = static_cast<int32_t>(i % Columns) * kColumnWidth + 8;
-        const int32_t y = static_cast<int32_t>(i / Columns) * kRowHeight + 6;
+        const int32_t x = static_cast<int32_t>(i % Columns) * kPanelColumnWidth + 8;
+        const int32_t y = static_cast<int32_t>(i / Columns) * kPanelRowHeight + 6;
         vcl::TForm form(nullptr);
         form.SetBounds(0, 0, kPanelWidth + 40, kPanelHeight + 40);
         form.SetColor(vcl::clBtnFace);

@@ -46,13 +46,13 @@ protected:
     int32_t GetTextHeight(const std::string&) override { return 13; }
 };
 
-using Edit = Scripted<FixedEdit>;
+using FixedEditor = Scripted<FixedEdit>;
 
 class BaseEditTest : public EditFormTest {
 protected:
     void SetUp() override {
         EditFormTest::SetUp();
-        edit = Place<Edit>({10, 10, 210, 31});
+        edit = Place<FixedEditor>({10, 10, 210, 31});
         edit->OnChange = [this](vcl::TObject*) { ++changes; };
     }
     void Select(int32_t Start, int32_t Length) {
@@ -60,7 +60,7 @@ protected:
         edit->SetSelStart(Start);
         edit->SetSelLength(Length);
     }
-    Edit* edit = nullptr;
+    FixedEditor* edit = nullptr;
     int changes = 0;
 };
 
@@ -188,7 +188,7 @@ TEST_F(BaseEditTest, BackspaceAndDeleteAtTheEndsDoNothing) {
 }
 
 TEST_F(BaseEditTest, OverwriteIsSharedByAllEdits) {
-    auto* other = Place<Edit>({10, 40, 210, 61});
+    auto* other = Place<FixedEditor>({10, 40, 210, 61});
     other->SetText("abc");
     edit->Press(vcl::VK_INSERT);
     other->SetCaretPos(2);
@@ -286,7 +286,7 @@ TEST_F(BaseEditTest, OemConvertKeepsOnlyWhatTheCodePageHas) {
 }
 
 TEST_F(BaseEditTest, EnterMovesOnWithTabOnEnter) {
-    auto* next = Place<Edit>({10, 40, 210, 61});
+    auto* next = Place<FixedEditor>({10, 40, 210, 61});
     edit->SetTabOrder(0);
     next->SetTabOrder(1);
     edit->SetFocus();
@@ -363,7 +363,7 @@ TEST_F(BaseEditTest, HeldButtonKeepsSelectingEvery200Milliseconds) {
 }
 
 TEST_F(BaseEditTest, FocusOnMouseAbove) {
-    auto* first = Place<Edit>({10, 40, 210, 61});
+    auto* first = Place<FixedEditor>({10, 40, 210, 61});
     first->SetFocus();
     vcl::Application->ProcessMessages();
     edit->Perform(vcl::CM_MOUSEENTER);
@@ -375,7 +375,7 @@ TEST_F(BaseEditTest, FocusOnMouseAbove) {
 }
 
 TEST_F(BaseEditTest, AutoSelectByTabButNotByClick) {
-    auto* first = Place<Edit>({10, 40, 210, 61});
+    auto* first = Place<FixedEditor>({10, 40, 210, 61});
     first->SetTabOrder(0);
     edit->SetTabOrder(1);
     edit->SetText("hello");

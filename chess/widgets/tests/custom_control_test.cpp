@@ -24,9 +24,9 @@ using namespace widgets::testing;
 namespace {
 
 // Counts repaint requests and the messages it is sent.
-class Probe : public TVeskCustomControl {
+class CustomProbe : public TVeskCustomControl {
 public:
-    explicit Probe(vcl::TComponent* AOwner) : TVeskCustomControl(AOwner) {}
+    explicit CustomProbe(vcl::TComponent* AOwner) : TVeskCustomControl(AOwner) {}
     void ObjectChanged(vcl::TObject* Sender) override {
         ++changes;
         TVeskCustomControl::ObjectChanged(Sender);
@@ -52,7 +52,7 @@ protected:
     void SetUp() override {
         LibraryTest::SetUp();
         form.SetBounds(0, 0, 400, 300);
-        probe = new Probe(&form);
+        probe = new CustomProbe(&form);
         probe->SetParent(&form);
         probe->SetBounds(50, 60, 100, 40);
         form.Show();
@@ -63,7 +63,7 @@ protected:
     }
 
     vcl::TForm form{nullptr};
-    Probe* probe = nullptr;
+    CustomProbe* probe = nullptr;
 };
 
 TEST_F(CustomControl, HitTestsForSizingAndMoving) {

@@ -22,7 +22,7 @@ using widgets::testing::At;
 namespace {
 
 constexpr int32_t kWidth = 200, kHeight = 60;
-const TRect kArea{0, 0, kWidth, kHeight};
+const TRect kTextArea{0, 0, kWidth, kHeight};
 const std::string kText = "Face";
 
 TRect Grown(TRect R, int32_t By) {
@@ -53,13 +53,13 @@ protected:
     static void Clear(vcl::TBitmap& B) {
         B.Canvas()->Brush()->SetStyle(vcl::TBrushStyle::bsSolid);
         B.Canvas()->Brush()->SetColor(vcl::clWhite);
-        B.Canvas()->FillRect(kArea);
+        B.Canvas()->FillRect(kTextArea);
     }
     // Paints with the glyph (or none) and answers the focus rectangle.
     TRect Paint(TVeskGlyphTextLayout& Layout, bool WithGlyph, uint16_t Flags,
                 const std::string& Text = kText) {
         TRect glyphRect = WithGlyph ? TRect{0, 0, 16, 16} : TRect{};
-        PaintGlyphText(surface.Canvas(), Text, nullptr, kArea, WithGlyph ? glyph.Canvas() : nullptr,
+        PaintGlyphText(surface.Canvas(), Text, nullptr, kTextArea, WithGlyph ? glyph.Canvas() : nullptr,
                        glyphRect, nullptr, vcl::clNone, &Layout, false, true, false, Flags, 0, rects);
         return glyphRect;
     }
@@ -74,7 +74,7 @@ protected:
         return b;
     }
     // Pixels that differ inside Inside and not inside Outside.
-    int32_t Differences(vcl::TBitmap& Expected, const TRect& Outside, const TRect& Inside = kArea) {
+    int32_t Differences(vcl::TBitmap& Expected, const TRect& Outside, const TRect& Inside = kTextArea) {
         int32_t count = 0;
         for (int32_t y = Inside.Top; y < Inside.Bottom; ++y)
             for (int32_t x = Inside.Left; x < Inside.Right; ++x)
@@ -97,7 +97,7 @@ TEST_F(GlyphText, CaptionAloneIsCentredAsABlockWithoutSpacing) {
     EXPECT_EQ(rects[0], expected);
     EXPECT_TRUE(rects[2].IsEmpty());
     EXPECT_TRUE(rects[3].IsEmpty());
-    EXPECT_EQ(focus, Grown(kArea, -1));
+    EXPECT_EQ(focus, Grown(kTextArea, -1));
     EXPECT_EQ(Differences(*CaptionAt(expected), {}), 0);
 }
 
@@ -163,7 +163,7 @@ TEST_F(GlyphText, FocusRectangleFollowsTheFocusStyle) {
         const TRect expected = c.which == 1   ? Grown(rects[1], 1)
                                : c.which == 2 ? rects[2]
                                : c.which == 0 ? Grown(rects[0], 1)
-                                              : Grown(kArea, -1);
+                                              : Grown(kTextArea, -1);
         EXPECT_EQ(focus, expected);
     }
 }
@@ -214,7 +214,7 @@ TEST_F(GlyphText, TransparentGlyphLeavesItsKeyColourOut) {
     glyph.Canvas()->FillRect({4, 4, 12, 12});
     TVeskGlyphTextLayout layout;
     TRect glyphRect{0, 0, 16, 16};
-    PaintGlyphText(surface.Canvas(), "", nullptr, kArea, glyph.Canvas(), glyphRect, nullptr, vcl::clRed,
+    PaintGlyphText(surface.Canvas(), "", nullptr, kTextArea, glyph.Canvas(), glyphRect, nullptr, vcl::clRed,
                    &layout, false, true, true, 0, 0, rects);
     EXPECT_EQ(At(surface, 0, 0), vcl::clWhite);
     EXPECT_EQ(At(surface, 5, 5), vcl::clLime);
@@ -223,7 +223,7 @@ TEST_F(GlyphText, TransparentGlyphLeavesItsKeyColourOut) {
 TEST_F(GlyphText, BitmapFormWithoutGlyphDrawsTheCaptionAlone) {
     TVeskButtonLayout layout;
     vcl::TBitmap empty;
-    const TRect focus = PaintGlyphTextBitmap(surface.Canvas(), kText, nullptr, kArea, &empty, nullptr,
+    const TRect focus = PaintGlyphTextBitmap(surface.Canvas(), kText, nullptr, kTextArea, &empty, nullptr,
                                              &layout, false, true, false, gtfFocusText, 0);
     const TRect T = vcl::Bounds((kWidth - caption.Right) / 2 + 1, (kHeight - 12) / 2 + 1, caption.Right, 12);
     EXPECT_EQ(focus, Grown(T, 1));

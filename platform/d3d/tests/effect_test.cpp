@@ -13,7 +13,7 @@ namespace {
 struct XyzTexVertex {
     float x, y, z, u, v;
 };
-const XyzTexVertex kTriangle[3] = {{0, 0, 0.5f, 0, 0}, {0, 1, 0.5f, 0, 1}, {1, 0, 0.5f, 1, 0}};
+const XyzTexVertex kTexturedTriangle[3] = {{0, 0, 0.5f, 0, 0}, {0, 1, 0.5f, 0, 1}, {1, 0, 0.5f, 1, 0}};
 
 class EffectTest : public NullDeviceTest {
 protected:
@@ -29,7 +29,7 @@ protected:
         if (effect)
             effect->Release();
     }
-    void Draw() { device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, kTriangle, sizeof(XyzTexVertex)); }
+    void Draw() { device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, kTexturedTriangle, sizeof(XyzTexVertex)); }
     // The error text of creating an effect from the text, empty when it was made.
     std::string Refusal(const std::string& text) {
         ID3DXEffect* made = nullptr;

@@ -17,6 +17,7 @@ constexpr int kChannelTolerance = 3;
 
 // The back buffer's edge length in the GL tests.
 constexpr UINT kSize = 64;
+constexpr UINT kCentre = kSize / 2;
 
 class GLDeviceTest : public testing::Test {
 protected:

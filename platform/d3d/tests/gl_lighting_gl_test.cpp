@@ -7,8 +7,6 @@
 namespace d3d {
 namespace {
 
-constexpr UINT kCentre = kSize / 2;
-
 struct TColouredVertex {
     float x, y, z;
     float nx, ny, nz;

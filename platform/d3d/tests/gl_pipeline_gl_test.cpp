@@ -11,8 +11,6 @@
 namespace d3d {
 namespace {
 
-constexpr UINT kCentre = kSize / 2;
-
 class GLPipelineTest : public GLDeviceTest {
 protected:
     // A square facing the camera at depth z, half-width 20 unless given; clockwise on screen

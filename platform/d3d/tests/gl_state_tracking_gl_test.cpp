@@ -14,8 +14,6 @@
 namespace d3d {
 namespace {
 
-constexpr UINT kCentre = kSize / 2;
-
 class GLStateTrackingTest : public GLDeviceTest {
 protected:
     GLStateTrackingTest() {

@@ -9,8 +9,6 @@
 namespace d3d {
 namespace {
 
-constexpr UINT kCentre = kSize / 2;
-
 class GLTrimmedProgramsTest : public GLDeviceTest {
 protected:
     GLTrimmedProgramsTest() {

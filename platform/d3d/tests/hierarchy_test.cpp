@@ -17,7 +17,7 @@
 namespace d3d {
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kHalfTurn = 3.14159265f;
 
 // Two frames, Root and its child Arm (two units up); a quad skinned to both: the lower
 // corners follow Root, the upper left one Arm, the upper right one half each. The set
@@ -194,7 +194,7 @@ void ExpectMatrixNear(const D3DXMATRIX& actual, const D3DXMATRIX& expected, cons
 // Arm's matrix at a time of "Wave": turned by a quarter × t, moved to (2t, 2, 0).
 D3DXMATRIX ArmAt(double t) {
     D3DXMATRIX turn, move;
-    D3DXMatrixRotationZ(&turn, float(kPi / 2 * t));
+    D3DXMatrixRotationZ(&turn, float(kHalfTurn / 2 * t));
     D3DXMatrixTranslation(&move, float(2 * t), 2, 0);
     return turn * move;
 }
@@ -339,7 +339,7 @@ TEST_F(HierarchyTest, FramesAndSkinnedVerticesAtKnownTimes) {
 
         const auto skinned = Skinned();
         ASSERT_EQ(skinned.size(), 4u);
-        const float t = float(c.Pose), angle = kPi / 2 * t;
+        const float t = float(c.Pose), angle = kHalfTurn / 2 * t;
         const D3DXVECTOR3 armEnd =
             D3DXVECTOR3(std::cos(angle), std::sin(angle), 0) + D3DXVECTOR3(2 * t, 2, 0);
         ExpectNear(skinned.at({0, 0}), {0, 0, 0}, when);
@@ -410,7 +410,7 @@ TEST_F(HierarchyTest, TwoTracksAtHalfWeightBlend) {
     controller->SetTrackWeight(1, 0.5f);
     controller->AdvanceTime(0.999, nullptr);
     D3DXMATRIX turn, move;
-    D3DXMatrixRotationZ(&turn, kPi / 4 * 0.999f);
+    D3DXMatrixRotationZ(&turn, kHalfTurn / 4 * 0.999f);
     D3DXMatrixTranslation(&move, 0.999f, 2, 0);
     ExpectMatrixNear(Frame("Arm")->TransformationMatrix, turn * move, "half of each");
 }

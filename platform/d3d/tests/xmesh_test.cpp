@@ -286,38 +286,40 @@ TEST_P(BadMeshTest, IsRefusedWithoutOutputs) {
     EXPECT_FALSE(loaded.Adjacency);
 }
 
-const std::string kTriangle = "3; 0;0;0;, 0;1;0;, 1;0;0;;";
+const std::string kTriangleText = "3; 0;0;0;, 0;1;0;, 1;0;0;;";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BadMeshTest,
     testing::Values(
         BadMesh{"NoMesh", "Header { 1; 0; 1; }", D3DXERR_INVALIDDATA},
-        BadMesh{"IndexBeyondVertices", "Mesh { " + kTriangle + " 1; 3;0,1,5;; }", D3DXERR_INVALIDDATA},
-        BadMesh{"TwoCornerFace", "Mesh { " + kTriangle + " 1; 2;0,1;; }", D3DXERR_INVALIDDATA},
-        BadMesh{"NoFaces", "Mesh { " + kTriangle + " 0;; }", D3DXERR_INVALIDDATA},
+        BadMesh{"IndexBeyondVertices", "Mesh { " + kTriangleText + " 1; 3;0,1,5;; }", D3DXERR_INVALIDDATA},
+        BadMesh{"TwoCornerFace", "Mesh { " + kTriangleText + " 1; 2;0,1;; }", D3DXERR_INVALIDDATA},
+        BadMesh{"NoFaces", "Mesh { " + kTriangleText + " 0;; }", D3DXERR_INVALIDDATA},
         BadMesh{"NormalFacesDiffer",
-                "Mesh { " + kTriangle + " 1; 3;0,1,2;; MeshNormals { 1; 0;0;1;; 2; 3;0,0,0;, 3;0,0,0;; } }",
+                "Mesh { " + kTriangleText +
+                    " 1; 3;0,1,2;; MeshNormals { 1; 0;0;1;; 2; 3;0,0,0;, 3;0,0,0;; } }",
                 D3DXERR_INVALIDDATA},
         BadMesh{"NormalIndexBeyond",
-                "Mesh { " + kTriangle + " 1; 3;0,1,2;; MeshNormals { 1; 0;0;1;; 1; 3;0,0,4;; } }",
+                "Mesh { " + kTriangleText + " 1; 3;0,1,2;; MeshNormals { 1; 0;0;1;; 1; 3;0,0,4;; } }",
                 D3DXERR_INVALIDDATA},
         BadMesh{"MaterialBeyondList",
-                "Mesh { " + kTriangle +
+                "Mesh { " + kTriangleText +
                     " 1; 3;0,1,2;; MeshMaterialList { 1; 1; 3; Material { 1;1;1;1;; 1; 0;0;0;; "
                     "0;0;0;; } } }",
                 D3DXERR_INVALIDDATA},
-        BadMesh{"MissingMaterials", "Mesh { " + kTriangle + " 1; 3;0,1,2;; MeshMaterialList { 2; 1; 0; } }",
+        BadMesh{"MissingMaterials",
+                "Mesh { " + kTriangleText + " 1; 3;0,1,2;; MeshMaterialList { 2; 1; 0; } }",
                 D3DXERR_INVALIDDATA},
         BadMesh{"TooFewTextureCoords",
-                "Mesh { " + kTriangle + " 1; 3;0,1,2;; MeshTextureCoords { 2; 0;0;, 1;1;; } }",
+                "Mesh { " + kTriangleText + " 1; 3;0,1,2;; MeshTextureCoords { 2; 0;0;, 1;1;; } }",
                 D3DXERR_INVALIDDATA},
         BadMesh{"ColourOfNoVertex",
-                "Mesh { " + kTriangle + " 1; 3;0,1,2;; MeshVertexColors { 1; 8; 1;1;1;1;;; } }",
+                "Mesh { " + kTriangleText + " 1; 3;0,1,2;; MeshVertexColors { 1; 8; 1;1;1;1;;; } }",
                 D3DXERR_INVALIDDATA},
         BadMesh{"TextureNameNotAString",
                 "template TextureFilename { <A42790E1-7810-11CF-8F52-0040333594A3> DWORD filename; }\n"
                 "Mesh { " +
-                    kTriangle +
+                    kTriangleText +
                     " 1; 3;0,1,2;; MeshMaterialList { 1; 1; 0; Material { 1;1;1;1;; 1; 0;0;0;; "
                     "0;0;0;; TextureFilename { 1234; } } } }",
                 D3DXERR_INVALIDDATA},

@@ -14,7 +14,7 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-std::u16string Wide(const std::string& s) {
+std::u16string Utf16(const std::string& s) {
     return {s.begin(), s.end()};
 }
 
@@ -32,7 +32,7 @@ TEST_F(Music, AMidiTuneSoundsAndStops) {
     ASSERT_EQ(performance->InitAudio(DMUS_APATH_SHARED_STEREOPLUSREVERB, 64, DMUS_AUDIOF_ALL), S_OK);
     ASSERT_EQ(CreateMusicLoader(loader), S_OK);
     std::unique_ptr<IDirectMusicSegment8> segment;
-    ASSERT_EQ(loader->LoadObjectFromFile(Wide(path), segment), S_OK);
+    ASSERT_EQ(loader->LoadObjectFromFile(Utf16(path), segment), S_OK);
     EXPECT_EQ(performance->PlaySegment(*segment, 0, 0), DMUS_E_NOT_DOWNLOADED_TO_PORT);
     ASSERT_EQ(segment->SetRepeats(DMUS_SEG_REPEAT_INFINITE), S_OK);
     ASSERT_EQ(segment->Download(*performance), S_OK);
@@ -65,7 +65,7 @@ TEST_F(Music, LoaderRefusesWhatIsNoMidiFile) {
     CreateMusicLoader(loader);
     for (const Case& c : cases) {
         std::unique_ptr<IDirectMusicSegment8> segment;
-        EXPECT_EQ(loader->LoadObjectFromFile(Wide(c.path), segment), c.result) << c.path;
+        EXPECT_EQ(loader->LoadObjectFromFile(Utf16(c.path), segment), c.result) << c.path;
         EXPECT_FALSE(segment);
     }
     EXPECT_EQ(ResultName(DMUS_E_LOADER_FAILEDOPEN), "DMUS_E_LOADER_FAILEDOPEN");
