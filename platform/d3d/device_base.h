@@ -6,6 +6,7 @@
 #include "device_child.h"
 #include "device_state.h"
 #include "effect_pass.h"
+#include "index_bounds.h"
 #include "state_groups.h"
 
 #include <memory>
@@ -207,7 +208,8 @@ private:
     void CreateImplicitSurfaces();
     void ReleaseImplicitSurfaces();
     HRESULT CheckVertexInput(UINT userStride, UINT& vertexLimit) const;
-    HRESULT CheckIndices(const void* indices, D3DFORMAT format, UINT count, INT baseVertex, UINT limit) const;
+    // Whether every index within bounds, moved by baseVertex, names one of limit vertices.
+    HRESULT CheckIndices(const TIndexBounds& bounds, INT baseVertex, UINT limit) const;
     HRESULT Draw(const TDrawCall& call);
 
     IDirect3D9* direct3D_;

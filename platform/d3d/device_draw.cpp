@@ -96,25 +96,9 @@ HRESULT TDeviceBase::CheckVertexInput(UINT userStride, UINT& vertexLimit) const 
     return S_OK;
 }
 
-HRESULT TDeviceBase::CheckIndices(const void* indices, D3DFORMAT format, UINT count, INT baseVertex,
-                                  UINT limit) const {
-    const auto* bytes = static_cast<const uint8_t*>(indices);
-    for (UINT i = 0; i < count; ++i) {
-        int64_t index;
-        if (format == D3DFMT_INDEX32) {
-            uint32_t value;
-            std::memcpy(&value, bytes + 4 * size_t(i), 4);
-            index = value;
-        } else {
-            uint16_t value;
-            std::memcpy(&value, bytes + 2 * size_t(i), 2);
-            index = value;
-        }
-        index += baseVertex;
-        if (index < 0 || index >= int64_t(limit))
-            return D3DERR_INVALIDCALL;
-    }
-    return S_OK;
+HRESULT TDeviceBase::CheckIndices(const TIndexBounds& bounds, INT baseVertex, UINT limit) const {
+    const int64_t first = int64_t(bounds.Min) + baseVertex, last = int64_t(bounds.Max) + baseVertex;
+    return first < 0 || last >= int64_t(limit) ? D3DERR_INVALIDCALL : S_OK;
 }
 
 HRESULT TDeviceBase::Draw(const TDrawCall& call) {
@@ -158,8 +142,7 @@ HRESULT TDeviceBase::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT Ba
     const UINT indexCount = VertexCountOf(PrimitiveType, PrimitiveCount);
     if ((uint64_t(StartIndex) + indexCount) * indexSize > indices->Description().Size)
         return D3DERR_INVALIDCALL;
-    if (FAILED(CheckIndices(indices->Bytes() + size_t(StartIndex) * indexSize, format, indexCount,
-                            BaseVertexIndex, limit)))
+    if (FAILED(CheckIndices(indices->Bounds(StartIndex, indexCount), BaseVertexIndex, limit)))
         return D3DERR_INVALIDCALL;
     TDrawCall call;
     call.Kind = TDrawKind::IndexedPrimitive;
@@ -205,10 +188,12 @@ HRESULT TDeviceBase::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT
     if (FAILED(CheckVertexInput(VertexStreamZeroStride, unlimited)))
         return D3DERR_INVALIDCALL;
     const UINT indexCount = VertexCountOf(PrimitiveType, PrimitiveCount);
-    if (FAILED(CheckIndices(pIndexData, IndexDataFormat, indexCount, 0, MinVertexIndex + NumVertices)))
-        return D3DERR_INVALIDCALL;
     HRESULT result = S_OK;
     if (PrimitiveCount > 0) {
+        const TIndexBounds bounds =
+            ScanIndexBounds(pIndexData, IndexDataFormat == D3DFMT_INDEX32 ? 4 : 2, indexCount);
+        if (FAILED(CheckIndices(bounds, 0, MinVertexIndex + NumVertices)))
+            return D3DERR_INVALIDCALL;
         TDrawCall call;
         call.Kind = TDrawKind::IndexedPrimitiveUP;
         call.Type = PrimitiveType;

@@ -195,4 +195,11 @@ HRESULT TVertexDeclaration::GetDeclaration(D3DVERTEXELEMENT9* pElement, UINT* pN
     return S_OK;
 }
 
+TIndexBounds TMemoryIndexBuffer::Bounds(UINT First, UINT Count) const {
+    const UINT size = Description().Format == D3DFMT_INDEX32 ? 4 : 2;
+    if (Locked())
+        return ScanIndexBounds(Bytes() + size_t(First) * size, size, Count);
+    return bounds_.Bounds(Bytes(), Version(), First, Count, size);
+}
+
 } // namespace d3d

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "device_child.h"
+#include "index_bounds.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -156,6 +157,7 @@ public:
     const Desc& Description() const { return desc_; }
     const uint8_t* Bytes() const { return bytes_.data(); }
     uint64_t Version() const { return version_; }
+    bool Locked() const { return locks_ > 0; }
 
 private:
     Desc desc_;
@@ -166,7 +168,17 @@ private:
 };
 
 using TMemoryVertexBuffer = TMemoryBuffer<IDirect3DVertexBuffer9, D3DVERTEXBUFFER_DESC>;
-using TMemoryIndexBuffer = TMemoryBuffer<IDirect3DIndexBuffer9, D3DINDEXBUFFER_DESC>;
+
+class TMemoryIndexBuffer : public TMemoryBuffer<IDirect3DIndexBuffer9, D3DINDEXBUFFER_DESC> {
+public:
+    using TMemoryBuffer::TMemoryBuffer;
+    // The bounds of Count (at least 1) indices from index First on, which must lie inside the
+    // buffer; remembered per span until the next writing unlock (read anew while locked).
+    TIndexBounds Bounds(UINT First, UINT Count) const;
+
+private:
+    mutable TIndexBoundsCache bounds_;
+};
 
 class TVertexDeclaration : public TRefCounted<IDirect3DVertexDeclaration9>, public TDeviceChild {
 public:

@@ -1,6 +1,9 @@
 #include "d3d/d3dx_math.h"
 #include "null_device_fixture.h"
 
+#include <array>
+#include <cstring>
+
 namespace d3d {
 namespace {
 
@@ -155,6 +158,50 @@ TEST_F(NullDeviceTest, RefusesDrawsAndClearsThatWouldReadOrWriteOutOfBounds) {
     EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1, 0), D3DERR_INVALIDCALL) << "no stencil bits";
     EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1, 0), S_OK);
     d16->Release();
+    indices->Release();
+    buffer->Release();
+}
+
+// The bounds of a span are remembered: a rewrite of the indices, another span and another
+// base vertex must each be checked anew.
+TEST_F(NullDeviceTest, IndexChecksFollowRewrittenIndicesSpansAndBaseVertices) {
+    IDirect3DVertexBuffer9* buffer = VertexBuffer(kTriangle, sizeof kTriangle);
+    IDirect3DIndexBuffer9* indices = nullptr;
+    ASSERT_EQ(device->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices), S_OK);
+    const auto write = [&](std::array<uint16_t, 6> values) {
+        void* bytes = nullptr;
+        indices->Lock(0, 0, &bytes, 0);
+        std::memcpy(bytes, values.data(), sizeof values);
+        indices->Unlock();
+    };
+    write({0, 1, 2, 1, 2, 3});
+    ASSERT_EQ(device->BeginScene(), S_OK);
+    device->SetFVF(D3DFVF_XYZ);
+    device->SetStreamSource(0, buffer, 0, sizeof(XyzVertex));
+    device->SetIndices(indices);
+    struct Case {
+        INT base;
+        UINT start;
+        HRESULT expected;
+        const char* what;
+    };
+    for (const Case& c :
+         {Case{0, 0, S_OK, "first triangle"}, Case{0, 3, D3DERR_INVALIDCALL, "second names 3"},
+          Case{-1, 3, S_OK, "second moved down"}, Case{-1, 0, D3DERR_INVALIDCALL, "below 0"},
+          Case{1, 0, D3DERR_INVALIDCALL, "first moved up"}, Case{0, 0, S_OK, "first again"}})
+        EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, c.base, 0, 3, c.start, 1), c.expected)
+            << c.what;
+    write({0, 1, 5, 0, 1, 2});
+    EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 3, 0, 1), D3DERR_INVALIDCALL)
+        << "rewritten past the vertices";
+    EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 3, 3, 1), S_OK) << "rewritten within";
+    void* bytes = nullptr;
+    indices->Lock(0, 0, &bytes, 0);
+    static_cast<uint16_t*>(bytes)[3] = 7;
+    EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 3, 3, 1), D3DERR_INVALIDCALL)
+        << "written while locked";
+    indices->Unlock();
+    device->EndScene();
     indices->Release();
     buffer->Release();
 }
