@@ -41,6 +41,12 @@ function(brastel_add_test name)
         add_executable(${name} ${ARG_SOURCES})
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+    # A test program's own code is compiled lighter than the libraries it checks (they keep
+    # their optimisation and full debug information): line tables are what a failure's
+    # backtrace needs, and the assertion templates compile in two thirds of the time.
+    if(NOT BRASTEL_SANITIZE)
+        target_compile_options(${name} PRIVATE -O1 -g1)
+    endif()
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     if(BRASTEL_TSAN AND NOT name IN_LIST BRASTEL_TSAN_TESTS)
         return()

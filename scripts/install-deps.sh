@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
     # build tools
-    build-essential cmake ninja-build pkg-config clang-format ccache
+    build-essential cmake ninja-build pkg-config clang-format ccache lld
     # tests and benchmarks
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     # platform/vcl: Qt 6 Widgets; fonts that stand in for the ones the forms name
