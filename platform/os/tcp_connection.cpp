@@ -49,13 +49,14 @@ TcpConnection::TcpConnection(UniqueFd socket, std::string peer)
 }
 
 bool TcpConnection::TakeLine(std::string& line) {
-    size_t end = pending_.find('\n');
-    if (end == std::string::npos) {
+    const size_t end = pending_.find('\n');
+    // A line longer than the limit comes in pieces, also when its end arrived in the same read
+    // that crossed the limit.
+    if (end == std::string::npos || end > MaxLineLength) {
         if (pending_.size() < MaxLineLength)
             return false;
-        end = MaxLineLength;
-        line = pending_.substr(0, end);
-        pending_.erase(0, end);
+        line = pending_.substr(0, MaxLineLength);
+        pending_.erase(0, MaxLineLength);
         return true;
     }
     line = pending_.substr(0, end);
