@@ -15,7 +15,7 @@ using engine::D3DCOLORVALUE;
 
 inline const D3DXVECTOR3 Origin{0, 0, 0};
 
-// The specular colour of every scene light.
+// Full white: most scene lights' highlight, some lights' colour as well.
 constexpr D3DCOLORVALUE WhiteLight{1, 1, 1, 1};
 
 // A scale alike on all three axes.
