@@ -59,6 +59,7 @@ void TFMain::btNeuClick(vcl::TObject*) {
     StopComputerMatch();
     btSuggest->SetEnabled(true);
     rules::NewGame();
+    SyncLookControls();
     RedrawBoard2D();
     game::Overlay2DDirty = true;
     if (game::NetworkGame)

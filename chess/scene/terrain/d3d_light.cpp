@@ -37,6 +37,8 @@ void TD3DLight::SetEnabled(bool On) {
         device->LightEnable(d3d::DWORD(Index), On);
 }
 
+// A reset is no switch: SetLight alone would turn every light on after a window resize, also
+// one its owner had switched off.
 engine::HRESULT TD3DLight::OnResetDevice() {
     const bool enabled = Enabled, previous = PrevEnabled;
     SetLight();

@@ -481,6 +481,17 @@ TEST_F(ShellTest, ANewGameAsksOnlyWhileTheClocksRun) {
     EXPECT_EQ(rules::GameBoard[35], rules::Pawn);
 }
 
+TEST_F(ShellTest, ANewGameShowsTheLookInTheOptionControls) {
+    CreateMainWindow();
+    game::ClocksRunning = false;
+    game::Mode3D = false;
+    form->cbDarstellungBrett->SetItemIndex(game::BoardTheme == 3 ? 4 : 3);
+    form->btSchatten->SetEnabled(true);
+    form->btNeuClick(form->btNeu);
+    EXPECT_EQ(form->cbDarstellungBrett->ItemIndex(), game::BoardTheme);
+    EXPECT_FALSE(form->btSchatten->Enabled()) << "the 3D switches rest in 2D";
+}
+
 TEST_F(ShellTest, ASuggestionOnTheComputersTurnIsRefusedWithNotYourMove) {
     CreateMainWindow();
     game::Mode3D = false; // the messages show on the 2D board

@@ -272,6 +272,7 @@ bool TVeskCustomCheckBox::DialogChar(uint16_t Key) {
     if (!vcl::IsAccel(Key, Caption()) || !CanFocus())
         return false;
     SetFocus();
+    // Asks CanModify like a click and Space do: a read-only box must not change by keyboard.
     if (Focused() && CanModify())
         Toggle();
     return true;

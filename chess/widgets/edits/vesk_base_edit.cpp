@@ -228,14 +228,18 @@ void TVeskBaseEdit::InsertText(const std::u16string& Value) {
     }
     start = std::clamp(start, 1, TextLength() + 1);
     length = std::clamp(length, 0, TextLength() + 1 - start);
-    // A text that does not fit changes nothing at all (the replaced range stays too).
-    if (maxLength_ > 0 && TextLength() - length + static_cast<int32_t>(value.size()) > maxLength_)
+    // A text that does not fit still takes the range it was to replace; with no range there is
+    // no change at all, so Modified and the edit's look stay as they are.
+    if (length == 0 && !Fits(value))
         return;
     BeforeChange();
     const int32_t changedAt = selStart_;
+    TVeskUndoRecord* record = nullptr;
     if (!inUndo_) {
-        undo_->Push(new TVeskUndoRecord{value, SelectedText(), selStart_, selLength_,
-                                        static_cast<int32_t>(value.size()), caretPos_});
+        auto pushed = std::make_unique<TVeskUndoRecord>(TVeskUndoRecord{
+            value, SelectedText(), selStart_, selLength_, static_cast<int32_t>(value.size()), caretPos_});
+        if (undo_->Push(pushed.get()))
+            record = pushed.release();
         canUndo_ = true;
     }
     const std::u16string deleted = text_.substr(static_cast<size_t>(start - 1), static_cast<size_t>(length));
@@ -245,9 +249,12 @@ void TVeskBaseEdit::InsertText(const std::u16string& Value) {
     selLength_ = 0;
     BeforeInsert(start, value);
     int32_t newCaret = start;
-    if (maxLength_ <= 0 || TextLength() + static_cast<int32_t>(value.size()) <= maxLength_) {
+    if (Fits(value)) {
         text_.insert(static_cast<size_t>(start - 1), value);
         newCaret = start + static_cast<int32_t>(value.size());
+    } else if (record != nullptr) {
+        // Its undo selects what was inserted: nothing, so it must not take the text behind.
+        record->InsertedLength = 0;
     }
     SetModified(true);
     TextChangedAt(changedAt);

@@ -155,7 +155,8 @@ public:
     TVeskContextPopupEvent OnContextPopup;
 
     // The one place where the text changes (typing, deleting, pasting, undo, dragging).
-    // Refused in a read-only edit; when the result would exceed MaxLength nothing changes.
+    // Refused in a read-only edit. A text that would pass MaxLength is dropped; the selection
+    // it was to replace is deleted all the same.
     void InsertText(const std::u16string& Value);
     void InsertText(const std::string& Value) { InsertText(ToEditText(Value)); }
     std::string GetSelText() const { return FromEditText(SelectedText()); }
@@ -226,6 +227,10 @@ protected:
     std::u16string SelectedText() const;
     // The character at a 1-based position, 0 outside the text.
     char16_t CharAt(int32_t Position) const;
+    // Whether Value can be added to the text as it stands without passing MaxLength.
+    bool Fits(const std::u16string& Value) const {
+        return maxLength_ <= 0 || TextLength() + static_cast<int32_t>(Value.size()) <= maxLength_;
+    }
     bool IsDelimiter(char16_t C) const { return C < 256 && wordDelimiters_.test(C); }
     static uint8_t EditMode();
     static bool InsertMode() { return (EditMode() & emInsert) != 0; }

@@ -78,7 +78,8 @@ void TVeskBaseEdit::KeyDelete() {
         CutToClipboard();
         return;
     }
-    // Nothing to delete after the last character.
+    // Nothing to delete after the last character: no change, so no OnChange and no Modified
+    // (which would also switch the face controller's look to "modified").
     if (readOnly_ || text_.empty() || (selLength_ == 0 && caretPos_ > TextLength()))
         return;
     if (selLength_ == 0)

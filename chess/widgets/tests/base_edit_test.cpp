@@ -83,8 +83,8 @@ TEST_F(BaseEditTest, InsertText) {
         {u"a\r\nb", 3, 0, true, 0, u"X", u"aX\r\nb", 3}, // never between CR and LF
         {u"a\r\nb", 2, 0, false, 0, u"X", u"aXb", 3},    // overwriting a line break
         {u"abc", 2, 1, true, 3, u"X", u"aXc", 3},
-        {u"abc", 2, 1, true, 3, u"XY", u"abc", 2}, // does not fit: nothing changes
-        {u"abc", 4, 0, true, 3, u"X", u"abc", 4},
+        {u"abc", 2, 1, true, 3, u"XY", u"ac", 2}, // does not fit: the selection goes all the same
+        {u"abc", 4, 0, true, 3, u"X", u"abc", 4}, // does not fit and replaces nothing: no change
     };
     for (const auto& c : cases) {
         VeskApplication()->SetEditMode(c.insertMode ? emInsert : 0);
@@ -163,6 +163,18 @@ TEST_F(BaseEditTest, UndoTakesOneChangeBackAndSelectsWhatItRestored) {
     edit->Type(u"X");
     edit->Undo();
     EXPECT_EQ(edit->Text(), "abc");
+    EXPECT_EQ(edit->SelStart(), 2);
+    EXPECT_EQ(edit->SelLength(), 1);
+
+    // A paste too long for MaxLength took only the selection: undo puts it back and keeps
+    // the text behind it.
+    edit->SetText("abcd");
+    edit->SetMaxLength(4);
+    Select(2, 1);
+    edit->InsertText(u"XY");
+    ASSERT_EQ(edit->Text(), "acd");
+    edit->Undo();
+    EXPECT_EQ(edit->Text(), "abcd");
     EXPECT_EQ(edit->SelStart(), 2);
     EXPECT_EQ(edit->SelLength(), 1);
 }

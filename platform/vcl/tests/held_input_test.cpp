@@ -22,8 +22,9 @@ protected:
         form.Show();
         Application->ProcessMessages();
     }
-    void PostKey(Qt::Key Key) {
-        QCoreApplication::postEvent(pane->Widget(), new QKeyEvent(QEvent::KeyPress, Key, Qt::NoModifier));
+    void PostKey(Qt::Key Key) { PostKeyTo(pane, Key); }
+    static void PostKeyTo(Pane* To, Qt::Key Key) {
+        QCoreApplication::postEvent(To->Widget(), new QKeyEvent(QEvent::KeyPress, Key, Qt::NoModifier));
     }
     void PostClick(QPoint At) {
         const QPointF global(pane->Widget()->mapToGlobal(At));
@@ -62,16 +63,22 @@ TEST_F(HeldInput, InputWaitsForTheEndOfTheHoldWhileOtherMessagesGoOn) {
         << "in the order they came";
 }
 
-TEST_F(HeldInput, InputOfAControlGoneMeanwhileIsDropped) {
+TEST_F(HeldInput, InputOfAControlGoneMeanwhileIsDroppedAndTheRestStillArrives) {
+    auto* other = new Pane(&form, &form, {0, 40, 100, 80}, clBlue);
+    Application->ProcessMessages();
+    MessageLog formLog(&form, {WM_KEYDOWN});
+    MessageLog otherLog(other, {WM_KEYDOWN});
     {
         THeldInput held;
         PostKey(Qt::Key_F4);
+        PostKeyTo(other, Qt::Key_F5);
         Application->ProcessMessages();
         delete pane;
         pane = nullptr;
     }
     Application->ProcessMessages();
-    SUCCEED() << "nothing reached the freed control";
+    EXPECT_EQ(otherLog.messages, (std::vector<UINT>{WM_KEYDOWN})) << "the key held after the freed one";
+    EXPECT_TRUE(formLog.messages.empty()) << "the freed control's key goes nowhere else";
 }
 
 } // namespace
