@@ -4,6 +4,7 @@
 #include "board_terrain.h"
 #include "figur.h"
 #include "figur_lookup.h"
+#include "figur_types.h"
 #include "game_state.h"
 #include "turn_flow.h"
 
@@ -103,7 +104,7 @@ void CapturedSlotPosition(int16_t Slot, int16_t Colour, uint8_t FigurType, engin
     nearX -= CapturedRowOffset;
     farX += CapturedRowOffset;
     const bool white = Colour == 1;
-    if (FigurType == 0) {
+    if (FigurType == Pawn) {
         Pos.x = white ? nearX : farX;
         Pos.z = z1 - float(Slot) * depth;
     } else {
@@ -184,7 +185,9 @@ bool TakeFigurFromReserve(int16_t Square, int16_t Piece, bool Pick) {
     TCapturedRow& row = Piece > 0 ? CapturedSlotsWhite : CapturedSlotsBlack;
     const rules::TPos square = BoardIndexToSquare(Square);
     int32_t index = TakeFromRow(row, Piece);
-    const bool converted = index < 0 && BoardCodeToFigurType(Piece) != 0 && BoardCodeToFigurType(Piece) < 5;
+    // A promoted piece that is not in the row comes back as a pawn of the row, promoted again.
+    const uint8_t type = BoardCodeToFigurType(Piece);
+    const bool converted = index < 0 && type >= Rook && type <= Queen;
     if (converted)
         index = TakeFromRow(row, Piece > 0 ? rules::Pawn : -rules::Pawn);
     TFigur* figur = FigurAt(index);
@@ -192,7 +195,7 @@ bool TakeFigurFromReserve(int16_t Square, int16_t Piece, bool Pick) {
         return false;
     if (converted) {
         figur->SetSquare(square);
-        figur->SetType(BoardCodeToFigurType(Piece), 1);
+        figur->SetType(type, 1);
     }
     if (Pick) {
         PickUp(index);

@@ -32,8 +32,6 @@ using engine::TBoundBox;
 using engine::TParticleParams;
 using engine::TParticlePreset;
 
-enum : uint8_t { Pawn, Rook, Bishop, Knight, Queen, King };
-
 // The end modes the fights hand to the particle factories: an effect whose particles are
 // taken out as they die, and a shot whose particles are set up again until its hit (or its
 // owner's arrival) ends it.
@@ -365,29 +363,43 @@ void KingCloud(TFight& F) {
     Preset(F.T, 17, nullptr);
 }
 
-struct TAttackRow {
-    uint8_t PieceSet;
-    uint8_t FigurType;
-    void (*Effect)(TFight&);
-};
-
-// The attack of each set and type; an animated piece without a row only turns and strikes.
-constexpr std::array<TAttackRow, 14> AttackTable{{
-    {8, Pawn, PawnLightning},
-    {8, Rook, RookPlasma},
-    {5, Bishop, GlowShot},
-    {7, Bishop, Fireball},
-    {8, Bishop, BishopLaser},
-    {8, Knight, HomingShot},
-    {9, Knight, KnightCloud},
-    {6, Queen, QueenMagic},
-    {7, Queen, Thunderstorm},
-    {8, Queen, QueenShot},
-    {9, Queen, VictimFire},
-    {10, Queen, PoisonCloud},
-    {8, King, KingLightning},
-    {9, King, KingCloud},
-}};
+// The effect of an attack row; nullptr for a piece that only turns and strikes.
+using TAttackMaker = void (*)(TFight&);
+TAttackMaker AttackMaker(TAttackEffect Effect) {
+    switch (Effect) {
+    case TAttackEffect::None:
+        return nullptr;
+    case TAttackEffect::PawnLightning:
+        return PawnLightning;
+    case TAttackEffect::RookPlasma:
+        return RookPlasma;
+    case TAttackEffect::GlowShot:
+        return GlowShot;
+    case TAttackEffect::Fireball:
+        return Fireball;
+    case TAttackEffect::BishopLaser:
+        return BishopLaser;
+    case TAttackEffect::HomingShot:
+        return HomingShot;
+    case TAttackEffect::KnightCloud:
+        return KnightCloud;
+    case TAttackEffect::QueenMagic:
+        return QueenMagic;
+    case TAttackEffect::Thunderstorm:
+        return Thunderstorm;
+    case TAttackEffect::QueenShot:
+        return QueenShot;
+    case TAttackEffect::VictimFire:
+        return VictimFire;
+    case TAttackEffect::PoisonCloud:
+        return PoisonCloud;
+    case TAttackEffect::KingLightning:
+        return KingLightning;
+    case TAttackEffect::KingCloud:
+        return KingCloud;
+    }
+    return nullptr;
+}
 
 // The facing along the walk: the angle of its horizontal direction against +x, negative
 // towards +z. The current yaw when the attacker already stands on its target.
@@ -463,9 +475,8 @@ void TFigur::Attack() {
     const float angle = FacingAngle(*this);
     SetRotation(D3DXVECTOR3(Rotation.x, angle, Rotation.z));
     d3d::D3DXMatrixRotationY(&fight.Side, angle + std::numbers::pi_v<float> / 2);
-    for (const TAttackRow& row : AttackTable)
-        if (row.PieceSet == PieceSet && row.FigurType == FigurType)
-            row.Effect(fight);
+    if (const TAttackMaker effect = AttackMaker(Specials().Attack))
+        effect(fight);
     PlayAnimation(5, 5.0f);
 }
 
@@ -475,29 +486,36 @@ void PlayDeathEffect(TFigur& Figur) {
     Figur.PlayAnimation(4, 5.0f);
     const float s = Figur.Scale;
     const D3DXVECTOR3 p = Figur.Position;
-    if (Figur.PieceSet == 8) {
+    switch (Figur.Specials().Death) {
+    case TDeathEffect::BlueBeamAndSmoke:
         Beam(p, d3d::D3DCOLOR_ARGB(255, 128, 128, 255), 15.0f, 0.5f * s);
         SmokePlume(Figur);
-    } else if (Figur.FigurType == Rook && Figur.PieceSet >= 5 && Figur.PieceSet <= 7) {
+        break;
+    case TDeathEffect::DustCloud:
         DustCloud(Figur);
-    } else if (Figur.FigurType == Queen && Figur.PieceSet == 7) {
+        break;
+    case TDeathEffect::DarkBeam:
         Beam(p, d3d::D3DCOLOR_ARGB(255, 48, 48, 32), 50 * s, 2 * s);
-    } else if (Figur.FigurType == Queen && Figur.PieceSet == 6) {
+        break;
+    case TDeathEffect::GreyBeam:
         Beam(p, d3d::D3DCOLOR_ARGB(255, 80, 80, 80), 50 * s, 0.7f * s);
+        break;
+    case TDeathEffect::None:
+        break;
     }
     if (Figur.DeathSound >= 0)
         PlayGameSound(Figur.DeathSound, true, false);
 }
 
 int32_t PlayCaptureBeam(TFigur& Figur) {
-    const bool set8 = Figur.PieceSet == 8;
-    if (!engine::Engine || (!set8 && !(Figur.PieceSet == 7 && Figur.FigurType == Queen)))
+    const TCaptureBeam beam = Figur.Specials().CaptureBeam;
+    if (!engine::Engine || beam == TCaptureBeam::None)
         return -1;
     D3DXVECTOR3 slot;
     ReserveCapturedSlot(int16_t(Figur.ListIndex), false, slot);
     const float s = Figur.Scale;
-    return set8 ? Beam(slot, d3d::D3DCOLOR_ARGB(32, 128, 128, 255), 10 * s, 0.5f * s)
-                : Beam(slot, d3d::D3DCOLOR_ARGB(240, 48, 48, 32), 50 * s, 0.5f * s);
+    return beam == TCaptureBeam::Blue ? Beam(slot, d3d::D3DCOLOR_ARGB(32, 128, 128, 255), 10 * s, 0.5f * s)
+                                      : Beam(slot, d3d::D3DCOLOR_ARGB(240, 48, 48, 32), 50 * s, 0.5f * s);
 }
 
 void PlayCollisionSound(TFigur&) {}

@@ -19,8 +19,8 @@ constexpr std::string_view FightEffectName = "p0";
 // its death sound (through the game-sound switch). Nothing at all without the setting.
 void PlayDeathEffect(TFigur& Figur);
 
-// The beam at the captured place the piece will take (set 8, and the set-7 queen); the
-// particle-system index, -1 for every other piece or when the beam could not be made.
+// The beam of the piece's row (CaptureBeam) at the captured place the piece will take; the
+// particle-system index, -1 for a piece without one or when the beam could not be made.
 int32_t PlayCaptureBeam(TFigur& Figur);
 
 // The physics callback's hook for a piece in a contact: pieces make no collision sound.

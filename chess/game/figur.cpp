@@ -88,6 +88,11 @@ scene::TD3DMD2* TFigur::MD2Model() const {
     return e && MD2Index >= 0 ? dynamic_cast<scene::TD3DMD2*>(e->MD2Objects[MD2Index]) : nullptr;
 }
 
+TFigurSpecials TFigur::Specials() const {
+    const TFigurSetRow* row = FigurSetRow(PieceSet, FigurType);
+    return row ? row->Special : TFigurSpecials{};
+}
+
 scene::TD3DObject* TFigur::XModel() const {
     engine::TEngine* e = engine::Engine;
     return e && XObjectIndex >= 0 ? dynamic_cast<scene::TD3DObject*>(e->XObjects[XObjectIndex]) : nullptr;

@@ -5,13 +5,15 @@
 // model with footstep and attack sounds, blinking, particle effects that ride along, and an
 // optional ODE body with one box geom for the physics mode.
 //
-// Piece types: 0 pawn, 1 rook, 2 bishop, 3 knight, 4 queen, 5 king. Colours: 1 white, -1
-// black. Piece sets 0..10; NoPieceSet (11) until a model is bound.
+// Piece types: TFigurType (figur_types.h). Colours: 1 white, -1 black. Piece sets 0..10;
+// NoPieceSet until a model is bound.
 //
 // Every operation that reaches the model tolerates a missing one (a negative index or an empty
 // engine slot): it does nothing or answers the neutral value named at the operation. Main
 // thread only.
 #pragma once
+
+#include "piece_set_tables.h"
 
 #include "engine/global_types.h"
 #include "engine/render_object.h"
@@ -128,6 +130,9 @@ public:
     void ClearModelRefs();
     // The bound model as its scene class; nullptr without one.
     scene::TD3DMD2* MD2Model() const;
+    // What its set's row gives its type beyond the common fields (the row's Special); all
+    // off for the mesh sets and without a set.
+    TFigurSpecials Specials() const;
     scene::TD3DObject* XModel() const;
     engine::TRenderobject* Model() const;
 
@@ -219,10 +224,10 @@ public:
     int32_t MD2Index = -1;
     int32_t XObjectIndex = -1;
     int32_t ModelId = -1;
-    uint8_t FigurType = 0;
-    uint8_t PieceSet = 11;
+    uint8_t FigurType = Pawn;
+    uint8_t PieceSet = NoPieceSet;
     int8_t Colour = 1;
-    uint8_t InitialType = 0;
+    uint8_t InitialType = Pawn;
     bool InStepWindow = false;
     std::vector<TFigurEffect> Effects;
     dxGeom* BoxGeom = nullptr;

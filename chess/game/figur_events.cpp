@@ -58,8 +58,9 @@ int16_t FightVictim(TFigur& Attacker, TFigur& Victim, const rules::TPos& Square)
     return CaptureAt(Square);
 }
 
-// Sparks where a set-5 or set-7 bishop's shot hit, following the victim when there is one.
-void CreateSparks(const engine::D3DXVECTOR3& At, const engine::TBoundBox& Box, uint8_t PieceSet,
+// Sparks where a shot hit, following the victim when there is one; the glowing kind only while
+// Black moves.
+void CreateSparks(const engine::D3DXVECTOR3& At, const engine::TBoundBox& Box, THitSparks Kind,
                   const TFigur* Victim) {
     engine::TEngine* e = engine::Engine;
     if (!e)
@@ -79,7 +80,7 @@ void CreateSparks(const engine::D3DXVECTOR3& At, const engine::TBoundBox& Box, u
     params.EndWidth = params.EndHeight = 0.3f;
     params.StartColor = {1, 1, 0, 0.5f};
     params.EndColor = {1, 0.2f, 0, 0.1f};
-    if (PieceSet == 5 && rules::SideToMove != rules::White) {
+    if (Kind == THitSparks::Glowing && rules::SideToMove != rules::White) {
         params.MaxVelocity = engine::D3DXVECTOR3(0.05f, 0.1f, 0.05f);
         params.StartWidth = params.StartHeight = 0.9f * PieceScale * ScenePieceScale;
         params.StartColor = {1, 0.8f, 0, 0.8f};
@@ -235,10 +236,10 @@ bool OnProjectileHit(uint8_t HitKind, int32_t ParticleIndex, const engine::TColl
         sparks = true;
         result = false;
     }
-    const bool bishop = !attacker || (attacker->GetType() == 2 &&
-                                      (attacker->GetPieceSet() == 5 || attacker->GetPieceSet() == 7));
-    if (sparks && bishop)
-        CreateSparks(at, box, attacker ? attacker->GetPieceSet() : 0, victim);
+    // A shot whose attacker has gone leaves plain sparks.
+    const THitSparks kind = attacker ? attacker->Specials().Sparks : THitSparks::Plain;
+    if (sparks && kind != THitSparks::None)
+        CreateSparks(at, box, kind, victim);
     return result;
 }
 

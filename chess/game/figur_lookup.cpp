@@ -20,13 +20,14 @@ rules::TPos BoardIndexToSquare(int32_t Index) {
 
 uint8_t BoardCodeToFigurType(int32_t Code) {
     const int32_t type = Code < 0 ? -Code : Code;
-    return type >= rules::Pawn && type <= rules::King ? uint8_t(type - 1) : 6;
+    return type >= rules::Pawn && type <= rules::King ? uint8_t(type - rules::Pawn + Pawn) : NoFigurType;
 }
 
 int32_t FigurTypeToBoardCode(uint8_t FigurType, int16_t Colour) {
-    if (FigurType > 5)
-        return 0;
-    return Colour == 1 ? FigurType + 1 : -(FigurType + 1);
+    if (FigurType >= FigurTypeCount)
+        return rules::Empty;
+    const int32_t code = FigurType - Pawn + rules::Pawn;
+    return Colour == 1 ? code : -code;
 }
 
 void FindFigurAt(const rules::TPos& Square, TFigurOnSquare& Info) {

@@ -3,6 +3,8 @@
 // skins of a piece set. Main thread only.
 #pragma once
 
+#include "figur_types.h"
+
 #include "rules/board.h"
 
 #include <cstdint>
@@ -11,9 +13,9 @@ namespace game {
 
 // What stands on a square.
 struct TFigurOnSquare {
-    int32_t FigurType = 6; // 0 pawn .. 5 king, 6 none
-    int32_t Index = -1;    // into FigurList, -1 none
-    int8_t Colour = 0;     // 1 white, -1 black, 0 none
+    int32_t FigurType = NoFigurType;
+    int32_t Index = -1; // into FigurList, -1 none
+    int8_t Colour = 0;  // 1 white, -1 black, 0 none
 };
 
 // (7 - Y) x 10 + X + 21 as a byte; 0 when outside 0..255. (-1, -1) gives 100, a border square.

@@ -70,18 +70,12 @@ void TFigur::MoveToSquare(const TPos& Cell, bool FollowTerrain, float Speed) {
     Walk.FollowTerrain = FollowTerrain;
     if (!MD2Model())
         return;
-    const float w = SquareWidth();
-    if (FigurType == 2 && (PieceSet == 5 || PieceSet == 7 || PieceSet == 8))
-        Walk.NearDistance = 5 * w;
-    else if (FigurType == 4 && (PieceSet == 6 || PieceSet == 8))
-        Walk.NearDistance = 2 * w;
-    else if (FigurType == 1 && PieceSet == 8)
-        Walk.NearDistance = 5 * w;
-    else
-        Walk.NearDistance = 2.5f * BoardGeometry.SceneUnit;
+    const TFigurSpecials special = Specials();
+    Walk.NearDistance = special.AttackReachSquares > 0 ? special.AttackReachSquares * SquareWidth()
+                                                       : 2.5f * BoardGeometry.SceneUnit;
     if (!Animated())
         return;
-    if (FigurType == 3 && PieceSet == 8)
+    if (special.SmokeTrail)
         AttachSmokeTrail();
     PlayAnimation(AnimWalk, std::sqrt(Walk.Speed) * WalkAnimSpeed);
 }
@@ -263,7 +257,7 @@ void TFigur::OnModelFrame(bool Wrapped, float Frame) {
 void TFigur::PlayFootstep(bool FirstFoot) {
     if (MoveSound >= 0)
         PlayGameSound(MoveSound, true, false);
-    if (FigurType == 1 && (PieceSet == 5 || PieceSet == 7))
+    if (Specials().DustPuffs)
         RaiseDustPuff(FirstFoot);
 }
 

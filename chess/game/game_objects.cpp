@@ -4,6 +4,7 @@
 #include "board_terrain.h"
 #include "environment.h"
 #include "figur_events.h"
+#include "figur_types.h"
 #include "game_physics.h"
 #include "game_sounds.h"
 #include "game_state.h"
@@ -65,12 +66,12 @@ void CreateFigurs() {
         uint8_t Type;
         int32_t File;
     };
-    static constexpr TBackRowPiece backRow[] = {{3, 1}, {3, 6}, {2, 2}, {2, 5},
-                                                {4, 3}, {5, 4}, {1, 0}, {1, 7}};
+    static constexpr TBackRowPiece backRow[] = {{Knight, 1}, {Knight, 6}, {Bishop, 2}, {Bishop, 5},
+                                                {Queen, 3},  {King, 4},   {Rook, 0},   {Rook, 7}};
     for (const int8_t colour : {int8_t(-1), int8_t(1)}) {
         const int32_t pawnRow = colour == 1 ? 6 : 1, backRank = colour == 1 ? 7 : 0;
         for (int32_t file = 0; file < 8; ++file)
-            AddFigur(0, colour, rules::TPos{file, pawnRow});
+            AddFigur(Pawn, colour, rules::TPos{file, pawnRow});
         for (const TBackRowPiece& piece : backRow)
             AddFigur(piece.Type, colour, rules::TPos{piece.File, backRank});
     }

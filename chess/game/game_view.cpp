@@ -89,7 +89,7 @@ int32_t TGameView::FigurCount() {
 
 uint8_t TGameView::FigurType(int32_t Index) {
     const TFigur* figur = FigurAt(Index);
-    return figur ? figur->GetType() : 6;
+    return figur ? figur->GetType() : NoFigurType;
 }
 
 int8_t TGameView::FigurColour(int32_t Index) {

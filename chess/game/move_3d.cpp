@@ -5,6 +5,7 @@
 #include "captured_rows.h"
 #include "figur.h"
 #include "figur_lookup.h"
+#include "figur_types.h"
 #include "game_state.h"
 #include "main_view.h"
 #include "move_2d.h"
@@ -81,7 +82,7 @@ uint8_t ResolveAnimMode(uint8_t AnimMode, uint8_t FigurType) {
         view.MoveHeight() > 0 && (IsMeshPieceSet(WhitePieceSet) || !view.IsButtonDown(TMainButton::AnimMD2));
     if (!lift)
         return 0;
-    return FigurType == 3 ? 2 : 1;
+    return FigurType == Knight ? 2 : 1;
 }
 
 void AnimateMove3D(const rules::TBoardMove& Move, bool Wait) {

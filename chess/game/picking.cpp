@@ -252,7 +252,7 @@ void PickUp(const engine::TCollisionInfo& Hit) {
         SetPickMode(1);
         figur.PlayAnimation(AnimIdle, 2.0f);
         if (setup)
-            view.PressSetupButton(figur.GetType() + (figur.GetColour() == -1 ? 6 : 0));
+            view.PressSetupButton(figur.GetType() + (figur.GetColour() == -1 ? FigurTypeCount : 0));
         SetCollisionMuted(figur.GetColour(), true);
     }
     if (engine::DebugMode)

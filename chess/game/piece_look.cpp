@@ -3,6 +3,7 @@
 #include "board_look.h"
 #include "game_state.h"
 #include "look_steps.h"
+#include "piece_set_tables.h"
 
 #include "engine/global_material.h"
 #include "engine/picture_loading.h"
@@ -206,11 +207,8 @@ void LoadPiecePictures(int32_t MaterialPictures, bool AnimatedStrips) {
         return;
     }
     const auto stripOf = [](uint8_t Set, int32_t Otherwise) {
-        return Set == 5 || Set == 6    ? 9
-               : Set == 7              ? 10
-               : Set == 8              ? 11
-               : Set == 9 || Set == 10 ? 12
-                                       : Otherwise;
+        const TPieceSetRow* row = PieceSetRow(Set);
+        return row && row->PictureStrip >= 0 ? row->PictureStrip : Otherwise;
     };
     const int32_t white = stripOf(WhitePieceSet, DefaultPiecePictures);
     const int32_t black = stripOf(BlackPieceSet, white);

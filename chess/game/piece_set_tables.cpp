@@ -1,56 +1,10 @@
-// The constant tables of the piece sets: model files, skins, scales, and the per-piece rows
-// of the animated sets (sounds, walk speed, footsteps, frame ranges).
-#include "piece_sets.h"
-
-#include <array>
+// The constant tables of the piece sets: a row per set, and the per-piece rows of the
+// animated sets (skins, sounds, walk speed, footsteps, frame ranges and their effects).
+#include "piece_set_tables.h"
 
 namespace game {
 
 namespace {
-
-constexpr uint8_t FirstAnimatedSet = 5;
-constexpr uint8_t LastSet = 10;
-constexpr uint8_t TypeCount = 6;
-
-using TNames = std::array<const char*, TypeCount>;
-
-constexpr std::array<TNames, LastSet + 1> ModelFiles = {{
-    {"bauer0.x", "turm0.x", "laeufer0.x", "springer0.x", "dame0.x", "koenig0.x"},
-    {"bauer1.x", "turm1.x", "laeufer1.x", "springer1.x", "dame1.x", "koenig1.x"},
-    {"bauer2.x", "turm2.x", "laeufer2.x", "springer2.x", "dame2.x", "koenig2.x"},
-    {"bauer3.x", "turm3.x", "laeufer3.x", "springer3.x", "dame3.x", "koenig3.x"},
-    {"vrimpawn.x", "vrimrook.x", "vrimbishop.x", "vrimknight.x", "vrimqueen.x", "vrimking.x"},
-    {"goblin.md2", "ogro.md2", "moench.md2", "centaur.md2", "hydra.md2", "wraith.md2"},
-    {"hogman.md2", "berzerka.md2", "minotaur.md2", "dogotaur.md2", "sorceres.md2", "viking.md2"},
-    {"avatar.md2", "turm.md2", "zauberer.md2", "khorse.md2", "angle.md2", "sman.md2"},
-    {"r5d5.md2", "devestator.md2", "fstorm.md2", "slingshot.md2", "spider.md2", "ontra.md2"},
-    {"pig.md2", "zombie.md2", "skeleton.md2", "sukubus.md2", "witch.md2", "belzebub.md2"},
-    {"hellhound.md2", "corpse.md2", "mummy.md2", "mutant.md2", "spectre.md2", "drfreak.md2"},
-}};
-
-// Short skin names of the animated sets; the set-8 pawn wears the set-8 knight's skin.
-constexpr std::array<TNames, LastSet - FirstAnimatedSet + 1> SkinNames = {{
-    {"goblin", "ogro", "moench", "centaur", "hydra", "wraith"},
-    {"hogm", "berz", "mino", "dogo", "sorc", "viking"},
-    {"avatar", "turm", "zauberer", "khorse", "angle", "sman"},
-    {"slings", "devest", "fstorm", "slings", "spider", "ontra"},
-    {"pig", "zombie", "skeleton", "suku", "witch", "belzebub"},
-    {"hhound", "corpse", "mummy", "mutant", "spectre", "drfreak"},
-}};
-
-constexpr std::array<std::array<float, TypeCount>, LastSet + 1> ModelScales = {{
-    {0.002f, 0.002f, 0.002f, 0.0018f, 0.0018f, 0.0018f},
-    {0.002f, 0.002f, 0.002f, 0.002f, 0.002f, 0.002f},
-    {0.0022f, 0.0021f, 0.0021f, 0.0021f, 0.002f, 0.002f},
-    {0.002f, 0.002f, 0.002f, 0.002f, 0.002f, 0.002f},
-    {0.25f, 0.25f, 0.25f, 0.26f, 0.25f, 0.25f},
-    {0.011f, 0.015f, 0.015f, 0.015f, 0.015f, 0.015f},
-    {0.0083f, 0.014f, 0.011f, 0.011f, 0.016f, 0.011f},
-    {0.013f, 0.01f, 0.012f, 0.023f, 0.01f, 0.006f},
-    {0.008f, 0.011f, 0.013f, 0.016f, 0.019f, 0.013f},
-    {0.015f, 0.04f, 0.017f, 0.014f, 0.014f, 0.016f},
-    {0.015f, 0.015f, 0.014f, 0.014f, 0.015f, 0.016f},
-}};
 
 // Frame ranges that differ from the defaults, by row.
 constexpr TFigurFrames Set6Small[] = {{1, 0, 3}, {2, 4, 7}, {5, 12, 18}, {4, 19, 24}, {9, 0, 24}};
@@ -79,107 +33,195 @@ constexpr TFigurFrames Set5King[] = {{1, 0, 9}, {2, 10, 15}, {5, 16, 23}, {7, 24
 constexpr TFigurFrames Set7King[] = {{7, -1, -1, 2}};
 
 template <size_t N>
-constexpr TFigurSetRow Row(const char* Move, const char* AttackName, const char* Death, uint8_t Mode, float K,
-                           int32_t First, int32_t Last, const TFigurFrames (&Frames)[N], bool Loop = false) {
-    return {Move, AttackName, Death, Mode, Loop, K, First, Last, Frames, int32_t(N)};
+constexpr TFigurSetRow Row(const char* Skin, const char* Move, const char* AttackName, const char* Death,
+                           uint8_t Mode, float K, int32_t First, int32_t Last,
+                           const TFigurFrames (&Frames)[N], TFigurSpecials Special = {}) {
+    return {Skin, Move, AttackName, Death, Mode, K, First, Last, Frames, int32_t(N), Special};
 }
-constexpr TFigurSetRow Row(const char* Move, const char* AttackName, const char* Death, uint8_t Mode, float K,
-                           int32_t First, int32_t Last, bool Loop = false) {
-    return {Move, AttackName, Death, Mode, Loop, K, First, Last, nullptr, 0};
+constexpr TFigurSetRow Row(const char* Skin, const char* Move, const char* AttackName, const char* Death,
+                           uint8_t Mode, float K, int32_t First, int32_t Last, TFigurSpecials Special = {}) {
+    return {Skin, Move, AttackName, Death, Mode, K, First, Last, nullptr, 0, Special};
 }
 
-// [set - 5][type]
-const std::array<std::array<TFigurSetRow, TypeCount>, LastSet - FirstAnimatedSet + 1> SetRows = {{
-    {{
-        Row("goblinm.wav", "goblina.wav", "goblind.wav", 2, 4, 10, 13),
-        Row("ogrom.wav", "ogroa.wav", "ogrod.wav", 2, 4, 10, 13),
-        Row("moenchm.wav", "zauba.wav", "moenchd.wav", 2, 8, 10, 13),
-        Row("centaurm.wav", "centaura.wav", "centaurd.wav", 2, 4, 10, 13),
-        Row("hydram.wav", "hydraa.wav", "hydrad.wav", 2, 4, 10, 13),
-        Row("wraithm.wav", "avatara.wav", nullptr, 1, 4, 10, 13, Set5King),
-    }},
-    {{
-        Row("goblinm.wav", "hoga.wav", "hogd.wav", 2, 4, 5, 7, Set6Small),
-        Row("ogrom.wav", "berzerka.wav", "berzerkd.wav", 2, 4, 5, 7, Set6Small),
-        Row("minom.wav", "minoa.wav", "minod.wav", 2, 4, 5, 7, Set6Bishop),
-        Row("dogom.wav", "dogoa.wav", "dogod.wav", 2, 2.3f, 20, 23, Set6Knight),
-        Row("avatarm.wav", "evilfa.wav", "evilfd.wav", 2, 20, 15, 20, Set6Queen),
-        Row("avatarm.wav", "avatara.wav", nullptr, 2, 4, 8, 10, Set6King),
-    }},
-    {{
-        Row("avatarm.wav", "avatara.wav", "avatard.wav", 2, 5, 10, 13),
-        Row("turmm.wav", "turma.wav", "turmd.wav", 2, 4, 10, 13),
-        Row("moenchm.wav", "moencha.wav", "zaubd.wav", 2, 6.5f, 10, 13),
-        Row("horsem.wav", "avatara.wav", "horsed.wav", 2, 4.5f, 10, 13),
-        Row("avatarm.wav", "anglea.wav", "angled.wav", 2, 7, 10, 13, Set7Queen),
-        Row("avatarm.wav", "wraitha.wav", nullptr, 2, 4, 10, 13, Set7King),
-    }},
-    {{
-        Row("r5d5m.wav", "r5d5a.wav", "r5d5d.wav", 0, 4, 10, 13, Set8Attack, true),
-        Row("devestm.wav", nullptr, "turmd.wav", 2, 6, 10, 13, Set8Attack),
-        Row("fstormm.wav", nullptr, "slingshotd.wav", 2, 3, 10, 13),
-        Row("slingshotm.wav", "slingshota.wav", "slingshotd.wav", 0, 4, 10, 13),
-        Row("spiderm.wav", "spidera.wav", "spiderd.wav", 2, 4, 10, 13, Set8Attack, true),
-        Row("ontram.wav", "ontra.wav", nullptr, 2, 4, 10, 13),
-    }},
-    {{
-        Row("goblinm.wav", "piga.wav", "pigd.wav", 2, 20, 3, 7, Set9Pawn),
-        Row("zombiem.wav", "zombiea.wav", "zombied.wav", 2, 6, 2, 6, Set9Rook),
-        Row("skelm.wav", "avatara.wav", "skeld.wav", 2, 4, 10, 13),
-        Row("sukusm.wav", "sukusa.wav", "sukusd.wav", 2, 4, 41, 43, Set9Knight),
-        Row("witchm.wav", "witcha.wav", "witchd.wav", 1, 10, 10, 13),
-        Row("devilm.wav", "devila.wav", nullptr, 1, 4, 10, 13, Set9King),
-    }},
-    {{
-        Row("goblinm.wav", "hhounda.wav", "hhoundd.wav", 2, 40, 31, 42, Set10Pawn),
-        Row("zombiem.wav", "corpsea.wav", "zombied.wav", 2, 4, 41, 44, Set10Rook),
-        Row("mummym.wav", "mummya.wav", "mummyd.wav", 2, 18, 41, 43, Set10Bishop),
-        Row("mutantm.wav", "mutanta.wav", "mutantd.wav", 2, 15, 41, 43, Set10Knight),
-        Row("spectrem.wav", "spectrea.wav", "spectred.wav", 1, 40, 41, 43, Set10Queen),
-        Row("freakm.wav", "freaka.wav", nullptr, 0, 4, 41, 43, Set10King),
-    }},
+// Every set-8 machine dies in a blue beam and is beamed to its captured row.
+constexpr TFigurSpecials BeamedAway(TFigurSpecials Special) {
+    Special.Death = TDeathEffect::BlueBeamAndSmoke;
+    Special.CaptureBeam = TCaptureBeam::Blue;
+    return Special;
+}
+
+constexpr TFigurSetRows Set5Rows = {
+    Row("goblin", "goblinm.wav", "goblina.wav", "goblind.wav", 2, 4, 10, 13, {.UnweldedShadow = true}),
+    Row("ogro", "ogrom.wav", "ogroa.wav", "ogrod.wav", 2, 4, 10, 13,
+        {.DustPuffs = true, .Riding = TRidingEffect::Flames, .Death = TDeathEffect::DustCloud}),
+    Row("moench", "moenchm.wav", "zauba.wav", "moenchd.wav", 2, 8, 10, 13,
+        {.AttackReachSquares = 5, .Attack = TAttackEffect::GlowShot, .Sparks = THitSparks::Glowing}),
+    Row("centaur", "centaurm.wav", "centaura.wav", "centaurd.wav", 2, 4, 10, 13),
+    Row("hydra", "hydram.wav", "hydraa.wav", "hydrad.wav", 2, 4, 10, 13, {.Riding = TRidingEffect::Smoke}),
+    Row("wraith", "wraithm.wav", "avatara.wav", nullptr, 1, 4, 10, 13, Set5King,
+        {.Riding = TRidingEffect::GreenSmoke}),
+};
+constexpr TFigurSetRows Set6Rows = {
+    Row("hogm", "goblinm.wav", "hoga.wav", "hogd.wav", 2, 4, 5, 7, Set6Small, {.UnweldedShadow = true}),
+    Row("berz", "ogrom.wav", "berzerka.wav", "berzerkd.wav", 2, 4, 5, 7, Set6Small,
+        {.Death = TDeathEffect::DustCloud}),
+    Row("mino", "minom.wav", "minoa.wav", "minod.wav", 2, 4, 5, 7, Set6Bishop, {.OneSkin = true}),
+    Row("dogo", "dogom.wav", "dogoa.wav", "dogod.wav", 2, 2.3f, 20, 23, Set6Knight),
+    Row("sorc", "avatarm.wav", "evilfa.wav", "evilfd.wav", 2, 20, 15, 20, Set6Queen,
+        {.AttackReachSquares = 2, .Attack = TAttackEffect::QueenMagic, .Death = TDeathEffect::GreyBeam}),
+    Row("viking", "avatarm.wav", "avatara.wav", nullptr, 2, 4, 8, 10, Set6King),
+};
+constexpr TFigurSetRows Set7Rows = {
+    Row("avatar", "avatarm.wav", "avatara.wav", "avatard.wav", 2, 5, 10, 13),
+    Row("turm", "turmm.wav", "turma.wav", "turmd.wav", 2, 4, 10, 13,
+        {.DustPuffs = true, .Death = TDeathEffect::DustCloud}),
+    Row("zauberer", "moenchm.wav", "moencha.wav", "zaubd.wav", 2, 6.5f, 10, 13,
+        {.AttackReachSquares = 5, .Attack = TAttackEffect::Fireball, .Sparks = THitSparks::Plain}),
+    Row("khorse", "horsem.wav", "avatara.wav", "horsed.wav", 2, 4.5f, 10, 13),
+    Row("angle", "avatarm.wav", "anglea.wav", "angled.wav", 2, 7, 10, 13, Set7Queen,
+        {.Attack = TAttackEffect::Thunderstorm,
+         .Death = TDeathEffect::DarkBeam,
+         .CaptureBeam = TCaptureBeam::Dark}),
+    Row("sman", "avatarm.wav", "wraitha.wav", nullptr, 2, 4, 10, 13, Set7King),
+};
+// The set-8 pawn wears the set-8 knight's skin.
+constexpr TFigurSetRows Set8Rows = {
+    Row("slings", "r5d5m.wav", "r5d5a.wav", "r5d5d.wav", 0, 4, 10, 13, Set8Attack,
+        BeamedAway({.AttackSoundLoop = true, .Attack = TAttackEffect::PawnLightning})),
+    Row("devest", "devestm.wav", nullptr, "turmd.wav", 2, 6, 10, 13, Set8Attack,
+        BeamedAway({.AttackReachSquares = 5, .Attack = TAttackEffect::RookPlasma})),
+    Row("fstorm", "fstormm.wav", nullptr, "slingshotd.wav", 2, 3, 10, 13,
+        BeamedAway({.AttackReachSquares = 5, .Attack = TAttackEffect::BishopLaser})),
+    Row("slings", "slingshotm.wav", "slingshota.wav", "slingshotd.wav", 0, 4, 10, 13,
+        BeamedAway({.SmokeTrail = true, .Attack = TAttackEffect::HomingShot})),
+    Row("spider", "spiderm.wav", "spidera.wav", "spiderd.wav", 2, 4, 10, 13, Set8Attack,
+        BeamedAway({.AttackSoundLoop = true, .AttackReachSquares = 2, .Attack = TAttackEffect::QueenShot})),
+    Row("ontra", "ontram.wav", "ontra.wav", nullptr, 2, 4, 10, 13,
+        BeamedAway({.Attack = TAttackEffect::KingLightning})),
+};
+constexpr TFigurSetRows Set9Rows = {
+    Row("pig", "goblinm.wav", "piga.wav", "pigd.wav", 2, 20, 3, 7, Set9Pawn),
+    Row("zombie", "zombiem.wav", "zombiea.wav", "zombied.wav", 2, 6, 2, 6, Set9Rook,
+        {.Riding = TRidingEffect::FlySwarm}),
+    Row("skeleton", "skelm.wav", "avatara.wav", "skeld.wav", 2, 4, 10, 13),
+    Row("suku", "sukusm.wav", "sukusa.wav", "sukusd.wav", 2, 4, 41, 43, Set9Knight,
+        {.Attack = TAttackEffect::KnightCloud}),
+    Row("witch", "witchm.wav", "witcha.wav", "witchd.wav", 1, 10, 10, 13,
+        {.Attack = TAttackEffect::VictimFire}),
+    Row("belzebub", "devilm.wav", "devila.wav", nullptr, 1, 4, 10, 13, Set9King,
+        {.Riding = TRidingEffect::Fire, .Attack = TAttackEffect::KingCloud}),
+};
+constexpr TFigurSetRows Set10Rows = {
+    Row("hhound", "goblinm.wav", "hhounda.wav", "hhoundd.wav", 2, 40, 31, 42, Set10Pawn,
+        {.UnweldedShadow = true}),
+    Row("corpse", "zombiem.wav", "corpsea.wav", "zombied.wav", 2, 4, 41, 44, Set10Rook,
+        {.UnweldedShadow = true}),
+    Row("mummy", "mummym.wav", "mummya.wav", "mummyd.wav", 2, 18, 41, 43, Set10Bishop),
+    Row("mutant", "mutantm.wav", "mutanta.wav", "mutantd.wav", 2, 15, 41, 43, Set10Knight),
+    Row("spectre", "spectrem.wav", "spectrea.wav", "spectred.wav", 1, 40, 41, 43, Set10Queen,
+        {.Attack = TAttackEffect::PoisonCloud}),
+    Row("drfreak", "freakm.wav", "freaka.wav", nullptr, 0, 4, 41, 43, Set10King),
+};
+
+constexpr int16_t AgataMaterial = 1;
+
+constexpr std::array<TPieceSetRow, PieceSetCount> SetRows = {{
+    {.Name = "Robin",
+     .ModelFiles = {"bauer0.x", "turm0.x", "laeufer0.x", "springer0.x", "dame0.x", "koenig0.x"},
+     .ModelScales = {0.002f, 0.002f, 0.002f, 0.0018f, 0.0018f, 0.0018f}},
+    {.Name = "Agata",
+     .ModelFiles = {"bauer1.x", "turm1.x", "laeufer1.x", "springer1.x", "dame1.x", "koenig1.x"},
+     .ModelScales = {0.002f, 0.002f, 0.002f, 0.002f, 0.002f, 0.002f},
+     .OwnMaterial = AgataMaterial},
+    {.Name = "Classical",
+     .ModelFiles = {"bauer2.x", "turm2.x", "laeufer2.x", "springer2.x", "dame2.x", "koenig2.x"},
+     .ModelScales = {0.0022f, 0.0021f, 0.0021f, 0.0021f, 0.002f, 0.002f}},
+    {.Name = "Royal",
+     .ModelFiles = {"bauer3.x", "turm3.x", "laeufer3.x", "springer3.x", "dame3.x", "koenig3.x"},
+     .ModelScales = {0.002f, 0.002f, 0.002f, 0.002f, 0.002f, 0.002f}},
+    // The black pieces' models face the way the white ones do, only the pawns are symmetric.
+    {.Name = "Egypt",
+     .ModelFiles = {"vrimpawn.x", "vrimrook.x", "vrimbishop.x", "vrimknight.x", "vrimqueen.x", "vrimking.x"},
+     .ModelScales = {0.25f, 0.25f, 0.25f, 0.26f, 0.25f, 0.25f},
+     .BlackPiecesTurned = true},
+    {.Name = "Fantasy I(animated)",
+     .ModelFiles = {"goblin.md2", "ogro.md2", "moench.md2", "centaur.md2", "hydra.md2", "wraith.md2"},
+     .ModelScales = {0.011f, 0.015f, 0.015f, 0.015f, 0.015f, 0.015f},
+     .Figures = &Set5Rows,
+     .PictureStrip = 9},
+    {.Name = "Fantasy II(animated)",
+     .ModelFiles = {"hogman.md2", "berzerka.md2", "minotaur.md2", "dogotaur.md2", "sorceres.md2",
+                    "viking.md2"},
+     .ModelScales = {0.0083f, 0.014f, 0.011f, 0.011f, 0.016f, 0.011f},
+     .Figures = &Set6Rows,
+     .PictureStrip = 9},
+    {.Name = "Medieval (animated)",
+     .ModelFiles = {"avatar.md2", "turm.md2", "zauberer.md2", "khorse.md2", "angle.md2", "sman.md2"},
+     .ModelScales = {0.013f, 0.01f, 0.012f, 0.023f, 0.01f, 0.006f},
+     .Figures = &Set7Rows,
+     .PictureStrip = 10},
+    {.Name = "Science Fiction (animated)",
+     .ModelFiles = {"r5d5.md2", "devestator.md2", "fstorm.md2", "slingshot.md2", "spider.md2", "ontra.md2"},
+     .ModelScales = {0.008f, 0.011f, 0.013f, 0.016f, 0.019f, 0.013f},
+     .Figures = &Set8Rows,
+     .PictureStrip = 11},
+    {.Name = "Horror I(animated)",
+     .ModelFiles = {"pig.md2", "zombie.md2", "skeleton.md2", "sukubus.md2", "witch.md2", "belzebub.md2"},
+     .ModelScales = {0.015f, 0.04f, 0.017f, 0.014f, 0.014f, 0.016f},
+     .Figures = &Set9Rows,
+     .PictureStrip = 12},
+    {.Name = "Horror II(animated)",
+     .ModelFiles = {"hellhound.md2", "corpse.md2", "mummy.md2", "mutant.md2", "spectre.md2", "drfreak.md2"},
+     .ModelScales = {0.015f, 0.015f, 0.014f, 0.014f, 0.015f, 0.016f},
+     .Figures = &Set10Rows,
+     .PictureStrip = 12},
 }};
 
-bool InTable(uint8_t PieceSet, uint8_t FigurType) {
-    return PieceSet <= LastSet && FigurType < TypeCount;
+// The row of a set when the type is one too; nullptr otherwise.
+const TPieceSetRow* SetOfType(uint8_t PieceSet, uint8_t FigurType) {
+    return FigurType < FigurTypeCount ? PieceSetRow(PieceSet) : nullptr;
 }
 
 } // namespace
 
+const TPieceSetRow* PieceSetRow(uint8_t PieceSet) {
+    return PieceSet < PieceSetCount ? &SetRows[PieceSet] : nullptr;
+}
+
+uint8_t PieceSetOfMaterial(int16_t Material) {
+    for (uint8_t set = 0; set < PieceSetCount; ++set)
+        if (Material >= 0 && SetRows[set].OwnMaterial == Material)
+            return set;
+    return NoPieceSet;
+}
+
 bool IsMeshPieceSet(uint8_t PieceSet) {
-    return PieceSet < FirstAnimatedSet || PieceSet == NoPieceSet;
+    const TPieceSetRow* row = PieceSetRow(PieceSet);
+    return row ? !row->Figures : PieceSet == NoPieceSet;
 }
 
 void FigurModelFile(uint8_t PieceSet, uint8_t FigurType, std::string& Name) {
-    Name = InTable(PieceSet, FigurType) ? ModelFiles[PieceSet][FigurType] : "";
+    const TPieceSetRow* row = SetOfType(PieceSet, FigurType);
+    Name = row ? row->ModelFiles[FigurType] : "";
 }
 
 void FigurSkinFile(uint8_t PieceSet, uint8_t FigurType, uint8_t Colour, std::string& Name) {
     Name.clear();
-    if (!InTable(PieceSet, FigurType) || PieceSet < FirstAnimatedSet)
+    const TFigurSetRow* row = FigurSetRow(PieceSet, FigurType);
+    if (!row)
         return;
-    // The set-6 minotaur has one skin for both colours.
-    const bool white = Colour == 1 || (PieceSet == 6 && FigurType == 2);
-    Name =
-        std::string("md2") + SkinNames[PieceSet - FirstAnimatedSet][FigurType] + (white ? "w.jpg" : "b.jpg");
+    const bool white = Colour == 1 || row->Special.OneSkin;
+    Name = std::string("md2") + row->Skin + (white ? "w.jpg" : "b.jpg");
 }
 
 float FigurModelScale(uint8_t PieceSet, uint8_t FigurType) {
-    return InTable(PieceSet, FigurType) ? ModelScales[PieceSet][FigurType] : 0.0f;
+    const TPieceSetRow* row = SetOfType(PieceSet, FigurType);
+    return row ? row->ModelScales[FigurType] : 0.0f;
 }
 
 const TFigurSetRow* FigurSetRow(uint8_t PieceSet, uint8_t FigurType) {
-    if (!InTable(PieceSet, FigurType) || PieceSet < FirstAnimatedSet)
-        return nullptr;
-    return &SetRows[PieceSet - FirstAnimatedSet][FigurType];
-}
-
-uint8_t FigurEffectKind(uint8_t PieceSet, uint8_t FigurType) {
-    if (PieceSet == 5)
-        return FigurType == 1 ? 1 : FigurType == 4 ? 2 : FigurType == 5 ? 3 : 0;
-    if (PieceSet == 9)
-        return FigurType == 1 ? 4 : FigurType == 5 ? 5 : 0;
-    return 0;
+    const TPieceSetRow* row = SetOfType(PieceSet, FigurType);
+    return row && row->Figures ? &(*row->Figures)[FigurType] : nullptr;
 }
 
 } // namespace game

@@ -24,12 +24,6 @@ constexpr uint8_t PixelLightingEffect = 2;
 constexpr uint32_t LabelGroundMask = 514; // terrains and X objects
 constexpr float LabelLift = 0.01f;
 
-// The animated pieces whose shared model keeps its shadow copy unwelded.
-bool KeepsShadowUnwelded(uint8_t PieceSet, uint8_t FigurType) {
-    return (FigurType == 0 && (PieceSet == 5 || PieceSet == 6 || PieceSet == 10)) ||
-           (FigurType == 1 && PieceSet == 10);
-}
-
 // The shared model of an MD2 figure; nullptr when there is none.
 scene::TQuakeModel* SharedModel(engine::TEngine& E, int32_t MD2Index) {
     auto* md2 = dynamic_cast<scene::TD3DMD2*>(E.MD2Objects[MD2Index]);
@@ -55,14 +49,14 @@ int32_t RidingEmitter(engine::TEngine& E, engine::TParticleParams P, const char*
 }
 
 // The riding effect of an animated piece, made at the origin and attached to the model.
-void AddRidingEffect(engine::TEngine& E, TFigur& Figur, uint8_t Kind) {
+void AddRidingEffect(engine::TEngine& E, TFigur& Figur, TRidingEffect Kind) {
     const float s = PieceScale * ScenePieceScale, q = ScenePieceScale;
     const float rs = std::sqrt(std::max(s, 0.0f)), rq = std::sqrt(std::max(q, 0.0f));
     engine::TParticleParams p;
     engine::TParticlePreset preset;
     int32_t index = -1;
     switch (Kind) {
-    case 1: // set-5 rook: flames
+    case TRidingEffect::Flames:
         p.Spread = 0.2f * s;
         p.MinVelocity = D3DXVECTOR3(-0.05f, 0, -0.05f);
         p.MaxVelocity = D3DXVECTOR3(0.05f, 0, 0.05f);
@@ -75,7 +69,7 @@ void AddRidingEffect(engine::TEngine& E, TFigur& Figur, uint8_t Kind) {
         p.EndColor = {0.5f, 0.5f, 0.1f, 0.1f};
         index = RidingEmitter(E, p, "burning4.tga", 12);
         break;
-    case 2: // set-5 queen: smoke
+    case TRidingEffect::Smoke:
         p.MinVelocity = D3DXVECTOR3(-0.3f, 0.5f, -0.3f);
         p.MaxVelocity = D3DXVECTOR3(0.3f, 0.5f, 0.3f);
         p.Acceleration = D3DXVECTOR3(0, -0.8f, 0);
@@ -87,7 +81,7 @@ void AddRidingEffect(engine::TEngine& E, TFigur& Figur, uint8_t Kind) {
         p.EndColor = {1, 1, 1, 0.1f};
         index = RidingEmitter(E, p, "smoke.tga", 12);
         break;
-    case 3: // set-5 king: green smoke
+    case TRidingEffect::GreenSmoke:
         p.MinVelocity = D3DXVECTOR3(-0.1f, 0.1f, -0.1f);
         p.MaxVelocity = D3DXVECTOR3(0.1f, 0.2f, 0.1f);
         p.Rate = 3.0f;
@@ -98,20 +92,20 @@ void AddRidingEffect(engine::TEngine& E, TFigur& Figur, uint8_t Kind) {
         p.EndColor = {0.5f, 1, 0.5f, 0.3f};
         index = RidingEmitter(E, p, "smoke.tga", 1);
         break;
-    case 4: // set-9 rook: fly swarm
+    case TRidingEffect::FlySwarm:
         preset.ValueA = 1.5f * s;
         preset.ValueB = 0.5f * s;
         preset.Extent = engine::D3DXVECTOR2(s, 0);
         index = E.CreateParticleEffect(D3DXVECTOR3(0, 0, 0), 24, 0, &preset, -1);
         break;
-    case 5: // set-9 king: fire
+    case TRidingEffect::Fire:
         preset.Colour = 0xA0FFFF00;
         preset.ValueA = 0.6f * rs;
         preset.ValueB = 0.1f * s;
         preset.Extent = engine::D3DXVECTOR2(0.6f * rs, 0.6f * rs);
         index = E.CreateParticleEffect(D3DXVECTOR3(0, 0, 0), 13, 0, &preset, -1);
         break;
-    default:
+    case TRidingEffect::None:
         return;
     }
     if (index >= 0)
@@ -150,7 +144,8 @@ bool CreateFigurModel(int32_t Index, uint8_t PieceSet, uint8_t FigurType, int32_
     FigurSkinFile(PieceSet, FigurType, uint8_t(Colour), skin);
     int32_t index = -1;
     if (mesh) {
-        if (PieceSet == 4 && !white && FigurType != 0)
+        const TPieceSetRow* set = PieceSetRow(PieceSet);
+        if (set && set->BlackPiecesTurned && !white && FigurType != Pawn)
             facing.y += Pi;
         const float s = FigurModelScale(PieceSet, FigurType);
         index =
@@ -168,7 +163,8 @@ bool CreateFigurModel(int32_t Index, uint8_t PieceSet, uint8_t FigurType, int32_
         model->ShadowFromBase = true;
         model->CoarseReflection = true;
     }
-    if (!mesh && KeepsShadowUnwelded(PieceSet, FigurType))
+    const TFigurSetRow* row = FigurSetRow(PieceSet, FigurType);
+    if (row && row->Special.UnweldedShadow)
         if (scene::TQuakeModel* shared = SharedModel(*e, index))
             shared->WeldShadowMesh = false;
     figur->SetColour(int8_t(white ? 1 : -1));
@@ -196,13 +192,13 @@ void SetupFigurSet(int32_t Index, uint8_t PieceSet, uint8_t FigurType) {
         attackSound = LoadPieceSound(*e, row->AttackSound);
         deathSound = LoadPieceSound(*e, row->DeathSound);
         moveSoundMode = row->MoveSoundMode;
-        attackLoop = row->AttackSoundLoop;
+        attackLoop = row->Special.AttackSoundLoop;
         figur->WalkAnimSpeed = row->K / std::sqrt(ScenePieceScale > 0 ? ScenePieceScale : 1.0f);
         ApplyFrames(*figur, *row);
         figur->FootstepFirst = row->FootstepFirst;
         figur->FootstepLast = row->FootstepLast;
         modelScale = FigurModelScale(PieceSet, FigurType);
-        AddRidingEffect(*e, *figur, FigurEffectKind(PieceSet, FigurType));
+        AddRidingEffect(*e, *figur, row->Special.Riding);
     }
     figur->MoveSound = moveSound;
     figur->AttackSound = attackSound;

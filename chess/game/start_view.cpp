@@ -2,6 +2,7 @@
 
 #include "board_terrain.h"
 #include "captured_rows.h"
+#include "figur_types.h"
 #include "game_state.h"
 
 #include "engine/engine.h"
@@ -184,8 +185,8 @@ std::vector<D3DXVECTOR3> CapturedRowViewPoints(float BoardY) {
     std::vector<D3DXVECTOR3> ground;
     // The first and last place of each captured row, pawns and pieces, both colours.
     for (int16_t colour : {int16_t(1), int16_t(-1)})
-        for (uint8_t type : {uint8_t(0), uint8_t(1)})
-            for (int16_t slot : {int16_t(type == 0 ? 0 : 8), int16_t(type == 0 ? 7 : 15)}) {
+        for (uint8_t type : {uint8_t(Pawn), uint8_t(Rook)})
+            for (int16_t slot : {int16_t(type == Pawn ? 0 : 8), int16_t(type == Pawn ? 7 : 15)}) {
                 D3DXVECTOR3 place;
                 CapturedSlotPosition(slot, colour, type, place);
                 ground.emplace_back(place.x, BoardY, place.z);

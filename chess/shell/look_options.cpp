@@ -23,8 +23,6 @@ namespace shell {
 
 namespace {
 
-constexpr uint8_t AgataSet = 1;
-constexpr int16_t AgataMaterial = 1;
 constexpr int16_t OldWoodMaterial = 3;
 
 bool AnyMeshSet(uint8_t White, uint8_t Black) {
@@ -66,14 +64,17 @@ void TFMain::cbFigurenSatzChange(vcl::TObject* Sender) {
         black = white;
     else if (Sender == cbFigurenSatzS && AnyMeshSet(white, black))
         white = black;
-    if (Sender == cbDarstellungFigurenTex && material == AgataMaterial)
-        white = black = AgataSet;
+    // A material made for one set alone brings that set; the set, its material.
+    if (Sender == cbDarstellungFigurenTex)
+        if (const uint8_t owner = game::PieceSetOfMaterial(material); owner != game::NoPieceSet)
+            white = black = owner;
     if (Sender == cbDarstellungFigurenTex && HasReflectiveSlot(material))
         game::PieceReflections = true;
     if (setChanged) {
-        if (white == AgataSet && material != AgataMaterial)
-            material = AgataMaterial;
-        if (material == AgataMaterial && !(white == AgataSet && black == AgataSet))
+        if (const game::TPieceSetRow* row = game::PieceSetRow(white); row && row->OwnMaterial >= 0)
+            material = row->OwnMaterial;
+        const uint8_t owner = game::PieceSetOfMaterial(material);
+        if (owner != game::NoPieceSet && !(white == owner && black == owner))
             material = OldWoodMaterial;
     }
     cbFigurenSatzW->SetItemIndex(white);

@@ -5,6 +5,7 @@
 #include "umain.h"
 
 #include "game/game_state.h"
+#include "game/piece_set_tables.h"
 
 #include "engine/global_system.h"
 #include "rules/game_state.h"
@@ -34,7 +35,6 @@ namespace {
 
 constexpr int32_t LevelCount = 9;
 constexpr int32_t BoardDesignCount = 13;
-constexpr int32_t PieceSetCount = 11;
 constexpr int32_t PieceMaterialCount = 17;
 constexpr int32_t SceneCount = 11;
 
@@ -124,8 +124,8 @@ void ReadViewOptions(TFMain& Form, vcl::TCustomIniFile& Ini) {
 void ReadLook(TFMain& Form, vcl::TCustomIniFile& Ini) {
     const int32_t theme = Ini.ReadInteger(SettingsSection, "TexBrett", 2);
     game::BoardTheme = static_cast<int16_t>(theme < 0 || theme >= BoardDesignCount ? 0 : theme);
-    game::WhitePieceSet = static_cast<uint8_t>(ReadChecked(Ini, "SetFigW", 2, 0, PieceSetCount - 1));
-    game::BlackPieceSet = static_cast<uint8_t>(ReadChecked(Ini, "SetFigS", 2, 0, PieceSetCount - 1));
+    game::WhitePieceSet = static_cast<uint8_t>(ReadChecked(Ini, "SetFigW", 2, 0, game::PieceSetCount - 1));
+    game::BlackPieceSet = static_cast<uint8_t>(ReadChecked(Ini, "SetFigS", 2, 0, game::PieceSetCount - 1));
     const int32_t material = Ini.ReadInteger(SettingsSection, "TexFig", 2);
     game::PieceTexture = static_cast<int16_t>(material < 0 || material >= PieceMaterialCount ? 0 : material);
     Form.btStatistik->SetPressed(ReadBool(Ini, "ShowStatistik", false));

@@ -16,6 +16,7 @@
 #include "game/game_physics.h"
 #include "game/game_state.h"
 #include "game/game_tick.h"
+#include "game/piece_set_tables.h"
 #include "game/scene_preload.h"
 
 #include "engine/engine.h"
@@ -61,17 +62,6 @@ constexpr uint32_t StartTimerMs = 500;
 constexpr const char* BoardDesigns[] = {
     "Classic", "Agata",   "Wood Oak", "Wood Walnut", "Metal",           "Marble Royal", "Marble Petrol",
     "Stone",   "Leather", "Dungeon",  "Medieval",    "Science Fiction", "Horror"};
-constexpr const char* PieceSets[] = {"Robin",
-                                     "Agata",
-                                     "Classical",
-                                     "Royal",
-                                     "Egypt",
-                                     "Fantasy I(animated)",
-                                     "Fantasy II(animated)",
-                                     "Medieval (animated)",
-                                     "Science Fiction (animated)",
-                                     "Horror I(animated)",
-                                     "Horror II(animated)"};
 constexpr const char* PieceMaterials[] = {
     "Classical",     "Agata",        "Wood",          "Old Wood",      "Iron",           "Modern Iron",
     "Silver",        "Gold",         "Marble",        "Golden Marble", "Stone",          "Ragged Stone",
@@ -102,6 +92,14 @@ void FillList(vcl::TComboBox* Box, std::initializer_list<const char*> First, con
         Box->Items()->Add(item);
     for (const auto& item : Rest)
         Box->Items()->Add(item);
+}
+
+// The names of the piece sets, from their rows.
+std::vector<std::string> PieceSetNames() {
+    std::vector<std::string> names;
+    for (uint8_t set = 0; set < game::PieceSetCount; ++set)
+        names.emplace_back(game::PieceSetRow(set)->Name);
+    return names;
 }
 
 } // namespace
@@ -236,8 +234,8 @@ void TFMain::FormCreate(vcl::TObject*) {
         FillList(box, {"1", "2", "3", "4", "5", "6", "7", "8", "9"}, std::vector<std::string>{});
     FillList(cbDarstellungBrett, {},
              std::vector<std::string>(std::begin(BoardDesigns), std::end(BoardDesigns)));
-    FillList(cbFigurenSatzW, {}, std::vector<std::string>(std::begin(PieceSets), std::end(PieceSets)));
-    FillList(cbFigurenSatzS, {}, std::vector<std::string>(std::begin(PieceSets), std::end(PieceSets)));
+    FillList(cbFigurenSatzW, {}, PieceSetNames());
+    FillList(cbFigurenSatzS, {}, PieceSetNames());
     FillList(cbDarstellungFigurenTex, {},
              std::vector<std::string>(std::begin(PieceMaterials), std::end(PieceMaterials)));
 

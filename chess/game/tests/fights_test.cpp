@@ -7,9 +7,11 @@
 #include "game/figur.h"
 #include "game/figur_events.h"
 #include "game/figur_lookup.h"
+#include "game/figur_types.h"
 #include "game/piece_sets.h"
 
 #include "engine/scene_factories.h"
+#include "rules/game_state.h"
 #include "scene/particles/particle_system.h"
 #include "scene/scene_registration.h"
 
@@ -28,8 +30,6 @@ using engine::D3DXVECTOR2;
 using engine::D3DXVECTOR3;
 using engine::TParticleParams;
 using rules::TPos;
-
-enum : uint8_t { Pawn, Rook, Bishop, Knight, Queen, King };
 
 // One particle system as its factory was asked for it. The preset classes get the record's
 // second value before its first (B, A); Values holds them in that order.
@@ -468,6 +468,42 @@ TEST_F(FightTest, TheVictimDiesBySetAndType) {
     PlayDeathEffect(figur);
     EXPECT_TRUE(made.empty()) << "nothing without animations";
     EXPECT_NE(figur.CurrentAnim, AnimDie);
+}
+
+// A shot that hits a piece leaves the sparks of its attacker's row; a shot whose attacker has
+// gone leaves plain ones.
+TEST_F(FightTest, AShotThatHitsAPieceSparksAsItsAttackersRowSays) {
+    struct Case {
+        const char* name;
+        uint8_t set, type; // the attacker's; NoPieceSet: none
+        int16_t sideToMove;
+        size_t sparks;
+        float startAlpha; // 0.5 plain, 0.8 glowing
+    };
+    const Case cases[] = {
+        {"set-5 bishop while Black moves", 5, Bishop, rules::Black, 1, 0.8f},
+        {"set-5 bishop while White moves", 5, Bishop, rules::White, 1, 0.5f},
+        {"set-7 bishop", 7, Bishop, rules::Black, 1, 0.5f},
+        {"set-8 bishop", 8, Bishop, rules::Black, 0, 0},
+        {"set-5 rook", 5, Rook, rules::Black, 0, 0},
+        {"no attacker", NoPieceSet, Bishop, rules::Black, 1, 0.5f},
+    };
+    constexpr int32_t Shot = 99;
+    for (const Case& c : cases) {
+        FigurList.clear();
+        const TFigur& target = Piece(0, Pawn, -1, TPos{4, 2});
+        if (c.set != NoPieceSet)
+            SetProjectileAttacker(Shot, Piece(c.set, c.type, 1, TPos{4, 6}).ListIndex);
+        rules::SideToMove = c.sideToMove;
+        engine::TCollisionInfo hit;
+        hit.HitPoint = target.Position;
+        made.clear();
+        OnProjectileHit(1, Shot, &hit);
+        ASSERT_EQ(made.size(), c.sparks) << c.name;
+        if (c.sparks > 0)
+            EXPECT_FLOAT_EQ(made[0].Params.StartColor.a, c.startAlpha) << c.name;
+    }
+    rules::SideToMove = rules::White;
 }
 
 TEST_F(FightTest, TheCaptureBeamStandsWhereThePieceWillGo) {

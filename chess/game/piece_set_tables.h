@@ -1,0 +1,124 @@
+// The rows of the piece sets: one row per set (its name, model files and scales, how its
+// pieces look and face) and, for an animated set, one row per piece type with its skin,
+// sounds, frames and the effects of its walk, attack and death. Everything a set does
+// differently from another is a field here; the code reads the rows and never compares set
+// numbers. Colour 1 is white and any other value black.
+#pragma once
+
+#include "figur_types.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace game {
+
+// Sets 0..10; NoPieceSet (the number after the last set) stands for a piece without a set.
+constexpr uint8_t PieceSetCount = 11;
+constexpr uint8_t NoPieceSet = PieceSetCount;
+
+// A frame range that an animated piece's row changes: animation index, frames, and a play
+// mode and speed factor where the row gives them (-1: the default stays).
+struct TFigurFrames {
+    uint8_t Anim = 0;
+    int32_t First = -1, Last = -1; // -1: the default frames stay
+    int8_t Mode = -1;
+    float Speed = -1.0f;
+};
+
+// The particle effect that rides on a piece for as long as it has its set.
+enum class TRidingEffect : uint8_t { None, Flames, Smoke, GreenSmoke, FlySwarm, Fire };
+
+// What a piece's attack makes, when it reaches its victim (fights.cpp); None only turns and
+// strikes.
+enum class TAttackEffect : uint8_t {
+    None,
+    PawnLightning,
+    RookPlasma,
+    GlowShot,
+    Fireball,
+    BishopLaser,
+    HomingShot,
+    KnightCloud,
+    QueenMagic,
+    Thunderstorm,
+    QueenShot,
+    VictimFire,
+    PoisonCloud,
+    KingLightning,
+    KingCloud,
+};
+
+// What a piece's death makes besides its animation and sound.
+enum class TDeathEffect : uint8_t { None, BlueBeamAndSmoke, DustCloud, DarkBeam, GreyBeam };
+
+// The beam at the captured row's place a captured piece is taken to; None: no beam.
+enum class TCaptureBeam : uint8_t { None, Blue, Dark };
+
+// The sparks where the piece's shot hits; Glowing is the brighter kind while Black moves.
+enum class THitSparks : uint8_t { None, Plain, Glowing };
+
+// What one type of an animated set does beyond the common row fields; all off by default.
+struct TFigurSpecials {
+    bool AttackSoundLoop = false;
+    bool SmokeTrail = false;      // the trail "p0" behind it while it walks
+    bool DustPuffs = false;       // a puff of dust at each footstep
+    bool UnweldedShadow = false;  // its shared model keeps the shadow copy unwelded
+    bool OneSkin = false;         // the white skin for both colours
+    float AttackReachSquares = 0; // the attack starts this many squares before the target;
+                                  // 0: at 2.5 scene units
+    TRidingEffect Riding = TRidingEffect::None;
+    TAttackEffect Attack = TAttackEffect::None;
+    TDeathEffect Death = TDeathEffect::None;
+    TCaptureBeam CaptureBeam = TCaptureBeam::None;
+    THitSparks Sparks = THitSparks::None;
+};
+
+// The per-piece row of an animated set.
+struct TFigurSetRow {
+    const char* Skin = "";           // short name: "md2<Skin>w.jpg" and "md2<Skin>b.jpg"
+    const char* MoveSound = nullptr; // nullptr: none
+    const char* AttackSound = nullptr;
+    const char* DeathSound = nullptr;
+    uint8_t MoveSoundMode = 2;
+    float K = 4.0f; // WalkAnimSpeed = K / sqrt(ScenePieceScale)
+    int32_t FootstepFirst = 10, FootstepLast = 13;
+    const TFigurFrames* Frames = nullptr;
+    int32_t FrameCount = 0;
+    TFigurSpecials Special;
+};
+
+using TFigurSetRows = std::array<TFigurSetRow, FigurTypeCount>;
+
+// One piece set. A set with Figures is animated (MD2 figures with skins); one without is made
+// of X objects loaded at their model scale.
+struct TPieceSetRow {
+    const char* Name = "";                                   // as the set lists show it
+    std::array<const char*, FigurTypeCount> ModelFiles = {}; // by type
+    std::array<float, FigurTypeCount> ModelScales = {};      // load scale (X) or model scale (MD2)
+    const TFigurSetRows* Figures = nullptr;                  // the animated set's rows by type
+    int32_t PictureStrip = -1;      // the 2D strips "fig2d<N>w.bmp"/"s.bmp"; -1: the material's
+    int16_t OwnMaterial = -1;       // the piece material made for this set alone; -1: none
+    bool BlackPiecesTurned = false; // black pieces other than pawns face the other way
+};
+
+// The row of a set; nullptr for NoPieceSet and anything beyond it.
+const TPieceSetRow* PieceSetRow(uint8_t PieceSet);
+// The set whose own material Material is; NoPieceSet when no set has it.
+uint8_t PieceSetOfMaterial(int16_t Material);
+
+// True for the X-object sets and for NoPieceSet, false for the animated sets (and for numbers
+// beyond NoPieceSet).
+bool IsMeshPieceSet(uint8_t PieceSet);
+
+// The model file of a set and type; empty for any other set or type.
+void FigurModelFile(uint8_t PieceSet, uint8_t FigurType, std::string& Name);
+// The skin of an animated piece; empty for mesh sets and for any other set or type.
+void FigurSkinFile(uint8_t PieceSet, uint8_t FigurType, uint8_t Colour, std::string& Name);
+// The load scale of an X object (mesh sets) or the uniform model scale of an MD2 figure
+// (animated sets); 0 outside the table.
+float FigurModelScale(uint8_t PieceSet, uint8_t FigurType);
+// The row of an animated set and type; nullptr for mesh sets and anything else.
+const TFigurSetRow* FigurSetRow(uint8_t PieceSet, uint8_t FigurType);
+
+} // namespace game
