@@ -28,6 +28,7 @@
 #include "rules/game_state.h"
 #include "rules/move_entry.h"
 #include "rules/pgn_check.h"
+#include "rules/turn_state.h"
 #include "rules_vcl/brett.h"
 #include "rules_vcl/engine_table.h"
 
@@ -153,8 +154,7 @@ void ApplyGameState(TFMain& Form) {
         return;
     }
     ShowHud("A game/position has been loaded", 18, LoadedMessageColour);
-    rules::TurnSide = end->SideToMove;
-    rules::PlayerIndex = end->SideToMove == rules::White ? 0 : 1;
+    rules::SetTurnSide(end->SideToMove);
     game::WhiteClock = DaysFromClock(state->White);
     game::BlackClock = DaysFromClock(state->Black);
     // The running clock goes on from the received time, not from an older start.
