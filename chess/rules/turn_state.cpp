@@ -38,4 +38,8 @@ void StartTurn() {
     TurnSide = PlayerIndex == 0 ? White : Black;
 }
 
+void SetGameOver(bool Over) {
+    GameOver = Over;
+}
+
 } // namespace rules

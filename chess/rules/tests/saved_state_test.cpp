@@ -11,7 +11,16 @@
 namespace rules {
 namespace {
 
-class SavedStateTest : public testing::RulesTest {};
+// InCheck outlives a new game: it goes back to what it was.
+class SavedStateTest : public testing::RulesTest {
+    bool inCheck = InCheck;
+
+protected:
+    void TearDown() override {
+        InCheck = inCheck;
+        RulesTest::TearDown();
+    }
+};
 
 // A state that differs from a new game's in every field.
 TSavedRulesState BlackToMoveMidGame() {
