@@ -21,6 +21,7 @@
 #include "engine/picture_loading.h"
 #include "rules/game_state.h"
 #include "rules/neighbours.h"
+#include "rules/players.h"
 #include "rules/position_edit.h"
 #include "rules_vcl/chess_engine.h"
 #include "rules_vcl/engine_log_window.h"
@@ -319,7 +320,7 @@ void StopComputerMatch() {
     if (rules::ThinkThread)
         rules::ThinkThread->Stop();
     auto stopSide = [](int index) {
-        rules::Players[static_cast<size_t>(index)].Computer = false;
+        rules::SetComputerPlays(index, false);
         rules::StopEngineProcess(rules::Players[static_cast<size_t>(index)].EngineIndex);
     };
     if (rules::TurnSide == rules::White || game::NetworkGame)

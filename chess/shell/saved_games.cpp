@@ -15,6 +15,7 @@
 #include "rules/game_state.h"
 #include "rules/notation_record.h"
 #include "rules/pgn_check.h"
+#include "rules/players.h"
 #include "rules/position_edit.h"
 #include "rules/saved_state.h"
 #include "rules_vcl/brett.h"
@@ -141,10 +142,7 @@ void TFMain::LoadSavedGame(const TSavedGame& Game) {
     if (withState) {
         players[static_cast<size_t>(Game.PlayerToMove)].Computer = false;
         if (!game::NetworkGame) {
-            rules::Players = players;
-            rules::Players[0].Name = "White";
-            rules::Players[1].Name = "Black";
-            rules::Players[0].Remote = rules::Players[1].Remote = false;
+            rules::LoadLocalPlayers(players);
             const bool whiteComputer = rules::Players[0].Computer;
             const bool blackComputer = rules::Players[1].Computer;
             cbOptWhitePlayer->SetItemIndex(blackComputer ? 0 : whiteComputer ? 1 : 0);

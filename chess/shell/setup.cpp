@@ -18,6 +18,7 @@
 #include "rules/game_state.h"
 #include "rules/legality.h"
 #include "rules/move_entry.h"
+#include "rules/players.h"
 #include "rules/position_edit.h"
 #include "rules_vcl/game_controller.h"
 
@@ -100,12 +101,12 @@ void TFMain::bSetPosClick(vcl::TObject*) {
         SetupMode = false;
         return;
     }
-    rules::TPlayerInfo& toMove = rules::Players[static_cast<size_t>(rules::PlayerIndex)];
-    const bool wasComputer = toMove.Computer;
-    toMove.Computer = false;
+    const int32_t toMove = rules::PlayerIndex;
+    const bool wasComputer = rules::Players[static_cast<size_t>(toMove)].Computer;
+    rules::SetComputerPlays(toMove, false);
     if (game::ClocksRunning && !AskYesNo("Start new game", "End active game?")) {
         // "No" keeps the game as it was, its computer player included.
-        toMove.Computer = wasComputer;
+        rules::SetComputerPlays(toMove, wasComputer);
         bSetPos->SetPressed(false);
         return;
     }

@@ -163,7 +163,7 @@ void TFMain::Notation3Repetition(vcl::TObject*) {
         btStopClick(btStop);
     else if (rules::ThinkThread)
         rules::ThinkThread->Stop();
-    rules::GameOver = true;
+    rules::SetGameOver(true);
     game::ClocksRunning = false;
     Notation->Record().RecordGameEnd("1/2-1/2", false);
 }
