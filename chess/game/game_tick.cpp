@@ -18,7 +18,7 @@
 
 #include "engine/engine_log.h"
 #include "rules/game_state.h"
-#include "rules/make_move.h"
+#include "rules/turn_state.h"
 #include "rules_vcl/game_controller.h"
 
 #include <algorithm>
@@ -107,13 +107,9 @@ void ChangeTurn(IMainView& View) {
         UpdateClock(View);
     ClocksRunning = true;
     MoveMade = false;
-    rules::GameStarted = true;
-    // The position after the last move becomes ply 0 of the search's per-ply state.
-    rules::ResetPly();
-    rules::SearchPly = 0;
+    rules::StartTurn();
     if (PhysicsActive)
         SnapFigursToSquares(false);
-    rules::TurnSide = rules::PlayerIndex == 0 ? 1 : -1;
 
     const double now = GameServices().TimeOfDay();
     if (rules::TurnSide == 1)
@@ -230,11 +226,8 @@ void GameFrameTick() {
 }
 
 void EndTurn() {
-    if (!MoveMade) {
-        ++rules::PlayerIndex;
-        if (rules::PlayerIndex > 1)
-            rules::PlayerIndex = 0;
-    }
+    if (!MoveMade)
+        rules::PassTurn();
     MoveMade = true;
 }
 

@@ -19,15 +19,13 @@
 #include "turn_flow.h"
 
 #include "engine/engine_log.h"
-#include "rules/evaluate.h"
 #include "rules/game_announce.h"
 #include "rules/game_state.h"
 #include "rules/legality.h"
 #include "rules/move_entry.h"
 #include "rules/neighbours.h"
+#include "rules/position_edit.h"
 #include "scene/terrain/d3d_terrain.h"
-
-#include <cstdlib>
 
 namespace game {
 
@@ -51,7 +49,7 @@ void EmptyBoardSquare(const rules::TPos& Square) {
         return;
     const int32_t index = SquareToBoardIndex(Square);
     MainView().Board2DSetSquare(index, rules::Empty);
-    rules::SetBoardSquare(rules::Empty, index);
+    rules::RemoveSetupPiece(index);
 }
 
 void SetCollisionMuted(int32_t Colour, bool Muted) {
@@ -139,22 +137,15 @@ void PutDownInPlay(TFigur& Figur, const engine::TCollisionInfo& Hit) {
     MarkThreatenedFigurs(int8_t(rules::TurnSide));
 }
 
-// A piece placed onto an empty square of the set-up: on both boards, with its material.
+// A piece placed onto an empty square of the set-up: on both boards.
 void PlaceInSetup(TFigur& Figur, const rules::TPos& Square) {
     Figur.SetSquare(Square);
     Figur.SetOnBoard(true);
     Figur.CollisionMuted = true;
     const int32_t code = FigurTypeToBoardCode(Figur.GetType(), Figur.GetColour());
     const int32_t index = SquareToBoardIndex(Square);
-    rules::SetBoardSquare(code, index);
+    rules::PlaceSetupPiece(code, index);
     MainView().Board2DSetSquare(index, code);
-    if (code == rules::King)
-        rules::WhiteKingSquare = index;
-    else if (code == -rules::King)
-        rules::BlackKingSquare = index;
-    const int32_t value = rules::PieceValues[size_t(std::abs(code))];
-    rules::PieceMaterial[0] += value;
-    rules::MaterialBalance[0] += Figur.GetColour() == rules::SideToMove ? value : -value;
     PlayMoveSound();
 }
 

@@ -1,7 +1,9 @@
 // The game's chess state: unit-level variables owned by the rules and changed only on the
 // main thread (or by the think thread while the game waits for it). Ply 0 of the search's
 // per-ply arrays is the current game position; a made move leaves the game at ply 1 until
-// the next ResetPly (make_move.h).
+// the next ResetPly (make_move.h). The layers above read them and change them only through
+// the rules' operations: position_edit.h, turn_state.h, saved_state.h, players.h and
+// move_request.h, besides moves and new games.
 #pragma once
 
 #include <array>

@@ -88,4 +88,13 @@ void UpdatePV(int32_t Row) {
     }
 }
 
+void RequestSearchStop() {
+    StopSearch = true;
+    StopSearch.notify_all();
+}
+
+void ClearSearchStop() {
+    StopSearch = false;
+}
+
 } // namespace rules

@@ -15,7 +15,14 @@ constexpr int32_t RecaptureWindow = 150;
 extern bool InCheck;                 // side to move of the last evaluated node is in check
 extern int32_t NodeCount;            // nodes searched for the current computer move
 extern int32_t ExtensionLimit;       // ply plus depth bound for extensions
-extern std::atomic<bool> StopSearch; // set by the think thread's terminate request
+extern std::atomic<bool> StopSearch; // see RequestSearchStop
+
+// The think thread's stop request, from any thread: the running search ends at its next
+// node, and a search that waits on the flag wakes.
+void RequestSearchStop();
+
+// A search started from now on may run to its end. Before the think thread starts only.
+void ClearSearchStop();
 
 // Negamax score of the position at SearchPly for SideToMove. Depth <= 0 searches captures
 // only (the node's own score is the floor). Every move made is taken back. A full move

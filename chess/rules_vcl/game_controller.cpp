@@ -1,16 +1,15 @@
 #include "game_controller.h"
 
-#include <algorithm>
-
 #include "rules/computer_move.h"
 #include "rules/evaluate.h"
 #include "rules/fen.h"
 #include "rules/game_announce.h"
 #include "rules/game_state.h"
 #include "rules/make_move.h"
-#include "rules/move_stack.h"
+#include "rules/move_request.h"
 #include "rules/neighbours.h"
 #include "rules/search.h"
+#include "rules/turn_state.h"
 
 #include "os/log.h"
 
@@ -33,14 +32,14 @@ int32_t ChooseEngine(bool suggest) {
     if (suggest) {
         const int32_t other = 1 - PlayerIndex;
         if (PlaysWithEngine(other)) {
-            SearchDepth = Players[static_cast<size_t>(other)].Depth;
+            SetSearchDepth(Players[static_cast<size_t>(other)].Depth);
             return Players[static_cast<size_t>(other)].EngineIndex;
         }
-        SearchDepth = SuggestionDepth;
+        SetSearchDepth(SuggestionDepth);
         return -1;
     }
     const TPlayerInfo& p = Players[static_cast<size_t>(PlayerIndex)];
-    SearchDepth = p.Depth;
+    SetSearchDepth(p.Depth);
     return p.EngineIndex;
 }
 
@@ -52,7 +51,7 @@ void EndOnCapturableKing() {
     n.Widgets->SetPressed(TShellButton::Suggest, false);
     if (n.Shell->IsComputerMatch())
         n.Shell->StopClick();
-    GameOver = true;
+    SetGameOver(true);
 }
 
 int32_t EngineGlyph(int32_t engine) {
@@ -95,7 +94,7 @@ void StartEngineThinking(int32_t engine) {
 } // namespace
 
 void BeginTurn(bool Suggest) {
-    GameOver = false;
+    SetGameOver(false);
     if (PlaysWithEngine(PlayerIndex) || (Suggest && PlaysWithEngine(1 - PlayerIndex)))
         ProbeGameOver();
     if (GameOver)
@@ -106,30 +105,19 @@ void BeginTurn(bool Suggest) {
 
 void ProbeGameOver() {
     ResetPly();
-    const int32_t depth = SearchDepth;
-    const auto enPassant = EnPassantSquare;
-    SearchDepth = 1;
+    const TProbeScope probe(1);
     StartComputerMove(true, true, true);
-    EnPassantSquare = enPassant;
-    SearchDepth = depth;
 }
 
 void StartComputerMove(bool Suggest, bool ProbeOnly, bool Wait) {
     const TNeighbours& n = Neighbours();
-    ResetPly();
-    NodeCount = 0;
-    std::fill(Zugstapel.begin(), Zugstapel.end(), TSearchMove{});
+    BeginMoveRequest(Suggest, ProbeOnly);
     n.Shell->SetNotationEnabled(false);
     int32_t engine = -1;
     if (!ProbeOnly) {
         engine = ChooseEngine(Suggest);
         n.GameView->SetPickMode(0);
     }
-    OwnSearchOnly = ProbeOnly;
-    SavedInCheck = InCheck;
-    SuggestMode = Suggest;
-    GameOver = false;
-
     if (Evaluate(-ScoreBound, ScoreBound, SideToMove) == ScoreBound) {
         EndOnCapturableKing();
         return;

@@ -17,7 +17,7 @@ TThinkThread::~TThinkThread() {
 }
 
 void TThinkThread::Start() {
-    StopSearch = false;
+    ClearSearchStop();
     SetRunning(true);
     vcl::TThread::Start();
 }
@@ -38,8 +38,7 @@ void TThinkThread::Stop() {
     // Not Terminate: a thread told to terminate before it ran would skip Execute and so
     // never report, leaving the game waiting for a move.
     stopRequested = true;
-    StopSearch = true;
-    StopSearch.notify_all(); // wakes a search that waits on the flag instead of polling it
+    RequestSearchStop();
 }
 
 void TThinkThread::SetRunning(bool Value) {

@@ -9,6 +9,7 @@
 
 #include "rules/computer_move.h"
 #include "rules/game_state.h"
+#include "rules/players.h"
 #include "rules/uci_text.h"
 #include "rules_vcl/chess_engine.h"
 #include "rules_vcl/engine_table.h"
@@ -67,7 +68,7 @@ void TFMain::OnEngineStatus(uint8_t StateCode, const std::string& Text) {
     const size_t toMove = rules::PlayerIndex == 0 ? 0 : 1;
     rules::StopEngineProcess(rules::Players[toMove].EngineIndex);
     rules::StopEngineProcess(rules::Players[1 - toMove].EngineIndex);
-    rules::Players[toMove].Computer = false;
+    rules::SetComputerPlays(static_cast<int32_t>(toMove), false);
     (toMove == 0 ? cbOptWhitePlayer : cbOptBlackPlayer)->SetItemIndex(0);
     game::ClocksRunning = false;
 }

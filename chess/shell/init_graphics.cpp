@@ -18,6 +18,8 @@
 #include "engine/frame_loop.h"
 #include "engine/global_system.h"
 #include "rules/game_state.h"
+#include "rules/players.h"
+#include "rules/turn_state.h"
 
 #include "os/log.h"
 
@@ -66,14 +68,11 @@ bool InitGraphics() {
     engine::Engine = engine;
     engine->OnDeviceCreated = game::InstallGameCallbacks;
 
-    rules::PlayerIndex = 0;
+    rules::SetTurnSide(rules::White);
     engine::MouseState.X = vcl::Screen->Width() / 2;
     engine::MouseState.Y = vcl::Screen->Height() / 2;
     // The computer flags, engines and levels stay as the settings chose them.
-    rules::Players[0].Name = "White";
-    rules::Players[0].Remote = false;
-    rules::Players[1].Name = "Black";
-    rules::Players[1].Remote = false;
+    rules::MakePlayersLocal();
 
     engine->InitDevice(form.pOut);
     NoteStartUpStep("device-ready");

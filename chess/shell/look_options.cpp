@@ -118,7 +118,7 @@ void TFMain::ApplySceneViewMode() {
         pOut->Show();
         p2D->Hide();
         if (SetupMode)
-            Brett2D->GetPosition(rules::GameBoard);
+            TakeSetupFromBoard2D();
         SyncBoardViews(false, true);
         if (game::Layout2DDirty && engine::Engine != nullptr && engine::Engine->DeviceReady) {
             engine::Engine->ResetDevice();

@@ -28,6 +28,8 @@
 #include "rules/game_state.h"
 #include "rules/move_entry.h"
 #include "rules/pgn_check.h"
+#include "rules/players.h"
+#include "rules/turn_state.h"
 #include "rules_vcl/brett.h"
 #include "rules_vcl/engine_table.h"
 
@@ -109,17 +111,8 @@ void ApplyNewGame() {
 }
 
 void ApplyColourChoice(TFMain& Form) {
-    auto& white = rules::Players[0];
-    auto& black = rules::Players[1];
     const bool opponentBlack = NetHandover.Colour == 1;
-    auto& local = opponentBlack ? white : black;
-    auto& remote = opponentBlack ? black : white;
-    local.Remote = false;
-    remote.Remote = true;
-    local.Computer = remote.Computer;
-    local.EngineIndex = remote.EngineIndex;
-    remote.Computer = false;
-    remote.EngineIndex = -1;
+    rules::MoveRemoteSideTo(opponentBlack ? rules::Black : rules::White);
     const vcl::TColor labelColour = opponentBlack ? vcl::clWhite : vcl::clBlack;
     if (Form.lbNetworkgame->Font()->Color() != labelColour)
         ShowHud(opponentBlack ? "Opponent chooses Black" : "Opponent chooses White", 24, HudTextColour);
@@ -127,8 +120,8 @@ void ApplyColourChoice(TFMain& Form) {
     Form.lbNetworkgame->Transparent = false;
     SetBoard2DSide(opponentBlack);
     Form.Brett2D->SetZiehenmoeglich(game::IsHumanSide(rules::TurnSide));
-    Form.cbOptWhitePlayer->SetEnabled(!white.Remote);
-    Form.cbOptBlackPlayer->SetEnabled(!black.Remote);
+    Form.cbOptWhitePlayer->SetEnabled(!rules::Players[0].Remote);
+    Form.cbOptBlackPlayer->SetEnabled(!rules::Players[1].Remote);
     game::ShowWaitingForOpponent();
 }
 
@@ -153,8 +146,7 @@ void ApplyGameState(TFMain& Form) {
         return;
     }
     ShowHud("A game/position has been loaded", 18, LoadedMessageColour);
-    rules::TurnSide = end->SideToMove;
-    rules::PlayerIndex = end->SideToMove == rules::White ? 0 : 1;
+    rules::SetTurnSide(end->SideToMove);
     game::WhiteClock = DaysFromClock(state->White);
     game::BlackClock = DaysFromClock(state->Black);
     // The running clock goes on from the received time, not from an older start.
@@ -165,10 +157,10 @@ void ApplyGameState(TFMain& Form) {
     game::ClocksRunning = true;
     game::SendGameStatePending = false;
     Form.Notation->SetEnabled(game::IsHumanSide(rules::TurnSide));
-    for (auto& player : rules::Players) {
-        if (player.Computer) {
-            player.Computer = false;
-            rules::StopEngineProcess(player.EngineIndex);
+    for (int32_t player = 0; player < 2; ++player) {
+        if (rules::Players[static_cast<size_t>(player)].Computer) {
+            rules::SetComputerPlays(player, false);
+            rules::StopEngineProcess(rules::Players[static_cast<size_t>(player)].EngineIndex);
         }
     }
 }

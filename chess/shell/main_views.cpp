@@ -19,9 +19,10 @@
 
 #include "engine/engine.h"
 #include "engine/picture_loading.h"
-#include "rules/evaluate.h"
 #include "rules/game_state.h"
 #include "rules/neighbours.h"
+#include "rules/players.h"
+#include "rules/position_edit.h"
 #include "rules_vcl/chess_engine.h"
 #include "rules_vcl/engine_log_window.h"
 #include "rules_vcl/engine_table.h"
@@ -319,7 +320,7 @@ void StopComputerMatch() {
     if (rules::ThinkThread)
         rules::ThinkThread->Stop();
     auto stopSide = [](int index) {
-        rules::Players[static_cast<size_t>(index)].Computer = false;
+        rules::SetComputerPlays(index, false);
         rules::StopEngineProcess(rules::Players[static_cast<size_t>(index)].EngineIndex);
     };
     if (rules::TurnSide == rules::White || game::NetworkGame)
@@ -332,7 +333,7 @@ void StopComputerMatch() {
 
 void SyncBoardViews(bool Update2D, bool Rebuild3D) {
     if (Rebuild3D) {
-        CountBoardMaterial();
+        rules::RecountBoard();
         RebuildPieces3D();
     }
     if (!Update2D && game::Overlay2DSprite < 0)
@@ -346,6 +347,14 @@ void SyncBoardViews(bool Update2D, bool Rebuild3D) {
         form->Brett2D->SetMove(zug);
     form->Brett2D->Redraw();
     game::Overlay2DDirty = true;
+}
+
+void TakeSetupFromBoard2D() {
+    if (FMain == nullptr)
+        return;
+    rules::TSchachbrett board;
+    FMain->Brett2D->GetPosition(board);
+    rules::PlaceSetupBoard(board);
 }
 
 void ClearBoardMarks() {
@@ -367,43 +376,6 @@ void RebuildPieces3D() {
         if (stepPhysics)
             engine::Engine->StepPhysics();
     }
-}
-
-void CountBoardMaterial() {
-    rules::WhiteKingSquare = -1;
-    rules::BlackKingSquare = -1;
-    rules::MaterialBalance[0] = 0;
-    rules::PieceMaterial[0] = 0;
-    for (int32_t square = 21; square <= 98; ++square) {
-        const int32_t piece = rules::GameBoard[static_cast<size_t>(square)];
-        if (piece == rules::Empty || piece == rules::Border)
-            continue;
-        if (piece == rules::King)
-            rules::WhiteKingSquare = square;
-        else if (piece == -rules::King)
-            rules::BlackKingSquare = square;
-        const int32_t value = rules::PieceValues[static_cast<size_t>(std::abs(piece))];
-        rules::MaterialBalance[0] += piece > 0 ? value : -value;
-        if (piece != rules::Pawn)
-            rules::PieceMaterial[0] += value;
-    }
-}
-
-void MovedFlagsFromRights(uint8_t Rights) {
-    for (int32_t square : {25, 28, 21, 95, 98, 91})
-        rules::SquareMoveCount[static_cast<size_t>(square)] = 1;
-    auto home = [](std::initializer_list<int32_t> squares) {
-        for (int32_t square : squares)
-            rules::SquareMoveCount[static_cast<size_t>(square)] = 0;
-    };
-    if (Rights & rules::CastleWhiteShort)
-        home({25, 28});
-    if (Rights & rules::CastleWhiteLong)
-        home({25, 21});
-    if (Rights & rules::CastleBlackShort)
-        home({95, 98});
-    if (Rights & rules::CastleBlackLong)
-        home({95, 91});
 }
 
 void ButtonSound() {

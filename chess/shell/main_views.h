@@ -33,18 +33,13 @@ void StopComputerMatch();
 void SyncBoardViews(bool Update2D, bool Rebuild3D);
 void RedrawBoard2D();
 void SetBoard2DSide(bool WhiteBelow);
-// The own search's move stack and per-ply tables emptied, at ply 0.
-void ClearSearchState();
-// The king squares and both material counters of the rules from the game board.
-void CountBoardMaterial();
+// The set-up position of the 2D board becomes the game board.
+void TakeSetupFromBoard2D();
 // The board terrain's cell marks cleared (nothing without a board terrain).
 void ClearBoardMarks();
 // The 3D pieces from the game board: the captured rows emptied, every piece taken off and
 // the board's pieces brought back from the reserve onto their squares.
 void RebuildPieces3D();
-// The moved flags (per-square move counts) of kings and rooks: moved, except those whose
-// castling right Rights keeps.
-void MovedFlagsFromRights(uint8_t Rights);
 // The button sound before a command.
 void ButtonSound();
 // The four frame pictures of the 2D board for White or Black below.

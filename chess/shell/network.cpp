@@ -13,6 +13,7 @@
 #include "game/hud.h"
 
 #include "rules/game_state.h"
+#include "rules/players.h"
 
 #include "os/addresses.h"
 #include "os/log.h"
@@ -153,10 +154,7 @@ void SendNetGameState() {
 }
 
 void SetNetworkMode(bool On) {
-    for (auto& player : rules::Players) {
-        player.Computer = false;
-        player.Remote = false;
-    }
+    rules::MakeBothPlayersLocalPersons();
     game::NetworkGame = On;
     TFMain* form = FMain;
     if (form == nullptr)
@@ -357,8 +355,7 @@ void TFMain::WMNetConnection(bool Established) {
             SendNetGameState();
             // The host plays White unless its label says Black.
             const bool hostWhite = lbNetworkgame->Font()->Color() != vcl::clBlack;
-            rules::Players[0].Remote = !hostWhite;
-            rules::Players[1].Remote = hostWhite;
+            rules::SetRemoteSide(hostWhite ? rules::Black : rules::White);
             PlayerListsFollowRemote(*this);
             SendNetCommand(NetColour, hostWhite ? "0" : "1");
         } else {

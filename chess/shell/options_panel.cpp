@@ -20,6 +20,7 @@
 
 #include "engine/engine.h"
 #include "rules/game_state.h"
+#include "rules/players.h"
 #include "rules_vcl/engine_table.h"
 #include "rules_vcl/game_controller.h"
 
@@ -150,8 +151,8 @@ void TFMain::btOptionsCloseClick(vcl::TObject*) {
     ButtonSound();
     vcl::Screen->SetCursor(static_cast<vcl::TCursor>(3));
 
-    rules::Players[0].Depth = static_cast<int16_t>(cbStrengthWhite->ItemIndex() + 1);
-    rules::Players[1].Depth = static_cast<int16_t>(cbStrengthBlack->ItemIndex() + 1);
+    rules::SetPlayerDepths(static_cast<int16_t>(cbStrengthWhite->ItemIndex() + 1),
+                           static_cast<int16_t>(cbStrengthBlack->ItemIndex() + 1));
     game::SoundVolume = static_cast<int8_t>(pgVolumeSnd->UserValue());
     SoundOn = btSoundOn->Pressed() && game::SoundVolume > 0;
 
@@ -184,8 +185,7 @@ void TFMain::btOptionsCloseClick(vcl::TObject*) {
     } else if (game::NetworkGame && !AwaitingHostsColour(*this)) {
         // The status label's text shows the local side.
         const bool localWhite = lbNetworkgame->Font()->Color() != vcl::clBlack;
-        rules::Players[0].Remote = !localWhite;
-        rules::Players[1].Remote = localWhite;
+        rules::SetRemoteSide(localWhite ? rules::Black : rules::White);
         cbOptWhitePlayer->SetEnabled(localWhite);
         cbOptBlackPlayer->SetEnabled(!localWhite);
         cbOptWhitePlayerChange(cbOptWhitePlayer);
@@ -213,17 +213,18 @@ void TFMain::btOptionsCloseClick(vcl::TObject*) {
 // that do not run, with a heads-up message while each starts.
 void TFMain::ApplyPlayerChoices() {
     const int32_t entries[2] = {cbOptWhitePlayer->ItemIndex(), cbOptBlackPlayer->ItemIndex()};
-    for (rules::TPlayerInfo& player : rules::Players) {
+    for (const rules::TPlayerInfo& player : rules::Players) {
         const int32_t entry = player.EngineIndex + 2;
         if (entry != entries[0] && entry != entries[1])
             rules::StopEngineProcess(player.EngineIndex);
     }
     for (size_t side = 0; side < 2; ++side) {
-        rules::TPlayerInfo& player = rules::Players[side];
-        player.Computer = entries[side] > 0;
+        const auto index = static_cast<int32_t>(side);
+        const rules::TPlayerInfo& player = rules::Players[side];
+        rules::SetComputerPlays(index, entries[side] > 0);
         const int32_t engine = entries[side] - 2;
         if (engine < 0) {
-            player.EngineIndex = static_cast<int16_t>(engine);
+            rules::SetPlayerEngine(index, static_cast<int16_t>(engine));
             continue;
         }
         const bool running = engine == player.EngineIndex &&
@@ -235,7 +236,7 @@ void TFMain::ApplyPlayerChoices() {
         const int32_t message = game::ShowHudMessage(InitializingText, 12, ViewHeight(*this) - 20,
                                                      side == 0 ? vcl::clWhite : vcl::clBlack,
                                                      side == 0 ? 0 : vcl::clWhite, -1, nullptr);
-        player.EngineIndex = static_cast<int16_t>(rules::EnsureEngineRunning(engine));
+        rules::SetPlayerEngine(index, static_cast<int16_t>(rules::EnsureEngineRunning(engine)));
         if (game::Mode3D && engine::Engine != nullptr && message > 0)
             engine::Engine->HideScreenText(message);
         else

@@ -15,7 +15,9 @@
 #include "rules/game_state.h"
 #include "rules/notation_record.h"
 #include "rules/pgn_check.h"
-#include "rules/search.h"
+#include "rules/players.h"
+#include "rules/position_edit.h"
+#include "rules/saved_state.h"
 #include "rules_vcl/brett.h"
 #include "rules_vcl/engine_table.h"
 #include "rules_vcl/game_controller.h"
@@ -32,6 +34,9 @@
 namespace shell {
 
 namespace {
+
+// The file stores the move counts of the squares the rules save.
+static_assert(SavedCounterCount == rules::SavedSquareCount);
 
 std::string DataPath(const std::string& Name) {
     return os::DataFolder() + "/" + Name;
@@ -51,18 +56,31 @@ rules::TPlayerInfo PlayerOf(const TStoredPlayer& Stored) {
     return player;
 }
 
+rules::TSavedRulesState RulesStateOf(const TSavedGame& Game) {
+    rules::TSavedRulesState state;
+    state.PlayerIndex = Game.PlayerToMove;
+    state.TurnSide = Game.SideToMove;
+    state.InCheck = Game.InCheck;
+    state.SearchPly = Game.SearchPly;
+    state.SideToMove = Game.SearchColour;
+    state.HalfMoveCount = Game.MoveIndex;
+    state.SquareMoveCounts = Game.Counters;
+    return state;
+}
+
 TSavedGame CurrentGame(TFMain& Form, const std::string& Comment) {
     TSavedGame game;
     game.Comment = Comment;
     Form.Notation->Record().GetPGNText(game.PGN);
     game.Players = {StoredPlayer(rules::Players[0]), StoredPlayer(rules::Players[1])};
-    game.PlayerToMove = rules::PlayerIndex;
-    game.SideToMove = rules::TurnSide;
-    game.InCheck = rules::InCheck;
-    game.SearchPly = rules::SearchPly;
-    game.SearchColour = rules::SideToMove;
-    game.MoveIndex = rules::HalfMoveCount;
-    std::copy_n(rules::SquareMoveCount.begin(), SavedCounterCount, game.Counters.begin());
+    const rules::TSavedRulesState state = rules::SavedRulesState();
+    game.PlayerToMove = state.PlayerIndex;
+    game.SideToMove = state.TurnSide;
+    game.InCheck = state.InCheck;
+    game.SearchPly = state.SearchPly;
+    game.SearchColour = state.SideToMove;
+    game.MoveIndex = state.HalfMoveCount;
+    game.Counters = state.SquareMoveCounts;
     game.WhiteClock = game::WhiteClock;
     game.BlackClock = game::BlackClock;
     return game;
@@ -124,10 +142,7 @@ void TFMain::LoadSavedGame(const TSavedGame& Game) {
     if (withState) {
         players[static_cast<size_t>(Game.PlayerToMove)].Computer = false;
         if (!game::NetworkGame) {
-            rules::Players = players;
-            rules::Players[0].Name = "White";
-            rules::Players[1].Name = "Black";
-            rules::Players[0].Remote = rules::Players[1].Remote = false;
+            rules::LoadLocalPlayers(players);
             const bool whiteComputer = rules::Players[0].Computer;
             const bool blackComputer = rules::Players[1].Computer;
             cbOptWhitePlayer->SetItemIndex(blackComputer ? 0 : whiteComputer ? 1 : 0);
@@ -141,13 +156,8 @@ void TFMain::LoadSavedGame(const TSavedGame& Game) {
     if (withState) {
         // After the replay, whose position change resets the search state and the castling
         // counters: the stored values are the game's.
-        rules::PlayerIndex = Game.PlayerToMove;
-        rules::TurnSide = Game.SideToMove;
-        rules::InCheck = Game.InCheck;
-        rules::SearchPly = Game.SearchPly;
-        rules::SideToMove = Game.SearchColour;
-        rules::HalfMoveCount = Game.MoveIndex;
-        std::copy(Game.Counters.begin(), Game.Counters.end(), rules::SquareMoveCount.begin());
+        if (!rules::LoadSavedRulesState(RulesStateOf(Game)))
+            os::Log("loading a saved game: its turn and move counts cannot be, the replayed ones stay");
     }
     game::ClocksRunning = true;
     Notation->SetEnabled(true);
@@ -160,7 +170,6 @@ void TFMain::LoadSavedGame(const TSavedGame& Game) {
 
 void TFMain::ReplayNotation(const std::string& Text) {
     rules::SetupPiece = 0;
-    rules::SearchPly = 0;
     Brett2D->SetEditMode(false);
     // Every piece counts as on the board, nowhere yet, until the sync places it.
     for (const std::unique_ptr<game::TFigur>& figur : game::FigurList) {
@@ -174,7 +183,7 @@ void TFMain::ReplayNotation(const std::string& Text) {
     record.NewGame();
     if (OpeningBook() != nullptr)
         OpeningBook()->BookOpen();
-    rules::GameBoard = rules::StartPosition();
+    rules::EnterPosition(rules::StartPosition(), 0);
     if (!Text.empty() && record.LoadPGN(Text) != 0)
         os::Log("replaying a game: its PGN text was not read");
     SyncBoardViews(true, true);

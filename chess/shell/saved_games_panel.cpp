@@ -11,6 +11,7 @@
 
 #include "rules/game_state.h"
 #include "rules/pgn_check.h"
+#include "rules/players.h"
 #include "rules_vcl/engine_table.h"
 
 #include "os/files.h"
@@ -255,9 +256,9 @@ void TFMain::PGNPGNDblClick(vcl::TObject*, const std::string& PGNGame, int32_t) 
     ReplayNotation(PGNGame);
     CloseFilePanel();
     Notation->GotoStart();
-    for (rules::TPlayerInfo& player : rules::Players) {
-        rules::StopEngineProcess(player.EngineIndex);
-        player.Computer = false;
+    for (int32_t player = 0; player < 2; ++player) {
+        rules::StopEngineProcess(rules::Players[static_cast<size_t>(player)].EngineIndex);
+        rules::SetComputerPlays(player, false);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/global_system.h"
 #include "rules/game_state.h"
+#include "rules/players.h"
 #include "rules_vcl/engine_table.h"
 
 #include "vcl/ini_files.h"
@@ -60,11 +61,11 @@ void ApplyPlayerChoice(TFMain& Form, int32_t White, int32_t Black) {
     const int32_t choice[2] = {White, Black};
     vcl::TComboBox* lists[2] = {Form.cbOptWhitePlayer, Form.cbOptBlackPlayer};
     for (size_t side = 0; side < 2; ++side) {
-        rules::TPlayerInfo& player = rules::Players[side];
-        player.Computer = choice[side] > 0;
-        player.EngineIndex = static_cast<int16_t>(choice[side] - 2);
-        if (player.EngineIndex >= 0)
-            player.EngineIndex = static_cast<int16_t>(rules::EnsureEngineRunning(player.EngineIndex));
+        const auto player = static_cast<int32_t>(side);
+        const int32_t engine = choice[side] - 2;
+        rules::SetComputerPlays(player, choice[side] > 0);
+        rules::SetPlayerEngine(
+            player, static_cast<int16_t>(engine >= 0 ? rules::EnsureEngineRunning(engine) : engine));
         lists[side]->SetItemIndex(choice[side]);
     }
 }
@@ -83,8 +84,8 @@ int16_t ReadLevel(vcl::TCustomIniFile& Ini, const char* Key, vcl::TComboBox* Lis
 }
 
 void ReadLevels(TFMain& Form, vcl::TCustomIniFile& Ini) {
-    rules::Players[0].Depth = ReadLevel(Ini, "LevelWhite", Form.cbStrengthWhite);
-    rules::Players[1].Depth = ReadLevel(Ini, "LevelBlack", Form.cbStrengthBlack);
+    const int16_t white = ReadLevel(Ini, "LevelWhite", Form.cbStrengthWhite);
+    rules::SetPlayerDepths(white, ReadLevel(Ini, "LevelBlack", Form.cbStrengthBlack));
 }
 
 void ReadSoundAndMotion(TFMain& Form, vcl::TCustomIniFile& Ini) {

@@ -18,6 +18,8 @@
 #include "rules/game_state.h"
 #include "rules/legality.h"
 #include "rules/move_entry.h"
+#include "rules/players.h"
+#include "rules/position_edit.h"
 #include "rules_vcl/game_controller.h"
 
 #include "os/files.h"
@@ -99,12 +101,12 @@ void TFMain::bSetPosClick(vcl::TObject*) {
         SetupMode = false;
         return;
     }
-    rules::TPlayerInfo& toMove = rules::Players[static_cast<size_t>(rules::PlayerIndex)];
-    const bool wasComputer = toMove.Computer;
-    toMove.Computer = false;
+    const int32_t toMove = rules::PlayerIndex;
+    const bool wasComputer = rules::Players[static_cast<size_t>(toMove)].Computer;
+    rules::SetComputerPlays(toMove, false);
     if (game::ClocksRunning && !AskYesNo("Start new game", "End active game?")) {
         // "No" keeps the game as it was, its computer player included.
-        toMove.Computer = wasComputer;
+        rules::SetComputerPlays(toMove, wasComputer);
         bSetPos->SetPressed(false);
         return;
     }
@@ -118,14 +120,7 @@ void TFMain::bSetPosClick(vcl::TObject*) {
     }
     TakeFigursOffBoard();
 
-    for (int32_t square = 21; square <= 98; ++square)
-        if (rules::GameBoard[static_cast<size_t>(square)] != rules::Border)
-            rules::GameBoard[static_cast<size_t>(square)] = rules::Empty;
-    for (int32_t square : {25, 28, 21, 95, 98, 91})
-        rules::SquareMoveCount[static_cast<size_t>(square)] = 0;
-    rules::WhiteKingSquare = -1;
-    rules::BlackKingSquare = -1;
-    ClearSearchState();
+    rules::BeginSetup();
     Brett2D->ClearBoard();
     rules::SetupPiece = 0;
     rules::SetupActive = true;
@@ -183,17 +178,12 @@ void TFMain::bSetPosOkClick(vcl::TObject*) {
     if (game::Mode3D && Has3DDevice()) {
         // The 3D drops have filled the game board already.
         SyncBoardViews(true, false);
-        CountBoardMaterial();
+        rules::RecountBoard();
     } else {
-        Brett2D->GetPosition(rules::GameBoard);
+        TakeSetupFromBoard2D();
         SyncBoardViews(false, true);
     }
-    rules::EnPassantSquare[0] = 0;
-
-    const bool whiteToMove = btWeiss->Pressed();
-    rules::PlayerIndex = whiteToMove ? 0 : 1;
-    rules::TurnSide = whiteToMove ? rules::White : rules::Black;
-    rules::SideToMove = rules::TurnSide;
+    rules::SetSetupSideToMove(btWeiss->Pressed() ? rules::White : rules::Black);
 
     if (!rules::IsSetupPositionValid()) {
         ShowNotice(ImpossiblePosition);
@@ -204,7 +194,7 @@ void TFMain::bSetPosOkClick(vcl::TObject*) {
     rules::TZug start;
     start.Castling = CastlingRightsOnBoard();
     start.Side = static_cast<int8_t>(rules::TurnSide);
-    MovedFlagsFromRights(start.Castling);
+    rules::ApplyCastlingRights(start.Castling);
     Notation->Record().SetStartPosition(rules::GameBoard, start, 1);
     Brett2D->SetPosition(rules::GameBoard);
     Brett2D->SetMove(start);

@@ -17,6 +17,8 @@
 #include "rules/game_state.h"
 #include "rules/move_stack.h"
 #include "rules/new_game.h"
+#include "rules/position_edit.h"
+#include "rules/turn_state.h"
 #include "rules_vcl/engine_table.h"
 #include "rules_vcl/game_controller.h"
 #include "rules_vcl/think_thread.h"
@@ -35,18 +37,6 @@ int32_t ViewHeight(TFMain& Form) {
 }
 
 } // namespace
-
-void ClearSearchState() {
-    rules::Zugstapel.fill({});
-    rules::StackTop = 0;
-    rules::StackStart.fill(0);
-    rules::SearchPly = 0;
-    rules::EnPassantSquare.fill(0);
-    rules::MaterialBalance.fill(0);
-    rules::PieceMaterial.fill(0);
-    rules::PlyTargetSquare.fill(0);
-    rules::Mobility.fill(0);
-}
 
 void TFMain::btNeuClick(vcl::TObject*) {
     ButtonSound();
@@ -127,9 +117,7 @@ bool TFMain::NoPanelOpen() {
 
 void TFMain::NotationMoveChange(vcl::TObject*, const rules::TZug& Zug, const rules::TSchachbrett& Stellung) {
     vcl::Screen->SetCursor(3);
-    rules::GameBoard = Stellung;
-    ClearSearchState();
-    rules::EnPassantSquare[0] = Zug.EnPassant;
+    rules::EnterPosition(Stellung, Zug.EnPassant);
     SyncBoardViews(true, true);
     if (game::PhysicsActive) {
         // The bodies are made again where the pieces now stand.
@@ -140,7 +128,7 @@ void TFMain::NotationMoveChange(vcl::TObject*, const rules::TZug& Zug, const rul
     Brett2D->SetMove(Zug);
 
     // Every king and rook counts as moved unless the position's castling rights say not.
-    MovedFlagsFromRights(Zug.Castling);
+    rules::ApplyCastlingRights(Zug.Castling);
 
     if (Zug.From != 0) {
         rules::TSearchMove move;
@@ -150,10 +138,7 @@ void TFMain::NotationMoveChange(vcl::TObject*, const rules::TZug& Zug, const rul
         if (OpeningBook() != nullptr)
             OpeningBook()->BookFollowMove(move);
     }
-    const int16_t side = Zug.Side == rules::Black ? rules::Black : rules::White;
-    rules::SideToMove = side;
-    rules::TurnSide = side;
-    rules::PlayerIndex = side == rules::White ? 0 : 1;
+    rules::HandTurnTo(Zug.Side == rules::Black ? rules::Black : rules::White);
     const rules::TPlayerInfo& toMove = rules::Players[static_cast<size_t>(rules::PlayerIndex)];
     Brett2D->SetZiehenmoeglich(!toMove.Computer && !toMove.Remote);
     game::PickedFigur = -1;
@@ -179,7 +164,7 @@ void TFMain::Notation3Repetition(vcl::TObject*) {
         btStopClick(btStop);
     else if (rules::ThinkThread)
         rules::ThinkThread->Stop();
-    rules::GameOver = true;
+    rules::SetGameOver(true);
     game::ClocksRunning = false;
     Notation->Record().RecordGameEnd("1/2-1/2", false);
 }

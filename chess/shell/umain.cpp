@@ -23,6 +23,7 @@
 #include "engine/frame_loop.h"
 #include "engine/global_system.h"
 #include "rules/game_state.h"
+#include "rules/players.h"
 #include "rules_vcl/engine_log_window.h"
 #include "rules_vcl/engine_table.h"
 #include "rules_vcl/game_controller.h"
@@ -376,8 +377,8 @@ void TFMain::FormCloseQuery(vcl::TObject*, bool& CanClose) {
             game::MoveAnimationWait = false;
         }
         if (rules::Players[0].Computer && rules::Players[1].Computer) {
-            rules::Players[0].Computer = false;
-            rules::Players[1].Computer = false;
+            rules::SetComputerPlays(0, false);
+            rules::SetComputerPlays(1, false);
         }
         return;
     }

@@ -1,0 +1,122 @@
+#include "position_edit.h"
+
+#include <cstdlib>
+
+#include "evaluate.h"
+#include "game_state.h"
+#include "move_stack.h"
+#include "turn_state.h"
+
+namespace rules {
+
+namespace {
+
+// The squares whose count tells whether a king or a rook has left home.
+constexpr int32_t CastlingHomeSquares[] = {25, 28, 21, 95, 98, 91};
+
+struct TCastlingHomes {
+    uint8_t Right;
+    int32_t King;
+    int32_t Rook;
+};
+constexpr TCastlingHomes CastlingHomes[] = {
+    {CastleWhiteShort, 25, 28},
+    {CastleWhiteLong, 25, 21},
+    {CastleBlackShort, 95, 98},
+    {CastleBlackLong, 95, 91},
+};
+
+bool IsPieceCode(int32_t Piece) {
+    return Piece != Empty && std::abs(Piece) <= King;
+}
+
+} // namespace
+
+void ClearSearchState() {
+    Zugstapel.fill({});
+    StackTop = 0;
+    StackStart.fill(0);
+    SearchPly = 0;
+    EnPassantSquare.fill(0);
+    MaterialBalance.fill(0);
+    PieceMaterial.fill(0);
+    PlyTargetSquare.fill(0);
+    Mobility.fill(0);
+}
+
+void RecountBoard() {
+    WhiteKingSquare = -1;
+    BlackKingSquare = -1;
+    MaterialBalance[0] = 0;
+    PieceMaterial[0] = 0;
+    for (int32_t square = FirstSquare; square <= LastSquare; ++square) {
+        const int32_t piece = GameBoard[static_cast<size_t>(square)];
+        if (piece == Empty || piece == Border)
+            continue;
+        if (piece == King)
+            WhiteKingSquare = square;
+        else if (piece == -King)
+            BlackKingSquare = square;
+        const int32_t kind = std::abs(piece);
+        const int32_t value = PieceValues[static_cast<size_t>(kind)];
+        MaterialBalance[0] += piece > 0 ? value : -value;
+        if (kind != Pawn)
+            PieceMaterial[0] += value;
+    }
+}
+
+void EnterPosition(const TSchachbrett& Board, int32_t EnPassant) {
+    GameBoard = Board;
+    ClearSearchState();
+    EnPassantSquare[0] = EnPassant;
+    RecountBoard();
+}
+
+void ApplyCastlingRights(uint8_t Rights) {
+    for (int32_t square : CastlingHomeSquares)
+        SquareMoveCount[static_cast<size_t>(square)] = 1;
+    for (const TCastlingHomes& homes : CastlingHomes) {
+        if ((Rights & homes.Right) == 0)
+            continue;
+        SquareMoveCount[static_cast<size_t>(homes.King)] = 0;
+        SquareMoveCount[static_cast<size_t>(homes.Rook)] = 0;
+    }
+}
+
+void BeginSetup() {
+    for (int32_t square = FirstSquare; square <= LastSquare; ++square)
+        if (GameBoard[static_cast<size_t>(square)] != Border)
+            GameBoard[static_cast<size_t>(square)] = Empty;
+    for (int32_t square : CastlingHomeSquares)
+        SquareMoveCount[static_cast<size_t>(square)] = 0;
+    ClearSearchState();
+    RecountBoard();
+}
+
+bool PlaceSetupPiece(int32_t Piece, int32_t Square) {
+    if (!IsOnBoard(Square) || !IsPieceCode(Piece))
+        return false;
+    GameBoard[static_cast<size_t>(Square)] = Piece;
+    RecountBoard();
+    return true;
+}
+
+bool RemoveSetupPiece(int32_t Square) {
+    if (!IsOnBoard(Square))
+        return false;
+    GameBoard[static_cast<size_t>(Square)] = Empty;
+    RecountBoard();
+    return true;
+}
+
+void PlaceSetupBoard(const TSchachbrett& Board) {
+    GameBoard = Board;
+    RecountBoard();
+}
+
+void SetSetupSideToMove(int16_t Side) {
+    EnPassantSquare[0] = 0;
+    HandTurnTo(Side);
+}
+
+} // namespace rules

@@ -1,0 +1,45 @@
+#include "turn_state.h"
+
+#include <cassert>
+
+#include "game_state.h"
+#include "make_move.h"
+
+namespace rules {
+
+namespace {
+
+int16_t PlayerOfSide(int16_t Side) {
+    assert(Side == White || Side == Black);
+    return Side == White ? 0 : 1;
+}
+
+} // namespace
+
+void HandTurnTo(int16_t Side) {
+    SetTurnSide(Side);
+    SideToMove = Side;
+}
+
+void SetTurnSide(int16_t Side) {
+    PlayerIndex = PlayerOfSide(Side);
+    TurnSide = Side;
+}
+
+void PassTurn() {
+    ++PlayerIndex;
+    if (PlayerIndex > 1)
+        PlayerIndex = 0;
+}
+
+void StartTurn() {
+    GameStarted = true;
+    ResetPly();
+    TurnSide = PlayerIndex == 0 ? White : Black;
+}
+
+void SetGameOver(bool Over) {
+    GameOver = Over;
+}
+
+} // namespace rules

@@ -1,0 +1,29 @@
+// Whose turn it is, and whether the game is over. SideToMove is the colour to move on GameBoard; the game
+// flow keeps its own PlayerIndex (0 White, 1 Black) and TurnSide (that player's colour). At the end of a turn
+// the flow passes PlayerIndex on (PassTurn); TurnSide follows when the next turn starts (StartTurn). Main
+// thread only.
+#pragma once
+
+#include <cstdint>
+
+namespace rules {
+
+// Side (White or Black) is to move on the board and in the game flow.
+void HandTurnTo(int16_t Side);
+
+// The game flow's turn goes to Side (White or Black); SideToMove stays, for a game whose
+// replay to its end sets it.
+void SetTurnSide(int16_t Side);
+
+// The end of a turn: PlayerIndex goes to the other player.
+void PassTurn();
+
+// The start of the turn of the player at PlayerIndex: the game is under way, the position
+// the last move reached becomes ply 0 (ResetPly) and TurnSide is that player's colour.
+void StartTurn();
+
+// Whether the game is over: mate or stalemate was found, or a draw agreed. The next request
+// for a computer move clears it (move_request.h).
+void SetGameOver(bool Over);
+
+} // namespace rules
