@@ -23,7 +23,12 @@ TempFolder::~TempFolder() {
 std::string TempFolder::Add(std::string_view relative, std::string_view contents) const {
     std::filesystem::path path = std::filesystem::path(path_) / relative;
     std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << contents;
+    // Written beside and renamed into place: a program's worker that reads ahead (the mesh
+    // preloader) finds the file whole or not at all, never half written.
+    std::filesystem::path partial = path;
+    partial += ".partial";
+    std::ofstream(partial, std::ios::binary) << contents;
+    std::filesystem::rename(partial, path);
     return path.string();
 }
 

@@ -14,7 +14,7 @@ public:
     TempFolder& operator=(const TempFolder&) = delete;
 
     const std::string& Path() const { return path_; }
-    // Creates a file (and its folders) below the folder; returns its full path.
+    // Creates a file (and its folders) below the folder, whole at once; returns its full path.
     std::string Add(std::string_view relative, std::string_view contents = {}) const;
 
 private:
