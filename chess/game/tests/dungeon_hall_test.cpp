@@ -6,6 +6,7 @@
 #include "game/environment.h"
 #include "game/game_state.h"
 #include "game/pick_scene.h"
+#include "game/scene_tables.h"
 #include "game/start_view.h"
 
 #include "engine/global_material.h"
@@ -27,15 +28,10 @@ class DungeonHallTest : public BuilderTest {
 protected:
     void SetUp() override {
         BuilderTest::SetUp();
-        for (const char* file :
-             {"env2b.x",         "cage.x",          "cage2.x",         "barrel2.x",       "chesta.x",
-              "dragon1.x",       "dragon2.x",       "env2x.x",         "torch.x",         "env2a.x",
-              "central_roomm.x", "central_room1.x", "central_room2.x", "central_room3.x", "central_room4.x",
-              "env2f.x",         "env2e.x",         "envhrf.x",        "envhr1f.x",       "envhr1w.x",
-              "envhr2f.x",       "envhr2w.x",       "envhr3f.x",       "envhr3w.x",       "envhr4f.x",
-              "envhr4w.x",       "door4.x",         "cndlhold4.x",     "sack.x",          "barril.x",
-              "skelett.x",       "skelett2.x",      "crate01.x"})
-            AddBox(file, 100, 100);
+        for (uint8_t scene = 8; scene <= 10; ++scene)
+            for (const std::string file : SceneRow(scene).AssetFiles)
+                if (file.ends_with(".x"))
+                    AddBox(file, 100, 100);
         scene::testing::Md2Spec spider;
         spider.Frames.push_back(scene::testing::Md2Frame{
             {0.1f, 0.1f, 0.1f}, {0, 0, 0}, {{0, 0, 0}, {10, 0, 0}, {0, 20, 0}, {10, 20, 5}}});
