@@ -12,8 +12,6 @@
 #include "engine/global_material.h"
 #include "rules/game_state.h"
 
-#include "scene/tests/models/md2_writer.h"
-
 #include <gtest/gtest.h>
 #include <ode/ode.h>
 
@@ -32,11 +30,7 @@ protected:
             for (const std::string file : SceneRow(scene).AssetFiles)
                 if (file.ends_with(".x"))
                     AddBox(file, 100, 100);
-        scene::testing::Md2Spec spider;
-        spider.Frames.push_back(scene::testing::Md2Frame{
-            {0.1f, 0.1f, 0.1f}, {0, 0, 0}, {{0, 0, 0}, {10, 0, 0}, {0, 20, 0}, {10, 20, 5}}});
-        spider.Lists.push_back(scene::testing::Strip({0, 1, 2, 3}));
-        folder.Add("Data/spinne.md2", scene::testing::WriteMd2(spider));
+        AddModel("spinne.md2");
         ASSERT_TRUE(engineObject->CreatePhysicsWorld());
         GameObjectsReady = true; // the tick animates the scene
     }

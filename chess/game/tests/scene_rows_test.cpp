@@ -9,7 +9,6 @@
 #include "assets/manifest.h"
 #include "scene/meshes/d3d_object.h"
 #include "scene/meshes/x_file.h"
-#include "scene/tests/models/md2_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -49,16 +48,7 @@ std::set<std::string> MissingFiles(const std::vector<std::string>& Log) {
     return files;
 }
 
-class SceneRowsTest : public BuilderTest {
-protected:
-    void AddModel(const std::string& Name) {
-        scene::testing::Md2Spec model;
-        model.Frames.push_back(scene::testing::Md2Frame{
-            {0.1f, 0.1f, 0.1f}, {0, 0, 0}, {{0, 0, 0}, {10, 0, 0}, {0, 20, 0}, {10, 20, 5}}});
-        model.Lists.push_back(scene::testing::Strip({0, 1, 2, 3}));
-        folder.Add("Data/" + Name, scene::testing::WriteMd2(model));
-    }
-};
+using SceneRowsTest = BuilderTest;
 
 TEST_F(SceneRowsTest, EachSceneLoadsExactlyTheFilesItsRowNames) {
     for (uint8_t scene = 0; scene < SceneCount; ++scene) {
