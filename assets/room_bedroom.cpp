@@ -263,22 +263,22 @@ std::string RowText(const Placement& row) {
 std::vector<SceneMeshRecipe> BedroomMeshes() {
     const std::string own = "bedroom: placed at (0, 0, 0), scale 1: ";
     return {
-        {WallsFile, 3, "bedroom: walls and ceiling", Fitted<Walls, WallsFile>},
-        {DoorFile, 3, "bedroom: door in the right wall", Fitted<Door, DoorFile>},
-        {WindowFile, 3, "bedroom: curtained window in the left wall", Fitted<Window, WindowFile>},
-        {ChairFile, 3,
+        {WallsFile, "bedroom: walls and ceiling", Fitted<Walls, WallsFile>},
+        {DoorFile, "bedroom: door in the right wall", Fitted<Door, DoorFile>},
+        {WindowFile, "bedroom: curtained window in the left wall", Fitted<Window, WindowFile>},
+        {ChairFile,
          "bedroom: chair, placed twice beside the board table (scale 1.5): " +
              RowText(BedroomChairRows()[0]) + " and " + RowText(BedroomChairRows()[1]),
          Fitted<BoardChair, ChairFile>},
-        {BookcaseFile, 3, own + "bookcase against the left wall", Fitted<Bookcase, BookcaseFile>},
-        {ChestFile, 3, own + "chest of drawers with the first candle's candlestick",
+        {BookcaseFile, own + "bookcase against the left wall", Fitted<Bookcase, BookcaseFile>},
+        {ChestFile, own + "chest of drawers with the first candle's candlestick",
          Fitted<ChestOfDrawers, ChestFile>},
-        {PaintingFile, 3, own + "painting on the front wall", Fitted<Painting, PaintingFile>},
-        {RugFile, 3, own + "rug under the board table", Fitted<Rug, RugFile>},
-        {ClockFile, 3, "bedroom: longcase clock against the front wall", Fitted<LongcaseClock, ClockFile>},
-        {DresserFile, 3, own + "dresser with a mirror and the second candle's candlestick",
+        {PaintingFile, own + "painting on the front wall", Fitted<Painting, PaintingFile>},
+        {RugFile, own + "rug under the board table", Fitted<Rug, RugFile>},
+        {ClockFile, "bedroom: longcase clock against the front wall", Fitted<LongcaseClock, ClockFile>},
+        {DresserFile, own + "dresser with a mirror and the second candle's candlestick",
          Fitted<Dresser, DresserFile>},
-        {BedFile, 3, "bedroom: bed, its head against the right wall", Fitted<Bed, BedFile>},
+        {BedFile, "bedroom: bed, its head against the right wall", Fitted<Bed, BedFile>},
     };
 }
 

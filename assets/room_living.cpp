@@ -163,20 +163,20 @@ constexpr char RoomWall[] = "room1wall.x", RoomFloor[] = "room1fa.x", SofaFile[]
 std::vector<SceneMeshRecipe> LivingRoomMeshes() {
     const std::string own = "living room: placed at (0, 0, 0), scale 1: ";
     return {
-        {RoomWall, 2, "living room: walls and ceiling", Fitted<Walls, RoomWall>},
-        {RoomFloor, 2, "living room: parquet floor", Fitted<Parquet, RoomFloor>},
-        {SofaFile, 2, "living room: sofa behind the board table", Fitted<Sofa, SofaFile>},
-        {Sessel, 2, "living room: armchair, placed twice (left of and in front of the board table)",
+        {RoomWall, "living room: walls and ceiling", Fitted<Walls, RoomWall>},
+        {RoomFloor, "living room: parquet floor", Fitted<Parquet, RoomFloor>},
+        {SofaFile, "living room: sofa behind the board table", Fitted<Sofa, SofaFile>},
+        {Sessel, "living room: armchair, placed twice (left of and in front of the board table)",
          Fitted<SideArmchair, Sessel>},
-        {Tisch, 2, own + "round coffee table beside the sofa", Fitted<CoffeeTable, Tisch>},
-        {DeskFile, 2, own + "desk against the right wall", Fitted<Desk, DeskFile>},
-        {Vorhang, 2, own + "window with drawn curtains in the right wall", Fitted<CurtainedWindow, Vorhang>},
-        {Stehlampe, 2, own + "standing lamp beside the sofa", Fitted<Lamp, Stehlampe>},
-        {PaintingFile, 2, own + "painting above the sofa", Fitted<Painting, PaintingFile>},
-        {Tisch2, 2, own + "console table beside the door", Fitted<ConsoleTable, Tisch2>},
-        {Tuere, 2, "living room: door in the back wall", Fitted<Door, Tuere>},
-        {PlantFile, 2, own + "potted plant in the back left corner", Fitted<Plant, PlantFile>},
-        {Puf, 2, own + "pouf beside the sofa", Fitted<Pouf, Puf>},
+        {Tisch, own + "round coffee table beside the sofa", Fitted<CoffeeTable, Tisch>},
+        {DeskFile, own + "desk against the right wall", Fitted<Desk, DeskFile>},
+        {Vorhang, own + "window with drawn curtains in the right wall", Fitted<CurtainedWindow, Vorhang>},
+        {Stehlampe, own + "standing lamp beside the sofa", Fitted<Lamp, Stehlampe>},
+        {PaintingFile, own + "painting above the sofa", Fitted<Painting, PaintingFile>},
+        {Tisch2, own + "console table beside the door", Fitted<ConsoleTable, Tisch2>},
+        {Tuere, "living room: door in the back wall", Fitted<Door, Tuere>},
+        {PlantFile, own + "potted plant in the back left corner", Fitted<Plant, PlantFile>},
+        {Puf, own + "pouf beside the sofa", Fitted<Pouf, Puf>},
     };
 }
 

@@ -186,18 +186,18 @@ constexpr char Room3[] = "room3.x", Room31[] = "room31.x", BookFile[] = "book.x"
 std::vector<SceneMeshRecipe> WoodenRoomMeshes() {
     const std::string own = "wooden room: placed at (0, 0, 0), scale 1: ";
     return {
-        {Room3, 5, "wooden room: log walls and ceiling", Fitted<LogWalls, Room3>},
-        {Room31, 5, own + "ceiling beams and corner posts", Fitted<BeamsAndPosts, Room31>},
-        {BookFile, 5, "wooden room: book on the long table (pickable)", Fitted<Book, BookFile>},
-        {BucketFile, 5, own + "bucket by the stove", Fitted<Bucket, BucketFile>},
-        {ChestFile, 5, own + "chest against the front wall", Fitted<Chest, ChestFile>},
-        {Ofen, 5, "wooden room: stone stove with its fire mouth", Fitted<Stove, Ofen>},
-        {BroomFile, 5, own + "broom leaning on the front wall", Fitted<Broom, BroomFile>},
-        {Schild, 5, own + "sign on the left wall", Fitted<Sign, Schild>},
-        {Schemel, 5, own + "stool beside the long table", Fitted<Stool, Schemel>},
-        {"torch.x", 5, "wall torch of the wooden room, the dungeon and the central room: a shaft along +y",
+        {Room3, "wooden room: log walls and ceiling", Fitted<LogWalls, Room3>},
+        {Room31, own + "ceiling beams and corner posts", Fitted<BeamsAndPosts, Room31>},
+        {BookFile, "wooden room: book on the long table (pickable)", Fitted<Book, BookFile>},
+        {BucketFile, own + "bucket by the stove", Fitted<Bucket, BucketFile>},
+        {ChestFile, own + "chest against the front wall", Fitted<Chest, ChestFile>},
+        {Ofen, "wooden room: stone stove with its fire mouth", Fitted<Stove, Ofen>},
+        {BroomFile, own + "broom leaning on the front wall", Fitted<Broom, BroomFile>},
+        {Schild, own + "sign on the left wall", Fitted<Sign, Schild>},
+        {Schemel, own + "stool beside the long table", Fitted<Stool, Schemel>},
+        {"torch.x", "wall torch of the wooden room, the dungeon and the central room: a shaft along +y",
          TorchAsItIs},
-        {CandleFile, 5, "wooden room: candle on the long table (pickable)", Fitted<Candle, CandleFile>},
+        {CandleFile, "wooden room: candle on the long table (pickable)", Fitted<Candle, CandleFile>},
     };
 }
 

@@ -110,13 +110,13 @@ constexpr char Hub[] = "central_roomm.x", W1[] = "central_room1.x", W2[] = "cent
 
 std::vector<SceneMeshRecipe> CentralRoomMeshes() {
     return {
-        {Hub, 9, "central room: the hall's walls and floor", Fitted<HallWalls, Hub>},
-        {W1, 9, "central room: the west wing (towards the light at (-43, 1.8, 1))", Fitted<WestWing, W1>},
-        {W2, 9, "central room: the north wing (towards the light at (-3, 1.8, 50))", Fitted<NorthWing, W2>},
-        {W3, 9, "central room: the east wing (towards the light at (42, 2, 0))", Fitted<EastWing, W3>},
-        {W4, 9, "central room: the south wing (towards the light at (6, 1.8, -44))", Fitted<SouthWing, W4>},
-        {CeilingFile, 9, "central room: coffered ceiling over the hall", Fitted<Ceiling, CeilingFile>},
-        {PedestalFile, 9, "central room: pedestal, placed four times around the board",
+        {Hub, "central room: the hall's walls and floor", Fitted<HallWalls, Hub>},
+        {W1, "central room: the west wing (towards the light at (-43, 1.8, 1))", Fitted<WestWing, W1>},
+        {W2, "central room: the north wing (towards the light at (-3, 1.8, 50))", Fitted<NorthWing, W2>},
+        {W3, "central room: the east wing (towards the light at (42, 2, 0))", Fitted<EastWing, W3>},
+        {W4, "central room: the south wing (towards the light at (6, 1.8, -44))", Fitted<SouthWing, W4>},
+        {CeilingFile, "central room: coffered ceiling over the hall", Fitted<Ceiling, CeilingFile>},
+        {PedestalFile, "central room: pedestal, placed four times around the board",
          Fitted<Pedestal, PedestalFile>},
     };
 }

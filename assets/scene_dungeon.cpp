@@ -164,15 +164,15 @@ constexpr char VaultFile[] = "env2b.x", CageFile[] = "cage.x", ChainFile[] = "ca
 
 std::vector<SceneMeshRecipe> DungeonMeshes() {
     return {
-        {VaultFile, 8, "dungeon: vaulted walls and ceiling", Fitted<Vault, VaultFile>},
-        {CageFile, 8, "dungeon: hanging cage (box geom with a body)", Fitted<Cage, CageFile>},
-        {ChainFile, 8, "dungeon: the cage's chain", Fitted<CageChain, ChainFile>},
-        {BarrelFile, 8, "dungeon: barrel by the left wall", Fitted<Barrel, BarrelFile>},
-        {ChestFile, 8, "dungeon: treasure chest by the right wall", Fitted<TreasureChest, ChestFile>},
-        {BodyFile, 8, "dungeon: dragon statue on its plinth", Fitted<DragonBody, BodyFile>},
-        {HeadFile, 8, "dungeon: the dragon statue's head", Fitted<DragonHead, HeadFile>},
-        {FloorFile, 8, "dungeon: granite floor", Fitted<StoneFloor, FloorFile>},
-        {PillarFile, 8, "dungeon: pillar with a fire bowl, placed four times around the board",
+        {VaultFile, "dungeon: vaulted walls and ceiling", Fitted<Vault, VaultFile>},
+        {CageFile, "dungeon: hanging cage (box geom with a body)", Fitted<Cage, CageFile>},
+        {ChainFile, "dungeon: the cage's chain", Fitted<CageChain, ChainFile>},
+        {BarrelFile, "dungeon: barrel by the left wall", Fitted<Barrel, BarrelFile>},
+        {ChestFile, "dungeon: treasure chest by the right wall", Fitted<TreasureChest, ChestFile>},
+        {BodyFile, "dungeon: dragon statue on its plinth", Fitted<DragonBody, BodyFile>},
+        {HeadFile, "dungeon: the dragon statue's head", Fitted<DragonHead, HeadFile>},
+        {FloorFile, "dungeon: granite floor", Fitted<StoneFloor, FloorFile>},
+        {PillarFile, "dungeon: pillar with a fire bowl, placed four times around the board",
          Fitted<FirePillar, PillarFile>},
     };
 }

@@ -309,30 +309,28 @@ MeshBuilder UprightFir(const SceneLayout& layout) {
 std::vector<SceneMeshRecipe> LandscapeMeshes() {
     const std::string open = "landscape: placed at (0, 0, 0), ";
     return {
-        {StonesFile, 4, "landscape: heap of stones", Fitted<StoneHeap, StonesFile>},
-        {StoneFile, 4, "landscape: standing stone (box geom)", Fitted<StandingStone, StoneFile>},
-        {TrunkFile, 4, open + "scale 1: fallen trunk behind the board (box geom)",
+        {StonesFile, "landscape: heap of stones", Fitted<StoneHeap, StonesFile>},
+        {StoneFile, "landscape: standing stone (box geom)", Fitted<StandingStone, StoneFile>},
+        {TrunkFile, open + "scale 1: fallen trunk behind the board (box geom)",
          Fitted<FallenTrunk, TrunkFile>},
-        {CrateFile, 4, open + "scale 1: crate between campfire and crystal", Fitted<SupplyCrate, CrateFile>},
-        {CrystalFile, 4,
+        {CrateFile, open + "scale 1: crate between campfire and crystal", Fitted<SupplyCrate, CrateFile>},
+        {CrystalFile,
          "landscape: blue crystals on a rock (box geom); the second and third stand on the ground at (-4, "
          "-60) "
          "and (-42, 11.4), as high above it as the first",
          Fitted<Crystals, CrystalFile>},
-        {MountainFile, 4,
-         "landscape: mountain (box geom); the second, stretched into a ridge, at (-100, -9, 0)",
+        {MountainFile, "landscape: mountain (box geom); the second, stretched into a ridge, at (-100, -9, 0)",
          Fitted<Mountain, MountainFile>},
-        {RockFile, 4,
+        {RockFile,
          "landscape: weathered rock (box geom), placed three times on the ground at (26, 47), (-40, -44) and "
          "(-72, -62)",
          Fitted<Rock, RockFile>},
-        {FireFile, 4, "landscape: campfire of stones, logs and embers (box geom)",
-         Fitted<Campfire, FireFile>},
-        {DeadFile, 4, open + "scaled 0.6: dead tree behind the board (box geom)", Fitted<DeadTree, DeadFile>},
-        {MonsterFile, 4, open + "scale 0.1: gnarled monster tree with a face, behind the board",
+        {FireFile, "landscape: campfire of stones, logs and embers (box geom)", Fitted<Campfire, FireFile>},
+        {DeadFile, open + "scaled 0.6: dead tree behind the board (box geom)", Fitted<DeadTree, DeadFile>},
+        {MonsterFile, open + "scale 0.1: gnarled monster tree with a face, behind the board",
          Fitted<MonsterTree, MonsterFile>},
-        {FirFile, 4, "landscape: fir, upright in its file, placed three times", UprightFir},
-        {BroadleafFile, 4, "landscape: broadleaf tree", Fitted<Broadleaf, BroadleafFile>},
+        {FirFile, "landscape: fir, upright in its file, placed three times", UprightFir},
+        {BroadleafFile, "landscape: broadleaf tree", Fitted<Broadleaf, BroadleafFile>},
     };
 }
 

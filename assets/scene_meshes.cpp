@@ -2,15 +2,30 @@
 
 namespace assets {
 
+namespace {
+
+// Each scene's number with its recipes.
+struct SceneMeshList {
+    int scene;
+    std::vector<SceneMeshRecipe> (*recipes)();
+};
+
+constexpr SceneMeshList SceneMeshLists[] = {
+    {1, MarbleRoomMeshes},  {2, LivingRoomMeshes}, {3, BedroomMeshes}, {4, LandscapeMeshes},
+    {5, WoodenRoomMeshes},  {6, VolcanoMeshes},    {7, SpaceMeshes},   {8, DungeonMeshes},
+    {9, CentralRoomMeshes}, {10, HallMeshes},
+};
+
+} // namespace
+
 const std::vector<SceneMeshRecipe>& SceneMeshRecipes() {
     static const std::vector<SceneMeshRecipe> recipes = [] {
         std::vector<SceneMeshRecipe> all;
-        for (auto* scene :
-             {MarbleRoomMeshes, LivingRoomMeshes, BedroomMeshes, LandscapeMeshes, WoodenRoomMeshes,
-              VolcanoMeshes, SpaceMeshes, DungeonMeshes, CentralRoomMeshes, HallMeshes}) {
-            const std::vector<SceneMeshRecipe> part = scene();
-            all.insert(all.end(), part.begin(), part.end());
-        }
+        for (const SceneMeshList& list : SceneMeshLists)
+            for (SceneMeshRecipe recipe : list.recipes()) {
+                recipe.scene = list.scene;
+                all.push_back(std::move(recipe));
+            }
         return all;
     }();
     return recipes;

@@ -12,9 +12,9 @@ namespace assets {
 
 struct SceneMeshRecipe {
     std::string file;
-    int scene; // the scene whose rows the mesh is fitted to
     std::string use;
     MeshBuilder (*make)(const SceneLayout& layout);
+    int scene = 0; // the scene whose rows the mesh is fitted to; set by SceneMeshRecipes
 };
 
 // Every scene mesh the generator makes, each once.
@@ -24,7 +24,7 @@ const SceneMeshRecipe* FindSceneMesh(const std::string& file);
 // The mesh of the recipe, fitted to its scene.
 MeshBuilder SceneMesh(const SceneMeshRecipe& recipe);
 
-// The recipes of each scene (one file each).
+// The recipes of each scene (one file each), without their scene number.
 std::vector<SceneMeshRecipe> MarbleRoomMeshes();
 std::vector<SceneMeshRecipe> LivingRoomMeshes();
 std::vector<SceneMeshRecipe> BedroomMeshes();

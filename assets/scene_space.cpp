@@ -129,13 +129,12 @@ constexpr char HullFile[] = "env3.x", ModuleFile[] = "env31.x", UnderFile[] = "e
 
 std::vector<SceneMeshRecipe> SpaceMeshes() {
     return {
-        {HullFile, 7, "space: the station's ring wall", Fitted<RingWall, HullFile>},
-        {ModuleFile, 7, "space: end module of the station, placed at both ends",
-         Fitted<EndModule, ModuleFile>},
-        {UnderFile, 7, "space: machinery under the station's deck", Fitted<Underside, UnderFile>},
-        {FloorFile, 7, "space: the station's deck under the board", Fitted<DeckFloor, FloorFile>},
-        {FreighterFile, 7, "space: freighter", Fitted<Freighter, FreighterFile>},
-        {PlanetFile, 7, "space: ringed planet", Fitted<RingedPlanet, PlanetFile>},
+        {HullFile, "space: the station's ring wall", Fitted<RingWall, HullFile>},
+        {ModuleFile, "space: end module of the station, placed at both ends", Fitted<EndModule, ModuleFile>},
+        {UnderFile, "space: machinery under the station's deck", Fitted<Underside, UnderFile>},
+        {FloorFile, "space: the station's deck under the board", Fitted<DeckFloor, FloorFile>},
+        {FreighterFile, "space: freighter", Fitted<Freighter, FreighterFile>},
+        {PlanetFile, "space: ringed planet", Fitted<RingedPlanet, PlanetFile>},
     };
 }
 

@@ -122,12 +122,11 @@ constexpr char VolcanoFile[] = "vulkan.x", SmallFile[] = "vulksmall.x", PadFile[
 
 std::vector<SceneMeshRecipe> VolcanoMeshes() {
     return {
-        {VolcanoFile, 6, "volcano: the great volcano with its lava lake", Fitted<Volcano, VolcanoFile>},
-        {"stbase.x", 6, "volcano: terraced statue base, placed three times with different scales",
-         StatueBase},
-        {PadFile, 6, "volcano: landing pad under the hovering craft", Fitted<LandingPad, PadFile>},
-        {SaucerFile, 6, "volcano: the hovering craft (spins about its axis)", Fitted<Saucer, SaucerFile>},
-        {SmallFile, 6, "volcano: small volcano, placed three times", Fitted<SmallVolcano, SmallFile>},
+        {VolcanoFile, "volcano: the great volcano with its lava lake", Fitted<Volcano, VolcanoFile>},
+        {"stbase.x", "volcano: terraced statue base, placed three times with different scales", StatueBase},
+        {PadFile, "volcano: landing pad under the hovering craft", Fitted<LandingPad, PadFile>},
+        {SaucerFile, "volcano: the hovering craft (spins about its axis)", Fitted<Saucer, SaucerFile>},
+        {SmallFile, "volcano: small volcano, placed three times", Fitted<SmallVolcano, SmallFile>},
     };
 }
 

@@ -8,7 +8,6 @@
 #include "game_sounds.h"
 #include "game_state.h"
 #include "main_view.h"
-#include "scene_parts.h"
 #include "scene_tables.h"
 #include "start_view.h"
 
@@ -60,21 +59,6 @@ void SetDefaults(uint8_t Scene, TSceneBuild& Build) {
     Build.Material = PieceTexture;
     Build.WhiteSet = WhitePieceSet;
     Build.BlackSet = BlackPieceSet;
-}
-
-TGameSound CheckSoundOf(uint8_t Scene) {
-    switch (Scene) {
-    case 6:
-    case 7:
-        return SoundCheck2;
-    case 8:
-    case 9:
-        return SoundCheck3;
-    case 10:
-        return SoundCheck5;
-    default:
-        return SoundCheck;
-    }
 }
 
 // Effect light 0 with the values of the default row: the main light of a scene that keeps
@@ -174,20 +158,20 @@ void ApplyViewRow(engine::TEngine& E, const TSceneRow& Row, TSceneBuild& Build) 
         PhysicsActive = false;
 }
 
-void ApplyMainLight(engine::TEngine& E, const TSceneRow& Row, uint8_t Scene) {
+void ApplyMainLight(engine::TEngine& E, const TSceneRow& Row) {
     engine::TEffectLight& light = E.EffectLights[0];
     if (const std::optional<TMainLightRow>& row = Row.MainLight) {
         if (!row->KeepPosition)
             light.Position = row->Position;
-        // The dungeon's fire burns a little smaller without per-pixel lighting.
-        light.MaxRadius = Scene == 8 && !PixelLightingSupported ? 19.0f : row->BaseRange;
+        light.MaxRadius =
+            PixelLightingSupported ? row->BaseRange : row->PlainBaseRange.value_or(row->BaseRange);
         light.MinRadius = row->MinRange;
         light.Radius = light.MaxRadius;
         light.Diffuse = row->Diffuse;
         light.Ambient = row->Ambient;
         light.Specular = row->Specular;
     }
-    if (Scene != 0)
+    if (Row.MainLightOn)
         light.Enabled = true;
     if (!Row.SecondMainLight)
         return;
@@ -231,8 +215,8 @@ void BuildEnvironment(uint8_t Scene, bool Initial) {
         FadeOut(*e);
     TSceneBuild build;
     SetDefaults(Scene, build);
-    CheckSound = GameSounds[CheckSoundOf(Scene)];
     const TSceneRow& row = SceneRow(Scene);
+    CheckSound = GameSounds[row.CheckSound];
     ApplyLook(row, build);
     if (e) {
         // Whatever happens, the objects made from here on stay the build's own.
@@ -244,9 +228,10 @@ void BuildEnvironment(uint8_t Scene, bool Initial) {
         ApplyBoardRow(row, build);
         ApplyViewRow(*e, row, build);
         ApplyFurtherSettings(*e, row);
-        ApplyMainLight(*e, row, Scene);
+        ApplyMainLight(*e, row);
         StartAmbientSound(*e, row.AmbientSound);
-        BuildScenePart(*e, Scene, build);
+        if (row.BuildPart)
+            row.BuildPart(*e, build);
         BuildBoardAndView(*e, build);
     }
     FinishBuild(build, Initial);

@@ -66,7 +66,7 @@ struct TFigurAnimation {
     float SpeedFactor = 1.0f;
 };
 
-// An engine object attached to a piece (kind 12: a particle system).
+// An engine object attached to a piece (a KIND_PARTICLESYSTEM particle system).
 struct TFigurEffect {
     uint8_t Kind = 0;
     int32_t ObjectIndex = -1;
@@ -120,11 +120,12 @@ public:
     void SetType(uint8_t Type, uint8_t Reload);
     // RemoveAllEffects, then SetType(InitialType, reload).
     void RestoreInitialType();
-    // 1 X object, 2 MD2 figure, 0 none.
+    // KIND_XOBJECT, KIND_MD2OBJECT, 0 none.
     uint8_t GetModelKind() const;
-    // The model's list index and kind (2 MD2 first, 1 X object); -1 and kind 0 without one.
+    // The model's list index and kind (KIND_MD2OBJECT first, then KIND_XOBJECT); -1 and 0
+    // without one.
     int32_t GetModelRef(uint8_t& Kind) const;
-    // Binds engine object ObjectIndex of Kind (1 X object, 2 MD2 figure) and places it where
+    // Binds engine object ObjectIndex of Kind (KIND_XOBJECT, KIND_MD2OBJECT) and places it where
     // the piece stands.
     void BindModel(uint8_t Kind, int32_t PieceSetNumber, int32_t ObjectIndex);
     void ClearModelRefs();

@@ -7,6 +7,7 @@
 #include "figur_lookup.h"
 #include "game_state.h"
 #include "main_view.h"
+#include "scene_tables.h"
 
 #include "engine/global_math.h"
 #include "rules/game_state.h"
@@ -84,24 +85,31 @@ void ApplySceneClick(const engine::TCollisionInfo& Hit) {
     engine::TEngine* e = engine::Engine;
     if (!e)
         return;
-    if (SceneNumber == 10 && Hit.Info.Kind == KindMD2) {
-        AmbientEvent& spider = HallAmbientEvents[0];
-        // Its wait counts as over, so it acts at the next tick (the engine's clock starts at
-        // 0, so a time of 0 would still be inside the wait).
-        if (spider.Active && spider.ObjectIndex == Hit.Info.Index)
-            spider.LastTime = e->EngineTime - spider.BaseInterval - spider.RandomInterval - 1;
+    if (const TSceneClick click = SceneRow(SceneNumber).Click)
+        click(*e, Hit);
+}
+
+void ClickInHall(engine::TEngine& E, const engine::TCollisionInfo& Hit) {
+    if (Hit.Info.Kind != KindMD2)
         return;
-    }
-    if (SceneNumber != 8 || Hit.Info.Kind != KindXObject)
+    AmbientEvent& spider = HallAmbientEvents[0];
+    // Its wait counts as over, so it acts at the next tick (the engine's clock starts at
+    // 0, so a time of 0 would still be inside the wait).
+    if (spider.Active && spider.ObjectIndex == Hit.Info.Index)
+        spider.LastTime = E.EngineTime - spider.BaseInterval - spider.RandomInterval - 1;
+}
+
+void ClickInDungeon(engine::TEngine& E, const engine::TCollisionInfo& Hit) {
+    if (Hit.Info.Kind != KindXObject)
         return;
     if (Hit.Info.Index == SceneLightIndex[0]) {
-        engine::TRenderobject* cage = e->XObjects[Hit.Info.Index];
+        engine::TRenderobject* cage = E.XObjects[Hit.Info.Index];
         if (cage && cage->Body) {
             dBodyEnable(cage->Body); // it hangs still, asleep, until pushed
             cage->AddForceAtPos(engine::Vec3Normalize(Hit.HitPoint - Hit.RayFrom) * 10.0f, Hit.HitPoint);
         }
     } else if (Hit.Info.Index == SceneLightIndex[1]) {
-        BreatheDragonFire(*e);
+        BreatheDragonFire(E);
     }
 }
 

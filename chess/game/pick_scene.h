@@ -6,8 +6,17 @@
 
 namespace game {
 
-// The chosen hit of a click on a scene object.
+// The chosen hit of a click on a scene object, handed to the click handler that the row of
+// the scene SceneNumber names (none: nothing happens).
 void ApplySceneClick(const engine::TCollisionInfo& Hit);
+
+// The scenes' click handlers, as their rows name them.
+// A click on the hall's spider ends its wait: it acts at the next tick.
+void ClickInHall(engine::TEngine& E, const engine::TCollisionInfo& Hit);
+// A click on the dungeon's cage (its object is SceneLightIndex[0]) pushes it; one on the
+// dragon (SceneLightIndex[1]) makes it breathe fire.
+void ClickInDungeon(engine::TEngine& E, const engine::TCollisionInfo& Hit);
+
 // The dragon's fire: an emitter with its looped sound.
 void BreatheDragonFire(engine::TEngine& E);
 

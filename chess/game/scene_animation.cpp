@@ -5,6 +5,7 @@
 #include "game_services.h"
 #include "game_sounds.h"
 #include "game_state.h"
+#include "scene_tables.h"
 
 #include "engine/scene_random.h"
 #include "rules/game_state.h"
@@ -43,13 +44,6 @@ void FlickerWide(TEffectLight* Light) {
         Light->Radius = Light->MinRadius + float(R()) * (Light->MaxRadius - Light->MinRadius);
 }
 
-void AnimateBedroom(engine::TEngine& E) {
-    if (!Chance())
-        return;
-    Flicker(EffectLight(E, SceneLightIndex[0]));
-    Flicker(EffectLight(E, SceneLightIndex[1]));
-}
-
 // The landscape's sun or moon: above White's right in front of the board. The board lies on
 // the landscape's cells about 70 units from the middle of the landscape, beyond the light's
 // reach from there: the pieces got none of it, the black ones lost on the dark squares.
@@ -60,7 +54,15 @@ D3DXVECTOR3 OutdoorLightPosition() {
     return (squares.Min + squares.Max) * 0.5f + D3DXVECTOR3(10, 30, -20);
 }
 
-// Day above brightness 0.5, night at or below; applied once per crossing.
+} // namespace
+
+void AnimateBedroom(engine::TEngine& E) {
+    if (!Chance())
+        return;
+    Flicker(EffectLight(E, SceneLightIndex[0]));
+    Flicker(EffectLight(E, SceneLightIndex[1]));
+}
+
 void AnimateOutdoor(engine::TEngine& E) {
     TEffectLight* light = EffectLight(E, 0);
     if (!light)
@@ -98,6 +100,8 @@ void AnimateFireRoom(engine::TEngine& E) {
         if (Chance())
             Flicker(EffectLight(E, SceneLightIndex[size_t(i)]));
 }
+
+namespace {
 
 struct TTorchLook {
     D3DXVECTOR3 Left, Right;
@@ -184,6 +188,18 @@ void AnimateTorchRoom(engine::TEngine& E, bool Dungeon) {
     }
 }
 
+} // namespace
+
+void AnimateDungeon(engine::TEngine& E) {
+    AnimateTorchRoom(E, true);
+}
+
+void AnimateCentralRoom(engine::TEngine& E) {
+    AnimateTorchRoom(E, false);
+}
+
+namespace {
+
 void FireHallEvent(engine::TEngine& E, const AmbientEvent& Event) {
     if (Event.Kind == engine::KIND_MD2OBJECT) {
         auto* model = dynamic_cast<scene::TD3DMD2*>(E.MD2Objects[Event.ObjectIndex]);
@@ -202,6 +218,8 @@ void FireHallEvent(engine::TEngine& E, const AmbientEvent& Event) {
     }
 }
 
+} // namespace
+
 void AnimateHall(engine::TEngine& E) {
     for (AmbientEvent& event : HallAmbientEvents) {
         if (!event.Active)
@@ -213,8 +231,6 @@ void AnimateHall(engine::TEngine& E) {
     }
 }
 
-} // namespace
-
 void UploadLight0(engine::TEngine& Engine) {
     // SetLight copies the colours and the position into the device record and uploads it.
     if (auto* light = dynamic_cast<scene::TD3DLight*>(Engine.LightObjects[0]))
@@ -222,26 +238,8 @@ void UploadLight0(engine::TEngine& Engine) {
 }
 
 void AnimateScene(engine::TEngine& Engine) {
-    switch (SceneNumber) {
-    case 3:
-        AnimateBedroom(Engine);
-        break;
-    case 4:
-        AnimateOutdoor(Engine);
-        break;
-    case 5:
-        AnimateFireRoom(Engine);
-        break;
-    case 8:
-    case 9:
-        AnimateTorchRoom(Engine, SceneNumber == 8);
-        break;
-    case 10:
-        AnimateHall(Engine);
-        break;
-    default:
-        break;
-    }
+    if (const TSceneAnimation animate = SceneRow(SceneNumber).Animate)
+        animate(Engine);
 }
 
 } // namespace game

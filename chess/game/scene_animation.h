@@ -7,8 +7,21 @@
 
 namespace game {
 
-// One frame of the scene SceneNumber's animation.
+// One frame of the animation that the row of the scene SceneNumber names (none: nothing).
 void AnimateScene(engine::TEngine& Engine);
+
+// The scenes' frames, as their rows name them.
+// The bedroom's two candle lights flicker now and then.
+void AnimateBedroom(engine::TEngine& E);
+// The landscape's day above brightness 0.5, its night at or below; applied once per crossing.
+void AnimateOutdoor(engine::TEngine& E);
+// The wooden room's main light and its first two scene lights flicker now and then.
+void AnimateFireRoom(engine::TEngine& E);
+// The main light, light 0 and the two fires follow the side to move; the torches flicker.
+void AnimateDungeon(engine::TEngine& E);
+void AnimateCentralRoom(engine::TEngine& E);
+// The hall's ambient events whose wait is over fire.
+void AnimateHall(engine::TEngine& E);
 
 // Light object 0 of the engine uploaded to the device with its current values.
 void UploadLight0(engine::TEngine& Engine);

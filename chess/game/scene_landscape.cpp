@@ -267,7 +267,7 @@ const TSceneEmitter FirefliesAndSparks[] = {
 
 } // namespace
 
-void BuildLandscape(engine::TEngine& E) {
+void BuildLandscape(engine::TEngine& E, TSceneBuild& /*Build*/) {
     AddSceneLights(E, LandscapeLights);
     TLandscapePlacer placer(E, CreateLandscape(E));
     for (const TLandscapeRow& row : LandscapeMeshes)

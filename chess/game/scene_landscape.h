@@ -9,6 +9,6 @@
 
 namespace game {
 
-void BuildLandscape(engine::TEngine& E);
+void BuildLandscape(engine::TEngine& E, TSceneBuild& Build);
 
 } // namespace game

@@ -3,7 +3,6 @@
 #include "game_state.h"
 #include "look_tables.h"
 #include "piece_sets.h"
-#include "scene_rooms.h"
 #include "scene_tables.h"
 
 #include <algorithm>
@@ -35,7 +34,8 @@ void AddPieceSet(uint8_t PieceSet, std::vector<scene::TMeshRequest>& Requests) {
 std::vector<scene::TMeshRequest> SceneMeshRequests(uint8_t Scene) {
     const TSceneRow& row = SceneRow(Scene);
     std::vector<std::string> files;
-    AddRoomMeshFiles(Scene, files);
+    if (row.PreloadAssetFiles)
+        files.assign(row.AssetFiles.begin(), row.AssetFiles.end());
     if (row.StandMesh && *row.StandMesh)
         files.emplace_back(row.StandMesh);
     if (row.Carrier == TBoardCarrier::Mesh) {

@@ -10,9 +10,9 @@
 
 namespace game {
 
-// The rooms' table meshes, the board stand, the design's board body and the models of the
-// two mesh piece sets of Scene as the build will load them, with the look chosen in the
-// settings, in build order.
+// The asset files of Scene where its row has them prepared ahead, the board stand, the
+// design's board body and the models of the two mesh piece sets as the build will load
+// them, with the look chosen in the settings, in build order.
 std::vector<scene::TMeshRequest> SceneMeshRequests(uint8_t Scene);
 
 // Starts preparing SceneMeshRequests(Scene).

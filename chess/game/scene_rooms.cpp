@@ -276,40 +276,16 @@ void AddWoodenRoomEffects(engine::TEngine& E, TSceneBuild& Build) {
     AddSceneFlame(E, Build, {{5.71f, 5.45f, 2}, 0xA0FFFF00, 0.3f, 0.01f, {6, 10}});
 }
 
-void AddFiles(std::span<const TSceneMeshRow> Rows, std::vector<std::string>& Files) {
-    for (const TSceneMeshRow& row : Rows)
-        Files.emplace_back(row.File);
-}
-
 } // namespace
 
-void AddRoomMeshFiles(uint8_t Scene, std::vector<std::string>& Files) {
-    switch (Scene) {
-    case 1:
-        AddFiles(MarbleFurniture, Files);
-        for (size_t i = 0; i < std::size(LoopPieces); ++i)
-            Files.push_back(LoopPieceFile(i));
-        AddFiles(MarbleRoomParts, Files);
-        break;
-    case 2:
-        AddFiles(LivingRoomFurniture, Files);
-        break;
-    case 3:
-        AddFiles(BedroomFurniture, Files);
-        break;
-    default:
-        break;
-    }
-}
-
-void BuildMarbleRoom(engine::TEngine& E) {
+void BuildMarbleRoom(engine::TEngine& E, TSceneBuild& /*Build*/) {
     AddSceneLights(E, MarbleLights);
     PlaceSceneMeshes(MarbleFurniture);
     PlaceLoopPieces(E);
     PlaceSceneMeshes(MarbleRoomParts);
 }
 
-void BuildLivingRoom(engine::TEngine& E) {
+void BuildLivingRoom(engine::TEngine& E, TSceneBuild& /*Build*/) {
     AddSceneLights(E, LivingRoomLights);
     PlaceSceneMeshes(LivingRoomFurniture);
 }

@@ -7,18 +7,11 @@
 
 #include "environment.h"
 
-#include <string>
-#include <vector>
-
 namespace game {
 
-void BuildMarbleRoom(engine::TEngine& E);
-void BuildLivingRoom(engine::TEngine& E);
+void BuildMarbleRoom(engine::TEngine& E, TSceneBuild& Build);
+void BuildLivingRoom(engine::TEngine& E, TSceneBuild& Build);
 void BuildBedroom(engine::TEngine& E, TSceneBuild& Build);
 void BuildWoodenRoom(engine::TEngine& E, TSceneBuild& Build);
-
-// Appends the mesh files of the rooms' tables that the build of Scene places, in build
-// order (scenes 1 to 3; nothing for the others).
-void AddRoomMeshFiles(uint8_t Scene, std::vector<std::string>& Files);
 
 } // namespace game

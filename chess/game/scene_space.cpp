@@ -143,7 +143,7 @@ void BuildDistantObjects(engine::TEngine& E) {
 
 } // namespace
 
-void BuildSpaceScene(engine::TEngine& E) {
+void BuildSpaceScene(engine::TEngine& E, TSceneBuild& /*Build*/) {
     BuildStation(E);
     BuildPictures(E);
     BuildShips(E);

@@ -1,5 +1,14 @@
 #include "scene_tables.h"
 
+#include "pick_scene.h"
+#include "scene_animation.h"
+#include "scene_dungeon.h"
+#include "scene_hall.h"
+#include "scene_landscape.h"
+#include "scene_rooms.h"
+#include "scene_volcano_space.h"
+
+#include <algorithm>
 #include <array>
 
 namespace game {
@@ -40,20 +49,69 @@ void Stand(TSceneRow& R, const char* Mesh, const char* Texture, const char* Norm
     R.StandScale = Scale;
 }
 
+// The mesh and model files of the scenes' own parts, in build order.
+constexpr const char* MarbleRoomFiles[] = {
+    "room1.x",  "room11.x", "ctable.x", "lamp6.x",  "room12.x",  "room13.x",
+    "room14.x", "room15.x", "room16.x", "room17.x", "room18.x",  "room19.x",
+    "room20.x", "room1d.x", "room1w.x", "room1s.x", "room1sb.x", "room1f.x",
+};
+constexpr const char* LivingRoomFiles[] = {
+    "room1wall.x",   "room1fa.x",     "lrsofa.x",   "lrsessel.x", "lrtisch.x", "lrdesk.x", "lrvorhang.x",
+    "lrstehlampe.x", "lrpainting2.x", "lrtisch2.x", "lrtuere.x",  "lrplant.x", "lrpuf.x",
+};
+constexpr const char* BedroomFiles[] = {
+    "room1a.x", "room1ad.x",  "room1f.x", "room3w.x", "chair2.x",  "bookcase.x",
+    "chest3.x", "painting.x", "rug.x",    "clock.x",  "dresser.x", "bed.x",
+};
+constexpr const char* LandscapeFiles[] = {
+    "stones3.x", "stone2.x",   "ftree.x", "crate.x",       "crystal.x", "berg2.x",
+    "felsen.x",  "campfire.x", "baum.x",  "monstertree.x", "tree09.x",  "tree03.x",
+};
+constexpr const char* WoodenRoomFiles[] = {
+    "room3.x", "room1f.x", "room31.x", "book.x",    "bucket.x", "chest2.x",
+    "ofen.x",  "broom.x",  "schild.x", "schemel.x", "torch.x",  "candle.x",
+};
+constexpr const char* VolcanoFiles[] = {"vulkan.x", "stbase.x", "mbt.x", "ufo.x", "vulksmall.x"};
+constexpr const char* SpaceFiles[] = {
+    "env3.x", "env31.x", "env32.x", "env3c.x", "ssail.md2", "stbase.md2", "spacefreighter.x", "sfplanet.x",
+};
+constexpr const char* DungeonFiles[] = {
+    "env2b.x",   "cage.x",    "cage2.x", "barrel2.x", "chesta.x",
+    "dragon1.x", "dragon2.x", "env2x.x", "torch.x",   "env2a.x",
+};
+constexpr const char* CentralRoomFiles[] = {
+    "central_roomm.x", "central_room1.x", "central_room2.x", "central_room3.x",
+    "central_room4.x", "torch.x",         "env2f.x",         "env2e.x",
+};
+constexpr const char* HallFiles[] = {
+    "envhrf.x",  "envhr1f.x",  "envhr1w.x", "envhr2f.x",  "envhr2w.x",   "envhr3f.x",
+    "envhr3w.x", "envhr4f.x",  "envhr4w.x", "door4.x",    "cndlhold4.x", "sack.x",
+    "barril.x",  "spinne.md2", "skelett.x", "skelett2.x", "crate01.x",
+};
+
+void Part(TSceneRow& R, TScenePart Build, std::span<const char* const> Files,
+          TSceneAnimation Animate = nullptr, TSceneClick Click = nullptr) {
+    R.BuildPart = Build;
+    R.AssetFiles = Files;
+    R.Animate = Animate;
+    R.Click = Click;
+}
+
 void WorldBox(TSceneRow& R, TWorldBoxRule Rule, const D3DXVECTOR3& Min, const D3DXVECTOR3& Max) {
     R.WorldBox = Rule;
     R.WorldMin = Min;
     R.WorldMax = Max;
 }
 
-std::array<TSceneRow, 12> MakeRows() {
-    std::array<TSceneRow, 12> rows{};
+std::array<TSceneRow, SceneCount + 1> MakeRows() {
+    std::array<TSceneRow, SceneCount + 1> rows{};
     constexpr D3DCOLORVALUE fire = Colour(1, 0.8f, 0.6f), ember = Colour(0.3f, 0.1f, 0),
                             flame = Colour(1, 1, 0.75f);
 
     TSceneRow& s0 = rows[0]; // no backdrop
     Look(s0, 5, 6, 2, 2);
     s0.BoardPosition = D3DXVECTOR3(-0.5f, -0.01f, 3);
+    s0.MainLightOn = false;
 
     TSceneRow& s1 = rows[1]; // marble room
     Look(s1, 2, 2, 2, 2);
@@ -64,6 +122,8 @@ std::array<TSceneRow, 12> MakeRows() {
     s1.MaxAmbient = 80;
     s1.MinAmbient = 30;
     s1.MainLight = Light({-1, 5, 0.5f}, 20, 10);
+    Part(s1, BuildMarbleRoom, MarbleRoomFiles);
+    s1.PreloadAssetFiles = true;
 
     TSceneRow& s2 = rows[2]; // living room
     Look(s2, 0, 0, 3, 3);
@@ -75,6 +135,8 @@ std::array<TSceneRow, 12> MakeRows() {
     s2.MaxAmbient = 120;
     s2.MinAmbient = 80;
     s2.MainLight = Light({0, 5, 2}, 20, 10);
+    Part(s2, BuildLivingRoom, LivingRoomFiles);
+    s2.PreloadAssetFiles = true;
 
     TSceneRow& s3 = rows[3]; // bedroom
     Look(s3, 7, 10, 0, 0);
@@ -88,6 +150,8 @@ std::array<TSceneRow, 12> MakeRows() {
     s3.MinAmbient = 60;
     s3.MainLight = Light({13, 10, -1}, 15, 10, Colour(1, 0.8f, 0.7f), Colour(1, 0.8f, 0.7f));
     s3.AmbientSound = "clocktick.wav";
+    Part(s3, BuildBedroom, BedroomFiles, AnimateBedroom);
+    s3.PreloadAssetFiles = true;
 
     TSceneRow& s4 = rows[4]; // outdoor terrain
     Look(s4, 6, 8, 0, 0);
@@ -108,6 +172,7 @@ std::array<TSceneRow, 12> MakeRows() {
     s4.LightFalloffFactor = 0.05f;
     s4.SoftGround = true;
     s4.ReleaseMirror = true;
+    Part(s4, BuildLandscape, LandscapeFiles, AnimateOutdoor);
 
     TSceneRow& s5 = rows[5]; // wooden room
     Look(s5, 10, std::nullopt, 7, 5);
@@ -129,6 +194,7 @@ std::array<TSceneRow, 12> MakeRows() {
         Light({3, 10, 2}, 16, 15, Colour(0.8f, 0.8f, 0.5f), Colour(0.8f, 0.8f, 0.5f), Colour(1, 1, 0.7f));
     s5.AmbientSound = "fire1.wav";
     s5.ReleaseMirror = true;
+    Part(s5, BuildWoodenRoom, WoodenRoomFiles, AnimateFireRoom);
 
     TSceneRow& s6 = rows[6]; // volcano
     Look(s6, 11, std::nullopt, 8, 8);
@@ -149,6 +215,8 @@ std::array<TSceneRow, 12> MakeRows() {
     s6.MainLight = Light({8, 50, -20}, 120, 60);
     s6.AmbientSound = "vulkan.wav";
     s6.SoftGround = true;
+    s6.CheckSound = SoundCheck2;
+    Part(s6, BuildVolcanoScene, VolcanoFiles);
 
     TSceneRow& s7 = rows[7]; // space
     Look(s7, 11, std::nullopt, 8, 8);
@@ -163,6 +231,8 @@ std::array<TSceneRow, 12> MakeRows() {
     // Diffuse and ambient follow the space hull's look (the scene's own part).
     s7.MainLight = Light({0, 10, 0}, 50, 12, Colour(0, 0.5f, 1), Colour(0, 0.5f, 1));
     s7.AmbientSound = "space.wav";
+    s7.CheckSound = SoundCheck2;
+    Part(s7, BuildSpaceScene, SpaceFiles);
 
     TSceneRow& s8 = rows[8]; // dungeon
     Look(s8, 9, std::nullopt, 5, 6);
@@ -176,11 +246,14 @@ std::array<TSceneRow, 12> MakeRows() {
     s8.PhysicsOff = true;
     s8.MaxAmbient = 40;
     s8.MinAmbient = 20;
-    s8.MainLight = Light({0, 0, 0}, 20, 10, fire, ember, flame); // base 19 without per-pixel lighting
+    s8.MainLight = Light({0, 0, 0}, 20, 10, fire, ember, flame);
     s8.MainLight->KeepPosition = true;
+    s8.MainLight->PlainBaseRange = 19; // the fire burns a little smaller without per-pixel lighting
     s8.AmbientSound = "fire.wav";
     s8.BlackClearColour = true;
     s8.SecondMainLight = true;
+    s8.CheckSound = SoundCheck3;
+    Part(s8, BuildDungeon, DungeonFiles, AnimateDungeon, ClickInDungeon);
 
     TSceneRow& s9 = rows[9]; // central room
     Look(s9, 10, std::nullopt, 6, 5);
@@ -200,6 +273,8 @@ std::array<TSceneRow, 12> MakeRows() {
     s9.AmbientSound = "fire.wav";
     s9.BlackClearColour = true;
     s9.SecondMainLight = true;
+    s9.CheckSound = SoundCheck3;
+    Part(s9, BuildCentralRoom, CentralRoomFiles, AnimateCentralRoom);
 
     TSceneRow& s10 = rows[10]; // hall
     Look(s10, 12, std::nullopt, 9, 10);
@@ -218,6 +293,8 @@ std::array<TSceneRow, 12> MakeRows() {
     s10.MaxAmbient = 70;
     s10.MinAmbient = 30;
     s10.MainLight = Light({-1, 10, 9.4f}, 30, 10, Colour(0.95f, 0.95f, 1), Colour(0.4f, 0.35f, 0.35f));
+    s10.CheckSound = SoundCheck5;
+    Part(s10, BuildHall, HallFiles, AnimateHall, ClickInHall);
 
     TSceneRow& other = rows[OtherSceneRow];
     other.MaxAmbient = 150;
@@ -229,8 +306,8 @@ std::array<TSceneRow, 12> MakeRows() {
 } // namespace
 
 const TSceneRow& SceneRow(uint8_t Scene) {
-    static const std::array<TSceneRow, 12> rows = MakeRows();
-    return rows[Scene > 10 ? OtherSceneRow : Scene];
+    static const std::array<TSceneRow, SceneCount + 1> rows = MakeRows();
+    return rows[std::min(Scene, OtherSceneRow)];
 }
 
 } // namespace game

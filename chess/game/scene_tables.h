@@ -1,15 +1,27 @@
-// The scenes' settings as rows: the look that goes with each scene, where its board lies
-// and what carries it, its stand, floor, piece size, view, camera region, brightness,
-// physics, ambient levels, main light and ambient sound. Row 11 holds for every scene
-// number above 10.
+// The scenes as rows: the look that goes with each scene, where its board lies and what
+// carries it, its stand, floor, piece size, view, camera region, brightness, physics,
+// ambient levels, main light, ambient and check sounds, and the scene's own code: what its
+// build places, what moves each frame, what a click on it does and which files it loads.
+// Row OtherSceneRow holds for every number past the scenes. The scene numbers are those the
+// settings store and the side panel lists.
 #pragma once
+
+#include "game_state.h"
 
 #include "engine/global_types.h"
 
 #include <cstdint>
 #include <optional>
+#include <span>
+
+namespace engine {
+class TEngine;
+struct TCollisionInfo;
+} // namespace engine
 
 namespace game {
+
+struct TSceneBuild;
 
 using engine::D3DCOLORVALUE;
 using engine::D3DXVECTOR3;
@@ -32,8 +44,16 @@ struct TMainLightRow {
     bool KeepPosition = false;
     D3DXVECTOR3 Position{0, 0, 0};
     float BaseRange = 0, MinRange = 0;
+    std::optional<float> PlainBaseRange; // the base range without per-pixel lighting, if other
     D3DCOLORVALUE Diffuse{1, 1, 1, 1}, Ambient{1, 1, 1, 1}, Specular{1, 1, 1, 1};
 };
+
+// The scene's own part of a build, after its rows took effect.
+using TScenePart = void (*)(engine::TEngine& E, TSceneBuild& Build);
+// One frame of the scene's life.
+using TSceneAnimation = void (*)(engine::TEngine& E);
+// A click whose chosen hit is not the board or a piece.
+using TSceneClick = void (*)(engine::TEngine& E, const engine::TCollisionInfo& Hit);
 
 struct TSceneRow {
     // ---- the look applied with the scene; empty keeps the current one
@@ -64,18 +84,30 @@ struct TSceneRow {
     // ---- lights and sound
     int32_t MaxAmbient = 100, MinAmbient = 50;
     std::optional<TMainLightRow> MainLight; // empty: unchanged
+    bool MainLightOn = true;                // false: effect light 0 stays as it is
     const char* AmbientSound = "";
+    TGameSound CheckSound = SoundCheck;
     // ---- further settings
     std::optional<float> LightFalloffFactor;
     bool SoftGround = false;    // the landscapes' softer contacts
     bool ReleaseMirror = false; // the board mirror button goes up
     bool BlackClearColour = false;
     bool SecondMainLight = false; // a copy of the main light for the fires (dungeon, central room)
+    // ---- the scene's own code and files; nullptr: none
+    TScenePart BuildPart = nullptr;
+    TSceneAnimation Animate = nullptr;
+    TSceneClick Click = nullptr;
+    // The mesh (.x) and model (.md2) files its part loads, each once, in build order;
+    // without the stand and the board, which the rows above name.
+    std::span<const char* const> AssetFiles;
+    bool PreloadAssetFiles = false; // the start prepares them ahead (a list of meshes only)
 };
 
-constexpr uint8_t OtherSceneRow = 11;
+// The scenes 0 .. SceneCount - 1; 0 is the 2D board without a backdrop.
+constexpr uint8_t SceneCount = 11;
+constexpr uint8_t OtherSceneRow = SceneCount;
 
-// The row of a scene number (11 for every number above 10).
+// The row of a scene number (OtherSceneRow for every number from SceneCount on).
 const TSceneRow& SceneRow(uint8_t Scene);
 
 } // namespace game

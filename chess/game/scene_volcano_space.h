@@ -19,6 +19,6 @@ void BuildVolcanoScene(engine::TEngine& E, TSceneBuild& Build);
 // The station around the board (its floor's world box becomes BoardSlab), its pictures,
 // three spinning unlit ships, a freighter and a planet, and the sky dome. Effect light 0
 // turns a paler blue when the station hull's lighting technique could be added.
-void BuildSpaceScene(engine::TEngine& E);
+void BuildSpaceScene(engine::TEngine& E, TSceneBuild& Build);
 
 } // namespace game

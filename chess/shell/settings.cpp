@@ -6,6 +6,7 @@
 
 #include "game/game_state.h"
 #include "game/piece_set_tables.h"
+#include "game/scene_tables.h"
 
 #include "engine/global_system.h"
 #include "rules/game_state.h"
@@ -37,7 +38,6 @@ namespace {
 constexpr int32_t LevelCount = 9;
 constexpr int32_t BoardDesignCount = 13;
 constexpr int32_t PieceMaterialCount = 17;
-constexpr int32_t SceneCount = 11;
 
 // The integer value of Key: Default when it is missing, not a number or outside Min..Max.
 int32_t ReadChecked(vcl::TCustomIniFile& Ini, const char* Key, int32_t Default, int32_t Min, int32_t Max) {
@@ -130,7 +130,7 @@ void ReadLook(TFMain& Form, vcl::TCustomIniFile& Ini) {
     const int32_t material = Ini.ReadInteger(SettingsSection, "TexFig", 2);
     game::PieceTexture = static_cast<int16_t>(material < 0 || material >= PieceMaterialCount ? 0 : material);
     Form.btStatistik->SetPressed(ReadBool(Ini, "ShowStatistik", false));
-    game::SceneNumber = static_cast<uint8_t>(ReadChecked(Ini, "Environment", 1, 0, SceneCount - 1));
+    game::SceneNumber = static_cast<uint8_t>(ReadChecked(Ini, "Environment", 1, 0, game::SceneCount - 1));
     game::Mode3D = game::SceneNumber != 0;
 }
 

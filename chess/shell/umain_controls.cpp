@@ -5,7 +5,10 @@
 #include "umain.h"
 
 #include "game/hud.h"
+#include "game/scene_tables.h"
 #include "rules_vcl/piece_strips.h"
+
+#include <iterator>
 
 namespace shell {
 
@@ -28,6 +31,7 @@ constexpr int OptionsWidth = 600;
 constexpr const char* SceneNames[] = {"2D board",  "Marble room",  "Living room", "Bedroom",
                                       "Landscape", "Wooden room",  "Volcano",     "Space",
                                       "Dungeon",   "Central room", "Hall"};
+static_assert(std::size(SceneNames) == game::SceneCount, "one name for each scene");
 constexpr int OptionsHeight = 520;
 
 } // namespace

@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     int failures = 0;
-    for (uint8_t scene = 0; scene <= 10; ++scene) {
+    for (uint8_t scene = 0; scene < game::SceneCount; ++scene) {
         stage.ShowScene(scene, game::stage::TMirrorChoice::AsTheSceneLeavesIt);
         const std::string name = "scene-" + std::to_string(scene);
         failures += CaptureScene(stage, output, name);

@@ -7,6 +7,7 @@
 #include "d3d/picture.h"
 #include "engine/effect_file.h"
 #include "scene/images/d2d_text.h"
+#include "scene/tests/models/md2_writer.h"
 
 #include <sstream>
 
@@ -59,6 +60,14 @@ void BuilderTest::SetUp() {
 
 void BuilderTest::AddBox(const std::string& File, float W, float H, float Bottom) {
     folder.Add("Data/" + File, BoxMesh(W, H, Bottom));
+}
+
+void BuilderTest::AddModel(const std::string& File) {
+    scene::testing::Md2Spec model;
+    model.Frames.push_back(scene::testing::Md2Frame{
+        {0.1f, 0.1f, 0.1f}, {0, 0, 0}, {{0, 0, 0}, {10, 0, 0}, {0, 20, 0}, {10, 20, 5}}});
+    model.Lists.push_back(scene::testing::Strip({0, 1, 2, 3}));
+    folder.Add("Data/" + File, scene::testing::WriteMd2(model));
 }
 
 void BuilderTest::AddPicture(const std::string& Name, uint32_t Colour) {

@@ -22,6 +22,8 @@ protected:
     // An .x box of W x H x W file units standing on the origin, or with its bottom Bottom
     // units above it.
     void AddBox(const std::string& File, float W, float H, float Bottom = 0);
+    // A one-frame MD2 model of two triangles in "Data".
+    void AddModel(const std::string& File);
     // A 4 x 4 JPEG picture of one colour (0xRRGGBB) in "Textures".
     void AddPicture(const std::string& Name, uint32_t Colour);
     // "Shader/lights.fx" with the techniques the game names; Broken: one that does not compile.

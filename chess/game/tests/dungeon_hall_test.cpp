@@ -6,12 +6,11 @@
 #include "game/environment.h"
 #include "game/game_state.h"
 #include "game/pick_scene.h"
+#include "game/scene_tables.h"
 #include "game/start_view.h"
 
 #include "engine/global_material.h"
 #include "rules/game_state.h"
-
-#include "scene/tests/models/md2_writer.h"
 
 #include <gtest/gtest.h>
 #include <ode/ode.h>
@@ -27,20 +26,11 @@ class DungeonHallTest : public BuilderTest {
 protected:
     void SetUp() override {
         BuilderTest::SetUp();
-        for (const char* file :
-             {"env2b.x",         "cage.x",          "cage2.x",         "barrel2.x",       "chesta.x",
-              "dragon1.x",       "dragon2.x",       "env2x.x",         "torch.x",         "env2a.x",
-              "central_roomm.x", "central_room1.x", "central_room2.x", "central_room3.x", "central_room4.x",
-              "env2f.x",         "env2e.x",         "envhrf.x",        "envhr1f.x",       "envhr1w.x",
-              "envhr2f.x",       "envhr2w.x",       "envhr3f.x",       "envhr3w.x",       "envhr4f.x",
-              "envhr4w.x",       "door4.x",         "cndlhold4.x",     "sack.x",          "barril.x",
-              "skelett.x",       "skelett2.x",      "crate01.x"})
-            AddBox(file, 100, 100);
-        scene::testing::Md2Spec spider;
-        spider.Frames.push_back(scene::testing::Md2Frame{
-            {0.1f, 0.1f, 0.1f}, {0, 0, 0}, {{0, 0, 0}, {10, 0, 0}, {0, 20, 0}, {10, 20, 5}}});
-        spider.Lists.push_back(scene::testing::Strip({0, 1, 2, 3}));
-        folder.Add("Data/spinne.md2", scene::testing::WriteMd2(spider));
+        for (uint8_t scene = 8; scene <= 10; ++scene)
+            for (const std::string file : SceneRow(scene).AssetFiles)
+                if (file.ends_with(".x"))
+                    AddBox(file, 100, 100);
+        AddModel("spinne.md2");
         ASSERT_TRUE(engineObject->CreatePhysicsWorld());
         GameObjectsReady = true; // the tick animates the scene
     }

@@ -1,33 +1,19 @@
 #include "scenes_fixture.h"
 
 #include "game/game_state.h"
+#include "game/scene_tables.h"
 
 #include <gtest/gtest.h>
 
 namespace game::testing {
 
-namespace {
-
-// Every mesh the scenes 1 to 5 name, one file unit wide and high unless listed below.
-const char* const SceneMeshFiles[] = {
-    "room1.x",    "room11.x",   "ctable.x",   "lamp6.x",       "room12.x",      "room13.x",      "room14.x",
-    "room15.x",   "room16.x",   "room17.x",   "room18.x",      "room19.x",      "room20.x",      "room1d.x",
-    "room1w.x",   "room1s.x",   "room1sb.x",  "room1f.x",      "room1wall.x",   "room1fa.x",     "lrsofa.x",
-    "lrsessel.x", "lrtisch.x",  "lrdesk.x",   "lrvorhang.x",   "lrstehlampe.x", "lrpainting2.x", "lrtisch2.x",
-    "lrtuere.x",  "lrplant.x",  "lrpuf.x",    "room1a.x",      "room1ad.x",     "room3w.x",      "chair2.x",
-    "bookcase.x", "chest3.x",   "painting.x", "rug.x",         "clock.x",       "dresser.x",     "bed.x",
-    "room3.x",    "room31.x",   "bucket.x",   "chest2.x",      "ofen.x",        "broom.x",       "schild.x",
-    "schemel.x",  "torch.x",    "stones3.x",  "stone2.x",      "ftree.x",       "crate.x",       "berg2.x",
-    "felsen.x",   "campfire.x", "baum.x",     "monstertree.x", "tree03.x",
-};
-
-} // namespace
-
 void SceneMeshesTest::SetUp() {
     BuilderTest::SetUp();
-    for (const char* file : SceneMeshFiles)
-        AddBox(file, 1, 1);
-    // Sizes that the picks and the collisions see.
+    // Every mesh of scenes 1 to 5 one file unit wide and high, but for the sizes that the
+    // picks and the collisions see.
+    for (uint8_t scene = 1; scene <= 5; ++scene)
+        for (const char* file : SceneRow(scene).AssetFiles)
+            AddBox(file, 1, 1);
     AddBox("book.x", 2, 1);      // 1.4 x 0.7 at the room's scale
     AddBox("candle.x", 1, 2);    // 0.7 x 1.4
     AddBox("crystal.x", 20, 10); // 4 x 2 at the first crystal's scale

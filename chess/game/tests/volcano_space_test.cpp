@@ -14,7 +14,6 @@
 #include "scene/images/d3d_image.h"
 #include "scene/particles/particle_system.h"
 #include "scene/terrain/sky_dome.h"
-#include "scene/tests/models/md2_writer.h"
 #include "scene/tests/x_mesh_text.h"
 #include "vcl/bitmap.h"
 
@@ -72,14 +71,6 @@ protected:
         heights.SaveToFile(folder.Path() + "/Textures/amap1.bmp");
         for (const char* model : {"ssail.md2", "stbase.md2"})
             AddModel(model);
-    }
-
-    void AddModel(const std::string& Name) {
-        scene::testing::Md2Spec spec;
-        spec.Frames.push_back(scene::testing::Md2Frame{
-            {0.1f, 0.1f, 0.1f}, {0, 0, 0}, {{0, 0, 0}, {10, 0, 0}, {0, 20, 0}, {10, 20, 5}}});
-        spec.Lists.push_back(scene::testing::Strip({0, 1, 2, 3}));
-        folder.Add("Data/" + Name, scene::testing::WriteMd2(spec));
     }
 
     // The mesh objects of a file, in creation order.

@@ -1,4 +1,4 @@
-// Letter-picture texts (kind 6): a short word whose every letter is a picture named by a
+// Letter-picture texts (KIND_D2DTEXT): a short word whose every letter is a picture named by a
 // letter table, drawn as its own textured quad in the scene or as a sprite on the
 // screen. The game labels the board's files and ranks with them.
 //

@@ -1,8 +1,8 @@
-// The image quad (kinds 4, 8 and 12): a flat, textured, coloured rectangle in the scene. It
-// may face the camera, play flip-book animations from texture grids, blend opaquely, by
-// alpha or additively, move along a straight path, spin, pulse or fade its size and colour,
-// and answer ray tests. The engine's image factory, the particle systems (one sprite each,
-// drawn many times per frame) and the 3D texts build on it.
+// The image quad (KIND_IMAGE, KIND_D3DTEXT and KIND_PARTICLESYSTEM): a flat, textured, coloured rectangle in
+// the scene. It may face the camera, play flip-book animations from texture grids, blend opaquely, by alpha
+// or additively, move along a straight path, spin, pulse or fade its size and colour, and answer ray tests.
+// The engine's image factory, the particle systems (one sprite each, drawn many times per frame) and the 3D
+// texts build on it.
 #pragma once
 
 #include "animation.h"

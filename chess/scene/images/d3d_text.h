@@ -11,7 +11,7 @@ namespace scene {
 
 class TD3DText : public TD3DImage, public engine::TD3DText {
 public:
-    // A 0.5 x 0.5 additive quad of kind 8 (two-sided only without a billboard), not
+    // A 0.5 x 0.5 additive quad of KIND_D3DTEXT (two-sided only without a billboard), not
     // pickable, showing TextInfo.Text; any ARGB colour is taken.
     TD3DText(int32_t Index, const D3DXVECTOR3& Position, const D3DXVECTOR3& Rotation,
              const engine::TTextInfo& TextInfo, bool Lighting, uint8_t Billboard, D3DCOLOR Color,

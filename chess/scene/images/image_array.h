@@ -1,4 +1,4 @@
-// The image array (kind 5): many small upright pictures (grass, flowers, shrubs) scattered
+// The image array (KIND_IMAGEARRAY): many small upright pictures (grass, flowers, shrubs) scattered
 // over a rectangle of the ground. One sprite quad is placed, turned and scaled once per
 // billboard; all billboards live in one world-space vertex buffer. Every frame the upper
 // corners sway, far billboards fade out, and the engine's transparent pass lists the
@@ -37,7 +37,7 @@ struct TImageInstance {
     D3DCOLORVALUE Color{};
     std::array<D3DXVECTOR3, 4> CornerVelocity{}; // corners 1 and 3 (the upper ones) sway
     std::array<D3DXVECTOR3, 4> CornerStep{};     // this frame's movement per corner
-    int32_t BoundsObject = -1;                   // the debug cube (kind 11), -1 for none
+    int32_t BoundsObject = -1;                   // the debug cube (KIND_SIMPLEOBJECT), -1 for none
 };
 
 class TImageArray : public engine::TImageArray {

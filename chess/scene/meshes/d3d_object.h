@@ -1,4 +1,4 @@
-// The mesh object (kind 1): one shared .x file drawn with the object's own placement,
+// The mesh object (KIND_XOBJECT): one shared .x file drawn with the object's own placement,
 // material, textures and effects; picked through its box and then its meshes.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The mesh pool (kind 24): one mesh of many subsets, each with its own material and texture,
+// The mesh pool (KIND_MESHPOOL): one mesh of many subsets, each with its own material and texture,
 // that the engine makes with its device and draws first in every scene pass with the
 // identity world transform. A pool without a mesh draws nothing.
 #pragma once

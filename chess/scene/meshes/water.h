@@ -1,4 +1,4 @@
-// The water surface (kind 10): a flat grid at a fixed height drawn blended over the scene.
+// The water surface (KIND_WATER): a flat grid at a fixed height drawn blended over the scene.
 // Reflective, it first renders the scene twice into textures of its own: from the camera
 // mirrored at the water height, clipped to what lies above the water (the reflection), and
 // from the camera itself, clipped to what lies below (the refraction). Both passes leave the

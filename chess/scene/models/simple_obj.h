@@ -1,4 +1,4 @@
-// Simple objects (kind 11): one generated mesh in one colour. TSimpleObj holds the mesh, its
+// Simple objects (KIND_SIMPLEOBJECT): one generated mesh in one colour. TSimpleObj holds the mesh, its
 // colour and the two state blocks of a draw; the shapes (simple_shapes.h) build the mesh.
 #pragma once
 

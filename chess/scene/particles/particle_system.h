@@ -1,4 +1,4 @@
-// The base of every particle effect (kind 12): an array of particles drawn with one
+// The base of every particle effect (KIND_PARTICLESYSTEM): an array of particles drawn with one
 // camera-facing image each, the time since creation, three end modes, the flight of the whole
 // system onto a target object, the time-up and target callbacks and one looped sound.
 #pragma once
@@ -62,7 +62,7 @@ D3DCOLOR PackColor(float A, float R, float G, float B);
 
 class TParticlesystem : public engine::TParticlesystem {
 public:
-    // MaxParticles zeroed particles; the sprite is the creation table's image (kind 12, 1 x 1,
+    // MaxParticles zeroed particles; the sprite is the creation table's image (KIND_PARTICLESYSTEM, 1 x 1,
     // billboard about the vertical axis, additive, white, unlit) at Position. Unpickable,
     // notified of near, arrival and time-up; particles live for ever (LifeLimit -1).
     TParticlesystem(int32_t Index, const D3DXVECTOR3& Position, int32_t MaxParticles, int32_t Texture,

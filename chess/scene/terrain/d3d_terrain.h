@@ -1,4 +1,4 @@
-// The terrain (kind 9): a regular grid of CellsX x CellsZ square cells over a height field in
+// The terrain (KIND_TERRAIN): a regular grid of CellsX x CellsZ square cells over a height field in
 // the x-z plane, built from a height picture or generated. Its cells are addressable squares
 // (the chess board is an 8 x 8 terrain), with their own textures, marks and mark effects. The
 // terrain answers heights, surface normals and ray hits, and gives the physics a triangle mesh.

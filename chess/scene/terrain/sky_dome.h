@@ -1,4 +1,4 @@
-// The sky (kind 22): a textured hemisphere of 1296 vertices in one triangle strip, drawn
+// The sky (KIND_SKYDOME): a textured hemisphere of 1296 vertices in one triangle strip, drawn
 // around the camera before everything else without depth, so it always looks infinitely far.
 #pragma once
 
