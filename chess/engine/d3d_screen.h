@@ -1,7 +1,7 @@
 // What the engine draws in screen space over the 3D scene: sprites with frame animations and
 // a queue of alpha fades (TD3DSprite), heads-up texts rendered into a texture (TScreenText),
 // and the quad over the whole back buffer that the post-process effect draws (TScreenQuad).
-// Sprites live in the engine's sprite list (kind 3); the overlay updates and draws them and
+// Sprites live in the engine's sprite list (KIND_SPRITE); the overlay updates and draws them and
 // removes those that report themselves Finished. Main thread only; they reach the device,
 // the textures, the clock and the shared drawer through the global Engine.
 #pragma once

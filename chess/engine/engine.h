@@ -345,7 +345,7 @@ public:
     int32_t CreateTerrainFromHeightMap(const std::string& HeightMapName, const std::string& TextureName,
                                        const D3DXVECTOR3& Position, float V1, float V2, float V3, float V4,
                                        float V5, float V6, float V7, float V8, float V9, uint8_t V10);
-    // Simple objects (kind 11); wire frame when not Solid.
+    // Simple objects (KIND_SIMPLEOBJECT); wire frame when not Solid.
     int32_t CreateCube(const D3DXVECTOR3& Position, const D3DXVECTOR3& Rotation, const D3DXVECTOR3& Size,
                        D3DCOLOR Colour, bool Solid);
     int32_t CreateBoxBetween(const D3DXVECTOR3& CornerA, const D3DXVECTOR3& CornerB, D3DCOLOR Colour,
@@ -384,8 +384,9 @@ public:
     bool GetHeightBelow(float& Height, uint32_t Mask, float X, float Z, uint8_t RequiredGroups,
                         uint8_t ExcludedGroups);
     float GetHeightAt(uint32_t Mask, uint8_t RequiredGroups, float X, float Z, uint8_t ExcludedGroups);
-    // Used slots of kinds 1, 2, 3 (the screen fade counting as one more), 4, 8, 12, 13, 15,
-    // 16 and 19; 0 for every other kind.
+    // Used slots of KIND_XOBJECT, KIND_MD2OBJECT, KIND_SPRITE (the screen fade counting as one
+    // more), KIND_IMAGE, KIND_D3DTEXT, KIND_PARTICLESYSTEM, KIND_TEXTURE, KIND_XFILE,
+    // KIND_MD2MODEL and KIND_SOUND; 0 for every other kind.
     int32_t CountObjects(uint8_t Kind);
 
     // ---- screen texts (engine_screen_text.cpp) and text bitmaps (text_bitmap.cpp)
@@ -426,7 +427,7 @@ public:
     void StartScreenFade(D3DCOLOR Colour, float Rate);
     // The fade's alpha (0..1); 1 without a fade.
     float GetScreenFade() const;
-    // An image (kind 4) with one animation per picture; -1 for no pictures. The bytes and
+    // An image (KIND_IMAGE) with one animation per picture; -1 for no pictures. The bytes and
     // integers go to the image's constructor and texture repeat.
     int32_t CreateImage(const D3DXVECTOR3& Position, const D3DXVECTOR3& Rotation,
                         const TArrAnimInfo& Pictures, float Width, float Height, uint8_t B1, uint8_t B2,
@@ -461,7 +462,7 @@ public:
                            float MinRadius, float Radius, int32_t LightType);
     // Linear vertex fog; Colour is 0x00BBGGRR. Range fog only where the device has W-fog.
     void SetFog(bool Enabled, vcl::TColor Colour, float Start, float End, bool RangeFog);
-    // Replaces the sky dome (logged as kind 22, index 0); always true.
+    // Replaces the sky dome (logged as KIND_SKYDOME, index 0); always true.
     bool CreateSkyDome(const std::string& TextureName);
     // Frees both background objects and the sky dome.
     void FreeBackground();
@@ -472,7 +473,7 @@ public:
                       const D3DXVECTOR3& P4, const std::string& FrameFile);
     void FreeMirror();
 
-    // ---- particle systems (engine_particles.cpp), kind 12
+    // ---- particle systems (engine_particles.cpp), KIND_PARTICLESYSTEM
     // The standard emitter with a copy of Params; a TextureName other than empty gives it
     // that picture keyed on black.
     int32_t CreateParticleStd(const TParticleParams& Params, uint8_t Flags, const std::string& TextureName,
@@ -515,7 +516,7 @@ public:
     HRESULT InitDirectSound();
     HRESULT InitDirectMusic();
     HRESULT InitDirectShow();
-    // The loaded sound of that name, or a new one from "Sound\" (logged as kind 19), with one
+    // The loaded sound of that name, or a new one from "Sound\" (logged as KIND_SOUND), with one
     // more use that ReleaseResource gives back; a Volume other than 0 is set. -1 without sound
     // or without the file.
     int32_t LoadSound(const std::string& Name, int32_t Volume);
@@ -632,7 +633,7 @@ public:
     std::unique_ptr<media::IDirectMusicSegment8> MusicSegment;
     std::unique_ptr<media::IGraphBuilder> FilterGraph; // holds one file at a time
     std::unique_ptr<TSoundStream> StreamSound;
-    TObjectList<TD3DSound> Sounds; // kind 19
+    TObjectList<TD3DSound> Sounds; // KIND_SOUND
     int8_t ComInitCount = 0;       // no COM here: stays 0
 
     // ---- scene objects by kind
@@ -642,7 +643,7 @@ public:
     TRenderObjectList<TImageArray> ImageArrays;
     TObjectList<TD2DText> D2DTexts;
     TObjectList<TD3DTextureFont> TextureFonts;
-    TObjectList<TD3DSprite> Sprites;           // kind 3: sprites and screen texts
+    TObjectList<TD3DSprite> Sprites;           // KIND_SPRITE: sprites and screen texts
     std::unique_ptr<TD3DSprite> FadeSprite;    // the screen fade, outside Sprites
     std::unique_ptr<TDXSprite> DXSpriteObject; // the drawer every sprite draws through
     TRenderObjectList<TD3DText> D3DTexts;
@@ -661,8 +662,8 @@ public:
     TShadowArea ShadowArea;
     std::unique_ptr<TFEdit> SceneEditor; // only under the debug switch
     TObjectList<TEffectFile> EffectFiles;
-    TObjectList<TProjector> Projectors;             // kind 23
-    std::unique_ptr<TEffectFile> PostProcessEffect; // kind 25
+    TObjectList<TProjector> Projectors;             // KIND_PROJECTOR
+    std::unique_ptr<TEffectFile> PostProcessEffect; // KIND_POSTPROCESS
     std::unique_ptr<TScreenQuad> PostProcessQuad;   // what the post-process effect draws
 
     // ---- host callbacks

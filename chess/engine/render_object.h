@@ -330,7 +330,7 @@ public:
     // The geometry's position, rotation and size from the object, then its debug box.
     void SyncGeom(bool MovePos, bool Turn, bool Resize);
     void UpdateGeomSize();
-    // The wire box around the geometry's bounds (kind 11, through the engine's CreateCube).
+    // The wire box around the geometry's bounds (KIND_SIMPLEOBJECT, through the engine's CreateCube).
     void ShowGeom(bool Show);
     void UpdateGeomDebugBox();
     // A joint (JOINT_*) between the body and the static world; its index in Joints. -1

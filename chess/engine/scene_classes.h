@@ -43,7 +43,7 @@ public:
 
 // ---- render objects of the engine's lists
 
-class TD3DObject : public TRenderobject { // kind 1
+class TD3DObject : public TRenderobject { // KIND_XOBJECT
 public:
     using TRenderobject::TRenderobject;
     // Hidden objects never hit; FrameIndex is the frame hit, -1 for none.
@@ -53,7 +53,7 @@ public:
     virtual int32_t GetXFileIndex() = 0;
 };
 
-class TD3DMD2 : public TRenderobject { // kind 2
+class TD3DMD2 : public TRenderobject { // KIND_MD2OBJECT
 public:
     using TRenderobject::TRenderobject;
     virtual void RefreshMatrix() = 0;
@@ -63,7 +63,7 @@ public:
     virtual int32_t GetModelIndex() = 0;
 };
 
-class TD3DTerrain : public TRenderobject { // kind 9
+class TD3DTerrain : public TRenderobject { // KIND_TERRAIN
 public:
     using TRenderobject::TRenderobject;
     virtual bool Generate(float V1, float V2, float V3, float V4, int32_t TextureIndex, float V5, float V6,
@@ -85,7 +85,7 @@ public:
     virtual bool ContainsPoint(float X, float Z) = 0;
 };
 
-class TSimpleObj : public TRenderobject { // kind 11
+class TSimpleObj : public TRenderobject { // KIND_SIMPLEOBJECT
 public:
     using TRenderobject::TRenderobject;
     virtual bool IntersectRay(const D3DXVECTOR3& From, const D3DXVECTOR3& To, float& U, float& V,
@@ -101,7 +101,7 @@ public:
     using TSimpleObj::TSimpleObj;
 };
 
-class TD3DImage : public TRenderobject { // kind 4; also the base of 3D texts
+class TD3DImage : public TRenderobject { // KIND_IMAGE; also the base of 3D texts
 public:
     using TRenderobject::TRenderobject;
     virtual void SetTextureRepeat(float U, float V) = 0;
@@ -133,7 +133,7 @@ public:
 
 // The image is a virtual base, so a scene text can be the scene's image and a text at once;
 // the class that is made names the image's constructor.
-class TD3DText : public virtual TD3DImage { // kind 8
+class TD3DText : public virtual TD3DImage { // KIND_D3DTEXT
 public:
     // Renders Text anew into the object's texture (made on first use).
     virtual void SetText(const std::string& Text) = 0;
@@ -145,7 +145,7 @@ struct TImageInstance {
     float SortKey = 0; // squared distance from the camera
 };
 
-class TImageArray : public TRenderobject { // kind 5
+class TImageArray : public TRenderobject { // KIND_IMAGEARRAY
 public:
     using TRenderobject::TRenderobject;
     virtual void SetImageSize(float Width, float Height) = 0;
@@ -157,7 +157,7 @@ public:
     int32_t InstanceCount = 0;
 };
 
-class TParticlesystem : public TRenderobject { // kind 12
+class TParticlesystem : public TRenderobject { // KIND_PARTICLESYSTEM
 public:
     using TRenderobject::TRenderobject;
     // Per-axis factor of the random start velocities; re-initialises the particles.
@@ -167,12 +167,12 @@ public:
     float LifeLimit = -1; // seconds; -1 none
 };
 
-class TD3DSkyDome : public TRenderobject { // kind 22
+class TD3DSkyDome : public TRenderobject { // KIND_SKYDOME
 public:
     using TRenderobject::TRenderobject;
 };
 
-// Kind 24: drawn first in every pass with the identity world transform.
+// KIND_MESHPOOL: drawn first in every pass with the identity world transform.
 class TD3DMeshPool : public TRenderobject {
 public:
     using TRenderobject::TRenderobject;
@@ -180,7 +180,7 @@ public:
 
 // ---- other scene objects the engine holds
 
-class TD2DText { // kind 6
+class TD2DText { // KIND_D2DTEXT
 public:
     virtual ~TD2DText() = default;
     virtual void SetDrawIn3D(bool On) = 0;
@@ -200,7 +200,7 @@ public:
     bool Finished = false;
 };
 
-class TD3DTextureFont { // kind 7
+class TD3DTextureFont { // KIND_TEXTUREFONT
 public:
     virtual ~TD3DTextureFont() = default;
     virtual void Update() = 0; // sets Finished when its life has run out
@@ -212,7 +212,7 @@ public:
     bool Finished = false;
 };
 
-class TD3DWater { // kind 10
+class TD3DWater { // KIND_WATER
 public:
     virtual ~TD3DWater() = default;
     virtual void Update() = 0;
@@ -260,7 +260,7 @@ public:
     bool DeviceObjectsMade = false;
 };
 
-// The screen-space background quad with its stars (kind 18).
+// The screen-space background quad with its stars (KIND_SCREENBACKGROUND).
 class TScreenBackground {
 public:
     virtual ~TScreenBackground() = default;
