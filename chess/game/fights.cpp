@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <numbers>
 
@@ -130,6 +131,7 @@ void SetUpShot(TFight& F, int32_t Index, bool Flies) {
     shot->OnMove = [](uint8_t Code, int32_t Particle, void*) {
         return OnProjectileHit(Code, Particle, nullptr);
     };
+    assert(FigurAt(F.Attacker.ListIndex) == &F.Attacker);
     SetProjectileAttacker(Index, F.Attacker.ListIndex);
     F.Attacker.OnBoard = false;
 }
@@ -494,6 +496,7 @@ int32_t PlayCaptureBeam(TFigur& Figur) {
     if (!engine::Engine || (!set8 && !(Figur.PieceSet == 7 && Figur.FigurType == Queen)))
         return -1;
     D3DXVECTOR3 slot;
+    assert(FigurAt(Figur.ListIndex) == &Figur);
     ReserveCapturedSlot(int16_t(Figur.ListIndex), false, slot);
     const float s = Figur.Scale;
     return set8 ? Beam(slot, d3d::D3DCOLOR_ARGB(32, 128, 128, 255), 10 * s, 0.5f * s)
