@@ -32,13 +32,15 @@ endif()
 #                  [ENVIRONMENT <VAR=value...>])
 # One test program = one CTest entry under BRASTEL_TEST_TIMEOUT; GoogleTest prints the
 # failing cases. The ThreadSanitizer build registers only the programs listed in
-# BRASTEL_TSAN_TESTS and leaves the others out of its default target.
+# BRASTEL_TSAN_TESTS and leaves the others out of its default target; the listed ones are in
+# it also from a layer that is not (BRASTEL_TSAN_PARTIAL_LAYERS).
 function(brastel_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
     if(BRASTEL_TSAN AND NOT name IN_LIST BRASTEL_TSAN_TESTS)
         add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
     else()
         add_executable(${name} ${ARG_SOURCES})
+        set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL FALSE)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
     # A test program's own code is compiled lighter than the libraries it checks (they keep

@@ -13,6 +13,7 @@
 #include "vcl/window_functions.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 namespace engine {
@@ -332,6 +333,8 @@ bool TEngine::GetObjectInfo(int32_t Id, TObjectInfo& Info) {
     if (!object)
         return false;
     object->GetObjectInfo(Info);
+    // An object keeps the slot, and so the handle, it was made with.
+    assert(Info.Index == Id % ObjectIdBase && GetObjectList(Info.Kind) == list);
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "render_object.h"
 
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -22,8 +23,11 @@ public:
         items_.push_back(std::move(Object));
         return Count() - 1;
     }
-    // Puts Object into an existing slot, freeing what was there.
-    void Put(int32_t Index, std::unique_ptr<T> Object) { items_.at(size_t(Index)) = std::move(Object); }
+    // Puts Object into an existing slot (one the engine took or checked), freeing what was there.
+    void Put(int32_t Index, std::unique_ptr<T> Object) {
+        assert(Index >= 0 && Index < Count());
+        items_.at(size_t(Index)) = std::move(Object);
+    }
     // Frees the objects in index order, then empties the list.
     void Clear() {
         for (auto& item : items_)

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <numbers>
 
@@ -128,6 +129,7 @@ void SetUpShot(TFight& F, int32_t Index, bool Flies) {
     shot->OnMove = [](uint8_t Code, int32_t Particle, void*) {
         return OnProjectileHit(Code, Particle, nullptr);
     };
+    assert(FigurAt(F.Attacker.ListIndex) == &F.Attacker);
     SetProjectileAttacker(Index, F.Attacker.ListIndex);
     F.Attacker.OnBoard = false;
 }
@@ -512,6 +514,7 @@ int32_t PlayCaptureBeam(TFigur& Figur) {
     if (!engine::Engine || beam == TCaptureBeam::None)
         return -1;
     D3DXVECTOR3 slot;
+    assert(FigurAt(Figur.ListIndex) == &Figur);
     ReserveCapturedSlot(int16_t(Figur.ListIndex), false, slot);
     const float s = Figur.Scale;
     return beam == TCaptureBeam::Blue ? Beam(slot, d3d::D3DCOLOR_ARGB(32, 128, 128, 255), 10 * s, 0.5f * s)

@@ -5,6 +5,7 @@
 #include "game_state.h"
 #include "piece_sets.h"
 
+#include <cassert>
 #include <string>
 
 namespace game {
@@ -34,6 +35,7 @@ void FindFigurAt(const rules::TPos& Square, TFigurOnSquare& Info) {
     Info = TFigurOnSquare{};
     for (size_t i = 0; i < FigurList.size(); ++i) {
         const TFigur* figur = FigurList[i].get();
+        assert(figur); // a slot is grown only as its piece is made
         if (figur->Square != Square)
             continue;
         Info.FigurType = figur->GetType();

@@ -12,6 +12,7 @@
 #include "scene/models/md2_object.h"
 #include "scene/terrain/d3d_terrain.h"
 
+#include <cassert>
 #include <cmath>
 
 namespace game {
@@ -118,6 +119,7 @@ bool TFigur::CheckArrival(const D3DXVECTOR3& Pos, const D3DXVECTOR3& Target) {
         return true;
     if (Distance(Pos, Target) <= Walk.NearDistance && OnAttackReach && Walk.NearCount == 0) {
         Walk.NearCount = 1;
+        assert(FigurAt(ListIndex) == this); // a piece's list index is its place in FigurList
         OnAttackReach(ListIndex, CellToSquare(Walk.TargetCell));
     }
     return false;

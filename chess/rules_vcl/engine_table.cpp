@@ -1,6 +1,7 @@
 #include "engine_table.h"
 
 #include <algorithm>
+#include <cassert>
 #include <filesystem>
 #include <set>
 #include <stdexcept>
@@ -26,8 +27,14 @@ bool IsExecutable(const std::string& Path) {
     return !error && (perms & anyExec) != fs::perms::none;
 }
 
-bool InTable(int32_t Index) {
-    return Index >= 0 && static_cast<size_t>(Index) < EngineTable.size();
+// The engine at Index; nullptr outside the table (a player record from a saved game or the
+// settings may hold a stale index).
+TChessEngine* EngineAt(int32_t Index) {
+    if (Index < 0 || static_cast<size_t>(Index) >= EngineTable.size())
+        return nullptr;
+    TChessEngine* engine = EngineTable[static_cast<size_t>(Index)].get();
+    assert(engine && engine->Index == Index); // each engine is listed at the place it records
+    return engine;
 }
 
 template <class Field> bool AnyEngineHas(Field TChessEngine::*Member, const std::string& Value) {
@@ -55,8 +62,8 @@ void AddProbed(std::unique_ptr<TChessEngine> Engine, const std::string& Path) {
 class TEngineHostNeighbour : public IEngineHost {
 public:
     void NewGame(int32_t EngineIndex) override {
-        if (InTable(EngineIndex))
-            EngineTable[static_cast<size_t>(EngineIndex)]->NewGame();
+        if (TChessEngine* engine = EngineAt(EngineIndex))
+            engine->NewGame();
     }
     void ClearLog() override {
         if (FCEngine != nullptr)
@@ -65,12 +72,13 @@ public:
     void StartThinking(int32_t EngineIndex, const std::string& Fen) override {
         if (EnsureEngineRunning(EngineIndex) < 0)
             throw std::out_of_range("there is no engine " + std::to_string(EngineIndex));
-        TChessEngine& engine = *EngineTable[static_cast<size_t>(EngineIndex)];
+        TChessEngine& engine = *EngineAt(EngineIndex);
         engine.SendPositionFen(Fen);
         engine.Go();
     }
     bool HasLogo(int32_t EngineIndex) override {
-        return InTable(EngineIndex) && EngineTable[static_cast<size_t>(EngineIndex)]->Logo != nullptr;
+        const TChessEngine* engine = EngineAt(EngineIndex);
+        return engine && engine->Logo != nullptr;
     }
 };
 
@@ -131,17 +139,17 @@ void RegisterEngine(const std::string& Path) {
 }
 
 int32_t EnsureEngineRunning(int32_t Index) {
-    if (!InTable(Index))
+    TChessEngine* engine = EngineAt(Index);
+    if (!engine)
         return -1;
-    TChessEngine& engine = *EngineTable[static_cast<size_t>(Index)];
-    if (!engine.IsRunning())
-        engine.Start();
+    if (!engine->IsRunning())
+        engine->Start();
     return Index;
 }
 
 void StopEngineProcess(int32_t Index) {
-    if (InTable(Index))
-        EngineTable[static_cast<size_t>(Index)]->StopProcess();
+    if (TChessEngine* engine = EngineAt(Index))
+        engine->StopProcess();
 }
 
 void FreeAllEngines() {

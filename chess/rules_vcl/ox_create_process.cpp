@@ -3,6 +3,8 @@
 #include "components/method_window.h"
 #include "rules/pgn_text.h"
 
+#include <cassert>
+
 namespace rules {
 
 namespace {
@@ -136,6 +138,9 @@ vcl::HWND TOxCreateProcess::Window() {
 void TOxCreateProcess::WindowMethod(vcl::TMessage& Message) {
     switch (Message.Msg) {
     case WM_OX_READ:
+        // Posted by this runner's own readers, each naming itself.
+        assert(Message.WParam == reinterpret_cast<vcl::WPARAM>(output_.get()) ||
+               Message.WParam == reinterpret_cast<vcl::WPARAM>(error_.get()));
         for (TOxReader* reader : {output_.get(), error_.get()})
             if (reinterpret_cast<vcl::WPARAM>(reader) == Message.WParam)
                 reader->TakeBlocks();

@@ -6,6 +6,8 @@
 
 #include "vcl/threads.h"
 
+#include <atomic>
+
 namespace shell {
 
 namespace {
@@ -94,6 +96,7 @@ TNetLink::TNetLink()
       }) {}
 
 TNetLink::~TNetLink() {
+    JoinConnecting();
     DisconnectClient();
     StopServer();
 }
@@ -182,6 +185,30 @@ void TNetLink::ServerDisconnect(os::TcpConnection& Connection) {
 
 void TNetLink::Connect(const std::string& Host, uint16_t Port, int TimeoutMs) {
     Client.Connect(Host, Port, TimeoutMs);
+}
+
+std::string TNetLink::ConnectPumping(const std::string& Host, uint16_t Port, int TimeoutMs,
+                                     const std::function<void()>& Pump) {
+    JoinConnecting();
+    std::atomic<bool> done{false};
+    std::string error;
+    connecting_ = std::thread([&] {
+        try {
+            Connect(Host, Port, TimeoutMs);
+        } catch (const std::exception& failure) {
+            error = failure.what();
+        }
+        done = true;
+    });
+    while (!done)
+        Pump();
+    JoinConnecting();
+    return error;
+}
+
+void TNetLink::JoinConnecting() {
+    if (connecting_.joinable())
+        connecting_.join();
 }
 
 void TNetLink::StartClientReader() {

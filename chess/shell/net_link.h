@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace shell {
 
@@ -51,9 +52,15 @@ public:
     bool HasPeer() const;
 
     // ---- joining
-    // Connects the client (any thread; the main window runs it beside its message loop).
-    // Throws os::OsError with the reason when no connection is made within TimeoutMs.
+    // Connects the client (any thread). Throws os::OsError with the reason when no
+    // connection is made within TimeoutMs.
     void Connect(const std::string& Host, uint16_t Port, int TimeoutMs);
+    // Connects on a thread of its own while this thread runs Pump over and over (the main
+    // window handles its messages there); the reason of a failure, empty on success.
+    std::string ConnectPumping(const std::string& Host, uint16_t Port, int TimeoutMs,
+                               const std::function<void()>& Pump);
+    // Waits for ConnectPumping's thread if one runs (a window closing inside Pump).
+    void JoinConnecting();
     bool ClientConnected() const { return Client.Connected(); }
     // Starts the client's reading thread.
     void StartClientReader();
@@ -84,6 +91,7 @@ private:
     os::TcpServer Server;
     os::TcpClient Client;
     std::unique_ptr<TClientThread> reader_;
+    std::thread connecting_;
     mutable std::mutex peerLock_;
     const os::TcpConnection* peer_ = nullptr; // the server's one playing connection
 };

@@ -20,9 +20,6 @@
 
 #include "vcl/application.h"
 
-#include <atomic>
-#include <thread>
-
 namespace shell {
 
 std::string ChosenHost;
@@ -103,29 +100,13 @@ void ShowAnnounceReply(TFMain& Form) {
     ShowStatus(Form, std::string(WaitingText) + "\r" + NetStatusText);
 }
 
-// The connect worker of ConnectToHost; joined before the connection goes.
-std::thread ConnectWorker;
-
 // Connects beside the message loop, so the window stays responsive; the reason of a
 // failure, empty on success.
 std::string ConnectKeepingWindowAlive(TNetLink& Link, const std::string& Host) {
-    std::atomic<bool> done{false};
-    std::string error;
-    ConnectWorker = std::thread([&] {
-        try {
-            Link.Connect(Host, NetPort, ConnectTimeoutMs);
-        } catch (const std::exception& failure) {
-            error = failure.what();
-        }
-        done = true;
-    });
-    while (!done) {
+    return Link.ConnectPumping(Host, NetPort, ConnectTimeoutMs, [] {
         vcl::Application->ProcessMessages();
         WaitForMessage(ConnectPumpMs);
-    }
-    if (ConnectWorker.joinable()) // unless the window closed meanwhile and joined it
-        ConnectWorker.join();
-    return error;
+    });
 }
 
 } // namespace
@@ -204,10 +185,9 @@ bool HandleNetMessage(TFMain& Form, vcl::TMessage& Message) {
 }
 
 void CloseNetwork(TFMain& Form) {
-    if (ConnectWorker.joinable())
-        ConnectWorker.join();
     if (Form.Net == nullptr)
         return;
+    Form.Net->JoinConnecting();
     if (Form.Net->ServerActive()) {
         SendNetCommand(NetEnd, "");
         Form.Net->StopServer();

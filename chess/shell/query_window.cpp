@@ -11,6 +11,7 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <cassert>
 
 namespace shell {
 
@@ -250,6 +251,7 @@ void TFQuery::AddRow(const std::string& Nick, const std::string& IP, const std::
 void TFQuery::WMPingResult(size_t Index, vcl::LPARAM Serial) {
     if (IsStale(PingThread, Serial))
         return;
+    assert(Index < PingList.size()); // the list stays as it is while its ping thread runs
     if (Index >= PingList.size() || static_cast<int>(Index) + 1 >= gActiveUser->RowCount())
         return;
     gActiveUser->SetCells(PingColumn, static_cast<int>(Index) + 1, PingList[Index].Result < 1 ? "-" : "Ok");

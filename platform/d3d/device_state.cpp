@@ -1,5 +1,6 @@
 #include "device_state.h"
 
+#include <cassert>
 #include <cstring>
 
 namespace d3d {
@@ -31,6 +32,7 @@ int TransformSlot(D3DTRANSFORMSTATETYPE state) {
 }
 
 D3DTRANSFORMSTATETYPE TransformOfSlot(DWORD slot) {
+    assert(slot < kTransformSlotCount);
     if (slot == 0)
         return D3DTS_VIEW;
     if (slot == 1)
@@ -42,12 +44,14 @@ D3DTRANSFORMSTATETYPE TransformOfSlot(DWORD slot) {
 
 float TStateValues::RenderStateFloat(D3DRENDERSTATETYPE state) const {
     float value;
-    std::memcpy(&value, &RenderStates[state], sizeof value);
+    const DWORD bits = RenderState(state);
+    std::memcpy(&value, &bits, sizeof value);
     return value;
 }
 
 const D3DMATRIX& TStateValues::Transform(D3DTRANSFORMSTATETYPE state) const {
     const int slot = TransformSlot(state);
+    assert(slot >= 0);
     return Transforms[slot < 0 ? 0 : slot];
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <bitset>
+#include <cassert>
 #include <vector>
 
 namespace d3d {
@@ -47,10 +48,21 @@ struct TStateValues {
     D3DVIEWPORT9 Viewport;
     RECT ScissorRect;
 
-    DWORD RenderState(D3DRENDERSTATETYPE state) const { return RenderStates[state]; }
+    // The device's own readers pass only states, stages and samplers inside the tables; the
+    // device's Set and Get calls refuse the others before they get here.
+    DWORD RenderState(D3DRENDERSTATETYPE state) const {
+        assert(state < kRenderStateCount);
+        return RenderStates[state];
+    }
     float RenderStateFloat(D3DRENDERSTATETYPE state) const;
-    DWORD StageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type) const { return StageStates[stage][type]; }
-    DWORD SamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type) const { return SamplerStates[sampler][type]; }
+    DWORD StageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type) const {
+        assert(stage < kMaxTextureStages && type < kTextureStageStateCount);
+        return StageStates[stage][type];
+    }
+    DWORD SamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type) const {
+        assert(sampler < kMaxSamplers && type < kSamplerStateCount);
+        return SamplerStates[sampler][type];
+    }
     const D3DMATRIX& Transform(D3DTRANSFORMSTATETYPE state) const;
     bool LightEnabled(DWORD index) const { return index < Lights.size() && Lights[index].Enabled; }
 };

@@ -1,6 +1,9 @@
 #include "state_groups.h"
 
+#include "device_state.h"
+
 #include <array>
+#include <cassert>
 
 namespace d3d {
 
@@ -41,11 +44,13 @@ TGroupTable MakeGroupTable() {
 
 TStateGroups RenderStateGroups(D3DRENDERSTATETYPE state) {
     static const TGroupTable table = MakeGroupTable();
+    assert(state < kRenderStateCount); // SetRenderState refuses the others first
     return state < kRenderStateCount ? table[state] : 0;
 }
 
 TStateGroup TransformSlotGroup(DWORD slot) {
     // Slots: view, projection, texture 0..7, world 0..3.
+    assert(slot < kTransformSlotCount);
     if (slot == 0)
         return kGroupView;
     if (slot == 1)

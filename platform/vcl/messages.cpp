@@ -3,6 +3,7 @@
 #include "vcl/sysutils.h"
 
 #include <algorithm>
+#include <cassert>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -101,6 +102,7 @@ LRESULT CallWindow(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 // Runs every call queued by other threads; main thread only.
 bool RunCrossThreadCalls() {
+    assert(IsMainThread());
     Queue& q = TheQueue();
     bool any = false;
     for (;;) {
@@ -151,6 +153,7 @@ HWND AllocateHWnd(TWndMethod Method) {
     std::lock_guard lock(q.mutex);
     const HWND wnd = q.nextHandle;
     q.nextHandle += 4;
+    assert(!q.windows.contains(wnd)); // a handle is never given out twice
     q.windows[wnd] = std::make_shared<Window>(Window{std::move(Method)});
     return wnd;
 }
@@ -266,6 +269,7 @@ bool PeekMessage(TMsg& Msg, HWND Wnd, UINT FilterMin, UINT FilterMax, UINT Remov
 }
 
 LRESULT DispatchMessage(const TMsg& Msg) {
+    assert(IsMainThread());
     return CallWindow(Msg.hwnd, Msg.message, Msg.wParam, Msg.lParam);
 }
 

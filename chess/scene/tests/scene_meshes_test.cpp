@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <numbers>
 #include <sstream>
 
@@ -89,7 +90,10 @@ class SceneMeshesTest : public ::testing::Test {
 protected:
     SceneMeshesTest() {
         os::SetProgramFolder(folder.Path());
-        os::SetLogSink([this](std::string_view line) { log += std::string(line) + "\n"; });
+        os::SetLogSink([this](std::string_view line) {
+            std::lock_guard lock(logLock);
+            log += std::string(line) + "\n";
+        });
     }
     ~SceneMeshesTest() override {
         engine.reset();
@@ -141,9 +145,22 @@ protected:
         return x;
     }
 
+    // What the log sink was given; the mesh preloader's workers write to it as well.
+    std::string Log() {
+        std::lock_guard lock(logLock);
+        return log;
+    }
+    void ClearLog() {
+        std::lock_guard lock(logLock);
+        log.clear();
+    }
+
     os::testing::TempFolder folder;
-    std::string log;
     std::unique_ptr<engine::TEngine> engine;
+
+private:
+    std::mutex logLock;
+    std::string log;
 };
 
 // ---- loading
@@ -185,9 +202,9 @@ TEST_F(SceneMeshesTest, APreloadedMeshIsTheSameAsOneLoadedOnTheMainThreadAndOnTh
     ASSERT_GE(ahead, 0);
     ASSERT_GE(plain, 0);
     ASSERT_GE(packed, 0);
-    log.clear();
+    ClearLog();
     EXPECT_EQ(Create("broken.x"), -1);
-    EXPECT_NE(log.find("3D scene: the mesh \"broken.x\""), std::string::npos) << log;
+    EXPECT_NE(Log().find("3D scene: the mesh \"broken.x\""), std::string::npos) << Log();
     DropPreloadedMeshes();
     const TD3DMesh& a = RootMesh(ahead);
     for (const TD3DMesh* other : {&RootMesh(plain), &RootMesh(packed)}) {
@@ -220,9 +237,9 @@ TEST_F(SceneMeshesTest, FilesThatDoNotLoadGiveNoObjectAndALogLine) {
     for (const Case& c : {Case{"missing.x", 0}, Case{"broken.x", 0}, Case{"missing.x", 1},
                           Case{"broken.x", 1}, Case{"frameless.x", 1}, Case{"skinned.x", 2}}) {
         SCOPED_TRACE(c.name + " kind " + std::to_string(c.kind));
-        log.clear();
+        ClearLog();
         EXPECT_EQ(Create(c.name, c.kind), -1);
-        EXPECT_NE(log.find("3D scene:"), std::string::npos) << log;
+        EXPECT_NE(Log().find("3D scene:"), std::string::npos) << Log();
     }
     EXPECT_EQ(engine->XFiles.Count() > 0 ? engine->XFiles[0] : nullptr, nullptr);
 }
@@ -643,13 +660,13 @@ TEST_F(SceneMeshesTest, AFailedTangentCopyKeepsThePlainDrawMeshAndTangentModeOff
     TD3DMesh& mesh = RootMesh(object);
     auto* refusing = new TCloneRefusingMesh(mesh.DrawMesh.Get());
     *mesh.DrawMesh.Out() = refusing;
-    log.clear();
+    ClearLog();
     EXPECT_FALSE(File(object).SetTangentMode(true));
     EXPECT_EQ(mesh.DrawMesh.Get(), refusing);
     EXPECT_FALSE(mesh.TangentMode);
     EXPECT_FALSE(mesh.VertexDecl);
     EXPECT_TRUE(mesh.Tangents.empty());
-    EXPECT_NE(log.find("3D scene:"), std::string::npos) << log;
+    EXPECT_NE(Log().find("3D scene:"), std::string::npos) << Log();
     // The plain mesh still draws, with its own vertices.
     Device().ClearRecords();
     File(object).Render({});

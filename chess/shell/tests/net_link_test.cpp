@@ -10,6 +10,8 @@
 #include "vcl/application.h"
 #include "vcl/tests/message_wait.h"
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace shell {
@@ -149,6 +151,27 @@ TEST_F(NetLinkTest, AClosedPortFailsWithTheReason) {
         port = probe.ServerPort();
     }
     EXPECT_THROW(link->Connect("127.0.0.1", port, 2000), os::OsError);
+    EXPECT_FALSE(link->ClientConnected());
+}
+
+TEST_F(NetLinkTest, ConnectingBesideAPumpingLoopAnswersTheReason) {
+    os::TcpServer::Handlers script;
+    script.onExecute = [](os::TcpConnection& c) { c.ReadLine(100); };
+    os::TcpServer host(script);
+    host.Start(0, "127.0.0.1");
+    const uint16_t port = host.Port();
+    const auto pump = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+    EXPECT_EQ(link->ConnectPumping("127.0.0.1", port, 2000, pump), "");
+    EXPECT_TRUE(link->ClientConnected());
+    link->DisconnectClient();
+    host.Stop();
+
+    // A window closed inside the pump waits for the connecting thread there.
+    const std::string reason = link->ConnectPumping("127.0.0.1", port, 2000, [&] {
+        pump();
+        link->JoinConnecting();
+    });
+    EXPECT_FALSE(reason.empty());
     EXPECT_FALSE(link->ClientConnected());
 }
 

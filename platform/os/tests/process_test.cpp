@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <future>
+#include <thread>
 
 #include "os/os_error.h"
 #include "os/process.h"
@@ -132,6 +134,17 @@ TEST(ChildProcessTest, CancelEndsWaitingReadsButNotTheChild) {
     EXPECT_TRUE(child->IsRunning());
     child->Terminate();
     EXPECT_EQ(child->Wait(-1), 0u);
+}
+
+TEST(ChildProcessTest, AChildDroppedWhileRunningIsReapedOnceItEnds) {
+    auto child = Shell("read line"); // ends when its input closes, after the drop's wait began
+    const std::string entry = "/proc/" + std::to_string(child->Id());
+    child.reset();
+    // A zombie keeps its entry until it is reaped.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::filesystem::exists(entry) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(std::filesystem::exists(entry));
 }
 
 TEST(ChildProcessTest, ErrorStreamMergedOrSeparate) {
