@@ -11,7 +11,7 @@
 #include "engine/global_material.h"
 #include "rules/game_state.h"
 
-#include "scene/tests/models/md2_writer.h"
+#include "scene_testing/md2_writer.h"
 
 #include <gtest/gtest.h>
 #include <ode/ode.h>

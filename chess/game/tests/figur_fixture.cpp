@@ -1,9 +1,9 @@
 #include "figur_fixture.h"
 
-#include "piece_files.h"
+#include "game_testing/piece_files.h"
 
 #include "scene/terrain/d3d_terrain.h"
-#include "scene/tests/x_mesh_text.h"
+#include "scene_testing/x_mesh_text.h"
 
 namespace game::testing {
 

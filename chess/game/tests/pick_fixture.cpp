@@ -9,7 +9,7 @@
 #include "rules/neighbours.h"
 #include "rules/new_game.h"
 #include "scene/terrain/d3d_terrain.h"
-#include "scene/tests/x_mesh_text.h"
+#include "scene_testing/x_mesh_text.h"
 
 #include <gtest/gtest.h>
 

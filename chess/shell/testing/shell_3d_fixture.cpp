@@ -7,7 +7,7 @@
 #include "game/figur_lookup.h"
 #include "game/game_physics.h"
 #include "game/game_state.h"
-#include "game/tests/piece_files.h"
+#include "game_testing/piece_files.h"
 
 #include "d3d/direct3d_create.h"
 #include "d3d/null_device.h"

@@ -3,7 +3,7 @@
 // its board terrain and the 32 pieces with their models stand on the start squares.
 #pragma once
 
-#include "shell_fixture.h"
+#include "shell_testing/shell_fixture.h"
 
 #include "game/figur.h"
 #include "game/game_state.h"
