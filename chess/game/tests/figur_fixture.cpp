@@ -13,7 +13,7 @@ void FigurTest::SetUp() {
     ASSERT_GE(BoardTerrainIndex, 0);
     auto* terrain = dynamic_cast<scene::TD3DTerrain*>(engineObject->Terrains[BoardTerrainIndex]);
     ASSERT_NE(terrain, nullptr);
-    const engine::TFloatRect cell = terrain->GetCellRect(TPos{0, 0});
+    const engine::TFloatRect cell = terrain->GetCellRect(engine::TPos{0, 0});
     BoardGeometry.CellRect = {cell.MaxX, cell.MinX, cell.MaxY, cell.MinY};
     GameObjectsReady = true;
 }

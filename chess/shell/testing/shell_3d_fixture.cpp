@@ -96,7 +96,7 @@ scene::TD3DTerrain& Shell3DTest::Board() {
     return *game::BoardTerrain();
 }
 
-rules::TPos Shell3DTest::Cell(const char* Square) {
+engine::TPos Shell3DTest::Cell(const char* Square) {
     return game::SquareToCell(SquareOf(Square));
 }
 
