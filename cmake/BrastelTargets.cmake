@@ -7,6 +7,8 @@ find_package(benchmark QUIET)
 # Gives <target> an include root that holds only <folder> (default: the current source
 # folder) under the name <name>, so users write "<name>/unit.h". A layer can then reach only
 # the headers of the libraries it links, and two layers may both have a unit of one name.
+# A layer's helpers for other layers' tests live in its folder "testing/" and are exported
+# by its library <layer>_testing under that name: "os_testing/temp_folder.h".
 function(brastel_export_headers target name)
     cmake_parse_arguments(ARG "" "FOLDER" "" ${ARGN})
     if(NOT ARG_FOLDER)
@@ -17,7 +19,12 @@ function(brastel_export_headers target name)
         file(MAKE_DIRECTORY ${root})
         file(CREATE_LINK ${ARG_FOLDER} ${root}/${name} SYMBOLIC)
     endif()
-    target_include_directories(${target} PUBLIC ${root})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+        target_include_directories(${target} INTERFACE ${root})
+    else()
+        target_include_directories(${target} PUBLIC ${root})
+    endif()
 endfunction()
 
 # Seconds a test program may run before CTest ends it as failed, so a hang fails the run in

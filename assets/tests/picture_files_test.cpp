@@ -1,7 +1,7 @@
 #include "assets/files.h"
 #include "assets/picture_files.h"
 #include "assets/sound_synth.h"
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,6 @@
 
 #include "d3d/d3d.h"
 #include "d3d/d3dx_anim.h"
-#include "rules/board.h"
 
 #include <cstdint>
 #include <string>
@@ -28,7 +27,14 @@ using d3d::D3DXMATRIX;
 using d3d::D3DXPLANE;
 using d3d::D3DXVECTOR2;
 using d3d::D3DXVECTOR3;
-using rules::TPos;
+
+// A cell of a grid (a terrain's cells, which the game lays its board on): column X, row Y;
+// (-1, -1) stands for no cell.
+struct TPos {
+    int32_t X = -1;
+    int32_t Y = -1;
+    bool operator==(const TPos&) const = default;
+};
 
 using TStringArray = std::vector<std::string>;
 using TShortStringArray = std::vector<std::string>; // entries of up to 255 characters

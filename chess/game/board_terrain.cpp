@@ -16,11 +16,11 @@ scene::TD3DTerrain* BoardTerrain() {
     return dynamic_cast<scene::TD3DTerrain*>(e->Terrains[BoardTerrainIndex]);
 }
 
-engine::TPos SquareToCell(const engine::TPos& Square) {
+engine::TPos SquareToCell(const rules::TPos& Square) {
     return {Square.X + BoardGeometry.OriginX, Square.Y + BoardGeometry.OriginZ};
 }
 
-engine::TPos CellToSquare(const engine::TPos& Cell) {
+rules::TPos CellToSquare(const engine::TPos& Cell) {
     return {Cell.X - BoardGeometry.OriginX, Cell.Y - BoardGeometry.OriginZ};
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/global_types.h"
+#include "rules/board.h"
 
 namespace scene {
 class TD3DTerrain;
@@ -13,8 +14,8 @@ namespace game {
 // The board terrain of the active engine; nullptr when there is none.
 scene::TD3DTerrain* BoardTerrain();
 // The terrain cell of a board square, and back.
-engine::TPos SquareToCell(const engine::TPos& Square);
-engine::TPos CellToSquare(const engine::TPos& Cell);
+engine::TPos SquareToCell(const rules::TPos& Square);
+rules::TPos CellToSquare(const engine::TPos& Cell);
 // The box around the cells of the 64 squares; false (Box untouched) without a board terrain
 // or when a square lies off its grid.
 bool BoardSquaresBox(engine::TBoundBox& Box);

@@ -17,6 +17,7 @@
 
 #include "engine/global_types.h"
 #include "engine/render_object.h"
+#include "rules/board.h"
 
 #include <array>
 #include <cstdint>
@@ -40,7 +41,7 @@ namespace game {
 using engine::D3DXMATRIX;
 using engine::D3DXVECTOR3;
 using engine::TBoundBox;
-using engine::TPos;
+using rules::TPos;
 
 // Animation indices of a piece.
 enum : uint8_t {
@@ -169,7 +170,7 @@ public:
 
     // ---- walking (needs the board terrain)
     // Speed -1 (or less): the piece's own speed.
-    void MoveToSquare(const TPos& Cell, bool FollowTerrain, float Speed);
+    void MoveToSquare(const engine::TPos& Cell, bool FollowTerrain, float Speed);
     void MoveToPoint(const D3DXVECTOR3& Target, float Speed);
     void SetPaused(bool On);
     // The arrival test of the walk, with the one attack-reach call per walk.

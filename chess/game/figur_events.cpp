@@ -211,7 +211,7 @@ bool OnProjectileHit(uint8_t HitKind, int32_t ParticleIndex, const engine::TColl
     const engine::D3DXVECTOR3 at = Hit ? Hit->HitPoint : aimed.Position;
     TFigur* victim = nullptr;
     if (scene::TD3DTerrain* terrain = BoardTerrain()) {
-        const rules::TPos cell = terrain->CellAt(at.x, at.z);
+        const engine::TPos cell = terrain->CellAt(at.x, at.z);
         TFigurOnSquare info;
         FindFigurAt(CellToSquare(cell), info);
         victim = FigurAt(info.Index);

@@ -60,7 +60,7 @@ void TFigur::StartWalk(const D3DXVECTOR3& Target, float Speed) {
     WalkDirection = Direction(Walk.Start, Walk.Target);
 }
 
-void TFigur::MoveToSquare(const TPos& Cell, bool FollowTerrain, float Speed) {
+void TFigur::MoveToSquare(const engine::TPos& Cell, bool FollowTerrain, float Speed) {
     scene::TD3DTerrain* terrain = BoardTerrain();
     if (!terrain) {
         os::Log("A piece cannot walk to a square: the scene has no board terrain");
@@ -83,7 +83,7 @@ void TFigur::MoveToSquare(const TPos& Cell, bool FollowTerrain, float Speed) {
 
 void TFigur::MoveToPoint(const D3DXVECTOR3& Target, float Speed) {
     StartWalk(Target, Speed);
-    Walk.TargetCell = TPos{-1, -1};
+    Walk.TargetCell = engine::TPos{-1, -1};
     Walk.NearDistance = 2.5f * BoardGeometry.SceneUnit;
     float height = 0;
     scene::TD3DTerrain* terrain = BoardTerrain();

@@ -28,7 +28,7 @@ void AwaitArrival(int32_t Index, TFigur& Figur) {
 }
 
 // The mover lifts or jumps in an arc to the middle of its way, then comes down on its target.
-void WalkArc(int32_t Index, TFigur& Mover, uint8_t AnimMode, const rules::TPos& Cell) {
+void WalkArc(int32_t Index, TFigur& Mover, uint8_t AnimMode, const engine::TPos& Cell) {
     scene::TD3DTerrain* terrain = BoardTerrain();
     if (!terrain)
         return;
@@ -103,7 +103,7 @@ void AnimateMove3D(const rules::TBoardMove& Move, bool Wait) {
     // The rules promote the piece standing on To while the mover still stands on From.
     if (Move.Promotion != 0)
         mover.SetType(BoardCodeToFigurType(Move.Promotion), 1);
-    const rules::TPos cell = SquareToCell(to);
+    const engine::TPos cell = SquareToCell(to);
     if (!Mode3D) {
         // The victim goes first: once the mover stands on To, it would be found there itself.
         if (Move.CaptureSquare != 0 && Move.Captured != 0)

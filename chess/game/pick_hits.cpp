@@ -47,6 +47,10 @@ bool IsBoardHit(const engine::TCollisionInfo& Hit) {
     return Hit.Info.Kind == KindTerrain && Hit.Info.Index == BoardTerrainIndex;
 }
 
+rules::TPos HitSquare(const engine::TCollisionInfo& Hit) {
+    return {Hit.Cell.X, Hit.Cell.Y};
+}
+
 TPickChoice ChoosePickHit(engine::TArrCollisionInfo& Hits) {
     TPickChoice choice;
     if (Hits.empty())
@@ -67,8 +71,10 @@ TPickChoice ChoosePickHit(engine::TArrCollisionInfo& Hits) {
         }
         if ((holding || atNearest) && IsBoardHit(hit))
             choice.BoardHit = int32_t(i);
-        if (hit.Info.Kind == KindTerrain)
-            hit.Cell = CellToSquare(hit.Cell);
+        if (hit.Info.Kind == KindTerrain) {
+            const rules::TPos square = CellToSquare(hit.Cell);
+            hit.Cell = {square.X, square.Y};
+        }
     }
     if (choice.BoardHit < 0 || choice.FigurHit < 0) {
         choice.Chosen = std::max({choice.BoardHit, choice.FigurHit, 0});
@@ -76,7 +82,7 @@ TPickChoice ChoosePickHit(engine::TArrCollisionInfo& Hits) {
     }
     const engine::TCollisionInfo& board = Hits[size_t(choice.BoardHit)];
     const bool boardFirst = board.Distance < Hits[size_t(choice.FigurHit)].Distance || setup ||
-                            (holding && IsLegalTargetOfPicked(board.Cell));
+                            (holding && IsLegalTargetOfPicked(HitSquare(board)));
     choice.Chosen = boardFirst ? choice.BoardHit : choice.FigurHit;
     return choice;
 }

@@ -73,7 +73,7 @@ bool PersonToMove() {
 // model was hit; (-1, -1) for anything else.
 rules::TPos TargetOf(const engine::TCollisionInfo& Hit) {
     if (IsBoardHit(Hit))
-        return Hit.Cell;
+        return HitSquare(Hit);
     if (IsModelHit(Hit)) {
         const int32_t owner = FindFigurByModel(Hit.Info.Index, Hit.Info.Kind);
         if (owner >= 0)
@@ -152,7 +152,7 @@ void PlaceInSetup(TFigur& Figur, const rules::TPos& Square) {
 // False when the drop is ignored (an occupied square): the piece stays in the hand.
 bool PutDownInSetup(TFigur& Figur, const engine::TCollisionInfo& Hit) {
     IMainView& view = MainView();
-    const rules::TPos square = Hit.Cell;
+    const rules::TPos square = HitSquare(Hit);
     if (engine::MouseState.Left && IsBoardHit(Hit) && IsInsideBoard(square)) {
         if (rules::GameBoard[SquareToBoardIndex(square)] != rules::Empty)
             return false;
@@ -188,7 +188,7 @@ int32_t PickCandidate(const engine::TCollisionInfo& Hit, bool Setup) {
     for (size_t i = 0; i < FigurList.size(); ++i) {
         const TFigur& figur = *FigurList[i];
         uint8_t kind = 0;
-        const bool under = board ? figur.Square == Hit.Cell
+        const bool under = board ? figur.Square == HitSquare(Hit)
                                  : figur.GetModelRef(kind) == Hit.Info.Index && kind == Hit.Info.Kind;
         if (under && (Setup || (figur.IsOnBoard() && IsHumanSide(figur.GetColour()))))
             return int32_t(i);

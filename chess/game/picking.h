@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/engine.h"
+#include "rules/board.h"
 
 #include <cstdint>
 
@@ -24,6 +25,8 @@ bool IsBoardHit(const engine::TCollisionInfo& Hit);
 // Classifies the hits (nearest first) and chooses the one that counts; turns the Cell of
 // every terrain hit into a board square in place (cell less the board origin cell).
 TPickChoice ChoosePickHit(engine::TArrCollisionInfo& Hits);
+// The board square that ChoosePickHit has turned a terrain hit's Cell into.
+rules::TPos HitSquare(const engine::TCollisionInfo& Hit);
 
 // The engine's OnCollisionList: a click in the 3D view. Always true.
 bool OnPickHits(engine::TArrCollisionInfo& Hits);

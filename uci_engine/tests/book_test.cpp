@@ -4,7 +4,7 @@
 #include <regex>
 
 #include "engine_fixture.h"
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 #include "quendel/book.h"
 #include "quendel/fen.h"
 #include "quendel/movegen.h"

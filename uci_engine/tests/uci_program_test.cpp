@@ -4,7 +4,7 @@
 
 #include "engine_fixture.h"
 #include "engine_process.h"
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 #include "quendel/uci.h"
 
 namespace quendel {

@@ -12,8 +12,8 @@
 // variant's frame as a picture there.
 #include "engine/engine.h"
 
-#include "bench_scene.h"
-#include "gl_call_counter.h"
+#include "d3d_testing/bench_scene.h"
+#include "d3d_testing/gl_call_counter.h"
 
 #include "engine/effect_params.h"
 

@@ -1,15 +1,15 @@
-#include "avi_writer.h"
 #include "engine/engine.h"
-#include "loopback.h"
-#include "midi_writer.h"
-#include "mp3_writer.h"
-#include "wave_writer.h"
+#include "media_testing/avi_writer.h"
+#include "media_testing/loopback.h"
+#include "media_testing/midi_writer.h"
+#include "media_testing/mp3_writer.h"
+#include "media_testing/wave_writer.h"
 
 #include "d3d/direct3d_create.h"
 #include "d3d/null_device.h"
 #include "os/log.h"
 #include "os/paths.h"
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 #include "vcl/dialogs.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "d3d/direct3d_create.h"
 #include "d3d/null_device.h"
 #include "os/paths.h"
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The engine on the headless GL backend: without a panel the device draws off-screen at
 // 800 x 600, cleared to the engine's clear colour.
 #include "engine/engine.h"
-#include "engine_gl_readback.h"
+#include "engine_testing/engine_gl_readback.h"
 
 #include "d3d/direct3d_create.h"
 #include "d3d/gl_device.h"

@@ -2,7 +2,7 @@
 #include "engine/global_system.h"
 #include "os/files.h"
 #include "os/paths.h"
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 

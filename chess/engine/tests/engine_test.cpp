@@ -1,11 +1,11 @@
 #include "engine/engine.h"
-#include "pak_entry.h"
+#include "engine_testing/pak_entry.h"
 #include "scene_fakes.h"
 
 #include "d3d/direct3d_create.h"
 #include "d3d/null_device.h"
 #include "os/paths.h"
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 

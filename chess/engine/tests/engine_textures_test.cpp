@@ -1,12 +1,12 @@
+#include "d3d_testing/picture_writers.h"
 #include "engine/engine.h"
-#include "pak_entry.h"
-#include "picture_writers.h"
+#include "engine_testing/pak_entry.h"
 
 #include "d3d/direct3d_create.h"
 #include "d3d/null_device.h"
 #include "os/paths.h"
 #include "os/resources.h"
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 #include "vcl/bitmap.h"
 #include "vcl/canvas.h"
 

@@ -1,13 +1,13 @@
 // The engine in the game's window backend: its device draws into the render panel. Needs a
 // display; CTest runs it under a virtual X server.
-#include "avi_writer.h"
 #include "engine/engine.h"
+#include "media_testing/avi_writer.h"
 
 #include "d3d/d3dx_font.h"
 #include "d3d/direct3d_create.h"
 #include "d3d/panel_device_window.h"
 #include "os/paths.h"
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 #include "vcl/application.h"
 #include "vcl/ext_ctrls.h"
 #include "vcl/forms.h"

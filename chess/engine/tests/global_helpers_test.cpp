@@ -1,7 +1,7 @@
 #include "engine/global.h"
 #include "os/log.h"
 #include "os/paths.h"
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "engine/pak_directory.h"
+#include "engine_testing/pak_entry.h"
 #include "os/log.h"
 #include "os/paths.h"
-#include "os/tests/temp_folder.h"
-#include "pak_entry.h"
+#include "os_testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "engine/engine.h"
 #include "engine/picture_loading.h"
-#include "pak_entry.h"
+#include "engine_testing/pak_entry.h"
 
 #include "os/paths.h"
 #include "os/resources.h"
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 #include "vcl/bitmap.h"
 #include "vcl/canvas.h"
 #include "vcl/jpeg.h"

@@ -3,7 +3,7 @@
 // casts from its base darkens the floor as its own volume would, alone and with others; a
 // shadow that runs past the edge of what its caster stands on reaches the floor below.
 #include "engine/engine.h"
-#include "engine_gl_readback.h"
+#include "engine_testing/engine_gl_readback.h"
 #include "shadow_geometry.h"
 
 #include "d3d/direct3d_create.h"

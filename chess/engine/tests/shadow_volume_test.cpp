@@ -4,7 +4,7 @@
 #include "engine/shadow_volume.h"
 #include "shadow_geometry.h"
 
-#include "null_device_fixture.h"
+#include "d3d_testing/null_device_fixture.h"
 
 #include <gtest/gtest.h>
 

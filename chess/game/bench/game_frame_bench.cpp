@@ -9,8 +9,8 @@
 // objects, start scene, frame).
 #include "game/stage/game_stage.h"
 
-#include "gl_call_counter.h"
-#include "thread_times.h"
+#include "d3d_testing/gl_call_counter.h"
+#include "d3d_testing/thread_times.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 #include "d3d/picture.h"
 #include "engine/effect_file.h"
 #include "scene/images/d2d_text.h"
-#include "scene/tests/models/md2_writer.h"
+#include "scene_testing/md2_writer.h"
 
 #include <sstream>
 

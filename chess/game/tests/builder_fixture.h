@@ -4,7 +4,7 @@
 // sounds' slots.
 #pragma once
 
-#include "game_fixture.h"
+#include "game_testing/game_fixture.h"
 
 #include "engine/engine.h"
 #include "scene/meshes/d3d_object.h"

@@ -162,7 +162,7 @@ public: // the table rows' checks read these
     TFigur& Attacker(uint8_t Set, uint8_t Type) {
         victim = &Piece(5, Pawn, -1, TPos{4, 2});
         TFigur& attacker = Piece(Set, Type, 1, TPos{4, 6});
-        attacker.MoveToSquare(TPos{4, 2}, true, -1);
+        attacker.MoveToSquare(engine::TPos{4, 2}, true, -1);
         return attacker;
     }
     int32_t Attached(const TFigur& Figur) {
@@ -372,7 +372,7 @@ TEST_F(FightTest, TheAttackerFacesItsVictim) {
     for (const Case& c : {Case{{6, 4}, 0}, Case{{4, 1}, -pi / 2}, Case{{4, 6}, pi / 2}, Case{{2, 4}, pi}}) {
         Piece(5, Pawn, -1, c.target);
         TFigur& attacker = Piece(5, Pawn, 1, TPos{4, 4});
-        attacker.MoveToSquare(c.target, true, -1);
+        attacker.MoveToSquare(engine::TPos{c.target.X, c.target.Y}, true, -1);
         attacker.Attack();
         EXPECT_NEAR(attacker.Rotation.y, c.yaw, 1e-4f) << c.target.X << "," << c.target.Y;
         FigurList.clear();
@@ -388,7 +388,7 @@ TEST_F(FightTest, AttacksThatDoNothingAtAll) {
         {"no victim on the square",
          [](FightTest& t) -> TFigur& {
              TFigur& a = t.Piece(8, Queen, 1, TPos{4, 6});
-             a.MoveToSquare(TPos{4, 2}, true, -1);
+             a.MoveToSquare(engine::TPos{4, 2}, true, -1);
              return a;
          }},
         {"an attacker without an MD2 figure",
@@ -396,7 +396,7 @@ TEST_F(FightTest, AttacksThatDoNothingAtAll) {
              t.Piece(5, Pawn, -1, TPos{4, 2});
              TFigur& a = t.AddPiece(TPos{4, 6}, Queen, 1);
              a.PieceSet = 8;
-             a.MoveToSquare(TPos{4, 2}, true, -1);
+             a.MoveToSquare(engine::TPos{4, 2}, true, -1);
              return a;
          }},
         {"animations switched off",
@@ -544,7 +544,7 @@ TEST_F(FightTest, ACaptureByEachAnimatedSetRunsItsFightToTheEnd) {
             ASSERT_TRUE(CreateFigurModel(v, set, Pawn, -1));
             TFigur& attacker = *FigurList[size_t(a)];
             TFigur& victim = *FigurList[size_t(v)];
-            attacker.MoveToSquare(TPos{3, 2}, true, -1);
+            attacker.MoveToSquare(engine::TPos{3, 2}, true, -1);
             EXPECT_TRUE(
                 FramesUntil([&] { return !attacker.IsWalking() && !victim.IsOnBoard(); }, 0.05, 2000));
             EXPECT_EQ(attacker.Square, (TPos{3, 2}));
@@ -564,7 +564,7 @@ TEST_F(FightTest, AShotThatCannotBeMadeStillEndsWithTheCapture) {
     ASSERT_TRUE(CreateFigurModel(a, 5, Bishop, 1));
     ASSERT_TRUE(CreateFigurModel(v, 5, Pawn, -1));
     TFigur& attacker = *FigurList[size_t(a)];
-    attacker.MoveToSquare(TPos{3, 2}, true, -1);
+    attacker.MoveToSquare(engine::TPos{3, 2}, true, -1);
     EXPECT_TRUE(FramesUntil([&] { return !attacker.IsWalking(); }, 0.05, 2000));
     EXPECT_EQ(attacker.Square, (TPos{3, 2}));
     EXPECT_FALSE(FigurList[size_t(v)]->IsOnBoard());

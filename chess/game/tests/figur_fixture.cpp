@@ -1,9 +1,9 @@
 #include "figur_fixture.h"
 
-#include "piece_files.h"
+#include "game_testing/piece_files.h"
 
 #include "scene/terrain/d3d_terrain.h"
-#include "scene/tests/x_mesh_text.h"
+#include "scene_testing/x_mesh_text.h"
 
 namespace game::testing {
 
@@ -13,7 +13,7 @@ void FigurTest::SetUp() {
     ASSERT_GE(BoardTerrainIndex, 0);
     auto* terrain = dynamic_cast<scene::TD3DTerrain*>(engineObject->Terrains[BoardTerrainIndex]);
     ASSERT_NE(terrain, nullptr);
-    const engine::TFloatRect cell = terrain->GetCellRect(TPos{0, 0});
+    const engine::TFloatRect cell = terrain->GetCellRect(engine::TPos{0, 0});
     BoardGeometry.CellRect = {cell.MaxX, cell.MinX, cell.MaxY, cell.MinY};
     GameObjectsReady = true;
 }

@@ -3,7 +3,7 @@
 // adds them.
 #pragma once
 
-#include "game_fixture.h"
+#include "game_testing/game_fixture.h"
 
 #include "game/figur.h"
 #include "game/game_state.h"

@@ -122,7 +122,7 @@ TEST_F(FigurTest, TheGameReachesThePiecesThroughItsListAndViewAndFreesThemWithTh
     SetPickMode(0);
     EXPECT_EQ(picked.CurrentAnim, AnimStand);
     EXPECT_EQ(PickedFigur, -1);
-    walker.MoveToSquare(TPos{0, 4}, false, 1.0f);
+    walker.MoveToSquare(engine::TPos{0, 4}, false, 1.0f);
     PickedFigur = 0;
     SetPickMode(0);
     EXPECT_EQ(walker.CurrentAnim, AnimWalk);

@@ -53,7 +53,7 @@ protected:
 
 TEST_F(FigurWalkTest, AStepPastTheTargetEndsTheWalkExactlyOnIt) {
     TFigur& figur = Piece(0, 0, TPos{0, 6});
-    figur.MoveToSquare(TPos{0, 4}, true, 50.0f); // 2.5 units in one 0.05 s frame
+    figur.MoveToSquare(engine::TPos{0, 4}, true, 50.0f); // 2.5 units in one 0.05 s frame
     ASSERT_TRUE(figur.IsWalking());
     Frame(0.05);
     EXPECT_FLOAT_EQ(figur.Position.z, 3.5f); // row 4 is 3.5 units from the terrain's edge
@@ -70,7 +70,7 @@ TEST_F(FigurWalkTest, WithoutABoardTerrainASquareWalkIsRefusedAndLogged) {
     const D3DXVECTOR3 before = figur.Position;
     BoardTerrainIndex = -1;
     logged.clear();
-    figur.MoveToSquare(TPos{0, 4}, true, 1.0f);
+    figur.MoveToSquare(engine::TPos{0, 4}, true, 1.0f);
     EXPECT_FALSE(figur.IsWalking());
     EXPECT_FALSE(logged.empty());
     figur.SetSquare(TPos{3, 3});
@@ -92,12 +92,12 @@ TEST_F(FigurWalkTest, APointWalkEndsOnThePointAndFollowsTheTerrainOnlyOnIt) {
 
 TEST_F(FigurWalkTest, AttackReachIsCalledOncePerWalk) {
     TFigur& figur = Piece(0, 4, TPos{3, 7});
-    figur.MoveToSquare(TPos{3, 2}, false, 1.0f);
+    figur.MoveToSquare(engine::TPos{3, 2}, false, 1.0f);
     EXPECT_TRUE(FramesUntil([&] { return !figur.IsWalking(); }));
     ASSERT_EQ(Reached.size(), 1u);
     EXPECT_EQ(Reached[0], (TPos{3, 2}));
     // A new walk may call again; the first frames stay outside the radius.
-    figur.MoveToSquare(TPos{3, 5}, false, 1.0f);
+    figur.MoveToSquare(engine::TPos{3, 5}, false, 1.0f);
     EXPECT_EQ(figur.Walk.NearCount, 0);
     EXPECT_TRUE(FramesUntil([&] { return !figur.IsWalking(); }));
     EXPECT_EQ(Reached.size(), 2u);
@@ -115,7 +115,7 @@ TEST_F(FigurWalkTest, AttackRadiiByModelKindSetAndType) {
     };
     for (const Case& c : cases) {
         TFigur& figur = Piece(c.set, c.type, TPos{0, 7});
-        figur.MoveToSquare(TPos{0, 3}, false, -1);
+        figur.MoveToSquare(engine::TPos{0, 3}, false, -1);
         EXPECT_FLOAT_EQ(figur.Walk.NearDistance, c.radius) << int(c.set) << "/" << int(c.type);
     }
     TFigur& figur = Piece(5, 0, TPos{1, 7});
@@ -127,7 +127,7 @@ TEST_F(FigurWalkTest, AnAnimatedWalkFacesItsWayAndTurnsBackOnArrival) {
     SetAnimated(true);
     TFigur& figur = Piece(5, 0, TPos{2, 6});
     const float rest = figur.Rotation.y;
-    figur.MoveToSquare(TPos{5, 6}, false, 2.0f); // along +x
+    figur.MoveToSquare(engine::TPos{5, 6}, false, 2.0f); // along +x
     EXPECT_EQ(figur.CurrentAnim, AnimWalk);
     Frame(0.05);
     EXPECT_NEAR(figur.Rotation.y, 0.0f, 1e-5f);
@@ -138,7 +138,7 @@ TEST_F(FigurWalkTest, AnAnimatedWalkFacesItsWayAndTurnsBackOnArrival) {
 
 TEST_F(FigurWalkTest, WaitRenderingHoldsWalkingPieces) {
     TFigur& figur = Piece(0, 0, TPos{0, 6});
-    figur.MoveToSquare(TPos{0, 4}, false, 1.0f);
+    figur.MoveToSquare(engine::TPos{0, 4}, false, 1.0f);
     WaitRenderingActive = true;
     Frame(0.1);
     EXPECT_FLOAT_EQ(figur.Position.z, 1.5f);
@@ -157,7 +157,7 @@ TEST_F(FigurWalkTest, SoundModesLoopPlayOnceOrStep) {
         TFigur& figur = Piece(c.set, c.type, TPos{c.type, 6});
         ASSERT_EQ(figur.MoveSoundMode, c.mode);
         ASSERT_GE(figur.MoveSound, 0);
-        figur.MoveToSquare(TPos{c.type, 3}, false, 1.0f);
+        figur.MoveToSquare(engine::TPos{c.type, 3}, false, 1.0f);
         EXPECT_EQ(Playing(figur.MoveSound), c.mode != 2) << int(c.mode);
         EXPECT_EQ(Looping(figur.MoveSound), c.mode == 0) << int(c.mode);
         figur.PlayAnimation(AnimStand, 5.0f);
@@ -212,7 +212,7 @@ TEST_F(FigurWalkTest, WithoutAnimationsAModelWalksSilentlyAndItsEffectsStay) {
     engineObject->ParticleSystems[system]->Visible = false; // kept out of the draw
     figur.AttachEffect(engine::KIND_PARTICLESYSTEM, system, D3DXVECTOR3(0, 0, 0), "glow", true);
     const D3DXVECTOR3 placed = engineObject->ParticleSystems[system]->Position;
-    figur.MoveToSquare(TPos{1, 4}, false, 1.0f);
+    figur.MoveToSquare(engine::TPos{1, 4}, false, 1.0f);
     EXPECT_EQ(figur.CurrentAnim, AnimStand);
     EXPECT_EQ(figur.MD2Model()->PlayMode, scene::MD2_STOPPED);
     EXPECT_FALSE(Playing(figur.MoveSound));
@@ -221,7 +221,7 @@ TEST_F(FigurWalkTest, WithoutAnimationsAModelWalksSilentlyAndItsEffectsStay) {
     EXPECT_FLOAT_EQ(engineObject->ParticleSystems[system]->Position.z, placed.z);
 
     SetAnimated(true);
-    figur.MoveToSquare(TPos{1, 2}, false, 1.0f);
+    figur.MoveToSquare(engine::TPos{1, 2}, false, 1.0f);
     EXPECT_EQ(figur.Effects.size(), 2u);
     EXPECT_EQ(figur.Effects[1].Name, "p0");
     EXPECT_TRUE(Playing(figur.MoveSound));
@@ -284,7 +284,7 @@ TEST_F(FigurWalkTest, ResumingShowsHiddenEffectsAndRemovesVisibleOnes) {
     figur.AttachEffect(engine::KIND_PARTICLESYSTEM, hidden, D3DXVECTOR3(0, 0, 0), "hidden", true);
     figur.AttachEffect(engine::KIND_PARTICLESYSTEM, shown, D3DXVECTOR3(0, 0, 0), "shown", true);
     engineObject->ParticleSystems[hidden]->Visible = false;
-    figur.MoveToSquare(TPos{2, 3}, false, 1.0f);
+    figur.MoveToSquare(engine::TPos{2, 3}, false, 1.0f);
     figur.SetPaused(true);
     Frame(0.2);
     EXPECT_FLOAT_EQ(figur.Position.z, 0.5f);

@@ -1,5 +1,5 @@
 // Heads-up messages, the move-info line and the game's sounds.
-#include "game_fixture.h"
+#include "game_testing/game_fixture.h"
 
 #include "game/game_sounds.h"
 #include "game/game_tick.h"

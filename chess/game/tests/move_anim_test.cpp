@@ -11,8 +11,8 @@
 #include "rules/game_state.h"
 #include "rules/move_stack.h"
 #include "scene/meshes/d3d_object.h"
-#include "scene/tests/models/md2_writer.h"
-#include "scene/tests/x_mesh_text.h"
+#include "scene_testing/md2_writer.h"
+#include "scene_testing/x_mesh_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Creation of the game objects and the main window's operations around it.
-#include "game_fixture.h"
+#include "game_testing/game_fixture.h"
 
 #include "game/game_objects.h"
 #include "game/game_view.h"

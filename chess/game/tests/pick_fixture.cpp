@@ -9,7 +9,7 @@
 #include "rules/neighbours.h"
 #include "rules/new_game.h"
 #include "scene/terrain/d3d_terrain.h"
-#include "scene/tests/x_mesh_text.h"
+#include "scene_testing/x_mesh_text.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ void PickTest::SetUp() {
     });
     ASSERT_GE(BoardTerrainIndex, 0);
     auto* terrain = static_cast<scene::TD3DTerrain*>(e.Terrains[BoardTerrainIndex]);
-    const engine::TFloatRect cell = terrain->GetCellRect(rules::TPos{0, 0});
+    const engine::TFloatRect cell = terrain->GetCellRect(engine::TPos{0, 0});
     BoardGeometry = TBoardGeometry{};
     BoardGeometry.CellRect = {cell.MaxX, cell.MinX, cell.MaxY, cell.MinY};
     ASSERT_EQ(FigurList.size(), 32u);
@@ -74,7 +74,7 @@ engine::TCollisionInfo PickTest::BoardHit(const rules::TPos& Square, float Dista
     engine::TCollisionInfo hit;
     hit.Info.Kind = engine::KIND_TERRAIN;
     hit.Info.Index = BoardTerrainIndex;
-    hit.Cell = rules::TPos{Square.X + BoardGeometry.OriginX, Square.Y + BoardGeometry.OriginZ};
+    hit.Cell = engine::TPos{Square.X + BoardGeometry.OriginX, Square.Y + BoardGeometry.OriginZ};
     hit.Distance = Distance;
     return hit;
 }

@@ -3,12 +3,12 @@
 // X object of its own, and the rules playing on the game board with the game view plugged in.
 #pragma once
 
-#include "game_fixture.h"
+#include "game_testing/game_fixture.h"
 
 #include "game/figur.h"
 #include "game/game_view.h"
 
-#include "rules/tests/fake_neighbours.h"
+#include "rules_testing/fake_neighbours.h"
 
 namespace game::testing {
 

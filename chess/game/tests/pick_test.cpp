@@ -48,7 +48,7 @@ TEST_F(PickingTest, TerrainCellsBecomeBoardSquares) {
     BoardGeometry.OriginZ = 3;
     engine::TArrCollisionInfo hits{BoardHit(Sq("c6"), 5)};
     ChoosePickHit(hits);
-    EXPECT_EQ(hits[0].Cell, Sq("c6"));
+    EXPECT_EQ(HitSquare(hits[0]), Sq("c6"));
 }
 
 TEST_F(PickingTest, APieceIsPickedUpByItsSquareWhenTheRayMissedIt) {

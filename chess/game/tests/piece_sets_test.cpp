@@ -1,5 +1,6 @@
 #include "figur_fixture.h"
 
+#include "game/board_terrain.h"
 #include "game/piece_sets.h"
 
 #include "scene/images/d2d_text.h"
@@ -130,7 +131,7 @@ TEST_F(PieceSetTest, TheThirtyTwoPiecesOfEverySetAreMadeWalkAndAnimate) {
         // One piece of each type walks two squares forward and arrives.
         for (int32_t i = 16; i < 32; i += 3) {
             TFigur& figur = *FigurList[size_t(i)];
-            const TPos target{figur.Square.X, figur.Square.Y - 2};
+            const engine::TPos target{figur.Square.X, figur.Square.Y - 2};
             figur.MoveToSquare(target, true, 4.0f);
             if (!mesh) {
                 EXPECT_EQ(figur.CurrentAnim, AnimWalk);
@@ -140,7 +141,7 @@ TEST_F(PieceSetTest, TheThirtyTwoPiecesOfEverySetAreMadeWalkAndAnimate) {
                 EXPECT_GT(figur.MD2Model()->FramePosition, float(walk.FirstFrame)) << int(set) << "/" << i;
             }
             ASSERT_TRUE(FramesUntil([&] { return !figur.IsWalking(); })) << int(set) << "/" << i;
-            EXPECT_EQ(figur.Square, target);
+            EXPECT_EQ(figur.Square, CellToSquare(target));
         }
     }
 }

@@ -1,5 +1,5 @@
 // The scene's life in the frame tick, the lighting and edge scrolling.
-#include "game_fixture.h"
+#include "game_testing/game_fixture.h"
 
 #include "game/game_objects.h"
 

@@ -1,6 +1,6 @@
 // The turn change of the frame tick: EndTurn, pause, the autosave, the clocks and the
 // network hand-over.
-#include "game_fixture.h"
+#include "game_testing/game_fixture.h"
 
 #include "game/turn_flow.h"
 

@@ -14,7 +14,7 @@
 #include "scene/images/d3d_image.h"
 #include "scene/particles/particle_system.h"
 #include "scene/terrain/sky_dome.h"
-#include "scene/tests/x_mesh_text.h"
+#include "scene_testing/x_mesh_text.h"
 #include "vcl/bitmap.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The two waits, the busy state and the 2D move.
-#include "game_fixture.h"
+#include "game_testing/game_fixture.h"
 
 #include "game/move_2d.h"
 #include "game/turn_flow.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "board_fixtures.h"
 #include "rules/board.h"
 #include "rules/game_state.h"
+#include "rules_testing/board_fixtures.h"
 
 namespace rules {
 namespace {

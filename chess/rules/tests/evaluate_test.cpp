@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "board_fixtures.h"
 #include "rules/evaluate.h"
 #include "rules/game_state.h"
 #include "rules/search.h"
+#include "rules_testing/board_fixtures.h"
 
 namespace rules {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "board_fixtures.h"
 #include "rules/fen.h"
 #include "rules/game_state.h"
 #include "rules/move_entry.h"
+#include "rules_testing/board_fixtures.h"
 
 namespace rules {
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <random>
 
-#include "board_fixtures.h"
 #include "rules/game_state.h"
 #include "rules/legality.h"
+#include "rules_testing/board_fixtures.h"
 
 namespace rules {
 namespace {

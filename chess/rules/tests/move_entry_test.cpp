@@ -7,7 +7,7 @@
 #include "rules/game_state.h"
 #include "rules/move_entry.h"
 #include "rules/new_game.h"
-#include "rules_fixture.h"
+#include "rules_testing/rules_fixture.h"
 
 namespace rules {
 namespace {

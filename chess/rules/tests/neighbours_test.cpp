@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "fake_neighbours.h"
 #include "rules/neighbours.h"
+#include "rules_testing/fake_neighbours.h"
 
 namespace rules {
 namespace {

@@ -6,7 +6,7 @@
 #include "rules/game_state.h"
 #include "rules/move_entry.h"
 #include "rules/notation_record.h"
-#include "rules_fixture.h"
+#include "rules_testing/rules_fixture.h"
 
 namespace rules {
 namespace {

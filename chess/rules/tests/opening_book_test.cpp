@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 #include "rules/game_random.h"
 #include "rules/opening_book.h"
-#include "rules_fixture.h"
+#include "rules_testing/rules_fixture.h"
 
 namespace rules {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "board_fixtures.h"
 #include "rules/legality.h"
+#include "rules_testing/board_fixtures.h"
 
 namespace rules {
 namespace {

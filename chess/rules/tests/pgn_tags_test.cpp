@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 #include "rules/pgn_tags.h"
 
 namespace rules {

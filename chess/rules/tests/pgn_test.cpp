@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "board_fixtures.h"
 #include "rules/notation_record.h"
+#include "rules_testing/board_fixtures.h"
 
 namespace rules {
 namespace {

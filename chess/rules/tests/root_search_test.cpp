@@ -3,7 +3,6 @@
 #include <set>
 #include <stdexcept>
 
-#include "board_fixtures.h"
 #include "rules/evaluate.h"
 #include "rules/fatal_error.h"
 #include "rules/game_state.h"
@@ -11,6 +10,7 @@
 #include "rules/move_stack.h"
 #include "rules/root_search.h"
 #include "rules/search.h"
+#include "rules_testing/board_fixtures.h"
 
 namespace rules {
 namespace {

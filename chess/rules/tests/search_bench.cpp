@@ -1,10 +1,10 @@
 // Nodes per second of the own search over a fixed set of positions at a fixed depth.
 #include <benchmark/benchmark.h>
 
-#include "board_fixtures.h"
 #include "rules/make_move.h"
 #include "rules/move_stack.h"
 #include "rules/search.h"
+#include "rules_testing/board_fixtures.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "os/paths.h"
 #include "os/resources.h"
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 #include "vcl/dialogs.h"
 #include "vcl/streams.h"
 

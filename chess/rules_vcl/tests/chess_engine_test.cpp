@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "message_pump.h"
 #include "os/log.h"
 #include "os/paths.h"
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 #include "rules/game_state.h"
 #include "rules/uci_text.h"
 #include "rules_vcl/engine_log_window.h"
 #include "rules_vcl/engine_table.h"
+#include "rules_vcl_testing/message_pump.h"
 #include "vcl/application.h"
 #include "vcl/bitmap.h"
 #include "vcl/sysutils.h"

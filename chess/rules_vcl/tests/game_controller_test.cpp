@@ -6,9 +6,8 @@
 #include <stdexcept>
 #include <unistd.h>
 
-#include "message_pump.h"
 #include "os/paths.h"
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 #include "rules/computer_move.h"
 #include "rules/game_announce.h"
 #include "rules/game_state.h"
@@ -16,10 +15,11 @@
 #include "rules/move_entry.h"
 #include "rules/move_stack.h"
 #include "rules/search.h"
-#include "rules/tests/rules_fixture.h"
+#include "rules_testing/rules_fixture.h"
 #include "rules_vcl/engine_log_window.h"
 #include "rules_vcl/engine_table.h"
 #include "rules_vcl/game_controller.h"
+#include "rules_vcl_testing/message_pump.h"
 
 namespace rules {
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "message_pump.h"
 #include "os/os_error.h"
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 #include "rules_vcl/ox_create_process.h"
+#include "rules_vcl_testing/message_pump.h"
 #include "vcl/application.h"
 
 namespace rules {

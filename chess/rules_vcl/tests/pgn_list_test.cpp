@@ -1,4 +1,4 @@
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 #include "rules_vcl/pgn.h"
 
 #include <gtest/gtest.h>

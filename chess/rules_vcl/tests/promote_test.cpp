@@ -1,9 +1,9 @@
 #include "rules_vcl/promote.h"
 
-#include "rules/tests/fake_neighbours.h"
+#include "rules_testing/fake_neighbours.h"
 
 #include "os/paths.h"
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 #include "vcl/application.h"
 #include "vcl/sysutils.h"
 

@@ -1,7 +1,7 @@
 // A mesh object drawn for real on the headless GL device.
 #include "scene/meshes/d3d_object.h"
 #include "scene/scene_registration.h"
-#include "x_mesh_text.h"
+#include "scene_testing/x_mesh_text.h"
 
 #include "d3d/direct3d_create.h"
 #include "d3d/gl_device.h"
@@ -9,7 +9,7 @@
 #include "engine/engine.h"
 #include "engine/scene_factories.h"
 #include "os/paths.h"
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 

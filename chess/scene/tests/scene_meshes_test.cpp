@@ -1,17 +1,17 @@
 #include "scene/meshes/d3d_object.h"
 #include "scene/meshes/mesh_preload.h"
 #include "scene/scene_registration.h"
-#include "x_mesh_text.h"
+#include "scene_testing/x_mesh_text.h"
 
 #include "d3d/direct3d_create.h"
 #include "d3d/null_device.h"
 #include "engine/engine.h"
 #include "engine/scene_factories.h"
 #include "engine/shadow_volume.h"
-#include "engine/tests/pak_entry.h"
+#include "engine_testing/pak_entry.h"
 #include "os/log.h"
 #include "os/paths.h"
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <ode/ode.h>

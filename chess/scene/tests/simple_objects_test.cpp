@@ -5,7 +5,7 @@
 #include "null_engine.h"
 
 #include "os/paths.h"
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 
 namespace scene {
 namespace {

@@ -11,7 +11,7 @@
 #include "engine/engine.h"
 #include "engine/scene_factories.h"
 #include "os/paths.h"
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,15 +2,15 @@
 // world space, the combined mesh, part boxes, saving.
 #include "mesh_positions.h"
 #include "null_engine.h"
+#include "scene_testing/x_mesh_text.h"
 #include "skinned_model_text.h"
-#include "x_mesh_text.h"
 
 #include "scene/meshes/d3d_object.h"
 #include "scene/scene_registration.h"
 
 #include "engine/scene_factories.h"
 #include "os/paths.h"
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 
 #include <algorithm>
 #include <cmath>

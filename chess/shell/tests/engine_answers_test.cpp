@@ -1,14 +1,14 @@
 // The engine host's callbacks: an engine's answer played through the rules, refused when
 // unreadable or illegal, and a turn that ends when the engine stops answering.
-#include "shell/tests/shell_fixture.h"
+#include "shell_testing/shell_fixture.h"
 
 #include "game/game_state.h"
 #include "game/turn_flow.h"
 #include "rules/game_state.h"
-#include "rules/tests/board_fixtures.h"
+#include "rules_testing/board_fixtures.h"
 #include "rules_vcl/chess_engine.h"
 #include "rules_vcl/engine_table.h"
-#include "rules_vcl/tests/message_pump.h"
+#include "rules_vcl_testing/message_pump.h"
 #include "shell/init_graphics.h"
 #include "vcl/sysutils.h"
 

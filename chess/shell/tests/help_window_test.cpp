@@ -1,7 +1,7 @@
 // The help window on small pages of its own: the page numbers, back with its forward count,
 // printing without a dialog, the home page in the system's browser, Esc; and the side
 // panel's help button choosing the page that fits.
-#include "shell_fixture.h"
+#include "shell_testing/shell_fixture.h"
 
 #include "shell/help_window.h"
 

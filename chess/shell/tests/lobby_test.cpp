@@ -10,7 +10,7 @@
 #include "shell/lobby_threads.h"
 
 #include "vcl/application.h"
-#include "vcl/tests/message_wait.h"
+#include "vcl_testing/message_wait.h"
 
 namespace shell {
 namespace {

@@ -1,7 +1,7 @@
 // The main window's keys and mouse: the camera flags, the panel rules, Esc's order, Tab
 // through the record, the right-drag wrap, and keys while another window is active.
-#include "shell_3d_fixture.h"
-#include "shell_fixture.h"
+#include "shell_testing/shell_3d_fixture.h"
+#include "shell_testing/shell_fixture.h"
 
 #include "shell/chat.h"
 #include "shell/help_window.h"

@@ -8,7 +8,7 @@
 #include "os/os_error.h"
 
 #include "vcl/application.h"
-#include "vcl/tests/message_wait.h"
+#include "vcl_testing/message_wait.h"
 
 #include <chrono>
 #include <thread>

@@ -1,14 +1,14 @@
 // Network play of the main window against a scripted peer on 127.0.0.1:20000, in both
 // roles, and the chat window. The pump runs what a pass of the main loop runs.
-#include "shell_3d_fixture.h"
-#include "shell_fixture.h"
+#include "shell_testing/shell_3d_fixture.h"
+#include "shell_testing/shell_fixture.h"
 
 #include "game/game_state.h"
 #include "game/game_tick.h"
 #include "rules/game_state.h"
 #include "rules/move_entry.h"
 #include "rules/new_game.h"
-#include "rules_vcl/tests/message_pump.h"
+#include "rules_vcl_testing/message_pump.h"
 #include "shell/chat.h"
 #include "shell/init_graphics.h"
 #include "shell/net_handover.h"

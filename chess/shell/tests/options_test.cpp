@@ -4,8 +4,8 @@
 // the scene sound).
 #include "shell/init_graphics.h"
 #include "shell/settings.h"
-#include "shell/tests/shell_3d_fixture.h"
-#include "shell/tests/shell_fixture.h"
+#include "shell_testing/shell_3d_fixture.h"
+#include "shell_testing/shell_fixture.h"
 
 #include "engine/engine.h"
 #include "game/board_look.h"
@@ -20,11 +20,11 @@
 #include "rules/game_state.h"
 #include "rules/neighbours.h"
 #include "rules/new_game.h"
-#include "rules_vcl/tests/message_pump.h"
+#include "rules_vcl_testing/message_pump.h"
 #include "scene/images/d2d_text.h"
 #include "scene/terrain/d3d_terrain.h"
 
-#include "media/tests/wave_writer.h"
+#include "media_testing/wave_writer.h"
 
 #include <QImage>
 #include <QWidget>

@@ -2,11 +2,11 @@
 // announce on hosting, withdraw when a peer joins or hosting ends, joining through the
 // window, reports of connections.
 #include "lobby_server.h"
-#include "shell_fixture.h"
+#include "shell_testing/shell_fixture.h"
 
 #include "game/game_services.h"
 #include "game/game_state.h"
-#include "rules_vcl/tests/message_pump.h"
+#include "rules_vcl_testing/message_pump.h"
 #include "shell/init_graphics.h"
 #include "shell/lobby.h"
 #include "shell/lobby_queue.h"

@@ -1,8 +1,8 @@
 // The saved-games panel on the main window: saving under typed names, loading with the
 // state restored, damaged files refused with the game kept, the lists, deleting and the
 // PGN import.
-#include "shell_3d_fixture.h"
-#include "shell_fixture.h"
+#include "shell_testing/shell_3d_fixture.h"
+#include "shell_testing/shell_fixture.h"
 
 #include "game/captured_rows.h"
 #include "game/game_state.h"

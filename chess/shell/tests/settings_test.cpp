@@ -1,7 +1,7 @@
 // The settings: what a first run starts with, the limits of the stored values and every
 // written value read back.
 #include "shell/settings.h"
-#include "shell/tests/shell_fixture.h"
+#include "shell_testing/shell_fixture.h"
 
 #include "game/game_state.h"
 #include "rules/game_state.h"

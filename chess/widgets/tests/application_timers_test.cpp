@@ -5,7 +5,7 @@
 #include "widgets/foundation/vesk_application.h"
 #include "widgets/foundation/vesk_timer.h"
 
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 #include "vcl/forms.h"
 #include "vcl/win_control.h"
 

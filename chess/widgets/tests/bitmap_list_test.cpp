@@ -12,7 +12,7 @@
 #include "widgets/lists/vesk_list_files.h"
 
 #include "os/resources.h"
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 #include "vcl/bitmap.h"
 #include "vcl/filer.h"
 #include "vcl/streams.h"

@@ -9,7 +9,7 @@
 #include "widgets/lists/vesk_block_stream.h"
 #include "widgets/lists/vesk_list_files.h"
 
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 #include "vcl/bitmap.h"
 #include "vcl/filer.h"
 #include "vcl/streams.h"

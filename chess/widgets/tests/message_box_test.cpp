@@ -3,8 +3,8 @@
 // and how it answers: a posted Esc, a posted click, the Help button that keeps it open,
 // and the framework's message-box hook.
 #include "library_fixture.h"
+#include "media_testing/wave_writer.h"
 #include "property_stream.h"
-#include "wave_writer.h"
 
 #include "widgets/buttons/vesk_check_box.h"
 #include "widgets/buttons/vesk_custom_button.h"

@@ -5,7 +5,7 @@
 #include "widgets/foundation/vesk_date_time.h"
 #include "widgets/foundation/vesk_starter.h"
 
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 #include "vcl/filer.h"
 #include "vcl/streams.h"
 

@@ -2,8 +2,8 @@
 // device) and the wave and string lists' item bytes.
 #include "item_bytes.h"
 #include "library_fixture.h"
+#include "media_testing/wave_writer.h"
 #include "property_stream.h"
-#include "wave_writer.h"
 
 #include "widgets/lists/vesk_cont.h"
 #include "widgets/lists/vesk_string_list.h"

@@ -4,7 +4,7 @@
 // board), then 5 screen quads as texts. The yardstick of the engine's own frame benchmark.
 // Prints frames per second and the CPU time a frame costs in all the process's threads (the
 // software renderer draws on every core, so the frame rate also depends on what else runs).
-#include "bench_scene.h"
+#include "d3d_testing/bench_scene.h"
 
 #include <benchmark/benchmark.h>
 

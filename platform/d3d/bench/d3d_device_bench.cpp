@@ -2,8 +2,8 @@
 // each with the state changes a frame of the game makes between objects (world matrix,
 // material, texture; now and then blending and stencil). Prints draws per second and the GL
 // calls the device makes per draw.
-#include "bench_scene.h"
-#include "gl_call_counter.h"
+#include "d3d_testing/bench_scene.h"
+#include "d3d_testing/gl_call_counter.h"
 
 #include <benchmark/benchmark.h>
 

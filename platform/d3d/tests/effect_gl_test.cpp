@@ -1,5 +1,5 @@
 #include "d3d/d3dx_effect.h"
-#include "gl_call_counter.h"
+#include "d3d_testing/gl_call_counter.h"
 #include "gl_fixture.h"
 #include "log_capture.h"
 #include "test_effect.h"

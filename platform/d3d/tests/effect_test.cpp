@@ -1,6 +1,6 @@
 #include "d3d/d3dx_effect.h"
-#include "null_device_fixture.h"
-#include "os/tests/temp_folder.h"
+#include "d3d_testing/null_device_fixture.h"
+#include "os_testing/temp_folder.h"
 #include "test_effect.h"
 
 #include <cstdio>

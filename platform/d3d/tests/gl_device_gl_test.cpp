@@ -1,7 +1,7 @@
 // The GL device beyond the pipeline: reset, presenting, screenshots, programs.
 #include "d3d/screenshot.h"
 #include "gl_fixture.h"
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 
 #include <QImage>
 

@@ -1,7 +1,7 @@
 // What a draw sends GL: only the state that changed since the last draw, counted call by call,
 // and pictures that stay right when caches could go stale (programs switched back, GL names
 // handed on to new objects).
-#include "gl_call_counter.h"
+#include "d3d_testing/gl_call_counter.h"
 #include "gl_fixture.h"
 
 #include <cstring>

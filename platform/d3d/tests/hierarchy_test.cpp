@@ -1,9 +1,9 @@
 #include "d3d/d3dx_hierarchy.h"
 #include "d3d/d3dx_xmesh.h"
 #include "d3d/interface_ref.h"
+#include "d3d_testing/null_device_fixture.h"
 #include "log_capture.h"
-#include "null_device_fixture.h"
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 
 #include <cmath>
 #include <cstring>

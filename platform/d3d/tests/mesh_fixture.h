@@ -3,8 +3,8 @@
 
 #include "d3d/d3dx_mesh.h"
 #include "d3d/mesh_data.h"
+#include "d3d_testing/null_device_fixture.h"
 #include "interface_ref.h"
-#include "null_device_fixture.h"
 
 #include <vector>
 

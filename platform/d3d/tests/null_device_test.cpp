@@ -1,5 +1,5 @@
 #include "d3d/d3dx_math.h"
-#include "null_device_fixture.h"
+#include "d3d_testing/null_device_fixture.h"
 
 #include <array>
 #include <cstring>

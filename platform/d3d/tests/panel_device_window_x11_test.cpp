@@ -2,7 +2,7 @@
 // window are stacked above it by the server, so the player sees them.
 #include "d3d/panel_device_window.h"
 
-#include "vcl/tests/control_fixtures.h"
+#include "vcl_testing/control_fixtures.h"
 
 #include <QGuiApplication>
 #include <QWindow>

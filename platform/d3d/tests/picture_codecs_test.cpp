@@ -1,4 +1,4 @@
-#include "picture_writers.h"
+#include "d3d_testing/picture_writers.h"
 
 #include "d3d/picture.h"
 

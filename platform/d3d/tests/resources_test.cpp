@@ -1,6 +1,6 @@
 #include "d3d/formats.h"
 #include "d3d/memory_resources.h"
-#include "null_device_fixture.h"
+#include "d3d_testing/null_device_fixture.h"
 
 namespace d3d {
 namespace {

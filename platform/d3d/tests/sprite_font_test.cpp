@@ -1,4 +1,4 @@
-#include "null_device_fixture.h"
+#include "d3d_testing/null_device_fixture.h"
 
 #include "d3d/d3dx_font.h"
 #include "d3d/d3dx_sprite.h"

@@ -1,4 +1,4 @@
-#include "null_device_fixture.h"
+#include "d3d_testing/null_device_fixture.h"
 
 namespace d3d {
 namespace {

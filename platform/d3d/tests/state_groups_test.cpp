@@ -1,6 +1,6 @@
 // The device's state groups: a Set call that really changes a value marks its own groups and
 // no others; setting the current value, recording a block or applying it twice marks nothing.
-#include "null_device_fixture.h"
+#include "d3d_testing/null_device_fixture.h"
 
 #include "d3d/d3dx_math.h"
 

@@ -1,11 +1,11 @@
-#include "picture_writers.h"
+#include "d3d_testing/picture_writers.h"
 
 #include "d3d/d3dx_tex.h"
 #include "d3d/null_device.h"
 #include "interface_ref.h"
 #include "os/log.h"
 #include "os/resources.h"
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "d3d/bench/thread_times.h"
+#include "d3d_testing/thread_times.h"
 
 #include <gtest/gtest.h>
 

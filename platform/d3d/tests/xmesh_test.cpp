@@ -1,6 +1,6 @@
 #include "d3d/d3dx_xmesh.h"
 #include "mesh_fixture.h"
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 
 #include <cmath>
 #include <filesystem>

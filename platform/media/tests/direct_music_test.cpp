@@ -1,7 +1,7 @@
-#include "loopback.h"
 #include "media/direct_music.h"
-#include "midi_writer.h"
-#include "os/tests/temp_folder.h"
+#include "media_testing/loopback.h"
+#include "media_testing/midi_writer.h"
+#include "os_testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "loopback.h"
 #include "media/direct_sound.h"
+#include "media_testing/loopback.h"
 
 #include <gtest/gtest.h>
 

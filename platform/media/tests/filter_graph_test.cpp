@@ -1,6 +1,6 @@
-#include "avi_writer.h"
 #include "graph_test.h"
-#include "mp3_writer.h"
+#include "media_testing/avi_writer.h"
+#include "media_testing/mp3_writer.h"
 #include "os/log.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // A media graph on the loopback device, and a folder for the files the test writes.
 #pragma once
 
-#include "loopback.h"
 #include "media/filter_graph.h"
-#include "os/tests/temp_folder.h"
+#include "media_testing/loopback.h"
+#include "os_testing/temp_folder.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
-#include "loopback.h"
 #include "media/simple_sound.h"
+#include "media_testing/loopback.h"
+#include "media_testing/wave_writer.h"
 #include "os/log.h"
-#include "wave_writer.h"
 
 #include <gtest/gtest.h>
 

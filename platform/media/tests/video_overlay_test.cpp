@@ -1,5 +1,5 @@
-#include "avi_writer.h"
 #include "graph_test.h"
+#include "media_testing/avi_writer.h"
 
 #include "vcl/application.h"
 #include "vcl/ext_ctrls.h"

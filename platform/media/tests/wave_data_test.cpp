@@ -1,5 +1,5 @@
 #include "media/wave_data.h"
-#include "wave_writer.h"
+#include "media_testing/wave_writer.h"
 
 #include <gtest/gtest.h>
 

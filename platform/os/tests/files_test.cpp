@@ -8,10 +8,10 @@
 
 #include <algorithm>
 
-#include "file_size_limit.h"
 #include "os/files.h"
 #include "os/os_error.h"
-#include "temp_folder.h"
+#include "os_testing/file_size_limit.h"
+#include "os_testing/temp_folder.h"
 
 namespace os {
 namespace {

@@ -1,5 +1,5 @@
 #include "os/instance_lock.h"
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "os/paths.h"
-#include "temp_folder.h"
+#include "os_testing/temp_folder.h"
 
 namespace os {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "os/os_error.h"
 #include "os/process.h"
-#include "temp_folder.h"
+#include "os_testing/temp_folder.h"
 
 namespace os {
 namespace {

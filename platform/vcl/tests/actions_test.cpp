@@ -1,4 +1,4 @@
-#include "control_fixtures.h"
+#include "vcl_testing/control_fixtures.h"
 
 #include "vcl/actions.h"
 #include "vcl/bitmap.h"

@@ -1,4 +1,4 @@
-#include "control_fixtures.h"
+#include "vcl_testing/control_fixtures.h"
 
 #include "vcl/application.h"
 #include "vcl/control_widget.h"

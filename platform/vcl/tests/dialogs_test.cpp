@@ -1,4 +1,4 @@
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 #include "vcl/application.h"
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"

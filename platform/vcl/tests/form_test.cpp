@@ -1,6 +1,6 @@
-#include "control_fixtures.h"
+#include "vcl_testing/control_fixtures.h"
 
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 #include "vcl/application.h"
 #include "vcl/ext_ctrls.h"
 #include "vcl/streams.h"

@@ -1,8 +1,8 @@
 #include "vcl/ini_files.h"
 
 #include "os/files.h"
-#include "os/tests/file_size_limit.h"
-#include "os/tests/temp_folder.h"
+#include "os_testing/file_size_limit.h"
+#include "os_testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 

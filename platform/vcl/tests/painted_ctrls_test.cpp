@@ -1,7 +1,7 @@
-#include "control_fixtures.h"
 #include "graphics_fixtures.h"
+#include "vcl_testing/control_fixtures.h"
 
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 #include "vcl/com_ctrls.h"
 #include "vcl/ext_ctrls.h"
 #include "vcl/grids.h"

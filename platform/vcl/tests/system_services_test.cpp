@@ -1,6 +1,6 @@
 // Rounding, system metrics, device capabilities, key states, text metrics, window
 // queries and placement, and the theme calls that fail.
-#include "control_fixtures.h"
+#include "vcl_testing/control_fixtures.h"
 
 #include "vcl/bitmap.h"
 #include "vcl/gdi.h"

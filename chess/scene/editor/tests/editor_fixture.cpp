@@ -3,9 +3,9 @@
 #include "scene/meshes/water.h"
 #include "scene/scene_registration.h"
 
-#include "../../tests/models/md2_writer.h"
 #include "../../tests/skinned_model_text.h"
-#include "../../tests/x_mesh_text.h"
+#include "scene_testing/md2_writer.h"
+#include "scene_testing/x_mesh_text.h"
 
 #include "d3d/direct3d_create.h"
 #include "d3d/null_device.h"

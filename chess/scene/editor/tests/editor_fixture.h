@@ -6,7 +6,7 @@
 #include "scene/editor/d3d_edit.h"
 
 #include "engine/engine.h"
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 

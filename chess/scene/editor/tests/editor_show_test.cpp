@@ -5,7 +5,7 @@
 #include "scene/images/image_array.h"
 #include "scene/terrain/d3d_terrain.h"
 
-#include "../../tests/x_mesh_text.h"
+#include "scene_testing/x_mesh_text.h"
 
 #include "engine/frame_loop.h"
 

@@ -1,4 +1,4 @@
-#include "md2_writer.h"
+#include "scene_testing/md2_writer.h"
 
 #include "scene/models/md2_file.h"
 

@@ -2,7 +2,7 @@
 // "Data/" the tests write their models into.
 #pragma once
 
-#include "md2_writer.h"
+#include "scene_testing/md2_writer.h"
 
 #include "scene/scene_registration.h"
 
@@ -12,7 +12,7 @@
 #include "engine/scene_factories.h"
 #include "os/log.h"
 #include "os/paths.h"
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 

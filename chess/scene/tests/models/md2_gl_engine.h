@@ -2,7 +2,7 @@
 // own, for the GL test and the benchmark; Models are written into its "Data/".
 #pragma once
 
-#include "md2_writer.h"
+#include "scene_testing/md2_writer.h"
 
 #include "scene/scene_registration.h"
 
@@ -11,7 +11,7 @@
 #include "engine/engine.h"
 #include "engine/scene_factories.h"
 #include "os/paths.h"
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 
 namespace scene::testing {
 

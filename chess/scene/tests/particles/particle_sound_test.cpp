@@ -1,13 +1,13 @@
 // A particle system's looped sound, on a loopback sound device.
-#include "loopback.h"
+#include "media_testing/loopback.h"
+#include "media_testing/wave_writer.h"
 #include "scene/particles/particle_system.h"
-#include "wave_writer.h"
 
 #include "d3d/direct3d_create.h"
 #include "d3d/null_device.h"
 #include "engine/engine.h"
 #include "os/paths.h"
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 
 namespace scene::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include "scene/terrain/d3d_light.h"
 
 #include "os/paths.h"
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 
 #include <QDir>
 

@@ -4,7 +4,7 @@
 
 #include "engine/engine.h"
 #include "os/paths.h"
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 
 #include "d3d/memory_resources.h"
 

@@ -4,13 +4,13 @@
 
 #include "d3d/direct3d_create.h"
 #include "d3d/null_device.h"
+#include "media_testing/wave_writer.h"
 #include "os/log.h"
 #include "os/paths.h"
 #include "rules/game_state.h"
 #include "rules/new_game.h"
 #include "scene/scene_registration.h"
 #include "vcl/dialogs.h"
-#include "wave_writer.h"
 
 namespace game::testing {
 

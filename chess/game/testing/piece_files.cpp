@@ -2,8 +2,8 @@
 
 #include "game/piece_sets.h"
 
-#include "scene/tests/models/md2_writer.h"
-#include "scene/tests/x_mesh_text.h"
+#include "scene_testing/md2_writer.h"
+#include "scene_testing/x_mesh_text.h"
 
 namespace game::testing {
 

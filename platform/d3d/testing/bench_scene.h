@@ -4,7 +4,7 @@
 #pragma once
 
 #include "d3d/d3dx_math.h"
-#include "gl_headless_device.h"
+#include "d3d_testing/gl_headless_device.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
-// The layer's test programs run with the application object (and so Qt's GUI application,
-// which fonts need) made on the main thread before the first test.
+// Test programs that link these helpers run with the application object (and so Qt's GUI
+// application, which fonts need) made on the main thread before the first test.
 #include "vcl/application.h"
 
 namespace {

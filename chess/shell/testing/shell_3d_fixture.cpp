@@ -7,7 +7,7 @@
 #include "game/figur_lookup.h"
 #include "game/game_physics.h"
 #include "game/game_state.h"
-#include "game/tests/piece_files.h"
+#include "game_testing/piece_files.h"
 
 #include "d3d/direct3d_create.h"
 #include "d3d/null_device.h"
@@ -96,7 +96,7 @@ scene::TD3DTerrain& Shell3DTest::Board() {
     return *game::BoardTerrain();
 }
 
-rules::TPos Shell3DTest::Cell(const char* Square) {
+engine::TPos Shell3DTest::Cell(const char* Square) {
     return game::SquareToCell(SquareOf(Square));
 }
 

@@ -3,7 +3,7 @@
 // scripted services and the start position of the rules. Sounds mix on a loopback device.
 #pragma once
 
-#include "recording_main_view.h"
+#include "game_testing/recording_main_view.h"
 
 #include "game/game_services.h"
 #include "game/game_state.h"
@@ -12,8 +12,8 @@
 #include "d3d/direct3d_base.h"
 #include "engine/engine.h"
 
-#include "loopback.h"
-#include "os/tests/temp_folder.h"
+#include "media_testing/loopback.h"
+#include "os_testing/temp_folder.h"
 
 #include <deque>
 #include <functional>

@@ -5,7 +5,7 @@
 #include "game/game_state.h"
 #include "rules/game_state.h"
 #include "rules/new_game.h"
-#include "rules/tests/board_fixtures.h"
+#include "rules_testing/board_fixtures.h"
 #include "rules_vcl/brett.h"
 #include "rules_vcl/engine_table.h"
 #include "rules_vcl/game_controller.h"

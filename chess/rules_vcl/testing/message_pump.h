@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "rules/neighbours.h"
-#include "vcl/tests/message_wait.h"
+#include "vcl_testing/message_wait.h"
 
 namespace rules::testing {
 

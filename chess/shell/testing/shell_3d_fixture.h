@@ -3,7 +3,7 @@
 // its board terrain and the 32 pieces with their models stand on the start squares.
 #pragma once
 
-#include "shell_fixture.h"
+#include "shell_testing/shell_fixture.h"
 
 #include "game/figur.h"
 #include "game/game_state.h"
@@ -30,7 +30,7 @@ protected:
     ::testing::AssertionResult StandsAt(size_t Index, const engine::D3DXVECTOR3& Where);
     // The board terrain and the cell of Square on it.
     static scene::TD3DTerrain& Board();
-    static rules::TPos Cell(const char* Square);
+    static engine::TPos Cell(const char* Square);
     // A black pawn from d7 to d3, attacking white's pawns on c2 and e2; the pawn on e2.
     int32_t ThreatenPawnOnE2();
     // Every piece has a physics body (or none has).

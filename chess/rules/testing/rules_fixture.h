@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "board_fixtures.h"
-#include "fake_neighbours.h"
 #include "rules/game_random.h"
+#include "rules_testing/board_fixtures.h"
+#include "rules_testing/fake_neighbours.h"
 
 namespace rules::testing {
 

@@ -2,7 +2,7 @@
 // sets, a wedge MD2 model for the animated ones.
 #pragma once
 
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 
 #include <cstdint>
 #include <string>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "os/tests/temp_folder.h"
+#include "os_testing/temp_folder.h"
 #include "shell/umain.h"
 
 namespace shell::testing {
