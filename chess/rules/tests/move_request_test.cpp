@@ -6,7 +6,7 @@
 #include "rules/move_stack.h"
 #include "rules/search.h"
 #include "rules/turn_state.h"
-#include "rules_fixture.h"
+#include "rules_testing/rules_fixture.h"
 
 namespace rules {
 namespace {

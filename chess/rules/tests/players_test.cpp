@@ -5,7 +5,7 @@
 
 #include "rules/game_state.h"
 #include "rules/players.h"
-#include "rules_fixture.h"
+#include "rules_testing/rules_fixture.h"
 
 namespace rules {
 namespace {

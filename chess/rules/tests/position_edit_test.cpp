@@ -7,7 +7,7 @@
 #include "rules/game_state.h"
 #include "rules/move_stack.h"
 #include "rules/position_edit.h"
-#include "rules_fixture.h"
+#include "rules_testing/rules_fixture.h"
 
 namespace rules {
 namespace {

@@ -6,7 +6,7 @@
 #include "rules/game_state.h"
 #include "rules/saved_state.h"
 #include "rules/search.h"
-#include "rules_fixture.h"
+#include "rules_testing/rules_fixture.h"
 
 namespace rules {
 namespace {

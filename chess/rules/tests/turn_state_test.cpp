@@ -4,7 +4,7 @@
 #include "rules/make_move.h"
 #include "rules/move_stack.h"
 #include "rules/turn_state.h"
-#include "rules_fixture.h"
+#include "rules_testing/rules_fixture.h"
 
 namespace rules {
 namespace {
