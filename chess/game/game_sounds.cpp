@@ -1,9 +1,9 @@
 #include "game_sounds.h"
 
+#include "game/pieces/piece_sets.h"
 #include "game_services.h"
 #include "game_state.h"
 #include "main_view.h"
-#include "piece_sets.h"
 
 #include "engine/engine.h"
 #include "engine/scene_random.h"

@@ -1,6 +1,6 @@
 #include "game_state.h"
 
-#include "figur.h"
+#include "game/pieces/figur.h"
 
 #include "vcl/bitmap.h"
 

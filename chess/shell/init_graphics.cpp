@@ -8,11 +8,11 @@
 #include "splash.h"
 #include "umain.h"
 
-#include "game/board_look.h"
 #include "game/game_objects.h"
 #include "game/game_state.h"
 #include "game/game_tick.h"
-#include "game/scene_preload.h"
+#include "game/scenes/board_look.h"
+#include "game/scenes/scene_preload.h"
 
 #include "engine/engine.h"
 #include "engine/frame_loop.h"

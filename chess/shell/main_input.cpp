@@ -10,9 +10,9 @@
 
 #include "game/game_objects.h"
 #include "game/game_state.h"
-#include "game/move_3d.h"
-#include "game/picking.h"
-#include "game/turn_flow.h"
+#include "game/play/move_3d.h"
+#include "game/play/picking.h"
+#include "game/play/turn_flow.h"
 
 #include "engine/engine.h"
 #include "engine/frame_loop.h"

@@ -17,9 +17,9 @@
 #include "game/game_state.h"
 #include "game/game_tick.h"
 #include "game/hud.h"
-#include "game/move_2d.h"
-#include "game/move_3d.h"
-#include "game/turn_flow.h"
+#include "game/play/move_2d.h"
+#include "game/play/move_3d.h"
+#include "game/play/turn_flow.h"
 
 #include "engine/engine.h"
 #include "engine/frame_loop.h"

@@ -4,13 +4,13 @@
 #include "settings.h"
 #include "umain.h"
 
-#include "game/board_look.h"
-#include "game/environment.h"
 #include "game/game_objects.h"
 #include "game/game_sounds.h"
 #include "game/game_state.h"
 #include "game/hud.h"
-#include "game/piece_sets.h"
+#include "game/pieces/piece_sets.h"
+#include "game/scenes/board_look.h"
+#include "game/scenes/environment.h"
 
 #include "engine/engine.h"
 #include "engine/frame_loop.h"

@@ -4,13 +4,13 @@
 #include "saved_game_file.h"
 #include "umain.h"
 
-#include "game/figur.h"
 #include "game/game_services.h"
 #include "game/game_state.h"
 #include "game/game_tick.h"
 #include "game/hud.h"
-#include "game/move_3d.h"
-#include "game/threat_marks.h"
+#include "game/pieces/figur.h"
+#include "game/play/move_3d.h"
+#include "game/play/threat_marks.h"
 
 #include "rules/game_state.h"
 #include "rules/notation_record.h"

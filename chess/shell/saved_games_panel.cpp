@@ -5,7 +5,7 @@
 
 #include "game/game_state.h"
 #include "game/hud.h"
-#include "game/turn_flow.h"
+#include "game/play/turn_flow.h"
 
 #include "engine/frame_loop.h"
 

@@ -5,8 +5,8 @@
 #include "umain.h"
 
 #include "game/game_state.h"
-#include "game/piece_set_tables.h"
-#include "game/scene_tables.h"
+#include "game/pieces/piece_set_tables.h"
+#include "game/scenes/scene_tables.h"
 
 #include "engine/global_system.h"
 #include "rules/game_state.h"

@@ -5,13 +5,13 @@
 #include "network.h"
 #include "umain.h"
 
-#include "game/figur.h"
-#include "game/game_physics.h"
 #include "game/game_state.h"
 #include "game/hud.h"
-#include "game/move_3d.h"
-#include "game/threat_marks.h"
-#include "game/turn_flow.h"
+#include "game/pieces/figur.h"
+#include "game/play/game_physics.h"
+#include "game/play/move_3d.h"
+#include "game/play/threat_marks.h"
+#include "game/play/turn_flow.h"
 
 #include "rules/computer_move.h"
 #include "rules/game_state.h"

@@ -13,11 +13,11 @@
 #include "steam_manager.h"
 
 #include "game/game_objects.h"
-#include "game/game_physics.h"
 #include "game/game_state.h"
 #include "game/game_tick.h"
-#include "game/piece_set_tables.h"
-#include "game/scene_preload.h"
+#include "game/pieces/piece_set_tables.h"
+#include "game/play/game_physics.h"
+#include "game/scenes/scene_preload.h"
 
 #include "engine/engine.h"
 #include "engine/frame_loop.h"

@@ -5,7 +5,7 @@
 #include "umain.h"
 
 #include "game/hud.h"
-#include "game/scene_tables.h"
+#include "game/scenes/scene_tables.h"
 #include "rules_vcl/piece_strips.h"
 
 #include <iterator>

@@ -1,10 +1,10 @@
 #include "game_stage.h"
 
-#include "game/environment.h"
 #include "game/game_objects.h"
 #include "game/game_state.h"
 #include "game/game_tick.h"
-#include "game/move_3d.h"
+#include "game/play/move_3d.h"
+#include "game/scenes/environment.h"
 
 #include "d3d/direct3d_create.h"
 #include "d3d/gl_device.h"

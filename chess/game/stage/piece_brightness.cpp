@@ -1,7 +1,7 @@
 #include "piece_brightness.h"
 
-#include "game/figur.h"
 #include "game/game_state.h"
+#include "game/pieces/figur.h"
 
 #include <algorithm>
 #include <map>

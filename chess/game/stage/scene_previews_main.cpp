@@ -7,11 +7,11 @@
 // Usage: scene_previews <program folder> <output folder>
 #include "game_stage.h"
 
-#include "game/board_look.h"
 #include "game/game_state.h"
-#include "game/move_3d.h"
-#include "game/piece_sets.h"
-#include "game/scene_tables.h"
+#include "game/pieces/piece_sets.h"
+#include "game/play/move_3d.h"
+#include "game/scenes/board_look.h"
+#include "game/scenes/scene_tables.h"
 
 #include <chrono>
 #include <filesystem>

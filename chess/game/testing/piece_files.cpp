@@ -1,6 +1,6 @@
 #include "piece_files.h"
 
-#include "game/piece_sets.h"
+#include "game/pieces/piece_sets.h"
 
 #include "scene_testing/md2_writer.h"
 #include "scene_testing/x_mesh_text.h"

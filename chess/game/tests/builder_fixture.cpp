@@ -1,8 +1,8 @@
 #include "builder_fixture.h"
 
-#include "game/environment.h"
 #include "game/game_state.h"
-#include "game/look_tables.h"
+#include "game/scenes/environment.h"
+#include "game/scenes/look_tables.h"
 
 #include "d3d/picture.h"
 #include "engine/effect_file.h"

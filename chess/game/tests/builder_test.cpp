@@ -2,10 +2,10 @@
 // region, lights, sounds and what it does with files that do not load.
 #include "builder_fixture.h"
 
-#include "game/environment.h"
 #include "game/game_objects.h"
 #include "game/game_state.h"
-#include "game/start_view.h"
+#include "game/scenes/environment.h"
+#include "game/scenes/start_view.h"
 
 #include "scene/images/d2d_text.h"
 #include "scene/meshes/env_mirror.h"

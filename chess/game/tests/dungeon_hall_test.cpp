@@ -3,11 +3,11 @@
 // to move, the hanging cage, the dragon, the spider and the hall's timed events.
 #include "builder_fixture.h"
 
-#include "game/environment.h"
 #include "game/game_state.h"
-#include "game/pick_scene.h"
-#include "game/scene_tables.h"
-#include "game/start_view.h"
+#include "game/play/pick_scene.h"
+#include "game/scenes/environment.h"
+#include "game/scenes/scene_tables.h"
+#include "game/scenes/start_view.h"
 
 #include "engine/global_material.h"
 #include "rules/game_state.h"

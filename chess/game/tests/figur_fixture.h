@@ -5,8 +5,8 @@
 
 #include "game_testing/game_fixture.h"
 
-#include "game/figur.h"
 #include "game/game_state.h"
+#include "game/pieces/figur.h"
 
 #include <string>
 

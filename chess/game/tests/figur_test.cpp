@@ -1,8 +1,8 @@
 #include "figur_fixture.h"
 
 #include "game/game_view.h"
-#include "game/piece_sets.h"
-#include "game/turn_flow.h"
+#include "game/pieces/piece_sets.h"
+#include "game/play/turn_flow.h"
 
 #include "scene/meshes/d3d_object.h"
 

@@ -1,6 +1,6 @@
 #include "figur_fixture.h"
 
-#include "game/piece_sets.h"
+#include "game/pieces/piece_sets.h"
 
 #include "media/direct_sound.h"
 #include "scene/meshes/d3d_object.h"

@@ -1,6 +1,6 @@
 // The game's state and its small pure helpers.
 #include "game/game_state.h"
-#include "game/piece_sets.h"
+#include "game/pieces/piece_sets.h"
 
 #include <gtest/gtest.h>
 

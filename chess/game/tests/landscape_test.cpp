@@ -3,15 +3,15 @@
 // grass, sky and emitters, and the day and night look on its main light.
 #include "scenes_fixture.h"
 
-#include "game/board_terrain.h"
-#include "game/environment.h"
-#include "game/figur.h"
-#include "game/figur_events.h"
 #include "game/game_objects.h"
-#include "game/game_physics.h"
 #include "game/game_state.h"
 #include "game/game_tick.h"
-#include "game/piece_sets.h"
+#include "game/pieces/figur.h"
+#include "game/pieces/figur_events.h"
+#include "game/pieces/piece_sets.h"
+#include "game/play/game_physics.h"
+#include "game/scenes/board_terrain.h"
+#include "game/scenes/environment.h"
 
 #include "scene/images/image_array.h"
 #include "scene/meshes/env_mirror.h"

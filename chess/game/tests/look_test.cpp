@@ -2,13 +2,13 @@
 // materials and the 2D board's pictures.
 #include "builder_fixture.h"
 
-#include "game/board_look.h"
-#include "game/environment.h"
-#include "game/figur.h"
-#include "game/figur_events.h"
 #include "game/game_state.h"
-#include "game/look_tables.h"
-#include "game/piece_sets.h"
+#include "game/pieces/figur.h"
+#include "game/pieces/figur_events.h"
+#include "game/pieces/piece_sets.h"
+#include "game/scenes/board_look.h"
+#include "game/scenes/environment.h"
+#include "game/scenes/look_tables.h"
 
 #include "rules_vcl/brett.h"
 #include "vcl/bitmap.h"

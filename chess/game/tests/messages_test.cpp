@@ -4,7 +4,7 @@
 #include "game/game_sounds.h"
 #include "game/game_tick.h"
 #include "game/hud.h"
-#include "game/turn_flow.h"
+#include "game/play/turn_flow.h"
 
 #include "rules/game_state.h"
 

@@ -2,11 +2,11 @@
 // move back, the fight's wait and the snap back onto the squares.
 #include "pick_fixture.h"
 
-#include "game/captured_rows.h"
-#include "game/figur_events.h"
-#include "game/figur_lookup.h"
-#include "game/move_3d.h"
-#include "game/piece_sets.h"
+#include "game/pieces/figur_events.h"
+#include "game/pieces/figur_lookup.h"
+#include "game/pieces/piece_sets.h"
+#include "game/play/captured_rows.h"
+#include "game/play/move_3d.h"
 
 #include "rules/game_state.h"
 #include "rules/move_stack.h"

@@ -2,10 +2,10 @@
 // static board world with the pieces' bodies.
 #include "figur_fixture.h"
 
-#include "game/environment.h"
-#include "game/game_physics.h"
 #include "game/game_view.h"
-#include "game/move_3d.h"
+#include "game/play/game_physics.h"
+#include "game/play/move_3d.h"
+#include "game/scenes/environment.h"
 
 #include "engine/frame_loop.h"
 

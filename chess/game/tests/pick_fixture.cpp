@@ -1,9 +1,9 @@
 #include "pick_fixture.h"
 
-#include "game/captured_rows.h"
-#include "game/figur_events.h"
-#include "game/figur_lookup.h"
 #include "game/game_objects.h"
+#include "game/pieces/figur_events.h"
+#include "game/pieces/figur_lookup.h"
+#include "game/play/captured_rows.h"
 
 #include "rules/game_state.h"
 #include "rules/neighbours.h"

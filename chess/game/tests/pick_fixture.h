@@ -5,8 +5,8 @@
 
 #include "game_testing/game_fixture.h"
 
-#include "game/figur.h"
 #include "game/game_view.h"
+#include "game/pieces/figur.h"
 
 #include "rules_testing/fake_neighbours.h"
 

@@ -1,5 +1,5 @@
 // Squares, board codes and the lookups of pieces.
-#include "game/figur_lookup.h"
+#include "game/pieces/figur_lookup.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 // pictures, and the light animation on the rooms' own lights.
 #include "scenes_fixture.h"
 
-#include "game/environment.h"
 #include "game/game_state.h"
 #include "game/game_tick.h"
-#include "game/scene_preload.h"
-#include "game/start_view.h"
+#include "game/scenes/environment.h"
+#include "game/scenes/scene_preload.h"
+#include "game/scenes/start_view.h"
 
 #include "engine/effect_file.h"
 #include "engine/global_material.h"

@@ -1,12 +1,11 @@
-// The scene table against the scenes' builds and the generator's manifest: each row names
-// exactly the files its scene loads, and the generator knows every file a row names.
+// The scene table against the scenes' builds: each row names exactly the files its scene
+// loads (the generator's own tests check that it makes every one).
 #include "builder_fixture.h"
 
-#include "game/environment.h"
 #include "game/game_state.h"
-#include "game/scene_tables.h"
+#include "game/scenes/environment.h"
+#include "game/scenes/scene_tables.h"
 
-#include "assets/manifest.h"
 #include "scene/meshes/d3d_object.h"
 #include "scene/meshes/x_file.h"
 
@@ -67,19 +66,6 @@ TEST_F(SceneRowsTest, EachSceneLoadsExactlyTheFilesItsRowNames) {
         BuildEnvironment(scene, true);
         EXPECT_EQ(MissingFiles(logged), std::set<std::string>{}) << "asked for but not in the row";
         EXPECT_EQ(LoadedSceneFiles(*engineObject), named);
-    }
-}
-
-TEST(SceneRows, TheGeneratorListsEveryFileARowNames) {
-    for (uint8_t scene = 0; scene <= OtherSceneRow; ++scene) {
-        SCOPED_TRACE("scene " + std::to_string(scene));
-        const TSceneRow& row = SceneRow(scene);
-        std::vector<std::string> files(row.AssetFiles.begin(), row.AssetFiles.end());
-        for (const char* file : {row.StandMesh, row.StandTexture, row.StandNormalMap, row.AmbientSound})
-            if (*file)
-                files.emplace_back(file);
-        for (const std::string& file : files)
-            EXPECT_NE(assets::FindAsset(file), nullptr) << file;
     }
 }
 

@@ -2,17 +2,17 @@
 // start view a click on each of the 32 pieces picks that piece, the board spans at least half
 // the picture's width, and the captured rows stand at the board's height where a click finds
 // each captured piece too. Both kinds of piece sets, whatever the scene's own.
-#include "game/board_look.h"
-#include "game/board_terrain.h"
-#include "game/camera_room.h"
-#include "game/captured_rows.h"
-#include "game/figur.h"
 #include "game/game_state.h"
-#include "game/move_3d.h"
-#include "game/picking.h"
-#include "game/scene_tables.h"
+#include "game/pieces/figur.h"
+#include "game/play/captured_rows.h"
+#include "game/play/move_3d.h"
+#include "game/play/picking.h"
+#include "game/play/turn_flow.h"
+#include "game/scenes/board_look.h"
+#include "game/scenes/board_terrain.h"
+#include "game/scenes/camera_room.h"
+#include "game/scenes/scene_tables.h"
 #include "game/stage/game_stage.h"
-#include "game/turn_flow.h"
 
 #include "engine/frame_loop.h"
 

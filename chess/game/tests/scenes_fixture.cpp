@@ -1,7 +1,7 @@
 #include "scenes_fixture.h"
 
 #include "game/game_state.h"
-#include "game/scene_tables.h"
+#include "game/scenes/scene_tables.h"
 
 #include <gtest/gtest.h>
 

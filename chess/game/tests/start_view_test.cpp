@@ -1,6 +1,6 @@
 // The start view: raised where it is too low, moved back where the board does not fit, kept
 // where it already shows everything, and kept out of walls, ceilings and the world's bounds.
-#include "game/start_view.h"
+#include "game/scenes/start_view.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // network hand-over.
 #include "game_testing/game_fixture.h"
 
-#include "game/turn_flow.h"
+#include "game/play/turn_flow.h"
 
 #include "rules/game_state.h"
 

@@ -4,11 +4,11 @@
 // build taking it all away.
 #include "builder_fixture.h"
 
-#include "game/board_terrain.h"
-#include "game/environment.h"
-#include "game/game_physics.h"
 #include "game/game_state.h"
-#include "game/start_view.h"
+#include "game/play/game_physics.h"
+#include "game/scenes/board_terrain.h"
+#include "game/scenes/environment.h"
+#include "game/scenes/start_view.h"
 
 #include "scene/images/d2d_text.h"
 #include "scene/images/d3d_image.h"

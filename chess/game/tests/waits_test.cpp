@@ -1,8 +1,8 @@
 // The two waits, the busy state and the 2D move.
 #include "game_testing/game_fixture.h"
 
-#include "game/move_2d.h"
-#include "game/turn_flow.h"
+#include "game/play/move_2d.h"
+#include "game/play/turn_flow.h"
 
 #include <gtest/gtest.h>
 

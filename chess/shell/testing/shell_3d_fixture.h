@@ -5,8 +5,8 @@
 
 #include "shell_testing/shell_fixture.h"
 
-#include "game/figur.h"
 #include "game/game_state.h"
+#include "game/pieces/figur.h"
 
 #include "d3d/direct3d_base.h"
 

@@ -3,7 +3,7 @@
 #include "shell_testing/shell_fixture.h"
 
 #include "game/game_state.h"
-#include "game/turn_flow.h"
+#include "game/play/turn_flow.h"
 #include "rules/game_state.h"
 #include "rules_testing/board_fixtures.h"
 #include "rules_vcl/chess_engine.h"

@@ -4,9 +4,9 @@
 #include "shell_testing/shell_3d_fixture.h"
 #include "shell_testing/shell_fixture.h"
 
-#include "game/captured_rows.h"
 #include "game/game_state.h"
 #include "game/main_view.h"
+#include "game/play/captured_rows.h"
 #include "rules/game_state.h"
 #include "rules/move_entry.h"
 #include "shell/net_handover.h"

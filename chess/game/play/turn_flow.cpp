@@ -1,0 +1,159 @@
+#include "turn_flow.h"
+
+#include "game/active_engine.h"
+#include "game/game_services.h"
+#include "game/game_state.h"
+#include "game/hud.h"
+#include "game/main_view.h"
+#include "game/pieces/figur.h"
+#include "game/scenes/camera_room.h"
+#include "game/scenes/scene_tables.h"
+#include "game/scenes/start_view.h"
+#include "game/wait_clock.h"
+
+#include "rules/game_state.h"
+#include "rules_vcl/engine_table.h"
+#include "rules_vcl/game_controller.h"
+#include "vcl/bitmap.h"
+
+namespace game {
+
+void WaitRendering(int32_t Milliseconds, const std::function<bool()>& Done) {
+    TWaitClock clock;
+    WaitRenderingActive = true;
+    do {
+        GameServices().ProcessMessages();
+        if (Done && Done())
+            break;
+        if (engine::TEngine* e = ActiveEngine(); e && Mode3D)
+            e->Render();
+    } while (!(Milliseconds / 1000.0 < clock.Elapsed()));
+    WaitRenderingActive = false;
+}
+
+void WaitForMoveAnimation(int32_t TimeoutSeconds) {
+    if (MoveAnimationWait)
+        return;
+    TWaitClock clock;
+    MoveAnimationWait = true;
+    const bool showBusy = !BusyState;
+    if (showBusy)
+        SetThinkingState(true, "", 0xFFFFFF, nullptr);
+    while (MoveAnimationWait) {
+        if (!engine::Engine) {
+            // The engine went away: nothing can arrive any more.
+            MoveAnimationWait = false;
+            break;
+        }
+        if (engine::TEngine* e = ActiveEngine())
+            e->Render();
+        else
+            MoveAnimationWait = false;
+        GameServices().ProcessMessages();
+        if (TimeoutSeconds > 0 && clock.Elapsed() > TimeoutSeconds)
+            MoveAnimationWait = false;
+    }
+    if (showBusy)
+        SetThinkingState(false, "", 0xFFFFFF, nullptr);
+}
+
+void TogglePause() {
+    IMainView& view = MainView();
+    if (!view.IsComputerMatch())
+        return;
+    GamePaused = !GamePaused;
+    if (PauseMessageId >= 0) {
+        // In the 2D view the id only says that the label shows.
+        if (engine::TEngine* e = ActiveEngine(); e && Mode3D)
+            e->HideScreenText(PauseMessageId);
+        PauseMessageId = -1;
+        view.HideLabel2D(TLabel2D::Message);
+    } else {
+        PauseMessageId = ShowHudMessage("Game paused", 20, ViewportHeight() / 2, 0xFF0000, 0, -1, nullptr);
+    }
+}
+
+bool IsComputerThinking() {
+    if (rules::ThinkThread && !rules::ThinkThread->IsFinished())
+        return true;
+    const int32_t index = rules::Players[rules::PlayerIndex == 0 ? 0 : 1].EngineIndex;
+    if (index < 0 || size_t(index) >= rules::EngineTable.size() || !rules::EngineTable[size_t(index)])
+        return false;
+    const rules::TChessEngine& chessEngine = *rules::EngineTable[size_t(index)];
+    return chessEngine.IsRunning() && chessEngine.Thinking;
+}
+
+bool IsHumanSide(int32_t Side) {
+    if (Side != 1 && Side != -1)
+        return false;
+    const rules::TPlayerInfo& player = rules::Players[Side == 1 ? 0 : 1];
+    return !player.Computer && !player.Remote;
+}
+
+void ShowWaitingForOpponent() {
+    ShowMoveInfo("", 0, 0, nullptr, false);
+    if (rules::GameOver || !NetworkGame || IsHumanSide(rules::TurnSide))
+        return;
+    const bool white = rules::TurnSide == 1;
+    vcl::TBitmap glyph;
+    vcl::TBitmap* item = MainView().BmpListItem(6);
+    if (item) {
+        glyph.Assign(item);
+        glyph.SetTransparent(true);
+    }
+    ShowMoveInfo("Waiting for opponents move...", white ? 0xFFFFFF : 0x505050, white ? 0x101010 : 0xF0F0F0,
+                 item ? &glyph : nullptr, true);
+}
+
+void SetThinkingState(bool Busy, const std::string& Text, int32_t Colour, const vcl::TBitmap* Glyph) {
+    IMainView& view = MainView();
+    ShowMoveInfo("", 0, 0, nullptr, false);
+    MoveInfoId = -1;
+    if (Busy) {
+        view.SetBoard2DMovesAllowed(false);
+        view.SetNotationEnabled(false);
+        view.SetScreenCursor(CursorHand3);
+        if (!Text.empty())
+            ShowMoveInfo(Text, Colour, Colour >= 0x505050 ? 0x101010 : 0xA0A0A0, Glyph, true);
+        BusyState = true;
+    } else {
+        BusyState = false;
+        view.SetBoard2DMovesAllowed(true);
+        view.SetNotationEnabled(true);
+        view.SetScreenCursor(CursorDefault);
+        view.SetSuggestEnabled(true);
+        view.SetButtonDown(TMainButton::Suggest, false);
+    }
+}
+
+void SetPickMode(uint8_t Mode) {
+    if (!ActiveEngine())
+        return;
+    if (Mode == 0) {
+        MainView().SetRenderPanelCursor(CursorHand1);
+        if (TFigur* picked = FigurAt(PickedFigur); picked && !picked->IsWalking())
+            picked->PlayAnimation(AnimStand, 5.0f);
+        PickedFigur = -1;
+    } else if (Mode == 1) {
+        MainView().SetRenderPanelCursor(CursorHand2);
+    }
+    PickMode = Mode;
+}
+
+void ResetCameraView() {
+    engine::TEngine* e = engine::Engine;
+    if (!e)
+        return;
+    // An orbit camera's reset starts from its target rather than from where it stands now, so
+    // that every reset gives back the start view.
+    if (engine::TKamera* camera = e->Cameras[e->CurrentCamera]) {
+        const engine::D3DXVECTOR3 from = camera->Mode == 0 ? camera->Position : camera->Target;
+        const engine::D3DXVECTOR3 reset(from.x, 12, from.z + engine::WorldBounds.Min.z);
+        const float fov = SceneRow(SceneNumber).FieldOfView;
+        e->SetCameraPose(StartViewPosition(*e, *camera, reset, fov), engine::D3DXVECTOR3(0.4f, 0, 0), true);
+    }
+    e->MoveOrbitCamera(0);
+    StartCameraInRoom(*e);
+}
+
+} // namespace game
