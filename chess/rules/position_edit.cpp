@@ -63,6 +63,8 @@ void RecountBoard() {
         if (kind != Pawn)
             PieceMaterial[0] += value;
     }
+    if (SideToMove == Black)
+        MaterialBalance[0] = -MaterialBalance[0];
 }
 
 void EnterPosition(const TSchachbrett& Board, int32_t EnPassant) {

@@ -16,8 +16,8 @@ namespace rules {
 void ClearSearchState();
 
 // Counts from GameBoard: WhiteKingSquare and BlackKingSquare (-1 for a side without a king)
-// and ply 0 of MaterialBalance (White's pieces minus Black's) and of
-// PieceMaterial (every piece but the pawns).
+// and ply 0 of MaterialBalance (the side to move's pieces minus the other side's, as the
+// search keeps it) and of PieceMaterial (every piece but the pawns).
 void RecountBoard();
 
 // Board becomes the game position, reached without a move (a step through the notation, a

@@ -18,6 +18,9 @@ int16_t PlayerOfSide(int16_t Side) {
 
 void HandTurnTo(int16_t Side) {
     SetTurnSide(Side);
+    // The ply-0 balance is counted from the side to move's view: it turns with the side.
+    if (Side != SideToMove)
+        MaterialBalance[0] = -MaterialBalance[0];
     SideToMove = Side;
 }
 

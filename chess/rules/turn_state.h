@@ -8,7 +8,8 @@
 
 namespace rules {
 
-// Side (White or Black) is to move on the board and in the game flow.
+// Side (White or Black) is to move on the board and in the game flow; the ply-0 material
+// balance, counted from the side to move's view, turns with it.
 void HandTurnTo(int16_t Side);
 
 // The game flow's turn goes to Side (White or Black); SideToMove stays, for a game whose

@@ -56,13 +56,13 @@ TEST_P(RecountTest, CountsKingsAndMaterialFromTheBoard) {
     EXPECT_EQ(Counted(), c.expected);
 }
 
-// The balance is White's pieces minus Black's whichever side is to move; pawns count in
-// the balance only, kings are worth nothing.
+// The balance is the side to move's pieces minus the other side's, as the search keeps it;
+// pawns count in the balance only, kings are worth nothing.
 INSTANTIATE_TEST_SUITE_P(
     Positions, RecountTest,
     ::testing::Values(
         RecountCase{"Start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", White, {25, 95, 0, 6500}},
-        RecountCase{"WhiteUpAQueenBlackToMove", "4k3/8/8/8/8/8/3PP3/3QK3", Black, {25, 95, 1100, 900}},
+        RecountCase{"WhiteUpAQueenBlackToMove", "4k3/8/8/8/8/8/3PP3/3QK3", Black, {25, 95, -1100, 900}},
         RecountCase{"BlackPawnsOnly", "4k3/pppp4/8/8/8/8/8/6K1", White, {27, 95, -400, 0}},
         RecountCase{"NoKings", "8/8/8/3r4/8/8/8/8", White, {-1, -1, -500, 500}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -84,7 +84,7 @@ TEST_F(PositionEditTest, EnterPositionClearsTheSearchAndRecountsButLeavesTheSide
     EXPECT_EQ(PieceMaterial[1], 0);
     EXPECT_EQ(PlyTargetSquare[0], 0);
     EXPECT_EQ(Mobility[0], 0);
-    EXPECT_EQ(Counted(), (TCount{25, 95, 500, 500}));
+    EXPECT_EQ(Counted(), (TCount{25, 95, -500, 500}));
     EXPECT_EQ(SideToMove, Black);
 }
 
@@ -186,6 +186,18 @@ TEST_F(PositionEditTest, SetupSideToMoveHasNoEnPassantTargetAndTakesTheTurn) {
     EXPECT_EQ(SideToMove, Black);
     EXPECT_EQ(TurnSide, Black);
     EXPECT_EQ(PlayerIndex, 1);
+}
+
+// A set-up with White a rook up: the search must see Black, to move, a rook down.
+TEST_F(PositionEditTest, TheBalanceIsTheSideToMovesWhicheverSideTheSetUpEndsWith) {
+    for (int16_t side : {Black, White, Black}) {
+        SideToMove = White;
+        PlaceSetupBoard(BoardFromPlacement("4k3/8/8/8/8/8/8/R3K3"));
+        SetSetupSideToMove(side);
+        EXPECT_EQ(MaterialBalance[0], side * 500) << "side " << side;
+        RecountBoard();
+        EXPECT_EQ(MaterialBalance[0], side * 500) << "recounted, side " << side;
+    }
 }
 
 } // namespace
