@@ -14,7 +14,7 @@ TPlayerInfo* PlayerAt(int32_t Player) {
 
 TPlayerInfo& PlayerOfColour(int16_t Side) {
     assert(Side == White || Side == Black);
-    return Players[Side == White ? 0 : 1];
+    return Players[static_cast<size_t>(SideIndex(Side))];
 }
 
 TPlayerInfo& OpponentOfColour(int16_t Side) {

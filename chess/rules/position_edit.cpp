@@ -11,23 +11,30 @@ namespace rules {
 
 namespace {
 
-// The squares whose count tells whether a king or a rook has left home.
-constexpr int32_t CastlingHomeSquares[] = {25, 28, 21, 95, 98, 91};
-
+// The home squares of each castling right's king and rook; their move counts tell whether
+// the piece has left home.
 struct TCastlingHomes {
     uint8_t Right;
+    int32_t Side;
     int32_t King;
     int32_t Rook;
 };
 constexpr TCastlingHomes CastlingHomes[] = {
-    {CastleWhiteShort, 25, 28},
-    {CastleWhiteLong, 25, 21},
-    {CastleBlackShort, 95, 98},
-    {CastleBlackLong, 95, 91},
+    {CastleWhiteShort, White, 25, 28},
+    {CastleWhiteLong, White, 25, 21},
+    {CastleBlackShort, Black, 95, 98},
+    {CastleBlackLong, Black, 95, 91},
 };
 
 bool IsPieceCode(int32_t Piece) {
     return Piece != Empty && std::abs(Piece) <= King;
+}
+
+void SetCastlingHomeCounts(int32_t Count) {
+    for (const TCastlingHomes& homes : CastlingHomes) {
+        SquareMoveCount[static_cast<size_t>(homes.King)] = Count;
+        SquareMoveCount[static_cast<size_t>(homes.Rook)] = Count;
+    }
 }
 
 } // namespace
@@ -74,9 +81,18 @@ void EnterPosition(const TSchachbrett& Board, int32_t EnPassant) {
     RecountBoard();
 }
 
+uint8_t CastlingRightsOnBoard() {
+    uint8_t rights = 0;
+    for (const TCastlingHomes& homes : CastlingHomes) {
+        if (GameBoard[static_cast<size_t>(homes.King)] == King * homes.Side &&
+            GameBoard[static_cast<size_t>(homes.Rook)] == Rook * homes.Side)
+            rights |= homes.Right;
+    }
+    return rights;
+}
+
 void ApplyCastlingRights(uint8_t Rights) {
-    for (int32_t square : CastlingHomeSquares)
-        SquareMoveCount[static_cast<size_t>(square)] = 1;
+    SetCastlingHomeCounts(1);
     for (const TCastlingHomes& homes : CastlingHomes) {
         if ((Rights & homes.Right) == 0)
             continue;
@@ -89,8 +105,7 @@ void BeginSetup() {
     for (int32_t square = FirstSquare; square <= LastSquare; ++square)
         if (GameBoard[static_cast<size_t>(square)] != Border)
             GameBoard[static_cast<size_t>(square)] = Empty;
-    for (int32_t square : CastlingHomeSquares)
-        SquareMoveCount[static_cast<size_t>(square)] = 0;
+    SetCastlingHomeCounts(0);
     ClearSearchState();
     RecountBoard();
 }

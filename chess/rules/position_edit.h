@@ -30,6 +30,10 @@ void EnterPosition(const TSchachbrett& Board, int32_t EnPassant);
 // else as moved (1). Every other square keeps its count.
 void ApplyCastlingRights(uint8_t Rights);
 
+// The castling rights a set-up position allows: each right whose king and rook stand on
+// their home squares.
+uint8_t CastlingRightsOnBoard();
+
 // Starts a set-up: every square of the board empty, the kings and rooks count as never
 // moved, no king on the board, the search state cleared.
 void BeginSetup();

@@ -11,7 +11,7 @@ namespace {
 
 int16_t PlayerOfSide(int16_t Side) {
     assert(Side == White || Side == Black);
-    return Side == White ? 0 : 1;
+    return static_cast<int16_t>(SideIndex(Side));
 }
 
 } // namespace

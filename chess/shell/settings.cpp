@@ -6,6 +6,7 @@
 
 #include "game/game_state.h"
 #include "game/pieces/piece_set_tables.h"
+#include "game/scenes/look_tables.h"
 #include "game/scenes/scene_tables.h"
 
 #include "engine/global_system.h"
@@ -36,8 +37,6 @@ void ResetOptionValues() {
 namespace {
 
 constexpr int32_t LevelCount = 9;
-constexpr int32_t BoardDesignCount = 13;
-constexpr int32_t PieceMaterialCount = 17;
 
 // The integer value of Key: Default when it is missing, not a number or outside Min..Max.
 int32_t ReadChecked(vcl::TCustomIniFile& Ini, const char* Key, int32_t Default, int32_t Min, int32_t Max) {
@@ -124,11 +123,12 @@ void ReadViewOptions(TFMain& Form, vcl::TCustomIniFile& Ini) {
 
 void ReadLook(TFMain& Form, vcl::TCustomIniFile& Ini) {
     const int32_t theme = Ini.ReadInteger(SettingsSection, "TexBrett", 2);
-    game::BoardTheme = static_cast<int16_t>(theme < 0 || theme >= BoardDesignCount ? 0 : theme);
+    game::BoardTheme = static_cast<int16_t>(theme < 0 || theme >= game::BoardThemeCount ? 0 : theme);
     game::WhitePieceSet = static_cast<uint8_t>(ReadChecked(Ini, "SetFigW", 2, 0, game::PieceSetCount - 1));
     game::BlackPieceSet = static_cast<uint8_t>(ReadChecked(Ini, "SetFigS", 2, 0, game::PieceSetCount - 1));
     const int32_t material = Ini.ReadInteger(SettingsSection, "TexFig", 2);
-    game::PieceTexture = static_cast<int16_t>(material < 0 || material >= PieceMaterialCount ? 0 : material);
+    game::PieceTexture =
+        static_cast<int16_t>(material < 0 || material >= game::PieceTextureCount ? 0 : material);
     Form.btStatistik->SetPressed(ReadBool(Ini, "ShowStatistik", false));
     game::SceneNumber = static_cast<uint8_t>(ReadChecked(Ini, "Environment", 1, 0, game::SceneCount - 1));
     game::Mode3D = game::SceneNumber != 0;

@@ -36,25 +36,6 @@ constexpr const char* ImpossiblePosition =
     "Situation not possible! Please check if there are two kings on the board and the king of the side which "
     "does not move next is not checked!";
 
-// The castling rights whose king and rook stand on their home squares.
-uint8_t CastlingRightsOnBoard() {
-    const auto& b = rules::GameBoard;
-    uint8_t rights = 0;
-    if (b[25] == rules::King) {
-        if (b[28] == rules::Rook)
-            rights |= rules::CastleWhiteShort;
-        if (b[21] == rules::Rook)
-            rights |= rules::CastleWhiteLong;
-    }
-    if (b[95] == -rules::King) {
-        if (b[98] == -rules::Rook)
-            rights |= rules::CastleBlackShort;
-        if (b[91] == -rules::Rook)
-            rights |= rules::CastleBlackLong;
-    }
-    return rights;
-}
-
 // Every piece on the board goes into the reserve beside it and shows there.
 void TakeFigursOffBoard() {
     const bool stepPhysics = Has3DDevice() && game::PhysicsActive;
@@ -192,7 +173,7 @@ void TFMain::bSetPosOkClick(vcl::TObject*) {
     }
     // Only the rights whose king and rook stand at home; the moved flags match them.
     rules::TZug start;
-    start.Castling = CastlingRightsOnBoard();
+    start.Castling = rules::CastlingRightsOnBoard();
     start.Side = static_cast<int8_t>(rules::TurnSide);
     rules::ApplyCastlingRights(start.Castling);
     Notation->Record().SetStartPosition(rules::GameBoard, start, 1);

@@ -200,5 +200,22 @@ TEST_F(PositionEditTest, TheBalanceIsTheSideToMovesWhicheverSideTheSetUpEndsWith
     }
 }
 
+// A right counts only while its king and rook stand at home, each side on its own.
+TEST_F(PositionEditTest, CastlingRightsOnBoardFollowKingsAndRooksAtHome) {
+    const struct {
+        const char* placement;
+        uint8_t rights;
+    } cases[] = {
+        {"r3k2r/8/8/8/8/8/8/R3K2R", CastleWhiteShort | CastleWhiteLong | CastleBlackShort | CastleBlackLong},
+        {"r3k3/8/8/8/8/8/8/4K2R", CastleWhiteShort | CastleBlackLong},
+        {"r3k2r/8/8/8/8/8/8/R4K1R", CastleBlackShort | CastleBlackLong},
+        {"R3k2r/8/8/8/8/8/8/r3K2R", CastleWhiteShort | CastleBlackShort},
+    };
+    for (const auto& c : cases) {
+        GameBoard = BoardFromPlacement(c.placement);
+        EXPECT_EQ(CastlingRightsOnBoard(), c.rights) << c.placement;
+    }
+}
+
 } // namespace
 } // namespace rules
