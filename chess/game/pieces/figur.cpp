@@ -18,7 +18,8 @@ namespace game {
 
 namespace {
 
-constexpr std::array<const char*, 6> TypeNames = {"Pawn", "Rook", "Bishop", "Knight", "Queen", "King"};
+constexpr std::array<const char*, FigurTypeCount> TypeNames = {"Pawn",   "Rook",  "Bishop",
+                                                               "Knight", "Queen", "King"};
 
 // The default animation table of a piece.
 constexpr std::array<TFigurAnimation, AnimCount> DefaultAnimations = {{

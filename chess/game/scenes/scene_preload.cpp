@@ -1,6 +1,7 @@
 #include "scene_preload.h"
 
 #include "game/game_state.h"
+#include "game/pieces/figur_types.h"
 #include "game/pieces/piece_sets.h"
 #include "look_tables.h"
 #include "scene_tables.h"
@@ -16,12 +17,11 @@ namespace {
 // which the game keeps; the pieces ask for their own.
 constexpr float SceneDetail = 1.0f;
 constexpr float PieceDetail = 0.75f;
-constexpr uint8_t FigurTypes = 6;
 
 void AddPieceSet(uint8_t PieceSet, std::vector<scene::TMeshRequest>& Requests) {
     if (!IsMeshPieceSet(PieceSet))
         return;
-    for (uint8_t type = 0; type < FigurTypes; ++type) {
+    for (uint8_t type = 0; type < FigurTypeCount; ++type) {
         std::string file;
         FigurModelFile(PieceSet, type, file);
         if (!file.empty())

@@ -17,10 +17,10 @@ namespace game {
 namespace {
 
 using scene_kit::Colour;
-constexpr D3DCOLORVALUE White = scene_kit::WhiteLight;
+using scene_kit::WhiteLight;
 
-TMainLightRow Light(const D3DXVECTOR3& Position, float Base, float Min, D3DCOLORVALUE Diffuse = White,
-                    D3DCOLORVALUE Ambient = White, D3DCOLORVALUE Specular = White) {
+TMainLightRow Light(const D3DXVECTOR3& Position, float Base, float Min, D3DCOLORVALUE Diffuse = WhiteLight,
+                    D3DCOLORVALUE Ambient = WhiteLight, D3DCOLORVALUE Specular = WhiteLight) {
     TMainLightRow l;
     l.Position = Position;
     l.BaseRange = Base;
@@ -166,7 +166,7 @@ std::array<TSceneRow, SceneCount + 1> MakeRows() {
     s4.CameraSpeed = 15;
     s4.MaxAmbient = 0;
     s4.MinAmbient = 0;
-    s4.MainLight = Light({-20, 100, 65}, 80, 30, White, Colour(1, 1, 0.95f));
+    s4.MainLight = Light({-20, 100, 65}, 80, 30, WhiteLight, Colour(1, 1, 0.95f));
     s4.LightFalloffFactor = 0.05f;
     s4.SoftGround = true;
     s4.ReleaseMirror = true;

@@ -1,5 +1,6 @@
 #include "piece_files.h"
 
+#include "game/pieces/figur_types.h"
 #include "game/pieces/piece_sets.h"
 
 #include "scene_testing/md2_writer.h"
@@ -29,7 +30,7 @@ void AddPieceModel(const os::testing::TempFolder& Folder, const std::string& Nam
 }
 
 void AddPieceSetFiles(const os::testing::TempFolder& Folder, uint8_t PieceSet) {
-    for (uint8_t type = 0; type < 6; ++type) {
+    for (uint8_t type = 0; type < FigurTypeCount; ++type) {
         std::string name;
         FigurModelFile(PieceSet, type, name);
         if (IsMeshPieceSet(PieceSet))

@@ -3,11 +3,11 @@
 #include "game/game_state.h"
 #include "game/scenes/environment.h"
 #include "game/scenes/look_tables.h"
+#include "game_testing/piece_files.h"
 
 #include "d3d/picture.h"
 #include "engine/effect_file.h"
 #include "scene/images/d2d_text.h"
-#include "scene_testing/md2_writer.h"
 
 #include <sstream>
 
@@ -63,11 +63,7 @@ void BuilderTest::AddBox(const std::string& File, float W, float H, float Bottom
 }
 
 void BuilderTest::AddModel(const std::string& File) {
-    scene::testing::Md2Spec model;
-    model.Frames.push_back(scene::testing::Md2Frame{
-        {0.1f, 0.1f, 0.1f}, {0, 0, 0}, {{0, 0, 0}, {10, 0, 0}, {0, 20, 0}, {10, 20, 5}}});
-    model.Lists.push_back(scene::testing::Strip({0, 1, 2, 3}));
-    folder.Add("Data/" + File, scene::testing::WriteMd2(model));
+    AddPieceModel(folder, File, 1);
 }
 
 void BuilderTest::AddPicture(const std::string& Name, uint32_t Colour) {
