@@ -1,6 +1,6 @@
 // The result code that the stand-ins' interfaces return, and the codes every one of them
-// shares. The graphics and media stand-ins name them in their own namespaces; both name
-// these, so code that uses both namespaces finds one of each.
+// shares. The framework, graphics and media stand-ins name them in their own namespaces by
+// using-declarations of these, so code that uses several namespaces finds the same entity.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,8 @@
 // objects that hand out interfaces (a lock taken by holding an interface reference).
 #pragma once
 
+#include "os/result_codes.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -21,8 +23,8 @@ inline bool IsEqualGUID(const TGUID& A, const TGUID& B) {
     return std::memcmp(&A, &B, sizeof(TGUID)) == 0;
 }
 
-using HRESULT = int32_t;
-constexpr HRESULT S_OK = 0;
+using os::HRESULT;
+using os::S_OK;
 constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
 
 // {00000000-0000-0000-C000-000000000046}

@@ -1,9 +1,9 @@
 // Turning a grown tree into frames and skinned branch meshes: rings, segment quads, tip fans
 // and crossed leaf quads, each branch rigged to the frames along it.
 #include "tree_mesh.h"
-#include "tree_vectors.h"
 
 #include "d3d/interface_ref.h"
+#include "engine/global_math.h"
 
 #include <cmath>
 
@@ -24,7 +24,7 @@ static_assert(sizeof(TTreeVertex) == 32);
 
 // The frame's world matrix: rows side, direction x side, direction and position.
 D3DXMATRIX NodeWorld(const TBranchNode& Node) {
-    const D3DXVECTOR3 y = tree::Cross(Node.Direction, Node.Side);
+    const D3DXVECTOR3 y = engine::Vec3Cross(Node.Direction, Node.Side);
     D3DXMATRIX m;
     D3DXMatrixIdentity(&m);
     const D3DXVECTOR3* rows[4] = {&Node.Side, &y, &Node.Direction, &Node.Position};
@@ -157,12 +157,12 @@ void TD3DTreeMesh::BuildSegment(TBranchNode& Node, TBranchBuild& Mesh) {
         return;
     }
     // B: the side turned a quarter about the direction, so that the ring's faces look out.
-    const D3DXVECTOR3 a = Node.Side, b = tree::Normalized(tree::Cross(Node.Side, Node.Direction));
+    const D3DXVECTOR3 a = Node.Side, b = engine::Vec3Normalize(engine::Vec3Cross(Node.Side, Node.Direction));
     std::vector<TTreeVertex> ring(static_cast<size_t>(RingVertices));
     for (uint32_t k = 0; k <= steps; ++k) {
-        const float angle = -float(k) * 360.0f / float(steps) * tree::kDegree;
+        const float angle = d3d::D3DXToRadian(-float(k) * 360.0f / float(steps));
         const D3DXVECTOR3 offset = a * (std::sin(angle) * Node.Size.x) + b * (std::cos(angle) * Node.Size.y);
-        ring[k] = Mesh.Vertex(Node.Position + offset, tree::Normalized(offset),
+        ring[k] = Mesh.Vertex(Node.Position + offset, engine::Vec3Normalize(offset),
                               float(k) / float(steps) * TexScaleU, v);
     }
     Node.RingStart = Mesh.Mesh.VertexCount();
@@ -183,7 +183,7 @@ void TD3DTreeMesh::BuildLeaves(TBranchNode& Node, TBranchBuild& Mesh) {
     const float w1 = LeafSizeThin.x + (LeafSizeThick.x - LeafSizeThin.x) * t1;
     const float w2 = LeafSizeThin.y + (LeafSizeThick.y - LeafSizeThin.y) * t2;
     const float h = LeafSizeThin.z + (LeafSizeThick.z - LeafSizeThin.z) * t3;
-    const D3DXVECTOR3 a = Node.Side, b = tree::Normalized(tree::Cross(Node.Side, Node.Direction)),
+    const D3DXVECTOR3 a = Node.Side, b = engine::Vec3Normalize(engine::Vec3Cross(Node.Side, Node.Direction)),
                       up = Node.Direction * h;
     const D3DXVECTOR3& p = Node.Position;
     std::vector<TTreeVertex> vertices;

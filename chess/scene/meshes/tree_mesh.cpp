@@ -1,7 +1,7 @@
 // Growing a tree: trunks, segments, splits, bends, tips and leaves as branch nodes.
 #include "tree_mesh.h"
-#include "tree_vectors.h"
 
+#include "engine/global_math.h"
 #include "scene/scene_device.h"
 
 #include "os/clock.h"
@@ -83,22 +83,23 @@ HRESULT TD3DTreeMesh::Generate(const D3DXVECTOR3& Size, const D3DXVECTOR3& Direc
 }
 
 void TD3DTreeMesh::Bend(TBranchNode& Node, float Twist, float Max, float Min) {
-    float angle = (Min + (Max - Min) * Random()) * tree::kDegree;
+    float angle = d3d::D3DXToRadian(Min + (Max - Min) * Random());
     if (Chance(50))
         angle = -angle;
-    const float twist = (Twist * Random() - Twist / 2) * tree::kDegree;
+    const float twist = d3d::D3DXToRadian(Twist * Random() - Twist / 2);
     const D3DXVECTOR3 before = Node.Direction;
     Node.Direction = RotatedAbout(Node.Direction, Node.Side, angle);
     Node.Direction = RotatedAbout(Node.Direction, before, twist);
     Node.Side = RotatedAbout(Node.Side, before, twist);
-    Node.Direction = tree::Normalized(Node.Direction);
-    Node.Side = tree::Normalized(tree::Cross(tree::Cross(Node.Direction, Node.Side), Node.Direction));
+    Node.Direction = engine::Vec3Normalize(Node.Direction);
+    Node.Side = engine::Vec3Normalize(
+        engine::Vec3Cross(engine::Vec3Cross(Node.Direction, Node.Side), Node.Direction));
 }
 
 HRESULT TD3DTreeMesh::PlantTrunks(const D3DXVECTOR3& Size, const D3DXVECTOR3& Direction, uint32_t NewSeed) {
     Seed = NewSeed != 0 ? NewSeed : uint32_t(os::MonotonicMilliseconds());
     Generator.seed(Seed);
-    const D3DXVECTOR3 direction = tree::Normalized(Direction);
+    const D3DXVECTOR3 direction = engine::Vec3Normalize(Direction);
     const D3DXVECTOR3 a(std::fabs(direction.x), std::fabs(direction.y), std::fabs(direction.z));
     D3DXVECTOR3 axis(0, 0, 1);
     if (a.x <= a.y && a.x <= a.z)
@@ -111,7 +112,7 @@ HRESULT TD3DTreeMesh::PlantTrunks(const D3DXVECTOR3& Size, const D3DXVECTOR3& Di
         TBranchNode* trunk = NewNode(NODE_BRANCH);
         trunk->Direction = direction;
         trunk->Size = Size;
-        trunk->Side = tree::Normalized(tree::Cross(direction, axis));
+        trunk->Side = engine::Vec3Normalize(engine::Vec3Cross(direction, axis));
         if (Trunks > 1)
             Bend(*trunk, 360, 180, 0);
         (previous ? previous->NextSibling : TreeRoot) = trunk;
@@ -162,8 +163,9 @@ void TD3DTreeMesh::GrowSegment(TBranchNode& Node, int32_t Depth) {
     Node.FirstChild = next;
     if (Chance(BendChance)) {
         Bend(*next, BendTwist, BendMax, BendMin);
-        next->Direction = tree::Normalized(next->Direction + Node.Direction * Inertia + Up * UpPull);
-        next->Side = tree::Normalized(tree::Cross(tree::Cross(next->Direction, next->Side), next->Direction));
+        next->Direction = engine::Vec3Normalize(next->Direction + Node.Direction * Inertia + Up * UpPull);
+        next->Side = engine::Vec3Normalize(
+            engine::Vec3Cross(engine::Vec3Cross(next->Direction, next->Side), next->Direction));
     }
     GrowSegment(*next, Depth + 1);
 
