@@ -1,7 +1,7 @@
 // The one check of a position that comes into the game other than by a move: the set-up,
 // FEN text (an imported game, a saved game, the network peer's game state). A position is
 // refused with its reason; rights the board cannot have are dropped, as tolerant readers
-// do. Pure functions of the board handed in.
+// do. Nothing here changes the game.
 #pragma once
 
 #include <cstdint>

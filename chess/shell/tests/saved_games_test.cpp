@@ -7,6 +7,7 @@
 #include "game/game_state.h"
 #include "game/main_view.h"
 #include "game/play/captured_rows.h"
+#include "rules/fen.h"
 #include "rules/game_state.h"
 #include "rules/move_entry.h"
 #include "shell/net_handover.h"
@@ -216,35 +217,39 @@ TEST_F(SavedGamesTest, DamagedFilesAreRefusedWithTheReasonAndTheGameStays) {
     EXPECT_THAT(TakeQuestions(), ElementsAre(HasSubstr("cannot be opened")));
 }
 
-// Whatever the game went through, the file the program writes loads back as the same game
-// and is written again byte for byte.
+// Whatever the game went through, the file the program writes loads back as the same game,
+// at the end of its moves with the turn and rights they give, and is written again alike.
 TEST_F(SavedGamesTest, EveryFileTheProgramWritesLoadsBackTheSame) {
     const struct {
         const char* name;
         std::function<void(TFMain&)> play;
+        const char* turnAndRights; // side, castling and en-passant fields of the loaded game's FEN
     } games[] = {
-        {"a new game", [](TFMain&) {}},
-        {"moves", [](TFMain&) { ASSERT_TRUE(rules::EnterMove(35, 55, false)); }},
+        {"a new game", [](TFMain&) {}, "w KQkq -"},
+        {"moves", [](TFMain&) { ASSERT_TRUE(rules::EnterMove(35, 55, false)); }, "b KQkq e3"},
         {"the king out and back",
          [](TFMain&) {
              for (const auto& [from, to] : std::vector<std::pair<int32_t, int32_t>>{
                       {35, 55}, {85, 65}, {25, 35}, {97, 76}, {35, 25}, {76, 97}})
                  ASSERT_TRUE(rules::EnterMove(from, to, false));
-         }},
+         },
+         "w kq -"},
         {"the notation stepped back",
          [](TFMain& form) {
              ASSERT_TRUE(rules::EnterMove(35, 55, false));
              ASSERT_TRUE(rules::EnterMove(85, 65, false));
              ASSERT_TRUE(rules::EnterMove(27, 46, false));
              form.Notation->PrevMove();
-         }},
+         },
+         "b KQkq -"},
         {"an imported position",
          [](TFMain& form) {
              form.PGNPGNDblClick(
                  form.PGN, "[Event \"x\"]\n[FEN \"r3k2r/8/8/8/8/8/8/R3K2R b Kq - 0 20\"]\n\n20... Ra7 *\n",
                  0);
              form.Notation->GotoEnd();
-         }},
+         },
+         "w K -"},
     };
     for (const auto& game : games) {
         SCOPED_TRACE(game.name);
@@ -258,12 +263,15 @@ TEST_F(SavedGamesTest, EveryFileTheProgramWritesLoadsBackTheSame) {
         ASSERT_TRUE(form->LoadGameFile("again.sav"));
         EXPECT_THAT(TakeQuestions(), IsEmpty());
         EXPECT_EQ(Pgn(), written.PGN);
+        const std::string fen = rules::CurrentFEN();
+        const size_t side = fen.find(' ');
+        EXPECT_EQ(fen.substr(side + 1, fen.find(" 0 ") - side - 1), game.turnAndRights) << fen;
         // The players follow the rules for a loaded game's side to move; the game is the same.
-        const auto game = [](const TSavedGame& g) {
+        const auto fields = [](const TSavedGame& g) {
             return std::tie(g.PGN, g.PlayerToMove, g.SideToMove, g.InCheck, g.SearchPly, g.SearchColour,
                             g.MoveIndex, g.Counters, g.WhiteClock, g.BlackClock);
         };
-        EXPECT_EQ(game(SaveAndRead()), game(written));
+        EXPECT_EQ(fields(SaveAndRead()), fields(written));
     }
 }
 
