@@ -120,6 +120,20 @@ constexpr std::array<TPieceMove, 7> PieceMoves = {{
     {0, 7, false},   // king
 }};
 
+// The king and rook home squares of each castling right.
+struct TCastlingHomes {
+    uint8_t Right;
+    int32_t Side;
+    int32_t King;
+    int32_t Rook;
+};
+constexpr std::array<TCastlingHomes, 4> CastlingHomes = {{
+    {CastleWhiteShort, White, 25, 28},
+    {CastleWhiteLong, White, 25, 21},
+    {CastleBlackShort, Black, 95, 98},
+    {CastleBlackLong, Black, 95, 91},
+}};
+
 // FEN letters indexed by piece code + 6.
 constexpr const char* FenLetters = "kqnbrp PRBNQK";
 // The game's move-text letters (German initials) indexed by piece type 0..6.

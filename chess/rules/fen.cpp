@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game_state.h"
+#include "position_check.h"
 
 namespace rules {
 
@@ -76,7 +77,6 @@ struct TFenParse {
         }
         if (ranks.size() != 8)
             return Fail("the placement has " + std::to_string(ranks.size()) + " ranks instead of 8");
-        int32_t kings[2] = {0, 0};
         for (int32_t r = 0; r < 8; ++r) {
             const int32_t rank = 8 - r;
             int32_t file = 1;
@@ -94,15 +94,11 @@ struct TFenParse {
                 const int32_t piece = static_cast<int32_t>(letter - FenLetters) - 6;
                 Board[square] = piece;
                 NoteFischer(c, square);
-                if (piece == King || piece == -King)
-                    ++kings[piece > 0 ? 0 : 1];
                 ++file;
             }
             if (file != 9)
                 return Fail("rank " + std::to_string(rank) + " does not have 8 squares");
         }
-        if (kings[0] != 1 || kings[1] != 1)
-            return Fail("the position needs one king of each colour");
         return true;
     }
 
@@ -150,15 +146,10 @@ struct TFenParse {
             MoveNumber = 1;
             return true;
         }
-        // Kept only where the pawn that passed it stands beside it: a square that no double
-        // step can have made would let a capture take a pawn from nowhere.
-        const int32_t side = State.Side;
+        // Kept only where a pawn can just have passed it: a square that no double step can
+        // have made would let a capture take a pawn from nowhere.
         const int32_t square = SquareTo120(static_cast<uint8_t>((field[1] - '1') * 8 + (field[0] - 'a')));
-        const bool doubleStep = field[1] == (side == White ? '6' : '3') && Board[square] == Empty &&
-                                Board[square + 10 * side] == Empty &&
-                                Board[square - 10 * side] == -Pawn * side;
-        if (doubleStep)
-            State.EnPassant = static_cast<int8_t>(square);
+        State.EnPassant = static_cast<int8_t>(PossibleEnPassant(Board, State.Side, square));
         return true;
     }
 
@@ -194,6 +185,16 @@ struct TFenParse {
             HasMoveNumber = true;
             MoveNumber = static_cast<uint16_t>(value == 0 ? 1 : value); // games count from 1
         }
+        return Playable();
+    }
+
+    // A position no game can reach is refused; rights the board cannot have are dropped
+    // (chess960 rights name rooks that need not stand in the corners).
+    bool Playable() {
+        if (const std::string fault = PositionFault(Board, State.Side); !fault.empty())
+            return Fail(fault);
+        if (Fischer[0] == 0)
+            State.Castling = RightsOnBoard(Board, State.Castling);
         return true;
     }
 };

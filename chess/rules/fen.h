@@ -19,10 +19,12 @@ using TFischerInfo = std::array<uint8_t, 7>;
 // the half-move clock is always 0.
 std::string PositionToFEN(const TSchachbrett& Board, const TZug& State, int32_t MoveNumber, bool Chess960);
 
-// Reads FEN text. Only a well-formed text (eight ranks of eight squares, one king of each
-// colour, side "w" or "b", castling letters or "-", an en-passant field and numeric move
-// counters where present) is accepted; then Board, State, FischerInfo (when given) and
-// MoveNumber (when the text has one) are written. Otherwise nothing is written, the
+// Reads FEN text. Only a well-formed text (eight ranks of eight squares, side "w" or "b",
+// castling letters or "-", an en-passant field and numeric move counters where present) of
+// a position that may be played (PositionFault, position_check.h) is accepted; castling
+// rights without their king and rook at home (outside chess960) and an en-passant square
+// no double step can have made are dropped. Then Board, State, FischerInfo (when given)
+// and MoveNumber (when the text has one) are written. Otherwise nothing is written, the
 // result is False and Error (when given) says what is wrong.
 bool FENToPosition(const std::string& Text, TSchachbrett& Board, TZug& State, TFischerInfo* FischerInfo,
                    uint16_t& MoveNumber, std::string* Error = nullptr);

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "game_state.h"
+#include "position_check.h"
 
 namespace rules {
 
@@ -264,6 +265,9 @@ bool IsLegalMove(const TSchachbrett& Board, const TZug& Zug) {
     }
     if (result != 0 || std::find(targets.begin(), targets.end(), Zug.To) == targets.end())
         return false;
+    // A king is never taken: a position where it could be is no game.
+    if (std::abs(copy[Zug.To]) == King)
+        return false;
 
     copy[Zug.To] = piece;
     copy[Zug.From] = Empty;
@@ -308,20 +312,11 @@ bool KingInCheck(int8_t Side) {
     return false;
 }
 
-bool IsSetupPositionValid() {
-    int32_t whiteKings = 0;
-    int32_t blackKings = 0;
-    for (int32_t square = FirstSquare; square <= LastSquare; ++square) {
-        whiteKings += GameBoard[square] == King;
-        blackKings += GameBoard[square] == -King;
-    }
-    if (whiteKings != 1 || blackKings != 1)
-        return false;
-    if (KingInCheck(White) && SideToMove != White)
-        return false;
-    if (KingInCheck(Black) && SideToMove != Black)
-        return false;
-    return true;
+bool IsSetupPositionValid(std::string* Reason) {
+    std::string fault = PositionFault(GameBoard, SideToMove);
+    if (Reason)
+        *Reason = fault;
+    return fault.empty();
 }
 
 namespace {

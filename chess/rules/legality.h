@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "board.h"
@@ -41,14 +42,15 @@ bool IsAttackedByOpponent(int32_t Square, int32_t Side, const TSchachbrett& Boar
 // The square of the white or black king, scanning a1..h8; -1 when there is none.
 int32_t FindKing(bool White, const TSchachbrett& Board);
 // Whether the move Zug (castling rights, en-passant square, moving side, from, to) is legal
-// on Board: the piece can go there and its own king is not left attacked.
+// on Board: the piece can go there, it takes no king and its own king is not left attacked.
 bool IsLegalMove(const TSchachbrett& Board, const TZug& Zug);
 
 // Family 2, on the game board.
 bool IsSquareAttacked(int32_t Square, int32_t BySide);
 bool KingInCheck(int8_t Side);
-// Exactly one king of each colour, and only the side to move may stand in check.
-bool IsSetupPositionValid();
+// Whether the game board with SideToMove to move may be played (PositionFault,
+// position_check.h); Reason, when given, gets the fault or "".
+bool IsSetupPositionValid(std::string* Reason = nullptr);
 
 // Pseudo-legal targets of Piece (signed code) on Square, for highlighting: a target that
 // leaves the own king in check is still listed.

@@ -34,13 +34,17 @@ std::optional<TPgnGameEnd> CheckPGNGame(const std::string& Text, std::string& Er
         Error = reason;
         return std::nullopt;
     }
-    int8_t side = scratch.Data.StartState.Side;
+    scratch.CurrentBoard = scratch.Data.StartBoard;
+    scratch.CurrentState = scratch.Data.StartState;
     if (scratch.RootLine != nullptr)
         for (const TBaum* node = scratch.RootLine->First; node != nullptr; node = node->Next) {
-            side = node->Zug.Side;
+            scratch.CurrentState = node->Zug;
+            scratch.DoMove();
             ++end.Plies;
         }
-    end.SideToMove = side == Black ? Black : White;
+    end.SideToMove = scratch.CurrentState.Side == Black ? Black : White;
+    end.Board = scratch.CurrentBoard;
+    end.Castling = scratch.CurrentState.Castling;
     return end;
 }
 

@@ -7,12 +7,16 @@
 #include <optional>
 #include <string>
 
+#include "board.h"
+
 namespace rules {
 
 // What the main line of a game that was read comes to.
 struct TPgnGameEnd {
-    int8_t SideToMove = 1; // after the last move of the main line (1 White, -1 Black)
-    int32_t Plies = 0;     // moves of the main line
+    int8_t SideToMove = 1;                // after the last move of the main line (1 White, -1 Black)
+    int32_t Plies = 0;                    // moves of the main line
+    TSchachbrett Board = StartPosition(); // the position after them
+    uint8_t Castling = CastleAll;         // the castling rights left there
 };
 
 // Reads Text as one game on a scratch record. Nothing, with the reader's reason in Error,

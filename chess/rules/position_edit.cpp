@@ -5,35 +5,21 @@
 #include "evaluate.h"
 #include "game_state.h"
 #include "move_stack.h"
+#include "position_check.h"
 #include "turn_state.h"
 
 namespace rules {
 
 namespace {
 
-// The home squares of each castling right's king and rook; their move counts tell whether
-// the piece has left home.
-struct TCastlingHomes {
-    uint8_t Right;
-    int32_t Side;
-    int32_t King;
-    int32_t Rook;
-};
-constexpr TCastlingHomes CastlingHomes[] = {
-    {CastleWhiteShort, White, 25, 28},
-    {CastleWhiteLong, White, 25, 21},
-    {CastleBlackShort, Black, 95, 98},
-    {CastleBlackLong, Black, 95, 91},
-};
-
 bool IsPieceCode(int32_t Piece) {
     return Piece != Empty && std::abs(Piece) <= King;
 }
 
-void SetCastlingHomeCounts(int32_t Count) {
+void SetCastlingHomeCounts(int32_t Count, std::span<int32_t> Counts) {
     for (const TCastlingHomes& homes : CastlingHomes) {
-        SquareMoveCount[static_cast<size_t>(homes.King)] = Count;
-        SquareMoveCount[static_cast<size_t>(homes.Rook)] = Count;
+        Counts[static_cast<size_t>(homes.King)] = Count;
+        Counts[static_cast<size_t>(homes.Rook)] = Count;
     }
 }
 
@@ -82,30 +68,28 @@ void EnterPosition(const TSchachbrett& Board, int32_t EnPassant) {
 }
 
 uint8_t CastlingRightsOnBoard() {
-    uint8_t rights = 0;
-    for (const TCastlingHomes& homes : CastlingHomes) {
-        if (GameBoard[static_cast<size_t>(homes.King)] == King * homes.Side &&
-            GameBoard[static_cast<size_t>(homes.Rook)] == Rook * homes.Side)
-            rights |= homes.Right;
-    }
-    return rights;
+    return RightsOnBoard(GameBoard, CastleAll);
 }
 
-void ApplyCastlingRights(uint8_t Rights) {
-    SetCastlingHomeCounts(1);
+void ApplyCastlingRights(uint8_t Rights, std::span<int32_t> Counts) {
+    SetCastlingHomeCounts(1, Counts);
     for (const TCastlingHomes& homes : CastlingHomes) {
         if ((Rights & homes.Right) == 0)
             continue;
-        SquareMoveCount[static_cast<size_t>(homes.King)] = 0;
-        SquareMoveCount[static_cast<size_t>(homes.Rook)] = 0;
+        Counts[static_cast<size_t>(homes.King)] = 0;
+        Counts[static_cast<size_t>(homes.Rook)] = 0;
     }
+}
+
+void ApplyCastlingRights(uint8_t Rights) {
+    ApplyCastlingRights(Rights, SquareMoveCount);
 }
 
 void BeginSetup() {
     for (int32_t square = FirstSquare; square <= LastSquare; ++square)
         if (GameBoard[static_cast<size_t>(square)] != Border)
             GameBoard[static_cast<size_t>(square)] = Empty;
-    SetCastlingHomeCounts(0);
+    SetCastlingHomeCounts(0, SquareMoveCount);
     ClearSearchState();
     RecountBoard();
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "board.h"
 
@@ -27,8 +28,10 @@ void EnterPosition(const TSchachbrett& Board, int32_t EnPassant);
 
 // The move counts of the six king and rook home squares from the castling Rights of a
 // position: a square counts as never moved (0) while a right still needs its piece there,
-// else as moved (1). Every other square keeps its count.
+// else as moved (1). Every other square keeps its count. On SquareMoveCount, or on Counts
+// (indexed by square, at least up to h8).
 void ApplyCastlingRights(uint8_t Rights);
+void ApplyCastlingRights(uint8_t Rights, std::span<int32_t> Counts);
 
 // The castling rights a set-up position allows: each right whose king and rook stand on
 // their home squares.

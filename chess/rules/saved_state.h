@@ -1,13 +1,16 @@
 // The rules' part of a saved game: whose turn it is, the search's side to move, ply and
-// check flag, and the move counts that decide castling. Taken whole when a game is saved
-// and given back whole after the saved game's moves have been replayed. Main thread only.
+// check flag, and the move counts that decide castling. Written for the game the saved
+// moves end in, checked against that game before anything is loaded, and given back after
+// the moves have been replayed. Main thread only.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "board.h"
+#include "pgn_check.h"
 
 namespace rules {
 
@@ -27,10 +30,23 @@ struct TSavedRulesState {
 // The current state.
 TSavedRulesState SavedRulesState();
 
-// Makes State the current state; the counts of squares 99 and up stay. False, with nothing
-// changed, for a state that cannot be: a player index other than 0 or 1, a TurnSide that is
-// not that player's colour, a side to move other than White or Black, a ply outside the
-// search's plies, or a negative half-move count or square count.
+// The state to save with the game whose moves end in Game: its player, turn and side to
+// move, whether that side is in check, ply 0 and its number of moves, and the current move
+// counts with the king and rook home squares made to grant exactly Game's castling rights
+// (0 where a right needs the piece, at least 1 elsewhere).
+TSavedRulesState SavedRulesStateFor(const TPgnGameEnd& Game);
+
+// Why State cannot belong to the game whose moves end in Game, or "" when it can: its turn
+// and side to move must be Game's, its move index Game's number of moves, and its move
+// counts must grant exactly Game's castling rights (a right is granted where its king and
+// rook stand at home and both squares count no move).
+std::string SavedStateConflict(const TSavedRulesState& State, const TPgnGameEnd& Game);
+
+// Makes State the current state after its game has been replayed; the counts of squares 99
+// and up stay, the search's ply stays the replay's and the check flag follows from the game
+// board. False, with nothing changed, for a state that cannot be: a player index other than
+// 0 or 1, a TurnSide that is not that player's colour, a side to move other than White or
+// Black, a ply outside the search's plies, or a negative half-move count or square count.
 bool LoadSavedRulesState(const TSavedRulesState& State);
 
 } // namespace rules

@@ -68,12 +68,21 @@ rules::TSavedRulesState RulesStateOf(const TSavedGame& Game) {
     return state;
 }
 
+// Only a player to move of 0 or 1 makes the stored state count.
+bool HasRulesState(const TSavedGame& Game) {
+    return Game.PlayerToMove == 0 || Game.PlayerToMove == 1;
+}
+
 TSavedGame CurrentGame(TFMain& Form, const std::string& Comment) {
     TSavedGame game;
     game.Comment = Comment;
     Form.Notation->Record().GetPGNText(game.PGN);
     game.Players = {StoredPlayer(rules::Players[0]), StoredPlayer(rules::Players[1])};
-    const rules::TSavedRulesState state = rules::SavedRulesState();
+    // The state written is the one of the game the moves end in, so the file loads back
+    // whatever move the notation stands on.
+    std::string unread;
+    const std::optional<rules::TPgnGameEnd> end = rules::CheckPGNGame(game.PGN, unread);
+    const rules::TSavedRulesState state = end ? rules::SavedRulesStateFor(*end) : rules::SavedRulesState();
     game.PlayerToMove = state.PlayerIndex;
     game.SideToMove = state.TurnSide;
     game.InCheck = state.InCheck;
@@ -119,10 +128,17 @@ bool TFMain::LoadGameFile(const std::string& FileName) {
         limits.PlyCount = rules::PlyCount;
         game = DecodeSavedGame(*bytes, limits, reason);
         std::string refusal;
-        if (game && !rules::CheckPGNGame(game->PGN, refusal)) {
-            reason = "its moves are no game the notation can read";
-            os::Log("saved game \"" + FileName + "\": " + refusal);
+        const std::optional<rules::TPgnGameEnd> end =
+            game ? rules::CheckPGNGame(game->PGN, refusal) : std::nullopt;
+        if (game && !end) {
+            reason = "its moves are no game the notation can read: " + refusal;
             game.reset();
+        } else if (game && HasRulesState(*game)) {
+            // The moves decide the turn and the castling rights: a stored state that says
+            // otherwise is damage.
+            reason = rules::SavedStateConflict(RulesStateOf(*game), *end);
+            if (!reason.empty())
+                game.reset();
         }
     }
     if (!game) {
@@ -137,7 +153,7 @@ bool TFMain::LoadGameFile(const std::string& FileName) {
 }
 
 void TFMain::LoadSavedGame(const TSavedGame& Game) {
-    const bool withState = Game.PlayerToMove == 0 || Game.PlayerToMove == 1;
+    const bool withState = HasRulesState(Game);
     std::array<rules::TPlayerInfo, 2> players = {PlayerOf(Game.Players[0]), PlayerOf(Game.Players[1])};
     if (withState) {
         players[static_cast<size_t>(Game.PlayerToMove)].Computer = false;
@@ -155,7 +171,7 @@ void TFMain::LoadSavedGame(const TSavedGame& Game) {
     ReplayNotation(Game.PGN);
     if (withState) {
         // After the replay, whose position change resets the search state and the castling
-        // counters: the stored values are the game's.
+        // counters: the stored counts agree with the moves and keep what they cannot tell.
         if (!rules::LoadSavedRulesState(RulesStateOf(Game)))
             os::Log("loading a saved game: its turn and move counts cannot be, the replayed ones stay");
     }

@@ -195,10 +195,17 @@ void TFMain::btLoadClick(vcl::TObject*) {
     }
     if (PGN->Visible())
         return;
+    const std::string path = os::DataFolder() + "/" + name;
     try {
-        PGN->LoadPGNFile(os::DataFolder() + "/" + name);
+        PGN->LoadPGNFile(path);
     } catch (const std::exception& error) {
         ShowNotice("The PGN file could not be read: " + std::string(error.what()));
+        return;
+    }
+    // A file that is no PGN text is not taken, and the list would show the one before.
+    if (PGN->FileName() != path || PGN->Games().empty()) {
+        os::Log("importing \"" + name + "\": no game found");
+        ShowNotice("No game found in " + name);
         return;
     }
     lbFiles->Hide();

@@ -166,8 +166,8 @@ void TFMain::bSetPosOkClick(vcl::TObject*) {
     }
     rules::SetSetupSideToMove(btWeiss->Pressed() ? rules::White : rules::Black);
 
-    if (!rules::IsSetupPositionValid()) {
-        ShowNotice(ImpossiblePosition);
+    if (std::string reason; !rules::IsSetupPositionValid(&reason)) {
+        ShowNotice(std::string(ImpossiblePosition) + " (" + reason + ")");
         bSetPos->SetPressed(true);
         return;
     }

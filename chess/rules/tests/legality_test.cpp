@@ -70,7 +70,11 @@ INSTANTIATE_TEST_SUITE_P(
         LegalCase{"CastleWithoutRook", "r3k2r/8/8/8/8/8/8/4K2R", MoveOf(White, 25, 23, 30), false},
         LegalCase{"BlackCastleShort", "r3k2r/8/8/8/8/8/8/R3K2R", MoveOf(Black, 95, 97, 30), true},
         LegalCase{"Promotion", "8/4P3/8/8/8/8/k7/4K3", MoveOf(White, 85, 95), true},
-        LegalCase{"NoOwnKing", "4k3/8/8/8/8/8/4P3/8", MoveOf(White, 35, 55), false}),
+        LegalCase{"NoOwnKing", "4k3/8/8/8/8/8/4P3/8", MoveOf(White, 35, 55), false},
+        LegalCase{"QueenTakesKing", "4k3/4Q3/8/8/8/8/8/4K3", MoveOf(White, 85, 95), false},
+        LegalCase{"KingTakesKing", "8/8/8/3kK3/8/8/8/8", MoveOf(White, 65, 64), false},
+        LegalCase{"PawnTakesKing", "8/8/8/3k4/4P3/8/8/4K3", MoveOf(White, 55, 64), false},
+        LegalCase{"KnightTakesKing", "8/8/8/3k4/8/4n3/8/3K4", MoveOf(Black, 45, 24), false}),
     [](const ::testing::TestParamInfo<LegalCase>& info) { return std::string(info.param.name); });
 
 TEST(AttackFinders, ListAttackersBySide) {
@@ -178,7 +182,9 @@ TEST_P(SetupPositionTest, Validates) {
     testing::ResetGameState();
     GameBoard = BoardFromPlacement(c.placement);
     SideToMove = c.sideToMove;
-    EXPECT_EQ(IsSetupPositionValid(), c.valid);
+    std::string reason = "unset";
+    EXPECT_EQ(IsSetupPositionValid(&reason), c.valid);
+    EXPECT_EQ(reason.empty(), c.valid) << reason;
     testing::ResetGameState();
 }
 
@@ -191,7 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SetupCase{"ManyQueensAllowed", "QQQQk3/8/8/8/8/8/8/K7", Black, true},
                       SetupCase{"OpponentInCheck", "4k3/8/8/8/8/8/8/K3R3", White, false},
                       SetupCase{"MoverInCheck", "4k3/8/8/8/8/8/8/K3R3", Black, true},
-                      SetupCase{"BothInCheck", "4k2R/8/8/8/8/8/8/K6r", Black, false}),
+                      SetupCase{"BothInCheck", "4k2R/8/8/8/8/8/8/K6r", Black, false},
+                      SetupCase{"PawnOnTheFirstRank", "4k3/8/8/8/8/8/8/P3K3", White, false}),
     [](const ::testing::TestParamInfo<SetupCase>& info) { return std::string(info.param.name); });
 
 TEST(KingInCheckTest, SeesChecksOfEveryPieceKind) {

@@ -11,6 +11,7 @@ struct CheckReadCase {
     std::string text;
     int8_t side;
     int32_t plies;
+    uint8_t castling = CastleAll;
 };
 
 class PgnCheckReadTest : public ::testing::TestWithParam<CheckReadCase> {};
@@ -21,6 +22,7 @@ TEST_P(PgnCheckReadTest, TheSideToMoveComesFromTheMainLine) {
     ASSERT_TRUE(end) << error;
     EXPECT_EQ(end->SideToMove, GetParam().side);
     EXPECT_EQ(end->Plies, GetParam().plies);
+    EXPECT_EQ(end->Castling, GetParam().castling);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -30,9 +32,14 @@ INSTANTIATE_TEST_SUITE_P(
         CheckReadCase{"one_move", "[Event \"x\"]\r\n\r\n1. e4 *", Black, 1},
         CheckReadCase{"two_moves", "[Event \"x\"]\r\n\r\n1. e4 e5 *", White, 2},
         CheckReadCase{"variation_not_counted", "[Event \"x\"]\r\n\r\n1. e4 (1. d4 d5 2. c4) e5 *", White, 2},
-        CheckReadCase{"fen_black_to_move", "[FEN \"4k3/8/8/8/8/8/8/4K3 b - - 0 1\"]\r\n\r\n*", Black, 0},
+        CheckReadCase{"fen_black_to_move", "[FEN \"4k3/8/8/8/8/8/8/4K3 b - - 0 1\"]\r\n\r\n*", Black, 0, 0},
         CheckReadCase{"fen_then_a_move", "[FEN \"4k3/8/8/8/8/8/8/4K3 b - - 0 1\"]\r\n\r\n1... Kd7 *", White,
-                      1}),
+                      1, 0},
+        CheckReadCase{"king_out_and_back", "[Event \"x\"]\r\n\r\n1. e4 e5 2. Ke2 Ke7 3. Ke1 *", Black, 5, 0},
+        CheckReadCase{"rook_out_and_back", "[Event \"x\"]\r\n\r\n1. h4 a5 2. Rh2 Ra6 3. Rh1 *", Black, 5,
+                      CastleWhiteLong | CastleBlackShort},
+        CheckReadCase{"fen_rights_without_rooks", "[FEN \"4k3/8/8/8/8/8/8/R3K3 w KQkq - 0 1\"]\r\n\r\n*",
+                      White, 0, CastleWhiteLong}),
     [](const auto& info) { return info.param.name; });
 
 TEST(PgnCheckTest, TextThatIsNoGameOrHoldsAnIllegalMoveIsRefusedWithTheReason) {
@@ -59,13 +66,21 @@ TEST(PgnCheckTest, SaysWhetherAndWhyNot) {
         {"1. e4 e5 *\n", false, "no PGN tag line"},
         {std::string("[Event \"x\"]\n\n1. e4\0\x01\x02 *\n", 21), false, "binary data"},
         {"[Event \"x\"]\r\n\f\t1. e4 *\x1a", true, ""},
+        // Positions no game can reach, and the king captures they would allow.
+        {"[FEN \"4k3/4Q3/8/8/8/8/8/4K3 w - - 0 1\"]\n\n1. Qxe8 *\n", false,
+         "Black is in check but White is to move"},
+        {"[FEN \"8/8/8/4k3/3K4/8/8/8 w - - 0 1\"]\n\n1. Kxe5 *\n", false, "Black is in check"},
+        {"[FEN \"4k3/8/8/8/8/8/8/P3K3 w - - 0 1\"]\n\n*\n", false, "a pawn stands on a1, on the first rank"},
+        {"[FEN \"4k3/8/8/8/8/8/8/4K2K w - - 0 1\"]\n\n*\n", false, "White has 2 kings"},
+        {"[FEN \"8/8/8/8/8/8/8/4K3 w - - 0 1\"]\n\n*\n", false, "Black has no king"},
     };
     for (const Case& c : cases) {
         std::string reason;
         EXPECT_EQ(CheckPGNGame(c.text, reason).has_value(), c.game) << c.text;
         EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
-        if (c.game)
+        if (c.game) {
             EXPECT_EQ(reason, "");
+        }
     }
 }
 

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "rules/game_state.h"
+#include "rules/pgn_check.h"
 #include "rules/saved_state.h"
 #include "rules/search.h"
+#include "rules_testing/board_fixtures.h"
 #include "rules_testing/rules_fixture.h"
 
 namespace rules {
@@ -47,18 +49,99 @@ void ExpectState(const TSavedRulesState& expected) {
     EXPECT_EQ(now.SquareMoveCounts, expected.SquareMoveCounts);
 }
 
+// The search's ply and check flag are no part of the game: they stay the replay's and the
+// board's.
 TEST_F(SavedStateTest, ALoadedStateIsTheCurrentOneAndLeavesTheSquaresPastTheBoard) {
     SquareMoveCount[105] = 4;
     const TSavedRulesState saved = BlackToMoveMidGame();
     ASSERT_TRUE(LoadSavedRulesState(saved));
 
-    ExpectState(saved);
+    TSavedRulesState expected = saved;
+    expected.SearchPly = 0;
+    expected.InCheck = false;
+    ExpectState(expected);
     EXPECT_EQ(PlayerIndex, 1);
     EXPECT_EQ(TurnSide, Black);
-    EXPECT_TRUE(InCheck);
     EXPECT_EQ(SquareMoveCount[25], 2);
     EXPECT_EQ(SquareMoveCount[105], 4);
+
+    GameBoard = testing::BoardFromPlacement("4k3/8/8/8/8/8/8/4R1K1");
+    ASSERT_TRUE(LoadSavedRulesState(saved));
+    EXPECT_TRUE(InCheck) << "Black to move, its king attacked on the board";
 }
+
+TPgnGameEnd GameEndOf(const std::string& Movetext) {
+    std::string error;
+    const std::optional<TPgnGameEnd> end = CheckPGNGame("[Event \"x\"]\n\n" + Movetext + "\n", error);
+    EXPECT_TRUE(end) << error;
+    return end.value_or(TPgnGameEnd{});
+}
+
+// White's king went out and came back; Black may still castle both ways.
+constexpr const char* KingOutAndBack = "1. e4 e5 2. Ke2 Nc6 3. Ke1 *";
+
+TEST_F(SavedStateTest, TheStateWrittenIsTheOneOfTheGameTheMovesEndIn) {
+    SquareMoveCount[35] = 3;
+    SquareMoveCount[25] = 0; // as if the notation stood before the king's walk
+    const TSavedRulesState state = SavedRulesStateFor(GameEndOf(KingOutAndBack));
+    EXPECT_EQ(state.PlayerIndex, 1);
+    EXPECT_EQ(state.TurnSide, Black);
+    EXPECT_EQ(state.SideToMove, Black);
+    EXPECT_EQ(state.SearchPly, 0);
+    EXPECT_EQ(state.HalfMoveCount, 5);
+    EXPECT_FALSE(state.InCheck);
+    for (const auto& [square, count] : std::initializer_list<std::pair<size_t, int32_t>>{
+             {25, 1}, {28, 1}, {21, 1}, {95, 0}, {98, 0}, {91, 0}, {35, 3}})
+        EXPECT_EQ(state.SquareMoveCounts[square], count) << "square " << square;
+
+    EXPECT_TRUE(SavedRulesStateFor(GameEndOf("1. e4 f5 2. Qh5+ *")).InCheck);
+}
+
+struct ConflictCase {
+    const char* name;
+    std::function<void(TSavedRulesState&)> change;
+    const char* conflict; // "" where the state still fits the moves
+};
+
+class SavedStateConflictTest : public SavedStateTest, public ::testing::WithParamInterface<ConflictCase> {};
+
+TEST_P(SavedStateConflictTest, TheMovesDecideTurnMoveIndexAndCastling) {
+    const TPgnGameEnd end = GameEndOf(KingOutAndBack);
+    TSavedRulesState state = SavedRulesStateFor(end);
+    GetParam().change(state);
+    EXPECT_EQ(SavedStateConflict(state, end), GetParam().conflict);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, SavedStateConflictTest,
+    ::testing::Values(ConflictCase{"AsWritten", [](TSavedRulesState&) {}, ""},
+                      ConflictCase{"OtherSquaresCountAnything",
+                                   [](TSavedRulesState& s) { s.SquareMoveCounts[46] = 9; }, ""},
+                      ConflictCase{"MovedHomeSquaresCountMore",
+                                   [](TSavedRulesState& s) { s.SquareMoveCounts[25] = 4; }, ""},
+                      ConflictCase{"TheStaleCheckFlagAndPlyDecideNothing",
+                                   [](TSavedRulesState& s) {
+                                       s.InCheck = true;
+                                       s.SearchPly = 1;
+                                   },
+                                   ""},
+                      ConflictCase{"TurnSaysWhite",
+                                   [](TSavedRulesState& s) {
+                                       s.PlayerIndex = 0;
+                                       s.TurnSide = White;
+                                   },
+                                   "its moves leave Black to move but its state says White"},
+                      ConflictCase{"SearchColourSaysWhite", [](TSavedRulesState& s) { s.SideToMove = White; },
+                                   "its moves leave Black to move but its state says White"},
+                      ConflictCase{"MoveIndexShort", [](TSavedRulesState& s) { s.HalfMoveCount = 4; },
+                                   "its moves number 5 but its state says 4"},
+                      ConflictCase{
+                          "WhiteKingNeverMoved",
+                          [](TSavedRulesState& s) { s.SquareMoveCounts[25] = s.SquareMoveCounts[28] = 0; },
+                          "its castling rights do not fit its moves"},
+                      ConflictCase{"BlackRookMoved", [](TSavedRulesState& s) { s.SquareMoveCounts[98] = 1; },
+                                   "its castling rights do not fit its moves"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusalCase {
     const char* name;

@@ -593,16 +593,37 @@ protected:
     }
 };
 
-TEST_F(SetupTest, OneKingIsRefusedAndTheSetupStaysOpen) {
+struct ImpossibleSetup {
+    const char* name;
+    std::vector<std::pair<int16_t, int32_t>> pieces; // piece, square
+    const char* reason;
+};
+
+class ImpossibleSetupTest : public SetupTest, public ::testing::WithParamInterface<ImpossibleSetup> {};
+
+TEST_P(ImpossibleSetupTest, IsRefusedWithItsReasonAndTheSetupStaysOpen) {
     OpenSetup();
-    Place(rules::King, 25);
+    for (const auto& [piece, square] : GetParam().pieces)
+        Place(piece, square);
     form->bSetPosOkClick(form->bSetPosOk);
     const std::vector<std::string> notices = TakeQuestions();
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].rfind("Situation not possible!", 0), 0u);
+    EXPECT_THAT(notices[0], HasSubstr(std::string("(") + GetParam().reason + ")"));
     EXPECT_TRUE(SetupMode);
     EXPECT_TRUE(form->bSetPos->Pressed());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, ImpossibleSetupTest,
+    ::testing::Values(ImpossibleSetup{"OneKing", {{rules::King, 25}}, "Black has no king"},
+                      ImpossibleSetup{"PawnOnTheFirstRank",
+                                      {{rules::King, 25}, {-rules::King, 95}, {rules::Pawn, 21}},
+                                      "a pawn stands on a1, on the first rank"},
+                      ImpossibleSetup{"SideNotToMoveInCheck",
+                                      {{rules::King, 25}, {-rules::King, 95}, {rules::Queen, 85}},
+                                      "Black is in check but White is to move"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SetupTest, BlackToMoveStartsTheNotationWithBlackAndOnlyHomeRightsCount) {
     OpenSetup();

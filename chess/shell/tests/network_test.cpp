@@ -16,6 +16,7 @@
 #include "shell/net_protocol.h"
 #include "shell/network.h"
 
+#include "os/log.h"
 #include "os/tcp_client.h"
 #include "os/tcp_server.h"
 
@@ -529,19 +530,68 @@ bool HasLineStartingWith(const std::vector<std::string>& Lines, const std::strin
                        [&](const std::string& l) { return l.rfind(Prefix, 0) == 0; });
 }
 
-TEST_F(NetworkTest, AGameStateWithAnIllegalMoveKeepsTheGameAndIsAnswered) {
-    ScriptedHost host({"$100", "35,55,0", StateLine("[Event \"x\"]\r\n\r\n1. e4 e5 2. Ke3 *", 0, 1)});
+struct HostileStateCase {
+    const char* name;
+    std::string pgn;
+    const char* reason; // what the log names
+};
+
+class HostileStateTest : public NetworkTest, public ::testing::WithParamInterface<HostileStateCase> {
+protected:
+    void SetUp() override {
+        NetworkTest::SetUp();
+        os::SetLogSink([this](std::string_view line) {
+            std::lock_guard guard(logLock);
+            logged += std::string(line) + "\n";
+        });
+    }
+    void TearDown() override {
+        os::SetLogSink({});
+        NetworkTest::TearDown();
+    }
+    std::string Logged() {
+        std::lock_guard guard(logLock);
+        return logged;
+    }
+
+private:
+    std::mutex logLock;
+    std::string logged;
+};
+
+// The host's game state is read aside: a game no rules allow leaves ours as it was, says so,
+// logs why and sends ours back.
+TEST_P(HostileStateTest, KeepsTheGameSaysWhyAndIsAnswered) {
+    ScriptedHost host({"$100", "35,55,0", StateLine(GetParam().pgn, 0, 1)});
     Join();
     ASSERT_TRUE(Pump([&] { return HasLineStartingWith(host.Received(), "$14"); })) << "our game goes back";
     EXPECT_EQ(rules::GameBoard[55], rules::Pawn) << "the game stays";
     EXPECT_EQ(rules::GameBoard[25], rules::King);
+    EXPECT_EQ(rules::GameBoard[95], -rules::King);
     EXPECT_EQ(rules::TurnSide, rules::Black);
     EXPECT_EQ(Message2D(), "The opponent's game could not be read, ours stays");
+    EXPECT_THAT(Logged(), ::testing::HasSubstr(GetParam().reason));
     std::string pgn;
     form->Notation->Record().GetPGNText(pgn);
+    EXPECT_EQ(pgn.find("[FEN"), std::string::npos) << pgn;
     EXPECT_NE(pgn.find("e4"), std::string::npos) << pgn;
-    EXPECT_EQ(pgn.find("Ke3"), std::string::npos) << pgn;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    States, HostileStateTest,
+    ::testing::Values(
+        HostileStateCase{"IllegalMove", "[Event \"x\"]\r\n\r\n1. e4 e5 2. Ke3 *", "Ke3"},
+        HostileStateCase{"QueenTakesKing", "[FEN \"4k3/4Q3/8/8/8/8/8/4K3 w - - 0 1\"]\r\n\r\n1. Qxe8 1/2-1/2",
+                         "Black is in check but White is to move"},
+        HostileStateCase{"KingTakesKing", "[FEN \"8/8/8/4k3/3K4/8/8/8 w - - 0 1\"]\r\n\r\n1. Kxe5 *",
+                         "Black is in check but White is to move"},
+        HostileStateCase{"PawnOnTheLastRank", "[FEN \"3Pk3/8/8/8/8/8/8/4K3 b - - 0 1\"]\r\n\r\n*",
+                         "a pawn stands on d8, on the last rank"},
+        HostileStateCase{"NoBlackKing", "[FEN \"8/8/8/8/8/8/8/4K3 w - - 0 1\"]\r\n\r\n*",
+                         "Black has no king"},
+        HostileStateCase{"TwoWhiteKings", "[FEN \"4k3/8/8/8/8/8/8/K3K3 b - - 0 1\"]\r\n\r\n*",
+                         "White has 2 kings"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NetworkTest, AGameStateTakesTheSideToMoveFromItsMoves) {
     ScriptedHost host({StateLine("[Event \"x\"]\r\n\r\n1. e4 e5 *", 1, -1), "$101"});

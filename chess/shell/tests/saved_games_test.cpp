@@ -7,6 +7,7 @@
 #include "game/game_state.h"
 #include "game/main_view.h"
 #include "game/play/captured_rows.h"
+#include "rules/fen.h"
 #include "rules/game_state.h"
 #include "rules/move_entry.h"
 #include "shell/net_handover.h"
@@ -16,6 +17,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <tuple>
 
 namespace shell::testing {
 namespace {
@@ -45,6 +48,17 @@ protected:
         form->Edit2->SetText(Comment);
         form->btSaveClick(form->btSave);
     }
+    // Saves the game as "again" and reads the file back.
+    TSavedGame SaveAndRead() {
+        std::string error;
+        EXPECT_TRUE(form->SaveGameFile("again", "", error)) << error;
+        const std::optional<std::string> bytes = os::ReadWholeFile(folder.Path() + "/again.sav");
+        TSavedGameLimits limits;
+        limits.EngineCount = 1000;
+        std::optional<TSavedGame> game = DecodeSavedGame(bytes.value_or(""), limits, error);
+        EXPECT_TRUE(game) << error;
+        return game.value_or(TSavedGame{});
+    }
     std::vector<std::string> SavedFiles() {
         std::vector<std::string> names;
         for (const os::FolderEntry& entry : os::ListFolder(folder.Path(), "*.sav"))
@@ -58,6 +72,17 @@ protected:
         return lines;
     }
 };
+
+// A file whose state counts, as the program writes one: the side to move is Player's, the
+// kings and rooks never moved.
+TSavedGame StoredGame(const std::string& Pgn, int16_t Player, int32_t MoveIndex) {
+    TSavedGame game;
+    game.PGN = Pgn;
+    game.PlayerToMove = Player;
+    game.SideToMove = game.SearchColour = Player == 0 ? 1 : -1;
+    game.MoveIndex = MoveIndex;
+    return game;
+}
 
 TEST_F(SavedGamesTest, ANameWithOrWithoutItsExtensionIsOneFile) {
     PlayTwoMoves();
@@ -143,36 +168,116 @@ TEST_F(SavedGamesTest, AStoredPlayerToMoveBeyondBothReplaysOnlyTheMoves) {
     EXPECT_FALSE(rules::Players[0].Computer) << "the players are not taken";
 }
 
-TEST_F(SavedGamesTest, DamagedFilesAreRefusedAndTheGameStays) {
+TEST_F(SavedGamesTest, DamagedFilesAreRefusedWithTheReasonAndTheGameStays) {
     PlayTwoMoves();
     const std::string pgn = Pgn();
+    const rules::TSchachbrett board = rules::GameBoard;
     TSavedGame garbage;
     garbage.PGN = "this is { no game";
     std::string truncated = EncodeSavedGame(TSavedGame{});
     truncated.resize(300);
     TSavedGame hostileEngine;
     hostileEngine.Players[0].EngineIndex = 30000;
-    const std::pair<const char*, std::string> files[] = {
-        {"empty.sav", ""},
-        {"truncated.sav", truncated},
-        {"engine.sav", EncodeSavedGame(hostileEngine)},
-        {"garbage.sav", EncodeSavedGame(garbage)},
+    TSavedGame impossible; // a position no game reaches, and the king taken from it
+    impossible.PlayerToMove = 2;
+    impossible.PGN = "[FEN \"4k3/4Q3/8/8/8/8/8/4K3 w - - 0 1\"]\n\n1. Qxe8 *\n";
+    const std::string header = "[Event \"x\"]\n\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    } files[] = {
+        {"empty.sav", "", "the file is too short"},
+        {"truncated.sav", truncated, "the file is too short"},
+        {"engine.sav", EncodeSavedGame(hostileEngine), "engine 30000 is not installed"},
+        {"garbage.sav", EncodeSavedGame(garbage), "its moves are no game the notation can read"},
+        {"impossible.sav", EncodeSavedGame(impossible), "Black is in check but White is to move"},
+        // Black is to move after 1. e4; a state saying White leaves both sides stuck.
+        {"stuck.sav", EncodeSavedGame(StoredGame(header + "1. e4 *", 0, 1)),
+         "its moves leave Black to move but its state says White"},
+        // The king went out and back: counters that never saw it move would let it castle.
+        {"castles.sav",
+         EncodeSavedGame(
+             StoredGame(header + "1. e4 e5 2. Nf3 Nc6 3. Bc4 Bc5 4. Ke2 Nf6 5. Ke1 Ng4 *", 0, 10)),
+         "its castling rights do not fit its moves"},
+        {"counted.sav", EncodeSavedGame(StoredGame(header + "1. e4 e5 *", 0, 7)),
+         "its moves number 2 but its state says 7"},
     };
-    for (const auto& [name, bytes] : files) {
-        folder.Add(name, bytes);
-        EXPECT_FALSE(form->LoadGameFile(name)) << name;
-        const std::vector<std::string> said = TakeQuestions();
-        ASSERT_EQ(said.size(), 1u) << name;
-        EXPECT_THAT(said[0], HasSubstr("The saved game could not be read: ")) << name;
-        EXPECT_EQ(Pgn(), pgn) << name;
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        folder.Add(file.name, file.bytes);
+        EXPECT_FALSE(form->LoadGameFile(file.name));
+        EXPECT_THAT(TakeQuestions(), ElementsAre(AllOf(HasSubstr("The saved game could not be read: "),
+                                                       HasSubstr(file.reason))));
+        EXPECT_EQ(Pgn(), pgn);
+        EXPECT_EQ(rules::GameBoard, board);
+        EXPECT_EQ(rules::TurnSide, rules::White);
     }
     EXPECT_FALSE(form->LoadGameFile("missing.sav"));
     EXPECT_THAT(TakeQuestions(), ElementsAre(HasSubstr("cannot be opened")));
 }
 
+// Whatever the game went through, the file the program writes loads back as the same game,
+// at the end of its moves with the turn and rights they give, and is written again alike.
+TEST_F(SavedGamesTest, EveryFileTheProgramWritesLoadsBackTheSame) {
+    const struct {
+        const char* name;
+        std::function<void(TFMain&)> play;
+        const char* turnAndRights; // side, castling and en-passant fields of the loaded game's FEN
+    } games[] = {
+        {"a new game", [](TFMain&) {}, "w KQkq -"},
+        {"moves", [](TFMain&) { ASSERT_TRUE(rules::EnterMove(35, 55, false)); }, "b KQkq e3"},
+        {"the king out and back",
+         [](TFMain&) {
+             for (const auto& [from, to] : std::vector<std::pair<int32_t, int32_t>>{
+                      {35, 55}, {85, 65}, {25, 35}, {97, 76}, {35, 25}, {76, 97}})
+                 ASSERT_TRUE(rules::EnterMove(from, to, false));
+         },
+         "w kq -"},
+        {"the notation stepped back",
+         [](TFMain& form) {
+             ASSERT_TRUE(rules::EnterMove(35, 55, false));
+             ASSERT_TRUE(rules::EnterMove(85, 65, false));
+             ASSERT_TRUE(rules::EnterMove(27, 46, false));
+             form.Notation->PrevMove();
+         },
+         "b KQkq -"},
+        {"an imported position",
+         [](TFMain& form) {
+             form.PGNPGNDblClick(
+                 form.PGN, "[Event \"x\"]\n[FEN \"r3k2r/8/8/8/8/8/8/R3K2R b Kq - 0 20\"]\n\n20... Ra7 *\n",
+                 0);
+             form.Notation->GotoEnd();
+         },
+         "w K -"},
+    };
+    for (const auto& game : games) {
+        SCOPED_TRACE(game.name);
+        form->btNeuClick(form->btNeu);
+        TakeQuestions();
+        game.play(*form);
+        ASSERT_THAT(TakeQuestions(), IsEmpty());
+        const TSavedGame written = SaveAndRead();
+        form->btNeuClick(form->btNeu);
+        TakeQuestions();
+        ASSERT_TRUE(form->LoadGameFile("again.sav"));
+        EXPECT_THAT(TakeQuestions(), IsEmpty());
+        EXPECT_EQ(Pgn(), written.PGN);
+        const std::string fen = rules::CurrentFEN();
+        const size_t side = fen.find(' ');
+        EXPECT_EQ(fen.substr(side + 1, fen.find(" 0 ") - side - 1), game.turnAndRights) << fen;
+        // The players follow the rules for a loaded game's side to move; the game is the same.
+        const auto fields = [](const TSavedGame& g) {
+            return std::tie(g.PGN, g.PlayerToMove, g.SideToMove, g.InCheck, g.SearchPly, g.SearchColour,
+                            g.MoveIndex, g.Counters, g.WhiteClock, g.BlackClock);
+        };
+        EXPECT_EQ(fields(SaveAndRead()), fields(written));
+    }
+}
+
 TEST_F(SavedGamesTest, LowerCaseCastlingLoadsAsCastlingAndNamesKeepTheirLetters) {
-    TSavedGame stored;
-    stored.PGN = "[White \"Bob\"]\n[Black \"Joe\"]\n\n1. e4 e5 2. Nf3 Nc6 3. Bc4 Bc5 4. o-o *";
+    const TSavedGame stored =
+        StoredGame("[White \"Bob\"]\n[Black \"Joe\"]\n\n1. e4 e5 2. Nf3 Nc6 3. Bc4 Bc5 4. o-o *", 1, 7);
     folder.Add("castle.sav", EncodeSavedGame(stored));
     ASSERT_TRUE(form->LoadGameFile("castle.sav")) << ::testing::PrintToString(TakeQuestions());
     EXPECT_EQ(rules::GameBoard[27], rules::King);
@@ -327,6 +432,11 @@ TEST_F(SavedGamesTest, ARefusedImportKeepsTheCurrentGameAndSaysWhy) {
         binary += static_cast<char>(i * 7);
     const std::pair<std::string, const char*> refused[] = {
         {"[White \"Ann\"]\n[Black \"Ben\"]\n\n1. e4 e5 2. Ke3 *\n", "Ke3"},
+        {"[FEN \"4k3/4Q3/8/8/8/8/8/4K3 w - - 0 1\"]\n\n1. Qxe8 *\n",
+         "Black is in check but White is to move"},
+        {"[FEN \"8/8/8/4k3/3K4/8/8/8 w - - 0 1\"]\n\n1. Kxe5 *\n", "Black is in check but White is to move"},
+        {"[FEN \"4k3/8/8/8/8/8/8/P3K3 w - - 0 1\"]\n\n*\n", "a pawn stands on a1, on the first rank"},
+        {"[FEN \"4k3/8/8/8/8/8/8/4K2K w - - 0 1\"]\n\n*\n", "White has 2 kings"},
         {"1. e4 e5 *\n", "no PGN tag line"},
         {binary, "binary data"},
         {"", "holds no game"},
@@ -340,17 +450,38 @@ TEST_F(SavedGamesTest, ARefusedImportKeepsTheCurrentGameAndSaysWhy) {
             << text;
     }
 
-    // The same through the panel, from a binary file.
+    // Through the panel, a binary file lists no game and says so.
     folder.Add("junk.pgn", std::string("[\x01\x02\x00\xff\n\x7f", 7) + binary);
     form->btPGN->SetPressed(true);
     form->btPGNClick(form->btPGN);
     form->lbFiles->SetItemIndex(0);
     form->btLoadClick(form->btLoad);
-    for (int32_t i = 0; i < static_cast<int32_t>(form->PGN->Games().size()); ++i)
-        form->PGNPGNDblClick(form->PGN, form->PGN->ReadGameText(i), i);
+    EXPECT_THAT(TakeQuestions(), ElementsAre("No game found in junk.pgn"));
+    EXPECT_FALSE(form->PGN->Visible());
     EXPECT_EQ(Pgn(), pgn);
-    for (const std::string& said : TakeQuestions())
-        EXPECT_THAT(said, HasSubstr("The game could not be imported: "));
+}
+
+// A file with no game in it says so, and the list of the file before does not come back.
+TEST_F(SavedGamesTest, ImportingAFileWithoutAGameSaysSo) {
+    folder.Add("club.pgn", "[Event \"Club\"]\n\n1. e4 *\n");
+    folder.Add("noise.pgn", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\x01\x02", 18));
+    form->btPGN->SetPressed(true);
+    const auto import = [&](const std::string& Name) {
+        form->btPGNClick(form->btPGN);
+        const auto at = std::find_if(form->FileInfos.begin(), form->FileInfos.end(),
+                                     [&](const auto& info) { return info.Name == Name; });
+        ASSERT_NE(at, form->FileInfos.end());
+        form->lbFiles->SetItemIndex(static_cast<int>(at - form->FileInfos.begin()));
+        form->btLoadClick(form->btLoad);
+    };
+    import("club.pgn");
+    ASSERT_TRUE(form->PGN->Visible());
+    EXPECT_THAT(TakeQuestions(), IsEmpty());
+
+    import("noise.pgn");
+    EXPECT_THAT(TakeQuestions(), ElementsAre("No game found in noise.pgn"));
+    EXPECT_FALSE(form->PGN->Visible());
+    EXPECT_TRUE(form->lbFiles->Visible());
 }
 
 // The list reads only the head of each file: a file whose moves do not fit its size still

@@ -1,0 +1,119 @@
+// The one check of a position that comes in other than by a move: each reason a position is
+// refused, on the board and through the FEN reader, and each right that is dropped instead
+// (the FEN reader's drops are in fen_test.cpp and pgn_check_test.cpp).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "rules/fen.h"
+#include "rules/position_check.h"
+#include "rules_testing/board_fixtures.h"
+
+namespace rules {
+namespace {
+
+using testing::BoardFromPlacement;
+
+struct FaultCase {
+    const char* name;
+    const char* placement;
+    int32_t side;
+    const char* fault; // "" for a position that may be played
+};
+
+class PositionFaultTest : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(PositionFaultTest, NamesTheReasonOrAcceptsTheBoard) {
+    const FaultCase& c = GetParam();
+    EXPECT_EQ(PositionFault(BoardFromPlacement(c.placement), c.side), c.fault);
+}
+
+// The FEN reader refuses the same positions with the same reason, and writes nothing.
+TEST_P(PositionFaultTest, TheFenReaderRefusesWithTheSameReason) {
+    const FaultCase& c = GetParam();
+    const std::string fen = std::string(c.placement) + (c.side == White ? " w - - 0 1" : " b - - 0 1");
+    TSchachbrett board = StartPosition();
+    TZug state;
+    uint16_t moveNumber = 9;
+    std::string error;
+    const bool read = FENToPosition(fen, board, state, nullptr, moveNumber, &error);
+    EXPECT_EQ(read, std::string(c.fault).empty());
+    if (read)
+        return;
+    EXPECT_EQ(error, "Invalid FEN \"" + fen + "\": " + c.fault);
+    EXPECT_EQ(board, StartPosition());
+    EXPECT_EQ(moveNumber, 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, PositionFaultTest,
+    ::testing::Values(FaultCase{"Start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", White, ""},
+                      FaultCase{"MoverInCheck", "4k3/4Q3/8/8/8/8/8/4K3", Black, ""},
+                      FaultCase{"ManyQueens", "QQQQk3/8/8/8/8/8/8/K7", Black, ""},
+                      FaultCase{"NoWhiteKing", "4k3/8/8/8/8/8/8/8", White, "White has no king"},
+                      FaultCase{"NoKings", "8/8/8/8/8/8/8/8", Black, "White has no king"},
+                      FaultCase{"TwoWhiteKings", "4k3/8/8/8/8/8/8/K3K3", White, "White has 2 kings"},
+                      FaultCase{"NoBlackKing", "8/8/8/8/8/8/8/4K3", White, "Black has no king"},
+                      FaultCase{"ThreeBlackKings", "k1k1k3/8/8/8/8/8/8/4K3", Black, "Black has 3 kings"},
+                      FaultCase{"SideNotToMoveInCheck", "4k3/4Q3/8/8/8/8/8/4K3", White,
+                                "Black is in check but White is to move"},
+                      FaultCase{"KingsSideBySide", "8/8/8/3kK3/8/8/8/8", Black,
+                                "White is in check but Black is to move"},
+                      FaultCase{"WhitePawnOnTheFirstRank", "4k3/8/8/8/8/8/8/P3K3", White,
+                                "a pawn stands on a1, on the first rank"},
+                      FaultCase{"BlackPawnOnTheFirstRank", "4k3/8/8/8/8/8/8/4K2p", Black,
+                                "a pawn stands on h1, on the first rank"},
+                      FaultCase{"WhitePawnOnTheLastRank", "3Pk3/8/8/8/8/8/8/4K3", White,
+                                "a pawn stands on d8, on the last rank"},
+                      FaultCase{"BlackPawnOnTheLastRank", "4k2p/8/8/8/8/8/8/4K3", White,
+                                "a pawn stands on h8, on the last rank"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct DropCase {
+    const char* name;
+    const char* placement;
+    int32_t side;
+    uint8_t rights;
+    int32_t enPassant;
+    uint8_t keptRights;
+    int32_t keptEnPassant;
+};
+
+class RightsDropTest : public ::testing::TestWithParam<DropCase> {};
+
+TEST_P(RightsDropTest, KeepsOnlyWhatTheBoardCanHave) {
+    const DropCase& c = GetParam();
+    const TSchachbrett board = BoardFromPlacement(c.placement);
+    EXPECT_EQ(RightsOnBoard(board, c.rights), c.keptRights);
+    EXPECT_EQ(PossibleEnPassant(board, c.side, c.enPassant), c.keptEnPassant);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rights, RightsDropTest,
+    ::testing::Values(
+        DropCase{"AllKept", "r3k2r/8/8/8/8/8/8/R3K2R", White, CastleAll, 0, CastleAll, 0},
+        DropCase{"NoRooks", "4k3/8/8/8/8/8/8/4K3", White, CastleAll, 0, 0, 0},
+        DropCase{"WhiteKingAway", "r3k2r/8/8/8/8/8/8/R4K1R", White, CastleAll, 0,
+                 CastleBlackShort | CastleBlackLong, 0},
+        DropCase{"OneRookAtHome", "4k2r/8/8/8/8/8/8/R3K3", White, CastleAll, 0,
+                 CastleWhiteLong | CastleBlackShort, 0},
+        DropCase{"ABlackRookOnAWhiteCorner", "4k3/8/8/8/8/8/8/4K1Nr", White, CastleWhiteShort, 0, 0, 0},
+        DropCase{"OnlyTheRightsAskedFor", "r3k2r/8/8/8/8/8/8/R3K2R", Black, CastleWhiteLong, 0,
+                 CastleWhiteLong, 0},
+        DropCase{"EnPassantAfterADoubleStep", "4k3/8/8/3pP3/8/8/8/4K3", White, 0, 74, 0, 74},
+        DropCase{"BlackEnPassantAfterADoubleStep", "4k3/8/8/8/3Pp3/8/8/4K3", Black, 0, 44, 0, 44},
+        DropCase{"EnPassantWithoutThePawn", "4k3/8/8/4P3/8/8/8/4K3", White, 0, 74, 0, 0},
+        DropCase{"EnPassantOnTheMoversSide", "4k3/8/8/8/3P4/8/8/4K3", White, 0, 44, 0, 0},
+        DropCase{"EnPassantSquareTaken", "4k3/8/3N4/3pP3/8/8/8/4K3", White, 0, 74, 0, 0},
+        DropCase{"EnPassantOffTheBoard", "4k3/8/8/8/8/8/8/4K3", White, 0, 200, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The ranks of a pawn's double step are not those of a pawn standing still: a pawn on its
+// own start rank is no fault.
+TEST(PositionFault, PawnsOnEveryOtherRankAreFine) {
+    EXPECT_EQ(PositionFault(BoardFromPlacement("4k3/pppppppp/8/8/8/8/PPPPPPPP/4K3"), White), "");
+    EXPECT_EQ(PositionFault(BoardFromPlacement("4k3/8/PPPPPPPP/8/8/pppppppp/8/4K3"), White), "");
+}
+
+} // namespace
+} // namespace rules
