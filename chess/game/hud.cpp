@@ -21,6 +21,15 @@ engine::TTextPicture GlyphPicture(const vcl::TBitmap* Glyph) {
     return engine::TTextPicture{const_cast<vcl::TBitmap*>(Glyph), GlyphInFront};
 }
 
+void HideMessage(int32_t Id, bool In3D) {
+    if (Id < 0)
+        return;
+    if (!In3D)
+        MainView().HideLabel2D(TLabel2D::Message);
+    else if (engine::TEngine* e = ActiveEngine())
+        e->HideScreenText(Id);
+}
+
 } // namespace
 
 int32_t ShowHudMessage(const std::string& Text, int32_t Size, int32_t Y, int32_t Colour, int32_t EffectColour,
@@ -57,6 +66,21 @@ int32_t ShowHudMessage(const std::string& Text, int32_t Size, int32_t Y, int32_t
                                        OutlineStyle, Duration, AlignCentred, 1.0f, -0.2f,
                                        Glyph ? &picture : nullptr, uint32_t(EffectColour), true);
     return HudMessageId;
+}
+
+void HideHudMessage(int32_t Id) {
+    HideMessage(Id, Mode3D);
+}
+
+void ShowHeldHudMessage(const std::string& Text, int32_t Size, int32_t Y, int32_t Colour) {
+    EndHeldHudMessage();
+    HeldMessage.Id = ShowHudMessage(Text, Size, Y, Colour, 0, -1, nullptr);
+    HeldMessage.In3D = Mode3D;
+}
+
+void EndHeldHudMessage() {
+    HideMessage(HeldMessage.Id, HeldMessage.In3D);
+    HeldMessage = {};
 }
 
 void ShowMoveInfo(const std::string& Text, int32_t Colour, int32_t ShadowColour, const vcl::TBitmap* Glyph,

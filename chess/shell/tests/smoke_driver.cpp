@@ -2,8 +2,8 @@
 // starts the program on the X display, drags four white pieces on the 2D board with the
 // mouse (XTest), waits for each reply by copying the game to the clipboard, checks the
 // PGN text, saves the game, starts a new one and loads the saved game again, refuses a
-// damaged saved game, saves screenshots and quits through the quit question. Exit code 0 on
-// success.
+// damaged saved game, saves screenshots (the options panel among them) and quits through the
+// quit question's keys: Esc keeps the program, Return ends it. Exit code 0 on success.
 //
 // With a scenario it plays that instead: "scene-N" starts scene N (0 to 10), waits for the
 // first 3D frame (the program's frame report, which also gives the squares' screen points),
@@ -1586,6 +1586,11 @@ int main(int argc, char** argv) {
     }
     WaitFor2DBoard(layout);
     Shot("start");
+    // The options on the 2D board: switches on and off, the 3D ones and their sliders disabled.
+    if (!ClickAndWaitAt(OptionsButton(layout), OptionsOk(layout)))
+        Fail("\"Options\" opened no panel");
+    Shot("options");
+    CloseOptions(layout);
 
     // Each white move with alternatives, in case the reply took a square or gave check.
     const std::vector<std::vector<std::pair<std::string, std::string>>> moves = {
@@ -1636,9 +1641,14 @@ int main(int argc, char** argv) {
     if (!ClickAndWaitAt(layout.ExitButton(), layout.YesButton()))
         Fail("\"Exit\" asked no question");
     Shot("quit-question");
-    AnswerYes(layout);
+    // The keys answer the question: Esc "No", and the program asks again; Return "Yes".
+    PressKey(XK_Escape);
+    WaitUntil([&] { return !ShowsNotice(layout); }, 10000, "Esc did not close the quit question");
+    if (!ClickAndWaitAt(layout.ExitButton(), layout.YesButton()))
+        Fail("\"Exit\" asked no question after Esc");
+    PressKey(XK_Return);
     if (!Ended(game, 15000))
-        Fail("the program did not end after \"Yes\"");
+        Fail("the program did not end after Return");
     if (game.exitStatus() != QProcess::NormalExit || game.exitCode() != 0)
         Fail("the program ended with code " + std::to_string(game.exitCode()));
     if (runClock.elapsed() > TotalLimitMs)
