@@ -357,9 +357,11 @@ TEST_F(NetworkTest, APeerThatVanishesLeavesTheGameAndTheHostListensAgain) {
     }
     ASSERT_TRUE(Pump([] { return !game::NetworkGame; }));
     EXPECT_EQ(Message2D(), "Connection terminated");
-    // It stays until the player acts: no timer takes it away, the next click does.
+    // It stays until the player acts: no timer takes it away, the next click does (seen by
+    // the main window's hook, which the splash puts back once the graphics stand).
     EXPECT_TRUE(form->lb2DMessage->Visible());
     EXPECT_FALSE(form->Timer2DMsg->Enabled());
+    form->InstallMessageHook();
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QCoreApplication::sendEvent(form->p2D->Widget(), &press);
