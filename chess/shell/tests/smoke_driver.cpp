@@ -723,7 +723,29 @@ void CheckSavedGamesPanel3D(const Layout& L) {
         return;
     }
     Save("scene-8-saved-games");
-    ClickAt(L.FilePanelClose());
+    // Until the panel has gone the side panel takes no click.
+    if (!ClickAndWaitAt(L.FilePanelClose(), L.LoadButton()))
+        Fault("scene 8: the saved-games panel did not close");
+}
+
+// The options panel's plain dark ground shows at a point no control covers: over a moving
+// scene a change of the picture does not tell that the panel came or went.
+bool ShowsOptionsPanel(const Layout& L) {
+    const QRgb ground = GrabScreen().pixel(OptionsPanel(L, 300, 500));
+    return qRed(ground) == 0x30 && qGreen(ground) == 0x30 && qBlue(ground) == 0x30;
+}
+
+// The options over the 3D view, its switches on and off as the player sees them there.
+void CheckOptionsPanel3D(const Layout& L) {
+    ClickAt(OptionsButton(L));
+    if (!PollUntil([&] { return ShowsOptionsPanel(L); }, 10000)) {
+        Fault("scene 8: \"Options\" in 3D shows no panel over the 3D view");
+        return;
+    }
+    Save("scene-8-options");
+    ClickAt(OptionsOk(L));
+    if (!PollUntil([&] { return !ShowsOptionsPanel(L); }, 10000))
+        Fault("scene 8: \"OK\" did not close the options panel");
 }
 
 // The animated sets 5 and 6 fight in scene 8: the saved game 1.e4 d5 is loaded on the 2D
@@ -822,8 +844,10 @@ void RunScene(const Layout& L, QProcess& Game, int Scene) {
         Save("scene-" + std::to_string(Scene));
         if (Scene == 1)
             PlaySceneOne(L, report);
-        if (Scene == 8)
+        if (Scene == 8) {
             CheckSavedGamesPanel3D(L);
+            CheckOptionsPanel3D(L);
+        }
     }
     if (Scene == 0)
         Save("scene-0");
