@@ -35,6 +35,7 @@ double TurnStartTime = 0;
 int32_t HudMessageId = -1;
 int32_t MoveInfoId = -1;
 int32_t PauseMessageId = -1;
+THeldMessage HeldMessage;
 
 uint8_t PickMode = 0;
 int32_t PickedFigur = -1;
@@ -97,6 +98,7 @@ void ResetGameState() {
     SoundVolume = 50;
     WhiteClock = BlackClock = WhiteClockStart = BlackClockStart = TurnStartTime = 0;
     HudMessageId = MoveInfoId = PauseMessageId = -1;
+    HeldMessage = {};
     PickMode = 0;
     PickedFigur = -1;
     AwaitedFigur = 255;

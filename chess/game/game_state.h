@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/global_types.h"
@@ -62,6 +63,14 @@ extern double TurnStartTime;                    // time of day of the last turn 
 extern int32_t HudMessageId;
 extern int32_t MoveInfoId;
 extern int32_t PauseMessageId;
+// The message that waits for the player's next click or key (hud.h): its id, -1 none, its
+// text and whether the 3D view showed it.
+struct THeldMessage {
+    int32_t Id = -1;
+    std::string Text;
+    bool In3D = false;
+};
+extern THeldMessage HeldMessage;
 
 // ---- picking and move animation
 extern uint8_t PickMode;     // 0 nothing picked, 1 a piece is picked up

@@ -4,6 +4,7 @@
 #include "game_state.h"
 #include "main_view.h"
 
+#include "engine/d3d_screen.h"
 #include "vcl/bitmap.h"
 
 namespace game {
@@ -19,6 +20,21 @@ constexpr uint8_t GlyphInFront = 4;
 engine::TTextPicture GlyphPicture(const vcl::TBitmap* Glyph) {
     // The engine only reads the picture.
     return engine::TTextPicture{const_cast<vcl::TBitmap*>(Glyph), GlyphInFront};
+}
+
+bool ShowsScreenText(int32_t Id, const std::string& Text) {
+    engine::TEngine* e = ActiveEngine();
+    const auto* shown = e && Id >= 0 ? dynamic_cast<const engine::TScreenText*>(e->Sprites[Id]) : nullptr;
+    return shown != nullptr && shown->TextInfo.Text == Text;
+}
+
+void HideMessage(int32_t Id, bool In3D) {
+    if (Id < 0)
+        return;
+    if (!In3D)
+        MainView().HideLabel2D(TLabel2D::Message);
+    else if (engine::TEngine* e = ActiveEngine())
+        e->HideScreenText(Id);
 }
 
 } // namespace
@@ -57,6 +73,26 @@ int32_t ShowHudMessage(const std::string& Text, int32_t Size, int32_t Y, int32_t
                                        OutlineStyle, Duration, AlignCentred, 1.0f, -0.2f,
                                        Glyph ? &picture : nullptr, uint32_t(EffectColour), true);
     return HudMessageId;
+}
+
+void HideHudMessage(int32_t Id) {
+    HideMessage(Id, Mode3D);
+}
+
+void ShowHeldHudMessage(const std::string& Text, int32_t Size, int32_t Y, int32_t Colour) {
+    EndHeldHudMessage();
+    HeldMessage.Id = ShowHudMessage(Text, Size, Y, Colour, 0, -1, nullptr);
+    HeldMessage.Text = Text;
+    HeldMessage.In3D = Mode3D;
+}
+
+void EndHeldHudMessage() {
+    // A fade before the computer's move may have ended the text, and its slot may hold
+    // another text by now.
+    if (HeldMessage.In3D && !ShowsScreenText(HeldMessage.Id, HeldMessage.Text))
+        HeldMessage.Id = -1;
+    HideMessage(HeldMessage.Id, HeldMessage.In3D);
+    HeldMessage = {};
 }
 
 void ShowMoveInfo(const std::string& Text, int32_t Colour, int32_t ShadowColour, const vcl::TBitmap* Glyph,

@@ -21,6 +21,14 @@ constexpr int32_t Message2DMilliseconds = 2000;
 // Duration >= 0); -1 when nothing could be shown.
 int32_t ShowHudMessage(const std::string& Text, int32_t Size, int32_t Y, int32_t Colour, int32_t EffectColour,
                        int32_t Duration, const vcl::TBitmap* Glyph);
+// Takes away the message ShowHudMessage answered Id for: its screen text in 3D, the label in
+// the 2D view. Nothing for -1.
+void HideHudMessage(int32_t Id);
+// A message without time limit that stays until the player acts: the next click or key ends
+// it (EndHeldHudMessage). A later held message takes its place.
+void ShowHeldHudMessage(const std::string& Text, int32_t Size, int32_t Y, int32_t Colour);
+// Takes the held message away, in the view that showed it; nothing when none is held.
+void EndHeldHudMessage();
 // Hides the shown move-info line; with Show the new one at the lower left.
 void ShowMoveInfo(const std::string& Text, int32_t Colour, int32_t ShadowColour, const vcl::TBitmap* Glyph,
                   bool Show);

@@ -1,7 +1,8 @@
 // The keyboard and mouse of the main window: the application's message hook turns keys
-// into camera movement, steps through the game and the side panel's shortcuts; the mouse
-// handlers keep the engine's input state, ask for a pick on every press and wrap the
-// cursor while the right button turns the camera.
+// into camera movement, steps through the game and the side panel's shortcuts, and ends the
+// message held for the player's next press; the mouse handlers keep the engine's input
+// state, ask for a pick on every press and wrap the cursor while the right button turns the
+// camera.
 #include "chat.h"
 #include "help_window.h"
 #include "init_graphics.h"
@@ -10,6 +11,7 @@
 
 #include "game/game_objects.h"
 #include "game/game_state.h"
+#include "game/hud.h"
 #include "game/play/move_3d.h"
 #include "game/play/picking.h"
 #include "game/play/turn_flow.h"
@@ -70,6 +72,20 @@ std::optional<size_t> SlotOfKey(uint16_t Key) {
     }
 }
 
+// A press of a key or a mouse button anywhere in the program.
+bool IsPlayerAction(vcl::UINT Message) {
+    switch (Message) {
+    case vcl::WM_KEYDOWN:
+    case vcl::WM_SYSKEYDOWN:
+    case vcl::WM_LBUTTONDOWN:
+    case vcl::WM_RBUTTONDOWN:
+    case vcl::WM_MBUTTONDOWN:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool ShiftHeld() {
     return vcl::GetKeyState(vcl::VK_SHIFT) < 0 || engine::KeyState[SlotMouseLook];
 }
@@ -84,6 +100,8 @@ void PressAndClick(TSpeedBtn* Button, void (TFMain::*Click)(vcl::TObject*), TFMa
 
 void TFMain::AppMessage(vcl::TMsg& Msg, bool& Handled) {
     Handled = false;
+    if (IsPlayerAction(Msg.message))
+        game::EndHeldHudMessage();
     if (!Active())
         return;
     if (Msg.message == vcl::WM_KEYDOWN)

@@ -40,6 +40,11 @@ void Hud(const std::string& Text, int32_t Size) {
     game::ShowHudMessage(Text, Size, 30, HudWhite, 0, 3, nullptr);
 }
 
+// The end of a game is easily missed: it stays in the message line until the player acts.
+void ShowConnectionTerminated() {
+    game::ShowHeldHudMessage("Connection terminated", 20, 30, HudWhite);
+}
+
 // This computer's IPv4 addresses, one a line.
 std::string LocalAddresses() {
     std::string text;
@@ -314,7 +319,7 @@ void TFMain::ConnectToHost(const std::string& Host) {
         btNTConnect->SetPressed(true);
     } else {
         if (Net->ClientConnected()) {
-            Hud("Connection terminated", 20);
+            ShowConnectionTerminated();
             DisconnectClient();
         }
         ShowStatus(*this, NotStartedText);
@@ -355,7 +360,7 @@ void TFMain::WMNetConnection(bool Established) {
         NetStatusText = NotStartedText;
         btNTConnect->SetPressed(false);
     }
-    Hud("Connection terminated", 20);
+    ShowConnectionTerminated();
     game::ClocksRunning = false; // nobody plays against the clock any more
     game::ShowMoveInfo("", 0, 0, nullptr, false);
     lbNetworkgame->SetCaption(NetStatusText);

@@ -237,10 +237,7 @@ void TFMain::ApplyPlayerChoices() {
                                                      side == 0 ? vcl::clWhite : vcl::clBlack,
                                                      side == 0 ? 0 : vcl::clWhite, -1, nullptr);
         rules::SetPlayerEngine(index, static_cast<int16_t>(rules::EnsureEngineRunning(engine)));
-        if (game::Mode3D && engine::Engine != nullptr && message > 0)
-            engine::Engine->HideScreenText(message);
-        else
-            lb2DMessage->Hide();
+        game::HideHudMessage(message);
         game::SetThinkingState(false, "", vcl::clWhite, nullptr);
     }
 }

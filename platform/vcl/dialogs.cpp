@@ -37,6 +37,21 @@ constexpr std::pair<TMsgDlgBtn, std::pair<QMessageBox::StandardButton, int>> kBu
     {TMsgDlgBtn::mbHelp, {QMessageBox::Help, mrNone}},
 };
 
+// The first of Choices that Buttons holds.
+std::optional<TMsgDlgBtn> FirstOf(TMsgDlgButtons Buttons, std::initializer_list<TMsgDlgBtn> Choices) {
+    for (TMsgDlgBtn choice : Choices)
+        if (Buttons.Contains(choice))
+            return choice;
+    return std::nullopt;
+}
+
+QMessageBox::StandardButton QtButton(TMsgDlgBtn Button) {
+    for (const auto& [flag, qt] : kButtons)
+        if (flag == Button)
+            return qt.first;
+    return QMessageBox::NoButton;
+}
+
 int ShowBox(const TMessageRequest& request) {
     if (messageHook)
         return messageHook(request);
@@ -68,7 +83,13 @@ int ShowBox(const TMessageRequest& request) {
     for (const auto& [flag, qt] : kButtons)
         if (request.Buttons.Contains(flag))
             buttons |= qt.first;
+    const TMsgDlgButtons shown = request.Buttons.Empty() ? TMsgDlgButtons{TMsgDlgBtn::mbOK} : request.Buttons;
     box.setStandardButtons(buttons == QMessageBox::NoButton ? QMessageBox::Ok : buttons);
+    // Enter and Esc as the framework's own boxes have them, not by the desktop's guess.
+    if (const auto button = DefaultMessageButton(shown))
+        box.setDefaultButton(QtButton(*button));
+    if (const auto button = CancelMessageButton(shown))
+        box.setEscapeButton(QtButton(*button));
     const int pressed = box.exec();
     for (const auto& [flag, qt] : kButtons)
         if (pressed == qt.first)
@@ -77,6 +98,14 @@ int ShowBox(const TMessageRequest& request) {
 }
 
 } // namespace
+
+std::optional<TMsgDlgBtn> DefaultMessageButton(TMsgDlgButtons Buttons) {
+    return FirstOf(Buttons, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbYes, TMsgDlgBtn::mbRetry});
+}
+
+std::optional<TMsgDlgBtn> CancelMessageButton(TMsgDlgButtons Buttons) {
+    return FirstOf(Buttons, {TMsgDlgBtn::mbCancel, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbOK});
+}
 
 void SetMessageBoxHook(std::function<int(const TMessageRequest&)> Hook) {
     messageHook = std::move(Hook);

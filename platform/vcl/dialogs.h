@@ -7,6 +7,7 @@
 #include "vcl/string_list.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,13 @@ struct TMessageRequest {
     TMsgDlgType Type = TMsgDlgType::mtCustom;
     TMsgDlgButtons Buttons;
 };
+
+// The button Enter presses in a box of Buttons: OK, else Yes, else Retry; std::nullopt when
+// the box has none of them.
+std::optional<TMsgDlgBtn> DefaultMessageButton(TMsgDlgButtons Buttons);
+// The button Esc presses: Cancel, else No, else OK; std::nullopt when the box has none of them
+// (Esc then closes the box with mrCancel).
+std::optional<TMsgDlgBtn> CancelMessageButton(TMsgDlgButtons Buttons);
 
 // Replaces the user for every message box while set (an empty function restores the real
 // boxes). The hook answers with the modal result of the button it "pressed".

@@ -757,6 +757,7 @@ void TWinControl::WndProc(TMessage& Message) {
             Perform(CM_CTL3DCHANGED);
         }
         return;
+    case CM_DIALOGKEY:
     case CM_DIALOGCHAR:
     case CM_FOCUSCHANGED:
         Broadcast(Message);

@@ -63,11 +63,8 @@ void TogglePause() {
         return;
     GamePaused = !GamePaused;
     if (PauseMessageId >= 0) {
-        // In the 2D view the id only says that the label shows.
-        if (engine::TEngine* e = ActiveEngine(); e && Mode3D)
-            e->HideScreenText(PauseMessageId);
+        HideHudMessage(PauseMessageId);
         PauseMessageId = -1;
-        view.HideLabel2D(TLabel2D::Message);
     } else {
         PauseMessageId = ShowHudMessage("Game paused", 20, ViewportHeight() / 2, 0xFF0000, 0, -1, nullptr);
     }

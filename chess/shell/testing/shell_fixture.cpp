@@ -15,6 +15,9 @@
 #include "vcl/application.h"
 #include "vcl/dialogs.h"
 
+#include <filesystem>
+#include <fstream>
+
 namespace shell::testing {
 
 void ShellTest::SetUp() {
@@ -38,6 +41,16 @@ void ShellTest::CreateMainWindow() {
         form->TStart->SetEnabled(false);
         ++mainLoopStarts;
     });
+}
+
+void ShellTest::AddEngineProgram(const std::string& Name, const std::string& Program,
+                                 const std::string& Script) {
+    namespace fs = std::filesystem;
+    const fs::path path = fs::path(folder.Path()) / "Engines" / Name;
+    fs::create_directories(path.parent_path());
+    fs::copy_file(Program, path);
+    if (!Script.empty())
+        std::ofstream(path.string() + ".script") << Script;
 }
 
 std::vector<std::string> ShellTest::TakeQuestions() {

@@ -21,6 +21,10 @@ protected:
     // Makes the main window and runs its creation steps. Its start timer only counts in
     // mainLoopStarts: the tests run frames and the loop themselves.
     void CreateMainWindow();
+    // Copies Program into the program folder's "Engines" as Name, with Script beside it as
+    // Name.script when given (the scripted engine's part); found when the main window is made.
+    void AddEngineProgram(const std::string& Name, const std::string& Program,
+                          const std::string& Script = "");
     // The questions and notices shown since the last call.
     std::vector<std::string> TakeQuestions();
 

@@ -13,7 +13,6 @@
 #include "vcl/sysutils.h"
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 
 namespace shell::testing {
@@ -118,13 +117,6 @@ protected:
         rules::FreeAllEngines();
         ShellTest::TearDown();
     }
-    void AddEngine(const std::string& Name, const fs::path& Program, const std::string& Script = "") {
-        const fs::path path = fs::path(folder.Path()) / "Engines" / Name;
-        fs::create_directories(path.parent_path());
-        fs::copy_file(Program, path);
-        if (!Script.empty())
-            std::ofstream(path.string() + ".script") << Script;
-    }
     int32_t EntryOf(const std::string& Prefix) {
         for (int i = 0; i < form->cbOptWhitePlayer->Items()->Count(); ++i)
             if (form->cbOptWhitePlayer->Items()->Strings(i).rfind(Prefix, 0) == 0)
@@ -144,8 +136,8 @@ protected:
 
 TEST_F(EngineGameTest, QuendelVarloChosenInTheOptionsPlaysStockfishOnThe2DBoard) {
     ASSERT_TRUE(fs::exists("/usr/games/stockfish")) << "run scripts/install-deps.sh";
-    AddEngine("QuendelVarlo", QUENDEL_VARLO);
-    AddEngine("stockfish", "/usr/games/stockfish");
+    AddEngineProgram("QuendelVarlo", QUENDEL_VARLO);
+    AddEngineProgram("stockfish", "/usr/games/stockfish");
     CreateMainWindow();
     ASSERT_TRUE(InitGraphics());
     const int32_t quendel = EntryOf("Quendel");
@@ -191,9 +183,10 @@ protected:
 TEST_P(BrokenEngineTest, TheGameIsPlayableAgainAndThePlayerIsTold) {
     uint32_t ticks = 1000;
     vcl::SetTickCountSource([&] { return ticks; });
-    AddEngine("alpha", SCRIPTED_ENGINE,
-              std::string("answer isready readyok\nexpect uci\nsend id name Alpha\nsend uciok\nexpect go\n") +
-                  GetParam().afterGo);
+    AddEngineProgram(
+        "alpha", SCRIPTED_ENGINE,
+        std::string("answer isready readyok\nexpect uci\nsend id name Alpha\nsend uciok\nexpect go\n") +
+            GetParam().afterGo);
     CreateMainWindow();
     ASSERT_TRUE(InitGraphics());
     const int32_t alpha = EntryOf("Alpha");

@@ -22,6 +22,8 @@
 
 #include "vcl/virtual_keys.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -356,6 +358,15 @@ TEST_F(NetworkTest, APeerThatVanishesLeavesTheGameAndTheHostListensAgain) {
     }
     ASSERT_TRUE(Pump([] { return !game::NetworkGame; }));
     EXPECT_EQ(Message2D(), "Connection terminated");
+    // It stays until the player acts: no timer takes it away, the next click does (seen by
+    // the main window's hook, which the splash puts back once the graphics stand).
+    EXPECT_TRUE(form->lb2DMessage->Visible());
+    EXPECT_FALSE(form->Timer2DMsg->Enabled());
+    form->InstallMessageHook();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(form->p2D->Widget(), &press);
+    EXPECT_FALSE(form->lb2DMessage->Visible());
     EXPECT_FALSE(game::ClocksRunning) << "nobody plays against the clock any more";
     EXPECT_THAT(NetStatusText, ::testing::StartsWith("Waiting for connection...\r"));
     EXPECT_EQ(rules::GameBoard[55], rules::Pawn) << "the game stays";

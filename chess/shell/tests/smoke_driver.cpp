@@ -2,8 +2,8 @@
 // starts the program on the X display, drags four white pieces on the 2D board with the
 // mouse (XTest), waits for each reply by copying the game to the clipboard, checks the
 // PGN text, saves the game, starts a new one and loads the saved game again, refuses a
-// damaged saved game, saves screenshots and quits through the quit question. Exit code 0 on
-// success.
+// damaged saved game, saves screenshots (the options panel among them) and quits through the
+// quit question's keys: Esc keeps the program, Return ends it. Exit code 0 on success.
 //
 // With a scenario it plays that instead: "scene-N" starts scene N (0 to 10), waits for the
 // first 3D frame (the program's frame report, which also gives the squares' screen points),
@@ -723,7 +723,29 @@ void CheckSavedGamesPanel3D(const Layout& L) {
         return;
     }
     Save("scene-8-saved-games");
-    ClickAt(L.FilePanelClose());
+    // Until the panel has gone the side panel takes no click.
+    if (!ClickAndWaitAt(L.FilePanelClose(), L.LoadButton()))
+        Fault("scene 8: the saved-games panel did not close");
+}
+
+// The options panel's plain dark ground shows at a point no control covers: over a moving
+// scene a change of the picture does not tell that the panel came or went.
+bool ShowsOptionsPanel(const Layout& L) {
+    const QRgb ground = GrabScreen().pixel(OptionsPanel(L, 300, 500));
+    return qRed(ground) == 0x30 && qGreen(ground) == 0x30 && qBlue(ground) == 0x30;
+}
+
+// The options over the 3D view, its switches on and off as the player sees them there.
+void CheckOptionsPanel3D(const Layout& L) {
+    ClickAt(OptionsButton(L));
+    if (!PollUntil([&] { return ShowsOptionsPanel(L); }, 10000)) {
+        Fault("scene 8: \"Options\" in 3D shows no panel over the 3D view");
+        return;
+    }
+    Save("scene-8-options");
+    ClickAt(OptionsOk(L));
+    if (!PollUntil([&] { return !ShowsOptionsPanel(L); }, 10000))
+        Fault("scene 8: \"OK\" did not close the options panel");
 }
 
 // The animated sets 5 and 6 fight in scene 8: the saved game 1.e4 d5 is loaded on the 2D
@@ -822,8 +844,10 @@ void RunScene(const Layout& L, QProcess& Game, int Scene) {
         Save("scene-" + std::to_string(Scene));
         if (Scene == 1)
             PlaySceneOne(L, report);
-        if (Scene == 8)
+        if (Scene == 8) {
             CheckSavedGamesPanel3D(L);
+            CheckOptionsPanel3D(L);
+        }
     }
     if (Scene == 0)
         Save("scene-0");
@@ -1586,6 +1610,11 @@ int main(int argc, char** argv) {
     }
     WaitFor2DBoard(layout);
     Shot("start");
+    // The options on the 2D board: switches on and off, the 3D ones and their sliders disabled.
+    if (!ClickAndWaitAt(OptionsButton(layout), OptionsOk(layout)))
+        Fail("\"Options\" opened no panel");
+    Shot("options");
+    CloseOptions(layout);
 
     // Each white move with alternatives, in case the reply took a square or gave check.
     const std::vector<std::vector<std::pair<std::string, std::string>>> moves = {
@@ -1636,9 +1665,14 @@ int main(int argc, char** argv) {
     if (!ClickAndWaitAt(layout.ExitButton(), layout.YesButton()))
         Fail("\"Exit\" asked no question");
     Shot("quit-question");
-    AnswerYes(layout);
+    // The keys answer the question: Esc "No", and the program asks again; Return "Yes".
+    PressKey(XK_Escape);
+    WaitUntil([&] { return !ShowsNotice(layout); }, 10000, "Esc did not close the quit question");
+    if (!ClickAndWaitAt(layout.ExitButton(), layout.YesButton()))
+        Fail("\"Exit\" asked no question after Esc");
+    PressKey(XK_Return);
     if (!Ended(game, 15000))
-        Fail("the program did not end after \"Yes\"");
+        Fail("the program did not end after Return");
     if (game.exitStatus() != QProcess::NormalExit || game.exitCode() != 0)
         Fail("the program ended with code " + std::to_string(game.exitCode()));
     if (runClock.elapsed() > TotalLimitMs)

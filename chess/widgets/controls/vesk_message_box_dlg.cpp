@@ -127,7 +127,8 @@ std::string FormatMessageArgs(const std::string& Msg, const std::vector<std::str
 class TVeskMessageBoxDlg::TBox {
 public:
     TBox(TVeskMessageBoxDlg& Owner, vcl::TMsgDlgType Type, vcl::TMsgDlgButtons Buttons)
-        : owner_(Owner), type_(Type), buttons_(Buttons), form_(std::make_unique<vcl::TForm>(nullptr)) {}
+        : owner_(Owner), type_(Type), buttons_(Buttons), cancel_(vcl::CancelMessageButton(Buttons)),
+          form_(std::make_unique<vcl::TForm>(nullptr)) {}
 
     vcl::TForm* Form() const { return form_.get(); }
 
@@ -170,9 +171,11 @@ private:
     void MakeForm(const std::string& Caption) {
         form_->SetColor(owner_.Color);
         form_->KeyPreview = true;
-        form_->OnKeyDown = [this](vcl::TObject* Sender, uint16_t& Key, vcl::TShiftState Shift) {
-            owner_.BoxKeyDown(Sender, Key, Shift);
-        };
+        // Esc presses the cancel button; a box without one is closed by Esc all the same.
+        if (!cancel_)
+            form_->OnKeyDown = [this](vcl::TObject* Sender, uint16_t& Key, vcl::TShiftState Shift) {
+                owner_.BoxKeyDown(Sender, Key, Shift);
+            };
         form_->SetVisible(false);
         form_->Position = vcl::TPosition::poDesigned;
         styler_ = new TVeskFormStyler(form_.get());
@@ -269,6 +272,7 @@ private:
             button->Default = true;
             form_->SetActiveControl(button);
         }
+        button->Cancel = cancel_ == KindFlag(Kind);
         if (Kind == kHelpKind)
             button->OnClick = [this](vcl::TObject* Sender) {
                 if (owner_.OnHelpClick)
@@ -299,6 +303,7 @@ private:
     TVeskMessageBoxDlg& owner_;
     vcl::TMsgDlgType type_;
     vcl::TMsgDlgButtons buttons_;
+    std::optional<vcl::TMsgDlgBtn> cancel_;
     std::unique_ptr<vcl::TForm> form_;
     TVeskFormStyler* styler_ = nullptr;
     TVeskBackPanel* back_ = nullptr;

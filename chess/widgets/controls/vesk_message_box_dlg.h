@@ -124,9 +124,10 @@ public:
     // ShowMessageDlgEx with no caption, no arguments and the first button as default.
     int ShowMessageDlg(const std::string& Msg, vcl::TMsgDlgType Type, vcl::TMsgDlgButtons Buttons,
                        int HelpCtx = 0);
-    // Builds, shows and frees one box and answers its modal result (Esc: mrCancel). Type
-    // −1 means DlgType, empty Buttons the component's Buttons; DefaultButton counts the
-    // buttons made, from 0. HelpCtx and the two further values have no effect.
+    // Builds, shows and frees one box and answers its modal result. Enter presses the
+    // default button, Esc the cancel button (vcl::CancelMessageButton; without one Esc answers
+    // mrCancel). Type −1 means DlgType, empty Buttons the component's Buttons; DefaultButton
+    // counts the buttons made, from 0. HelpCtx and the two further values have no effect.
     int ShowMessageDlgEx(const std::string& Caption, const std::string& Msg,
                          const std::vector<std::string>& Args, vcl::TMsgDlgButtons Buttons, int Type,
                          int HelpCtx = 0, int X = -1, int Y = -1, int DefaultButton = 0);
@@ -143,7 +144,7 @@ protected:
 
 private:
     class TBox;
-    // The box's OnKeyDown: Esc answers mrCancel.
+    // The OnKeyDown of a box without a cancel button: Esc answers mrCancel.
     void BoxKeyDown(vcl::TObject* Sender, uint16_t& Key, vcl::TShiftState Shift);
     void DefineSettings(vcl::TFiler& Filer);
 

@@ -1,7 +1,7 @@
 #include "vesk_button_base.h"
 
-#include "vesk_application.h"
 #include "vesk_frames.h"
+#include "vesk_gradient_paint.h"
 
 #include "os/log.h"
 #include "vcl/gdi.h"
@@ -204,14 +204,11 @@ void DrawClassicFrame(vcl::TCanvas* Canvas, TRect R, TRect& Content, TVeskUserBu
 bool DrawClassicFace(vcl::TCanvas* Canvas, TRect& Rect, TVeskUserButtonStyle Style, uint8_t State,
                      uint16_t Flags, bool Hot, TColor Color) {
     const bool pressed = IsPressedState(State);
-    const FaceKind kind = KindOf(Style, Flags);
     TRect r = Rect;
     vcl::TBrush* brush = Canvas->Brush();
     if (!IsExplorerStyle(Style)) {
         brush->SetStyle(vcl::TBrushStyle::bsSolid);
-        brush->SetColor(Color);
-        if (State == 3 && !(kind == FaceKind::Flat && Hot) && VeskApplication() != nullptr)
-            brush->SetBitmap(VeskApplication()->CheckerPattern(Color));
+        brush->SetColor(LatchedFaceColor(State, Color));
         Canvas->FillRect(r);
     }
     if (!pressed && (Flags & (bffFocused | bffDefault))) {
@@ -227,7 +224,6 @@ bool DrawClassicFace(vcl::TCanvas* Canvas, TRect& Rect, TVeskUserButtonStyle Sty
     }
     TRect content = r;
     DrawClassicFrame(Canvas, r, content, Style, Flags, pressed, Hot, Color);
-    brush->SetBitmap(nullptr);
     if (Flags & bffFocused)
         FocusRect(Canvas, Shrunk(content, pressed ? 4 : 3));
     content = Shrunk(content, 3);
@@ -241,6 +237,16 @@ bool DrawClassicFace(vcl::TCanvas* Canvas, TRect& Rect, TVeskUserButtonStyle Sty
 
 bool IsPressedState(uint8_t State) {
     return State == 3 || State == 4 || State == 6 || State == 7;
+}
+
+vcl::TColor LatchedFaceColor(uint8_t State, vcl::TColor Color) {
+    // A latched switch must read as "on" at a glance: a checkered face was too faint for it.
+    constexpr int32_t latchedTint = 2, disabledTint = 1, tintSteps = 4;
+    if (State == 3)
+        return BlendColor(Color, kLatchedTint, latchedTint, tintSteps);
+    if (State == 7)
+        return BlendColor(Color, kLatchedTint, disabledTint, tintSteps);
+    return Color;
 }
 
 void ReadUserButtonStyle(vcl::TReader& Reader, TVeskUserButtonStyle& Style, bool& Themed) {

@@ -44,9 +44,14 @@ enum : uint16_t {
     bffThemed = 0x200,       // draw through the platform's theme
 };
 
-// A button's draw state: 0 normal, 1 disabled, 2 hot, 3 latched (down and checkered),
+// A button's draw state: 0 normal, 1 disabled, 2 hot, 3 latched (down, its face tinted),
 // 4 down, 5 focused, 6 and 7 down in other ways. 3, 4, 6 and 7 count as pressed.
 bool IsPressedState(uint8_t State);
+// The colour latched faces are tinted towards (framework colour): the selection blue.
+constexpr vcl::TColor kLatchedTint = 0xC56A31;
+// The fill of a classic face in draw State: latched (3) half way from Color to kLatchedTint,
+// disabled while latched (7) a quarter of the way, Color itself in the other states.
+vcl::TColor LatchedFaceColor(uint8_t State, vcl::TColor Color);
 
 // Reads a style identifier: "ubsWinXP", "ubsWinXPCombo" and "ubsWinXPTool" become ubsWin40,
 // ubsCombo and ubsExplorer with Themed set; other names are the enumerators' own (Themed

@@ -1,12 +1,11 @@
-// The fourteen button faces in the draw states 0 to 4, each with a symbol glyph and a
-// caption laid out on it, and the glyph-text layout's arrangements, arrows and wrapping.
+// The fourteen button faces in their draw states (latched ones enabled and disabled), each with a symbol
+// glyph and a caption laid out on it, and the glyph-text layout's arrangements, arrows and wrapping.
 #include "gallery_sheets.h"
 
 #include "widgets/foundation/vesk_bitmap_draw.h"
 #include "widgets/foundation/vesk_button_base.h"
 #include "widgets/foundation/vesk_frames.h"
 #include "widgets/foundation/vesk_glyph_text.h"
-#include "widgets/foundation/widget_library.h"
 
 #include "os/resources.h"
 #include "vcl/gdi.h"
@@ -14,6 +13,7 @@
 #include "vcl/sysutils.h"
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 namespace widgets::gallery {
@@ -52,16 +52,24 @@ std::unique_ptr<vcl::TBitmap> ButtonFaces() {
     static const char* const styles[] = {
         "Win31",    "Win40",           "Corvane",    "CorvaneFlat", "Flat",   "FlatUnColored", "Navigator",
         "Explorer", "ExplorerColored", "Integrated", "Combo",       "Office", "OfficeTransp",  "Win40Ext"};
-    static const char* const states[] = {"normal", "disabled", "hot", "latched", "down", "focused"};
+    struct Column {
+        const char* name;
+        uint8_t state;
+        uint16_t flags;
+    };
+    static const Column columns[] = {{"normal", 0, 0},          {"disabled", 1, 0},          {"hot", 2, 0},
+                                     {"latched", 3, 0},         {"latched, disabled", 7, 0}, {"down", 4, 0},
+                                     {"focused", 0, bffFocused}};
+    constexpr int32_t columnCount = static_cast<int32_t>(std::size(columns));
     RegisterGlyphStrip();
-    InitializeWidgetLibrary(); // the latched look's checker pattern
     const bool symbols = os::FindResource("VeskBMPGLYPH") != nullptr;
     auto b = std::make_unique<vcl::TBitmap>();
-    InitBitmap(b.get(), {0, 0, kLabelWidth + 6 * kFaceColumnWidth, kFaceHeader + 14 * kFaceRowHeight},
+    InitBitmap(b.get(),
+               {0, 0, kLabelWidth + columnCount * kFaceColumnWidth, kFaceHeader + 14 * kFaceRowHeight},
                vcl::clBtnFace);
     vcl::TCanvas* c = b->Canvas();
-    for (int s = 0; s < 6; ++s)
-        Label(c, kLabelWidth + s * kFaceColumnWidth + 8, 4, states[s]);
+    for (int32_t i = 0; i < columnCount; ++i)
+        Label(c, kLabelWidth + i * kFaceColumnWidth + 8, 4, columns[i].name);
     TVeskButtonLayout layout;
     TVesk3DCaption caption; // plain, greyed when disabled
     for (int style = ubsWin31; style <= ubsWin40Ext; ++style) {
@@ -71,21 +79,18 @@ std::unique_ptr<vcl::TBitmap> ButtonFaces() {
         if (symbols)
             LoadButtonGlyph(&glyph, static_cast<uint8_t>(style % kButtonGlyphCount + 1));
         layout.SetArrow(style == ubsCombo);
-        for (int column = 0; column < 6; ++column) {
-            const auto state = static_cast<uint8_t>(column == 5 ? 0 : column);
-            uint16_t flags = bffRoundCorners | bffRaisedBorder;
-            if (column == 5)
-                flags |= bffFocused;
-            TRect face = vcl::Bounds(kLabelWidth + column * kFaceColumnWidth + 4, top + 4,
-                                     kFaceColumnWidth - 12, kFaceRowHeight - 10);
-            DrawButtonFace(nullptr, c, state == 2, face, static_cast<TVeskUserButtonStyle>(style), state,
-                           flags, vcl::clBtnFace, 0);
+        for (int32_t i = 0; i < columnCount; ++i) {
+            const Column& column = columns[i];
+            TRect face = vcl::Bounds(kLabelWidth + i * kFaceColumnWidth + 4, top + 4, kFaceColumnWidth - 12,
+                                     kFaceRowHeight - 10);
+            DrawButtonFace(nullptr, c, column.state == 2, face, static_cast<TVeskUserButtonStyle>(style),
+                           column.state, column.flags | bffRoundCorners | bffRaisedBorder, vcl::clBtnFace, 0);
             c->Font()->SetColor(vcl::clBlack);
+            const bool disabled = column.state == 1 || column.state == 7;
             PaintGlyphTextBitmap(c, "Face", &caption, face, symbols ? &glyph : nullptr, nullptr, &layout,
-                                 false, true, true, state == 1 ? 0 : gtfEnabled, 0);
+                                 false, true, true, disabled ? 0 : gtfEnabled, 0);
         }
     }
-    FinalizeWidgetLibrary();
     return b;
 }
 

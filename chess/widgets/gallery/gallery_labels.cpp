@@ -114,7 +114,8 @@ std::unique_ptr<vcl::TBitmap> Meters() {
         bar->SetUserValue(Value);
         return bar;
     };
-    // The main window's sliders: 20 segments with their caption.
+    // The main window's sliders: 20 segments with their outlined caption; the last one
+    // disabled, as the 3D sliders are on the 2D board.
     const char* const sliders[] = {"Lautst\xC3\xA4rke", "Tempo", "Helligkeit"};
     for (int i = 0; i < 3; ++i) {
         auto* bar = place(vcl::Bounds(10, 10 + i * 30, 244, 22), pgSmallBarColor, mdHorizontal, 25 + i * 30);
@@ -127,7 +128,11 @@ std::unique_ptr<vcl::TBitmap> Meters() {
         bar->SetColor(vcl::clBlack);
         bar->SmallBar()->SetBarColor(vcl::RGB(0, 160, 255));
         bar->Font()->SetColor(vcl::clWhite);
+        bar->Font3D()->SetStyle(tdOutline);
+        bar->Font3D()->SetColorByIndex(0, vcl::clBlack);
+        bar->Font3D()->SetColorByIndex(1, vcl::clBlack);
         bar->SetUseFontColor(true);
+        bar->SetEnabled(i != 2);
         bar->OnGetColor = [](vcl::TObject*, int nr, vcl::TColor& color) {
             color = vcl::RGB(0, 100 + nr * 7, 255 - nr * 7);
         };

@@ -3,6 +3,7 @@
 #include "widgets/foundation/vesk_3d_text.h"
 #include "widgets/foundation/vesk_application.h"
 #include "widgets/foundation/vesk_bitmap_draw.h"
+#include "widgets/foundation/vesk_gradient_paint.h"
 
 #include "vcl/bitmap.h"
 #include "vcl/rounding.h"
@@ -192,11 +193,15 @@ void TVeskBaseMeter::DrawMeterText(vcl::TCanvas* Canvas, const vcl::TRect& Bar, 
         format |= 0x0002;
     else if (alignment_ == vcl::TAlignment::taCenter)
         format |= 0x0001;
-    const uint16_t look = Enabled() ? dtfEnabled : 0;
     if (useFontColor_) {
-        Draw3DText(Canvas, text, font3D_.get(), Inner, format, look, nullptr);
+        // Greyed text cannot be read on lit segments: a disabled caption keeps its effect and
+        // its own colour, dimmed half way to grey.
+        if (!Enabled())
+            Canvas->Font()->SetColor(BlendColor(Font()->Color(), vcl::clGrayText, 1, 2));
+        Draw3DText(Canvas, text, font3D_.get(), Inner, format, dtfEnabled, nullptr);
         return;
     }
+    const uint16_t look = Enabled() ? dtfEnabled : 0;
     // A plain caption: the text without effect, but clipped and with the enabled look.
     TVesk3DCaption plain;
     Canvas->Font()->SetColor(Color());

@@ -73,8 +73,9 @@ protected:
 
     // Draws the bar when the percentage moved far enough (or reached 0 or 100).
     void UpdateBar();
-    // The caption or the percentage: in the font's colour with Font3D (UseFontColor), or
-    // in Color over the bar and in BarColor over the rest.
+    // The caption or the percentage: in the font's colour with Font3D (UseFontColor; while
+    // disabled that colour dimmed half way to grey), or in Color over the bar and in BarColor
+    // over the rest.
     void DrawMeterText(vcl::TCanvas* Canvas, const vcl::TRect& Bar, const vcl::TRect& Rest,
                        const vcl::TRect& Inner, vcl::TColor BarColor);
     void OpenTheme();

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -42,18 +43,49 @@ protected:
     TRect content;
 };
 
-TEST_F(ButtonFace, LatchedCorvaneShowsTheCheckerAndTheGreyInnerLines) {
+TEST_F(ButtonFace, LatchedCorvaneShowsTheTintedFaceAndTheGreyInnerLines) {
     EXPECT_TRUE(Draw(ubsCorvane, 3, 0));
     for (const auto& [x, y] : {std::pair{0, 0}, {39, 0}, {0, 23}, {39, 23}, {1, 23}})
         EXPECT_EQ(At(surface, x, y), vcl::clBlack) << x << "," << y;
     for (const auto& [x, y] : {std::pair{1, 1}, {38, 1}, {1, 22}})
         EXPECT_EQ(At(surface, x, y), kGrey) << x << "," << y;
     EXPECT_EQ(At(surface, 39, 1), vcl::clBlack);
-    // The 8 x 8 checker: Color where exactly one coordinate is odd, white elsewhere.
-    EXPECT_EQ(At(surface, 4, 10), vcl::clWhite);
-    EXPECT_EQ(At(surface, 5, 10), Rgb(vcl::clBtnFace));
-    EXPECT_EQ(At(surface, 5, 11), vcl::clWhite);
     EXPECT_EQ(content, TRect(4, 4, 38, 22));
+}
+
+// A switch that is on must not pass for one that is off: the latched face is one solid colour
+// (no faint dots) far from the face colour, also while disabled and while hot.
+TEST_F(ButtonFace, LatchedFacesAreFilledPlainlyApartFromReleasedOnes) {
+    struct Case {
+        TVeskUserButtonStyle style;
+        uint8_t latched, released;
+        bool hot;
+    };
+    const Case cases[] = {
+        {ubsWin40, 3, 0, false},    {ubsWin40, 7, 1, false}, {ubsWin31, 3, 0, false},
+        {ubsCorvane, 3, 0, false},  {ubsFlat, 3, 2, true},   {ubsIntegrated, 3, 0, false},
+        {ubsWin40Ext, 7, 1, false},
+    };
+    auto distance = [](TColor a, TColor b) {
+        auto channel = [](TColor c, int shift) { return static_cast<int>((c >> shift) & 0xFF); };
+        int sum = 0;
+        for (int shift : {0, 8, 16})
+            sum += std::abs(channel(a, shift) - channel(b, shift));
+        return sum;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.style) + " state " + std::to_string(c.latched));
+        InitBitmap(&surface, kFace, vcl::clWhite);
+        Draw(c.style, c.released, bffRaisedBorder, c.hot);
+        const TColor off = At(surface, 20, 12);
+        InitBitmap(&surface, kFace, vcl::clWhite);
+        Draw(c.style, c.latched, bffRaisedBorder, c.hot);
+        const TColor on = At(surface, 20, 12);
+        for (const auto& [x, y] : {std::pair{8, 8}, {9, 8}, {8, 9}, {30, 15}})
+            EXPECT_EQ(At(surface, x, y), on) << x << "," << y;
+        // Half way to the selection blue when enabled, a quarter while disabled.
+        EXPECT_GT(distance(on, off), c.latched == 3 ? 120 : 60);
+    }
 }
 
 TEST_F(ButtonFace, ContentAreaAndAnswerByStyleAndState) {

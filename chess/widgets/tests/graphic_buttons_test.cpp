@@ -1,6 +1,6 @@
 // The windowless buttons: groups and latching, repeated clicks on the fake clock, double
-// clicks, enable changes, drop-down menus, hover tracking, and the speed button's styles,
-// combo part and legacy style property.
+// clicks, enable changes and the latched look, drop-down menus, hover tracking, and the speed
+// button's styles, combo part and legacy style property.
 #include "library_fixture.h"
 #include "pixels.h"
 #include "property_stream.h"
@@ -193,6 +193,26 @@ TEST_F(GraphicButtonTest, EnableChangesKeepTheLatch) {
     // A disabled button ignores presses.
     ClickAt(*button);
     EXPECT_TRUE(clicks.empty());
+}
+
+// An on/off switch as the options panel has it: on shows the tinted face, off the plain one.
+TEST_F(GraphicButtonTest, LatchedSwitchShowsItsTintedFace) {
+    TVeskSpeedButton* button = AddButton();
+    button->SetBounds(0, 0, 170, 24);
+    button->SetColor(vcl::clBtnFace);
+    button->SetCaption("Shadows");
+    button->SetGroupIndex(1);
+    button->SetAllowAllUp(true);
+    auto faceAt = [&] { return PixelAt(form->Grab(), 8, 12); };
+    EXPECT_EQ(faceAt(), Rgb(vcl::clBtnFace));
+    ClickAt(*button);
+    ASSERT_TRUE(button->Pressed());
+    EXPECT_EQ(faceAt(), LatchedFaceColor(bdsDown, vcl::clBtnFace));
+    button->SetEnabled(false);
+    EXPECT_EQ(faceAt(), LatchedFaceColor(bdsDisabledDown, vcl::clBtnFace));
+    button->SetEnabled(true);
+    ClickAt(*button);
+    EXPECT_EQ(faceAt(), Rgb(vcl::clBtnFace));
 }
 
 TEST_F(GraphicButtonTest, HoverWatchEndsTheHotLook) {

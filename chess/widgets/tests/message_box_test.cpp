@@ -1,7 +1,7 @@
 // The message box: what the built form holds (icon, buttons, their captions, default and
 // places, the check box, the size and the place on the screen), inspected in OnCustomize,
-// and how it answers: a posted Esc, a posted click, the Help button that keeps it open,
-// and the framework's message-box hook.
+// and how it answers: a posted Esc, Enter and Esc from the keyboard, a posted click, the Help
+// button that keeps it open, and the framework's message-box hook.
 #include "library_fixture.h"
 #include "media_testing/wave_writer.h"
 #include "property_stream.h"
@@ -28,6 +28,10 @@
 #include "vcl/window_functions.h"
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
 
 #include <string>
 #include <vector>
@@ -107,7 +111,41 @@ TEST_F(MessageBoxTest, ConfirmationAsksYesOrNo) {
     EXPECT_EQ(answer, vcl::mrNo);
     EXPECT_EQ(Ask(kYesNo, TMsgDlgType::mtConfirmation,
                   [](vcl::TForm* form) { PostEsc(Parts<TVeskButton>(form)[0]); }),
-              vcl::mrCancel);
+              vcl::mrNo);
+}
+
+// Enter presses the default button and Esc the cancel button, as the keys come from the
+// keyboard: to the focused button, through the framework's key handling.
+TEST_F(MessageBoxTest, EnterAndEscPressTheDefaultAndTheCancelButton) {
+    struct Case {
+        const char* name;
+        TMsgDlgButtons buttons;
+        int key;
+        int answer;
+    };
+    const Case cases[] = {
+        {"yes/no, Enter", kYesNo, Qt::Key_Return, vcl::mrYes},
+        {"yes/no, keypad Enter", kYesNo, Qt::Key_Enter, vcl::mrYes},
+        {"yes/no, Esc", kYesNo, Qt::Key_Escape, vcl::mrNo},
+        {"yes/no/cancel, Esc",
+         {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel},
+         Qt::Key_Escape,
+         vcl::mrCancel},
+        {"ok, Enter", {TMsgDlgBtn::mbOK}, Qt::Key_Return, vcl::mrOk},
+        {"ok, Esc", {TMsgDlgBtn::mbOK}, Qt::Key_Escape, vcl::mrOk},
+        {"abort/retry/ignore, Esc",
+         {TMsgDlgBtn::mbAbort, TMsgDlgBtn::mbRetry, TMsgDlgBtn::mbIgnore},
+         Qt::Key_Escape,
+         vcl::mrCancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int answer = Ask(c.buttons, TMsgDlgType::mtConfirmation, [&](vcl::TForm* form) {
+            QCoreApplication::postEvent(form->ActiveControl()->Widget(),
+                                        new QKeyEvent(QEvent::KeyPress, c.key, Qt::NoModifier));
+        });
+        EXPECT_EQ(answer, c.answer);
+    }
 }
 
 TEST_F(MessageBoxTest, HookAnswersTheBuiltBox) {
@@ -216,7 +254,7 @@ TEST_F(MessageBoxTest, HelpFiresAndStaysOpen) {
             PostEsc(form);
         });
     EXPECT_EQ(helped, help);
-    EXPECT_EQ(answer, vcl::mrCancel);
+    EXPECT_EQ(answer, vcl::mrOk) << "Esc presses OK, the box's cancel button";
 }
 
 TEST_F(MessageBoxTest, BottomRightOfTheWorkArea) {
@@ -247,7 +285,7 @@ TEST_F(MessageBoxTest, RefusedSoundIsLoggedAndTheBoxShows) {
     os::SetLogSink([&](std::string_view line) { notices.emplace_back(line); });
     const int answer = Ask(kYesNo, TMsgDlgType::mtWarning, [](vcl::TForm* form) { PostEsc(form); });
     os::SetLogSink(nullptr);
-    EXPECT_EQ(answer, vcl::mrCancel);
+    EXPECT_EQ(answer, vcl::mrNo);
     ASSERT_FALSE(notices.empty());
     EXPECT_NE(notices.back().find("sound of the box was refused"), std::string::npos) << notices.back();
     dlg.SetWaveList(nullptr);

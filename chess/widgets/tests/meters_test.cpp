@@ -1,5 +1,5 @@
 // The progress bar: values, range and percentage, when it redraws, the segment geometry
-// with its auto size, the directions and the two-coloured text.
+// with its auto size, the directions, the two-coloured text and the disabled caption.
 #include "paint_host.h"
 #include "property_stream.h"
 
@@ -229,6 +229,35 @@ TEST_F(MeterPaintTest, PercentTextChangesColourWhereTheBarEnds) {
     // With UseFontColor once in the font's colour.
     bar->SetUseFontColor(true);
     EXPECT_GT(Ink(Shot(), {0, 0, 200, 30}, vcl::clRed), 0);
+}
+
+// The options panel's sliders on the 2D board: a disabled caption stays light enough to read
+// over the black rest and the lit segments, only dimmed, never in the dark disabled grey.
+TEST_F(MeterPaintTest, DisabledCaptionIsDimmedButReadable) {
+    auto* bar = MakeBar({0, 0, 244, 30});
+    bar->SetStyle(pgSmallBarColor);
+    bar->SetColor(vcl::clBlack);
+    bar->SmallBar()->SetBarColor(vcl::RGB(0, 160, 255));
+    bar->SetOptionsText(toCaption);
+    bar->SetCaption("Brightness");
+    bar->Font()->SetName("Arial");
+    bar->Font()->SetHeight(-20);
+    bar->Font()->SetColor(vcl::clWhite);
+    bar->Font()->SetQuality(vcl::TFontQuality::fqNonAntialiased);
+    bar->Font3D()->SetStyle(tdOutline);
+    bar->Font3D()->SetColorByIndex(0, vcl::clBlack);
+    bar->Font3D()->SetColorByIndex(1, vcl::clBlack);
+    bar->SetUseFontColor(true);
+    bar->SetUserValue(50);
+    const vcl::TRect all{2, 2, 242, 28}; // inside the bevel, whose edges are white and grey
+    EXPECT_GT(Ink(Shot(), all, vcl::clWhite), 0);
+    bar->SetEnabled(false);
+    const QImage disabled = Shot();
+    EXPECT_EQ(Ink(disabled, all, vcl::clWhite), 0);
+    EXPECT_EQ(Ink(disabled, all, static_cast<vcl::TColor>(vcl::ColorToRGB(vcl::clGrayText))), 0);
+    const vcl::TColor dimmed = vcl::RGB(192, 192, 192);
+    EXPECT_GT(Ink(disabled, {2, 2, 122, 28}, dimmed), 0);
+    EXPECT_GT(Ink(disabled, {122, 2, 242, 28}, dimmed), 0);
 }
 
 } // namespace

@@ -3,6 +3,11 @@
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -57,6 +62,50 @@ TEST_F(DialogHooks, MessageBoxesAskTheHookWithTheirButtons) {
         EXPECT_EQ(asked[0].Caption, "Brastel");
         EXPECT_EQ(answer, c.buttons.Contains(TMsgDlgBtn::mbYes) ? IDYES : IDOK);
     }
+}
+
+// Presses Key on the message box as soon as it is up: on its focused button, from which an
+// unused key travels on to the box.
+void PressOnMessageBox(int Key) {
+    QTimer::singleShot(0, [Key] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            PressOnMessageBox(Key);
+            return;
+        }
+        QKeyEvent press(QEvent::KeyPress, Key, Qt::NoModifier);
+        QCoreApplication::sendEvent(box->focusWidget() != nullptr ? box->focusWidget() : box, &press);
+    });
+}
+
+// Without a hook the box is shown: Enter presses its default button, Esc its cancel button.
+TEST_F(DialogHooks, EnterAndEscPressTheDefaultAndTheCancelButton) {
+    struct Case {
+        const char* name;
+        TMsgDlgButtons buttons;
+        int key;
+        int answer;
+    };
+    const TMsgDlgButtons yesNo{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo};
+    const Case cases[] = {
+        {"yes/no, Enter", yesNo, Qt::Key_Return, mrYes},
+        {"yes/no, Esc", yesNo, Qt::Key_Escape, mrNo},
+        {"yes/no/cancel, Esc",
+         {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel},
+         Qt::Key_Escape,
+         mrCancel},
+        {"ok/cancel, Enter", {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}, Qt::Key_Return, mrOk},
+        {"ok, Esc", {TMsgDlgBtn::mbOK}, Qt::Key_Escape, mrOk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PressOnMessageBox(c.key);
+        EXPECT_EQ(MessageDlg("Quit Brastel?", TMsgDlgType::mtConfirmation, c.buttons), c.answer);
+    }
+    EXPECT_EQ(DefaultMessageButton({TMsgDlgBtn::mbAbort, TMsgDlgBtn::mbRetry, TMsgDlgBtn::mbIgnore}),
+              TMsgDlgBtn::mbRetry);
+    EXPECT_EQ(CancelMessageButton({TMsgDlgBtn::mbAbort, TMsgDlgBtn::mbRetry, TMsgDlgBtn::mbIgnore}),
+              std::nullopt);
 }
 
 TEST_F(DialogHooks, FileDialogsTranslateFiltersAndAddTheDefaultExtension) {

@@ -1,6 +1,7 @@
 #include "vcl_testing/control_fixtures.h"
 
 #include "vcl/application.h"
+#include "vcl/ext_ctrls.h"
 #include "vcl/std_ctrls.h"
 #include "vcl/virtual_keys.h"
 
@@ -57,6 +58,30 @@ TEST_F(OnAForm, DefaultAndCancelButtonsAnswerEnterAndEscape) {
     ASSERT_TRUE(edit->Focused());
     Key(edit, Qt::Key_Left); // an edit keeps its arrows
     EXPECT_TRUE(edit->Focused());
+}
+
+// A dialog's buttons usually sit on panels: Enter and Esc reach them there as well.
+TEST_F(OnAForm, DefaultAndCancelButtonsInsidePanelsAnswerEnterAndEscape) {
+    auto* edit = Place<TEdit>({0, 0, 100, 20});
+    auto* outer = Place<TPanel>({0, 30, 200, 100});
+    auto* row = new TPanel(&form);
+    row->SetParent(outer);
+    row->SetBounds(0, 0, 200, 50);
+    std::vector<std::string> clicks;
+    for (const char* name : {"yes", "no"}) {
+        auto* button = new TButton(&form);
+        button->SetParent(row);
+        button->SetBounds(name[0] == 'y' ? 0 : 80, 10, 75, 25);
+        button->Default = name[0] == 'y';
+        button->Cancel = name[0] == 'n';
+        button->OnClick = [&clicks, name](TObject*) { clicks.push_back(name); };
+    }
+    form.Widget()->activateWindow();
+    edit->SetFocus();
+    Application->ProcessMessages();
+    Key(edit, Qt::Key_Return);
+    Key(edit, Qt::Key_Escape);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"yes", "no"}));
 }
 
 TEST_F(OnAForm, AButtonsModalResultEndsTheModalLoop) {

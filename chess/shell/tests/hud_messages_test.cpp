@@ -1,0 +1,145 @@
+// Every heads-up text of the 3D view has an end: it fades out once its time is up, goes when
+// what it announces is over, or, held for the player, goes at the next click or key. The
+// engine runs its frames on a fake clock.
+#include "shell_testing/shell_3d_fixture.h"
+
+#include "game/game_state.h"
+#include "game/play/turn_flow.h"
+#include "rules/game_announce.h"
+#include "rules/game_state.h"
+#include "rules_vcl/engine_table.h"
+
+#include "engine/d3d_screen.h"
+#include "engine/engine.h"
+
+#include "vcl/application.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace shell::testing {
+namespace {
+
+class HudMessagesTest : public Shell3DTest {
+protected:
+    // The engine Black may choose in the options, answering its start at once.
+    HudMessagesTest() {
+        AddEngineProgram("alpha", SCRIPTED_ENGINE,
+                         "answer isready readyok\nexpect uci\nsend id name Alpha\nsend uciok\n");
+    }
+    void SetUp() override {
+        Shell3DTest::SetUp();
+        engine::Engine->Timer = engine::TEngineTimer({[this] { return clockMs; }, 1000});
+        engine::Engine->Timer.TimerCommand(engine::TIMER_INIT);
+        engine::Engine->Timer.TimerCommand(engine::TIMER_RESET);
+        form->InstallMessageHook();
+    }
+    void TearDown() override {
+        rules::FreeAllEngines();
+        Shell3DTest::TearDown();
+    }
+    // Frames of a tenth of a second for Seconds on the engine's clock.
+    void RunSeconds(int Seconds) {
+        for (int frame = 0; frame < Seconds * 10; ++frame) {
+            clockMs += 100;
+            engine::Engine->Render();
+        }
+    }
+    // The screen texts that can be seen.
+    static std::vector<std::string> ShownTexts() {
+        std::vector<std::string> shown;
+        for (int32_t i = 0; i < engine::Engine->Sprites.Count(); ++i) {
+            auto* text = dynamic_cast<engine::TScreenText*>(engine::Engine->Sprites[i]);
+            if (text != nullptr && text->Visible && text->GetAlpha() > 0)
+                shown.push_back(text->TextInfo.Text);
+        }
+        return shown;
+    }
+    static bool Shows(const std::string& Text) {
+        const std::vector<std::string> shown = ShownTexts();
+        return std::find(shown.begin(), shown.end(), Text) != shown.end();
+    }
+    void PressMouseInTheView() {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form->pOut->Widget(), &press);
+    }
+
+    int64_t clockMs = 1000;
+};
+
+struct TimedText {
+    const char* name;
+    std::string text;
+    std::function<void(TFMain&)> show;
+};
+
+TEST_F(HudMessagesTest, TimedTextsFadeOutOnTheirOwn) {
+    const TimedText texts[] = {
+        {"copied game", "Game has been copied to the clipboard",
+         [](TFMain& Form) { Form.btNotationClick(Form.btNotation); }},
+        {"engine status", "Alpha stopped", [](TFMain& Form) { Form.OnEngineStatus(0, "Alpha stopped"); }},
+        {"check", "Check", [](TFMain&) { rules::ShowCheck(rules::White); }},
+        {"mate", rules::Players[0].Name + " is checkmate!", [](TFMain&) { rules::AnnounceMate(0); }},
+        {"engine failure", "[Chess Engine]: The engine could not be started",
+         [](TFMain&) { rules::AnnounceEngineFailure(); }},
+    };
+    for (const TimedText& t : texts) {
+        SCOPED_TRACE(t.name);
+        t.show(*form);
+        ASSERT_TRUE(Shows(t.text));
+        RunSeconds(30);
+        EXPECT_FALSE(Shows(t.text));
+    }
+}
+
+TEST_F(HudMessagesTest, TheEnginesStartTextGoesOnceTheEngineIsReady) {
+    const int32_t alpha = 2;
+    ASSERT_GT(form->cbOptBlackPlayer->Items()->Count(), alpha) << "the scripted engine was found";
+    form->SyncOptionsPanel();
+    form->cbOptBlackPlayer->SetItemIndex(alpha);
+    form->btOptionsCloseClick(form->btOptionsClose);
+    ASSERT_TRUE(rules::EngineTable[0]->IsRunning());
+    RunSeconds(2);
+    EXPECT_FALSE(Shows("Initializing Chess Engine..."));
+}
+
+TEST_F(HudMessagesTest, GamePausedGoesWhenTheGameGoesOn) {
+    rules::Players[0].Computer = rules::Players[1].Computer = true;
+    game::TogglePause();
+    RunSeconds(30);
+    EXPECT_TRUE(Shows("Game paused"));
+    game::TogglePause();
+    RunSeconds(2);
+    EXPECT_FALSE(Shows("Game paused"));
+}
+
+// A text the player must not miss stays however long nobody acts; a click or a key ends it.
+TEST_F(HudMessagesTest, ConnectionTerminatedStaysUntilThePlayerActs) {
+    const std::function<void()> actions[] = {
+        [this] { PressMouseInTheView(); },
+        [this] {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+            QCoreApplication::sendEvent(form->Widget(), &press);
+        },
+    };
+    for (const auto& act : actions) {
+        game::NetworkGame = true;
+        form->WMNetConnection(false);
+        RunSeconds(120);
+        ASSERT_TRUE(Shows("Connection terminated"));
+        act();
+        RunSeconds(2);
+        EXPECT_FALSE(Shows("Connection terminated"));
+    }
+}
+
+} // namespace
+} // namespace shell::testing
