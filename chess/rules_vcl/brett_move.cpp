@@ -55,6 +55,7 @@ void TBrett::PrepareMove(int32_t From, int32_t To, bool /*Chess960*/) {
         return;
     const uint8_t from = static_cast<uint8_t>(From);
     const uint8_t to = static_cast<uint8_t>(To);
+    clickHeld_ = 0; // a piece held by a click waits no longer once a move is shown
     zug_.From = from;
     zug_.To = to;
     const int32_t piece = board_[from];

@@ -71,9 +71,6 @@ public:
     void SetStopButtonVisible(bool Visible) override { f->btStop->SetVisible(Visible); }
     void SetSetupPanelVisible(bool Visible) override { f->pSetFigures->SetVisible(Visible); }
     void SetNotationEnabled(bool Enabled) override { f->Notation->SetEnabled(Enabled); }
-    void ShowClock(int32_t Side, double Seconds) override {
-        (Side == rules::White ? f->pTWeiss : f->pTSchwarz)->SetCaption(game::FormatClock(Seconds / 86400.0));
-    }
     void ShowMessage(const std::string& Text) override { f->ShowNotice(Text); }
     void ShowWarning(const std::string& Text) override {
         f->MsgBoxDlg->CaptionTitle = "";

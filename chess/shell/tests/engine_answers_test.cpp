@@ -222,6 +222,7 @@ TEST_P(BrokenEngineTest, TheGameIsPlayableAgainAndThePlayerIsTold) {
     EXPECT_FALSE(game::ClocksRunning);
     EXPECT_FALSE(form->btStop->Visible());
     EXPECT_FALSE(rules::Players[0].Computer) << "a person plays White now";
+    EXPECT_TRUE(form->Brett2D->Ziehenmoeglich()) << "and moves White by hand on the 2D board";
     EXPECT_EQ(form->cbOptWhitePlayer->ItemIndex(), 0);
     form->RunFrame();
     EXPECT_FALSE(game::IsComputerThinking());

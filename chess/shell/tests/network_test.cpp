@@ -218,6 +218,37 @@ TEST_F(NetworkTest, AHostedGameIsPlayedToMateWithChatBothWays) {
     EXPECT_TRUE(Pump([] { return rules::GameOver; }));
 }
 
+// Each side's clock shows on both machines what its own machine measured: a received move
+// carries the mover's clock, which counts more than the time we saw pass until it arrived.
+TEST_F(NetworkTest, EachSidesClockIsTheTimeItsOwnMachineMeasured) {
+    FakeTimeOfDay time;
+    game::SetGameServices(&time);
+    Joiner peer;
+    HostFor(peer);
+    LocalMove(35, 55); // e2-e4: the clocks start
+    EXPECT_EQ(peer.Read(), "35,55,0,0,0,0");
+
+    // Black thinks 14 s on its machine; its move arrives 3 s later.
+    time.Advance(17);
+    form->RunFrame();
+    EXPECT_EQ(form->pTSchwarz->Caption(), "00:00:17") << "what we saw until the move came";
+    peer.Send("85,65,0,0,0,14");
+    ASSERT_TRUE(Pump([] { return rules::GameBoard[65] == -rules::Pawn && rules::TurnSide == rules::White; }));
+    time.Advance(0.5);
+    form->RunFrame();
+    EXPECT_EQ(form->pTSchwarz->Caption(), "00:00:14");
+
+    // White thinks 5.5 s: its move carries its whole seconds; Black's clock stands.
+    time.Advance(5);
+    LocalMove(27, 46); // g1-f3
+    EXPECT_EQ(peer.Read(), "27,46,0,0,0,5");
+    time.Advance(2);
+    form->RunFrame();
+    EXPECT_EQ(form->pTWeiss->Caption(), "00:00:05");
+    EXPECT_EQ(form->pTSchwarz->Caption(), "00:00:16") << "Black's turn runs on from its own 14 s";
+    game::SetGameServices(nullptr);
+}
+
 TEST_F(NetworkTest, TheHostIgnoresGarbageAndTheEndCommandAndRefusesASecondPeer) {
     Joiner peer;
     HostFor(peer);
