@@ -73,9 +73,12 @@ void TBrett::PrepareMove(int32_t From, int32_t To, bool /*Chess960*/) {
         board_[to] = piece;
         board_[from] = 0;
     } else {
-        // The owner has put the position after the move and its record in already; its
-        // rook of a castling stands on its square.
+        // The owner has put the position after the move in already (its record may still be
+        // the one before it); its rook of a castling stands on its square. The side to move
+        // is the one whose piece did not move.
         zug_.CastlingKind = 0;
+        if (board_[to] != 0)
+            zug_.Side = static_cast<int8_t>(board_[to] > 0 ? Black : White);
     }
     ExecuteMove();
 }

@@ -305,6 +305,26 @@ TEST_F(Board2D, ShowsThePositionTheOwnerCopiesInWhileAnsweringTheMove) {
     EXPECT_EQ(zug.To, G1);
 }
 
+// The game may copy in the position after the move but not yet its record (the shell's
+// board sync runs before the move is recorded): Black is to move all the same.
+TEST_F(Board2D, APositionCopiedInWithoutItsRecordLeavesTheOtherSideToMove) {
+    board.OnMoveTry = [&](vcl::TObject*, bool& legal) {
+        TSchachbrett after;
+        board.GetPosition(after);
+        after[E4] = Pawn;
+        after[E2] = Empty;
+        board.SetPosition(after);
+        legal = true;
+    };
+    Drag(E2, E4);
+    TZug zug;
+    board.GetMove(zug);
+    EXPECT_EQ(zug.Side, Black);
+    board.OnMoveTry = [](vcl::TObject*, bool& legal) { legal = true; };
+    Drag(D7, D5);
+    EXPECT_EQ(board.PositionRef()[D5], -Pawn) << "Black's piece can be taken up";
+}
+
 TEST_F(Board2D, SquarePatternsReplaceTheSquareColours) {
     vcl::TBitmap* pattern = board.WhiteSquarePattern();
     pattern->SetSize(2, 2);
