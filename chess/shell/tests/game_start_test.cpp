@@ -1,7 +1,7 @@
 // Every path that starts or replaces a game (New game, the set-up, a saved game, a PGN
 // import, the peer's new game, the peer's game state) takes the clocks, the side to move,
-// the game-started flag and what the engines hear from the new game, and the clocks go on
-// from there, never from the old game's totals.
+// the game-started flag, what the engines hear and the 2D board's move permission from the
+// new game, and the clocks go on from there, never from the old game's totals.
 #include "shell_testing/shell_fixture.h"
 
 #include "game/game_state.h"
@@ -9,6 +9,7 @@
 #include "rules/game_state.h"
 #include "rules/move_entry.h"
 #include "rules_testing/fake_neighbours.h"
+#include "rules_vcl/brett.h"
 #include "rules_vcl_testing/message_pump.h"
 #include "shell/init_graphics.h"
 #include "shell/net_handover.h"
@@ -122,6 +123,7 @@ TEST_P(GameStartTest, TheNewGamesClocksTurnAndEnginesAreTakenAndTheClocksGoOnFro
     EXPECT_EQ(rules::GameStarted, c.started);
     EXPECT_EQ(NewGamesSent(),
               c.engineTold ? std::vector<std::string>{"NewGame 0"} : std::vector<std::string>{});
+    EXPECT_TRUE(form->Brett2D->Ziehenmoeglich()) << "a person here is to move";
 
     // The side to move thinks 3 s and moves; the other side then thinks 2 s.
     time.Advance(3);
