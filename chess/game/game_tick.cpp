@@ -72,9 +72,7 @@ void AutoSave(IMainView& View) {
 }
 
 void StartNetworkTurn(IMainView& View) {
-    const bool human = IsHumanSide(rules::TurnSide);
-    View.SetBoard2DMovesAllowed(human);
-    if (!human) {
+    if (!IsHumanSide(rules::TurnSide)) {
         // The local side has just moved: the peer gets it.
         View.SetNotationEnabled(false);
         if (SendGameStatePending) {
@@ -134,10 +132,10 @@ void ChangeTurn(IMainView& View) {
             StartNetworkTurn(View);
     }
 
-    if (rules::TurnSide == 1) {
+    if (rules::TurnSide == 1)
         AutoSave(View);
-        View.SetBoard2DMovesAllowed(true);
-    }
+    // Whoever is to move now, in every kind of game: a person here may move, or not.
+    UpdateMovePermission();
 }
 
 // The clock's whole seconds as FormatClock shows them.
@@ -259,6 +257,21 @@ void OnLowFps(float /*Fps*/) {
 
 void OnDeviceReset(engine::TEngine* /*Engine*/) {
     ApplyLighting();
+}
+
+void SetClocks(double White, double Black, bool Running) {
+    SetSideClock(1, White);
+    SetSideClock(-1, Black);
+    TurnStartTime = GameServices().TimeOfDay();
+    ClocksRunning = Running;
+}
+
+void SetSideClock(int32_t Side, double Days) {
+    const bool white = Side == 1;
+    double& clock = white ? WhiteClock : BlackClock;
+    clock = std::max(0.0, Days);
+    (white ? WhiteClockStart : BlackClockStart) = GameServices().TimeOfDay() - clock;
+    MainView().SetClockCaption(white ? 1 : -1, FormatClock(clock));
 }
 
 int32_t MillisecondsToNextClockSecond() {

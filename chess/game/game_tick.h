@@ -33,6 +33,15 @@ void OnLowFps(float Fps);
 // The engine's after-reset callback: the lighting again.
 void OnDeviceReset(engine::TEngine* Engine);
 
+// The one way a game's clocks are set: every path that starts or replaces a game (a new
+// game, the set-up, a loaded, imported or received game) gives both elapsed times
+// (fractions of a day, below 0 taken as 0). Both captions show them; the side to move's
+// clock counts on from its value at once when Running, else from the next turn change.
+void SetClocks(double White, double Black, bool Running);
+// One side's clock (1 White, -1 Black) takes a value measured elsewhere (the network peer's
+// own clock with its move): shown, and counting on from it while that side is to move.
+void SetSideClock(int32_t Side, double Days);
+
 // Milliseconds until the clock of the side to move shows its next second (at least 1); -1
 // while no clock runs. A main loop that rests wakes then to show it.
 int32_t MillisecondsToNextClockSecond();

@@ -137,12 +137,17 @@ void TGameView::PlayDeathEffect(int32_t FigurIndex) {
         game::PlayDeathEffect(*FigurList[size_t(FigurIndex)]);
 }
 
+void TGameView::ResetClocks() {
+    SetClocks(0, 0, false);
+}
+
 void TGameView::ResetPickAndMoveState() {
     PickMode = 0;
     PickedFigur = -1;
     AwaitedFigur = 255;
     AwaitedKind = 0;
     MoveAnimationWait = false;
+    MoveMade = false; // a move of the old game no longer changes the turn
 }
 
 rules::TPieceLook TGameView::ChosenLook() {

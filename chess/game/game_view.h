@@ -41,8 +41,10 @@ public:
     void PlayMoveSound() override;
     void PlayPromotionSound() override;
     void ClearMessageIds() override;
-    // Nothing picked, no move awaited.
+    // Nothing picked, no move awaited, no turn change pending.
     void ResetPickAndMoveState() override;
+    // SetClocks with both at zero, stopped.
+    void ResetClocks() override;
     void EmptyContactGroup() override;
     // The death of the piece at that list index; nothing for an index outside the list.
     void PlayDeathEffect(int32_t FigurIndex) override;

@@ -21,9 +21,6 @@ bool SuggestMode = false;
 bool SavedInCheck = false;
 bool GameOver = false;
 
-std::array<double, 4> ClockTotals{};
-std::array<double, 2> ClockStart{};
-
 int32_t SearchPly = 0;
 std::array<int32_t, PlyCount> EnPassantSquare{};
 std::array<int32_t, PlyCount> MaterialBalance{};

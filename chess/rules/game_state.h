@@ -47,10 +47,6 @@ extern bool SuggestMode;
 extern bool SavedInCheck;
 extern bool GameOver; // mate or stalemate has been found for the side to move
 
-// Thinking-time clocks: four accumulators (seconds) and the start time of each side's turn.
-extern std::array<double, 4> ClockTotals;
-extern std::array<double, 2> ClockStart;
-
 // Per-ply state of the own search; index 0 is the game position.
 extern int32_t SearchPly;                             // 0..19
 extern std::array<int32_t, PlyCount> EnPassantSquare; // en-passant target, 0 none

@@ -48,6 +48,8 @@ public:
     // Empties the captured slots and the pick and move-animation state of a new game.
     virtual void ResetCapturedSlots() {}
     virtual void ResetPickAndMoveState() {}
+    // The game's clocks (which it owns) at zero, shown, and stopped until the first move.
+    virtual void ResetClocks() {}
     virtual void EmptyContactGroup() {}
     virtual bool IsMeshPieceSet(uint8_t /*PieceSet*/) { return true; }
     virtual void PlayDeathEffect(int32_t /*FigurIndex*/) {}
@@ -119,8 +121,6 @@ public:
     virtual void SetStopButtonVisible(bool /*Visible*/) {}
     virtual void SetSetupPanelVisible(bool /*Visible*/) {}
     virtual void SetNotationEnabled(bool /*Enabled*/) {}
-    // Shows the clock label of a side (1 White, -1 Black) in the shell's time format.
-    virtual void ShowClock(int32_t /*Side*/, double /*Seconds*/) {}
     // A plain message box.
     virtual void ShowMessage(const std::string& /*Text*/) {}
     // A warning dialog with an OK button.

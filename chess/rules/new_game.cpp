@@ -43,14 +43,9 @@ void ResetGameVariables() {
 }
 
 void ResetClocks() {
-    TNeighbours& n = Neighbours();
     GameStarted = false;
-    ClockTotals.fill(0.0);
-    const double now = n.Clock->Now();
-    ClockStart = {now, now};
     PlayerIndex = 0;
-    n.Shell->ShowClock(White, 0.0);
-    n.Shell->ShowClock(Black, 0.0);
+    Neighbours().GameView->ResetClocks();
 }
 
 } // namespace
@@ -74,14 +69,18 @@ void InitNewGameData() {
     n.GameView->RefreshBoard3D();
 }
 
+void TellEnginesNewGame() {
+    for (const TPlayerInfo& player : Players)
+        if (player.Computer && player.EngineIndex >= 0)
+            Neighbours().Engines->NewGame(player.EngineIndex);
+}
+
 void NewGame() {
     TNeighbours& n = Neighbours();
     n.GameView->SetPickMode(0);
     n.GameView->SetThinkingState(true, "", 0, -1);
     InitNewGameData();
-    for (const TPlayerInfo& player : Players)
-        if (player.Computer && player.EngineIndex >= 0)
-            n.Engines->NewGame(player.EngineIndex);
+    TellEnginesNewGame();
     n.GameView->EmptyContactGroup();
     for (int32_t i = 0; i < n.GameView->FigurCount(); ++i)
         n.GameView->CaptureFigur(static_cast<int16_t>(i));

@@ -8,6 +8,10 @@ namespace rules {
 // the opening book start over.
 void NewGame();
 
+// The engines of the computer players start a new game (another game replaced the one they
+// knew).
+void TellEnginesNewGame();
+
 // Resets the game variables, the per-ply state and the neighbours' board state to the start
 // of a game; also called when the 3D scene is created.
 void InitNewGameData();

@@ -191,7 +191,8 @@ void TBrett::DrawBackground(int32_t Index) {
         canvas->StretchDraw(r, &pattern);
     }
     const uint8_t square = SquareTo120(static_cast<uint8_t>(Index));
-    if (clickMode_ && !SetupActive && square != 0 && (square == selected_ || square == target_))
+    const bool clickSquare = clickMode_ && !SetupActive && (square == selected_ || square == target_);
+    if (square != 0 && (clickSquare || square == clickHeld_))
         DrawFrame(square, FrameColour);
     DrawMarkers();
 }
@@ -261,6 +262,7 @@ void TBrett::SetSquare(int16_t Piece, int16_t Square) {
 
 void TBrett::ClearBoard() {
     board_ = EmptyBoard();
+    clickHeld_ = 0;
     Redraw();
 }
 
@@ -268,11 +270,13 @@ void TBrett::FlipBoard() {
     flipped_ = !flipped_;
     selected_ = 0;
     target_ = 0;
+    clickHeld_ = 0;
     Redraw();
 }
 
 void TBrett::SetEditMode(bool Value) {
     editMode_ = Value;
+    clickHeld_ = 0;
     if (Value) {
         zug_.EnPassant = 0;
         zug_.Castling = 0;

@@ -1,6 +1,7 @@
 // TBrett: the 2D board control. It draws its own copy of a position (a 10x12 board and a
 // TZug move record) as 8 x 8 squares, lets the user move pieces by drag and drop or by two
-// clicks, asks its owner through events whether a move may be played, shows accepted moves
+// clicks (in click mode, and in drag mode a click on a piece of the side to move holds it for
+// a click on its target), asks its owner through events whether a move may be played, shows accepted moves
 // (optionally animated), and has an edit mode for setting up positions.
 //
 // Squares are 10x12 numbers (21 = a1 .. 98 = h8) in the interface; the 0..63 index
@@ -209,6 +210,9 @@ private:
     bool clickMode_ = false;
     uint8_t selected_ = 0;
     uint8_t target_ = 0;
+    // Drag mode: the square of a piece that a click (press and release on its square) holds
+    // for a second click on its target, framed; 0 none.
+    uint8_t clickHeld_ = 0;
     TSchachbrett board_{};
     TZug zug_{};
     vcl::TComponent* popupAside_ = nullptr;

@@ -55,6 +55,18 @@ void TBrett::PlaceSetupPiece(int32_t Cell, vcl::TShiftState Shift) {
 
 void TBrett::PressToDrag(int32_t Cell) {
     const uint8_t square = SquareOfCell(Cell);
+    if (clickHeld_ != 0) {
+        // The second click of a move: on any square but one of the mover's own pieces, which
+        // starts a drag (or the next click) of that piece instead.
+        const uint8_t from = clickHeld_;
+        clickHeld_ = 0;
+        DrawSquare(from);
+        if (!HoldsSideToMove(square)) {
+            if (DoMoveTry(from, square, false))
+                PlayUserMove(from, square);
+            return;
+        }
+    }
     if (suggestion_ != 0) {
         const uint8_t old = suggestion_;
         suggestion_ = 0;
@@ -223,6 +235,10 @@ void TBrett::Release(vcl::TShiftState Shift, vcl::TPoint Mouse, bool Lifted) {
     const bool refused =
         target == 0 || target == origin || board_[target] * moving > 0 || !DoMoveTry(origin, target, false);
     if (refused) {
+        // A click on a piece of the side to move (let go on its own square) holds it, framed,
+        // for a click on its target.
+        if (target == origin && Lifted && !editMode_ && HoldsSideToMove(origin))
+            clickHeld_ = origin;
         DrawSquare(origin);
         floatCode_ = 0;
         DragPiece = 0;

@@ -55,6 +55,7 @@ void TBrett::PrepareMove(int32_t From, int32_t To, bool /*Chess960*/) {
         return;
     const uint8_t from = static_cast<uint8_t>(From);
     const uint8_t to = static_cast<uint8_t>(To);
+    clickHeld_ = 0; // a piece held by a click waits no longer once a move is shown
     zug_.From = from;
     zug_.To = to;
     const int32_t piece = board_[from];
@@ -72,9 +73,12 @@ void TBrett::PrepareMove(int32_t From, int32_t To, bool /*Chess960*/) {
         board_[to] = piece;
         board_[from] = 0;
     } else {
-        // The owner has put the position after the move and its record in already; its
-        // rook of a castling stands on its square.
+        // The owner has put the position after the move in already (its record may still be
+        // the one before it); its rook of a castling stands on its square. The side to move
+        // is the one whose piece did not move.
         zug_.CastlingKind = 0;
+        if (board_[to] != 0)
+            zug_.Side = static_cast<int8_t>(board_[to] > 0 ? Black : White);
     }
     ExecuteMove();
 }

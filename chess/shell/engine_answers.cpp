@@ -71,6 +71,7 @@ void TFMain::OnEngineStatus(uint8_t StateCode, const std::string& Text) {
     rules::SetComputerPlays(static_cast<int32_t>(toMove), false);
     (toMove == 0 ? cbOptWhitePlayer : cbOptBlackPlayer)->SetItemIndex(0);
     game::ClocksRunning = false;
+    game::UpdateMovePermission(); // the person who takes over moves by hand
 }
 
 } // namespace shell

@@ -77,9 +77,6 @@ void ApplyOpponentMove(TFMain& Form) {
         RefuseOpponentMove(why);
         return;
     }
-    if (NetHandover.PeerClockSeconds >= 0)
-        (rules::Players[0].Remote ? game::WhiteClock : game::BlackClock) =
-            NetHandover.PeerClockSeconds / 86400.0;
     if (!rules::EnterMove(NetHandover.FromSquare, NetHandover.ToSquare, false, NetHandover.Promotion)) {
         if (DebugSwitch)
             Form.ShowNotice("Ungültiger Zug");
@@ -99,15 +96,19 @@ void ApplyOpponentMove(TFMain& Form) {
     game::AnimateMove3D(move, true);
     game::Overlay2DDirty = true;
     rules::AnnounceCheck();
+    // The peer's own clock is the truth for its side: ours ran from our move until its move
+    // arrived and was shown, the time on the wire included. The turn change goes on from it.
+    if (NetHandover.PeerClockSeconds >= 0)
+        game::SetSideClock(rules::Players[0].Remote ? rules::White : rules::Black,
+                           NetHandover.PeerClockSeconds / game::SecondsPerDay);
     game::EndTurn();
 }
 
-void ApplyNewGame() {
+// The peer's new game is ours as well, as if "New game" had been pressed here.
+void ApplyNewGame(TFMain& Form) {
+    Form.StartNewGame(false);
     ShowHud("New game was started!", 24, HudTextColour);
-    rules::Neighbours().Notation->NewGame();
-    RedrawBoard2D();
     game::ShowWaitingForOpponent();
-    game::MoveAnimationWait = false;
 }
 
 void ApplyColourChoice(TFMain& Form) {
@@ -119,7 +120,7 @@ void ApplyColourChoice(TFMain& Form) {
     Form.lbNetworkgame->Font()->SetColor(labelColour);
     Form.lbNetworkgame->Transparent = false;
     SetBoard2DSide(opponentBlack);
-    Form.Brett2D->SetZiehenmoeglich(game::IsHumanSide(rules::TurnSide));
+    game::UpdateMovePermission();
     Form.cbOptWhitePlayer->SetEnabled(!rules::Players[0].Remote);
     Form.cbOptBlackPlayer->SetEnabled(!rules::Players[1].Remote);
     game::ShowWaitingForOpponent();
@@ -147,14 +148,7 @@ void ApplyGameState(TFMain& Form) {
     }
     ShowHud("A game/position has been loaded", 18, LoadedMessageColour);
     rules::SetTurnSide(end->SideToMove);
-    game::WhiteClock = DaysFromClock(state->White);
-    game::BlackClock = DaysFromClock(state->Black);
-    // The running clock goes on from the received time, not from an older start.
-    const double now = game::GameServices().TimeOfDay();
-    game::WhiteClockStart = now - game::WhiteClock;
-    game::BlackClockStart = now - game::BlackClock;
     Form.ReplayNotation(state->Pgn);
-    game::ClocksRunning = true;
     game::SendGameStatePending = false;
     Form.Notation->SetEnabled(game::IsHumanSide(rules::TurnSide));
     for (int32_t player = 0; player < 2; ++player) {
@@ -163,6 +157,8 @@ void ApplyGameState(TFMain& Form) {
             rules::StopEngineProcess(rules::Players[static_cast<size_t>(player)].EngineIndex);
         }
     }
+    // The running clock goes on from the received time, not from an older start.
+    Form.TakeReplacedGame(DaysFromClock(state->White), DaysFromClock(state->Black), true);
 }
 
 // A 3D frame waits, handling what comes meanwhile, until the display can show it.
@@ -212,7 +208,7 @@ void TFMain::ApplyNetHandover() {
             ApplyOpponentMove(*this);
             break;
         case HandoverNewGame:
-            ApplyNewGame();
+            ApplyNewGame(*this);
             break;
         case HandoverColour:
             ApplyColourChoice(*this);

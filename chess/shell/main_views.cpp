@@ -71,9 +71,6 @@ public:
     void SetStopButtonVisible(bool Visible) override { f->btStop->SetVisible(Visible); }
     void SetSetupPanelVisible(bool Visible) override { f->pSetFigures->SetVisible(Visible); }
     void SetNotationEnabled(bool Enabled) override { f->Notation->SetEnabled(Enabled); }
-    void ShowClock(int32_t Side, double Seconds) override {
-        (Side == rules::White ? f->pTWeiss : f->pTSchwarz)->SetCaption(game::FormatClock(Seconds / 86400.0));
-    }
     void ShowMessage(const std::string& Text) override { f->ShowNotice(Text); }
     void ShowWarning(const std::string& Text) override {
         f->MsgBoxDlg->CaptionTitle = "";
@@ -152,14 +149,7 @@ public:
     void SetBoard2DAnimation(int32_t Animation) override {
         f->Brett2D->Animation = static_cast<uint8_t>(Animation);
     }
-    void Board2DPrepareMove(int32_t From, int32_t To) override {
-        f->Brett2D->PrepareMove(From, To, false);
-        // The game may have copied the position after the move in before (with the record
-        // of the move before it): the side to move is the one whose piece did not move.
-        const int32_t moved = f->Brett2D->PositionRef()[static_cast<size_t>(To)];
-        if (moved != rules::Empty)
-            f->Brett2D->MoveRef().Side = static_cast<int8_t>(moved > 0 ? rules::Black : rules::White);
-    }
+    void Board2DPrepareMove(int32_t From, int32_t To) override { f->Brett2D->PrepareMove(From, To, false); }
     void Board2DSetSquare(int32_t Square, int32_t Piece) override {
         f->Brett2D->SetSquare(static_cast<int16_t>(Piece), static_cast<int16_t>(Square));
     }

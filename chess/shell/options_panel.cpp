@@ -201,7 +201,7 @@ void TFMain::btOptionsCloseClick(vcl::TObject*) {
     else
         SetBoard2DSide(!(rules::Players[0].Computer && !rules::Players[1].Computer));
 
-    Brett2D->SetZiehenmoeglich(SetupMode || game::IsHumanSide(rules::SideToMove));
+    game::UpdateMovePermission();
     pControl->SetEnabled(true);
     engine::MouseState.Left = false;
     engine::MouseState.Right = false;

@@ -4,7 +4,6 @@
 #include "saved_game_file.h"
 #include "umain.h"
 
-#include "game/game_services.h"
 #include "game/game_state.h"
 #include "game/game_tick.h"
 #include "game/hud.h"
@@ -165,8 +164,6 @@ void TFMain::LoadSavedGame(const TSavedGame& Game) {
             cbOptBlackPlayer->SetItemIndex(blackComputer ? 1 : 0);
             SetBoard2DSide(!(whiteComputer && !blackComputer));
         }
-        game::WhiteClock = Game.WhiteClock;
-        game::BlackClock = Game.BlackClock;
     }
     ReplayNotation(Game.PGN);
     if (withState) {
@@ -175,7 +172,8 @@ void TFMain::LoadSavedGame(const TSavedGame& Game) {
         if (!rules::LoadSavedRulesState(RulesStateOf(Game)))
             os::Log("loading a saved game: its turn and move counts cannot be, the replayed ones stay");
     }
-    game::ClocksRunning = true;
+    // A file without its state has no clocks either: they start from zero.
+    TakeReplacedGame(withState ? Game.WhiteClock : 0, withState ? Game.BlackClock : 0, true);
     Notation->SetEnabled(true);
     if (game::NetworkGame) {
         const rules::TPlayerInfo& toMove = rules::Players[rules::TurnSide == rules::White ? 0 : 1];
@@ -192,9 +190,6 @@ void TFMain::ReplayNotation(const std::string& Text) {
         figur->SetOnBoard(true);
         figur->SetSquare({-1, -1});
     }
-    pTWeiss->SetCaption(game::FormatClock(game::WhiteClock));
-    pTSchwarz->SetCaption(game::FormatClock(game::BlackClock));
-
     rules::TNotationRecord& record = Notation->Record();
     record.NewGame();
     if (OpeningBook() != nullptr)
@@ -207,9 +202,6 @@ void TFMain::ReplayNotation(const std::string& Text) {
     game::MarkThreatenedFigurs(static_cast<int8_t>(rules::SideToMove));
     Notation->GotoEnd();
 
-    const double now = game::GameServices().TimeOfDay();
-    game::WhiteClockStart = now - game::WhiteClock;
-    game::BlackClockStart = now - game::BlackClock;
     game::ShowMoveInfo("", 0, 0, nullptr, false);
     if (Timer2DMsg->Enabled())
         Timer2DMsg->SetInterval(500);

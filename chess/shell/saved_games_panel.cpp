@@ -267,6 +267,7 @@ void TFMain::PGNPGNDblClick(vcl::TObject*, const std::string& PGNGame, int32_t) 
         rules::StopEngineProcess(rules::Players[static_cast<size_t>(player)].EngineIndex);
         rules::SetComputerPlays(player, false);
     }
+    TakeReplacedGame(0, 0, false); // the file keeps no clocks
 }
 
 void TFMain::PGNPGNDrawItem(vcl::TWinControl*, int32_t, int32_t GameIndex,

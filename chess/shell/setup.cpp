@@ -181,6 +181,7 @@ void TFMain::bSetPosOkClick(vcl::TObject*) {
     Brett2D->SetMove(start);
     FinishSetup();
     game::MarkThreatenedFigurs(static_cast<int8_t>(rules::SideToMove));
+    TakeReplacedGame(0, 0, false);
 
     if (rules::Players[static_cast<size_t>(rules::PlayerIndex)].Computer) {
         game::MoveMade = false;
@@ -231,7 +232,7 @@ void TFMain::Board2DMoveTry(vcl::TObject*, bool& Legal) {
 
 void TFMain::Brett2DMoveDone(vcl::TObject*) {
     if (SetupMode) {
-        Brett2D->SetZiehenmoeglich(true);
+        game::UpdateMovePermission();
         return;
     }
     const rules::TBoardMove& last = rules::LastBoardMove;

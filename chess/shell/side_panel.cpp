@@ -6,6 +6,7 @@
 #include "umain.h"
 
 #include "game/game_state.h"
+#include "game/game_tick.h"
 #include "game/hud.h"
 #include "game/pieces/figur.h"
 #include "game/play/game_physics.h"
@@ -46,18 +47,28 @@ void TFMain::btNeuClick(vcl::TObject*) {
         return;
     if (game::ClocksRunning && !AskYesNo("Start new game", "Start a new game?"))
         return;
+    StartNewGame(true);
+}
+
+void TFMain::StartNewGame(bool TellPeer) {
     StopComputerMatch();
     btSuggest->SetEnabled(true);
     rules::NewGame();
     SyncLookControls();
     RedrawBoard2D();
     game::Overlay2DDirty = true;
-    if (game::NetworkGame)
+    // Before a computer White's first move: the peer starts the new game first.
+    if (game::NetworkGame && TellPeer)
         SendNetCommand(NetNewGame, "");
-    if (rules::Players[0].Computer) {
-        game::MoveMade = false;
+    if (rules::Players[0].Computer)
         rules::BeginTurn(false);
-    }
+}
+
+void TFMain::TakeReplacedGame(double WhiteClock, double BlackClock, bool Running) {
+    game::SetClocks(WhiteClock, BlackClock, Running);
+    rules::GameStarted = Running;
+    rules::TellEnginesNewGame();
+    game::UpdateMovePermission();
 }
 
 void TFMain::btSuggestClick(vcl::TObject*) {
@@ -72,7 +83,7 @@ void TFMain::btSuggestClick(vcl::TObject*) {
             rules::BeginTurn(true);
             if (game::PhysicsActive)
                 game::SnapFigursToSquares(false);
-            Brett2D->SetZiehenmoeglich(true);
+            game::UpdateMovePermission();
         } else {
             btSuggest->SetPressed(false);
             game::ShowHudMessage("Not your move", 14, ViewHeight(*this) / 2, NoticeColour, 0, 3, nullptr);
@@ -139,8 +150,6 @@ void TFMain::NotationMoveChange(vcl::TObject*, const rules::TZug& Zug, const rul
             OpeningBook()->BookFollowMove(move);
     }
     rules::HandTurnTo(Zug.Side == rules::Black ? rules::Black : rules::White);
-    const rules::TPlayerInfo& toMove = rules::Players[static_cast<size_t>(rules::PlayerIndex)];
-    Brett2D->SetZiehenmoeglich(!toMove.Computer && !toMove.Remote);
     game::PickedFigur = -1;
     game::SetPickMode(0);
     game::MarkThreatenedFigurs(static_cast<int8_t>(rules::SideToMove));
@@ -152,6 +161,7 @@ void TFMain::NotationMoveChange(vcl::TObject*, const rules::TZug& Zug, const rul
     game::ClocksRunning = false;
     game::SendGameStatePending = true;
     game::MoveAnimationWait = false;
+    game::UpdateMovePermission();
 }
 
 void TFMain::Notation3Repetition(vcl::TObject*) {

@@ -87,7 +87,18 @@ public:
     void RunFrame();
 
     // Side panel.
+    // "New game": asks while the clocks run, refused while the peer is to move; the peer
+    // is told.
     void btNeuClick(vcl::TObject* Sender);
+    // The new game itself, for the button and the peer's new game alike: the computer match
+    // stops, the rules, the clocks, the engines, the book and the boards start over, the
+    // peer is told (TellPeer, in a network game) and a computer White begins.
+    void StartNewGame(bool TellPeer);
+    // A game replaces the one shown (set-up, a loaded, imported or received game), after
+    // its position and players are in place: the clocks take its times, running or not, the
+    // game counts as under way exactly when they run, the engines that play start a new game
+    // and the move permission follows the side to move.
+    void TakeReplacedGame(double WhiteClock, double BlackClock, bool Running);
     void btSuggestClick(vcl::TObject* Sender);
     void btStopClick(vcl::TObject* Sender);
     void btNotationClick(vcl::TObject* Sender);
@@ -177,7 +188,7 @@ public:
     // Loads FileName (with its extension) of the data folder; a damaged file is refused
     // with a message and the current game stays. True when loaded.
     bool LoadGameFile(const std::string& FileName);
-    // Replays PGN text as the current game.
+    // Replays PGN text as the current game; the caller sets its clocks (TakeReplacedGame).
     void ReplayNotation(const std::string& Text);
     // Lists the data folder's files with the extension Ext ("sav" or "pgn").
     void ListSavedGames(const std::string& Ext);

@@ -63,12 +63,6 @@ void SnapIfPhysics() {
         SnapFigursToSquares(false);
 }
 
-// The player to move is a person here: neither the network peer nor the computer.
-bool PersonToMove() {
-    const rules::TPlayerInfo& player = rules::Players[rules::PlayerIndex == 0 ? 0 : 1];
-    return !player.Computer && !player.Remote;
-}
-
 // The square a put-down aims at: the board square hit, or the square of the piece whose
 // model was hit; (-1, -1) for anything else.
 rules::TPos TargetOf(const engine::TCollisionInfo& Hit) {
@@ -272,9 +266,9 @@ void PutDown(const engine::TCollisionInfo& Hit) {
 }
 
 bool ClicksAllowed() {
-    if (BusyState || !ActiveEngine() || MainView().IsButtonDown(TMainButton::Suggest))
+    if (!ActiveEngine() || MainView().IsButtonDown(TMainButton::Suggest))
         return false;
-    return SetupMode() || PersonToMove();
+    return PersonMayMove();
 }
 
 } // namespace

@@ -87,6 +87,18 @@ bool IsHumanSide(int32_t Side) {
     return !player.Computer && !player.Remote;
 }
 
+bool PersonMayMove() {
+    if (BusyState || MoveAnimationWait)
+        return false;
+    if (MainView().IsButtonDown(TMainButton::SetPos))
+        return true;
+    return !MoveMade && IsHumanSide(rules::TurnSide);
+}
+
+void UpdateMovePermission() {
+    MainView().SetBoard2DMovesAllowed(PersonMayMove());
+}
+
 void ShowWaitingForOpponent() {
     ShowMoveInfo("", 0, 0, nullptr, false);
     if (rules::GameOver || !NetworkGame || IsHumanSide(rules::TurnSide))
@@ -115,7 +127,7 @@ void SetThinkingState(bool Busy, const std::string& Text, int32_t Colour, const 
         BusyState = true;
     } else {
         BusyState = false;
-        view.SetBoard2DMovesAllowed(true);
+        UpdateMovePermission();
         view.SetNotationEnabled(true);
         view.SetScreenCursor(CursorDefault);
         view.SetSuggestEnabled(true);

@@ -28,11 +28,21 @@ void TogglePause();
 bool IsComputerThinking();
 // Side 1 White, -1 Black: neither the computer nor the network peer plays it.
 bool IsHumanSide(int32_t Side);
+// The one answer to "may a person on this machine move a piece now", for the 2D board and
+// the 3D picking alike: in the position set-up always; otherwise when the side whose turn it
+// is (TurnSide) is played by a person here, its turn has begun (no move waits for the turn
+// change) and nothing is being shown or computed (no busy state, no awaited animation).
+// Either way never while the busy state shows.
+bool PersonMayMove();
+// The 2D board's move permission := PersonMayMove. Called at every turn change and wherever
+// one of its inputs changes outside it (busy state, players, set-up, a replaced game).
+void UpdateMovePermission();
 // In a network game while the peer is to move: "Waiting for opponents move..." in the
 // move-info line; else only clears that line.
 void ShowWaitingForOpponent();
 // Busy: the 2D board and the notation locked, cursor "hand3", Text with the glyph in the
-// move-info line. Not busy: the reverse, and the suggest button enabled and released.
+// move-info line. Not busy: the reverse (the 2D board as UpdateMovePermission says), and the
+// suggest button enabled and released.
 void SetThinkingState(bool Busy, const std::string& Text, int32_t Colour, const vcl::TBitmap* Glyph);
 // 0: nothing picked (the picked piece stands again); 1: a piece is picked up.
 void SetPickMode(uint8_t Mode);

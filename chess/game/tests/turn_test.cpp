@@ -174,6 +174,90 @@ TEST_F(TurnTest, ANetworkGameSendsTheLocalMoveOrTheWholeGame) {
     EXPECT_EQ(view.Calls("SendNetMove").size(), 1u);
 }
 
+// ---- who may move: the one answer behind the 2D board's permission and the 3D picking
+
+enum class Who { Person, Computer, Peer };
+
+rules::TPlayerInfo PlayerOf(Who Kind) {
+    rules::TPlayerInfo player;
+    player.Computer = Kind == Who::Computer;
+    player.Remote = Kind == Who::Peer;
+    player.EngineIndex = Kind == Who::Computer ? 0 : -1; // an engine host that does nothing
+    return player;
+}
+
+struct PermissionCase {
+    const char* name;
+    Who white, black;
+    bool setup;
+    bool blackMayMove; // after White's first move
+    bool whiteMayMove; // after Black's reply
+};
+
+class MovePermissionTest : public TurnTest, public ::testing::WithParamInterface<PermissionCase> {
+protected:
+    // The permission the 2D board was given last, and the picking's answer: the same.
+    bool Allowed() {
+        const std::vector<std::string> given = view.Calls("MovesAllowed");
+        EXPECT_FALSE(given.empty());
+        const bool board = !given.empty() && given.back() == "MovesAllowed 1";
+        EXPECT_EQ(board, PersonMayMove());
+        return board;
+    }
+};
+
+TEST_P(MovePermissionTest, EveryTurnChangeAllowsAMoveExactlyWhenAPersonHereIsToMove) {
+    const PermissionCase& c = GetParam();
+    rules::Players = {PlayerOf(c.white), PlayerOf(c.black)};
+    NetworkGame = c.white == Who::Peer || c.black == Who::Peer;
+    view.Down[TMainButton::SetPos] = c.setup;
+    Move();
+    EXPECT_EQ(Allowed(), c.blackMayMove) << "Black to move";
+    Move();
+    EXPECT_EQ(Allowed(), c.whiteMayMove) << "White to move";
+}
+
+const PermissionCase permissionCases[] = {
+    {"TwoPersons", Who::Person, Who::Person, false, true, true},
+    {"PersonAgainstTheComputer", Who::Person, Who::Computer, false, false, true},
+    {"TheComputerAgainstAPerson", Who::Computer, Who::Person, false, true, false},
+    {"TwoComputers", Who::Computer, Who::Computer, false, false, false},
+    {"NetworkLocalWhite", Who::Person, Who::Peer, false, false, true},
+    {"NetworkLocalBlack", Who::Peer, Who::Person, false, true, false},
+    {"SetUpWhateverThePlayers", Who::Computer, Who::Peer, true, true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Modes, MovePermissionTest, ::testing::ValuesIn(permissionCases),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(TurnTest, NoMoveWhileAMoveIsShownOrItsTurnChangeIsPending) {
+    EXPECT_TRUE(PersonMayMove()) << "two persons, White to move";
+    MoveAnimationWait = true;
+    EXPECT_FALSE(PersonMayMove());
+    MoveAnimationWait = false;
+    SetThinkingState(true, "", 0xFFFFFF, nullptr);
+    EXPECT_EQ(view.Calls("MovesAllowed").back(), "MovesAllowed 0");
+    view.Down[TMainButton::SetPos] = true;
+    EXPECT_FALSE(PersonMayMove()) << "not even in the set-up";
+    view.Down[TMainButton::SetPos] = false;
+    SetThinkingState(false, "", 0xFFFFFF, nullptr);
+    EXPECT_EQ(view.Calls("MovesAllowed").back(), "MovesAllowed 1");
+    EndTurn();
+    EXPECT_FALSE(PersonMayMove()) << "White has moved, Black's turn has not begun";
+    GameFrameTick();
+    EXPECT_TRUE(PersonMayMove());
+}
+
+TEST_F(TurnTest, ASideThatFallsBackToAPersonMayBeMovedOnceItsBusyStateEnds) {
+    rules::Players = {PlayerOf(Who::Person), PlayerOf(Who::Computer)};
+    Move();
+    ASSERT_FALSE(PersonMayMove());
+    // The engine gave up: the busy state ends, the side falls back to a person.
+    rules::Players[1] = PlayerOf(Who::Person);
+    SetThinkingState(false, "", 0xFFFFFF, nullptr);
+    EXPECT_EQ(view.Calls("MovesAllowed").back(), "MovesAllowed 1");
+}
+
 TEST_F(TurnTest, NothingHappensBeforeTheGameObjectsAreReady) {
     GameObjectsReady = false;
     Move();

@@ -59,6 +59,10 @@ void RecordingGameView::ResetCapturedSlots() {
 void RecordingGameView::ResetPickAndMoveState() {
     Record(Calls, "ResetPickAndMoveState");
 }
+
+void RecordingGameView::ResetClocks() {
+    Record(Calls, "ResetClocks");
+}
 void RecordingGameView::EmptyContactGroup() {
     Record(Calls, "EmptyContactGroup");
 }
@@ -139,9 +143,6 @@ void RecordingShell::SetSetupPanelVisible(bool Visible) {
 }
 void RecordingShell::SetNotationEnabled(bool Enabled) {
     Record(Calls, "SetNotationEnabled", Enabled);
-}
-void RecordingShell::ShowClock(int32_t Side, double Seconds) {
-    Record(Calls, "ShowClock", Side, Seconds);
 }
 
 void RecordingShell::ShowMessage(const std::string& Text) {

@@ -24,6 +24,7 @@ public:
     void ResetFigurToStart(int32_t Index) override;
     void ResetCapturedSlots() override;
     void ResetPickAndMoveState() override;
+    void ResetClocks() override;
     void EmptyContactGroup() override;
     void PlayDeathEffect(int32_t FigurIndex) override;
     void PlayGameSound(int32_t Sound, int32_t Mode, int32_t Loop) override;
@@ -80,7 +81,6 @@ public:
     void SetStopButtonVisible(bool Visible) override;
     void SetSetupPanelVisible(bool Visible) override;
     void SetNotationEnabled(bool Enabled) override;
-    void ShowClock(int32_t Side, double Seconds) override;
     void ShowMessage(const std::string& Text) override;
     void ShowWarning(const std::string& Text) override;
     void ResetBoard2D() override;

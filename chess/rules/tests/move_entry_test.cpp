@@ -187,7 +187,7 @@ TEST_F(MoveEntryTest, NewGameResetsTheGameAndTellsTheNeighbours) {
     EXPECT_EQ(engines.Calls, (std::vector<std::string>{"ClearLog", "NewGame 2"}));
     EXPECT_EQ(notation.NewGames, 1);
     EXPECT_EQ(book.Opened, 1);
-    EXPECT_EQ(ClockStart[0], 1234.0);
+    EXPECT_NE(std::find(view.Calls.begin(), view.Calls.end(), "ResetClocks"), view.Calls.end());
     EXPECT_FALSE(GameStarted);
     EXPECT_EQ(view.Calls.front(), "SetPickMode 0");
     EXPECT_EQ(view.Calls.back(), "SetThinkingState false  0 -1");

@@ -21,8 +21,8 @@ namespace {
 constexpr TColor Light = 0xFFFFFF;
 constexpr TColor Dark = 0xC0C0C0;
 
-constexpr uint8_t A1 = 21, B1 = 22, E1 = 25, F1 = 26, G1 = 27, H1 = 28, A2 = 31, E2 = 35, E3 = 45, E4 = 55,
-                  D5 = 64, E5 = 65, D6 = 74, D7 = 84, A8 = 91, E8 = 95, H8 = 98;
+constexpr uint8_t A1 = 21, B1 = 22, E1 = 25, F1 = 26, G1 = 27, H1 = 28, A2 = 31, E2 = 35, F3 = 46, E3 = 45,
+                  E4 = 55, D5 = 64, E5 = 65, D6 = 74, D7 = 84, A8 = 91, E8 = 95, H8 = 98;
 
 // The colour of picture P (0..11) in the test strip.
 TColor PieceColour(int32_t P) {
@@ -305,6 +305,26 @@ TEST_F(Board2D, ShowsThePositionTheOwnerCopiesInWhileAnsweringTheMove) {
     EXPECT_EQ(zug.To, G1);
 }
 
+// The game may copy in the position after the move but not yet its record (the shell's
+// board sync runs before the move is recorded): Black is to move all the same.
+TEST_F(Board2D, APositionCopiedInWithoutItsRecordLeavesTheOtherSideToMove) {
+    board.OnMoveTry = [&](vcl::TObject*, bool& legal) {
+        TSchachbrett after;
+        board.GetPosition(after);
+        after[E4] = Pawn;
+        after[E2] = Empty;
+        board.SetPosition(after);
+        legal = true;
+    };
+    Drag(E2, E4);
+    TZug zug;
+    board.GetMove(zug);
+    EXPECT_EQ(zug.Side, Black);
+    board.OnMoveTry = [](vcl::TObject*, bool& legal) { legal = true; };
+    Drag(D7, D5);
+    EXPECT_EQ(board.PositionRef()[D5], -Pawn) << "Black's piece can be taken up";
+}
+
 TEST_F(Board2D, SquarePatternsReplaceTheSquareColours) {
     vcl::TBitmap* pattern = board.WhiteSquarePattern();
     pattern->SetSize(2, 2);
@@ -347,6 +367,41 @@ TEST_F(Board2D, ClickModeMovesTheSelectedPieceToTheClickedSquare) {
     EXPECT_EQ(board.PositionRef()[E4], Pawn);
     EXPECT_EQ(board.SelectedSquare(), 0);
     EXPECT_EQ(At({e2.Left + 1, e2.Top + 10}), Light);
+}
+
+TEST_F(Board2D, InDragModeAClickHoldsAPieceOfTheSideToMoveForAClickOnItsTarget) {
+    int asked = 0;
+    bool legal = false;
+    board.OnMoveTry = [&](vcl::TObject*, bool& Legal) {
+        ++asked;
+        Legal = legal;
+    };
+    const auto framed = [&](uint8_t Square) {
+        return At({SquareRect(Square).Left + 1, SquareRect(Square).Top + 10}) == board.FrameColour;
+    };
+    Click(Centre(D7)); // Black's pawn while White is to move: nothing is held
+    Click(Centre(D5));
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(framed(D7));
+
+    Click(Centre(E2));
+    EXPECT_TRUE(framed(E2));
+    Click(Centre(E5)); // the owner refuses: nothing moves, nothing stays held
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(board.PositionRef()[E2], Pawn);
+    EXPECT_FALSE(framed(E2));
+
+    Click(Centre(E2));
+    Click(Centre(G1)); // another piece of the side to move takes the hold
+    EXPECT_FALSE(framed(E2));
+    EXPECT_TRUE(framed(G1));
+    EXPECT_EQ(asked, 1);
+    legal = true;
+    Click(Centre(F3));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(board.PositionRef()[F3], Knight);
+    EXPECT_EQ(board.PositionRef()[G1], Empty);
+    EXPECT_FALSE(framed(G1));
 }
 
 TEST_F(Board2D, SetUpPlacesAndRemovesPiecesWithinTheLimits) {

@@ -2,6 +2,7 @@
 
 #include "shell/settings.h"
 
+#include "game/game_services.h"
 #include "game/game_state.h"
 #include "rules/game_state.h"
 #include "rules/new_game.h"
@@ -69,6 +70,7 @@ void ShellTest::TearDown() {
     SetupMode = false;
     vcl::SetMessageBoxHook({});
     os::SetProgramFolder("");
+    game::SetGameServices(nullptr); // a test's scripted services go with the test
     game::ResetGameState();
     rules::testing::ResetGameState();
     ResetOptionValues();

@@ -8,10 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "game/game_services.h"
 #include "os_testing/temp_folder.h"
 #include "shell/umain.h"
 
 namespace shell::testing {
+
+// The game's time of day as the test moves it on; the rest as the program has it.
+class FakeTimeOfDay : public game::IGameServices {
+public:
+    double TimeOfDay() override { return Day; }
+    void Advance(double Seconds) { Day += Seconds / game::SecondsPerDay; }
+    double Day = 0.25;
+};
 
 class ShellTest : public ::testing::Test {
 protected:

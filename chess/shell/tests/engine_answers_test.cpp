@@ -6,10 +6,12 @@
 #include "game/play/turn_flow.h"
 #include "rules/game_state.h"
 #include "rules_testing/board_fixtures.h"
+#include "rules_vcl/brett.h"
 #include "rules_vcl/chess_engine.h"
 #include "rules_vcl/engine_table.h"
 #include "rules_vcl_testing/message_pump.h"
 #include "shell/init_graphics.h"
+#include "vcl/messages.h"
 #include "vcl/sysutils.h"
 
 #include <filesystem>
@@ -162,6 +164,37 @@ TEST_F(EngineGameTest, QuendelVarloChosenInTheOptionsPlaysStockfishOnThe2DBoard)
     EXPECT_NE(pgn.find("6."), std::string::npos) << pgn;
 }
 
+// A person plays White; Black's engine dies on its turn. Black then belongs to a person, who
+// drags its piece on the 2D board.
+TEST_F(EngineGameTest, APersonMovesTheSideOfAnEngineThatDiedOnThe2DBoard) {
+    AddEngine("alpha", SCRIPTED_ENGINE,
+              "answer isready readyok\nexpect uci\nsend id name Alpha\nsend uciok\nexpect go\nexit 3\n");
+    CreateMainWindow();
+    ASSERT_TRUE(InitGraphics());
+    Choose(0, EntryOf("Alpha"));
+    const auto drag = [&](uint8_t From, uint8_t To) {
+        rules::TBrett& board = *form->Brett2D;
+        const auto centre = [&](uint8_t Square) {
+            const vcl::TRect r =
+                board.CellRect(board.Flipped() ? 63 - rules::SquareTo64(Square) : rules::SquareTo64(Square));
+            return vcl::MakeLParam(r.Left + r.Width() / 2, r.Top + r.Height() / 2);
+        };
+        board.Perform(vcl::WM_LBUTTONDOWN, vcl::MK_LBUTTON, centre(From));
+        board.Perform(vcl::WM_MOUSEMOVE, vcl::MK_LBUTTON, centre(To));
+        board.Perform(vcl::WM_LBUTTONUP, 0, centre(To));
+    };
+    drag(35, 55); // e2-e4
+    ASSERT_EQ(rules::GameBoard[55], rules::Pawn);
+    ASSERT_TRUE(rules::testing::PumpUntil([&] {
+        form->RunFrame();
+        return !rules::Players[1].Computer;
+    })) << "Black falls back to a person";
+    form->RunFrame();
+    EXPECT_TRUE(form->Brett2D->Ziehenmoeglich());
+    drag(85, 65); // e7-e5
+    EXPECT_EQ(rules::GameBoard[65], -rules::Pawn);
+}
+
 // Engines that misbehave while White's turn is theirs. Whatever they do, the player learns
 // what happened, the clock stops, and White falls back to a person with the game as it was.
 struct BrokenEngineCase {
@@ -215,6 +248,7 @@ TEST_P(BrokenEngineTest, TheGameIsPlayableAgainAndThePlayerIsTold) {
     EXPECT_FALSE(game::ClocksRunning);
     EXPECT_FALSE(form->btStop->Visible());
     EXPECT_FALSE(rules::Players[0].Computer) << "a person plays White now";
+    EXPECT_TRUE(form->Brett2D->Ziehenmoeglich()) << "and moves White by hand on the 2D board";
     EXPECT_EQ(form->cbOptWhitePlayer->ItemIndex(), 0);
     form->RunFrame();
     EXPECT_FALSE(game::IsComputerThinking());

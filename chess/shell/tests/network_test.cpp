@@ -221,6 +221,37 @@ TEST_F(NetworkTest, AHostedGameIsPlayedToMateWithChatBothWays) {
     EXPECT_TRUE(Pump([] { return rules::GameOver; }));
 }
 
+// Each side's clock shows on both machines what its own machine measured: a received move
+// carries the mover's clock, which counts more than the time we saw pass until it arrived.
+TEST_F(NetworkTest, EachSidesClockIsTheTimeItsOwnMachineMeasured) {
+    FakeTimeOfDay time;
+    game::SetGameServices(&time);
+    Joiner peer;
+    HostFor(peer);
+    LocalMove(35, 55); // e2-e4: the clocks start
+    EXPECT_EQ(peer.Read(), "35,55,0,0,0,0");
+
+    // Black thinks 14 s on its machine; its move arrives 3 s later.
+    time.Advance(17);
+    form->RunFrame();
+    EXPECT_EQ(form->pTSchwarz->Caption(), "00:00:17") << "what we saw until the move came";
+    peer.Send("85,65,0,0,0,14");
+    ASSERT_TRUE(Pump([] { return rules::GameBoard[65] == -rules::Pawn && rules::TurnSide == rules::White; }));
+    time.Advance(0.5);
+    form->RunFrame();
+    EXPECT_EQ(form->pTSchwarz->Caption(), "00:00:14");
+
+    // White thinks 5.5 s: its move carries its whole seconds; Black's clock stands.
+    time.Advance(5);
+    LocalMove(27, 46); // g1-f3
+    EXPECT_EQ(peer.Read(), "27,46,0,0,0,5");
+    time.Advance(2);
+    form->RunFrame();
+    EXPECT_EQ(form->pTWeiss->Caption(), "00:00:05");
+    EXPECT_EQ(form->pTSchwarz->Caption(), "00:00:16") << "Black's turn runs on from its own 14 s";
+    game::SetGameServices(nullptr);
+}
+
 TEST_F(NetworkTest, TheHostIgnoresGarbageAndTheEndCommandAndRefusesASecondPeer) {
     Joiner peer;
     HostFor(peer);
@@ -413,6 +444,37 @@ TEST_F(NetworkTest, TheSideChosenOnTheLabelReachesThePeerWhenTheOptionsClose) {
 }
 
 // ---- joining
+
+// The peer's new game is a whole new game here too: both clocks start again from zero, so the
+// moves of the new game carry the time of the new game only.
+TEST_F(NetworkTest, ThePeersNewGameStartsBothClocksAgainFromZero) {
+    FakeTimeOfDay time;
+    game::SetGameServices(&time);
+    ScriptedHost host({FreshGameState(), "$100"}); // the host plays White
+    Join();
+    ASSERT_TRUE(Pump([] { return rules::Players[0].Remote; }));
+    host.Send("35,55,0,0,0,0"); // e2-e4
+    ASSERT_TRUE(Pump([] { return rules::TurnSide == rules::Black; }));
+    time.Advance(30);
+    LocalMove(85, 65);
+    ASSERT_TRUE(Pump([&] { return host.Received().size() == 1; }));
+    EXPECT_EQ(host.Received()[0], "85,65,0,0,0,30");
+
+    host.Send("$11");
+    ASSERT_TRUE(Pump([] { return rules::GameBoard[55] == rules::Empty; }));
+    EXPECT_EQ(form->pTWeiss->Caption(), "00:00:00");
+    EXPECT_EQ(form->pTSchwarz->Caption(), "00:00:00");
+    EXPECT_FALSE(rules::GameStarted);
+    host.Send("35,55,0,0,0,0");
+    ASSERT_TRUE(Pump([] { return rules::TurnSide == rules::Black; }));
+    time.Advance(4);
+    LocalMove(85, 65);
+    ASSERT_TRUE(Pump([&] { return host.Received().size() == 2; }));
+    // The first move of a new game goes with the whole game: White to move, its clock at 0:00,
+    // Black's at 0:04 and not on from the old game's 30 s.
+    EXPECT_THAT(host.Received()[1], ::testing::EndsWith("|0|1|0|0|0|0|0|4"));
+    game::SetGameServices(nullptr);
+}
 
 TEST_F(NetworkTest, AJoinedGameIsPlayedToMateWithChatBothWays) {
     ScriptedHost host({FreshGameState(), "$100", "36,46,0,0,0,2"});

@@ -10,8 +10,10 @@
 // prints the start-up time and saves scene-N.png after the fade-in; scene 1 plays a move by
 // mouse in the teaching mode, scene 8 a capture with its fight from a saved game.
 // "bad-engine", "bad-settings" and "bad-peer" feed the program an engine that ends when told
-// "go", a settings file of garbage and a network peer that sends garbage; "promotion-mate"
-// sets up a position by mouse and mates with a pawn promoted through the promotion dialog.
+// "go" (a person then moves its side by hand), a settings file of garbage and a network peer
+// that sends garbage; "promotion-mate" sets up a position by mouse and mates with a pawn
+// promoted through the promotion dialog; "two-persons" and "two-persons-3d" play a mate
+// between two persons by mouse on the 2D board (drags and clicks) and in scene 1.
 //
 //   smoke_driver <program> <screenshot folder> [scenario]
 #include <QClipboard>
@@ -432,7 +434,7 @@ void CheckSavedGames(const Layout& L, const QString& Folder, const std::string& 
 }
 
 // ---- The 3D scenes and bad input, one scenario a run: "scene-N" (0 to 10), "bad-engine",
-// "bad-settings", "bad-peer", "promotion-mate".
+// "bad-settings", "bad-peer", "promotion-mate", "two-persons", "two-persons-3d".
 
 constexpr int StartUpBarMs = 2000;
 constexpr int FirstFrameLimitMs = 40000;
@@ -580,21 +582,23 @@ void WaitFor2DBoard(const Layout& L) {
     WaitUntil([&] { return Shows2DBoard(L); }, 30000, "the 2D board did not show within 30 s");
 }
 
-// Where a click takes the White piece on From: on its body, halfway to the square behind it.
-// At the square's centre a taller piece nearer the camera may stand in the way (the game takes
-// the nearest model under the cursor), and the figures are thin higher up.
-QPoint BodyOf(const FrameReport& Report, const std::string& From) {
-    const QPoint from = Report.squares.at(From);
-    const QPoint behind = Report.squares.at(std::string{From[0], static_cast<char>(From[1] + 1)});
-    return from + (behind - from) / 2;
-}
-
 // The screen point of the square File steps along the files and Rank steps along the ranks
 // from Square; Square's own point where that lies off the board.
 QPoint SquareStep(const FrameReport& Report, const std::string& Square, int File, int Rank) {
     const std::string other{char(Square[0] + File), char(Square[1] + Rank)};
     const auto found = Report.squares.find(other);
     return found != Report.squares.end() ? found->second : Report.squares.at(Square);
+}
+
+// Where a click takes the piece on From: on its body, halfway to the square behind it (seen
+// from White's side; on the eighth rank as far again beyond it). At the square's centre a
+// taller piece nearer the camera may stand in the way (the game takes the nearest model under
+// the cursor), and the figures are thin higher up.
+QPoint BodyOf(const FrameReport& Report, const std::string& From) {
+    const QPoint from = Report.squares.at(From);
+    const QPoint away =
+        From[1] < '8' ? SquareStep(Report, From, 0, 1) - from : from - SquareStep(Report, From, 0, -1);
+    return from + away / 2;
 }
 
 // True when the picture changed around one of the points from From's centre towards the
@@ -874,6 +878,34 @@ done
         .toUtf8();
 }
 
+// A move by hand and how it is made.
+struct PersonMove {
+    const char* from;
+    const char* to;
+    bool drag; // on the 2D board: dragged, else a click on the piece and one on its target
+};
+
+std::string MoveName(const PersonMove& M) {
+    return std::string(M.from) + "-" + M.to;
+}
+
+// Makes a move by hand on the 2D board until the game has Plies half-moves. The program shows
+// what happened (a move, an engine's end) before it hands the turn over, so a move made on
+// what a person sees may come too early: refused, it is made again.
+bool MoveByHand2D(const Layout& L, const PersonMove& Move, int Plies) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (Move.drag) {
+            Drag(L, Move.from, Move.to);
+        } else {
+            ClickAt(L.Square(Move.from));
+            ClickAt(L.Square(Move.to));
+        }
+        if (WaitForPlies(L, Plies, 4000))
+            return true;
+    }
+    return false;
+}
+
 // The engine ends when Black's turn begins: a message, the turn ends, the game stays and
 // the program goes on.
 void RunEndingEngine(const Layout& L) {
@@ -887,6 +919,13 @@ void RunEndingEngine(const Layout& L) {
     const std::string pgn = CopiedGame(L);
     if (Plies(pgn) != 1 || pgn.find("1.e4") == std::string::npos)
         Fail("bad engine: the game changed after the engine ended:\n" + pgn);
+    // Black falls back to a person, who moves it by hand, by a drag and by two clicks.
+    const PersonMove byHand[] = {{"e7", "e5", true}, {"g1", "f3", true}, {"b8", "c6", false}};
+    int plies = 1;
+    for (const PersonMove& move : byHand)
+        if (!MoveByHand2D(L, move, ++plies))
+            Fail("bad engine: " + MoveName(move) + " by hand after the engine ended was not taken");
+    Save("bad-engine-by-hand");
 }
 
 // Settings that are no settings: junk bytes, broken lines, values of the wrong kind.
@@ -1158,6 +1197,47 @@ void RunPromotionMate(const Layout& L) {
         Fail("promotion: the game does not keep the mate:\n" + pgn);
 }
 
+const PersonMove FoolsMate[] = {
+    {"f2", "f3", true}, {"e7", "e5", false}, {"g2", "g4", true}, {"d8", "h4", false}};
+
+// The game on the clipboard ends in Black's mate, as the game found it.
+void CheckFoolsMate(const Layout& L, const std::string& Where) {
+    const std::string pgn = CopiedGame(L);
+    if (pgn.find("2.g4 Qh4#") == std::string::npos || pgn.find("[Result \"0-1\"]") == std::string::npos)
+        Fail(Where + ": the game does not keep the mate:\n" + pgn);
+}
+
+// Two persons on the 2D board: White drags, Black clicks its piece and then the target; each
+// move is taken on its own turn, and the game records the mate.
+void RunTwoPersons2D(const Layout& L) {
+    WaitFor2DBoard(L);
+    int plies = 0;
+    for (const PersonMove& move : FoolsMate)
+        if (!MoveByHand2D(L, move, ++plies))
+            Fail("two persons: " + MoveName(move) + (move.drag ? " dragged" : " clicked") + " was not taken");
+    Save("two-persons-mate");
+    CheckFoolsMate(L, "two persons");
+}
+
+// Two persons in scene 1: each piece is clicked on its body, carried and put down by a click.
+void RunTwoPersons3D(const Layout& L, QProcess& Game) {
+    const FrameReport report = WaitForFirstFrame(Game, "two persons 3D");
+    WaitForFadeIn(Game);
+    int plies = 0;
+    for (const PersonMove& move : FoolsMate) {
+        const QImage before = GrabScreen();
+        const QPoint grip = BodyOf(report, move.from);
+        Click(grip.x(), grip.y());
+        WaitForFrames(2);
+        CarryFollowing3D(report, move.from, grip, move.to, before);
+        if (!WaitForPlies(L, ++plies, MoveTimeoutMs))
+            Fail("two persons 3D: " + MoveName(move) + " by mouse was not taken");
+        WaitForFrames(3); // the turn changes with a frame
+    }
+    Save("two-persons-3d-mate");
+    CheckFoolsMate(L, "two persons 3D");
+}
+
 // What a scenario needs before the program starts.
 void PrepareScenario(const std::string& Scenario) {
     if (Scenario.starts_with("scene-")) {
@@ -1176,8 +1256,10 @@ void PrepareScenario(const std::string& Scenario) {
         WriteSettings("[General]\nEnvironment=0\nPBlack=2\n");
     } else if (Scenario == "bad-settings") {
         WriteSettings(GarbageSettings());
-    } else if (Scenario == "promotion-mate") {
+    } else if (Scenario == "promotion-mate" || Scenario == "two-persons") {
         WriteSettings("[General]\nEnvironment=0\nPWhite=0\nPBlack=0\n"); // two persons
+    } else if (Scenario == "two-persons-3d") {
+        WriteSettings("[General]\nAskLowFrameRate=0\nEnvironment=1\nPWhite=0\nPBlack=0\n");
     } else if (Scenario == "bad-peer") {
         if (!PortFree(NetPort))
             Fail("bad peer: another program listens on port 20000");
@@ -1197,6 +1279,10 @@ void RunScenario(const std::string& Scenario, const Layout& L, QProcess& Game) {
         RunGarbageSettings(Game);
     else if (Scenario == "promotion-mate")
         RunPromotionMate(L);
+    else if (Scenario == "two-persons")
+        RunTwoPersons2D(L);
+    else if (Scenario == "two-persons-3d")
+        RunTwoPersons3D(L, Game);
     else
         RunGarbagePeer(L, Game);
     Quit(L, Game);
