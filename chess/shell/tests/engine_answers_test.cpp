@@ -167,8 +167,9 @@ TEST_F(EngineGameTest, QuendelVarloChosenInTheOptionsPlaysStockfishOnThe2DBoard)
 // A person plays White; Black's engine dies on its turn. Black then belongs to a person, who
 // drags its piece on the 2D board.
 TEST_F(EngineGameTest, APersonMovesTheSideOfAnEngineThatDiedOnThe2DBoard) {
-    AddEngine("alpha", SCRIPTED_ENGINE,
-              "answer isready readyok\nexpect uci\nsend id name Alpha\nsend uciok\nexpect go\nexit 3\n");
+    AddEngineProgram(
+        "alpha", SCRIPTED_ENGINE,
+        "answer isready readyok\nexpect uci\nsend id name Alpha\nsend uciok\nexpect go\nexit 3\n");
     CreateMainWindow();
     ASSERT_TRUE(InitGraphics());
     Choose(0, EntryOf("Alpha"));
