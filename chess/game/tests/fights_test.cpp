@@ -500,8 +500,9 @@ TEST_F(FightTest, AShotThatHitsAPieceSparksAsItsAttackersRowSays) {
         made.clear();
         OnProjectileHit(1, Shot, &hit);
         ASSERT_EQ(made.size(), c.sparks) << c.name;
-        if (c.sparks > 0)
+        if (c.sparks > 0) {
             EXPECT_FLOAT_EQ(made[0].Params.StartColor.a, c.startAlpha) << c.name;
+        }
     }
     rules::SideToMove = rules::White;
 }

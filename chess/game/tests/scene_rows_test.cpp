@@ -59,9 +59,10 @@ TEST_F(SceneRowsTest, EachSceneLoadsExactlyTheFilesItsRowNames) {
         const TSceneRow& row = SceneRow(scene);
         const std::set<std::string> named(row.AssetFiles.begin(), row.AssetFiles.end());
         EXPECT_EQ(named.size(), row.AssetFiles.size()) << "a file named twice";
-        if (row.PreloadAssetFiles)
+        if (row.PreloadAssetFiles) {
             for (const std::string& file : named)
                 EXPECT_FALSE(IsModel(file)) << file << ": only meshes are prepared ahead";
+        }
         logged.clear();
         BuildEnvironment(scene, true);
         EXPECT_EQ(MissingFiles(logged), std::set<std::string>{}) << "asked for but not in the row";

@@ -106,7 +106,7 @@ private:
     // A coarse copy on a grid of Cells cells, and the index buffer of its faces.
     struct TCoarseCopy {
         uint32_t Cells;
-        std::vector<uint16_t> Faces;
+        std::vector<uint16_t> Faces{};
         d3d::IDirect3DIndexBuffer9* Buffer = nullptr;
     };
 
