@@ -171,11 +171,13 @@ void ApplyGameState(TFMain& Form) {
 }
 
 // A 3D frame waits, handling what comes meanwhile, until its pace has it due. Input that
-// comes during the wait of a resting view makes the next frame due at the full rate; a
-// hidden view at rest waits for the next message, whatever it brings.
+// comes during the wait of a resting view, or a move it begins, makes the next frame due at
+// the full rate; a hidden view at rest waits for the next message, whatever it brings.
 void PaceFrame(TViewPacing& Pacing, std::chrono::steady_clock::time_point FrameStart) {
     const double refreshRate = DisplayRefreshRate();
     while (!QuitRequested) {
+        if (game::GameInMotion())
+            Pacing.NoteMotion();
         const std::optional<double> interval = FrameInterval(Pacing.Pace(), refreshRate);
         if (!interval) {
             WaitForMessage(-1);
@@ -270,8 +272,8 @@ void TFMain::Run3DFrame(TFramePace Pace) {
             engine::Engine->AverageFrameTime > 0)
             LastFps = vcl::Round(1.0 / engine::Engine->AverageFrameTime);
     }
-    if (pacing_ && engine::Engine)
-        pacing_->NoteFrame(*engine::Engine, game::GameInMotion());
+    if (engine::TEngine* e = engine::Engine; pacing_ && e)
+        pacing_->NoteFrame(e->ViewMatrix, e->FadeSprite != nullptr, game::GameInMotion());
 }
 
 void TFMain::RunFrame() {

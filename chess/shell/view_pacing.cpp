@@ -2,11 +2,11 @@
 
 #include "view_visibility.h"
 
-#include "engine/engine.h"
-
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+
+#include <chrono>
 
 namespace shell {
 
@@ -44,17 +44,17 @@ private:
 
 } // namespace
 
-TViewPacing::TViewPacing(std::function<QWindow*()> MainWindow)
-    : mainWindow_(std::move(MainWindow)),
-      inputWatch_(std::make_unique<TInputWatch>([this] { pacer_.NoteActivity(Now()); })) {
-    pacer_.NoteActivity(Now()); // the view starts at the full rate
+double TViewPacing::SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+TViewPacing::TViewPacing(std::function<QWindow*()> MainWindow, TClock Clock)
+    : clock_(std::move(Clock)), mainWindow_(std::move(MainWindow)),
+      inputWatch_(std::make_unique<TInputWatch>([this] { NoteMotion(); })) {
+    NoteMotion(); // the view starts at the full rate
 }
 
 TViewPacing::~TViewPacing() = default;
-
-double TViewPacing::Now() const {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-}
 
 bool TViewPacing::Shown() {
     QWindow* window = mainWindow_();
@@ -69,14 +69,18 @@ bool TViewPacing::Shown() {
 }
 
 TFramePace TViewPacing::Pace() {
-    return pacer_.Pace(Now(), Shown());
+    return pacer_.Pace(clock_(), Shown());
 }
 
-void TViewPacing::NoteFrame(const engine::TEngine& E, bool GameMoving) {
-    const bool cameraMoved = E.ViewMatrix != lastView_;
-    lastView_ = E.ViewMatrix;
-    if (GameMoving || cameraMoved || E.FadeSprite != nullptr)
-        pacer_.NoteActivity(Now());
+void TViewPacing::NoteMotion() {
+    pacer_.NoteActivity(clock_());
+}
+
+void TViewPacing::NoteFrame(const engine::D3DXMATRIX& View, bool Fading, bool GameMoving) {
+    const bool cameraMoved = View != lastView_;
+    lastView_ = View;
+    if (GameMoving || cameraMoved || Fading)
+        NoteMotion();
 }
 
 } // namespace shell

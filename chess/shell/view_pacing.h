@@ -11,15 +11,10 @@
 #include <QPointer>
 #include <QWindow>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 
 class QObject;
-
-namespace engine {
-class TEngine;
-}
 
 namespace shell {
 
@@ -27,23 +22,29 @@ class TViewVisibility;
 
 class TViewPacing {
 public:
+    // Seconds on a steady clock.
+    using TClock = std::function<double()>;
+    static double SteadySeconds();
+
     // Watches the input from now on, and the window MainWindow answers at each look (Qt
     // makes a top-level window anew when its flags change; nil: the view counts as seen).
-    explicit TViewPacing(std::function<QWindow*()> MainWindow);
+    explicit TViewPacing(std::function<QWindow*()> MainWindow, TClock Clock = SteadySeconds);
     ~TViewPacing();
     TViewPacing(const TViewPacing&) = delete;
     TViewPacing& operator=(const TViewPacing&) = delete;
 
     // The pace of a frame that begins now.
     TFramePace Pace();
-    // After a frame of E: whether the fade, the camera or the game (GameMoving) moved.
-    void NoteFrame(const engine::TEngine& E, bool GameMoving);
+    // Something moved now (a move began while the view waited): the full rate.
+    void NoteMotion();
+    // After a frame: its view matrix (a change is the camera moving), whether the screen
+    // fade runs and whether the game moves.
+    void NoteFrame(const engine::D3DXMATRIX& View, bool Fading, bool GameMoving);
 
 private:
-    double Now() const;
     bool Shown();
 
-    const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    TClock clock_;
     TFramePacer pacer_;
     std::function<QWindow*()> mainWindow_;
     QPointer<QWindow> watched_; // the window visibility_ watches; nil once Qt has freed it
