@@ -228,6 +228,11 @@ public:
     // there. A nested call finds the scene begun: it neither draws nor presents, but times
     // the frame and runs the update. 0 and nothing done while the device is not ready.
     HRESULT Render();
+    // Times the frame and runs the frame update as Render does, without drawing or
+    // presenting: the frame of a view nobody can see, which keeps the game going. It takes
+    // no frame rate sample and ends any run of low ones: such a view has no frame rate.
+    // Nothing while the device is not ready.
+    void Tick();
     // Draws the scene once into the back buffer without presenting it, timing it or running
     // the frame update, and with a frame time of 0 for whatever the passes update: the first
     // frame that is shown then finds the programs for every state the scene uses already

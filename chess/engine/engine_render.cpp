@@ -71,6 +71,15 @@ HRESULT TEngine::Render() {
     return result;
 }
 
+void TEngine::Tick() {
+    if (!DeviceReady)
+        return;
+    LastFpsTime = Timer.TimerCommand(TIMER_GETABSOLUTETIME);
+    LowFpsCount = 0;
+    UpdateTiming();
+    UpdateFrame();
+}
+
 void TEngine::DrawScene() {
     IDirect3DSurface9* backBuffer = BeginPostProcess();
     RenderReflection();

@@ -122,12 +122,17 @@ std::string SquareLine(engine::TEngine& E, scene::TD3DTerrain& Terrain, int32_t 
            "\n";
 }
 
-void WriteReport() {
+const char* PaceName(TFramePace Pace) {
+    return Pace == TFramePace::Full ? "full" : "resting";
+}
+
+void WriteReport(TFramePace Pace) {
     try {
         // Rewritten after every frame for a driver that reads it: never half written, but not
         // flushed to the disk, which would hold up the next frame.
-        os::WriteFileAtomically(ReportFile, Report + "frames " + std::to_string(Frames) + "\n",
-                                os::WriteDurability::ForReaders);
+        os::WriteFileAtomically(
+            ReportFile, Report + "pace " + PaceName(Pace) + "\nframes " + std::to_string(Frames) + "\n",
+            os::WriteDurability::ForReaders);
     } catch (const std::exception& error) {
         os::Log(std::string("frame report: ") + error.what());
     }
@@ -155,7 +160,7 @@ void NoteStartUpStep(const char* Step) {
         Steps.push_back({Step, MsSinceStart(), MainThreadCpuMs()});
 }
 
-void ReportFrame() {
+void ReportFrame(TFramePace Pace) {
     if (State == TReportState::Off || !ReportWanted() || engine::Engine == nullptr)
         return;
     engine::TEngine& e = *engine::Engine;
@@ -168,7 +173,7 @@ void ReportFrame() {
         Report += "faded-in " + std::to_string(MsSinceStart()) + "\n";
         FadedIn = true;
     }
-    WriteReport();
+    WriteReport(Pace);
 }
 
 } // namespace shell

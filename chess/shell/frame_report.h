@@ -15,8 +15,11 @@
 //   first-frame <ms>
 //   square <a1..h8> <x> <y> screen pixels of the square's centre on the board
 //   faded-in <ms>
+//   pace <full|resting>    the pace of the last frame
 //   frames <count>         always the last line
 #pragma once
+
+#include "frame_pacer.h"
 
 namespace shell {
 
@@ -24,7 +27,7 @@ constexpr const char* FrameReportVariable = "BRASTEL_FRAME_REPORT";
 
 // Notes the time of a start-up step (Step must outlive the program: a literal).
 void NoteStartUpStep(const char* Step);
-// Called after every 3D frame of the main loop.
-void ReportFrame();
+// Called after every 3D frame the main loop draws, with its pace.
+void ReportFrame(TFramePace Pace);
 
 } // namespace shell

@@ -12,7 +12,9 @@
 #include "network.h"
 #include "splash.h"
 #include "umain.h"
+#include "view_pacing.h"
 
+#include "game/game_motion.h"
 #include "game/game_services.h"
 #include "game/game_state.h"
 #include "game/game_tick.h"
@@ -38,6 +40,9 @@
 #include "vcl/application.h"
 #include "vcl/rounding.h"
 #include "vcl/sysutils.h"
+
+#include <QWidget>
+#include <QWindow>
 
 #include <chrono>
 
@@ -161,31 +166,46 @@ void ApplyGameState(TFMain& Form) {
     Form.TakeReplacedGame(DaysFromClock(state->White), DaysFromClock(state->Black), true);
 }
 
-// A 3D frame waits, handling what comes meanwhile, until the display can show it.
-void PaceFrame(std::chrono::steady_clock::time_point FrameStart) {
+// A 3D frame waits, handling what comes meanwhile, until its pace has it due. Input that
+// comes during the wait of a resting view, or a move it begins, makes the next frame due at
+// the full rate; a hidden view at rest waits for the next message, whatever it brings.
+void PaceFrame(TViewPacing& Pacing, std::chrono::steady_clock::time_point FrameStart) {
     const double refreshRate = DisplayRefreshRate();
     while (!QuitRequested) {
+        if (game::GameInMotion())
+            Pacing.NoteMotion();
+        const std::optional<double> interval = FrameInterval(Pacing.Pace(), refreshRate);
+        if (!interval) {
+            WaitForMessage(-1);
+            return;
+        }
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - FrameStart;
-        const int32_t wait = MillisecondsToNextFrame(elapsed.count(), refreshRate);
+        const int32_t wait = MillisecondsToNextFrame(elapsed.count(), *interval);
         if (wait <= 0)
             return;
         WaitForMessage(wait);
     }
 }
 
-// Until the next pass: the 3D view waits for the display's refresh; the 2D board rests until
-// a message, a window event or a timer comes, or the running clock's next second.
-void WaitForNextPass(std::chrono::steady_clock::time_point FrameStart) {
-    if (game::Mode3D && Has3DDevice())
-        PaceFrame(FrameStart);
-    else if (!QuitRequested)
-        WaitForMessage(game::MillisecondsToNextClockSecond());
+bool Hidden(TFramePace Pace) {
+    return Pace == TFramePace::HiddenTicking || Pace == TFramePace::HiddenResting;
 }
 
 } // namespace
 
+// Until the next pass: the 3D view waits for its pace; the 2D board rests until a message, a
+// window event or a timer comes, or the running clock's next second.
+void TFMain::WaitForNextPass(std::chrono::steady_clock::time_point FrameStart) {
+    if (game::Mode3D && Has3DDevice() && pacing_)
+        PaceFrame(*pacing_, FrameStart);
+    else if (!QuitRequested)
+        WaitForMessage(game::MillisecondsToNextClockSecond());
+}
+
 void TFMain::MainLoop() {
     QuitRequested = false;
+    pacing_ = std::make_unique<TViewPacing>(
+        [this] { return Widget() != nullptr ? Widget()->windowHandle() : nullptr; });
     while (!QuitRequested) {
         vcl::Application->ProcessMessages();
         ApplyNetHandover();
@@ -193,6 +213,7 @@ void TFMain::MainLoop() {
         RunFrame();
         WaitForNextPass(frameStart);
     }
+    pacing_.reset();
     Close();
 }
 
@@ -235,12 +256,25 @@ void TFMain::ApplyNetHandover() {
         QueueReport(failure);
 }
 
+// A view nobody can see keeps the game going without drawing. The frame rate kept for the
+// settings is the full rate's.
+void TFMain::Run3DFrame(TFramePace Pace) {
+    if (Hidden(Pace)) {
+        engine::Engine->Tick();
+    } else {
+        engine::Engine->Render();
+        ReportFrame(Pace);
+        if (!QuitRequested && Pace == TFramePace::Full && engine::Engine &&
+            engine::Engine->AverageFrameTime > 0)
+            LastFps = vcl::Round(1.0 / engine::Engine->AverageFrameTime);
+    }
+    if (engine::TEngine* e = engine::Engine; pacing_ && e)
+        pacing_->NoteFrame(e->ViewMatrix, e->FadeSprite != nullptr, game::GameInMotion());
+}
+
 void TFMain::RunFrame() {
     if (game::Mode3D && Has3DDevice()) {
-        engine::Engine->Render();
-        ReportFrame();
-        if (!QuitRequested && engine::Engine->AverageFrameTime > 0)
-            LastFps = vcl::Round(1.0 / engine::Engine->AverageFrameTime);
+        Run3DFrame(pacing_ ? pacing_->Pace() : TFramePace::Full);
         return;
     }
     if (BoardLayoutPending) {

@@ -1,6 +1,7 @@
 // The main window's life cycle: creation, showing, the quit question, the close steps and
 // the layout of the side panel and the 2D board.
 #include "umain.h"
+#include "view_pacing.h"
 
 #include "dmodul.h"
 #include "frame_report.h"

@@ -5,6 +5,7 @@
 // 2D board lives in p2D, the 3D view in pOut. Main thread only.
 #pragma once
 
+#include "frame_pacer.h"
 #include "net_handover.h"
 
 #include "rules/board.h"
@@ -31,6 +32,7 @@
 #include "vcl/timers.h"
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +40,7 @@
 namespace shell {
 
 class TFSplash;
+class TViewPacing;
 class TNetLink;
 class TSteamManager;
 struct TSavedGame;
@@ -80,9 +83,11 @@ public:
     void ApplyWindowMode();
 
     // The main loop; returns when the program ends. Between its passes a 3D frame waits for
-    // the display's refresh and the 2D board rests until something happens.
+    // its pace (the display's refresh, a resting rate, or nothing while the window cannot be
+    // seen) and the 2D board rests until something happens.
     void MainLoop();
-    // One pass of the loop after the messages: the hand-over, then one frame (never waits).
+    // One pass of the loop after the messages: the hand-over, then one frame (never waits);
+    // outside the main loop a 3D frame is drawn at the full rate.
     void ApplyNetHandover();
     void RunFrame();
 
@@ -351,9 +356,12 @@ private:
     void LoadSavedGame(const TSavedGame& Game);
     // Steps of FormClose, each run even when an earlier one failed.
     void RunCloseSteps();
-    bool closed_ = false;       // FormClose has run
-    uint32_t shownAt_ = 0;      // tick count of the first showing: the start timer counts from it
-    bool settingsRead_ = false; // only settings that were read are written back
+    void Run3DFrame(TFramePace Pace);
+    void WaitForNextPass(std::chrono::steady_clock::time_point FrameStart);
+    std::unique_ptr<TViewPacing> pacing_; // while the main loop runs
+    bool closed_ = false;                 // FormClose has run
+    uint32_t shownAt_ = 0;                // tick count of the first showing: the start timer counts from it
+    bool settingsRead_ = false;           // only settings that were read are written back
     void FinishSetup();
     // The options panel's parts.
     void SyncPlayerHints(vcl::TComboBox* Players, vcl::TComboBox* Levels);

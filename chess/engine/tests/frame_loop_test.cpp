@@ -151,6 +151,40 @@ TEST_F(FrameTest, APausedOrCustomFrameStillUpdates) {
     EXPECT_EQ(Device().PresentCount, 1);
 }
 
+TEST_F(FrameTest, ATickTimesAndUpdatesWithoutDrawing) {
+    Make();
+    engine->OnFrame = [](TEngine*) { Note("frame"); };
+    now += 100;
+    engine->Tick();
+    EXPECT_EQ(log, FrameLog{}) << "no device: nothing";
+
+    Start();
+    AddMesh("board", {0, 0, 5});
+    Device().ClearRecords();
+    now += 100;
+    engine->Tick();
+    EXPECT_EQ(log, FrameLog{"frame"}) << "no object updated or drawn";
+    EXPECT_EQ(Device().PresentCount, 0);
+    EXPECT_TRUE(Device().Clears.empty());
+    EXPECT_FLOAT_EQ(engine->FrameTime, 0.1f);
+    EXPECT_NEAR(engine->EngineTime, 0.1, 1e-6);
+}
+
+TEST_F(FrameTest, TicksSecondsApartNeverCountAsALowFrameRate) {
+    Start();
+    engine->OnLowFps = [](float) { Note("low fps"); };
+    for (int i = 0; i < 40; ++i) {
+        now += 2000;
+        engine->Tick();
+    }
+    EXPECT_EQ(std::count(log.begin(), log.end(), "low fps"), 0);
+    for (int i = 0; i < 40; ++i) {
+        now += 2000;
+        engine->Render();
+    }
+    EXPECT_GT(std::count(log.begin(), log.end(), "low fps"), 0) << "drawn frames that slow do";
+}
+
 TEST_F(FrameTest, ALostDeviceEndsTheFrameAndIsRestoredOnceItCanBe) {
     Start();
     engine->OnDeviceReset = [](TEngine*) { Note("reset"); };

@@ -2,8 +2,10 @@
 # The whole game as a player runs it: on a virtual display of 1280 x 1024 with fresh settings,
 # in a scene (1 by default; 0 is the 2D board), measured for some seconds once the scene has
 # faded in (the 2D board: once the start is over). Prints the frames a second the program
-# drew (3D) and the processor time it used, in cores. Not a test: the figures depend on the
-# machine and its load.
+# drew (3D) and the processor time it used, in cores. Left alone, the 3D view rests after
+# two seconds, so this is the resting rate where the machine draws faster; idle_cost_bench.sh
+# gives the full rate, with the pointer moving. Not a test: the figures depend on the machine
+# and its load.
 #   program_frame_bench.sh <program> [scene] [seconds]
 set -euo pipefail
 program="$(realpath "$1")"
