@@ -227,6 +227,9 @@ void EndTurn() {
     if (!MoveMade)
         rules::PassTurn();
     MoveMade = true;
+    // Nobody moves again before the next tick has changed the turn: a quick second move
+    // would find the turn not passed.
+    UpdateMovePermission();
 }
 
 void OnLowFps(float /*Fps*/) {

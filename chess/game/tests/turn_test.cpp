@@ -244,6 +244,9 @@ TEST_F(TurnTest, NoMoveWhileAMoveIsShownOrItsTurnChangeIsPending) {
     EXPECT_EQ(view.Calls("MovesAllowed").back(), "MovesAllowed 1");
     EndTurn();
     EXPECT_FALSE(PersonMayMove()) << "White has moved, Black's turn has not begun";
+    // The 2D board hears it at once: a quick click before the tick would find the turn not
+    // passed.
+    EXPECT_EQ(view.Calls("MovesAllowed").back(), "MovesAllowed 0");
     GameFrameTick();
     EXPECT_TRUE(PersonMayMove());
 }
@@ -262,7 +265,8 @@ TEST_F(TurnTest, NothingHappensBeforeTheGameObjectsAreReady) {
     GameObjectsReady = false;
     Move();
     EXPECT_TRUE(MoveMade);
-    EXPECT_TRUE(view.Log.empty());
+    // Only the 2D board's permission goes; the turn waits for the objects.
+    EXPECT_EQ(view.Log, std::vector<std::string>{"MovesAllowed 0"});
 }
 
 } // namespace
