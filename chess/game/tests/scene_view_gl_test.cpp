@@ -5,7 +5,6 @@
 #include "game/game_state.h"
 #include "game/pieces/figur.h"
 #include "game/pieces/figur_lookup.h"
-#include "game/pieces/figur_types.h"
 #include "game/pieces/piece_sets.h"
 #include "game/play/captured_rows.h"
 #include "game/play/game_physics.h"
@@ -21,7 +20,6 @@
 #include "engine/frame_loop.h"
 
 #include <gtest/gtest.h>
-#include <ode/ode.h>
 
 #include <algorithm>
 #include <cmath>
@@ -123,16 +121,7 @@ protected:
         stage.Frame();
         stage.Frame();
     }
-    void TearDown() override {
-        ResetCapturedSlots();
-        for (const auto& figur : FigurList)
-            if (!figur->IsOnBoard()) {
-                figur->SetOnBoard(true);
-                figur->ResetToStart();
-            }
-        PhysicsActive = false;
-        DestroyGamePhysics();
-    }
+    void TearDown() override { SharedStage().BringCapturedBack(); }
     engine::TEngine& E() { return SharedStage().Engine(); }
 };
 
@@ -152,29 +141,6 @@ TEST_P(SceneViewTest, TheBoardSpansAtLeastHalfThePicture) {
         rightmost = std::max(rightmost, screen.x);
     }
     EXPECT_GE(rightmost - left, 0.5f * float(StageWidth));
-}
-
-// Takes every piece but the kings off the board through the game's capture, as moves do.
-void CaptureAllButTheKings() {
-    for (const auto& figur : FigurList)
-        if (figur->GetType() != King) {
-            rules::TPos square;
-            figur->GetSquare(square);
-            CaptureAt(square);
-        }
-}
-
-// Frames until no piece's body moves any more, for at most a few seconds of the engine's time.
-void Settle(TGameStage& Stage) {
-    const auto moving = [] {
-        return std::any_of(FigurList.begin(), FigurList.end(),
-                           [](const auto& Figur) { return Figur->Body && dBodyIsEnabled(Figur->Body); });
-    };
-    engine::TEngine& e = Stage.Engine();
-    const double until = e.EngineTime + 5.0;
-    do
-        Stage.Frame();
-    while (moving() && e.EngineTime < until);
 }
 
 // The height of the highest surface a piece's foot at At stands on (under its middle or a
@@ -208,11 +174,7 @@ float GroundBelow(const D3DXVECTOR3& At) {
 // with, settle on their places: each stands on what carries it (the board's stand, the
 // floor the board lies on) at the board's height, in the start view, where a click finds it.
 TEST_P(SceneViewTest, FifteenCapturedPiecesASideStandBesideTheBoardInSight) {
-    const auto [scene, kind] = GetParam();
-    PhysicsActive = !SceneRow(scene).PhysicsOff;
-    CreateGamePhysics();
-    CaptureAllButTheKings();
-    Settle(SharedStage());
+    SharedStage().CaptureAllButTheKings();
     const float top = SquaresTop();
     const float depth = BoardGeometry.CellRect[2] - BoardGeometry.CellRect[3];
     int32_t captured = 0;
