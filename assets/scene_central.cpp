@@ -38,9 +38,10 @@ MeshBuilder HallWalls() {
         AddHallSide(m, Pi / 2 * static_cast<float>(i));
     m.AddMaterial(Textured("granit.jpg", 0.2f, 15));
     AddBlock(m, {-Hall, Floor - 1, -Hall}, {Hall, Floor, Hall}, 0, 8);
-    // A low dais whose top lies just under the board's squares.
+    // A low dais whose top lies just under the board's squares, long enough to the left and
+    // right for the game's two rows of captured pieces on either side.
     m.AddMaterial(Textured("stonewh1.jpg", 0.2f, 15));
-    AddBlock(m, {0.1f - 5.2f, Floor, 0.1f - 5.2f}, {0.1f + 5.2f, -0.885f, 0.1f + 5.2f}, 0.08f, 4);
+    AddBlock(m, {0.1f - 7.2f, Floor, 0.1f - 5.2f}, {0.1f + 7.2f, -0.885f, 0.1f + 5.2f}, 0.08f, 4);
     return m;
 }
 

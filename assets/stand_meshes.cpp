@@ -19,9 +19,9 @@ MeshBuilder MarblePedestal(const StandFit& f) {
     MeshBuilder mesh;
     mesh.AddMaterial(Textured("marble15.jpg", 0.6f, 60));
     const float height = f.top - f.floor, w = std::max(f.width, f.depth) * 1.08f, uv = 40;
-    const float slab = height * 0.07f;
-    AddBlock(mesh, {f.centreX - w / 2, f.top - slab, f.centreZ - w / 2},
-             {f.centreX + w / 2, f.top, f.centreZ + w / 2}, slab * 0.3f, uv);
+    const float slab = height * 0.07f, slabX = w / 2 + f.rowRoom;
+    AddBlock(mesh, {f.centreX - slabX, f.top - slab, f.centreZ - w / 2},
+             {f.centreX + slabX, f.top, f.centreZ + w / 2}, slab * 0.3f, uv);
     const float foot = w * 0.34f, column = w * 0.11f, under = height - slab;
     ProfilePen pen(foot);
     pen.Line(foot, under * 0.04f).Round(foot * 0.8f, under * 0.08f, 4).Cove(column * 1.6f, under * 0.16f, 5);
@@ -36,8 +36,8 @@ MeshBuilder MarblePedestal(const StandFit& f) {
 MeshBuilder WalnutTable(const StandFit& f) {
     MeshBuilder mesh;
     mesh.AddMaterial(Textured("ewalnut.jpg", 0.3f, 30));
-    const float height = f.top - f.floor, w = f.width * 1.2f, d = f.depth * 1.2f, uv = 8;
-    const float top = height * 0.06f, apron = height * 0.12f, leg = w * 0.06f;
+    const float height = f.top - f.floor, w = f.width * 1.2f + 2 * f.rowRoom, d = f.depth * 1.2f, uv = 8;
+    const float top = height * 0.06f, apron = height * 0.12f, leg = f.width * 1.2f * 0.06f;
     AddBlock(mesh, {f.centreX - w / 2, f.top - top, f.centreZ - d / 2},
              {f.centreX + w / 2, f.top, f.centreZ + d / 2}, top * 0.45f, uv);
     const float ax = w / 2 - leg * 0.9f, az = d / 2 - leg * 0.9f;
@@ -58,8 +58,8 @@ MeshBuilder WalnutTable(const StandFit& f) {
 MeshBuilder TurnedLegTable(const StandFit& f) {
     MeshBuilder mesh;
     mesh.AddMaterial(Textured("wood38.jpg", 0.35f, 40));
-    const float height = f.top - f.floor, w = f.width * 1.12f, d = f.depth * 1.12f, uv = 1;
-    const float top = height * 0.05f, rail = height * 0.14f, leg = w * 0.05f;
+    const float height = f.top - f.floor, w = f.width * 1.12f + 2 * f.rowRoom, d = f.depth * 1.12f, uv = 1;
+    const float top = height * 0.05f, rail = height * 0.14f, leg = f.width * 1.12f * 0.05f;
     AddBlock(mesh, {f.centreX - w / 2, f.top - top, f.centreZ - d / 2},
              {f.centreX + w / 2, f.top, f.centreZ + d / 2}, top * 0.4f, uv);
     const float ax = w / 2 - leg * 1.2f, az = d / 2 - leg * 1.2f, under = height - top;
@@ -130,9 +130,9 @@ MeshBuilder StonePlinth(const StandFit& f) {
     MeshBuilder mesh;
     mesh.AddMaterial(Textured("bstone1.jpg", 0.1f, 8));
     const float height = f.top - f.floor, w = std::max(f.width, f.depth) * 1.05f, uv = 60;
-    const float cap = height * 0.08f, step = height * 0.05f;
-    AddBlock(mesh, {f.centreX - w / 2, f.top - cap, f.centreZ - w / 2},
-             {f.centreX + w / 2, f.top, f.centreZ + w / 2}, cap * 0.15f, uv);
+    const float cap = height * 0.08f, step = height * 0.05f, capX = w / 2 + f.rowRoom;
+    AddBlock(mesh, {f.centreX - capX, f.top - cap, f.centreZ - w / 2},
+             {f.centreX + capX, f.top, f.centreZ + w / 2}, cap * 0.15f, uv);
     AddBlock(mesh, {f.centreX - w * 0.44f, f.top - cap * 1.6f, f.centreZ - w * 0.44f},
              {f.centreX + w * 0.44f, f.top - cap, f.centreZ + w * 0.44f}, cap * 0.1f, uv);
     AddBlock(mesh, {f.centreX - w * 0.5f, f.floor, f.centreZ - w * 0.5f},
@@ -175,6 +175,7 @@ StandFit FitStand(const SceneLayout& layout) {
     fit.centreZ = (layout.boardPosition.z - stand.position.z) / s.z;
     fit.width = body.Size().x * layout.boardScale.x / s.x;
     fit.depth = body.Size().z * layout.boardScale.z / s.z;
+    fit.rowRoom = CapturedRowsRoom / s.x;
     return fit;
 }
 

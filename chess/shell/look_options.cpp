@@ -11,6 +11,7 @@
 #include "game/play/captured_rows.h"
 #include "game/play/game_physics.h"
 #include "game/play/threat_marks.h"
+#include "game/play/turn_flow.h"
 #include "game/scenes/board_look.h"
 #include "game/scenes/environment.h"
 #include "game/scenes/look_tables.h"
@@ -95,6 +96,9 @@ void TFMain::cbBackClick(vcl::TObject*) {
     game::BuildEnvironment(static_cast<uint8_t>(scene), false);
     ApplySceneViewMode();
     game::ApplyBoardMirror();
+    // The scene opens with Home's view, framed for the view as it now stands: leaving the 2D
+    // board may have reset the device to the panel's present size after the build framed it.
+    game::ResetCameraView();
     btUseODE->SetPressed((AnyMeshSet(game::WhitePieceSet, game::BlackPieceSet) || !btAnimMD2->Pressed()) &&
                          game::UseODEStatic);
 }

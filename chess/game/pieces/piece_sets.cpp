@@ -138,7 +138,7 @@ bool CreateFigurModel(int32_t Index, uint8_t PieceSet, uint8_t FigurType, int32_
     const bool mesh = IsMeshPieceSet(PieceSet);
     D3DXVECTOR3 facing =
         mesh ? D3DXVECTOR3(0, white ? Pi : 0, 0) : D3DXVECTOR3(0, white ? -Pi / 2 : Pi / 2, 0);
-    const uint8_t group = white ? 0 : 1;
+    const uint8_t group = white ? WhiteFigurGroup : BlackFigurGroup;
     std::string model, skin;
     FigurModelFile(PieceSet, FigurType, model);
     FigurSkinFile(PieceSet, FigurType, uint8_t(Colour), skin);

@@ -8,6 +8,11 @@
 
 namespace game {
 
+// The engine groups of the pieces' models, White's and Black's, and the set of both (which
+// height queries leave out to find the ground under a piece).
+constexpr uint8_t WhiteFigurGroup = 0, BlackFigurGroup = 1;
+constexpr uint8_t FigurGroupSet = (1 << WhiteFigurGroup) | (1 << BlackFigurGroup);
+
 // Creates the scene model of FigurList[Index] for the set, binds it and sets the piece up.
 // False for an Index outside FigurList, and when the model could not be made (the missing
 // file is logged by name; the piece then stays without a model).

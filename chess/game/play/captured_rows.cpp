@@ -5,12 +5,14 @@
 #include "game/pieces/figur.h"
 #include "game/pieces/figur_lookup.h"
 #include "game/pieces/figur_types.h"
+#include "game/pieces/piece_sets.h"
 #include "game/scenes/board_terrain.h"
 #include "turn_flow.h"
 
 #include "engine/engine.h"
 
 #include <cmath>
+#include <utility>
 
 namespace game {
 
@@ -26,8 +28,21 @@ constexpr TCapturedRow EmptyRow() {
     return row;
 }
 
-// The groups of the pieces' models: the ground below a place, never a piece standing there.
-constexpr uint8_t PieceGroups = 0x03;
+// The highest ground under a piece's foot around (X, Z), never a piece standing there: under
+// its middle and four points Reach away, since one ray may fall through the gap between a
+// table's planks. False when there is none.
+bool GroundUnderFoot(engine::TEngine& E, float X, float Z, float Reach, float& Height) {
+    bool found = false;
+    for (const auto& [dx, dz] :
+         {std::pair{0.0f, 0.0f}, {Reach, 0.0f}, {-Reach, 0.0f}, {0.0f, Reach}, {0.0f, -Reach}}) {
+        float height = 0;
+        if (E.GetHeightBelow(height, 0, X + dx, Z + dz, 0, FigurGroupSet) && (!found || height > Height)) {
+            Height = height;
+            found = true;
+        }
+    }
+    return found;
+}
 
 int32_t FindSlot(const TCapturedRow& Row, int32_t Index) {
     for (size_t i = 0; i < Row.size(); ++i)
@@ -113,8 +128,7 @@ void CapturedSlotPosition(int16_t Slot, int16_t Colour, uint8_t FigurType, engin
         Pos.z = z1 - float(Slot - 8) * depth;
     }
     float height = 0;
-    const bool ground = e && e->GetHeightBelow(height, 0, Pos.x, Pos.z, 0, PieceGroups);
-    Pos.y = ground ? height : FloorHeight;
+    Pos.y = e && GroundUnderFoot(*e, Pos.x, Pos.z, 0.25f * std::fabs(width), height) ? height : FloorHeight;
     // Past the edge of a narrow stand or table the ground is the floor far below, and under a
     // beam or a lamp it is their top: out of the player's sight. The row stands beside the
     // board at its height instead.

@@ -2,6 +2,7 @@
 
 #include "board_terrain.h"
 #include "game/game_state.h"
+#include "game/pieces/figur_lookup.h"
 #include "game/pieces/figur_types.h"
 #include "game/play/captured_rows.h"
 
@@ -96,6 +97,10 @@ bool SceneBetween(engine::TEngine& E, const D3DXVECTOR3& Eye, const D3DXVECTOR3&
         return false;
     return std::any_of(E.CollisionHits.begin(), E.CollisionHits.end(),
                        [&](const engine::TCollisionInfo& Hit) {
+                           // A piece is no wall, wherever it stands: during a scene change the
+                           // pieces still stand on the last scene's squares.
+                           if (FindFigurByModel(Hit.Info.Index, Hit.Info.Kind) >= 0)
+                               return false;
                            const D3DXVECTOR3 fromBoard = Hit.HitPoint - From;
                            const float along = d3d::D3DXVec3Length(&fromBoard);
                            return along > board && along < length;

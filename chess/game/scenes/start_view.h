@@ -93,7 +93,7 @@ std::vector<D3DXVECTOR3> CapturedRowViewPoints(float BoardY);
 
 // Whether a scene mesh or a landscape (walls and ceilings too, pickable or not) stands
 // between From, on or above the board, and Eye. Hits within a board's width of From are the
-// board, its stand and the pieces and do not count.
+// board, its stand and the pieces and do not count; nor does a piece anywhere.
 bool SceneBetween(engine::TEngine& E, const D3DXVECTOR3& Eye, const D3DXVECTOR3& From);
 
 // Where the reset puts Camera of E, given the reset's own pose Position and the scene's field

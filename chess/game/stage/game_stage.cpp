@@ -3,8 +3,13 @@
 #include "game/game_objects.h"
 #include "game/game_state.h"
 #include "game/game_tick.h"
+#include "game/pieces/figur.h"
+#include "game/pieces/figur_types.h"
+#include "game/play/captured_rows.h"
+#include "game/play/game_physics.h"
 #include "game/play/move_3d.h"
 #include "game/scenes/environment.h"
+#include "game/scenes/scene_tables.h"
 
 #include "d3d/direct3d_create.h"
 #include "d3d/gl_device.h"
@@ -17,12 +22,17 @@
 
 #include <QGuiApplication>
 #include <epoxy/gl.h>
+#include <ode/ode.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace game::stage {
 
 namespace {
+
+// Captured pieces fall onto their places within this much of the engine's time.
+constexpr double MaxSettleSeconds = 5.0;
 
 // Text painting needs a Qt application; the offscreen platform needs no display.
 void StartTextPainting() {
@@ -102,6 +112,36 @@ void TGameStage::ShowScene(uint8_t Scene, TMirrorChoice Mirror) {
     ApplyBoardMirror();
     engine_->SetShadows(true);
     engine_->FadeSprite.reset();
+}
+
+void TGameStage::CaptureAllButTheKings() {
+    PhysicsActive = !SceneRow(SceneNumber).PhysicsOff;
+    CreateGamePhysics();
+    for (const auto& figur : FigurList)
+        if (figur->GetType() != King) {
+            rules::TPos square;
+            figur->GetSquare(square);
+            CaptureAt(square);
+        }
+    const auto moving = [] {
+        return std::any_of(FigurList.begin(), FigurList.end(),
+                           [](const auto& Figur) { return Figur->Body && dBodyIsEnabled(Figur->Body); });
+    };
+    const double until = engine_->EngineTime + MaxSettleSeconds;
+    do
+        Frame();
+    while (moving() && engine_->EngineTime < until);
+}
+
+void TGameStage::BringCapturedBack() {
+    ResetCapturedSlots();
+    for (const auto& figur : FigurList)
+        if (!figur->IsOnBoard()) {
+            figur->SetOnBoard(true);
+            figur->ResetToStart();
+        }
+    PhysicsActive = false;
+    DestroyGamePhysics();
 }
 
 void TGameStage::Frame() {

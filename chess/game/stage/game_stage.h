@@ -59,6 +59,12 @@ public:
     // shadows on, and shows it at once (no fades); Mirror tells whether the scene may release
     // the mirror.
     void ShowScene(uint8_t Scene, TMirrorChoice Mirror);
+    // Every piece but the kings taken off the board through the game's capture, as moves take
+    // them, with the physics the shown scene plays with; then frames until no body moves, for a
+    // few seconds of the engine's time at most.
+    void CaptureAllButTheKings();
+    // The captured pieces back on their start squares, the captured rows empty, physics off.
+    void BringCapturedBack();
     // One whole frame, waited for.
     void Frame();
     // The last frame as a PNG; false with Error set.

@@ -1,7 +1,8 @@
 // Draws every scene as the game shows it (its board, stand, labels and pieces, shadows on,
 // the board mirror on where the scene keeps it) headless at 1280 x 1024 into
 // "scene-<n>.png"; a scene whose own pieces are animated figures is drawn once more with the
-// classic pieces into "scene-<n>-classic.png". Prints how light each side's pieces read, and
+// classic pieces into "scene-<n>-classic.png"; and with all but the kings captured, settled in
+// their rows beside the board, into "scene-<n>-captured.png". Prints how light each side's pieces read, and
 // checks that with the classic sets, in every scene, the white pieces read clearly lighter
 // than the black ones and both are lit.
 // Usage: scene_previews <program folder> <output folder>
@@ -31,21 +32,26 @@ bool ClassicPieces() {
     return game::IsMeshPieceSet(game::WhitePieceSet) && game::IsMeshPieceSet(game::BlackPieceSet);
 }
 
-// Runs the shown scene, saves it as Name and measures its pieces; the number of faults found:
-// the picture not written, or classic pieces that do not read apart.
-int CaptureScene(game::stage::TGameStage& Stage, const std::filesystem::path& Output,
-                 const std::string& Name) {
+// Runs the shown scene and saves it as Name; false (said) when the picture was not written.
+bool RunAndSave(game::stage::TGameStage& Stage, const std::filesystem::path& Output,
+                const std::string& Name) {
     const auto start = std::chrono::steady_clock::now();
     for (int frame = 0; frame < kLeastFrames || std::chrono::steady_clock::now() - start < kRunBeforeCapture;
          ++frame)
         Stage.Frame();
-    int failures = 0;
     std::string error;
     const std::string path = (Output / (Name + ".png")).string();
-    if (!Stage.Save(path, error)) {
-        std::cerr << "scene_previews: " << path << ": " << error << "\n";
-        ++failures;
-    }
+    if (Stage.Save(path, error))
+        return true;
+    std::cerr << "scene_previews: " << path << ": " << error << "\n";
+    return false;
+}
+
+// Runs the shown scene, saves it as Name and measures its pieces; the number of faults found:
+// the picture not written, or classic pieces that do not read apart.
+int CaptureScene(game::stage::TGameStage& Stage, const std::filesystem::path& Output,
+                 const std::string& Name) {
+    int failures = RunAndSave(Stage, Output, Name) ? 0 : 1;
     const game::stage::TSideBrightness pieces = Stage.MeasurePieces();
     std::cout << Name << ": white pieces " << pieces.White << " (" << pieces.WhitePixels
               << " samples), black pieces " << pieces.Black << " (" << pieces.BlackPixels << " samples)\n";
@@ -76,6 +82,9 @@ int main(int argc, char** argv) {
         stage.ShowScene(scene, game::stage::TMirrorChoice::AsTheSceneLeavesIt);
         const std::string name = "scene-" + std::to_string(scene);
         failures += CaptureScene(stage, output, name);
+        stage.CaptureAllButTheKings();
+        failures += RunAndSave(stage, output, name + "-captured") ? 0 : 1;
+        stage.BringCapturedBack();
         if (ClassicPieces())
             continue;
         const game::TSceneRow& row = game::SceneRow(scene);

@@ -1,10 +1,13 @@
 // Every scene as a player first sees it, on headless GL with the game's own meshes: from the
 // start view a click on each of the 32 pieces picks that piece, the board spans at least half
-// the picture's width, and the captured rows stand at the board's height where a click finds
-// each captured piece too. Both kinds of piece sets, whatever the scene's own.
+// the picture's width, and pieces taken by the game's capture settle beside the board at its
+// height, where a click finds each of them too. Both kinds of piece sets, whatever the scene's own.
 #include "game/game_state.h"
 #include "game/pieces/figur.h"
+#include "game/pieces/figur_lookup.h"
+#include "game/pieces/piece_sets.h"
 #include "game/play/captured_rows.h"
+#include "game/play/game_physics.h"
 #include "game/play/move_3d.h"
 #include "game/play/picking.h"
 #include "game/play/turn_flow.h"
@@ -23,6 +26,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 
 namespace game::stage {
 namespace {
@@ -117,7 +121,7 @@ protected:
         stage.Frame();
         stage.Frame();
     }
-    void TearDown() override { ResetCapturedSlots(); }
+    void TearDown() override { SharedStage().BringCapturedBack(); }
     engine::TEngine& E() { return SharedStage().Engine(); }
 };
 
@@ -139,19 +143,54 @@ TEST_P(SceneViewTest, TheBoardSpansAtLeastHalfThePicture) {
     EXPECT_GE(rightmost - left, 0.5f * float(StageWidth));
 }
 
-// Every piece onto its captured place: the rows stand at the board's height, in the start
-// view, and each captured piece can be clicked.
-TEST_P(SceneViewTest, TheCapturedRowsStandBesideTheBoardInSight) {
+// The height of the highest surface a piece's foot at At stands on (under its middle or a
+// quarter of a square around it, whatever the mouse may pick), the slab under the board in the
+// scene without a backdrop, else the floor.
+float GroundBelow(const D3DXVECTOR3& At) {
+    engine::TEngine& e = SharedStage().Engine();
+    const float reach = 0.25f * std::fabs(BoardGeometry.CellRect[0] - BoardGeometry.CellRect[1]);
+    float ground = FloorHeight;
+    const engine::TBoundBox& slab = BoardSlab;
+    if (At.x >= slab.Min.x && At.x <= slab.Max.x && At.z >= slab.Min.z && At.z <= slab.Max.z)
+        ground = std::max(ground, slab.Max.y);
+    const uint32_t mask = (1u << engine::KIND_XOBJECT) | (1u << engine::KIND_TERRAIN);
+    for (const auto& [dx, dz] :
+         {std::pair{0.0f, 0.0f}, {reach, 0.0f}, {-reach, 0.0f}, {0.0f, reach}, {0.0f, -reach}}) {
+        // From a little above the foot: higher up the ray would meet lamps and ceilings.
+        const D3DXVECTOR3 from(At.x + dx, At.y + 2 * reach, At.z + dz),
+            to(At.x + dx, FloorHeight - 1, At.z + dz);
+        D3DXVECTOR3 hit, front;
+        if (e.RayCollision(mask, from, to, hit, front, 1e30f, 0, true, -1, 0))
+            for (const engine::TCollisionInfo& info : e.CollisionHits)
+                if (FindFigurByModel(info.Info.Index, info.Info.Kind) < 0) {
+                    ground = std::max(ground, info.HitPoint.y);
+                    break;
+                }
+    }
+    return ground;
+}
+
+// Fifteen pieces a side taken through the game's capture, with the physics the scene plays
+// with, settle on their places: each stands on what carries it (the board's stand, the
+// floor the board lies on) at the board's height, in the start view, where a click finds it.
+TEST_P(SceneViewTest, FifteenCapturedPiecesASideStandBesideTheBoardInSight) {
+    SharedStage().CaptureAllButTheKings();
     const float top = SquaresTop();
     const float depth = BoardGeometry.CellRect[2] - BoardGeometry.CellRect[3];
+    int32_t captured = 0;
     for (size_t i = 0; i < FigurList.size(); ++i) {
-        D3DXVECTOR3 place;
-        ReserveCapturedSlot(int16_t(i), true, place);
-        SCOPED_TRACE("piece " + std::to_string(i));
-        EXPECT_NEAR(place.y, top, depth) << "not at the board's height";
-        FigurList[i]->SetPosition(place);
+        const TFigur& figur = *FigurList[i];
+        if (figur.IsOnBoard())
+            continue;
+        ++captured;
+        const D3DXVECTOR3& at = figur.Position;
+        SCOPED_TRACE("captured piece " + std::to_string(i) + " at " + std::to_string(at.x) + "," +
+                     std::to_string(at.y) + "," + std::to_string(at.z));
+        EXPECT_NEAR(at.y, top, depth) << "not at the board's height";
+        // A body rests a little into what carries it.
+        EXPECT_NEAR(at.y, GroundBelow(at), 0.1f * depth) << "not standing on anything";
     }
-    SharedStage().Frame();
+    EXPECT_EQ(captured, 30);
     ExpectEveryPiecePickable(E());
 }
 

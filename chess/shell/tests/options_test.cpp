@@ -14,6 +14,7 @@
 #include "game/pieces/piece_sets.h"
 #include "game/play/captured_rows.h"
 #include "game/play/game_physics.h"
+#include "game/play/turn_flow.h"
 #include "game/scenes/board_look.h"
 #include "game/scenes/board_terrain.h"
 #include "game/scenes/environment.h"
@@ -440,6 +441,23 @@ TEST_F(SceneFrom2DTest, TheChosenSceneShowsTheLoadedPosition) {
     const engine::TBoundBox cell = Board().GetCellBox(Cell("e4"));
     EXPECT_TRUE(StandsAt(static_cast<size_t>(e4), (cell.Min + cell.Max) * 0.5F))
         << "its model stands there too";
+}
+
+// Scenes chosen one after the other in the panel, the first over the 2D board: each opens with
+// the view Home gives, whatever the switch from the 2D board did to the device.
+TEST_F(SceneFrom2DTest, EveryChosenSceneOpensWithHomesView) {
+    for (const int32_t scene : {1, 3, 1, 2}) {
+        form->SyncOptionsPanel();
+        form->cbBack->SetItemIndex(scene);
+        form->cbBackClick(form->cbBack);
+        form->btOptionsCloseClick(form->btOptionsClose);
+        const engine::TKamera& camera = *engine::Engine->Cameras[engine::Engine->CurrentCamera];
+        const engine::D3DXVECTOR3 opened = camera.Position;
+        game::ResetCameraView();
+        EXPECT_NEAR(camera.Position.x, opened.x, 1e-4f) << "scene " << scene;
+        EXPECT_NEAR(camera.Position.y, opened.y, 1e-4f) << "scene " << scene;
+        EXPECT_NEAR(camera.Position.z, opened.z, 1e-4f) << "scene " << scene;
+    }
 }
 
 } // namespace

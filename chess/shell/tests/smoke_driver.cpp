@@ -864,6 +864,67 @@ void RunScene(const Layout& L, QProcess& Game, int Scene) {
         Save("scene-0");
 }
 
+// How many patches of the 3D view differ between two pictures, on a grid of 40 pixels.
+int DifferingPatches(const Layout& L, const QImage& A, const QImage& B) {
+    int differing = 0;
+    for (int y = 20; y < L.height - 20; y += 40)
+        for (int x = 20; x < L.width - SidePanelWidth - 20; x += 40)
+            differing += PatchDifference(A, B, {x, y}) >= 30;
+    return differing;
+}
+
+// Waits until the view holds still for ten frames (a fade has ended) and returns it.
+QImage StillView(const Layout& L) {
+    QImage now = GrabScreen();
+    PollUntil(
+        [&] {
+            WaitForFrames(10);
+            const QImage previous = now;
+            return DifferingPatches(L, previous, now = GrabScreen()) == 0;
+        },
+        FadeInLimitMs, 100);
+    return now;
+}
+
+// Chooses a scene in the options panel by the first letter of its name.
+void ChooseScene(const Layout& L, KeySym Letter) {
+    const QPoint sceneList = OptionsPanel(L, 105, 211);
+    // The panel's dark ground, under its controls: the scene list may look like the view behind.
+    if (!ClickAndWaitAt(OptionsButton(L), OptionsPanel(L, 300, 480)))
+        Fail("scene change: \"Options\" opened no panel");
+    if (!ClickAndWaitAt(sceneList, sceneList))
+        Fail("scene change: the scene list did not open");
+    PressKey(Letter);
+    if (!KeyAndWaitAt(XK_Return, sceneList))
+        Fail("scene change: the scene list did not close");
+    // The scene is built before the main loop draws again: "OK" is taken after that.
+    WaitForFrames(2);
+    CloseOptions(L);
+}
+
+// The marble room, left for the living room and chosen again in the options, opens with the
+// view it started with, which Home gives too.
+void RunSceneChange(const Layout& L, QProcess& Game) {
+    WaitForFirstFrame(Game, "scene change");
+    WaitForFadeIn(Game);
+    const QImage start = StillView(L);
+    Save("scene-change-start");
+    ChooseScene(L, XK_l); // "Living room"
+    StillView(L);
+    ChooseScene(L, XK_m); // "Marble room"
+    const QImage chosen = StillView(L);
+    Save("scene-change-chosen");
+    if (const int differing = DifferingPatches(L, start, chosen); differing > 0)
+        Fault("scene change: the marble room chosen again differs from its start in " +
+              std::to_string(differing) + " patches");
+    PressKey(XK_Home);
+    const QImage home = StillView(L);
+    Save("scene-change-home");
+    if (const int differing = DifferingPatches(L, start, home); differing > 0)
+        Fault("scene change: Home differs from the marble room's start in " + std::to_string(differing) +
+              " patches");
+}
+
 // The file the ending engine leaves behind when it ends on "go".
 QString EngineEndedFile() {
     return ProgramFolder + "/aborter-ended";
@@ -1463,6 +1524,8 @@ void PrepareScenario(const std::string& Scenario) {
         WriteSettings("[General]\nAskLowFrameRate=0\nEnvironment=" + Scenario.substr(10) + "\n");
     } else if (Scenario == "fight") {
         WriteSettings("[General]\nAskLowFrameRate=0\nEnvironment=0\nSetFigW=5\nSetFigS=6\nAnimated=1\n");
+    } else if (Scenario == "change-scene") {
+        WriteSettings(SceneSettings(1));
     } else if (Scenario == "bad-engine") {
         QDir engines(ProgramFolder + "/Engines");
         for (const QString& entry : engines.entryList(QDir::Files | QDir::System))
@@ -1496,6 +1559,8 @@ void RunScenario(const std::string& Scenario, const Layout& L, QProcess& Game) {
         RunIdleCost(L, Game, std::stoi(Scenario.substr(10)));
     else if (Scenario == "fight")
         RunFight(L, Game);
+    else if (Scenario == "change-scene")
+        RunSceneChange(L, Game);
     else if (Scenario == "bad-engine")
         RunEndingEngine(L);
     else if (Scenario == "bad-settings")
