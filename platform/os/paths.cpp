@@ -38,14 +38,6 @@ bool IsWritableFolder(const std::string& folder) {
     return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && ::access(folder.c_str(), W_OK) == 0;
 }
 
-std::string FallbackDataFolder() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
-        return std::string(xdg) + "/Brastel";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.local/share/Brastel";
-    return {};
-}
-
 std::vector<std::string> Components(std::string_view path) {
     std::vector<std::string> parts;
     std::string normal = NormalizeSeparators(path);
@@ -123,11 +115,19 @@ void SetProgramFolder(std::string folder) {
     ProgramFolderOverride() = normal;
 }
 
+std::string UserDataFolder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+        return std::string(xdg) + "/Brastel";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/Brastel";
+    return {};
+}
+
 std::string DataFolder() {
     std::string program = ProgramFolder();
     if (IsWritableFolder(program))
         return program;
-    std::string fallback = FallbackDataFolder();
+    std::string fallback = UserDataFolder();
     std::error_code error;
     if (!fallback.empty()) {
         std::filesystem::create_directories(fallback, error);
