@@ -11,6 +11,7 @@
 #include "os/files.h"
 #include "os/log.h"
 #include "os/paths.h"
+#include "os/user_data_folder.h"
 
 namespace rules {
 

@@ -1,4 +1,5 @@
 #include "paths.h"
+#include "user_data_folder.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

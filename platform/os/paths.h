@@ -21,10 +21,6 @@ void SetProgramFolder(std::string folder);
 // separator. Falls back to the program folder when neither can be made.
 std::string DataFolder();
 
-// $XDG_DATA_HOME/Brastel (or ~/.local/share/Brastel), whether the program folder is writable
-// or not; not created. Empty when neither variable is set.
-std::string UserDataFolder();
-
 // Turns "\" into "/" and drops empty and "." components; keeps a leading "/".
 std::string NormalizeSeparators(std::string_view path);
 
