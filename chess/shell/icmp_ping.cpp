@@ -53,7 +53,18 @@ void TICMP::SetAddress(const std::string& Text) {
 }
 
 void TICMP::Resolve() {
-    const std::optional<in_addr> address = os::ResolveIPv4(Address);
+    os::NameLookup lookup(Address, Resolver);
+    {
+        std::lock_guard guard(lookupLock_);
+        if (cancelled_)
+            lookup.Cancel();
+        lookup_ = &lookup;
+    }
+    const std::optional<in_addr> address = lookup.Wait(Timeout).address;
+    {
+        std::lock_guard guard(lookupLock_);
+        lookup_ = nullptr;
+    }
     if (!address) {
         IPAddress = NoAddress;
         LastError = os::IcmpBadDestination;
@@ -63,6 +74,13 @@ void TICMP::Resolve() {
     HostName = Address;
     HostIP = os::DottedText(*address);
     Resolved = true;
+}
+
+void TICMP::CancelLookup() {
+    std::lock_guard guard(lookupLock_);
+    cancelled_ = true;
+    if (lookup_ != nullptr)
+        lookup_->Cancel();
 }
 
 int32_t TICMP::Ping() {
