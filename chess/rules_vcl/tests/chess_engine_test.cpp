@@ -86,6 +86,17 @@ protected:
         EXPECT_EQ(EngineTable.size(), 1u);
         return *EngineTable.at(0);
     }
+    // Registers and starts the scripted engine "alpha"; every best move it gives is played
+    // into Played.
+    TChessEngine& StartAccepting(const std::string& Script, std::vector<std::string>& Played) {
+        TChessEngine& engine = Register(AddEngine("alpha", Script));
+        engine.OnBestMove = [&Played](const std::string& Move) {
+            Played.push_back(Move);
+            return true;
+        };
+        EXPECT_EQ(EnsureEngineRunning(0), 0);
+        return engine;
+    }
 
     os::testing::TempFolder temp_;
     const fs::path program_ = temp_.Path();
@@ -365,15 +376,11 @@ TEST_F(EngineHostTest, ACommandThatDoesNotFitTheQueueIsLogged) {
 // is reported, and what follows the line still counts. (The line end is the last thing the
 // engine writes before it waits, so the runner's buffer cannot drop it.)
 TEST_F(EngineHostTest, AnEndlessLineIsCutAndReported) {
-    TChessEngine& engine =
-        Register(AddEngine("alpha", UciScript("Alpha") + "expect go\nendless " + std::to_string(8 << 20) +
-                                        "\nsend\nexpect stop\nsend bestmove e2e4\n"));
     std::vector<std::string> played;
-    engine.OnBestMove = [&](const std::string& Move) {
-        played.push_back(Move);
-        return true;
-    };
-    ASSERT_EQ(EnsureEngineRunning(0), 0);
+    TChessEngine& engine =
+        StartAccepting(UciScript("Alpha") + "expect go\nendless " + std::to_string(8 << 20) +
+                           "\nsend\nexpect stop\nsend bestmove e2e4\n",
+                       played);
     engine.Go();
     ASSERT_TRUE(LogHas("Alpha: sent a line longer than 65536 bytes; it was cut"));
     engine.StopThinking();
@@ -388,15 +395,11 @@ TEST_F(EngineHostTest, AnEndlessLineIsCutAndReported) {
 // may take longer than the wait after "stop" on a slow machine.)
 TEST_F(EngineHostTest, AFloodOfLinesIsLimitedInTheLogWindow) {
     vcl::SetTickCountSource([] { return 1000u; });
-    TChessEngine& engine = Register(
-        AddEngine("alpha", UciScript("Alpha") + "expect go\nsend info string " + std::string(3000, 'i') +
-                               "\nflood 50000 info depth 1\nexpect stop\nsend bestmove e2e4\n"));
     std::vector<std::string> played;
-    engine.OnBestMove = [&](const std::string& Move) {
-        played.push_back(Move);
-        return true;
-    };
-    ASSERT_EQ(EnsureEngineRunning(0), 0);
+    TChessEngine& engine =
+        StartAccepting(UciScript("Alpha") + "expect go\nsend info string " + std::string(3000, 'i') +
+                           "\nflood 50000 info depth 1\nexpect stop\nsend bestmove e2e4\n",
+                       played);
     engine.Go();
     engine.StopThinking(); // read by the engine after its flood
     ASSERT_TRUE(PumpUntil([&] { return !engine.Thinking; }, 60000));
