@@ -101,10 +101,10 @@ void ShowAnnounceReply(TFMain& Form) {
 }
 
 // A failed join is said in the message line: by the time it fails the player may be
-// anywhere, and a box would cover whatever is open then.
+// anywhere, and a box would cover whatever is open then. Short and small, so that the reason
+// fits one line of a small window.
 void ReportJoinFailure(const std::string& Reason) {
-    game::ShowHudMessage("Connection could not be established: " + Reason, 14, 30,
-                         static_cast<int32_t>(vcl::clRed), 0, 5, nullptr);
+    game::ShowHudMessage("Cannot join: " + Reason, 12, 30, static_cast<int32_t>(vcl::clRed), 0, 5, nullptr);
 }
 
 } // namespace

@@ -56,8 +56,8 @@ LookupResult NameLookup::Wait(int TimeoutMs) {
     if (state_->cancelled)
         return {std::nullopt, "cancelled"};
     if (!state_->done)
-        return {std::nullopt, "the name " + host_ + " was not found within " + DurationText(TimeoutMs) +
-                                  " (no answer from the name server)"};
+        return {std::nullopt,
+                "no answer from the name server for " + host_ + " within " + DurationText(TimeoutMs)};
     if (!state_->address)
         return {std::nullopt, host_.empty() ? "no host name" : "the name " + host_ + " is not known"};
     return {state_->address, ""};

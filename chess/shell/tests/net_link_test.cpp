@@ -189,7 +189,8 @@ TEST_F(NetLinkTest, ANameServerThatNeverAnswersHoldsNobodyUp) {
     link->Resolve = names.Resolve();
     link->StartConnect("silent.example", NetPort, 2000, 100);
     ASSERT_TRUE(PumpUntil([&] { return joined == 1; }));
-    EXPECT_NE(link->TakeConnectResult().find("silent.example was not found within"), std::string::npos);
+    EXPECT_NE(link->TakeConnectResult().find("no answer from the name server for silent.example"),
+              std::string::npos);
 
     link->StartConnect("silent.example", NetPort, 2000, 600000);
     link->CancelConnect();

@@ -565,7 +565,7 @@ TEST_F(NetworkTest, AGameStateTakesTheSideToMoveFromItsMoves) {
 
 TEST_F(NetworkTest, AClosedPortFailsInTimeWithTheMessage) {
     Join();
-    EXPECT_THAT(Message2D(), ::testing::StartsWith("Connection could not be established: "));
+    EXPECT_THAT(Message2D(), ::testing::StartsWith("Cannot join: "));
     EXPECT_THAT(TakeQuestions(), ::testing::ElementsAre()) << "no box";
     EXPECT_EQ(NetStatusText, "Not started");
     EXPECT_FALSE(form->btNTConnect->Pressed());

@@ -334,7 +334,7 @@ TEST_F(QueryWindowTest, AFailedConnectionIsReportedToTheLobbyAndInTheMessageLine
     ChosenHost = "127.0.0.1"; // nobody listens on the game's port
     form->WMJoinGame();
     ASSERT_TRUE(Pump([this] { return !form->btNTConnect->Pressed(); }));
-    EXPECT_THAT(form->lb2DMessage->Caption(), StartsWith("Connection could not be established: "));
+    EXPECT_THAT(form->lb2DMessage->Caption(), StartsWith("Cannot join: "));
     EXPECT_THAT(TakeQuestions(), ElementsAre()) << "no box";
     WaitForLobbyCalls();
     const std::vector<std::string> reports = RequestsOf("logerr.php");
@@ -382,7 +382,8 @@ TEST_F(QueryWindowTest, JoiningByANameThatNeverResolvesKeepsTheWindowAnswering) 
     form->WMJoinGame();
     ASSERT_TRUE(Pump([this] { return !form->Net->Connecting(); }, 20000));
     EXPECT_FALSE(form->btNTConnect->Pressed());
-    EXPECT_THAT(form->lb2DMessage->Caption(), HasSubstr("silent.example was not found within 4 s"));
+    EXPECT_THAT(form->lb2DMessage->Caption(),
+                HasSubstr("no answer from the name server for silent.example within 4 s"));
     EXPECT_THAT(TakeQuestions(), ElementsAre()) << "no box";
 }
 

@@ -58,8 +58,7 @@ TEST(NameLookupTest, ANameServerThatNeverAnswersEndsTheWaitAtItsTimeOut) {
         NameLookup lookup("silent.example", names.Resolve());
         const LookupResult result = lookup.Wait(50);
         EXPECT_FALSE(result.address);
-        EXPECT_EQ(result.error,
-                  "the name silent.example was not found within 50 ms (no answer from the name server)");
+        EXPECT_EQ(result.error, "no answer from the name server for silent.example within 50 ms");
     }
     names.Answer(Dotted("192.0.2.7")); // the thread left behind ends and drops its answer
 }
