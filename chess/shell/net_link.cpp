@@ -198,13 +198,14 @@ void TNetLink::StartConnect(const std::string& Host, uint16_t Port, int TimeoutM
         joining_ = true;
         joinError_.clear();
         lookup_ = std::move(lookup);
+        cancelJoin_ = std::make_unique<os::CancelEvent>();
     }
-    connecting_ = std::thread([this, &pending, Port, TimeoutMs, LookupTimeoutMs] {
+    connecting_ = std::thread([this, &pending, &cancel = *cancelJoin_, Port, TimeoutMs, LookupTimeoutMs] {
         const os::LookupResult found = pending.Wait(LookupTimeoutMs);
         std::string error = found.error;
-        if (found.address && Connecting()) {
+        if (found.address) {
             try {
-                Connect(os::DottedText(*found.address), Port, TimeoutMs);
+                Client.Connect(os::DottedText(*found.address), Port, TimeoutMs, &cancel);
             } catch (const std::exception& failure) {
                 error = failure.what();
             }
@@ -233,6 +234,8 @@ void TNetLink::CancelConnect() {
     joining_ = false;
     if (lookup_ != nullptr)
         lookup_->Cancel();
+    if (cancelJoin_ != nullptr)
+        cancelJoin_->Set();
     // A connection the worker has made already belongs to the join given up.
     Client.Disconnect();
 }
@@ -248,6 +251,7 @@ void TNetLink::JoinConnecting() {
         connecting_.join();
     std::lock_guard guard(joinLock_);
     lookup_.reset();
+    cancelJoin_.reset();
 }
 
 void TNetLink::StartClientReader() {

@@ -66,14 +66,13 @@ public:
     void StartConnect(const std::string& Host, uint16_t Port, int TimeoutMs, int LookupTimeoutMs);
     // A join runs: started, neither cancelled nor taken.
     bool Connecting() const;
-    // Gives a running join up at once: a name lookup is left behind, a connection made
-    // already or after all is closed, and nothing more is posted (a WM_NET_JOINED posted
-    // already finds Connecting false).
+    // Gives a running join up at once: a name lookup is left behind, a connect in progress
+    // ends, a connection made already is closed, and nothing more is posted (a
+    // WM_NET_JOINED posted already finds Connecting false).
     void CancelConnect();
     // On WM_NET_JOINED: the reason of the failure, empty when connected.
     std::string TakeConnectResult();
-    // Waits for the connect worker if one runs (at most the connect's time-out once the
-    // join is cancelled).
+    // Waits for the connect worker if one runs (a moment once the join is cancelled).
     void JoinConnecting();
     bool ClientConnected() const { return Client.Connected(); }
     // Starts the client's reading thread.
@@ -108,9 +107,10 @@ private:
     std::unique_ptr<TClientThread> reader_;
     std::thread connecting_;
     mutable std::mutex joinLock_;
-    bool joining_ = false;                   // a join runs and has not been cancelled
-    std::string joinError_;                  // how the last join ended
-    std::unique_ptr<os::NameLookup> lookup_; // the worker's lookup, cancelled from here
+    bool joining_ = false;                        // a join runs and has not been cancelled
+    std::string joinError_;                       // how the last join ended
+    std::unique_ptr<os::NameLookup> lookup_;      // the worker's lookup, cancelled from here
+    std::unique_ptr<os::CancelEvent> cancelJoin_; // ends the worker's connect
     mutable std::mutex peerLock_;
     const os::TcpConnection* peer_ = nullptr; // the server's one playing connection
     // A flood of bad lines or connections writes a few log lines and a count; the count of

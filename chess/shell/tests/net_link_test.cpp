@@ -7,6 +7,7 @@
 
 #include "os/os_error.h"
 #include "os_testing/silent_name_server.h"
+#include "os_testing/unanswering_host.h"
 
 #include "vcl/application.h"
 #include "vcl_testing/message_wait.h"
@@ -201,6 +202,18 @@ TEST_F(NetLinkTest, ANameServerThatNeverAnswersHoldsNobodyUp) {
 
     link->StartConnect("silent.example", NetPort, 2000, 600000);
     link.reset(); // gives the join up and waits for nothing
+}
+
+// A host that never completes the connect: giving the join up ends the connect at once, so a
+// new join or the link's end waits for nothing.
+TEST_F(NetLinkTest, GivingUpAJoinEndsAConnectThatHangs) {
+    os::testing::UnansweringHost host;
+    link->StartConnect("127.0.0.1", host.Port(), 600000, 10000);
+    link->CancelConnect();
+    link->JoinConnecting(); // only the cancel ends the connect within the test's time-out
+    EXPECT_FALSE(link->ClientConnected());
+    vcl::Application->ProcessMessages();
+    EXPECT_EQ(joined, 0);
 }
 
 } // namespace
