@@ -76,11 +76,12 @@ void TICMP::Resolve() {
     Resolved = true;
 }
 
-void TICMP::CancelLookup() {
+void TICMP::Cancel() {
     std::lock_guard guard(lookupLock_);
     cancelled_ = true;
     if (lookup_ != nullptr)
         lookup_->Cancel();
+    cancel_.Set();
 }
 
 int32_t TICMP::Ping() {
@@ -91,7 +92,8 @@ int32_t TICMP::Ping() {
         LastError = os::IcmpBadDestination;
         return 0;
     }
-    LastReply = os::Ping(HostIP, {.timeoutMs = Timeout, .packetSize = PacketSize, .ttl = TTL});
+    LastReply =
+        os::Ping(HostIP, {.timeoutMs = Timeout, .packetSize = PacketSize, .ttl = TTL, .cancel = &cancel_});
     LastError = static_cast<int32_t>(LastReply.status);
     return LastReply.replies;
 }

@@ -1,6 +1,6 @@
 // TICMP: the echo ("ping") of one host, on the OS layer's ping. The host is resolved once
-// per address, within Timeout and cancellable from another thread (a name server that never
-// answers holds nobody up); the ping never throws: without a reply it answers 0 and
+// per address, within Timeout; lookup and echo can be cancelled from another thread (a name
+// server that never answers holds nobody up); the ping never throws: without a reply it answers 0 and
 // LastError says why.
 #pragma once
 
@@ -20,8 +20,8 @@ public:
     // Resolves Address (a dotted address or a name) within Timeout; unresolvable, too slow
     // or cancelled leaves Resolved false.
     void Resolve();
-    // Any thread: a name lookup in progress, and the next, gives up at once.
-    void CancelLookup();
+    // Any thread: a name lookup or echo in progress, and every later one, gives up at once.
+    void Cancel();
     // The number of echo replies (1, or 0 for none).
     int32_t Ping();
     // LastError in words.
@@ -45,6 +45,7 @@ private:
     std::mutex lookupLock_;
     os::NameLookup* lookup_ = nullptr; // the lookup Resolve waits for
     bool cancelled_ = false;
+    os::CancelEvent cancel_; // ends the echo's wait
 };
 
 } // namespace shell

@@ -78,7 +78,7 @@ TPingThread::TPingThread(vcl::HWND Window, os::Resolver Resolve) : TWorkThread(W
 
 void TPingThread::Stop() {
     TWorkThread::Stop();
-    ICMP.CancelLookup();
+    ICMP.Cancel();
 }
 
 void TPingThread::Execute() {

@@ -78,8 +78,8 @@ public:
     // Names are looked up by Resolve (empty: the system's lookup).
     explicit TPingThread(vcl::HWND Window, os::Resolver Resolve = {});
     ~TPingThread() override { TerminateAndWait(); }
-    // As TWorkThread::Stop, and a name lookup in progress is given up at once, so a wait for
-    // the thread lasts at most one echo.
+    // As TWorkThread::Stop, and a name lookup or echo in progress is given up at once, so
+    // the window that waits for the thread is not held up.
     void Stop();
 
     TICMP ICMP;
