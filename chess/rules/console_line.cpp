@@ -1,5 +1,7 @@
 #include "console_line.h"
 
+#include <algorithm>
+
 namespace rules {
 
 namespace {
@@ -41,7 +43,8 @@ void TConsoleLine::Parse(std::string_view Block, const TConsoleLineEvent& Delive
         }
     }
     WriteRun(run);
-    this->Deliver(false, Deliver);
+    if (!cut_)
+        this->Deliver(false, Deliver);
 }
 
 void TConsoleLine::Flush(const TConsoleLineEvent& Deliver) {
@@ -49,10 +52,18 @@ void TConsoleLine::Flush(const TConsoleLineEvent& Deliver) {
         this->Deliver(false, Deliver);
 }
 
-// Overwrites at the cursor and lengthens the line as needed; the line never shrinks.
+// Overwrites at the cursor and lengthens the line as needed, up to the limit; the line never
+// shrinks.
 void TConsoleLine::WriteRun(std::string_view Run) {
     if (Run.empty())
         return;
+    const size_t room = ConsoleLineLimit - std::min(cursor_, ConsoleLineLimit);
+    if (Run.size() > room) {
+        cut_ = true;
+        Run = Run.substr(0, room);
+        if (Run.empty())
+            return;
+    }
     if (line_.size() < cursor_ + Run.size())
         line_.resize(cursor_ + Run.size());
     line_.replace(cursor_, Run.size(), Run);
@@ -61,10 +72,11 @@ void TConsoleLine::WriteRun(std::string_view Run) {
 
 void TConsoleLine::Deliver(bool Complete, const TConsoleLineEvent& Deliver) {
     if (Deliver)
-        Deliver(line_, startsOnNewLine_, Complete);
+        Deliver(line_, startsOnNewLine_, Complete, cut_);
     if (Complete) {
         line_.clear();
         cursor_ = 0;
+        cut_ = false;
     }
     startsOnNewLine_ = Complete;
 }

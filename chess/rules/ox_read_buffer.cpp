@@ -16,13 +16,10 @@ void TOxReadBuffer::Append(std::string_view Bytes) {
     fill_ += Bytes.size();
 }
 
-std::string TOxReadBuffer::TakeBlock() {
-    const size_t count = std::min(fill_, OxBlockSize);
-    std::string block(buffer_.data(), count);
-    std::copy(buffer_.begin() + static_cast<ptrdiff_t>(count),
-              buffer_.begin() + static_cast<ptrdiff_t>(fill_), buffer_.begin());
-    fill_ -= count;
-    return block;
+std::string TOxReadBuffer::TakeAll() {
+    std::string bytes(buffer_.data(), fill_);
+    fill_ = 0;
+    return bytes;
 }
 
 } // namespace rules

@@ -1,6 +1,7 @@
 // The buffer between a process runner's read thread and the main thread: bytes go in as
-// the pipe gives them and come out in blocks of at most 1024 bytes. Not locked itself: the
-// read thread holds its lock around every call.
+// the pipe gives them and the main thread takes all that wait at once (and parses them in
+// blocks of at most 1024 bytes), so every byte is copied once. Not locked itself: the read
+// thread holds its lock around every call.
 #pragma once
 
 #include <cstddef>
@@ -21,8 +22,8 @@ public:
     // Appends Bytes (at most OxBlockSize), doubling the capacity as needed. When even the
     // largest buffer cannot hold them, everything not yet taken is dropped first.
     void Append(std::string_view Bytes);
-    // Takes up to OxBlockSize bytes from the front; empty when none wait.
-    std::string TakeBlock();
+    // Takes every byte waiting, in order; empty when none wait. The capacity stays.
+    std::string TakeAll();
     size_t Capacity() const { return buffer_.size(); }
     size_t Fill() const { return fill_; }
 

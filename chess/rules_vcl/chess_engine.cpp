@@ -18,6 +18,7 @@ namespace {
 constexpr int WaitPasses = 101;
 constexpr int32_t WaitPassMs = 50;
 constexpr size_t LogoPrefixLength = 5;
+constexpr os::LogLimits EngineLineLimits{.linesPerInterval = 100, .intervalMs = 1000, .lineLength = 1024};
 } // namespace
 
 bool WaitForReplies(int32_t Passes, const std::function<bool()>& Done) {
@@ -28,7 +29,11 @@ bool WaitForReplies(int32_t Passes, const std::function<bool()>& Done) {
     return Done();
 }
 
-TChessEngine::TChessEngine(const std::string& Path, bool WaitForHandshake) {
+TChessEngine::TChessEngine(const std::string& Path, bool WaitForHandshake)
+    : said_(FileNameOf(Path) + ": ", "lines not shown", EngineLineLimits, [this](std::string_view Text) {
+          if (!closing_)
+              AddLog(std::string(Text));
+      }) {
     try {
         Process = std::make_unique<TOxCreateProcess>(nullptr);
         Process->ConsoleOptions = {.coOwnerData = true, .coRedirect = true, .coSeparateError = false};
@@ -38,6 +43,7 @@ TChessEngine::TChessEngine(const std::string& Path, bool WaitForHandshake) {
         Process->ApplicationName = Path;
         Process->CommandLine = QuoteForCommandLine(Path);
         Process->Output().OnReadLine = [this](vcl::TObject*, const std::string& Line) { HandleLine(Line); };
+        Process->Output().OnLineCut = [this](vcl::TObject*) { LineCut(); };
         Process->OnTerminate = [this](vcl::TObject*, uint32_t ExitCode) { Ended(ExitCode); };
         Process->Run();
         ExeName = FileNameOf(Path);
@@ -57,6 +63,7 @@ TChessEngine::TChessEngine(const std::string& Path, bool WaitForHandshake) {
 }
 
 TChessEngine::~TChessEngine() {
+    closing_ = true;
     try {
         StopProcess();
     } catch (const std::exception& e) {
@@ -210,9 +217,17 @@ void TChessEngine::AppendDebugLog(const std::string& Text) {
     os::AppendToFile(folder_ + ExeName.substr(0, dot + 1) + "log", line);
 }
 
+// No UCI line comes near the limit: the program misbehaves. The cut line is handled still,
+// as its start may be all there is of a reply.
+void TChessEngine::LineCut() {
+    if (Index >= 0)
+        said_.Log(EngineName + ": sent a line longer than " + std::to_string(ConsoleLineLimit) +
+                  " bytes; it was cut");
+}
+
 void TChessEngine::HandleLine(const std::string& Line) {
     if (Neighbours().Shell->DebugSwitch())
-        AddLog(Line);
+        said_.Log(Line);
     switch (State) {
     case EngineAwaitingUciOk:
         if (HasKeyword(Line, "id name"))
@@ -233,7 +248,7 @@ void TChessEngine::HandleLine(const std::string& Line) {
     case EngineThinking:
         // Whatever a thinking engine says goes to the log window, so its faults can be read.
         if (!Neighbours().Shell->DebugSwitch())
-            AddLog(EngineName + ": " + Line);
+            said_.Log(EngineName + ": " + Line);
         if (StopState != EngineStopSent)
             ArmTimer(ThinkSilenceMs);
         HandleBestMove(Line);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "os/log_limiter.h"
 #include "ox_create_process.h"
 #include "vcl/bitmap.h"
 #include "vcl/timers.h"
@@ -100,6 +101,8 @@ public:
     void AddLog(const std::string& Text);
     // Acts on one complete line from the engine.
     void HandleLine(const std::string& Line);
+    // The program's path as it was started.
+    std::string Path() const { return folder_ + ExeName; }
 
 private:
     bool Send(const std::string& Command);
@@ -112,9 +115,14 @@ private:
     void HandleBestMove(const std::string& Line);
     void LoadLogo(const std::string& Path);
     void ReportFault(const std::string& Text);
+    void LineCut();
     void AppendDebugLog(const std::string& Text);
 
     std::string folder_; // the engine's folder
+    // What the engine says on its way to the log window: a program that floods it shows a
+    // hundred lines a second and a count.
+    bool closing_ = false; // the count held back is not shown while the engine goes
+    os::LogLimiter said_;
 };
 
 } // namespace rules

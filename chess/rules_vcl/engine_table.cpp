@@ -11,6 +11,7 @@
 #include "os/files.h"
 #include "os/log.h"
 #include "os/paths.h"
+#include "os/user_data_folder.h"
 
 namespace rules {
 
@@ -40,6 +41,23 @@ TChessEngine* EngineAt(int32_t Index) {
 template <class Field> bool AnyEngineHas(Field TChessEngine::*Member, const std::string& Value) {
     return std::any_of(EngineTable.begin(), EngineTable.end(),
                        [&](const auto& engine) { return (*engine).*Member == Value; });
+}
+
+// Path with links and "." resolved, so one program is known under any of its names; Path
+// itself when it cannot be resolved.
+std::string CanonicalPath(const std::string& Path) {
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(Path, error);
+    return error ? Path : canonical.string();
+}
+
+bool SamePath(const std::string& A, const std::string& B) {
+    return CanonicalPath(A) == CanonicalPath(B);
+}
+
+bool IsListed(const std::string& Path) {
+    return std::any_of(EngineTable.begin(), EngineTable.end(),
+                       [&](const auto& engine) { return SamePath(engine->Path(), Path); });
 }
 
 constexpr const char* EnginesScanFolder = "Engines/";
@@ -97,17 +115,17 @@ void ScanEngineFolder(const std::string& Folder, const std::string& Base) {
 
 void ScanEngineFolders() {
     ScanEngineFolder(EnginesScanFolder);
-    const std::string data = os::DataFolder();
-    if (os::FindPath(data) != os::FindPath(os::ProgramFolder()))
+    const std::string data = os::UserDataFolder();
+    if (!data.empty() && !SamePath(data, os::ProgramFolder()))
         ScanEngineFolder(EnginesScanFolder, data);
 }
 
 void ProbeEngineCandidates() {
     std::vector<std::pair<std::unique_ptr<TChessEngine>, std::string>> probes;
-    std::set<std::string> names;
+    std::set<std::string> paths;
     for (const std::string& path : EngineCandidates) {
-        // A program file name is probed once, whatever its folder.
-        if (AnyEngineHas(&TChessEngine::ExeName, FileNameOf(path)) || !names.insert(FileNameOf(path)).second)
+        // Each program is probed once; one of the same name in another folder is another.
+        if (IsListed(path) || !paths.insert(CanonicalPath(path)).second)
             continue;
         try {
             probes.emplace_back(std::make_unique<TChessEngine>(path, false), path);
@@ -128,8 +146,7 @@ void ProbeEngineCandidates() {
 }
 
 void RegisterEngine(const std::string& Path) {
-    // A program file name is registered once, whatever its folder.
-    if (AnyEngineHas(&TChessEngine::ExeName, FileNameOf(Path)))
+    if (IsListed(Path))
         return;
     try {
         AddProbed(std::make_unique<TChessEngine>(Path), Path);

@@ -20,15 +20,17 @@ extern std::vector<std::string> EngineCandidates;
 // program folder; found in any case) to EngineCandidates: the programs of sub-folders first,
 // depth first.
 void ScanEngineFolder(const std::string& Folder, const std::string& Base = "");
-// "Engines/" beside the program, then "Engines/" of the user's data folder when that is
-// another folder (an installed program's own folder is seldom writable).
+// "Engines/" beside the program, then "Engines/" of the user's data folder
+// (os::UserDataFolder) when that is another folder, whether the program folder can be
+// written or not.
 void ScanEngineFolders();
 // Starts every candidate at once and asks it "uci"; those that complete the handshake within
 // two seconds, all together, are added as RegisterEngine adds them, in the list's order.
-// The others are ended and logged.
+// The others are ended and logged. Each program is probed on its own: one of the same file
+// name in another folder as well. A program already listed is not probed again.
 void ProbeEngineCandidates();
 // Starts the program and adds it to EngineTable, its process stopped again, when it
-// completes the handshake and its file name and reported name are both new.
+// completes the handshake, is not listed yet and reports a name not yet listed.
 void RegisterEngine(const std::string& Path);
 // Starts engine Index unless it runs; -1 when Index is outside the table, else Index.
 int32_t EnsureEngineRunning(int32_t Index);

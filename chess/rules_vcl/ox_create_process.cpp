@@ -124,6 +124,8 @@ void TOxCreateProcess::StopWaiting() {
     output_->Stop();
     error_->Stop();
     process_->Cancel();
+    // The last of the threads to let go of the child reaps it, so none stays a zombie.
+    process_.reset();
     threadsRunning_ = 0;
     state_ = TOxProcessState::Idle;
 }

@@ -75,7 +75,8 @@ public:
     // Ends the child at once with exit code 0; the state changes when the watching threads
     // report. Raises EOXCLException when idle. False when the child had already ended.
     bool Terminate();
-    // Detaches the threads (they no longer report) and returns to idle.
+    // Detaches the threads (they no longer report), lets go of the child (reaped once it
+    // has ended) and returns to idle.
     void StopWaiting();
 
 private:

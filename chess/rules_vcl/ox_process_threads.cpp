@@ -99,9 +99,9 @@ void TOxReadThread::Execute() {
     }
 }
 
-std::string TOxReadThread::TakeBlock() {
+std::string TOxReadThread::TakeAll() {
     std::lock_guard guard(lock_);
-    return buffer_.TakeBlock();
+    return buffer_.TakeAll();
 }
 
 } // namespace rules

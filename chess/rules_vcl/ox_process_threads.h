@@ -78,8 +78,8 @@ class TOxReadThread : public TOxThread {
 public:
     TOxReadThread(std::shared_ptr<os::ChildProcess> Process, os::ProcessStream Stream, vcl::HWND Window,
                   const void* Reader);
-    // Takes up to OxBlockSize bytes from the front of the buffer; empty when none wait.
-    std::string TakeBlock();
+    // Takes every byte of the buffer; empty when none wait.
+    std::string TakeAll();
 
 protected:
     void Execute() override;

@@ -30,10 +30,12 @@ void TOxReader::Stop() {
 
 void TOxReader::TakeBlocks() {
     while (thread_ != nullptr) {
-        const std::string block = thread_->TakeBlock();
-        if (block.empty())
+        const std::string bytes = thread_->TakeAll();
+        if (bytes.empty())
             break;
-        ParseBlock(block);
+        const std::string_view view(bytes);
+        for (size_t start = 0; start < view.size(); start += OxBlockSize)
+            ParseBlock(view.substr(start, OxBlockSize));
     }
     DeliverPending();
 }
@@ -52,9 +54,9 @@ void TOxReader::DeliverPending() {
 // Runs on the main thread while the thread object still exists.
 void TOxReader::ThreadEnded() {
     TakeBlocks();
-    line_.Flush([this](const std::string& Line, bool StartsOnNewLine, bool) {
+    line_.Flush([this](const std::string& Line, bool StartsOnNewLine, bool, bool Cut) {
         // The stream is over, so its last text is a whole line.
-        pending_.push_back({Line, StartsOnNewLine, true});
+        Queue(Line, StartsOnNewLine, true, Cut);
     });
     thread_ = nullptr;
     DeliverPending();
@@ -62,12 +64,16 @@ void TOxReader::ThreadEnded() {
         ended();
 }
 
-void TOxReader::ParseBlock(const std::string& Block) {
+void TOxReader::ParseBlock(std::string_view Block) {
     if (OnRawRead)
-        OnRawRead(sender_, Block);
-    line_.Parse(Block, [this](const std::string& Line, bool StartsOnNewLine, bool Complete) {
-        pending_.push_back({Line, StartsOnNewLine, Complete});
+        OnRawRead(sender_, std::string(Block));
+    line_.Parse(Block, [this](const std::string& Line, bool StartsOnNewLine, bool Complete, bool Cut) {
+        Queue(Line, StartsOnNewLine, Complete, Cut);
     });
+}
+
+void TOxReader::Queue(const std::string& Line, bool StartsOnNewLine, bool WholeLine, bool Cut) {
+    pending_.push_back({Line, StartsOnNewLine, WholeLine, Cut});
 }
 
 void TOxReader::Deliver(const TDelivery& Delivery) {
@@ -79,6 +85,8 @@ void TOxReader::Deliver(const TDelivery& Delivery) {
     }
     if (OnRead)
         OnRead(sender_, Delivery.Line, Delivery.StartsOnNewLine);
+    if (Delivery.WholeLine && Delivery.Cut && OnLineCut)
+        OnLineCut(sender_);
     if (Delivery.WholeLine && OnReadLine)
         OnReadLine(sender_, Delivery.Line);
 }

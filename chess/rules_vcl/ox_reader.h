@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "ox_process_threads.h"
 #include "rules/console_line.h"
@@ -17,6 +18,8 @@ using TOxReadEvent = std::function<void(vcl::TObject* Sender, const std::string&
 using TOxRawReadEvent = std::function<void(vcl::TObject* Sender, const std::string& S)>;
 // A complete line: ended by a line feed, or the last text of a stream that has ended.
 using TOxLineEvent = std::function<void(vcl::TObject* Sender, const std::string& Line)>;
+// A whole line longer than ConsoleLineLimit: it arrives cut to the limit, right after this.
+using TOxLineCutEvent = std::function<void(vcl::TObject* Sender)>;
 
 class TOxReader {
 public:
@@ -28,6 +31,7 @@ public:
     TOxRawReadEvent OnRawRead;
     TOxReadEvent OnRead;
     TOxLineEvent OnReadLine;
+    TOxLineCutEvent OnLineCut;
     void SetKeepLines(bool KeepLines) { keepLines_ = KeepLines; }
     vcl::TStrings* ConsoleOutput() { return consoleOutput_.get(); }
 
@@ -38,7 +42,7 @@ public:
     // Forgets the thread; it no longer reports (the runner cancels its reads).
     void Stop();
     bool Reading() const { return thread_ != nullptr; }
-    // Parses the blocks waiting in the thread's buffer (on WM_OX_READ).
+    // Parses what waits in the thread's buffer, in blocks of OxBlockSize (on WM_OX_READ).
     void TakeBlocks();
 
 private:
@@ -47,9 +51,11 @@ private:
         std::string Line;
         bool StartsOnNewLine;
         bool WholeLine; // goes to OnReadLine: ended by a line feed, or the stream's last text
+        bool Cut;       // text beyond ConsoleLineLimit was dropped
     };
 
-    void ParseBlock(const std::string& Block);
+    void ParseBlock(std::string_view Block);
+    void Queue(const std::string& Line, bool StartsOnNewLine, bool WholeLine, bool Cut);
     void DeliverPending();
     void Deliver(const TDelivery& Delivery);
 

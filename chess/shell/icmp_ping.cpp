@@ -53,7 +53,18 @@ void TICMP::SetAddress(const std::string& Text) {
 }
 
 void TICMP::Resolve() {
-    const std::optional<in_addr> address = os::ResolveIPv4(Address);
+    os::NameLookup lookup(Address, Resolver);
+    {
+        std::lock_guard guard(lookupLock_);
+        if (cancelled_)
+            lookup.Cancel();
+        lookup_ = &lookup;
+    }
+    const std::optional<in_addr> address = lookup.Wait(Timeout).address;
+    {
+        std::lock_guard guard(lookupLock_);
+        lookup_ = nullptr;
+    }
     if (!address) {
         IPAddress = NoAddress;
         LastError = os::IcmpBadDestination;
@@ -65,6 +76,14 @@ void TICMP::Resolve() {
     Resolved = true;
 }
 
+void TICMP::Cancel() {
+    std::lock_guard guard(lookupLock_);
+    cancelled_ = true;
+    if (lookup_ != nullptr)
+        lookup_->Cancel();
+    cancel_.Set();
+}
+
 int32_t TICMP::Ping() {
     LastError = 0;
     if (!Resolved)
@@ -73,7 +92,8 @@ int32_t TICMP::Ping() {
         LastError = os::IcmpBadDestination;
         return 0;
     }
-    LastReply = os::Ping(HostIP, {.timeoutMs = Timeout, .packetSize = PacketSize, .ttl = TTL});
+    LastReply =
+        os::Ping(HostIP, {.timeoutMs = Timeout, .packetSize = PacketSize, .ttl = TTL, .cancel = &cancel_});
     LastError = static_cast<int32_t>(LastReply.status);
     return LastReply.replies;
 }

@@ -1,10 +1,14 @@
 // TICMP: the echo ("ping") of one host, on the OS layer's ping. The host is resolved once
-// per address; the ping never throws: without a reply it answers 0 and LastError says why.
+// per address, within Timeout; lookup and echo can be cancelled from another thread (a name
+// server that never answers holds nobody up); the ping never throws: without a reply it answers 0 and
+// LastError says why.
 #pragma once
 
 #include "os/icmp.h"
+#include "os/name_lookup.h"
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 namespace shell {
@@ -13,8 +17,11 @@ class TICMP {
 public:
     // A new address is resolved again at the next ping.
     void SetAddress(const std::string& Text);
-    // Resolves Address (a dotted address or a name); unresolvable leaves Resolved false.
+    // Resolves Address (a dotted address or a name) within Timeout; unresolvable, too slow
+    // or cancelled leaves Resolved false.
     void Resolve();
+    // Any thread: a name lookup or echo in progress, and every later one, gives up at once.
+    void Cancel();
     // The number of echo replies (1, or 0 for none).
     int32_t Ping();
     // LastError in words.
@@ -32,6 +39,13 @@ public:
     int32_t LastError = 0;
     bool Resolved = false;
     os::PingResult LastReply;
+    os::Resolver Resolver; // looks names up (empty: the system's lookup)
+
+private:
+    std::mutex lookupLock_;
+    os::NameLookup* lookup_ = nullptr; // the lookup Resolve waits for
+    bool cancelled_ = false;
+    os::CancelEvent cancel_; // ends the echo's wait
 };
 
 } // namespace shell

@@ -5,7 +5,10 @@
 #include "os/date_time.h"
 #include "os/http.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
+#include <cctype>
 #include <mutex>
 
 namespace shell {
@@ -18,6 +21,8 @@ namespace {
 constexpr const char* GameParameters = "&lang=e&game=Brastel&version=4.31";
 // The date and the blank before the time of the creation field.
 constexpr size_t CreatedDateLength = 11;
+constexpr size_t MaxHostNameLength = 253;
+constexpr size_t MaxLabelLength = 63;
 
 std::mutex uidLock;
 std::string openGameUid;
@@ -82,16 +87,48 @@ std::string PrepareUrl(const std::string& Url) {
     return prepared;
 }
 
-std::vector<TListedGame> ParseGameList(const std::string& Reply) {
+std::string AddressRefusal(const std::string& Address) {
+    if (Address.empty())
+        return "no address";
+    in_addr dotted{};
+    if (::inet_pton(AF_INET, Address.c_str(), &dotted) == 1) {
+        if (dotted.s_addr == htonl(INADDR_ANY) || dotted.s_addr == htonl(INADDR_BROADCAST))
+            return "no host's address";
+        return "";
+    }
+    if (Address.size() > MaxHostNameLength)
+        return "too long for a host name";
+    for (const std::string& label : Split(Address, '.')) {
+        const bool wellFormed = !label.empty() && label.size() <= MaxLabelLength && label.front() != '-' &&
+                                label.back() != '-' && std::all_of(label.begin(), label.end(), [](char c) {
+                                    return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
+                                });
+        if (!wellFormed)
+            return "neither an IPv4 address nor a host name";
+    }
+    return "";
+}
+
+std::vector<TListedGame> ParseGameList(const std::string& Reply, const TRefusedRow& Refused) {
     std::vector<TListedGame> games;
     if (Reply.find('#') == std::string::npos)
         return games;
+    const auto refuse = [&Refused](const std::string& Row, const std::string& Why) {
+        if (Refused)
+            Refused(Row, Why);
+    };
     for (const std::string& row : Split(Reply, '#')) {
         if (row.empty())
             continue;
         const std::vector<std::string> fields = Split(row, '|');
-        if (fields.size() < 3)
+        if (fields.size() < 3) {
+            refuse(row, "fewer than three fields");
             continue;
+        }
+        if (const std::string why = AddressRefusal(fields[1]); !why.empty()) {
+            refuse(row, why);
+            continue;
+        }
         const std::string& created = fields[2];
         games.push_back({fields[0], fields[1],
                          created.size() > CreatedDateLength ? created.substr(CreatedDateLength) : ""});

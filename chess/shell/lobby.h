@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,15 @@ struct TListedGame {
     std::string IP;
     std::string Created; // the third field without the date in front (its first 11 characters)
 };
+// Why a listed address cannot be joined or pinged, empty when it can: a dotted IPv4
+// address other than 0.0.0.0 and 255.255.255.255, or a host name (letters, digits, "-"
+// and "." in labels of at most 63, at most 253 in all).
+std::string AddressRefusal(const std::string& Address);
+// Hears each row a list reply refuses (with fewer than three fields, or no valid address).
+using TRefusedRow = std::function<void(const std::string& Row, const std::string& Why)>;
 // The rows of a list reply: cut at "#" (no "#": no open game), each row at "|"; empty rows
-// and rows with fewer than three fields are skipped, further fields ignored.
-std::vector<TListedGame> ParseGameList(const std::string& Reply);
+// are skipped, refused ones (see TRefusedRow) told to Refused, further fields ignored.
+std::vector<TListedGame> ParseGameList(const std::string& Reply, const TRefusedRow& Refused = {});
 // "18:30:00" -> "06:30 PM"; empty when Text is no time of day.
 std::string FormatCreatedTime(const std::string& Text);
 

@@ -71,8 +71,14 @@ std::string RunLobbyRequest(const std::string& Url) {
     return request.GetReply();
 }
 
-TPingThread::TPingThread(vcl::HWND Window) : TWorkThread(Window) {
+TPingThread::TPingThread(vcl::HWND Window, os::Resolver Resolve) : TWorkThread(Window) {
     ICMP.Timeout = PingTimeoutMs;
+    ICMP.Resolver = std::move(Resolve);
+}
+
+void TPingThread::Stop() {
+    TWorkThread::Stop();
+    ICMP.Cancel();
 }
 
 void TPingThread::Execute() {

@@ -69,14 +69,18 @@ private:
 // and when Url is empty.
 std::string RunLobbyRequest(const std::string& Url);
 
-// Pings the hosts of PingList one after the other, each at most PingTimeoutMs, until the
-// list ends or the thread is stopped; posts WM_PING_RESULT per host and WM_PING_DONE at
-// the end (neither once stopped).
+// Pings the hosts of PingList one after the other, each at most PingTimeoutMs (and as long
+// again for a host name's lookup), until the list ends or the thread is stopped; posts
+// WM_PING_RESULT per host and WM_PING_DONE at the end (neither once stopped).
 class TPingThread : public TWorkThread {
 public:
     static constexpr int32_t PingTimeoutMs = 1500;
-    explicit TPingThread(vcl::HWND Window);
+    // Names are looked up by Resolve (empty: the system's lookup).
+    explicit TPingThread(vcl::HWND Window, os::Resolver Resolve = {});
     ~TPingThread() override { TerminateAndWait(); }
+    // As TWorkThread::Stop, and a name lookup or echo in progress is given up at once, so
+    // the window that waits for the thread is not held up.
+    void Stop();
 
     TICMP ICMP;
 

@@ -13,6 +13,7 @@ namespace shell {
 // Messages of the network threads to the main window.
 constexpr vcl::UINT WM_NET_LINE = vcl::WM_APP + 1000;       // a client line waits in Received
 constexpr vcl::UINT WM_NET_CONNECTION = vcl::WM_APP + 1100; // WParam 1 connected, 0 ended
+constexpr vcl::UINT WM_NET_JOINED = vcl::WM_APP + 1200;     // a join has ended (TakeConnectResult)
 
 // The one lock between the main thread and the network threads; made and freed by the
 // main window.

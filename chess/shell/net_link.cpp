@@ -2,7 +2,9 @@
 
 #include "net_handover.h"
 
+#include "os/addresses.h"
 #include "os/log.h"
+#include "os/log_limiter.h"
 
 #include "vcl/threads.h"
 
@@ -17,10 +19,8 @@ constexpr int ServerReadTimeoutMs = 1000;
 // How long a reader waits for the main loop to apply the record before it looks again
 // (whether its connection or thread is still wanted).
 constexpr int HandoverWaitMs = 100;
-
-void LogRefused(const std::string& Line, const std::string& Why) {
-    os::Log("network: line \"" + Line.substr(0, 80) + "\" ignored: " + Why);
-}
+// Bytes of a refused line that its log line shows.
+constexpr size_t RefusedLineShown = 80;
 
 } // namespace
 
@@ -96,6 +96,7 @@ TNetLink::TNetLink()
       }) {}
 
 TNetLink::~TNetLink() {
+    CancelConnect();
     JoinConnecting();
     DisconnectClient();
     StopServer();
@@ -126,8 +127,8 @@ void TNetLink::ServerConnect(os::TcpConnection& Connection) {
     {
         std::lock_guard guard(peerLock_);
         if (peer_ != nullptr) {
-            os::Log("network: " + Connection.Peer() + " refused, a game with " + peer_->Peer() +
-                    " is running");
+            refusedPeers_.Log("network: " + Connection.Peer() + " refused, a game with " + peer_->Peer() +
+                              " is running");
             Connection.Close();
             return;
         }
@@ -176,6 +177,7 @@ void TNetLink::ServerDisconnect(os::TcpConnection& Connection) {
             return; // a refused second peer
         peer_ = nullptr;
     }
+    refusedLines_.Flush(); // what this peer sent is counted up
     if (OnPeerLeft && Server.IsActive())
         OnPeerLeft();
     vcl::PostMessage(Window, WM_NET_CONNECTION, 0, 0);
@@ -187,28 +189,69 @@ void TNetLink::Connect(const std::string& Host, uint16_t Port, int TimeoutMs) {
     Client.Connect(Host, Port, TimeoutMs);
 }
 
-std::string TNetLink::ConnectPumping(const std::string& Host, uint16_t Port, int TimeoutMs,
-                                     const std::function<void()>& Pump) {
+void TNetLink::StartConnect(const std::string& Host, uint16_t Port, int TimeoutMs, int LookupTimeoutMs) {
     JoinConnecting();
-    std::atomic<bool> done{false};
-    std::string error;
-    connecting_ = std::thread([&] {
-        try {
-            Connect(Host, Port, TimeoutMs);
-        } catch (const std::exception& failure) {
-            error = failure.what();
+    auto lookup = std::make_unique<os::NameLookup>(Host, Resolve);
+    os::NameLookup& pending = *lookup;
+    {
+        std::lock_guard guard(joinLock_);
+        joining_ = true;
+        joinError_.clear();
+        lookup_ = std::move(lookup);
+        cancelJoin_ = std::make_unique<os::CancelEvent>();
+    }
+    connecting_ = std::thread([this, &pending, &cancel = *cancelJoin_, Port, TimeoutMs, LookupTimeoutMs] {
+        const os::LookupResult found = pending.Wait(LookupTimeoutMs);
+        std::string error = found.error;
+        if (found.address) {
+            try {
+                Client.Connect(os::DottedText(*found.address), Port, TimeoutMs, &cancel);
+            } catch (const std::exception& failure) {
+                error = failure.what();
+            }
         }
-        done = true;
+        std::lock_guard guard(joinLock_);
+        if (!joining_) {
+            // Given up meanwhile: a connection made after all is not wanted.
+            if (error.empty())
+                Client.Disconnect();
+            return;
+        }
+        joinError_ = error;
+        vcl::PostMessage(Window, WM_NET_JOINED, 0, 0);
     });
-    while (!done)
-        Pump();
-    JoinConnecting();
-    return error;
+}
+
+bool TNetLink::Connecting() const {
+    std::lock_guard guard(joinLock_);
+    return joining_;
+}
+
+void TNetLink::CancelConnect() {
+    std::lock_guard guard(joinLock_);
+    if (!joining_)
+        return;
+    joining_ = false;
+    if (lookup_ != nullptr)
+        lookup_->Cancel();
+    if (cancelJoin_ != nullptr)
+        cancelJoin_->Set();
+    // A connection the worker has made already belongs to the join given up.
+    Client.Disconnect();
+}
+
+std::string TNetLink::TakeConnectResult() {
+    std::lock_guard guard(joinLock_);
+    joining_ = false;
+    return joinError_;
 }
 
 void TNetLink::JoinConnecting() {
     if (connecting_.joinable())
         connecting_.join();
+    std::lock_guard guard(joinLock_);
+    lookup_.reset();
+    cancelJoin_.reset();
 }
 
 void TNetLink::StartClientReader() {
@@ -219,6 +262,7 @@ void TNetLink::StartClientReader() {
 }
 
 void TNetLink::DisconnectClient() {
+    refusedLines_.Flush();
     if (reader_ != nullptr) {
         reader_->Stop();
         // Closing first ends a read in progress at once.
@@ -262,6 +306,11 @@ void TNetLink::WMNetLine() {
     else
         HandOver(*line, false);
     NetLock->Leave();
+}
+
+// The line is shown cut: a peer may send 64 KiB of it, and floods of them.
+void TNetLink::LogRefused(const std::string& Line, const std::string& Why) {
+    refusedLines_.Log("network: line \"" + os::CutForLog(Line, RefusedLineShown) + "\" ignored: " + Why);
 }
 
 void TNetLink::HandOver(const TNetLine& Line, bool FromServer) {

@@ -8,6 +8,8 @@
 
 #include "net_protocol.h"
 
+#include "os/log_limiter.h"
+#include "os/name_lookup.h"
 #include "os/tcp_client.h"
 #include "os/tcp_server.h"
 
@@ -52,14 +54,25 @@ public:
     bool HasPeer() const;
 
     // ---- joining
+    // Looks host names up for StartConnect (tests put a name server of their own here).
+    os::Resolver Resolve;
     // Connects the client (any thread). Throws os::OsError with the reason when no
     // connection is made within TimeoutMs.
     void Connect(const std::string& Host, uint16_t Port, int TimeoutMs);
-    // Connects on a thread of its own while this thread runs Pump over and over (the main
-    // window handles its messages there); the reason of a failure, empty on success.
-    std::string ConnectPumping(const std::string& Host, uint16_t Port, int TimeoutMs,
-                               const std::function<void()>& Pump);
-    // Waits for ConnectPumping's thread if one runs (a window closing inside Pump).
+    // Joins Host on the connect worker while the window goes on: its name is looked up
+    // within LookupTimeoutMs (Resolve), then the address is connected within TimeoutMs.
+    // WM_NET_JOINED goes to Window when the join has ended, unless it was cancelled first;
+    // TakeConnectResult then tells how. Waits for an earlier worker first.
+    void StartConnect(const std::string& Host, uint16_t Port, int TimeoutMs, int LookupTimeoutMs);
+    // A join runs: started, neither cancelled nor taken.
+    bool Connecting() const;
+    // Gives a running join up at once: a name lookup is left behind, a connect in progress
+    // ends, a connection made already is closed, and nothing more is posted (a
+    // WM_NET_JOINED posted already finds Connecting false).
+    void CancelConnect();
+    // On WM_NET_JOINED: the reason of the failure, empty when connected.
+    std::string TakeConnectResult();
+    // Waits for the connect worker if one runs (a moment once the join is cancelled).
     void JoinConnecting();
     bool ClientConnected() const { return Client.Connected(); }
     // Starts the client's reading thread.
@@ -87,13 +100,23 @@ private:
     void ServerExecute(os::TcpConnection& Connection);
     void ServerDisconnect(os::TcpConnection& Connection);
     bool IsPeer(const os::TcpConnection& Connection) const;
+    void LogRefused(const std::string& Line, const std::string& Why);
 
     os::TcpServer Server;
     os::TcpClient Client;
     std::unique_ptr<TClientThread> reader_;
     std::thread connecting_;
+    mutable std::mutex joinLock_;
+    bool joining_ = false;                        // a join runs and has not been cancelled
+    std::string joinError_;                       // how the last join ended
+    std::unique_ptr<os::NameLookup> lookup_;      // the worker's lookup, cancelled from here
+    std::unique_ptr<os::CancelEvent> cancelJoin_; // ends the worker's connect
     mutable std::mutex peerLock_;
     const os::TcpConnection* peer_ = nullptr; // the server's one playing connection
+    // A flood of bad lines or connections writes a few log lines and a count; the count of
+    // a peer's lines comes at the latest when it leaves.
+    os::LogLimiter refusedLines_{"network: ", "ignored lines"};
+    os::LogLimiter refusedPeers_{"network: ", "refused connections"};
 };
 
 } // namespace shell

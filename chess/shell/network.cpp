@@ -27,8 +27,8 @@ std::string ChosenHost;
 namespace {
 
 constexpr int ConnectTimeoutMs = 10000;
-// A pass of the wait for a connection handles messages, then waits at most this long.
-constexpr int ConnectPumpMs = 20;
+// A name server that has not answered by then will not: the join fails with that reason.
+constexpr int LookupTimeoutMs = 4000;
 constexpr int32_t HudWhite = 0xFFFFFF;
 constexpr const char* WaitingText = "Waiting for connection...";
 constexpr const char* NotStartedText = "Not started";
@@ -105,13 +105,11 @@ void ShowAnnounceReply(TFMain& Form) {
     ShowStatus(Form, std::string(WaitingText) + "\r" + NetStatusText);
 }
 
-// Connects beside the message loop, so the window stays responsive; the reason of a
-// failure, empty on success.
-std::string ConnectKeepingWindowAlive(TNetLink& Link, const std::string& Host) {
-    return Link.ConnectPumping(Host, NetPort, ConnectTimeoutMs, [] {
-        vcl::Application->ProcessMessages();
-        WaitForMessage(ConnectPumpMs);
-    });
+// A failed join is said in the message line: by the time it fails the player may be
+// anywhere, and a box would cover whatever is open then. Short and small, so that the reason
+// fits one line of a small window.
+void ReportJoinFailure(const std::string& Reason) {
+    game::ShowHudMessage("Cannot join: " + Reason, 12, 30, static_cast<int32_t>(vcl::clRed), 0, 5, nullptr);
 }
 
 } // namespace
@@ -178,6 +176,9 @@ bool HandleNetMessage(TFMain& Form, vcl::TMessage& Message) {
     case WM_NET_CONNECTION:
         Form.WMNetConnection(Message.WParam != 0);
         return true;
+    case WM_NET_JOINED:
+        Form.WMNetJoined();
+        return true;
     case WM_QUERY_CLOSED:
         Form.WMJoinGame();
         return true;
@@ -192,6 +193,7 @@ bool HandleNetMessage(TFMain& Form, vcl::TMessage& Message) {
 void CloseNetwork(TFMain& Form) {
     if (Form.Net == nullptr)
         return;
+    Form.Net->CancelConnect();
     Form.Net->JoinConnecting();
     if (Form.Net->ServerActive()) {
         SendNetCommand(NetEnd, "");
@@ -254,7 +256,7 @@ void TFMain::btNTConnectClick(vcl::TObject*) {
         btNTStart->SetPressed(false);
         btNTStartClick(btNTStart);
     }
-    if (Net->ClientConnected()) {
+    if (Net->ClientConnected() || Net->Connecting()) {
         ConnectToHost("");
     } else if (btNTConnect->Pressed()) {
         if (FQuery != nullptr)
@@ -275,12 +277,10 @@ void TFMain::WMJoinGame() {
 }
 
 void TFMain::ConnectToHost(const std::string& Host) {
-    static bool connecting = false;
-    if (connecting)
-        return; // the wait for a connection handles messages: no second one meanwhile
-    vcl::Screen->SetCursor(3);
     if (btNTConnect->Pressed()) {
-        if (game::NetworkGame) {
+        if (Net->Connecting()) {
+            return; // one join at a time
+        } else if (game::NetworkGame) {
             ShowNotice("Please close the current network game first");
             btNTConnect->SetPressed(false);
         } else if (Host.empty()) {
@@ -295,26 +295,12 @@ void TFMain::ConnectToHost(const std::string& Host) {
                 Net->StopServer();
             ShowStatus(*this, WaitingText);
             SetNetworkMode(false);
-            connecting = true;
-            const std::string error = ConnectKeepingWindowAlive(*Net, Host);
-            connecting = false;
-            if (!error.empty()) {
-                os::Log("network: cannot join " + Host + ": " + error);
-                QueueReport(error);
-                ShowStatus(*this, NotStartedText);
-                btNTConnect->SetPressed(false);
-                ShowNotice(std::string("Connection could not be established. ") + FirewallHint);
-            } else if (Net->ClientConnected()) {
-                QueueReport("Verbindung hergestellt");
-                game::MoveAnimationWait = false;
-                QueueWithdraw();
-                vcl::SendMessage(Handle(), WM_NET_CONNECTION, 1, 0);
-                Net->StartClientReader();
-            } else {
-                ShowStatus(*this, NotStartedText);
-                btNTConnect->SetPressed(false);
-            }
+            Net->StartConnect(Host, NetPort, ConnectTimeoutMs, LookupTimeoutMs);
         }
+    } else if (Net->Connecting()) {
+        // The player gave the join up.
+        Net->CancelConnect();
+        ShowStatus(*this, NotStartedText);
     } else if (game::NetworkGame && !AskYesNo("End active game?", "Quit active networkgame?")) {
         btNTConnect->SetPressed(true);
     } else {
@@ -327,7 +313,28 @@ void TFMain::ConnectToHost(const std::string& Host) {
         btNTConnect->SetPressed(false);
         game::MoveAnimationWait = false;
     }
-    vcl::Screen->SetCursor(vcl::crDefault);
+}
+
+void TFMain::WMNetJoined() {
+    if (!Net->Connecting())
+        return; // given up meanwhile
+    const std::string error = Net->TakeConnectResult();
+    if (!error.empty()) {
+        os::Log("network: cannot join: " + error);
+        QueueReport(error);
+        ShowStatus(*this, NotStartedText);
+        btNTConnect->SetPressed(false);
+        ReportJoinFailure(error);
+    } else if (Net->ClientConnected()) {
+        QueueReport("Verbindung hergestellt");
+        game::MoveAnimationWait = false;
+        QueueWithdraw();
+        vcl::SendMessage(Handle(), WM_NET_CONNECTION, 1, 0);
+        Net->StartClientReader();
+    } else {
+        ShowStatus(*this, NotStartedText);
+        btNTConnect->SetPressed(false);
+    }
 }
 
 void TFMain::WMNetConnection(bool Established) {

@@ -25,6 +25,8 @@ constexpr uint8_t AlphaAtStart = 200;
 constexpr uint8_t AlphaActive = 250;
 constexpr uint8_t AlphaInactive = 100;
 constexpr int32_t RowHeight = 18;
+// Bytes of a refused lobby row that its log line shows.
+constexpr size_t RefusedRowShown = 80;
 constexpr vcl::TColor EditColour = 19351; // dark brown
 constexpr int32_t PanelPicture = 2;       // of the data module's BmpList
 
@@ -206,12 +208,15 @@ void TFQuery::WMQueryReply(vcl::LPARAM Serial) {
         QueryThread.reset();
     }
     ClearTable();
-    const std::vector<TListedGame> games = ParseGameList(reply);
+    const std::vector<TListedGame> games =
+        ParseGameList(reply, [this](const std::string& Row, const std::string& Why) {
+            refusedRows_.Log("lobby: row \"" + os::CutForLog(Row, RefusedRowShown) + "\" refused: " + Why);
+        });
     const size_t listed = std::min(games.size(), MaxListedGames);
     for (size_t i = 0; i < listed; ++i)
         AddRow(games[i].Nick, games[i].IP, games[i].Created);
     if (!PingList.empty()) {
-        PingThread = std::make_unique<TPingThread>(Handle());
+        PingThread = std::make_unique<TPingThread>(Handle(), Resolve);
         PingThread->Start();
     }
     if (Users.empty()) {

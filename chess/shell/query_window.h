@@ -12,6 +12,8 @@
 #include "widgets/controls/vesk_back_panel.h"
 #include "widgets/labels/vesk_label.h"
 
+#include "os/log_limiter.h"
+
 #include "vcl/forms.h"
 #include "vcl/std_ctrls.h"
 
@@ -74,6 +76,8 @@ public:
 
     std::unique_ptr<TDBThread> QueryThread;
     std::unique_ptr<TPingThread> PingThread;
+    // Looks the listed host names up for the pings (tests put a name server of their own here).
+    os::Resolver Resolve;
     std::vector<TUserData> Users;
 
 protected:
@@ -82,6 +86,8 @@ protected:
 private:
     void CreateControls();
     void ShowStatus(const std::string& Text);
+    // A lobby that lists thousands of bad rows gets a few log lines and a count.
+    os::LogLimiter refusedRows_{"lobby: ", "refused rows"};
 };
 
 // The open-games window, made by the program's main block; nullptr before.

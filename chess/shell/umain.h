@@ -130,8 +130,11 @@ public:
     void btNTStartClick(vcl::TObject* Sender);
     void btNTConnectClick(vcl::TObject* Sender);
     void lbNetworkgameClick(vcl::TObject* Sender);
-    // Joins Host while btNTConnect is down, else leaves the joined game.
+    // Starts joining Host while btNTConnect is down (WMNetJoined ends it), else leaves the
+    // joined game or gives up the join in progress. The window goes on meanwhile.
     void ConnectToHost(const std::string& Host);
+    // The join has ended: connected, or the failure said in the message line.
+    void WMNetJoined();
     void WMNetConnection(bool Established);
     void WMJoinGame();
     std::unique_ptr<TNetLink> Net;

@@ -1,6 +1,8 @@
 #include "fd_wait.h"
 
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -32,6 +34,18 @@ int WaitForFdOrCancel(int fd, short events, int cancelFd, const Deadline& deadli
         if (errno != EINTR)
             return -1;
     }
+}
+
+CancelEvent::CancelEvent() : fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+void CancelEvent::Set() {
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(fd_.Get(), &one, sizeof one);
+}
+
+bool CancelEvent::IsSet() const {
+    pollfd entry{fd_.Get(), POLLIN, 0};
+    return ::poll(&entry, 1, 0) > 0;
 }
 
 } // namespace os

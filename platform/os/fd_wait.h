@@ -6,6 +6,8 @@
 
 #include <chrono>
 
+#include "unique_fd.h"
+
 namespace os {
 
 // A point in time by which a timed call must return; a negative time-out never expires.
@@ -28,5 +30,18 @@ int WaitForFd(int fd, short events, const Deadline& deadline);
 // The same, but also ends when `cancelFd` (an event descriptor; -1 for none) becomes
 // readable: then the result is -1, as for a failure.
 int WaitForFdOrCancel(int fd, short events, int cancelFd, const Deadline& deadline);
+
+// An event that ends the waits given its Fd (WaitForFdOrCancel) for as long as it lives,
+// once any thread has set it.
+class CancelEvent {
+public:
+    CancelEvent();
+    void Set();
+    bool IsSet() const;
+    int Fd() const { return fd_.Get(); }
+
+private:
+    UniqueFd fd_;
+};
 
 } // namespace os

@@ -97,6 +97,8 @@ PingResult NoReply(PingResult result, uint32_t status, std::string reason) {
     return result;
 }
 
+constexpr const char* CancelledText = "Cancelled";
+
 PingResult PingResolved(in_addr address, const PingOptions& options, PingResult result) {
     EchoSocket echo = OpenEchoSocket();
     if (!echo.fd.IsOpen())
@@ -124,9 +126,11 @@ PingResult PingResolved(in_addr address, const PingOptions& options, PingResult 
     Deadline deadline(options.timeoutMs < 0 ? 0 : options.timeoutMs);
     std::vector<uint8_t> buffer(static_cast<size_t>(options.packetSize > 0 ? options.packetSize : 0) + 576);
     for (;;) {
-        int events = WaitForFd(fd, POLLIN, deadline);
+        int events = WaitForFdOrCancel(fd, POLLIN, options.cancel ? options.cancel->Fd() : -1, deadline);
         if (events == 0)
             return NoReply(result, IcmpRequestTimedOut, "Request timed out");
+        if (events < 0 && options.cancel && options.cancel->IsSet())
+            return NoReply(result, IcmpRequestTimedOut, CancelledText);
         if (events < 0)
             return NoReply(result, IcmpGeneralFailure,
                            "Waiting for the reply failed: " + SystemErrorText(errno));
@@ -163,6 +167,8 @@ PingResult PingResolved(in_addr address, const PingOptions& options, PingResult 
 
 PingResult Ping(const std::string& host, const PingOptions& options) {
     PingResult result;
+    if (options.cancel && options.cancel->IsSet())
+        return NoReply(result, IcmpRequestTimedOut, CancelledText);
     try {
         std::optional<in_addr> address = ResolveIPv4(host);
         if (!address)

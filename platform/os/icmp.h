@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "fd_wait.h"
 #include "icmp_packet.h"
 
 namespace os {
@@ -14,6 +15,7 @@ struct PingOptions {
     int timeoutMs = 4000;
     int packetSize = 56; // bytes of data after the ICMP header: "Pinging" and blanks
     int ttl = 64;
+    const CancelEvent* cancel = nullptr; // once set, the ping ends at once without a reply
 };
 
 struct PingResult {

@@ -1,4 +1,5 @@
 #include "paths.h"
+#include "user_data_folder.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -36,14 +37,6 @@ std::string ExecutableFolder() {
 bool IsWritableFolder(const std::string& folder) {
     struct stat info {};
     return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && ::access(folder.c_str(), W_OK) == 0;
-}
-
-std::string FallbackDataFolder() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
-        return std::string(xdg) + "/Brastel";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.local/share/Brastel";
-    return {};
 }
 
 std::vector<std::string> Components(std::string_view path) {
@@ -123,11 +116,19 @@ void SetProgramFolder(std::string folder) {
     ProgramFolderOverride() = normal;
 }
 
+std::string UserDataFolder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+        return std::string(xdg) + "/Brastel";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/Brastel";
+    return {};
+}
+
 std::string DataFolder() {
     std::string program = ProgramFolder();
     if (IsWritableFolder(program))
         return program;
-    std::string fallback = FallbackDataFolder();
+    std::string fallback = UserDataFolder();
     std::error_code error;
     if (!fallback.empty()) {
         std::filesystem::create_directories(fallback, error);

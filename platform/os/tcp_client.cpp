@@ -11,8 +11,12 @@
 namespace os {
 namespace {
 
-// Connects one address; returns the socket, or an error code.
-UniqueFd ConnectTo(const addrinfo& address, int timeoutMs, int& error) {
+// Connects one address; returns the socket, or an error code (ECANCELED once Cancel is set).
+UniqueFd ConnectTo(const addrinfo& address, int timeoutMs, const CancelEvent* cancel, int& error) {
+    if (cancel && cancel->IsSet()) {
+        error = ECANCELED;
+        return UniqueFd();
+    }
     UniqueFd fd(::socket(address.ai_family, address.ai_socktype | SOCK_CLOEXEC, address.ai_protocol));
     if (!fd.IsOpen()) {
         error = errno;
@@ -25,9 +29,10 @@ UniqueFd ConnectTo(const addrinfo& address, int timeoutMs, int& error) {
         error = errno;
         return UniqueFd();
     }
-    int events = WaitForFd(fd.Get(), POLLOUT, Deadline(timeoutMs > 0 ? timeoutMs : -1));
+    int events = WaitForFdOrCancel(fd.Get(), POLLOUT, cancel ? cancel->Fd() : -1,
+                                   Deadline(timeoutMs > 0 ? timeoutMs : -1));
     if (events <= 0) {
-        error = events == 0 ? ETIMEDOUT : errno;
+        error = events == 0 ? ETIMEDOUT : cancel && cancel->IsSet() ? ECANCELED : errno;
         return UniqueFd();
     }
     socklen_t length = sizeof error;
@@ -37,7 +42,7 @@ UniqueFd ConnectTo(const addrinfo& address, int timeoutMs, int& error) {
 
 } // namespace
 
-void TcpClient::Connect(const std::string& host, uint16_t port, int timeoutMs) {
+void TcpClient::Connect(const std::string& host, uint16_t port, int timeoutMs, const CancelEvent* cancel) {
     Disconnect();
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -49,8 +54,9 @@ void TcpClient::Connect(const std::string& host, uint16_t port, int timeoutMs) {
     int error = 0;
     UniqueFd fd;
     std::string peer;
-    for (addrinfo* address = found; address && !fd.IsOpen(); address = address->ai_next) {
-        fd = ConnectTo(*address, timeoutMs, error);
+    for (addrinfo* address = found; address && !fd.IsOpen() && error != ECANCELED;
+         address = address->ai_next) {
+        fd = ConnectTo(*address, timeoutMs, cancel, error);
         peer = AddressText(address->ai_addr);
     }
     ::freeaddrinfo(found);

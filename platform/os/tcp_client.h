@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "fd_wait.h"
 #include "tcp_connection.h"
 
 namespace os {
@@ -16,9 +17,10 @@ public:
     ~TcpClient() { Disconnect(); }
 
     // Connects to `host` (a name or a dotted address) on `port`, giving up after
-    // `timeoutMs` per address tried (0 or negative: the system's own limit). Ends an
-    // earlier connection first. Throws OsError with the reason when no address answers.
-    void Connect(const std::string& host, uint16_t port, int timeoutMs);
+    // `timeoutMs` per address tried (0 or negative: the system's own limit), or at once
+    // when `cancel` is set (before or while it waits). Ends an earlier connection first.
+    // Throws OsError with the reason when no address answers.
+    void Connect(const std::string& host, uint16_t port, int timeoutMs, const CancelEvent* cancel = nullptr);
 
     // Closes the connection; a ReadLine waiting in another thread returns Closed.
     void Disconnect();

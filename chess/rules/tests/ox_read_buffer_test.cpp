@@ -7,15 +7,17 @@
 namespace rules {
 namespace {
 
-TEST(OxReadBufferTest, GrowsByDoublingAndHandsOutBlocksInOrder) {
+TEST(OxReadBufferTest, GrowsByDoublingAndHandsOutEverythingInOrder) {
     TOxReadBuffer buffer;
-    EXPECT_EQ(buffer.TakeBlock(), "");
+    EXPECT_EQ(buffer.TakeAll(), "");
     buffer.Append(std::string(1000, 'a'));
     buffer.Append(std::string(1000, 'b'));
     EXPECT_EQ(buffer.Capacity(), 2048u);
-    EXPECT_EQ(buffer.TakeBlock(), std::string(1000, 'a') + std::string(24, 'b'));
-    EXPECT_EQ(buffer.TakeBlock(), std::string(976, 'b'));
-    EXPECT_EQ(buffer.TakeBlock(), "");
+    EXPECT_EQ(buffer.TakeAll(), std::string(1000, 'a') + std::string(1000, 'b'));
+    EXPECT_EQ(buffer.TakeAll(), "");
+    buffer.Append("c");
+    EXPECT_EQ(buffer.Capacity(), 2048u) << "taking keeps the room";
+    EXPECT_EQ(buffer.TakeAll(), "c");
 }
 
 // At most 128 KiB wait for the main thread; a read that does not fit any more drops what
@@ -28,8 +30,8 @@ TEST(OxReadBufferTest, DropsTheUntakenOutputBeyond128KiB) {
     EXPECT_EQ(buffer.Capacity(), OxMaxReadBuffer);
     buffer.Append("late");
     EXPECT_EQ(buffer.Capacity(), OxMaxReadBuffer);
-    EXPECT_EQ(buffer.TakeBlock(), "late");
-    EXPECT_EQ(buffer.TakeBlock(), "");
+    EXPECT_EQ(buffer.TakeAll(), "late");
+    EXPECT_EQ(buffer.TakeAll(), "");
 }
 
 } // namespace

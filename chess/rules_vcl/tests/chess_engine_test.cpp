@@ -1,5 +1,6 @@
 #include <elf.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -85,13 +86,24 @@ protected:
         EXPECT_EQ(EngineTable.size(), 1u);
         return *EngineTable.at(0);
     }
+    // Registers and starts the scripted engine "alpha"; every best move it gives is played
+    // into Played.
+    TChessEngine& StartAccepting(const std::string& Script, std::vector<std::string>& Played) {
+        TChessEngine& engine = Register(AddEngine("alpha", Script));
+        engine.OnBestMove = [&Played](const std::string& Move) {
+            Played.push_back(Move);
+            return true;
+        };
+        EXPECT_EQ(EnsureEngineRunning(0), 0);
+        return engine;
+    }
 
     os::testing::TempFolder temp_;
     const fs::path program_ = temp_.Path();
     testing::PumpingGameView view_;
 };
 
-TEST_F(EngineHostTest, ScanListsSubFoldersFirstAndProbingKeepsOneEngineOfEachNameAndFile) {
+TEST_F(EngineHostTest, ScanListsSubFoldersFirstAndProbingKeepsOneEngineOfEachName) {
     AddEngine("sub/alpha", UciScript("Alpha"));
     vcl::TBitmap logo;
     logo.SetSize(4, 4);
@@ -120,7 +132,7 @@ TEST_F(EngineHostTest, ScanListsSubFoldersFirstAndProbingKeepsOneEngineOfEachNam
     // All at once: the mute engine's wait is the whole probe's (40 frames of 20 ms here).
     ProbeEngineCandidates();
     EXPECT_NE(Received(mute).find("uci"), std::string::npos);
-    ASSERT_EQ(EngineTable.size(), 1u);
+    ASSERT_EQ(EngineTable.size(), 2u) << "the second Alpha is not listed";
     const TChessEngine& engine = *EngineTable[0];
     EXPECT_EQ(engine.EngineName, "Alpha");
     EXPECT_EQ(engine.Author, "A. Person");
@@ -128,28 +140,82 @@ TEST_F(EngineHostTest, ScanListsSubFoldersFirstAndProbingKeepsOneEngineOfEachNam
     EXPECT_EQ(engine.Index, 0);
     EXPECT_FALSE(engine.IsRunning());
     EXPECT_NE(engine.Logo, nullptr);
-    EXPECT_FALSE(fs::exists(sameFile.string() + ".script.received")) << "a known file name is never started";
+    EXPECT_EQ(EngineTable[1]->EngineName, "Alpha Two") << "a program of a known file name in another folder";
+    EXPECT_EQ(EngineTable[1]->Path(), sameFile.string());
+    EXPECT_EQ(EngineTable[1]->Index, 1);
     EXPECT_TRUE(fs::exists(program_ / "Engines/-1.log"));
+
+    // Probing again lists nobody twice.
+    ScanEngineFolder("engines");
+    ProbeEngineCandidates();
+    EXPECT_EQ(EngineTable.size(), 2u);
 }
 
-// An installed program's folder is seldom writable: the engines of the user's data folder
-// are found too. (A program folder that is not there stands for one that cannot be written
-// to, even by a privileged user.)
-TEST_F(EngineHostTest, EnginesOfTheDataFolderAreFoundToo) {
+// The children of this process that have ended and not been waited for.
+int Zombies() {
+    int zombies = 0;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string text;
+        if (!std::getline(stat, text))
+            continue;
+        // "pid (name) state ppid ...": the name may hold blanks and brackets.
+        std::istringstream rest(text.substr(text.rfind(')') + 1));
+        char state = 0;
+        int parent = 0;
+        if (rest >> state >> parent && parent == getpid() && state == 'Z')
+            ++zombies;
+    }
+    return zombies;
+}
+
+// The first program of a file name does not answer: the one of the same name in another
+// folder is probed on its own. No probed program is left a zombie, answered or not.
+TEST_F(EngineHostTest, AProgramOfTheSameNameInAnotherFolderIsProbedAndNoneIsLeftAZombie) {
+    AddEngine("first/gamma", "exit 1\n");
+    AddEngine("second/gamma", "hang\n");
+    const fs::path answering = AddEngine("gamma", UciScript("Gamma"));
+    AddEngine("delta", UciScript("Delta"));
+    ScanEngineFolder("Engines");
+    ProbeEngineCandidates();
+    std::vector<std::string> listed;
+    for (const auto& engine : EngineTable)
+        listed.push_back(engine->Path());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{(program_ / "Engines/delta").string(), answering.string()}));
+    EXPECT_TRUE(PumpUntil([] { return Zombies() == 0; })) << Zombies() << " zombies";
+}
+
+// The engines of the user's data folder are found beside those of the program folder,
+// whether that can be written or not. (A program folder that is not there stands for one
+// that cannot be written to, even by a privileged user.)
+class EnginesOfTheDataFolderTest : public EngineHostTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EnginesOfTheDataFolderTest, AreFoundToo) {
+    const bool programFolderWritable = GetParam();
     os::testing::TempFolder home;
     const fs::path beta = fs::path(home.Path()) / "Brastel" / "Engines" / "beta";
     fs::create_directories(beta.parent_path());
     fs::copy_file(SCRIPTED_ENGINE, beta);
     std::ofstream(beta.string() + ".script") << UciScript("Beta");
+    AddEngine("alpha", UciScript("Alpha"));
     setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
-    os::SetProgramFolder((program_ / "gone").string());
+    if (!programFolderWritable)
+        os::SetProgramFolder((program_ / "gone").string());
 
     ScanEngineFolders();
     ProbeEngineCandidates();
     unsetenv("XDG_DATA_HOME");
-    ASSERT_EQ(EngineTable.size(), 1u);
-    EXPECT_EQ(EngineTable[0]->EngineName, "Beta");
+    std::vector<std::string> names;
+    for (const auto& engine : EngineTable)
+        names.push_back(engine->EngineName);
+    const std::vector<std::string> expected =
+        programFolderWritable ? std::vector<std::string>{"Alpha", "Beta"} : std::vector<std::string>{"Beta"};
+    EXPECT_EQ(names, expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(ProgramFolder, EnginesOfTheDataFolderTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Writable" : "NotWritable"; });
 
 TEST_F(EngineHostTest, PlaysAGameLineByLine) {
     const fs::path path = AddEngine("alpha", UciScript("Alpha") + "expect go\nsend info depth 1 score cp 10\n"
@@ -304,6 +370,44 @@ TEST_F(EngineHostTest, ACommandThatDoesNotFitTheQueueIsLogged) {
         << logged[0];
     EXPECT_NE(logged[0].find("was not sent"), std::string::npos);
     EXPECT_TRUE(LogHas("Alpha: " + logged[0].substr(std::string("Chess engine alpha: ").size())));
+}
+
+// An engine that writes 8 MiB without a line end: the line is cut at the limit, the engine
+// is reported, and what follows the line still counts. (The line end is the last thing the
+// engine writes before it waits, so the runner's buffer cannot drop it.)
+TEST_F(EngineHostTest, AnEndlessLineIsCutAndReported) {
+    std::vector<std::string> played;
+    TChessEngine& engine =
+        StartAccepting(UciScript("Alpha") + "expect go\nendless " + std::to_string(8 << 20) +
+                           "\nsend\nexpect stop\nsend bestmove e2e4\n",
+                       played);
+    engine.Go();
+    ASSERT_TRUE(LogHas("Alpha: sent a line longer than 65536 bytes; it was cut"));
+    engine.StopThinking();
+    ASSERT_TRUE(PumpUntil([&] { return !engine.Thinking; }));
+    EXPECT_EQ(played, (std::vector<std::string>{"e2e4"}));
+    for (const std::string& line : LogLines())
+        EXPECT_LE(line.size(), ConsoleLineLimit + std::string("Alpha: ").size());
+}
+
+// A thinking engine that floods the log window gets a hundred lines a second there, each
+// cut, and its best move still counts. (The clock of the timers stands still: the flood
+// may take longer than the wait after "stop" on a slow machine.)
+TEST_F(EngineHostTest, AFloodOfLinesIsLimitedInTheLogWindow) {
+    vcl::SetTickCountSource([] { return 1000u; });
+    std::vector<std::string> played;
+    TChessEngine& engine =
+        StartAccepting(UciScript("Alpha") + "expect go\nsend info string " + std::string(3000, 'i') +
+                           "\nflood 50000 info depth 1\nexpect stop\nsend bestmove e2e4\n",
+                       played);
+    engine.Go();
+    engine.StopThinking(); // read by the engine after its flood
+    ASSERT_TRUE(PumpUntil([&] { return !engine.Thinking; }, 60000));
+    EXPECT_EQ(played, (std::vector<std::string>{"e2e4"}));
+    const std::vector<std::string> lines = LogLines();
+    EXPECT_LT(lines.size(), 5000u);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "Alpha: info string " + std::string(1024 - 19, 'i') + "… (1,995 more bytes)");
 }
 
 TEST_F(EngineHostTest, StopAndStartAtOnceRunsAFreshProcess) {

@@ -5,6 +5,8 @@
 //   send TEXT      writes TEXT and a line feed
 //   part TEXT      writes TEXT without a line end
 //   stderr TEXT    writes TEXT and a line feed to standard error
+//   endless N      writes N bytes "x" without a line end
+//   flood N TEXT   writes TEXT and a line feed N times
 //   answer Q A     from now on answers every received line that starts with Q with A
 //   expect PREFIX  reads lines until one starts with PREFIX (other lines get their answers)
 //   exit N         ends at once with exit code N
@@ -71,7 +73,13 @@ int main(int argc, char** argv) {
             Write(1, text);
         else if (verb == "stderr")
             Write(2, text + "\n");
-        else if (verb == "answer") {
+        else if (verb == "endless")
+            Write(1, std::string(std::stoul(text), 'x'));
+        else if (verb == "flood") {
+            const size_t split = text.find(' ');
+            for (unsigned long i = std::stoul(text.substr(0, split)); i > 0; --i)
+                Write(1, text.substr(split + 1) + "\n");
+        } else if (verb == "answer") {
             const size_t split = text.find(' ');
             answers.emplace_back(text.substr(0, split), text.substr(split + 1));
         } else if (verb == "expect") {

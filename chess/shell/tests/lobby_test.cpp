@@ -4,13 +4,16 @@
 
 #include "lobby_server.h"
 
+#include "os_testing/silent_name_server.h"
 #include "shell/icmp_ping.h"
 #include "shell/lobby.h"
 #include "shell/lobby_queue.h"
 #include "shell/lobby_threads.h"
 
 #include "vcl/application.h"
+
 #include "vcl_testing/message_wait.h"
+#include <chrono>
 
 namespace shell {
 namespace {
@@ -68,6 +71,7 @@ TEST(LobbyReplies, ListRowsAreCutAtHashAndBarAndBrokenRowsSkipped) {
         {"##A|1.1.1.1|2010-05-01 08:00:00##no bar#B|2.2.2.2#C|3.3.3.3|2010-05-01 09:15:00|extra|more",
          {"A/1.1.1.1/08:00:00", "C/3.3.3.3/09:15:00"}},
         {"D|4.4.4.4|short#", {"D/4.4.4.4/"}},
+        {"E|chess.example.org|2010-05-01 10:00:00#", {"E/chess.example.org/10:00:00"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
@@ -80,6 +84,33 @@ TEST(LobbyReplies, ListRowsAreCutAtHashAndBarAndBrokenRowsSkipped) {
         {"18:30:00", "06:30 PM"}, {"00:05:00", "12:05 AM"}, {"12:00", "12:00 PM"}, {"", ""}, {"25:99", ""}};
     for (const auto& [text, shown] : times)
         EXPECT_EQ(FormatCreatedTime(text), shown) << text;
+}
+
+// A row nobody can join or ping is refused with its reason, never listed as a blank game.
+TEST(LobbyReplies, RowsWithoutAValidAddressAreRefused) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"||", "no address"},
+        {"Anna||2010-05-01 18:30:00", "no address"},
+        {"Anna|0.0.0.0|2010-05-01 18:30:00", "no host's address"},
+        {"Anna|255.255.255.255|2010-05-01 18:30:00", "no host's address"},
+        {"Anna|bad host!|x", "neither an IPv4 address nor a host name"},
+        {"Anna|-dash.example|x", "neither an IPv4 address nor a host name"},
+        {"Anna|double..dot|x", "neither an IPv4 address nor a host name"},
+        {"no bar", "fewer than three fields"},
+    };
+    for (const auto& [row, why] : rows) {
+        std::vector<std::string> refused;
+        const std::vector<TListedGame> games =
+            ParseGameList(std::string(row) + "#", [&](const std::string& Row, const std::string& Why) {
+                refused.push_back(Row + ": " + Why);
+            });
+        EXPECT_TRUE(games.empty()) << row;
+        EXPECT_EQ(refused, std::vector<std::string>{std::string(row) + ": " + why});
+    }
+    EXPECT_EQ(AddressRefusal(std::string(254, 'a')), "too long for a host name");
+    EXPECT_EQ(AddressRefusal(std::string(64, 'a') + ".example"), "neither an IPv4 address nor a host name");
+    EXPECT_EQ(AddressRefusal("10.0.0.1"), "");
+    EXPECT_EQ(AddressRefusal("Host-1.example"), "");
 }
 
 TEST_F(LobbyTest, AnnounceKeepsTheIdentifierAndWithdrawSendsIt) {
@@ -285,6 +316,24 @@ TEST_F(LobbyTest, ThePingThreadPingsEveryHostInTurnUnlessStopped) {
     stopped.Start();
     EXPECT_TRUE(messages.After(stopped).empty());
     EXPECT_EQ(PingList[0].Status, "");
+}
+
+// A listed host name whose name server never answers: stopping the thread gives the lookup
+// up at once, so the window that waits for the thread is not held up.
+TEST_F(LobbyTest, StoppingThePingThreadGivesUpANameLookupAtOnce) {
+    os::testing::SilentNameServer names;
+    PingList = {{"silent.example", 0, ""}};
+    ThreadMessages messages;
+    TPingThread pings(messages.window, names.Resolve());
+    pings.ICMP.Timeout = 60000; // only the stop ends the lookup in time
+    pings.Start();
+    ASSERT_TRUE(PumpUntil([&] { return names.Asked(); }));
+    const auto start = std::chrono::steady_clock::now();
+    pings.Stop();
+    pings.WaitFor();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(PingList[0].Result, 0);
+    EXPECT_EQ(PingList[0].Status, "Bad Destination");
 }
 
 TEST(Icmp, StatusTextsAndAnUnresolvableHost) {

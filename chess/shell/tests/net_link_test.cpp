@@ -6,6 +6,8 @@
 #include "shell/net_link.h"
 
 #include "os/os_error.h"
+#include "os_testing/silent_name_server.h"
+#include "os_testing/unanswering_host.h"
 
 #include "vcl/application.h"
 #include "vcl_testing/message_wait.h"
@@ -30,6 +32,8 @@ protected:
                 link->WMNetLine();
             else if (m.Msg == WM_NET_CONNECTION)
                 connections.push_back(static_cast<int>(m.WParam));
+            else if (m.Msg == WM_NET_JOINED)
+                ++joined;
         });
         link = std::make_unique<TNetLink>();
         link->Window = window;
@@ -58,6 +62,7 @@ protected:
 
     vcl::HWND window = 0;
     std::unique_ptr<TNetLink> link;
+    int joined = 0; // WM_NET_JOINED messages
     std::vector<int> connections;
 };
 
@@ -154,25 +159,61 @@ TEST_F(NetLinkTest, AClosedPortFailsWithTheReason) {
     EXPECT_FALSE(link->ClientConnected());
 }
 
-TEST_F(NetLinkTest, ConnectingBesideAPumpingLoopAnswersTheReason) {
+TEST_F(NetLinkTest, AJoinEndsWithAMessageAndItsReason) {
     os::TcpServer::Handlers script;
     script.onExecute = [](os::TcpConnection& c) { c.ReadLine(100); };
     os::TcpServer host(script);
     host.Start(0, "127.0.0.1");
-    const uint16_t port = host.Port();
-    const auto pump = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
-    EXPECT_EQ(link->ConnectPumping("127.0.0.1", port, 2000, pump), "");
+    os::testing::SilentNameServer names;
+    link->Resolve = names.Resolve();
+    link->StartConnect("peer.example", host.Port(), 2000, 10000);
+    EXPECT_TRUE(link->Connecting());
+    names.Answer(os::testing::Loopback());
+    ASSERT_TRUE(PumpUntil([&] { return joined > 0; }));
+    EXPECT_EQ(link->TakeConnectResult(), "");
+    EXPECT_FALSE(link->Connecting());
     EXPECT_TRUE(link->ClientConnected());
     link->DisconnectClient();
+    const uint16_t port = host.Port();
     host.Stop();
 
-    // A window closed inside the pump waits for the connecting thread there.
-    const std::string reason = link->ConnectPumping("127.0.0.1", port, 2000, [&] {
-        pump();
-        link->JoinConnecting();
-    });
-    EXPECT_FALSE(reason.empty());
+    link->StartConnect("127.0.0.1", port, 2000, 10000);
+    ASSERT_TRUE(PumpUntil([&] { return joined > 1; }));
+    EXPECT_FALSE(link->TakeConnectResult().empty()) << "nobody listens any more";
     EXPECT_FALSE(link->ClientConnected());
+}
+
+// A name server that never answers: the join fails at the lookup's time-out, or at once when
+// the player gives it up; either way nothing waits for the lookup, the link's end neither.
+TEST_F(NetLinkTest, ANameServerThatNeverAnswersHoldsNobodyUp) {
+    os::testing::SilentNameServer names;
+    link->Resolve = names.Resolve();
+    link->StartConnect("silent.example", NetPort, 2000, 100);
+    ASSERT_TRUE(PumpUntil([&] { return joined == 1; }));
+    EXPECT_NE(link->TakeConnectResult().find("no answer from the name server for silent.example"),
+              std::string::npos);
+
+    link->StartConnect("silent.example", NetPort, 2000, 600000);
+    link->CancelConnect();
+    EXPECT_FALSE(link->Connecting());
+    link->JoinConnecting(); // returns at once: the lookup is left behind
+    vcl::Application->ProcessMessages();
+    EXPECT_EQ(joined, 1) << "a join given up posts nothing";
+
+    link->StartConnect("silent.example", NetPort, 2000, 600000);
+    link.reset(); // gives the join up and waits for nothing
+}
+
+// A host that never completes the connect: giving the join up ends the connect at once, so a
+// new join or the link's end waits for nothing.
+TEST_F(NetLinkTest, GivingUpAJoinEndsAConnectThatHangs) {
+    os::testing::UnansweringHost host;
+    link->StartConnect("127.0.0.1", host.Port(), 600000, 10000);
+    link->CancelConnect();
+    link->JoinConnecting(); // only the cancel ends the connect within the test's time-out
+    EXPECT_FALSE(link->ClientConnected());
+    vcl::Application->ProcessMessages();
+    EXPECT_EQ(joined, 0);
 }
 
 } // namespace

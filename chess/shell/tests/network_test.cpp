@@ -106,6 +106,7 @@ protected:
         form->btNTConnect->SetPressed(true);
         ChosenHost = Loopback;
         form->WMJoinGame();
+        ASSERT_TRUE(Pump([this] { return !form->Net->Connecting(); }));
     }
     // The game state a host sends on connect: the game here, White to move, clocks at 0.
     std::string FreshGameState() const {
@@ -333,12 +334,18 @@ struct FloodCase {
 
 class FloodTest : public NetworkTest, public ::testing::WithParamInterface<FloodCase> {};
 
+// Besides, the log grows by a few lines and a count, not by a line for every bad one.
 TEST_P(FloodTest, TheHostStaysResponsiveAndKeepsItsGame) {
     Joiner peer;
     HostFor(peer);
     const rules::TSchachbrett before = rules::GameBoard;
     bool handled = false;
     const vcl::HWND window = vcl::AllocateHWnd([&](vcl::TMessage&) { handled = true; });
+    std::atomic<size_t> logged{0};
+    os::SetLogSink([&](std::string_view Line) { logged += Line.size() + 1; });
+    const struct SinkReset {
+        ~SinkReset() { os::SetLogSink(nullptr); }
+    } sinkReset;
     {
         Flood flood(peer, GetParam().send);
         vcl::PostMessage(window, vcl::WM_APP + 1, 0, 0);
@@ -348,8 +355,10 @@ TEST_P(FloodTest, TheHostStaysResponsiveAndKeepsItsGame) {
     vcl::DeallocateHWnd(window);
     peer.Send("$12still here");
     ASSERT_TRUE(Pump([&] { return LastChatLine() == "still here"; }, 240000));
+    os::SetLogSink(nullptr);
     EXPECT_EQ(rules::GameBoard, before);
     EXPECT_TRUE(game::NetworkGame);
+    EXPECT_LT(logged.load(), 4096u) << "bytes logged";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -678,8 +687,8 @@ TEST_F(NetworkTest, AGameStateTakesTheSideToMoveFromItsMoves) {
 
 TEST_F(NetworkTest, AClosedPortFailsInTimeWithTheMessage) {
     Join();
-    EXPECT_THAT(TakeQuestions(),
-                ::testing::ElementsAre(::testing::StartsWith("Connection could not be established.")));
+    EXPECT_THAT(Message2D(), ::testing::StartsWith("Cannot join: "));
+    EXPECT_THAT(TakeQuestions(), ::testing::ElementsAre()) << "no box";
     EXPECT_EQ(NetStatusText, "Not started");
     EXPECT_FALSE(form->btNTConnect->Pressed());
     EXPECT_FALSE(game::NetworkGame);

@@ -17,11 +17,15 @@
 #include "shell/query_window.h"
 #include "shell/settings.h"
 
+#include "os/log.h"
 #include "os/tcp_client.h"
 #include "os/tcp_server.h"
+#include "os_testing/silent_name_server.h"
 
 #include "vcl/application.h"
 #include "vcl/ini_files.h"
+
+#include <chrono>
 
 namespace shell::testing {
 namespace {
@@ -55,11 +59,13 @@ protected:
     }
 
     // Passes of the main loop until Done holds.
-    bool Pump(const std::function<bool()>& Done) {
-        return rules::testing::PumpUntil([&] {
-            form->ApplyNetHandover();
-            return Done();
-        });
+    bool Pump(const std::function<bool()>& Done, int TimeoutMs = 10000) {
+        return rules::testing::PumpUntil(
+            [&] {
+                form->ApplyNetHandover();
+                return Done();
+            },
+            TimeoutMs);
     }
     // Shows the window and waits for the list and its pings.
     void ShowList() {
@@ -118,6 +124,25 @@ TEST_F(QueryWindowTest, ALongListIsCutAndTheWindowSaysSo) {
               "G" + std::to_string(MaxListedGames - 1));
     EXPECT_TRUE(FQuery->lbStatus->Visible());
     EXPECT_EQ(FQuery->lbStatus->Caption(), "The first 300 of 20000 open games are listed");
+}
+
+// 20,000 rows nobody can join: none is listed or pinged, and the log gets a few lines.
+TEST_F(QueryWindowTest, RowsWithoutAValidAddressAreRefusedAndLoggedBounded) {
+    std::string reply;
+    for (int i = 0; i < 20000; ++i)
+        reply += i % 2 == 0 ? "||#" : "G|0.0.0.0|2010-05-01 18:30:00#";
+    lobby.Answer("queryusr.php", reply);
+    size_t logged = 0;
+    os::SetLogSink([&](std::string_view Line) { logged += Line.size() + 1; });
+    const struct SinkReset {
+        ~SinkReset() { os::SetLogSink(nullptr); }
+    } sinkReset;
+    ShowList();
+    os::SetLogSink(nullptr);
+    EXPECT_TRUE(FQuery->Users.empty());
+    EXPECT_TRUE(PingList.empty());
+    EXPECT_EQ(FQuery->lbStatus->Caption(), "No open games found");
+    EXPECT_LT(logged, 1000u);
 }
 
 TEST_F(QueryWindowTest, NoOpenGamesSayItAndStartNoPings) {
@@ -304,16 +329,80 @@ TEST_F(QueryWindowTest, AGameChosenInTheWindowIsJoinedAndTheConnectionReported) 
     form->Net->DisconnectClient();
 }
 
-TEST_F(QueryWindowTest, AFailedConnectionIsReportedToTheLobby) {
+TEST_F(QueryWindowTest, AFailedConnectionIsReportedToTheLobbyAndInTheMessageLine) {
     form->btNTConnect->SetPressed(true);
     ChosenHost = "127.0.0.1"; // nobody listens on the game's port
     form->WMJoinGame();
-    EXPECT_THAT(TakeQuestions(), ElementsAre(StartsWith("Connection could not be established.")));
+    ASSERT_TRUE(Pump([this] { return !form->btNTConnect->Pressed(); }));
+    EXPECT_THAT(form->lb2DMessage->Caption(), StartsWith("Cannot join: "));
+    EXPECT_THAT(TakeQuestions(), ElementsAre()) << "no box";
     WaitForLobbyCalls();
     const std::vector<std::string> reports = RequestsOf("logerr.php");
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_THAT(reports[0], StartsWith("/logerr.php?error="));
     EXPECT_THAT(reports[0], Not(HasSubstr("error=&"))) << "the reason travels";
+}
+
+// A lobby row's host name with a name server that never answers: the window answers at once
+// all the while, the player can give the join up, and the failure at the lookup's time-out
+// is said in the message line, never in a box over whatever is open then.
+TEST_F(QueryWindowTest, JoiningByANameThatNeverResolvesKeepsTheWindowAnswering) {
+    os::testing::SilentNameServer names;
+    form->Net->Resolve = names.Resolve();
+    form->btNTConnect->SetPressed(true);
+    ChosenHost = "silent.example";
+    form->WMJoinGame();
+    EXPECT_TRUE(form->Net->Connecting());
+    EXPECT_EQ(NetStatusText, "Waiting for connection...");
+
+    // Ten messages to a window of ours, one after the other, each timed until handled.
+    int64_t slowest = 0;
+    for (int i = 0; i < 10; ++i) {
+        bool handled = false;
+        const vcl::HWND window = vcl::AllocateHWnd([&](vcl::TMessage&) { handled = true; });
+        const auto posted = std::chrono::steady_clock::now();
+        vcl::PostMessage(window, vcl::WM_APP + 1, 0, 0);
+        ASSERT_TRUE(Pump([&] { return handled; }));
+        slowest = std::max<int64_t>(slowest, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                 std::chrono::steady_clock::now() - posted)
+                                                 .count());
+        vcl::DeallocateHWnd(window);
+    }
+    EXPECT_LT(slowest, 100) << "ms until a message was handled while the name was looked up";
+
+    // The player gives up by the connect button.
+    form->btNTConnect->SetPressed(false);
+    form->btNTConnectClick(form->btNTConnect);
+    EXPECT_FALSE(form->Net->Connecting());
+    EXPECT_EQ(NetStatusText, "Not started");
+
+    // Asked again, the name server still says nothing: the lookup's time-out ends the join.
+    form->btNTConnect->SetPressed(true);
+    ChosenHost = "silent.example";
+    form->WMJoinGame();
+    ASSERT_TRUE(Pump([this] { return !form->Net->Connecting(); }, 20000));
+    EXPECT_FALSE(form->btNTConnect->Pressed());
+    EXPECT_THAT(form->lb2DMessage->Caption(),
+                HasSubstr("no answer from the name server for silent.example within 4 s"));
+    EXPECT_THAT(TakeQuestions(), ElementsAre()) << "no box";
+}
+
+// The ping of a listed host whose name server never answers: closing the window does not
+// wait for the lookup.
+TEST_F(QueryWindowTest, APingWaitingForANameDoesNotHoldTheWindowUp) {
+    os::testing::SilentNameServer names;
+    FQuery->Resolve = names.Resolve();
+    lobby.Answer("queryusr.php", "Anna|silent.example|2010-05-01 18:30:00#");
+    FQuery->Show();
+    ASSERT_TRUE(Pump([&] { return names.Asked(); }));
+    ASSERT_NE(FQuery->PingThread, nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    FQuery->Close();
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count();
+    EXPECT_EQ(FQuery->PingThread, nullptr);
+    EXPECT_LT(took, 100) << "ms to close the window while a name was looked up";
 }
 
 // A clock that fails, so that applying a received game state throws.

@@ -1075,6 +1075,11 @@ public:
         }
         return text;
     }
+    // Tells the other side that nothing more comes; what it sends can still be read.
+    void EndSending() {
+        if (fd_ >= 0)
+            ::shutdown(fd_, SHUT_WR);
+    }
     void Close() {
         if (fd_ >= 0)
             ::close(fd_);
@@ -1104,8 +1109,6 @@ bool Greeted(const std::string& Text) {
 // The game's port.
 constexpr uint16_t NetPort = 20000;
 // A garbage line sent last.
-constexpr const char* LastGarbageLine = "smoke-last";
-
 // Lines a peer could send that are no lines of the game: every one is refused unanswered.
 std::vector<std::string> GarbageLines() {
     std::vector<std::string> lines = {
@@ -1137,10 +1140,7 @@ void RunGarbagePeer(const Layout& L, QProcess& Game) {
     std::printf("smoke: the host greets a peer with %zu bytes\n", greeting.size());
     if (!Greeted(greeting))
         Fail("bad peer: the host sent no game and colour to its peer");
-    std::vector<std::string> lines = GarbageLines();
-    // The host refuses and logs the lines in order: once the last one is logged, it has
-    // taken them all.
-    lines.push_back(LastGarbageLine);
+    const std::vector<std::string> lines = GarbageLines();
     for (const std::string& line : lines) {
         if (!peer.Send(line + "\r\n")) {
             Game.waitForFinished(3000);
@@ -1152,8 +1152,13 @@ void RunGarbagePeer(const Layout& L, QProcess& Game) {
             break;
         }
     }
-    WaitUntil([] { return ProgramLogHas("network: line \"" + std::string(LastGarbageLine) + "\" ignored"); },
-              ReplyTimeoutMs, "bad peer: the host did not refuse the garbage in the log");
+    // The host logs the first refused lines and counts the rest; it logs the count when the
+    // peer stops sending, so once the count is logged it has taken every line.
+    peer.EndSending();
+    WaitUntil([] { return ProgramLogHas("network: line \"garbage\" ignored"); }, ReplyTimeoutMs,
+              "bad peer: the host did not refuse the garbage in the log");
+    WaitUntil([] { return ProgramLogHas("more ignored lines"); }, ReplyTimeoutMs,
+              "bad peer: the host did not count the rest of the garbage in the log");
     // The copy button's click is taken after the lines the main loop was handed.
     const std::string afterGarbage = CopiedGame(L);
     const std::string answer = peer.Pending();

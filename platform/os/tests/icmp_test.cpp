@@ -86,6 +86,15 @@ TEST(PingTest, LoopbackAnswersOrSaysWhyNot) {
     }
 }
 
+// A cancelled ping ends at once without a reply, whatever its time-out.
+TEST(PingTest, ACancelledPingEndsAtOnce) {
+    CancelEvent cancel;
+    cancel.Set();
+    const PingResult result = Ping("127.0.0.1", {.timeoutMs = 600000, .cancel = &cancel});
+    EXPECT_EQ(result.replies, 0);
+    EXPECT_EQ(result.reason, "Cancelled");
+}
+
 TEST(PingTest, UnresolvableHostIsBadDestination) {
     for (const char* host : {"no-such-host.invalid", "", "999.1.1.1"}) {
         SCOPED_TRACE(host);

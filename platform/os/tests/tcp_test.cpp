@@ -13,6 +13,7 @@
 #include "os/os_error.h"
 #include "os/tcp_client.h"
 #include "os/tcp_server.h"
+#include "os_testing/unanswering_host.h"
 
 namespace os {
 namespace {
@@ -220,6 +221,42 @@ TEST(TcpClientTest, BadHostsAreErrorsNotCrashes) {
     TcpServer server({});
     EXPECT_THROW(server.Start(0), std::invalid_argument);
     EXPECT_THROW(TcpServer(ExecuteOnly([](TcpConnection&) {})).Start(0, "not-an-address"), OsError);
+}
+
+// A connect to a host that never completes it ends at its time-out, or at once when it is
+// cancelled, before it starts or while it waits.
+TEST(TcpClientTest, AConnectThatHangsEndsAtItsTimeOutOrWhenCancelled) {
+    testing::UnansweringHost host;
+    TcpClient client;
+    try {
+        client.Connect("127.0.0.1", host.Port(), 100);
+        ADD_FAILURE() << "connected to a host that never answers";
+    } catch (const OsError& e) {
+        EXPECT_EQ(e.Code(), ETIMEDOUT) << e.what();
+    }
+
+    CancelEvent cancelled;
+    cancelled.Set();
+    try {
+        client.Connect("127.0.0.1", host.Port(), 600000, &cancelled);
+        ADD_FAILURE() << "connected although cancelled";
+    } catch (const OsError& e) {
+        EXPECT_EQ(e.Code(), ECANCELED) << e.what();
+    }
+
+    // Only the cancel can end this connect within the test's time-out.
+    CancelEvent cancel;
+    auto connect = std::async(std::launch::async, [&] {
+        try {
+            client.Connect("127.0.0.1", host.Port(), 600000, &cancel);
+        } catch (const OsError& e) {
+            return e.Code();
+        }
+        return 0;
+    });
+    cancel.Set();
+    EXPECT_EQ(connect.get(), ECANCELED);
+    EXPECT_FALSE(client.Connected());
 }
 
 } // namespace
