@@ -126,13 +126,14 @@ const char* PaceName(TFramePace Pace) {
     return Pace == TFramePace::Full ? "full" : "resting";
 }
 
-void WriteReport(TFramePace Pace) {
+void WriteReport(TFramePace Pace, bool Fading) {
     try {
         // Rewritten after every frame for a driver that reads it: never half written, but not
         // flushed to the disk, which would hold up the next frame.
-        os::WriteFileAtomically(
-            ReportFile, Report + "pace " + PaceName(Pace) + "\nframes " + std::to_string(Frames) + "\n",
-            os::WriteDurability::ForReaders);
+        os::WriteFileAtomically(ReportFile,
+                                Report + "pace " + PaceName(Pace) + "\nfading " + (Fading ? "1" : "0") +
+                                    "\nframes " + std::to_string(Frames) + "\n",
+                                os::WriteDurability::ForReaders);
     } catch (const std::exception& error) {
         os::Log(std::string("frame report: ") + error.what());
     }
@@ -173,7 +174,7 @@ void ReportFrame(TFramePace Pace) {
         Report += "faded-in " + std::to_string(MsSinceStart()) + "\n";
         FadedIn = true;
     }
-    WriteReport(Pace);
+    WriteReport(Pace, e.FadeSprite != nullptr);
 }
 
 } // namespace shell

@@ -16,6 +16,7 @@
 //   square <a1..h8> <x> <y> screen pixels of the square's centre on the board
 //   faded-in <ms>
 //   pace <full|resting>    the pace of the last frame
+//   fading <0|1>           whether the screen fade (at the start or after a scene change) runs
 //   frames <count>         always the last line
 #pragma once
 

@@ -494,6 +494,7 @@ struct FrameReport {
     long long fadedIn = -1;
     long long frames = 0; // drawn so far
     std::string pace;     // of the last frame drawn
+    bool fading = false;  // the screen fade runs
     std::string steps;
     std::map<std::string, QPoint> squares;
 };
@@ -515,6 +516,8 @@ FrameReport ReadFrameReport() {
             report.frames = field[1].toLongLong();
         else if (field[0] == "pace" && field.size() == 2)
             report.pace = field[1].toStdString();
+        else if (field[0] == "fading" && field.size() == 2)
+            report.fading = field[1] == "1";
         else if (field[0] == "square" && field.size() == 4)
             report.squares[field[1].toStdString()] = QPoint(field[2].toInt(), field[3].toInt());
     }
@@ -552,6 +555,12 @@ void WaitForFadeIn(QProcess& Game) {
             return ReadFrameReport().fadedIn >= 0;
         },
         FadeInLimitMs, "the scene did not fade in within " + std::to_string(FadeInLimitMs / 1000) + " s");
+}
+
+// Waits until the frame drawn last has no screen fade.
+void WaitForFadeEnd() {
+    WaitUntil([] { return !ReadFrameReport().fading; }, FadeInLimitMs,
+              "the screen fade did not end within " + std::to_string(FadeInLimitMs / 1000) + " s");
 }
 
 // Lets the program draw Count more frames: a slow renderer takes longer, not fewer.
@@ -873,8 +882,10 @@ int DifferingPatches(const Layout& L, const QImage& A, const QImage& B) {
     return differing;
 }
 
-// Waits until the view holds still for ten frames (a fade has ended) and returns it.
+// Waits until the screen fade has ended and the view holds still for ten frames, and
+// returns it.
 QImage StillView(const Layout& L) {
+    WaitForFadeEnd();
     QImage now = GrabScreen();
     PollUntil(
         [&] {
@@ -897,8 +908,10 @@ void ChooseScene(const Layout& L, KeySym Letter) {
     PressKey(Letter);
     if (!KeyAndWaitAt(XK_Return, sceneList))
         Fail("scene change: the scene list did not close");
-    // The scene is built before the main loop draws again: "OK" is taken after that.
+    // The scene is built before the main loop draws again, then fades in: "OK" is taken after
+    // that.
     WaitForFrames(2);
+    WaitForFadeEnd();
     CloseOptions(L);
 }
 
