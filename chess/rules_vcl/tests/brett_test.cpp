@@ -633,13 +633,16 @@ TEST(SetupState, OperationsKeepModePieceAndPickUpTogether) {
         bool pickUp;
         bool active;
     };
+    const auto enter = [] {
+        EnterSetupMode();
+        return true;
+    };
+    const auto leave = [] {
+        LeaveSetupMode();
+        return true;
+    };
     const Step steps[] = {
-        {"enter",
-         [] {
-             EnterSetupMode();
-             return true;
-         },
-         true, 0, false, true},
+        {"enter", enter, true, 0, false, true},
         {"choose", [] { return ChooseSetupPiece(-Queen); }, true, -Queen, true, true},
         {"no piece above the king", [] { return ChooseSetupPiece(King + 1); }, false, -Queen, true, true},
         {"no piece below the black king", [] { return ChooseSetupPiece(-King - 1); }, false, -Queen, true,
@@ -651,19 +654,9 @@ TEST(SetupState, OperationsKeepModePieceAndPickUpTogether) {
         {"put away before its pick-up", [] { return ChooseSetupPiece(Empty); }, true, 0, false, true},
         {"nothing to pick up", [] { return TakeSetupPickUp(); }, false, 0, false, true},
         {"chosen again", [] { return ChooseSetupPiece(Pawn); }, true, Pawn, true, true},
-        {"leave drops it",
-         [] {
-             LeaveSetupMode();
-             return true;
-         },
-         true, 0, false, false},
+        {"leave drops it", leave, true, 0, false, false},
         {"chosen outside set-up mode", [] { return ChooseSetupPiece(Rook); }, true, Rook, true, false},
-        {"enter starts without it",
-         [] {
-             EnterSetupMode();
-             return true;
-         },
-         true, 0, false, true},
+        {"enter starts without it", enter, true, 0, false, true},
     };
     LeaveSetupMode();
     for (const Step& step : steps) {
