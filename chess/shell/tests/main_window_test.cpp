@@ -666,6 +666,26 @@ TEST_F(SetupTest, APieceButtonPastTheBoardsLimitIsReleased) {
     EXPECT_FALSE(blackPawn->Pressed());
 }
 
+// A new game that comes while a piece is chosen (the peer's, say) ends the 2D board's set-up
+// with its piece: a click on the board no longer places it.
+TEST_F(SetupTest, ANewGamePutsTheChosenPieceAway) {
+    OpenSetup();
+    TSpeedBtn* whiteQueen = form->SetupButtons[4];
+    whiteQueen->SetPressed(true);
+    form->bSetFigureClick(whiteQueen);
+    ASSERT_EQ(rules::SetupPiece, whiteQueen->Tag);
+    rules::NewGame();
+    EXPECT_EQ(rules::SetupPiece, 0);
+    EXPECT_FALSE(rules::SetupActive);
+    rules::TBrett& board = *form->Brett2D;
+    const int32_t e4 = rules::SquareTo64(55);
+    const vcl::TRect r = board.CellRect(board.Flipped() ? 63 - e4 : e4);
+    const vcl::LPARAM centre = vcl::MakeLParam(r.Left + r.Width() / 2, r.Top + r.Height() / 2);
+    board.Perform(vcl::WM_LBUTTONDOWN, vcl::MK_LBUTTON, centre);
+    board.Perform(vcl::WM_LBUTTONUP, 0, centre);
+    EXPECT_EQ(board.PositionRef()[55], rules::Empty);
+}
+
 // The game's end right after a person promotes in a set-up position, as the turn change
 // finds it: mate and stalemate are announced and the clocks stop.
 struct PromotionEndCase {
