@@ -41,6 +41,10 @@ void StartTurn() {
     TurnSide = PlayerIndex == 0 ? White : Black;
 }
 
+void SetGameStarted(bool Started) {
+    GameStarted = Started;
+}
+
 void SetGameOver(bool Over) {
     GameOver = Over;
 }

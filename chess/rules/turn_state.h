@@ -23,6 +23,10 @@ void PassTurn();
 // the last move reached becomes ply 0 (ResetPly) and TurnSide is that player's colour.
 void StartTurn();
 
+// Whether the game is under way (its clocks run), as a replaced game's start or the turn
+// flow decides.
+void SetGameStarted(bool Started);
+
 // Whether the game is over: mate or stalemate was found, or a draw agreed. The next request
 // for a computer move clears it (move_request.h).
 void SetGameOver(bool Over);

@@ -10,6 +10,7 @@
 
 #include "piece_strips.h"
 #include "rules/board.h"
+#include "setup_state.h"
 
 #include "vcl/ext_ctrls.h"
 
@@ -20,12 +21,6 @@
 #include <vector>
 
 namespace rules {
-
-// Set-up state written by the owner and read by every board: the piece a press places
-// (0 none), "attach that piece to the cursor at the next mouse move", and set-up mode on.
-inline int16_t SetupPiece = 0;
-inline bool SetupPickUp = false;
-inline bool SetupActive = false;
 
 using TNewPositionEvent =
     std::function<void(vcl::TObject* Sender, const TSchachbrett& Stellung, const TZug& Zug, int32_t z)>;

@@ -141,10 +141,9 @@ void TBrett::MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, 
 void TBrett::MouseMove(vcl::TShiftState Shift, int X, int Y) {
     floatCode_ = SetupPiece != 0 ? SetupPiece : DragPiece;
     // A set-up piece that does not float yet is picked up under the mouse.
-    if (SetupPickUp || (SetupPiece != 0 && !floating_)) {
+    if (TakeSetupPickUp() || (SetupPiece != 0 && !floating_)) {
         const int32_t half = groesse_ / 2;
         MoveFloating(vcl::Bounds(X - half, Y - half, groesse_, groesse_), floatCode_);
-        SetupPickUp = false;
         lastMouse_ = {X, Y};
     } else if (floatCode_ != 0) {
         vcl::TRect moved = floatRect_;

@@ -28,6 +28,7 @@
 #include "rules_vcl/engine_table.h"
 #include "rules_vcl/game_controller.h"
 #include "rules_vcl/promote.h"
+#include "rules_vcl/setup_state.h"
 #include "scene/terrain/d3d_terrain.h"
 
 #include "os/log.h"
@@ -78,8 +79,7 @@ public:
     }
     void ResetBoard2D() override {
         f->Brett2D->DragPiece = 0;
-        rules::SetupPickUp = false;
-        rules::SetupActive = false;
+        rules::LeaveSetupMode();
         f->Brett2D->SetEditMode(false);
     }
 

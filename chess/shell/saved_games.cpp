@@ -183,7 +183,7 @@ void TFMain::LoadSavedGame(const TSavedGame& Game) {
 }
 
 void TFMain::ReplayNotation(const std::string& Text) {
-    rules::SetupPiece = 0;
+    rules::ChooseSetupPiece(rules::Empty);
     Brett2D->SetEditMode(false);
     // Every piece counts as on the board, nowhere yet, until the sync places it.
     for (const std::unique_ptr<game::TFigur>& figur : game::FigurList) {

@@ -21,6 +21,7 @@
 #include "rules/players.h"
 #include "rules/position_edit.h"
 #include "rules_vcl/game_controller.h"
+#include "rules_vcl/setup_state.h"
 
 #include "os/files.h"
 #include "os/log.h"
@@ -103,8 +104,7 @@ void TFMain::bSetPosClick(vcl::TObject*) {
 
     rules::BeginSetup();
     Brett2D->ClearBoard();
-    rules::SetupPiece = 0;
-    rules::SetupActive = true;
+    rules::EnterSetupMode();
     Brett2D->SetEditMode(true);
     game::Overlay2DDirty = true;
 
@@ -128,7 +128,7 @@ void TFMain::bSetFigureClick(vcl::TObject* Sender) {
     if (it == SetupButtons.end())
         return;
     TSpeedBtn* button = *it;
-    rules::SetupPiece = 0;
+    rules::ChooseSetupPiece(rules::Empty);
     Brett2D->DragPiece = 0;
     ReturnPickedFigur();
     if (!button->Pressed())
@@ -144,8 +144,7 @@ void TFMain::bSetFigureClick(vcl::TObject* Sender) {
         return;
     }
     // The chosen piece follows the mouse from its next move on.
-    rules::SetupPickUp = true;
-    rules::SetupPiece = piece;
+    rules::ChooseSetupPiece(piece);
     Brett2D->DragPiece = piece;
     RedrawBoard2D();
 }
@@ -196,8 +195,7 @@ void TFMain::FinishSetup() {
         button->SetPressed(false);
     Brett2D->DragPiece = 0;
     Brett2D->SetEditMode(false);
-    rules::SetupPiece = 0;
-    rules::SetupActive = false;
+    rules::LeaveSetupMode();
     SetupMode = false;
     bSetPos->SetPressed(false);
     RedrawBoard2D();
@@ -250,7 +248,7 @@ void TFMain::Brett2DMouseDown(vcl::TObject*, vcl::TMouseButton Button, vcl::TShi
         engine::MouseState.Right = true;
     if (SetupMode) {
         if (Button == vcl::TMouseButton::mbRight) {
-            rules::SetupPiece = 0;
+            rules::ChooseSetupPiece(rules::Empty);
             Brett2D->DragPiece = 0;
             for (TSpeedBtn* button : SetupButtons)
                 button->SetPressed(false);

@@ -66,7 +66,7 @@ void TFMain::StartNewGame(bool TellPeer) {
 
 void TFMain::TakeReplacedGame(double WhiteClock, double BlackClock, bool Running) {
     game::SetClocks(WhiteClock, BlackClock, Running);
-    rules::GameStarted = Running;
+    rules::SetGameStarted(Running);
     rules::TellEnginesNewGame();
     game::UpdateMovePermission();
 }

@@ -7,8 +7,7 @@
 #include "media_testing/wave_writer.h"
 #include "os/log.h"
 #include "os/paths.h"
-#include "rules/game_state.h"
-#include "rules/new_game.h"
+#include "rules_testing/board_fixtures.h"
 #include "scene/scene_registration.h"
 #include "vcl/dialogs.h"
 
@@ -43,11 +42,8 @@ void GameTest::SetUp() {
     ResetGameState();
     SetMainView(&view);
     SetGameServices(&services);
-    rules::InitNewGameData();
-    rules::Players = {};
-    rules::PlayerIndex = 0;
-    rules::TurnSide = 1;
-    rules::GameOver = false;
+    rules::testing::ResetGameState();
+    rules::testing::ResetPlayers();
 
     d3d::InstallNullBackend(adapter);
     engineObject = std::make_unique<engine::TEngine>(engine::TTickSource{[this] { return ticks; }, 1000});

@@ -11,6 +11,7 @@
 
 #include "engine/global_material.h"
 #include "rules/game_state.h"
+#include "rules/turn_state.h"
 
 #include <gtest/gtest.h>
 #include <ode/ode.h>
@@ -135,14 +136,14 @@ TEST_F(DungeonHallTest, OnlyTheClickableObjectsStayPickable) {
 }
 
 TEST_F(DungeonHallTest, OnlyTheSideToMoveHasItsPillarFiresAndTheTurnSwapsThem) {
-    rules::TurnSide = 1;
+    rules::SetTurnSide(rules::White);
     BuildEnvironment(8, false);
     ASSERT_GE(WhiteTorchEffects[0], 0);
     ASSERT_GE(WhiteTorchEffects[1], 0);
     EXPECT_EQ(BlackTorchEffects, (std::array<int32_t, 2>{-1, -1}));
     const std::array<int32_t, 2> whiteFires = WhiteTorchEffects;
 
-    rules::TurnSide = -1;
+    rules::SetTurnSide(rules::Black);
     Frame(0.02);
     EXPECT_GE(BlackTorchEffects[0], 0);
     EXPECT_GE(BlackTorchEffects[1], 0);

@@ -12,6 +12,7 @@
 
 #include "engine/scene_factories.h"
 #include "rules/game_state.h"
+#include "rules/turn_state.h"
 #include "scene/particles/particle_system.h"
 #include "scene/scene_registration.h"
 
@@ -494,7 +495,7 @@ TEST_F(FightTest, AShotThatHitsAPieceSparksAsItsAttackersRowSays) {
         const TFigur& target = Piece(0, Pawn, -1, TPos{4, 2});
         if (c.set != NoPieceSet)
             SetProjectileAttacker(Shot, Piece(c.set, c.type, 1, TPos{4, 6}).ListIndex);
-        rules::SideToMove = c.sideToMove;
+        rules::HandTurnTo(c.sideToMove);
         engine::TCollisionInfo hit;
         hit.HitPoint = target.Position;
         made.clear();
@@ -504,7 +505,7 @@ TEST_F(FightTest, AShotThatHitsAPieceSparksAsItsAttackersRowSays) {
             EXPECT_FLOAT_EQ(made[0].Params.StartColor.a, c.startAlpha) << c.name;
         }
     }
-    rules::SideToMove = rules::White;
+    rules::HandTurnTo(rules::White);
 }
 
 TEST_F(FightTest, TheCaptureBeamStandsWhereThePieceWillGo) {

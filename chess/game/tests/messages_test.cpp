@@ -7,6 +7,8 @@
 #include "game/play/turn_flow.h"
 
 #include "rules/game_state.h"
+#include "rules/players.h"
+#include "rules/turn_state.h"
 
 #include <gtest/gtest.h>
 
@@ -53,22 +55,22 @@ TEST_F(MessageTest, TheMoveInfoLineWithShowFalseOnlyHides) {
 
 TEST_F(MessageTest, WaitingForTheOpponentShowsOnlyWhileThePeerIsToMove) {
     NetworkGame = true;
-    rules::Players[1].Remote = true;
-    rules::TurnSide = -1;
+    rules::SetRemoteSide(rules::Black);
+    rules::SetTurnSide(rules::Black);
     Mode3D = false;
     ShowWaitingForOpponent();
     ASSERT_TRUE(view.Labels.count(TLabel2D::MoveInfo));
     EXPECT_EQ(view.Labels[TLabel2D::MoveInfo].Text, "Waiting for opponents move...");
     EXPECT_EQ(view.Labels[TLabel2D::MoveInfo].FontColour, 0x505050);
-    rules::TurnSide = 1;
+    rules::SetTurnSide(rules::White);
     ShowWaitingForOpponent();
     EXPECT_FALSE(view.Labels.count(TLabel2D::MoveInfo));
 }
 
 TEST_F(MessageTest, TheComputersTurnFadesAShownMessage) {
     GameObjectsReady = true;
-    rules::Players[1].Computer = true;
-    rules::Players[1].EngineIndex = 5; // no such engine: the controller reports it
+    rules::SetComputerPlays(1, true);
+    rules::SetPlayerEngine(1, 5); // no such engine: the controller reports it
     const int32_t id = ShowHudMessage("Check", 20, 100, 0x0000FF, 0, -1, nullptr);
     EndTurn();
     GameFrameTick();

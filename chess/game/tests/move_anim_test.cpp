@@ -9,7 +9,10 @@
 #include "game/play/move_3d.h"
 
 #include "rules/game_state.h"
+#include "rules/move_entry.h"
 #include "rules/move_stack.h"
+#include "rules/turn_state.h"
+#include "rules_testing/board_fixtures.h"
 #include "scene/meshes/d3d_object.h"
 #include "scene_testing/md2_writer.h"
 #include "scene_testing/x_mesh_text.h"
@@ -108,16 +111,17 @@ TEST_F(MoveAnimTest, APromotedPieceTakesTheMeshOfItsNewType) {
 }
 
 TEST_F(MoveAnimTest, TakingBackACastlingMovesTheRookFirst) {
-    rules::GameBoard[25] = rules::GameBoard[28] = rules::Empty;
-    rules::GameBoard[27] = rules::King;
-    rules::GameBoard[26] = rules::Rook;
+    rules::SetBoardSquare(rules::Empty, 25);
+    rules::SetBoardSquare(rules::Empty, 28);
+    rules::SetBoardSquare(rules::King, 27);
+    rules::SetBoardSquare(rules::Rook, 26);
     Figur(WhiteKing).SetSquare(Sq("g1"));
     Figur(WhiteRookH).SetSquare(Sq("f1"));
-    rules::TSearchMove& entry = rules::Zugstapel[7];
-    entry = rules::TSearchMove{};
+    rules::TSearchMove entry;
     entry.From = 25;
     entry.To = 27;
     entry.Castling = 1;
+    rules::testing::SetStackEntry(7, entry);
     std::vector<std::string> walkers;
     services.OnPump = [&] {
         Tick();
@@ -146,14 +150,15 @@ TEST_F(MoveAnimTest, TakingBackACaptureBringsOnlyThePieceTakenThereBack) {
     CaptureFigur(BlackPawnA + 3);
     Figur(BlackPawnA + 4).SetSquare(Sq("c6"));
     CaptureFigur(BlackPawnA + 4); // taken elsewhere, earlier
-    rules::SideToMove = rules::Black;
-    rules::TSearchMove& entry = rules::Zugstapel[3];
-    entry = rules::TSearchMove{};
+    rules::HandTurnTo(rules::Black);
+    rules::SetTurnSide(rules::White); // White has moved; its turn ends at the next tick
+    rules::TSearchMove entry;
     entry.From = 55;
     entry.To = 64;
     entry.Captured = rules::Pawn;
     entry.Promotion = rules::Queen;
     entry.CapturedFigur = int16_t(BlackPawnA + 3 + 1);
+    rules::testing::SetStackEntry(3, entry);
     UndoMove3D(3, true);
     EXPECT_EQ(Figur(WhitePawnE).Square, Sq("e4"));
     EXPECT_EQ(Figur(WhitePawnE).GetType(), 0);
@@ -163,6 +168,7 @@ TEST_F(MoveAnimTest, TakingBackACaptureBringsOnlyThePieceTakenThereBack) {
 
     // A record still naming a piece of an earlier capture elsewhere leaves that piece where it is.
     entry.CapturedFigur = int16_t(BlackPawnA + 4 + 1);
+    rules::testing::SetStackEntry(3, entry);
     Figur(WhitePawnE).SetSquare(Sq("d5"));
     UndoMove3D(3, false);
     EXPECT_FALSE(Figur(BlackPawnA + 4).IsOnBoard());

@@ -8,6 +8,8 @@
 #include "game/scenes/board_terrain.h"
 
 #include "rules/game_state.h"
+#include "rules/move_entry.h"
+#include "rules/players.h"
 #include "scene/terrain/d3d_terrain.h"
 
 #include <gtest/gtest.h>
@@ -114,8 +116,8 @@ TEST_F(PickingTest, ClicksAreIgnoredWhileTheGameIsNotThePersonsToPlay) {
     const Case cases[] = {
         {"busy", [] { BusyState = true; }},
         {"suggesting", [this] { view.Down[TMainButton::Suggest] = true; }},
-        {"computer to move", [] { rules::Players[0].Computer = true; }},
-        {"peer to move", [] { rules::Players[0].Remote = true; }},
+        {"computer to move", [] { rules::SetComputerPlays(0, true); }},
+        {"peer to move", [] { rules::SetRemoteSide(rules::White); }},
     };
     for (const Case& c : cases) {
         c.Set();
@@ -123,7 +125,7 @@ TEST_F(PickingTest, ClicksAreIgnoredWhileTheGameIsNotThePersonsToPlay) {
         EXPECT_EQ(PickMode, 0) << c.Name;
         BusyState = false;
         view.Down[TMainButton::Suggest] = false;
-        rules::Players = {};
+        rules::MakeBothPlayersLocalPersons();
     }
     ClickSquare(Sq("e2"));
     EXPECT_EQ(PickMode, 1);
@@ -256,16 +258,16 @@ TEST_F(TeachingMarksTest, NothingIsMarkedWithoutTheTeachingMode) {
 using ThreatTest = PickTest;
 
 TEST_F(ThreatTest, TheTeachingModeMakesThePersonsAttackedPiecesBlink) {
-    rules::GameBoard[54] = -rules::Knight; // on d4 it attacks e2 and c2
+    rules::SetBoardSquare(-rules::Knight, 54); // on d4 it attacks e2 and c2
     TeachingMode = true;
     MarkThreatenedFigurs(1);
     for (int32_t i = 0; i < 32; ++i)
         EXPECT_EQ(Figur(i).Blinking, i == WhitePawnE || i == WhitePawnA + 2) << i;
     // Not for the computer's pieces, and with the teaching mode off for none.
-    rules::Players[0].Computer = true;
+    rules::SetComputerPlays(0, true);
     MarkThreatenedFigurs(1);
     EXPECT_FALSE(Figur(WhitePawnE).Blinking);
-    rules::Players[0].Computer = false;
+    rules::SetComputerPlays(0, false);
     MarkThreatenedFigurs(1);
     TeachingMode = false;
     MarkThreatenedFigurs(1);

@@ -4,6 +4,7 @@
 #include "game/game_objects.h"
 
 #include "rules/game_state.h"
+#include "rules/turn_state.h"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +103,7 @@ TEST_F(SceneTest, TheFiresAndTheLightFollowTheSideToMove) {
             AddEffectLight(10, 4);
         WhiteTorchEffects.fill(-1);
         BlackTorchEffects.fill(-1);
-        rules::TurnSide = 1;
+        rules::SetTurnSide(rules::White);
         GameFrameTick();
         ASSERT_GE(WhiteTorchEffects[0], 0);
         ASSERT_GE(WhiteTorchEffects[1], 0);
@@ -113,7 +114,7 @@ TEST_F(SceneTest, TheFiresAndTheLightFollowTheSideToMove) {
         GameFrameTick(); // complete: nothing new
         EXPECT_EQ(WhiteTorchEffects, whiteFires);
 
-        rules::TurnSide = -1;
+        rules::SetTurnSide(rules::Black);
         GameFrameTick();
         EXPECT_TRUE(engineObject->ParticleSystems[whiteFires[0]]->Expired);
         EXPECT_TRUE(engineObject->ParticleSystems[whiteFires[1]]->Expired);

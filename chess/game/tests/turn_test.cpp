@@ -5,6 +5,8 @@
 #include "game/play/turn_flow.h"
 
 #include "rules/game_state.h"
+#include "rules/move_entry.h"
+#include "rules/players.h"
 
 #include <gtest/gtest.h>
 
@@ -159,10 +161,9 @@ TEST_F(TurnTest, TheDefaultTimeOfDayNeverGoesBack) {
 
 TEST_F(TurnTest, ANetworkGameSendsTheLocalMoveOrTheWholeGame) {
     NetworkGame = true;
-    rules::Players[1].Remote = true;
-    rules::LastBoardMove.From = 35;
-    rules::LastBoardMove.To = 55;
-    Move(); // the local white player moved: the peer is to move
+    rules::SetRemoteSide(rules::Black);
+    ASSERT_TRUE(rules::EnterMove(35, 55, true)); // what the local player entered
+    Move();                                      // the local white player moved: the peer is to move
     EXPECT_EQ(view.Calls("SendNetMove"), std::vector<std::string>{"SendNetMove 35-55"});
     EXPECT_FALSE(view.Notation);
     Move(); // the peer moved: the local player is to move
@@ -184,6 +185,15 @@ rules::TPlayerInfo PlayerOf(Who Kind) {
     player.Remote = Kind == Who::Peer;
     player.EngineIndex = Kind == Who::Computer ? 0 : -1; // an engine host that does nothing
     return player;
+}
+
+// The players as the settings and the network seat them.
+void SeatPlayers(Who white, Who black) {
+    rules::LoadLocalPlayers({PlayerOf(white), PlayerOf(black)});
+    if (white == Who::Peer)
+        rules::SetRemoteSide(rules::White);
+    if (black == Who::Peer)
+        rules::SetRemoteSide(rules::Black);
 }
 
 struct PermissionCase {
@@ -208,7 +218,7 @@ protected:
 
 TEST_P(MovePermissionTest, EveryTurnChangeAllowsAMoveExactlyWhenAPersonHereIsToMove) {
     const PermissionCase& c = GetParam();
-    rules::Players = {PlayerOf(c.white), PlayerOf(c.black)};
+    SeatPlayers(c.white, c.black);
     NetworkGame = c.white == Who::Peer || c.black == Who::Peer;
     view.Down[TMainButton::SetPos] = c.setup;
     Move();
@@ -252,11 +262,12 @@ TEST_F(TurnTest, NoMoveWhileAMoveIsShownOrItsTurnChangeIsPending) {
 }
 
 TEST_F(TurnTest, ASideThatFallsBackToAPersonMayBeMovedOnceItsBusyStateEnds) {
-    rules::Players = {PlayerOf(Who::Person), PlayerOf(Who::Computer)};
+    SeatPlayers(Who::Person, Who::Computer);
     Move();
     ASSERT_FALSE(PersonMayMove());
     // The engine gave up: the busy state ends, the side falls back to a person.
-    rules::Players[1] = PlayerOf(Who::Person);
+    rules::SetComputerPlays(1, false);
+    rules::SetPlayerEngine(1, -1);
     SetThinkingState(false, "", 0xFFFFFF, nullptr);
     EXPECT_EQ(view.Calls("MovesAllowed").back(), "MovesAllowed 1");
 }

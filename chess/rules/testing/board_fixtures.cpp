@@ -6,8 +6,10 @@
 
 #include "rules/evaluate.h"
 #include "rules/game_state.h"
+#include "rules/move_request.h"
 #include "rules/move_stack.h"
 #include "rules/new_game.h"
+#include "rules/search.h"
 
 namespace rules::testing {
 
@@ -34,6 +36,16 @@ TSchachbrett BoardFromPlacement(const std::string& placement) {
 
 void ResetGameState() {
     InitNewGameData();
+    SetSearchDepth(4);
+    InCheck = false;
+    BeginMoveRequest(false, false);
+    ClearSearchStop();
+}
+
+void ResetPlayers(const std::string& WhiteName, const std::string& BlackName) {
+    Players = {};
+    Players[0].Name = WhiteName;
+    Players[1].Name = BlackName;
 }
 
 void SetUpGame(const std::string& placement, int32_t side, int32_t enPassant) {
@@ -58,6 +70,66 @@ void SetUpGame(const std::string& placement, int32_t side, int32_t enPassant) {
     }
     MaterialBalance[0] = balance * side;
     PieceMaterial[0] = material;
+}
+
+void SetSquareMoveCount(int32_t Square, int32_t Count) {
+    SquareMoveCount.at(static_cast<size_t>(Square)) = Count;
+}
+
+void LeaveSearchResults(bool Check, int32_t Nodes) {
+    InCheck = Check;
+    NodeCount = Nodes;
+}
+
+void PrepareNodeSearch(int32_t Depth) {
+    NodeCount = 0;
+    ExtensionLimit = Depth + 3;
+    Killers = {};
+    PrincipalVariation = {};
+}
+
+void EnterSearchPly(int32_t Ply) {
+    const auto ply = static_cast<size_t>(Ply);
+    EnPassantSquare.at(ply) = EnPassantSquare[0];
+    MaterialBalance.at(ply) = MaterialBalance[0];
+    PieceMaterial.at(ply) = PieceMaterial[0];
+    SearchPly = Ply;
+}
+
+void SetGamePhaseMaterial(int32_t Material) {
+    PieceMaterial[0] = Material;
+}
+
+void StartPlyStackAt(int32_t Ply, int32_t Row) {
+    StackStart.at(static_cast<size_t>(Ply)) = Row;
+}
+
+void SetPrincipalLine(int32_t Ply, const std::vector<TMovePair>& Line) {
+    auto& row = PrincipalVariation.at(static_cast<size_t>(Ply));
+    size_t column = static_cast<size_t>(Ply);
+    for (const TMovePair& move : Line)
+        row.at(column++) = move;
+    row.at(column) = {0, 0};
+}
+
+void SetStackEntry(int32_t Row, const TSearchMove& Move) {
+    Zugstapel.at(static_cast<size_t>(Row)) = Move;
+}
+
+void LeaveSearchStateBehind() {
+    SearchPly = 3;
+    StackTop = 57;
+    StackStart.fill(9);
+    Zugstapel[4].From = 35;
+    EnPassantSquare.fill(44);
+    MaterialBalance.fill(123);
+    PieceMaterial.fill(456);
+    PlyTargetSquare.fill(66);
+    Mobility.fill(7);
+}
+
+void SetChosenMove(const TSearchMove& Move) {
+    SetStackEntry(0, Move);
 }
 
 TGameSnapshot Snapshot() {

@@ -7,13 +7,17 @@
 #include "rules/game_state.h"
 #include "rules/make_move.h"
 #include "rules/move_entry.h"
+#include "rules/move_request.h"
 #include "rules/move_stack.h"
+#include "rules/turn_state.h"
 #include "rules_testing/rules_fixture.h"
 
 namespace rules {
 namespace {
 
 using testing::GeneratedEntry;
+using testing::ResetPlayers;
+using testing::SetChosenMove;
 using testing::SetUpGame;
 using testing::Snapshot;
 
@@ -30,20 +34,13 @@ size_t IndexOf(const std::vector<std::string>& calls, const std::string& prefix)
 
 class ComputerMoveTest : public testing::RulesTest {
 protected:
-    void TearDown() override {
-        GameOver = false;
-        SuggestMode = false;
-        OwnSearchOnly = false;
-        testing::RulesTest::TearDown();
-    }
-
     // The generated move From -> To as entry 0, as a search would leave it.
     void ChooseMove(int32_t from, int32_t to) {
         ResetPly();
         GenerateMoves(1);
         const int32_t row = GeneratedEntry(from, to);
         ASSERT_GE(row, 0);
-        Zugstapel[0] = Zugstapel[row];
+        SetChosenMove(Zugstapel[row]);
     }
 };
 
@@ -95,9 +92,8 @@ TEST_F(ComputerMoveTest, AMoveThatGivesCheckIsAnnounced) {
 
 TEST_F(ComputerMoveTest, ASuggestionIsShownAndTakenBack) {
     const testing::TGameSnapshot before = Snapshot();
-    ChooseMove(22, 43); // b1-c3
-    SuggestMode = true;
-    SavedInCheck = false;
+    BeginMoveRequest(true, false); // a suggestion, not in check
+    ChooseMove(22, 43);            // b1-c3
     ApplyComputerMove();
     ResetPly();
     EXPECT_EQ(Snapshot(), before);
@@ -115,7 +111,7 @@ TEST_F(ComputerMoveTest, NothingIsPlayedWhileClosingOrWithoutAChoice) {
     shell.Closing = true;
     ApplyComputerMove();
     shell.Closing = false;
-    Zugstapel[0] = {};
+    SetChosenMove({});
     ApplyComputerMove();
     EXPECT_EQ(Snapshot(), before);
     EXPECT_TRUE(notation.Moves.empty());
@@ -126,13 +122,12 @@ TEST_F(ComputerMoveTest, GameOverAnnouncesMateOrDraw) {
     for (const auto& c : testing::BlackGameEnds) {
         SCOPED_TRACE(c.Placement);
         SetUpGame(c.Placement, Black);
-        Players[1].Name = "Schwarz";
-        PlayerIndex = 1;
-        TurnSide = Black;
+        ResetPlayers("", "Schwarz");
+        SetTurnSide(Black);
         shell.StopVisible = true;
         view.Calls.clear();
         shell.Calls.clear();
-        GameOver = true;
+        SetGameOver(true);
         ApplyComputerMove();
         EXPECT_TRUE(Has(view.Calls, c.Announcement));
         EXPECT_TRUE(Has(shell.Calls, "StopComputerMatch"));
@@ -147,7 +142,7 @@ TEST_F(ComputerMoveTest, TheMatedKingDiesAndTheOtherCelebrates) {
     view.Figures = 3;
     view.FigurTypes = {5, 0, 5};
     view.FigurColours = {Black, Black, White};
-    Players[1].Name = std::string(60, 'n');
+    ResetPlayers("", std::string(60, 'n'));
     AnnounceMate(1);
     EXPECT_TRUE(Has(view.Calls, "ShowHudMessage " + std::string(54, 'n') + " 24 280 -1 0 0 8454143"));
     EXPECT_TRUE(Has(view.Calls, "PlayFigurAnimation 0 4 5"));
@@ -157,10 +152,10 @@ TEST_F(ComputerMoveTest, TheMatedKingDiesAndTheOtherCelebrates) {
 
 TEST_F(ComputerMoveTest, AnnounceCheckLooksAtTheSideThatDidNotMove) {
     SetUpGame("4k3/8/8/8/8/8/8/4RK2", Black);
-    TurnSide = White;
+    SetTurnSide(White);
     EXPECT_TRUE(AnnounceCheck());
     EXPECT_TRUE(Has(view.Calls, "PlayCheckSound"));
-    TurnSide = Black;
+    SetTurnSide(Black);
     EXPECT_FALSE(AnnounceCheck());
 }
 
@@ -204,7 +199,7 @@ TEST_F(ComputerMoveTest, BookMovesCarryTheirEnPassantData) {
     offer.To = 65;
     MoveToBookSquares(offer);
     book.Offer = offer;
-    TurnSide = Black;
+    SetTurnSide(Black);
     view.Calls.clear();
     EXPECT_TRUE(PlayBookMove(false));
     EXPECT_EQ(GameBoard[65], -Pawn);

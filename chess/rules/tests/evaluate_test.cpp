@@ -3,6 +3,7 @@
 #include "rules/evaluate.h"
 #include "rules/game_state.h"
 #include "rules/search.h"
+#include "rules/turn_state.h"
 #include "rules_testing/board_fixtures.h"
 
 namespace rules {
@@ -13,25 +14,23 @@ using testing::SetUpGame;
 TEST(Evaluate, StartPositionIsBalancedForEitherSide) {
     for (int32_t side : {White, Black}) {
         testing::ResetGameState();
-        SideToMove = static_cast<int16_t>(side);
+        HandTurnTo(static_cast<int16_t>(side));
         EXPECT_EQ(Evaluate(-ScoreBound, ScoreBound, side), 0);
     }
 }
 
 TEST(Evaluate, CapturableKingScoresTheBoundWithoutTouchingInCheck) {
     SetUpGame("4k3/4R3/8/8/8/8/8/4K3", White);
-    SearchPly = 3; // the score counts the ply; the per-ply arrays are copied along
-    MaterialBalance[3] = MaterialBalance[0];
-    PieceMaterial[3] = PieceMaterial[0];
-    InCheck = true;
+    testing::EnterSearchPly(3); // the score counts the ply; the per-ply arrays are copied along
+    testing::LeaveSearchResults(true);
     EXPECT_EQ(Evaluate(-ScoreBound, ScoreBound, White), ScoreBound - 3);
     EXPECT_TRUE(InCheck);
-    SearchPly = 0;
+    testing::EnterSearchPly(0);
 }
 
 TEST(Evaluate, SetsInCheckForTheSideToMove) {
     SetUpGame("4k3/8/8/8/8/8/4r3/4K3", White);
-    InCheck = false;
+    testing::LeaveSearchResults(false);
     Evaluate(-ScoreBound, ScoreBound, White);
     EXPECT_TRUE(InCheck);
 }
@@ -87,7 +86,7 @@ class PawnScoreTest : public ::testing::TestWithParam<PawnCase> {};
 TEST_P(PawnScoreTest, ScoresThePawnForItsSide) {
     const PawnCase& c = GetParam();
     SetUpGame(c.placement, White);
-    PieceMaterial[0] = c.material;
+    testing::SetGamePhaseMaterial(c.material);
     ScanPawnStructure();
     const int32_t piece = GameBoard[c.square];
     const int32_t r = c.square / 10;

@@ -5,6 +5,7 @@
 #include "rules/fen.h"
 #include "rules/game_state.h"
 #include "rules/move_entry.h"
+#include "rules/turn_state.h"
 #include "rules_testing/board_fixtures.h"
 
 namespace rules {
@@ -141,15 +142,15 @@ TEST(CurrentFEN, FollowsTheGameAfterEachMove) {
     testing::ResetGameState();
     EXPECT_EQ(CurrentFEN(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     ASSERT_TRUE(EnterMove(35, 55, false));
-    TurnSide = Black;
+    SetTurnSide(Black);
     EXPECT_EQ(CurrentFEN(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
     ASSERT_TRUE(EnterMove(85, 65, false));
-    TurnSide = White;
+    SetTurnSide(White);
     EXPECT_EQ(CurrentFEN(), "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2");
     ASSERT_TRUE(EnterMove(25, 35, false)); // Ke1-e2
     ASSERT_TRUE(EnterMove(95, 85, false)); // Ke8-e7
     ASSERT_TRUE(EnterMove(35, 25, false)); // the king is back, but has moved
-    TurnSide = Black;
+    SetTurnSide(Black);
     EXPECT_EQ(CurrentFEN(), "rnbq1bnr/ppppkppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR b - - 0 3");
     testing::ResetGameState();
 }

@@ -5,6 +5,9 @@
 
 #include "rules/game_state.h"
 #include "rules/legality.h"
+#include "rules/make_move.h"
+#include "rules/move_stack.h"
+#include "rules/position_edit.h"
 #include "rules_testing/board_fixtures.h"
 
 namespace rules {
@@ -149,7 +152,7 @@ TEST(AttackTests, BothFamiliesAgreeOnRandomPositions) {
         const int count = 2 + static_cast<int>(random() % 16);
         for (int i = 0; i < count; ++i)
             board[SquareTo120(static_cast<uint8_t>(random() % 64))] = pieces[random() % pieces.size()];
-        GameBoard = board;
+        PlaceSetupBoard(board);
         for (uint8_t index = 0; index < 64; ++index) {
             const int32_t square = SquareTo120(index);
             for (int32_t side : {White, Black}) {
@@ -180,8 +183,8 @@ class SetupPositionTest : public ::testing::TestWithParam<SetupCase> {};
 TEST_P(SetupPositionTest, Validates) {
     const SetupCase& c = GetParam();
     testing::ResetGameState();
-    GameBoard = BoardFromPlacement(c.placement);
-    SideToMove = c.sideToMove;
+    PlaceSetupBoard(BoardFromPlacement(c.placement));
+    SetSetupSideToMove(c.sideToMove);
     std::string reason = "unset";
     EXPECT_EQ(IsSetupPositionValid(&reason), c.valid);
     EXPECT_EQ(reason.empty(), c.valid) << reason;
@@ -215,7 +218,7 @@ TEST(KingInCheckTest, SeesChecksOfEveryPieceKind) {
           Case{"4k3/8/8/8/8/8/8/4K3", Black, false}, Case{"4k3/3P4/8/8/8/8/8/4K3", Black, true},
           Case{"8/8/8/8/8/8/8/8", White, false}}) {
         SCOPED_TRACE(c.placement);
-        GameBoard = BoardFromPlacement(c.placement);
+        PlaceSetupBoard(BoardFromPlacement(c.placement));
         EXPECT_EQ(KingInCheck(c.side), c.check);
     }
     testing::ResetGameState();
@@ -243,20 +246,21 @@ protected:
 TEST_F(CollectLegalTargetsTest, PawnPushesAndCaptures) {
     CollectLegalTargets(Pawn, 35);
     EXPECT_EQ(Sorted(TargetSquares), Sorted(PositionsOf({45, 55})));
-    GameBoard = BoardFromPlacement("4k3/8/8/8/8/3n1b2/4P3/4K3");
+    PlaceSetupBoard(BoardFromPlacement("4k3/8/8/8/8/3n1b2/4P3/4K3"));
     CollectLegalTargets(Pawn, 35);
     EXPECT_EQ(Sorted(TargetSquares), Sorted(PositionsOf({45, 55, 44, 46})));
-    GameBoard = BoardFromPlacement("4k3/8/8/8/8/4n3/4P3/4K3");
+    PlaceSetupBoard(BoardFromPlacement("4k3/8/8/8/8/4n3/4P3/4K3"));
     CollectLegalTargets(Pawn, 35);
     EXPECT_TRUE(TargetSquares.empty());
 }
 
 TEST_F(CollectLegalTargetsTest, EnPassantFromTheCurrentPly) {
-    GameBoard = BoardFromPlacement("4k3/8/8/3pP3/8/8/8/4K3");
+    testing::SetUpGame("4k3/3p4/8/4P3/8/8/8/4K3", Black);
     CollectLegalTargets(Pawn, 65);
     EXPECT_EQ(Sorted(TargetSquares), Sorted(PositionsOf({75})));
-    SearchPly = 1;
-    EnPassantSquare[1] = 74;
+    // Black's d7-d5 in the search: ply 1 has the en-passant target d6.
+    GenerateMoves(1);
+    ASSERT_TRUE(MakeMove(testing::GeneratedEntry(84, 64), false));
     CollectLegalTargets(Pawn, 65);
     EXPECT_EQ(Sorted(TargetSquares), Sorted(PositionsOf({75, 74})));
     // The piece passed in must be the one standing there: c5 is empty.
@@ -265,13 +269,13 @@ TEST_F(CollectLegalTargetsTest, EnPassantFromTheCurrentPly) {
 }
 
 TEST_F(CollectLegalTargetsTest, PinnedKnightStillListsItsJumps) {
-    GameBoard = BoardFromPlacement("4k3/4r3/8/8/8/8/4N3/4K3");
+    PlaceSetupBoard(BoardFromPlacement("4k3/4r3/8/8/8/8/4N3/4K3"));
     CollectLegalTargets(Knight, 35);
     EXPECT_EQ(Sorted(TargetSquares), Sorted(PositionsOf({43, 47, 54, 56, 23, 27})));
 }
 
 TEST_F(CollectLegalTargetsTest, SlidersStopAtPiecesAndBorder) {
-    GameBoard = BoardFromPlacement("4k3/8/8/8/8/8/1p6/B3K3");
+    PlaceSetupBoard(BoardFromPlacement("4k3/8/8/8/8/8/1p6/B3K3"));
     CollectLegalTargets(Bishop, 21);
     EXPECT_EQ(Sorted(TargetSquares), Sorted(PositionsOf({32})));
     CollectLegalTargets(-Pawn, 32);
@@ -279,24 +283,24 @@ TEST_F(CollectLegalTargetsTest, SlidersStopAtPiecesAndBorder) {
 }
 
 TEST_F(CollectLegalTargetsTest, CastlingNeedsUnmovedKingAndRookAndSafeSquares) {
-    GameBoard = BoardFromPlacement("r3k2r/8/8/8/8/8/8/R3K2R");
+    PlaceSetupBoard(BoardFromPlacement("r3k2r/8/8/8/8/8/8/R3K2R"));
     CollectLegalTargets(King, 25);
     EXPECT_EQ(Sorted(TargetSquares), Sorted(PositionsOf({24, 26, 34, 35, 36, 27, 23})));
     CollectLegalTargets(-King, 95);
     EXPECT_EQ(Sorted(TargetSquares), Sorted(PositionsOf({94, 96, 84, 85, 86, 97, 93})));
 
-    SquareMoveCount[28] = 1;
+    ApplyCastlingRights(CastleWhiteLong | CastleBlackShort | CastleBlackLong); // the rook h1 has moved
     CollectLegalTargets(King, 25);
     EXPECT_EQ(Sorted(TargetSquares), Sorted(PositionsOf({24, 26, 34, 35, 36, 23})));
-    SquareMoveCount[25] = 2;
+    ApplyCastlingRights(CastleBlackShort | CastleBlackLong); // and the king
     CollectLegalTargets(King, 25);
     EXPECT_EQ(Sorted(TargetSquares), Sorted(PositionsOf({24, 26, 34, 35, 36})));
 
-    SquareMoveCount.fill(0);
-    GameBoard = BoardFromPlacement("r3k2r/8/8/8/8/8/8/R3K1bR"); // g1 occupied
+    ApplyCastlingRights(CastleAll);
+    PlaceSetupBoard(BoardFromPlacement("r3k2r/8/8/8/8/8/8/R3K1bR")); // g1 occupied
     CollectLegalTargets(King, 25);
     EXPECT_FALSE(std::count(TargetSquares.begin(), TargetSquares.end(), SquareToPos(27)));
-    GameBoard = BoardFromPlacement("r2rk2r/8/8/8/8/8/8/R3K2R"); // d1 attacked
+    PlaceSetupBoard(BoardFromPlacement("r2rk2r/8/8/8/8/8/8/R3K2R")); // d1 attacked
     CollectLegalTargets(King, 25);
     EXPECT_FALSE(std::count(TargetSquares.begin(), TargetSquares.end(), SquareToPos(23)));
 }

@@ -146,9 +146,10 @@ TEST(MakeMove, DoubleStepSetsTheNextPlysEnPassantSquare) {
 class MakeMoveWithNeighbours : public testing::RulesTest {};
 
 TEST_F(MakeMoveWithNeighbours, RefusesAnEntryOffTheBoardWithoutCountingIt) {
-    Zugstapel[0] = TSearchMove{};
-    Zugstapel[0].From = 0;
-    Zugstapel[0].To = 45;
+    TSearchMove offBoard;
+    offBoard.From = 0;
+    offBoard.To = 45;
+    testing::SetChosenMove(offBoard);
     const testing::TGameSnapshot before = testing::Snapshot();
     EXPECT_FALSE(MakeMove(0, false));
     EXPECT_EQ(testing::Snapshot(), before);
@@ -226,7 +227,7 @@ TEST(MoveStack, OverflowKeepsTheStackUsableAndIsReportedOnce) {
     std::vector<std::string> reports;
     SetFatalErrorHandler([&](const std::string& message, bool) { reports.push_back(message); });
     testing::ResetGameState();
-    StackStart[0] = StackLast - 5;
+    testing::StartPlyStackAt(0, StackLast - 5);
     ResetPly();
     GenerateMoves(1);
     EXPECT_EQ(StackTop, StackLast);
@@ -239,7 +240,7 @@ TEST(MoveStack, OverflowKeepsTheStackUsableAndIsReportedOnce) {
         UnmakeMove(row);
     }
     SetFatalErrorHandler(nullptr);
-    StackStart[0] = 0;
+    testing::StartPlyStackAt(0, 0);
     ResetStackOverflowReport();
 }
 

@@ -7,6 +7,7 @@
 #include "rules/game_state.h"
 #include "rules/move_entry.h"
 #include "rules/new_game.h"
+#include "rules/players.h"
 #include "rules_testing/rules_fixture.h"
 
 namespace rules {
@@ -168,8 +169,7 @@ TEST_F(MoveEntryTest, RightsFollowTheNotationsCurrentMove) {
 }
 
 TEST_F(MoveEntryTest, NewGameResetsTheGameAndTellsTheNeighbours) {
-    Players[0] = {"A", true, false, 2, 5};
-    Players[1] = {"B", true, false, -1, 3};
+    LoadLocalPlayers({{{"A", true, false, 2, 5}, {"B", true, false, -1, 3}}});
     view.Figures = 2;
     clock.Seconds = 1234.0;
     ASSERT_TRUE(EnterMove(35, 55, false));
@@ -194,7 +194,7 @@ TEST_F(MoveEntryTest, NewGameResetsTheGameAndTellsTheNeighbours) {
     EXPECT_NE(std::find(view.Calls.begin(), view.Calls.end(), "CaptureFigur 1"), view.Calls.end());
     EXPECT_NE(std::find(view.Calls.begin(), view.Calls.end(), "ResetFigurToStart 1"), view.Calls.end());
     EXPECT_EQ(shell.Calls.back(), "SetGameSaved false");
-    Players = {};
+    testing::ResetPlayers();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "rules/move_stack.h"
 #include "rules/search.h"
 #include "rules/turn_state.h"
+#include "rules_testing/board_fixtures.h"
 #include "rules_testing/rules_fixture.h"
 
 namespace rules {
@@ -14,23 +15,7 @@ namespace {
 using testing::GeneratedEntry;
 using testing::SetUpGame;
 
-// The request's variables outlive a new game: they go back to what they were.
-class MoveRequestTest : public testing::RulesTest {
-    bool ownSearchOnly = OwnSearchOnly, suggestMode = SuggestMode, savedInCheck = SavedInCheck,
-         inCheck = InCheck, gameOver = GameOver;
-    int32_t depth = SearchDepth;
-
-protected:
-    void TearDown() override {
-        OwnSearchOnly = ownSearchOnly;
-        SuggestMode = suggestMode;
-        SavedInCheck = savedInCheck;
-        InCheck = inCheck;
-        GameOver = gameOver;
-        SearchDepth = depth;
-        RulesTest::TearDown();
-    }
-};
+using MoveRequestTest = testing::RulesTest;
 
 struct RequestCase {
     bool suggest, probeOnly;
@@ -42,8 +27,7 @@ TEST_F(MoveRequestTest, ARequestStartsFromThePositionReachedWithAnEmptyStack) {
         SetUpGame("4k3/8/8/8/8/8/4P3/4K3", White);
         GenerateMoves(1);
         ASSERT_TRUE(MakeMove(GeneratedEntry(35, 55), false));
-        NodeCount = 99;
-        InCheck = c.suggest;
+        testing::LeaveSearchResults(c.suggest, 99);
         SetGameOver(true);
 
         BeginMoveRequest(c.suggest, c.probeOnly);
@@ -59,14 +43,15 @@ TEST_F(MoveRequestTest, ARequestStartsFromThePositionReachedWithAnEmptyStack) {
 }
 
 TEST_F(MoveRequestTest, AProbeGivesBackTheDepthAndEveryPlysEnPassantTarget) {
+    SetUpGame("4k3/4p3/8/8/3P4/8/8/4K3", Black, 44); // after d2-d4
     SetSearchDepth(6);
-    EnPassantSquare.fill(0);
-    EnPassantSquare[0] = 44;
     {
         const TProbeScope probe(1);
         EXPECT_EQ(SearchDepth, 1);
-        EnPassantSquare[0] = 0;
-        EnPassantSquare[1] = 75;
+        // The probe's search plays e7-e5 and makes it the root.
+        GenerateMoves(1);
+        ASSERT_TRUE(MakeMove(GeneratedEntry(85, 65), false));
+        ResetPly();
     }
     EXPECT_EQ(SearchDepth, 6);
     EXPECT_EQ(EnPassantSquare[0], 44);

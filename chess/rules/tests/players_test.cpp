@@ -10,13 +10,11 @@
 namespace rules {
 namespace {
 
-// The players outlive a new game: they go back to what they were.
+// The players outlive a new game: the next test starts without these.
 class PlayersTest : public testing::RulesTest {
-    std::array<TPlayerInfo, 2> players = Players;
-
 protected:
     void TearDown() override {
-        Players = players;
+        testing::ResetPlayers();
         RulesTest::TearDown();
     }
 };
@@ -29,6 +27,14 @@ TPlayerInfo EnginePlayer(const char* Name, int16_t Engine, int16_t Depth) {
     player.EngineIndex = Engine;
     player.Depth = Depth;
     return player;
+}
+
+// White and Black seated as the settings and the network seat them: a peer plays at most one
+// side, Black's when both ask for it.
+void Seat(const TPlayerInfo& white, const TPlayerInfo& black) {
+    LoadLocalPlayers({white, black});
+    if (black.Remote || white.Remote)
+        SetRemoteSide(black.Remote ? Black : White);
 }
 
 TEST_F(PlayersTest, LoadedPlayersBecomeLocalWithTheirComputerChoicesKept) {
@@ -46,7 +52,7 @@ TEST_F(PlayersTest, LoadedPlayersBecomeLocalWithTheirComputerChoicesKept) {
 }
 
 TEST_F(PlayersTest, ExactlyTheRemoteSideIsPlayedByThePeer) {
-    Players = {EnginePlayer("a", 1, 4), EnginePlayer("b", 0, 4)};
+    Seat(EnginePlayer("a", 1, 4), EnginePlayer("b", 0, 4));
     for (int16_t side : {White, Black, White}) {
         SetRemoteSide(side);
         EXPECT_EQ(Players[0].Remote, side == White) << "side " << side;
@@ -57,7 +63,7 @@ TEST_F(PlayersTest, ExactlyTheRemoteSideIsPlayedByThePeer) {
 
 TEST_F(PlayersTest, MovingTheRemoteSideHandsItsComputerChoiceToTheLocalSide) {
     TPlayerInfo person;
-    Players = {person, EnginePlayer("b", 3, 5)};
+    Seat(person, EnginePlayer("b", 3, 5));
     MoveRemoteSideTo(Black);
 
     EXPECT_FALSE(Players[0].Remote);
@@ -69,14 +75,14 @@ TEST_F(PlayersTest, MovingTheRemoteSideHandsItsComputerChoiceToTheLocalSide) {
 }
 
 TEST_F(PlayersTest, BothLocalPersonsHaveNeitherComputerNorPeer) {
-    Players = {EnginePlayer("a", 1, 4), EnginePlayer("b", 0, 4)};
+    Seat(EnginePlayer("a", 1, 4), EnginePlayer("b", 0, 4));
     MakeBothPlayersLocalPersons();
     for (const TPlayerInfo& player : Players)
         EXPECT_FALSE(player.Computer || player.Remote);
 }
 
 TEST_F(PlayersTest, AnIndexOtherThanWhiteOrBlackChangesNothing) {
-    Players = {EnginePlayer("a", 1, 4), EnginePlayer("b", 0, 4)};
+    Seat(EnginePlayer("a", 1, 4), EnginePlayer("b", 0, 4));
     for (int32_t index : {-1, 2, 7}) {
         SetComputerPlays(index, false);
         SetPlayerEngine(index, 5);

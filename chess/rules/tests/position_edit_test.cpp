@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "rules/game_state.h"
+#include "rules/move_entry.h"
 #include "rules/move_stack.h"
 #include "rules/position_edit.h"
+#include "rules/turn_state.h"
+#include "rules_testing/board_fixtures.h"
 #include "rules_testing/rules_fixture.h"
 
 namespace rules {
@@ -17,17 +20,18 @@ using testing::Snapshot;
 
 class PositionEditTest : public testing::RulesTest {};
 
-// Search state that a stopped search or a played move may leave behind.
-void LeaveSearchStateBehind() {
-    SearchPly = 3;
-    StackTop = 57;
-    StackStart.fill(9);
-    Zugstapel[4].From = 35;
-    EnPassantSquare.fill(44);
-    MaterialBalance.fill(123);
-    PieceMaterial.fill(456);
-    PlyTargetSquare.fill(66);
-    Mobility.fill(7);
+using testing::LeaveSearchStateBehind;
+
+// Every square of the board and its border counts Count moves.
+void CountEverySquare(int32_t count) {
+    for (int32_t square = 0; square < 120; ++square)
+        testing::SetSquareMoveCount(square, count);
+}
+
+// Board square by square, as the 3D drops write it: nothing recounted.
+void WriteBoardSquares(const TSchachbrett& board) {
+    for (int32_t square = 0; square < 120; ++square)
+        SetBoardSquare(board[static_cast<size_t>(square)], square);
 }
 
 struct TCount {
@@ -50,8 +54,8 @@ class RecountTest : public PositionEditTest, public ::testing::WithParamInterfac
 
 TEST_P(RecountTest, CountsKingsAndMaterialFromTheBoard) {
     const RecountCase& c = GetParam();
-    GameBoard = BoardFromPlacement(c.placement);
-    SideToMove = c.side;
+    WriteBoardSquares(BoardFromPlacement(c.placement));
+    HandTurnTo(c.side);
     RecountBoard();
     EXPECT_EQ(Counted(), c.expected);
 }
@@ -68,8 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PositionEditTest, EnterPositionClearsTheSearchAndRecountsButLeavesTheSideToMove) {
+    HandTurnTo(Black);
     LeaveSearchStateBehind();
-    SideToMove = Black;
     const TSchachbrett board = BoardFromPlacement("4k3/8/8/3pP3/8/8/8/R3K3");
     EnterPosition(board, 46);
 
@@ -98,7 +102,7 @@ class CastlingRightsTest : public PositionEditTest, public ::testing::WithParamI
 
 TEST_P(CastlingRightsTest, KingAndRookSquaresCountAsMovedUnlessARightKeepsThem) {
     const RightsCase& c = GetParam();
-    SquareMoveCount.fill(5);
+    CountEverySquare(5);
     ApplyCastlingRights(c.rights);
     for (int32_t square : {25, 28, 21, 95, 98, 91}) {
         const bool home = std::find(c.home.begin(), c.home.end(), square) != c.home.end();
@@ -117,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PositionEditTest, BeginSetupEmptiesTheBoardButKeepsItsBorder) {
     LeaveSearchStateBehind();
-    SquareMoveCount.fill(2);
+    CountEverySquare(2);
     BeginSetup();
 
     EXPECT_EQ(GameBoard, EmptyBoard());
@@ -180,7 +184,7 @@ TEST_F(PositionEditTest, PlaceSetupBoardTakesTheWholePositionAndRecounts) {
 }
 
 TEST_F(PositionEditTest, SetupSideToMoveHasNoEnPassantTargetAndTakesTheTurn) {
-    EnPassantSquare[0] = 46;
+    EnterPosition(StartPosition(), 46);
     SetSetupSideToMove(Black);
     EXPECT_EQ(EnPassantSquare[0], 0);
     EXPECT_EQ(SideToMove, Black);
@@ -191,7 +195,7 @@ TEST_F(PositionEditTest, SetupSideToMoveHasNoEnPassantTargetAndTakesTheTurn) {
 // A set-up with White a rook up: the search must see Black, to move, a rook down.
 TEST_F(PositionEditTest, TheBalanceIsTheSideToMovesWhicheverSideTheSetUpEndsWith) {
     for (int16_t side : {Black, White, Black}) {
-        SideToMove = White;
+        HandTurnTo(White);
         PlaceSetupBoard(BoardFromPlacement("4k3/8/8/8/8/8/8/R3K3"));
         SetSetupSideToMove(side);
         EXPECT_EQ(MaterialBalance[0], side * 500) << "side " << side;
@@ -212,7 +216,7 @@ TEST_F(PositionEditTest, CastlingRightsOnBoardFollowKingsAndRooksAtHome) {
         {"R3k2r/8/8/8/8/8/8/r3K2R", CastleWhiteShort | CastleBlackShort},
     };
     for (const auto& c : cases) {
-        GameBoard = BoardFromPlacement(c.placement);
+        PlaceSetupBoard(BoardFromPlacement(c.placement));
         EXPECT_EQ(CastlingRightsOnBoard(), c.rights) << c.placement;
     }
 }

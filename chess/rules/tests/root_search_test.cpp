@@ -7,9 +7,11 @@
 #include "rules/fatal_error.h"
 #include "rules/game_state.h"
 #include "rules/make_move.h"
+#include "rules/move_request.h"
 #include "rules/move_stack.h"
 #include "rules/root_search.h"
 #include "rules/search.h"
+#include "rules/turn_state.h"
 #include "rules_testing/board_fixtures.h"
 
 namespace rules {
@@ -23,12 +25,7 @@ protected:
     int32_t bestScore = 0;
     std::vector<int32_t> depths; // the depth of every root node search, in order
 
-    void TearDown() override {
-        testing::ResetGameState();
-        SearchDepth = 4;
-        GameOver = false;
-        StopSearch = false;
-    }
+    void TearDown() override { testing::ResetGameState(); }
 
     // The own search, noting the depth of each root call.
     TNodeSearch Recording() {
@@ -40,7 +37,7 @@ protected:
 
     void Run(
         int32_t depth, const std::function<bool()>& terminated = [] { return false; }) {
-        SearchDepth = depth;
+        SetSearchDepth(depth);
         RootSearch(bestScore, terminated, Recording());
     }
 
@@ -83,7 +80,7 @@ TEST_F(RootSearchTest, MateAndStalemateOfTheSideToMoveEndTheGame) {
     for (const auto& end : testing::BlackGameEnds) {
         SCOPED_TRACE(end.Placement);
         SetUpGame(end.Placement, Black);
-        GameOver = false;
+        SetGameOver(false);
         Run(3);
         EXPECT_LE(bestScore, -31999);
         EXPECT_TRUE(GameOver);
@@ -92,7 +89,7 @@ TEST_F(RootSearchTest, MateAndStalemateOfTheSideToMoveEndTheGame) {
 
 TEST_F(RootSearchTest, NoRootMoveLeavesEntryZeroEmptyAndEndsTheGame) {
     SetUpGame("8/8/8/8/8/8/8/8", White); // no piece of the side to move
-    Zugstapel[0] = {};
+    testing::SetChosenMove({});
     Run(3);
     EXPECT_EQ(bestScore, -ScoreBound);
     EXPECT_EQ(Zugstapel[0].From, 0);
@@ -127,7 +124,7 @@ TEST_F(RootSearchTest, AnExceptionTakesBackEveryScratchMove) {
         SCOPED_TRACE(c.throwOnCall);
         testing::ResetGameState();
         const testing::TGameSnapshot before = Snapshot();
-        SearchDepth = 3;
+        SetSearchDepth(3);
         EXPECT_THROW(RootSearch(
                          bestScore, [] { return false; }, ThrowingOnCall(c.throwOnCall)),
                      std::runtime_error);
@@ -146,7 +143,7 @@ TNodeSearch OverflowingFromCall(int32_t n, std::vector<int32_t>& depths) {
     return [n, &depths, calls = 0](int32_t a, int32_t b, int32_t d) mutable {
         depths.push_back(d);
         if (++calls >= n)
-            StackStart[1] = StackLast - 3;
+            testing::StartPlyStackAt(1, StackLast - 3);
         return Search(a, b, d);
     };
 }
@@ -171,7 +168,7 @@ TEST_F(RootSearchTest, AFullStackStopsTheSearchWithTheLastFinishedIterationsMove
         const testing::TGameSnapshot before = Snapshot();
         reports.clear();
         depths.clear();
-        SearchDepth = 3;
+        SetSearchDepth(3);
         RootSearch(
             bestScore, [] { return false; }, OverflowingFromCall(c.overflowOnCall, depths));
         EXPECT_EQ(reports, std::vector<std::string>{"FEHLER: Zugstapelüberlauf, die Suche wird abgebrochen"});

@@ -5,6 +5,7 @@
 
 #include "rules/game_state.h"
 #include "rules/pgn_check.h"
+#include "rules/position_edit.h"
 #include "rules/saved_state.h"
 #include "rules/search.h"
 #include "rules_testing/board_fixtures.h"
@@ -13,16 +14,7 @@
 namespace rules {
 namespace {
 
-// InCheck outlives a new game: it goes back to what it was.
-class SavedStateTest : public testing::RulesTest {
-    bool inCheck = InCheck;
-
-protected:
-    void TearDown() override {
-        InCheck = inCheck;
-        RulesTest::TearDown();
-    }
-};
+using SavedStateTest = testing::RulesTest;
 
 // A state that differs from a new game's in every field.
 TSavedRulesState BlackToMoveMidGame() {
@@ -52,7 +44,7 @@ void ExpectState(const TSavedRulesState& expected) {
 // The search's ply and check flag are no part of the game: they stay the replay's and the
 // board's.
 TEST_F(SavedStateTest, ALoadedStateIsTheCurrentOneAndLeavesTheSquaresPastTheBoard) {
-    SquareMoveCount[105] = 4;
+    testing::SetSquareMoveCount(105, 4);
     const TSavedRulesState saved = BlackToMoveMidGame();
     ASSERT_TRUE(LoadSavedRulesState(saved));
 
@@ -65,7 +57,7 @@ TEST_F(SavedStateTest, ALoadedStateIsTheCurrentOneAndLeavesTheSquaresPastTheBoar
     EXPECT_EQ(SquareMoveCount[25], 2);
     EXPECT_EQ(SquareMoveCount[105], 4);
 
-    GameBoard = testing::BoardFromPlacement("4k3/8/8/8/8/8/8/4R1K1");
+    PlaceSetupBoard(testing::BoardFromPlacement("4k3/8/8/8/8/8/8/4R1K1"));
     ASSERT_TRUE(LoadSavedRulesState(saved));
     EXPECT_TRUE(InCheck) << "Black to move, its king attacked on the board";
 }
@@ -81,8 +73,8 @@ TPgnGameEnd GameEndOf(const std::string& Movetext) {
 constexpr const char* KingOutAndBack = "1. e4 e5 2. Ke2 Nc6 3. Ke1 *";
 
 TEST_F(SavedStateTest, TheStateWrittenIsTheOneOfTheGameTheMovesEndIn) {
-    SquareMoveCount[35] = 3;
-    SquareMoveCount[25] = 0; // as if the notation stood before the king's walk
+    testing::SetSquareMoveCount(35, 3);
+    testing::SetSquareMoveCount(25, 0); // as if the notation stood before the king's walk
     const TSavedRulesState state = SavedRulesStateFor(GameEndOf(KingOutAndBack));
     EXPECT_EQ(state.PlayerIndex, 1);
     EXPECT_EQ(state.TurnSide, Black);

@@ -29,8 +29,7 @@ void OwnSearch(benchmark::State& state) {
     for (auto _ : state) {
         for (const TBenchPosition& p : Positions) {
             testing::SetUpGame(p.placement, p.side);
-            NodeCount = 0;
-            ExtensionLimit = Depth + 3;
+            testing::PrepareNodeSearch(Depth);
             benchmark::DoNotOptimize(Search(-32000, 32000, Depth));
             nodes += NodeCount;
         }

@@ -4,6 +4,7 @@
 #include "rules/game_state.h"
 #include "rules/make_move.h"
 #include "rules/move_stack.h"
+#include "rules/position_edit.h"
 #include "rules/search.h"
 #include "rules_testing/board_fixtures.h"
 
@@ -20,7 +21,7 @@ struct TRootResult {
 };
 
 TRootResult SearchRoot(int32_t depth) {
-    ExtensionLimit = depth + 3;
+    testing::PrepareNodeSearch(depth);
     GenerateMoves(1);
     TRootResult result;
     for (int32_t row = StackStart[0]; row < StackStart[1]; ++row) {
@@ -58,38 +59,34 @@ TEST(Search, ScoresMateAndStalemateOfTheSideToMove) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.placement);
         SetUpGame(c.placement, Black);
-        ExtensionLimit = 4;
+        testing::PrepareNodeSearch(1);
         EXPECT_EQ(Search(-ScoreBound, ScoreBound, 1), c.expected);
         EXPECT_EQ(SearchPly, 0);
     }
 }
 
 TEST(Search, ACapturableKingEndsTheNodeWithoutGenerating) {
+    ClearSearchState(); // an empty move stack
     SetUpGame("4k3/4R3/8/8/8/8/8/4K3", White);
-    StackTop = 0;
     EXPECT_EQ(Search(-ScoreBound, ScoreBound, 3), ScoreBound);
     EXPECT_EQ(StackTop, 0);
 }
 
 TEST(Search, AStopRequestReturnsTheStaticScore) {
     testing::ResetGameState();
-    NodeCount = 0;
-    StopSearch = true;
+    testing::PrepareNodeSearch(5);
+    RequestSearchStop();
     EXPECT_EQ(Search(-ScoreBound, ScoreBound, 5), Evaluate(-ScoreBound, ScoreBound, White));
-    StopSearch = false;
+    ClearSearchStop();
     EXPECT_EQ(NodeCount, 1);
 }
 
 TEST(Search, LeavesTheGameAsItFoundItAndIsRepeatable) {
     testing::ResetGameState();
     const testing::TGameSnapshot before = testing::Snapshot();
-    // The killers and the line of an earlier search order the moves; both runs start without.
-    const auto searchAfresh = [] {
-        NodeCount = 0;
-        Killers = {};
-        PrincipalVariation = {};
-        return SearchRoot(3);
-    };
+    // The killers and the line of an earlier search order the moves; both runs start without
+    // (SearchRoot prepares the node search).
+    const auto searchAfresh = [] { return SearchRoot(3); };
     const TRootResult first = searchAfresh();
     const int32_t nodes = NodeCount;
     EXPECT_EQ(testing::Snapshot(), before);
@@ -100,11 +97,11 @@ TEST(Search, LeavesTheGameAsItFoundItAndIsRepeatable) {
 
 TEST(UpdatePV, PrependsTheMoveToTheLineBelow) {
     testing::ResetGameState();
-    PrincipalVariation[1][1] = {85, 65};
-    PrincipalVariation[1][2] = {27, 46};
-    PrincipalVariation[1][3] = {0, 0};
-    Zugstapel[7].From = 35;
-    Zugstapel[7].To = 55;
+    testing::SetPrincipalLine(1, {{85, 65}, {27, 46}});
+    TSearchMove move;
+    move.From = 35;
+    move.To = 55;
+    testing::SetStackEntry(7, move);
     UpdatePV(7);
     EXPECT_EQ(PrincipalVariation[0][0], (TMovePair{35, 55}));
     EXPECT_EQ(PrincipalVariation[0][1], (TMovePair{85, 65}));

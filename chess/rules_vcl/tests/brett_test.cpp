@@ -7,6 +7,7 @@
 #include "vcl/streams.h"
 
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -83,15 +84,12 @@ protected:
         board.AssignPieceImages(&strip, TFigurenset::User);
         board.SetGrundstellung(true);
         board.Redraw();
-        SetupPiece = 0;
-        SetupPickUp = false;
-        SetupActive = false;
+        LeaveSetupMode();
     }
     void TearDown() override {
         vcl::SetMessageBoxHook(nullptr);
         os::SetProgramFolder("");
-        SetupPiece = 0;
-        SetupActive = false;
+        LeaveSetupMode();
     }
 
     TColor At(vcl::TPoint P) { return board.Picture()->Bitmap()->Canvas()->Pixels(P.X, P.Y); }
@@ -261,8 +259,7 @@ TEST_F(Board2D, ThePiecePickedUpFloatsWithTheMouse) {
     EXPECT_EQ(At(Centre(A1)), PieceColourOfCode(Rook));
 
     // A set-up piece hangs under the mouse from the next move on.
-    SetupPiece = -Queen;
-    SetupPickUp = true;
+    ChooseSetupPiece(-Queen);
     MoveTo(Centre(E4));
     EXPECT_FALSE(SetupPickUp);
     EXPECT_EQ(At(Centre(E4)), PieceColourOfCode(-Queen));
@@ -407,8 +404,8 @@ TEST_F(Board2D, InDragModeAClickHoldsAPieceOfTheSideToMoveForAClickOnItsTarget) 
 TEST_F(Board2D, SetUpPlacesAndRemovesPiecesWithinTheLimits) {
     board.ClearBoard();
     board.SetEditMode(true);
-    SetupActive = true;
-    SetupPiece = Pawn;
+    EnterSetupMode();
+    ChooseSetupPiece(Pawn);
     for (uint8_t square = A2; square < A2 + 8; ++square)
         Click(Centre(square));
     Click(Centre(E4)); // a ninth pawn
@@ -419,14 +416,14 @@ TEST_F(Board2D, SetUpPlacesAndRemovesPiecesWithinTheLimits) {
     Click(Centre(E2)); // at the limit even a press that would empty is refused
     EXPECT_EQ(board.PositionRef()[E2], Pawn);
 
-    SetupPiece = -Knight;
+    ChooseSetupPiece(-Knight);
     Click(Centre(E4));
     EXPECT_EQ(board.PositionRef()[E4], -Knight);
     EXPECT_EQ(At(Centre(E4)), PieceColourOfCode(-Knight));
     Click(Centre(E4)); // the square holds the set-up piece: emptied
     EXPECT_EQ(board.PositionRef()[E4], Empty);
 
-    SetupPiece = King;
+    ChooseSetupPiece(King);
     Click(Centre(E1));
     Click(Centre(G1), vcl::MK_CONTROL); // Ctrl empties instead of placing
     Click(Centre(H1));                  // a second king
@@ -439,7 +436,7 @@ TEST_F(Board2D, SetUpPlacesAndRemovesPiecesWithinTheLimits) {
 
 TEST_F(Board2D, SetUpDeletesOnlyAPieceWhoseDragTheOwnerCancelled) {
     board.SetEditMode(true);
-    SetupActive = true;
+    EnterSetupMode();
     // The owner cancels a drag that leaves the board.
     board.OnMouseUp = [&](vcl::TObject*, vcl::TMouseButton, vcl::TShiftState, int x, int y) {
         if (x > board.Width() || y > board.Height())
@@ -624,4 +621,50 @@ TEST_F(Board2D, MarkedSquaresShowTheMarkerUntilCleared) {
     EXPECT_EQ(canvas->Pixels(e4.Left + 13, e4.Top + 13), Light); // white is transparent
     marked.ClearMarkedSquares();
     EXPECT_EQ(canvas->Pixels(e4.Left + 16, e4.Top + 16), Light);
+}
+
+// The set-up state's three values change together; a code that is no piece changes nothing.
+TEST(SetupState, OperationsKeepModePieceAndPickUpTogether) {
+    struct Step {
+        const char* name;
+        std::function<bool()> operation;
+        bool result;
+        int16_t piece;
+        bool pickUp;
+        bool active;
+    };
+    const auto enter = [] {
+        EnterSetupMode();
+        return true;
+    };
+    const auto leave = [] {
+        LeaveSetupMode();
+        return true;
+    };
+    const Step steps[] = {
+        {"enter", enter, true, 0, false, true},
+        {"choose", [] { return ChooseSetupPiece(-Queen); }, true, -Queen, true, true},
+        {"no piece above the king", [] { return ChooseSetupPiece(King + 1); }, false, -Queen, true, true},
+        {"no piece below the black king", [] { return ChooseSetupPiece(-King - 1); }, false, -Queen, true,
+         true},
+        {"the border is no piece", [] { return ChooseSetupPiece(Border); }, false, -Queen, true, true},
+        {"picked up", [] { return TakeSetupPickUp(); }, true, -Queen, false, true},
+        {"picked up only once", [] { return TakeSetupPickUp(); }, false, -Queen, false, true},
+        {"another piece waits again", [] { return ChooseSetupPiece(Knight); }, true, Knight, true, true},
+        {"put away before its pick-up", [] { return ChooseSetupPiece(Empty); }, true, 0, false, true},
+        {"nothing to pick up", [] { return TakeSetupPickUp(); }, false, 0, false, true},
+        {"chosen again", [] { return ChooseSetupPiece(Pawn); }, true, Pawn, true, true},
+        {"leave drops it", leave, true, 0, false, false},
+        {"chosen outside set-up mode", [] { return ChooseSetupPiece(Rook); }, true, Rook, true, false},
+        {"enter starts without it", enter, true, 0, false, true},
+    };
+    LeaveSetupMode();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        EXPECT_EQ(step.operation(), step.result);
+        EXPECT_EQ(SetupPiece, step.piece);
+        EXPECT_EQ(SetupPickUp, step.pickUp);
+        EXPECT_EQ(SetupActive, step.active);
+    }
+    LeaveSetupMode();
 }

@@ -14,6 +14,7 @@
 #include "os/paths.h"
 #include "os_testing/temp_folder.h"
 #include "rules/game_state.h"
+#include "rules/move_request.h"
 #include "rules/uci_text.h"
 #include "rules_vcl/engine_log_window.h"
 #include "rules_vcl/engine_table.h"
@@ -43,7 +44,7 @@ protected:
         os::SetProgramFolder(program_.string());
         view_.FrameMs = 20;
         SetGameView(&view_);
-        SearchDepth = 3;
+        SetSearchDepth(3);
     }
     void TearDown() override {
         FreeAllEngines();
@@ -492,7 +493,7 @@ TEST_P(RealEngineTest, AnswersTheHandshakeAndFindsAMove) {
         return true;
     };
     engine.NewGame();
-    SearchDepth = 2;
+    SetSearchDepth(2);
     engine.SendPositionFen("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
     engine.Go();
     ASSERT_TRUE(PumpUntil([&] { return !engine.Thinking; }, 30000));

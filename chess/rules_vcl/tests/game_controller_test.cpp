@@ -13,8 +13,11 @@
 #include "rules/game_state.h"
 #include "rules/make_move.h"
 #include "rules/move_entry.h"
+#include "rules/move_request.h"
 #include "rules/move_stack.h"
+#include "rules/players.h"
 #include "rules/search.h"
+#include "rules/turn_state.h"
 #include "rules_testing/rules_fixture.h"
 #include "rules_vcl/engine_log_window.h"
 #include "rules_vcl/engine_table.h"
@@ -52,9 +55,7 @@ protected:
     void SetUp() override {
         testing::RulesTest::SetUp();
         engines.Calls.clear();
-        Players = {};
-        Players[0].Name = "Weiss";
-        Players[1].Name = "Schwarz";
+        testing::ResetPlayers("Weiss", "Schwarz");
         MainWindowHandle = vcl::AllocateHWnd([this](vcl::TMessage& m) {
             TThinkThread* thread = watched ? watched : ThinkThread.get();
             received.push_back({m.Msg, m.WParam, m.LParam, thread != nullptr && thread->IsFinished()});
@@ -66,13 +67,8 @@ protected:
         FreeThinkThread();
         vcl::DeallocateHWnd(MainWindowHandle);
         MainWindowHandle = 0;
-        Players = {};
-        GameOver = false;
-        SuggestMode = false;
-        OwnSearchOnly = false;
-        SearchDepth = 4;
-        StopSearch = false;
-        testing::RulesTest::TearDown();
+        testing::ResetPlayers();
+        testing::RulesTest::TearDown(); // the game state with the move request and the stop
     }
 
     static void WaitForSearch() {
@@ -80,28 +76,27 @@ protected:
     }
 
     void PlayComputer(int32_t player, int32_t depth, int32_t engine = -1) {
-        Players[static_cast<size_t>(player)].Computer = true;
-        Players[static_cast<size_t>(player)].Depth = static_cast<int16_t>(depth);
-        Players[static_cast<size_t>(player)].EngineIndex = static_cast<int16_t>(engine);
+        SetComputerPlays(player, true);
+        const auto searchDepth = static_cast<int16_t>(depth);
+        SetPlayerDepths(player == 0 ? searchDepth : Players[0].Depth,
+                        player == 1 ? searchDepth : Players[1].Depth);
+        SetPlayerEngine(player, static_cast<int16_t>(engine));
     }
 
-    void ToMove(int32_t side) {
-        PlayerIndex = side == White ? 0 : 1;
-        TurnSide = static_cast<int16_t>(side);
-    }
+    void ToMove(int32_t side) { SetTurnSide(static_cast<int16_t>(side)); }
 };
 
 // ---- The think thread on its own ----
 
 TEST_F(GameControllerTest, TheThreadTellsTheMainWindowOnceBeforeItEnds) {
     testing::ResetGameState();
-    SearchDepth = 2;
+    SetSearchDepth(2);
     const testing::TGameSnapshot before = Snapshot();
     {
         TThinkThread thread(MainWindowHandle);
         watched = &thread;
         EXPECT_TRUE(thread.IsFinished()); // not started yet
-        SuggestMode = true;               // the handler shows the move and takes it back
+        BeginMoveRequest(true, false);    // a suggestion: the handler shows the move and takes it back
         thread.Start();
         vcl::WaitHandlingSends([&thread] { return thread.IsFinished(); });
         watched = nullptr;
@@ -117,8 +112,8 @@ TEST_F(GameControllerTest, TheThreadTellsTheMainWindowOnceBeforeItEnds) {
 
 TEST_F(GameControllerTest, AProbeSendsNothing) {
     testing::ResetGameState();
-    SearchDepth = 1;
-    OwnSearchOnly = true;
+    SetSearchDepth(1);
+    BeginMoveRequest(false, true); // a probe
     TThinkThread thread(MainWindowHandle);
     thread.Start();
     vcl::WaitHandlingSends([&thread] { return thread.IsFinished(); });
@@ -127,7 +122,7 @@ TEST_F(GameControllerTest, AProbeSendsNothing) {
 
 TEST_F(GameControllerTest, ASearchThatThrowsStillReportsAndLeavesTheGameAlone) {
     testing::ResetGameState();
-    SearchDepth = 3;
+    SetSearchDepth(3);
     const testing::TGameSnapshot before = Snapshot();
     TThinkThread thread(MainWindowHandle);
     thread.NodeSearch = [](int32_t, int32_t, int32_t) -> int32_t {
@@ -146,7 +141,7 @@ TEST_F(GameControllerTest, ASearchThatThrowsStillReportsAndLeavesTheGameAlone) {
 
 TEST_F(GameControllerTest, ShuttingDownWhileASearchRunsHandlesItsMessage) {
     testing::ResetGameState();
-    SearchDepth = 30;
+    SetSearchDepth(30);
     const testing::TGameSnapshot before = Snapshot();
     std::atomic<bool> searching{false};
     auto thread = std::make_unique<TThinkThread>(MainWindowHandle);

@@ -14,6 +14,7 @@
 #include "engine/engine.h"
 #include "rules/board.h"
 #include "rules/game_state.h"
+#include "rules/position_edit.h"
 #include "scene/scene_registration.h"
 #include "scene/terrain/d3d_terrain.h"
 #include "vcl/jpeg.h"
@@ -101,8 +102,8 @@ engine::TPos Shell3DTest::Cell(const char* Square) {
 }
 
 int32_t Shell3DTest::ThreatenPawnOnE2() {
-    rules::GameBoard[84] = rules::Empty;
-    rules::GameBoard[44] = -rules::Pawn;
+    rules::RemoveSetupPiece(84);
+    rules::PlaceSetupPiece(-rules::Pawn, 44);
     SyncBoardViews(false, true);
     return FigurOn("e2");
 }

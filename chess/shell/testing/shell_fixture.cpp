@@ -65,8 +65,7 @@ void ShellTest::TearDown() {
     delete form;
     delete NetLock;
     NetLock = nullptr;
-    rules::SetupPiece = 0;
-    rules::SetupActive = false;
+    rules::LeaveSetupMode();
     SetupMode = false;
     vcl::SetMessageBoxHook({});
     os::SetProgramFolder("");

@@ -5,6 +5,8 @@
 #include "game/game_state.h"
 #include "game/play/turn_flow.h"
 #include "rules/game_state.h"
+#include "rules/players.h"
+#include "rules/position_edit.h"
 #include "rules_testing/board_fixtures.h"
 #include "rules_vcl/brett.h"
 #include "rules_vcl/chess_engine.h"
@@ -38,7 +40,7 @@ TEST_P(EngineAnswerTest, TheAnswerIsPlayedOnlyWhenItNamesALegalMove) {
     CreateMainWindow();
     rules::testing::SetUpGame(GetParam().placement, GetParam().side, GetParam().enPassant);
     if (std::string(GetParam().name) == "CastlingAfterTheKingCameBack")
-        rules::SquareMoveCount[25] = 2;
+        rules::ApplyCastlingRights(rules::CastleBlackShort | rules::CastleBlackLong); // White's king moved
     const rules::TSchachbrett before = rules::GameBoard;
     TakeQuestions();
 
@@ -89,8 +91,8 @@ TEST_F(ShellTest, NoResponseEndsTheComputersTurnAndKeepsTheGame) {
     ASSERT_TRUE(InitGraphics());
     rules::testing::SetUpGame("4k3/8/8/8/8/8/4P3/4K3", rules::White);
     const rules::TSchachbrett before = rules::GameBoard;
-    rules::Players[0].Computer = true;
-    rules::Players[1].Computer = true;
+    rules::SetComputerPlays(0, true);
+    rules::SetComputerPlays(1, true);
     game::BusyState = true;
     form->btStop->Show();
     form->OnEngineStatus(rules::EngineStopSent, rules::NoResponseText);

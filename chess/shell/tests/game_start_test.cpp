@@ -8,6 +8,8 @@
 #include "game/game_tick.h"
 #include "rules/game_state.h"
 #include "rules/move_entry.h"
+#include "rules/players.h"
+#include "rules/turn_state.h"
 #include "rules_testing/fake_neighbours.h"
 #include "rules_vcl/brett.h"
 #include "rules_vcl_testing/message_pump.h"
@@ -55,10 +57,10 @@ protected:
         ASSERT_TRUE(rules::EnterMove(85, 65, false));
         game::SetClocks(10 * Second, 20 * Second, true);
         ASSERT_TRUE(form->SaveGameFile("saved", ""));
-        rules::Players[1].Computer = true;
-        rules::Players[1].EngineIndex = 0;
+        rules::SetComputerPlays(1, true);
+        rules::SetPlayerEngine(1, 0);
         game::SetClocks(277 * Second, 29 * Second, true);
-        rules::GameStarted = true;
+        rules::SetGameStarted(true);
         engines.Calls.clear();
     }
 
@@ -83,8 +85,8 @@ protected:
             break;
         case Path::PeerNewGame:
             game::NetworkGame = true;
-            rules::Players[0] = {"White", true, false, 0, 3}; // engine 0 plays here
-            rules::Players[1] = {"Black", false, true, -1, 3};
+            rules::LoadLocalPlayers({{{"White", true, false, 0, 3}, {"Black", false, false, -1, 3}}});
+            rules::SetRemoteSide(rules::Black); // engine 0 plays White here
             NetHandover = {HandoverNewGame, 0, 0, 0, "", -1};
             form->ApplyNetHandover();
             break;

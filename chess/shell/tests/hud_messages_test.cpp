@@ -7,6 +7,7 @@
 #include "game/play/turn_flow.h"
 #include "rules/game_announce.h"
 #include "rules/game_state.h"
+#include "rules/players.h"
 #include "rules_vcl/engine_table.h"
 
 #include "engine/d3d_screen.h"
@@ -112,7 +113,8 @@ TEST_F(HudMessagesTest, TheEnginesStartTextGoesOnceTheEngineIsReady) {
 }
 
 TEST_F(HudMessagesTest, GamePausedGoesWhenTheGameGoesOn) {
-    rules::Players[0].Computer = rules::Players[1].Computer = true;
+    rules::SetComputerPlays(0, true);
+    rules::SetComputerPlays(1, true);
     game::TogglePause();
     RunSeconds(30);
     EXPECT_TRUE(Shows("Game paused"));

@@ -13,7 +13,10 @@
 #include "rules/game_state.h"
 #include "rules/move_entry.h"
 #include "rules/new_game.h"
+#include "rules/players.h"
+#include "rules/position_edit.h"
 #include "rules/root_search.h"
+#include "rules/turn_state.h"
 #include "rules_testing/board_fixtures.h"
 #include "rules_vcl/game_controller.h"
 #include "rules_vcl_testing/message_pump.h"
@@ -381,7 +384,7 @@ TEST_F(ShellTest, ClosingWaitsForTheThinkThreadThenFreesTheLock) {
 TEST_F(ShellTest, TheOpponentsLegalMoveIsPlayedAndTheRecordIsReset) {
     CreateMainWindow();
     rules::NewGame();
-    rules::Players[0].Remote = true; // the peer plays White
+    rules::SetRemoteSide(rules::White);
     NetHandover = {HandoverMove, 35, 55, 0, "", 0};
     form->ApplyNetHandover();
     EXPECT_EQ(rules::GameBoard[55], rules::Pawn);
@@ -406,8 +409,8 @@ TEST_F(ShellTest, TheOpponentsIllegalMoveChangesNothing) {
 TEST_F(ShellTest, TheColourChoiceMovesTheComputerToTheLocalSideAndAnnouncesOnlyAChange) {
     CreateMainWindow();
     game::Mode3D = false; // the messages show on the 2D board
-    rules::Players[1].Computer = true;
-    rules::Players[1].EngineIndex = 2;
+    rules::SetComputerPlays(1, true);
+    rules::SetPlayerEngine(1, 2);
     NetHandover = {HandoverColour, 0, 0, 0, "", 1};
     form->ApplyNetHandover();
     EXPECT_TRUE(rules::Players[0].Computer);
@@ -442,7 +445,7 @@ TEST_P(GameStateHandoverTest, AppliesOnlyAFullLineOfAnotherGame) {
     std::string line = GetParam().line;
     if (line.rfind("PGN", 0) == 0)
         line = pgn + line.substr(3);
-    rules::Players[0].Computer = true;
+    rules::SetComputerPlays(0, true);
     NetHandover = {HandoverGameState, 0, 0, 0, line, 0};
     form->ApplyNetHandover();
     EXPECT_EQ(game::ClocksRunning, GetParam().applied);
@@ -495,9 +498,8 @@ TEST_F(ShellTest, ANewGameShowsTheLookInTheOptionControls) {
 TEST_F(ShellTest, ASuggestionOnTheComputersTurnIsRefusedWithNotYourMove) {
     CreateMainWindow();
     game::Mode3D = false; // the messages show on the 2D board
-    rules::Players[1].Computer = true;
-    rules::TurnSide = rules::Black;
-    rules::PlayerIndex = 1;
+    rules::SetComputerPlays(1, true);
+    rules::SetTurnSide(rules::Black);
     form->btSuggest->SetPressed(true);
     form->btSuggestClick(form->btSuggest);
     EXPECT_FALSE(form->btSuggest->Pressed());
@@ -633,7 +635,7 @@ TEST_F(SetupTest, BlackToMoveStartsTheNotationWithBlackAndOnlyHomeRightsCount) {
     Place(-rules::King, 95);
     Place(-rules::Rook, 91);
     form->btSchwarz->SetPressed(true);
-    rules::Players[1].Computer = false;
+    rules::SetComputerPlays(1, false);
     form->bSetPosOkClick(form->bSetPosOk);
     EXPECT_THAT(TakeQuestions(), IsEmpty());
     EXPECT_FALSE(SetupMode);
@@ -664,6 +666,26 @@ TEST_F(SetupTest, APieceButtonPastTheBoardsLimitIsReleased) {
     EXPECT_FALSE(blackPawn->Pressed());
 }
 
+// A new game that comes while a piece is chosen (the peer's, say) ends the 2D board's set-up
+// with its piece: a click on the board no longer places it.
+TEST_F(SetupTest, ANewGamePutsTheChosenPieceAway) {
+    OpenSetup();
+    TSpeedBtn* whiteQueen = form->SetupButtons[4];
+    whiteQueen->SetPressed(true);
+    form->bSetFigureClick(whiteQueen);
+    ASSERT_EQ(rules::SetupPiece, whiteQueen->Tag);
+    rules::NewGame();
+    EXPECT_EQ(rules::SetupPiece, 0);
+    EXPECT_FALSE(rules::SetupActive);
+    rules::TBrett& board = *form->Brett2D;
+    const int32_t e4 = rules::SquareTo64(55);
+    const vcl::TRect r = board.CellRect(board.Flipped() ? 63 - e4 : e4);
+    const vcl::LPARAM centre = vcl::MakeLParam(r.Left + r.Width() / 2, r.Top + r.Height() / 2);
+    board.Perform(vcl::WM_LBUTTONDOWN, vcl::MK_LBUTTON, centre);
+    board.Perform(vcl::WM_LBUTTONUP, 0, centre);
+    EXPECT_EQ(board.PositionRef()[55], rules::Empty);
+}
+
 // The game's end right after a person promotes in a set-up position, as the turn change
 // finds it: mate and stalemate are announced and the clocks stop.
 struct PromotionEndCase {
@@ -688,7 +710,7 @@ TEST_P(SetupPromotionTest, TheEndAfterThePromotionIsAnnounced) {
     TakeQuestions();
     for (const auto& [piece, square] : GetParam().pieces)
         Place(piece, square);
-    rules::Players[0].Computer = rules::Players[1].Computer = false;
+    rules::MakeBothPlayersLocalPersons();
     form->bSetPosOkClick(form->bSetPosOk);
     ASSERT_THAT(TakeQuestions(), IsEmpty());
     rules::SetPromotionChooser(&queen);
@@ -750,8 +772,8 @@ TEST_F(SetupTest, CancelStartsANewGameWithoutAsking) {
 TEST_F(ShellTest, DecliningToEndTheGameKeepsTheComputerPlayer) {
     CreateMainWindow();
     game::ClocksRunning = true;
-    rules::Players[0].Computer = true;
-    rules::Players[1].Computer = false;
+    rules::SetComputerPlays(0, true);
+    rules::SetComputerPlays(1, false);
     answer = vcl::mrNo;
     form->bSetPos->SetPressed(true);
     form->bSetPosClick(form->bSetPos);
@@ -795,8 +817,8 @@ TEST_F(SetupTest, TheGamePressesAndReleasesSetupButtonsByTypeAndReadsTheUplift) 
 using Pieces3DTest = Shell3DTest;
 
 TEST_F(Pieces3DTest, ABoardSyncPutsThePiecesWhereTheGameBoardHasThem) {
-    rules::GameBoard[81] = rules::Empty; // the pawn a7 to a5
-    rules::GameBoard[61] = -rules::Pawn;
+    rules::RemoveSetupPiece(81); // the pawn a7 to a5
+    rules::PlaceSetupPiece(-rules::Pawn, 61);
     SyncBoardViews(false, true);
     EXPECT_EQ(FigurOn("a7"), -1);
     const int32_t pawn = FigurOn("a5");
@@ -943,8 +965,8 @@ TEST_F(Setup3DTest, APieceButtonHangsAPieceOnTheCursorWithoutItsBody) {
 TEST_F(Setup3DTest, ConfirmingInThe3DViewCountsTheKingsOfTheGameBoard) {
     OpenSetup();
     // What the drops in the 3D view leave on the game board.
-    rules::GameBoard[25] = rules::King;
-    rules::GameBoard[95] = -rules::King;
+    rules::PlaceSetupPiece(rules::King, 25);
+    rules::PlaceSetupPiece(-rules::King, 95);
     form->bSetPosOkClick(form->bSetPosOk);
     EXPECT_THAT(TakeQuestions(), IsEmpty());
     EXPECT_FALSE(SetupMode);

@@ -8,6 +8,7 @@
 #include "rules/game_state.h"
 #include "rules/move_entry.h"
 #include "rules/new_game.h"
+#include "rules/players.h"
 #include "rules_vcl_testing/message_pump.h"
 #include "shell/chat.h"
 #include "shell/init_graphics.h"
@@ -173,8 +174,8 @@ using OpponentMove3DTest = Shell3DTest;
 TEST_F(OpponentMove3DTest, TheOpponentsMoveMovesTheirPiece) {
     // In the 3D view the rules leave the pieces to the shell (the 2D view rebuilds them all).
     ASSERT_TRUE(game::Mode3D);
-    rules::Players[0].Remote = true;
-    rules::Players[1].Computer = false;
+    rules::SetRemoteSide(rules::White);
+    rules::SetComputerPlays(1, false);
     NetHandover.State = HandoverMove;
     NetHandover.FromSquare = 35; // e2-e4
     NetHandover.ToSquare = 55;

@@ -21,6 +21,7 @@
 #include "rules/game_state.h"
 #include "rules/neighbours.h"
 #include "rules/new_game.h"
+#include "rules/players.h"
 #include "rules_vcl_testing/message_pump.h"
 #include "scene/images/d2d_text.h"
 #include "scene/terrain/d3d_terrain.h"
@@ -114,7 +115,7 @@ TEST_F(OptionsTest, SceneZeroIsThe2DBoardAndAnyOtherThe3DView) {
 }
 
 TEST_F(OptionsTest, OpeningCopiesTheValuesAndDisablesTheSidePanel) {
-    rules::Players[0].Depth = 6;
+    rules::SetPlayerDepths(6, rules::Players[1].Depth);
     game::SoundVolume = 20;
     PieceScale = 1.1F;
     form->SyncOptionsPanel();

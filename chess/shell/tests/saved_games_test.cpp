@@ -10,6 +10,7 @@
 #include "rules/fen.h"
 #include "rules/game_state.h"
 #include "rules/move_entry.h"
+#include "rules/players.h"
 #include "shell/net_handover.h"
 #include "shell/saved_game_file.h"
 
@@ -122,8 +123,8 @@ TEST_F(SavedGamesTest, ARoundTripRestoresTheMovesClocksCountersAndPlayers) {
     const std::string pgn = Pgn();
     game::WhiteClock = 0.01;
     game::BlackClock = 0.02;
-    rules::Players[1].Computer = true;
-    rules::Players[1].Depth = 7;
+    rules::SetComputerPlays(1, true);
+    rules::SetPlayerDepths(rules::Players[0].Depth, 7);
     const auto counters = rules::SquareMoveCount;
     const int32_t moves = rules::HalfMoveCount;
     std::string error;
@@ -132,7 +133,7 @@ TEST_F(SavedGamesTest, ARoundTripRestoresTheMovesClocksCountersAndPlayers) {
     form->btNeuClick(form->btNeu);
     TakeQuestions();
     game::WhiteClock = game::BlackClock = 0;
-    rules::Players[1].Depth = 2;
+    rules::SetPlayerDepths(rules::Players[0].Depth, 2);
     ASSERT_NE(Pgn(), pgn);
 
     ASSERT_TRUE(form->LoadGameFile("round.sav"));
@@ -335,7 +336,8 @@ TEST_F(SavedGamesTest, ThePanelOpensCentredAndClosesOnlyThroughItsButton) {
     EXPECT_FALSE(form->pFile->Visible());
     EXPECT_TRUE(form->pControl->Enabled());
 
-    rules::Players[0].Computer = rules::Players[1].Computer = true;
+    rules::SetComputerPlays(0, true);
+    rules::SetComputerPlays(1, true);
     form->btFile->SetPressed(true);
     form->btFileClick(form->btFile);
     EXPECT_FALSE(form->btFile->Pressed()) << "refused during a computer match";
@@ -352,7 +354,7 @@ TEST_F(SavedGamesTest, AnImportedPGNGameStartsAtItsFirstPositionWithTwoPeople) {
     folder.Add("games.pgn", "[Event \"Club\"]\n[Site \"Town\"]\n[Date \"1999.??.??\"]\n[White \"Ann\"]\n"
                             "[Black \"Ben\"]\n[Result \"1-0\"]\n\n1. e4 e5 2. Qh5 Nc6 1-0\n\n"
                             "[Event \"?\"]\n[White \"Cid\"]\n[Black \"Dan\"]\n\n1. d4 *\n");
-    rules::Players[1].Computer = true;
+    rules::SetComputerPlays(1, true);
     game::ClocksRunning = true;
     form->btPGN->SetPressed(true);
     form->btPGNClick(form->btPGN);

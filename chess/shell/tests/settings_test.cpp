@@ -5,6 +5,7 @@
 
 #include "game/game_state.h"
 #include "rules/game_state.h"
+#include "rules/players.h"
 
 #include "vcl/ini_files.h"
 
@@ -137,8 +138,7 @@ TEST_F(SettingsTest, EveryWrittenValueIsReadBack) {
     CreateMainWindow();
     form->cbOptWhitePlayer->SetItemIndex(1);
     form->cbOptBlackPlayer->SetItemIndex(0);
-    rules::Players[0].Depth = 7;
-    rules::Players[1].Depth = 2;
+    rules::SetPlayerDepths(7, 2);
     PieceScale = 0.9F;
     form->pgZughoehe->SetUserValue(6);
     MusicVolume = 12;
@@ -213,7 +213,7 @@ TEST_F(SettingsTest, EveryWrittenValueIsReadBack) {
 
 TEST_F(SettingsTest, ClosingTheWindowWritesTheSettings) {
     CreateMainWindow();
-    rules::Players[0].Depth = 9;
+    rules::SetPlayerDepths(9, rules::Players[1].Depth);
     vcl::TCloseAction action = vcl::TCloseAction::caFree;
     form->FormClose(form, action);
     vcl::TRegIniFile ini(SettingsKey);
