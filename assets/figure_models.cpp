@@ -4,19 +4,27 @@
 #include "files.h"
 #include "noise.h"
 
+#include "game/pieces/piece_set_tables.h"
+
 #include <stdexcept>
 
 namespace assets {
 
-FigureDesign Design(const std::string& file, const std::string& skinName, int set, int type, float modelScale,
-                    const figures::Motion& motion, Figure (*build)()) {
+FigureDesign Design(int set, int type, const figures::Motion& motion, Figure (*build)()) {
+    const bool inRows = set >= 0 && set < game::PieceSetCount && type >= 0 && type < game::FigurTypeCount;
+    const uint8_t rowSet = static_cast<uint8_t>(set), rowType = static_cast<uint8_t>(type);
+    const game::TFigurSetRow* row = inRows ? game::FigurSetRow(rowSet, rowType) : nullptr;
+    if (!row)
+        throw std::out_of_range("no animated piece of set " + std::to_string(set) + " and type " +
+                                std::to_string(type));
     FigureDesign d;
-    d.file = file;
-    d.skinName = skinName;
+    d.file = game::PieceSetRow(rowSet)->ModelFiles[rowType];
+    d.skinName = row->Skin;
+    d.sharedSkin = row->Special.OneSkin;
     d.set = set;
     d.type = type;
     d.motion = motion;
-    d.layout.modelScale = modelScale;
+    d.layout.modelScale = game::FigurModelScale(rowSet, rowType);
     d.build = build;
     return d;
 }

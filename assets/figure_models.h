@@ -1,10 +1,13 @@
 // The animated pieces the generator makes: for each MD2 file its figure, how it moves, its
-// frame layout and its skins.
+// frame layout and its skins. The file, skin and model scale of each are those of its piece
+// set's row in the game (game/pieces/piece_set_tables.h).
 #pragma once
 
 #include "figure_layouts.h"
 #include "image.h"
 #include "md2_file.h"
+
+#include "game/pieces/figur_types.h"
 
 #include <string>
 #include <vector>
@@ -17,15 +20,15 @@ struct FigureDesign {
     bool sharedSkin = false;  // one skin "md2" + short name + "w.jpg" serves both sides
     bool borrowsSkin = false; // wears the skins of the later design of its short name, whose
                               // coats it adds in the same order
-    int set = 5, type = 0;    // piece set and type (0 pawn .. 5 king)
+    int set = 5, type = 0;    // piece set and type (game::TFigurType)
     figures::Motion motion;
     FrameLayout layout;
     Figure (*build)(); // the figure at its size in the game, world units
 };
 
-// A design in the default frame layout at the piece's model scale.
-FigureDesign Design(const std::string& file, const std::string& skinName, int set, int type, float modelScale,
-                    const figures::Motion& motion, Figure (*build)());
+// The design of an animated set's piece in the default frame layout, with the file, skin and
+// model scale of the set's row; throws std::out_of_range for a piece no animated row has.
+FigureDesign Design(int set, int type, const figures::Motion& motion, Figure (*build)());
 
 // Every animated piece the generator makes, in set and type order.
 const std::vector<FigureDesign>& FigureDesigns();

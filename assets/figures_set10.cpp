@@ -147,12 +147,12 @@ Figure Doctor() {
 
 std::vector<FigureDesign> Set10Designs() {
     std::vector<FigureDesign> set = {
-        Design("hellhound.md2", "hhound", 10, 0, 0.015f, {Rig::Beast, Strike::Bite, 0.5f}, Hellhound),
-        Design("corpse.md2", "corpse", 10, 1, 0.015f, {Rig::Biped, Strike::Claws, 0.3f}, Corpse),
-        Design("mummy.md2", "mummy", 10, 2, 0.014f, {Rig::Biped, Strike::Claws, 0.3f}, Mummy),
-        Design("mutant.md2", "mutant", 10, 3, 0.014f, {Rig::Biped, Strike::Claws, 0.45f}, Mutant),
-        Design("spectre.md2", "spectre", 10, 4, 0.015f, {Rig::Floater, Strike::Cast, 0, 0.05f}, Spectre),
-        Design("drfreak.md2", "drfreak", 10, 5, 0.016f, {Rig::Biped, Strike::Cast, 0.4f}, Doctor),
+        Design(10, game::Pawn, {Rig::Beast, Strike::Bite, 0.5f}, Hellhound),
+        Design(10, game::Rook, {Rig::Biped, Strike::Claws, 0.3f}, Corpse),
+        Design(10, game::Bishop, {Rig::Biped, Strike::Claws, 0.3f}, Mummy),
+        Design(10, game::Knight, {Rig::Biped, Strike::Claws, 0.45f}, Mutant),
+        Design(10, game::Queen, {Rig::Floater, Strike::Cast, 0, 0.05f}, Spectre),
+        Design(10, game::King, {Rig::Biped, Strike::Cast, 0.4f}, Doctor),
     };
     // Each piece's own frame ranges and footstep window; frames no range uses stand neutral.
     SetRanges(set[0].layout, 111, {0, 25}, {26, 51}, {52, 77}, {89, 110}, 31, 42);

@@ -172,12 +172,12 @@ Figure Wraith() {
 
 std::vector<FigureDesign> Set5Designs() {
     std::vector<FigureDesign> set = {
-        Design("goblin.md2", "goblin", 5, 0, 0.011f, {Rig::Biped, Strike::Swing, 0.5f}, Goblin),
-        Design("ogro.md2", "ogro", 5, 1, 0.015f, {Rig::Biped, Strike::Swing, 0.35f}, Ogre),
-        Design("moench.md2", "moench", 5, 2, 0.015f, {Rig::Biped, Strike::Thrust, 0.4f}, Monk),
-        Design("centaur.md2", "centaur", 5, 3, 0.015f, {Rig::Beast, Strike::Thrust, 0.45f}, Centaur),
-        Design("hydra.md2", "hydra", 5, 4, 0.015f, {Rig::Hydra, Strike::Bite, 0.5f, 0, 3}, Hydra),
-        Design("wraith.md2", "wraith", 5, 5, 0.015f, {Rig::Floater, Strike::Claws, 0, 0.04f}, Wraith),
+        Design(5, game::Pawn, {Rig::Biped, Strike::Swing, 0.5f}, Goblin),
+        Design(5, game::Rook, {Rig::Biped, Strike::Swing, 0.35f}, Ogre),
+        Design(5, game::Bishop, {Rig::Biped, Strike::Thrust, 0.4f}, Monk),
+        Design(5, game::Knight, {Rig::Beast, Strike::Thrust, 0.45f}, Centaur),
+        Design(5, game::Queen, {Rig::Hydra, Strike::Bite, 0.5f, 0, 3}, Hydra),
+        Design(5, game::King, {Rig::Floater, Strike::Claws, 0, 0.04f}, Wraith),
     };
     // The wraith king cheers on frames of its own before its death.
     set[5].layout.victory = {24, 27};

@@ -162,18 +162,17 @@ Figure Viking() {
 
 std::vector<FigureDesign> Set6Designs() {
     std::vector<FigureDesign> set = {
-        Design("hogman.md2", "hogm", 6, 0, 0.0083f, {Rig::Biped, Strike::Swing, 0.45f}, HogMan),
-        Design("berzerka.md2", "berz", 6, 1, 0.014f, {Rig::Biped, Strike::Claws, 0.5f}, Berserker),
-        Design("minotaur.md2", "mino", 6, 2, 0.011f, {Rig::Biped, Strike::Swing, 0.4f}, Minotaur),
-        Design("dogotaur.md2", "dogo", 6, 3, 0.011f, {Rig::Beast, Strike::Swing, 0.5f}, DogTaur),
-        Design("sorceres.md2", "sorc", 6, 4, 0.016f, {Rig::Biped, Strike::Cast, 0.35f}, Sorceress),
-        Design("viking.md2", "viking", 6, 5, 0.011f, {Rig::Biped, Strike::Swing, 0.4f}, Viking),
+        Design(6, game::Pawn, {Rig::Biped, Strike::Swing, 0.45f}, HogMan),
+        Design(6, game::Rook, {Rig::Biped, Strike::Claws, 0.5f}, Berserker),
+        Design(6, game::Bishop, {Rig::Biped, Strike::Swing, 0.4f}, Minotaur),
+        Design(6, game::Knight, {Rig::Beast, Strike::Swing, 0.5f}, DogTaur),
+        Design(6, game::Queen, {Rig::Biped, Strike::Cast, 0.35f}, Sorceress),
+        Design(6, game::King, {Rig::Biped, Strike::Swing, 0.4f}, Viking),
     };
     // Each piece's own frame ranges and footstep window; frames no range uses stand neutral.
     SetRanges(set[0].layout, 34, {0, 3}, {4, 7}, {12, 18}, {19, 24}, 5, 7);
     SetRanges(set[1].layout, 34, {0, 3}, {4, 7}, {12, 18}, {19, 24}, 5, 7);
     SetRanges(set[2].layout, 38, {0, 3}, {4, 7}, {30, 33}, {34, 37}, 5, 7);
-    set[2].sharedSkin = true;
     SetRanges(set[3].layout, 46, {12, 15}, {20, 25}, {30, 34}, {35, 45}, 20, 23);
     SetRanges(set[4].layout, 56, {0, 9}, {10, 27}, {28, 45}, {46, 55}, 15, 20);
     SetRanges(set[5].layout, 41, {0, 6}, {7, 10}, {29, 31}, {32, 40}, 8, 10);

@@ -175,12 +175,12 @@ Figure KnightKing() {
 
 std::vector<FigureDesign> Set7Designs() {
     std::vector<FigureDesign> set = {
-        Design("avatar.md2", "avatar", 7, 0, 0.013f, {Rig::Biped, Strike::Swing, 0.5f}, Avatar),
-        Design("turm.md2", "turm", 7, 1, 0.01f, {Rig::Biped, Strike::Ram, 0.3f}, WalkingTower),
-        Design("zauberer.md2", "zauberer", 7, 2, 0.012f, {Rig::Biped, Strike::Cast, 0.35f}, Wizard),
-        Design("khorse.md2", "khorse", 7, 3, 0.023f, {Rig::Beast, Strike::Bite, 0.45f}, ArmouredHorse),
-        Design("angle.md2", "angle", 7, 4, 0.01f, {Rig::Floater, Strike::Swing, 0, 0.05f}, Angel),
-        Design("sman.md2", "sman", 7, 5, 0.006f, {Rig::Biped, Strike::Swing, 0.4f}, KnightKing),
+        Design(7, game::Pawn, {Rig::Biped, Strike::Swing, 0.5f}, Avatar),
+        Design(7, game::Rook, {Rig::Biped, Strike::Ram, 0.3f}, WalkingTower),
+        Design(7, game::Bishop, {Rig::Biped, Strike::Cast, 0.35f}, Wizard),
+        Design(7, game::Knight, {Rig::Beast, Strike::Bite, 0.45f}, ArmouredHorse),
+        Design(7, game::Queen, {Rig::Floater, Strike::Swing, 0, 0.05f}, Angel),
+        Design(7, game::King, {Rig::Biped, Strike::Swing, 0.4f}, KnightKing),
     };
     // The angel falls for longer; the knight-king cheers on the frames of his death.
     set[4].layout.frames = 41;

@@ -178,12 +178,12 @@ Figure RobotKing() {
 
 std::vector<FigureDesign> Set8Designs() {
     std::vector<FigureDesign> set = {
-        Design("r5d5.md2", "slings", 8, 0, 0.008f, {Rig::Biped, Strike::Thrust, 0.4f}, Droid),
-        Design("devestator.md2", "devest", 8, 1, 0.011f, {Rig::Biped, Strike::Cast, 0.3f}, Devastator),
-        Design("fstorm.md2", "fstorm", 8, 2, 0.013f, {Rig::Biped, Strike::Cast, 0.35f}, StormBot),
-        Design("slingshot.md2", "slings", 8, 3, 0.016f, {Rig::Beast, Strike::Bite, 0.45f}, Slingshot),
-        Design("spider.md2", "spider", 8, 4, 0.019f, {Rig::Beast, Strike::Thrust, 0.4f}, SpiderQueen),
-        Design("ontra.md2", "ontra", 8, 5, 0.013f, {Rig::Biped, Strike::Swing, 0.4f}, RobotKing),
+        Design(8, game::Pawn, {Rig::Biped, Strike::Thrust, 0.4f}, Droid),
+        Design(8, game::Rook, {Rig::Biped, Strike::Cast, 0.3f}, Devastator),
+        Design(8, game::Bishop, {Rig::Biped, Strike::Cast, 0.35f}, StormBot),
+        Design(8, game::Knight, {Rig::Beast, Strike::Bite, 0.45f}, Slingshot),
+        Design(8, game::Queen, {Rig::Beast, Strike::Thrust, 0.4f}, SpiderQueen),
+        Design(8, game::King, {Rig::Biped, Strike::Swing, 0.4f}, RobotKing),
     };
     // The droid wears the slingshot's skin; three machines fire again and again.
     set[0].borrowsSkin = true;

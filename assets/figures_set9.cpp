@@ -150,12 +150,12 @@ Figure DemonKing() {
 
 std::vector<FigureDesign> Set9Designs() {
     std::vector<FigureDesign> set = {
-        Design("pig.md2", "pig", 9, 0, 0.015f, {Rig::Biped, Strike::Swing, 0.45f}, PigMan),
-        Design("zombie.md2", "zombie", 9, 1, 0.04f, {Rig::Biped, Strike::Claws, 0.3f}, Zombie),
-        Design("skeleton.md2", "skeleton", 9, 2, 0.017f, {Rig::Biped, Strike::Swing, 0.45f}, Skeleton),
-        Design("sukubus.md2", "suku", 9, 3, 0.014f, {Rig::Biped, Strike::Claws, 0.4f}, Succubus),
-        Design("witch.md2", "witch", 9, 4, 0.014f, {Rig::Biped, Strike::Cast, 0.35f}, Witch),
-        Design("belzebub.md2", "belzebub", 9, 5, 0.016f, {Rig::Biped, Strike::Thrust, 0.4f}, DemonKing),
+        Design(9, game::Pawn, {Rig::Biped, Strike::Swing, 0.45f}, PigMan),
+        Design(9, game::Rook, {Rig::Biped, Strike::Claws, 0.3f}, Zombie),
+        Design(9, game::Bishop, {Rig::Biped, Strike::Swing, 0.45f}, Skeleton),
+        Design(9, game::Knight, {Rig::Biped, Strike::Claws, 0.4f}, Succubus),
+        Design(9, game::Queen, {Rig::Biped, Strike::Cast, 0.35f}, Witch),
+        Design(9, game::King, {Rig::Biped, Strike::Thrust, 0.4f}, DemonKing),
     };
     // Each piece's own frame ranges and footstep window; frames no range uses stand neutral.
     SetRanges(set[0].layout, 91, {76, 90}, {0, 12}, {13, 31}, {50, 74}, 3, 7);

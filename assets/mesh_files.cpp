@@ -10,6 +10,7 @@
 #include "d3d/mesh_data.h"
 #include "d3d/null_device.h"
 #include "d3d/vertex_layout.h"
+#include "game/pieces/figur_types.h"
 
 #include <atomic>
 #include <cstring>
@@ -25,8 +26,8 @@ namespace {
 
 // The piece (set, type) a file name belongs to, or (-1, -1).
 std::pair<int, int> PieceOf(const std::string& name) {
-    for (int set = 0; set < PieceSetCount; ++set)
-        for (int type = 0; type < PieceTypeCount; ++type)
+    for (const int set : MeshPieceSets())
+        for (int type = 0; type < game::FigurTypeCount; ++type)
             if (PieceFileName(set, type) == name)
                 return {set, type};
     return {-1, -1};

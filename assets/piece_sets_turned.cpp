@@ -271,8 +271,8 @@ MeshBuilder King(const Style& s, PieceSize size) {
 
 } // namespace
 
-MeshBuilder TurnedPiece(int set, int type, PieceSize size) {
-    const Style& s = Styles[set];
+MeshBuilder TurnedPiece(int style, int type, PieceSize size) {
+    const Style& s = Styles[style];
     switch (type) {
     case 0:
         return Pawn(s, size);

@@ -12,6 +12,7 @@
 #include "scene_terrain.h"
 
 #include "d3d/d3dx_math.h"
+#include "game/pieces/piece_set_tables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -167,9 +168,11 @@ void DrawStartPosition(PreviewStage& stage, int set, float surface) {
                 const int type = row == 0 ? back[file] : 0;
                 const StageModel& piece = Need(stage, PieceFileName(set, type));
                 const int rank = colour == 0 ? row : 7 - row;
-                // White pieces turn to face black; set 4's black pieces but pawns turn too.
+                // White pieces turn to face black; a set's black pieces but pawns turn too
+                // where its row says so.
                 float turn = colour == 0 ? Pi : 0;
-                if (set == 4 && colour == 1 && type != 0)
+                if (game::PieceSetRow(static_cast<uint8_t>(set))->BlackPiecesTurned && colour == 1 &&
+                    type != game::Pawn)
                     turn += Pi;
                 const float scale = PieceLoadScale(set, type) * DefaultPieceSize;
                 stage.Draw(piece,
@@ -184,7 +187,7 @@ void DrawStartPosition(PreviewStage& stage, int set, float surface) {
 void DrawLineUp(PreviewStage& stage, int set) {
     const D3DMATERIAL9 white = Standard(0.4f, 250), black = Standard(0.14f, 40);
     for (int colour = 0; colour < 2; ++colour)
-        for (int type = 0; type < PieceTypeCount; ++type) {
+        for (int type = 0; type < game::FigurTypeCount; ++type) {
             const StageModel& piece = Need(stage, PieceFileName(set, type));
             const float scale = PieceLoadScale(set, type) * DefaultPieceSize;
             stage.Draw(piece,
@@ -206,7 +209,7 @@ int main(int argc, char** argv) {
         PreviewStage stage(folder, FrameWidth, FrameHeight);
         if (!stage.Ready())
             throw std::runtime_error(stage.Error());
-        for (int set = 0; set < PieceSetCount; ++set) {
+        for (const int set : MeshPieceSets()) {
             std::vector<Image> frames;
             for (const auto& [eye, target] : {std::pair{Vec(1.7f, 1.9f, -6.0f), Vec(0, 0.1f, 0.1f)},
                                               {Vec(0, 6.8f, -4.2f), Vec(0, 0, 0.2f)}}) {
@@ -226,10 +229,10 @@ int main(int argc, char** argv) {
         // Every set's knight from the front, the side, behind and three quarters.
         std::vector<Image> knights;
         const D3DMATERIAL9 white = Standard(0.4f, 250);
-        for (int set = 0; set < PieceSetCount; ++set)
+        for (const int set : MeshPieceSets())
             for (const float angle : {0.0f, Pi / 2, Pi, -Pi / 4}) {
-                const StageModel& knight = Need(stage, PieceFileName(set, 3));
-                const float scale = PieceLoadScale(set, 3) * DefaultPieceSize;
+                const StageModel& knight = Need(stage, PieceFileName(set, game::Knight));
+                const float scale = PieceLoadScale(set, game::Knight) * DefaultPieceSize;
                 stage.Begin(Vec(-1.4f * std::sin(angle), 0.7f, -1.4f * std::cos(angle)), Vec(0, 0.34f, 0));
                 stage.Draw(knight, Place({0, 0, 0}, {0, 0, 0}, {scale, scale, scale}), &white);
                 knights.push_back(stage.End());

@@ -7,6 +7,8 @@
 #include "assets/picture_files.h"
 #include "md2_checks.h"
 
+#include "game/pieces/piece_set_tables.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,6 +52,22 @@ TEST(Figures, EveryModelReadsBackWithTheManifestsFrames) {
         SCOPED_TRACE(r.design->file);
         ExpectReadsBackAsListed(r.design->file, r.file);
     }
+}
+
+// Every piece of the game's animated sets has one design, and a piece of a mesh set none.
+TEST(Figures, OneDesignForEachAnimatedPieceOfTheGameRows) {
+    size_t animated = 0;
+    for (uint8_t set = 0; set < game::PieceSetCount; ++set)
+        for (uint8_t type = 0; type < game::FigurTypeCount; ++type) {
+            const auto designs =
+                std::count_if(FigureDesigns().begin(), FigureDesigns().end(),
+                              [&](const FigureDesign& d) { return d.set == set && d.type == type; });
+            const bool isAnimated = game::FigurSetRow(set, type) != nullptr;
+            EXPECT_EQ(designs, isAnimated ? 1 : 0) << "set " << int(set) << " type " << int(type);
+            animated += isAnimated;
+        }
+    EXPECT_EQ(FigureDesigns().size(), animated);
+    EXPECT_THROW(Design(0, game::Pawn, {}, nullptr), std::out_of_range);
 }
 
 // The frames hold the actions where each piece's row plays them; frames no range uses stand.

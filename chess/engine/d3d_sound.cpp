@@ -1,5 +1,7 @@
 #include "d3d_sound.h"
 
+#include "engine_records.h"
+
 #include "os/files.h"
 #include "os/log.h"
 #include "os/paths.h"
@@ -38,9 +40,9 @@ bool FillBuffer(IDirectSoundBuffer& Buffer, int32_t Offset, const void* Data, in
 
 TD3DSound::TD3DSound(IDirectSound& Sound, int32_t Index, const std::string& Name, int32_t Serial)
     : FileName(Name) {
-    Info.Kind = 19;
+    Info.Kind = KIND_SOUND;
     Info.Index = Index;
-    Info.Id = Index + 1900000;
+    Info.Id = ObjectId(KIND_SOUND, Index);
     Info.Serial = Serial;
     if (LoadWave(Sound, os::ResolvePath("Sound\\" + Name)))
         ReadBufferState();

@@ -15,9 +15,6 @@
 namespace engine {
 
 namespace {
-constexpr uint8_t kSimpleObjectKind = 11;
-constexpr uint8_t kD3DTextKind = 8;
-
 bool SameBytes(const auto& A, const auto& B) {
     return std::memcmp(&A, &B, sizeof(A)) == 0;
 }
@@ -515,7 +512,7 @@ int32_t TRenderobject::AttachObject(int32_t Id) {
     int32_t result = -1;
     TObjectInfo info;
     if (Engine && Id != Info.Id && Engine->GetObjectInfo(Id, info) &&
-        (info.Kind == 4 || info.Kind == kD3DTextKind || info.Kind == 12)) {
+        (info.Kind == KIND_IMAGE || info.Kind == KIND_D3DTEXT || info.Kind == KIND_PARTICLESYSTEM)) {
         Attached.push_back(info);
         result = static_cast<int32_t>(Attached.size()) - 1;
     }
@@ -577,7 +574,7 @@ void RemoveDebugObject(uint8_t Kind, int32_t& Index) {
 void TRenderobject::ShowBoundingBox(bool Show) {
     BoxShown = Show;
     if (!Show) {
-        RemoveDebugObject(kSimpleObjectKind, BoxDebugIndex);
+        RemoveDebugObject(KIND_SIMPLEOBJECT, BoxDebugIndex);
     } else if (BoxDebugIndex < 0 && Engine) {
         const D3DXVECTOR3 zero(0, 0, 0);
         BoxDebugIndex = MadeDebugShape(Engine->CreateCube(zero, zero, zero, kDebugShapeColour, false));
@@ -588,7 +585,7 @@ void TRenderobject::ShowBoundingBox(bool Show) {
 void TRenderobject::ShowBoundingSphere(bool Show) {
     SphereShown = Show;
     if (!Show) {
-        RemoveDebugObject(kSimpleObjectKind, SphereDebugIndex);
+        RemoveDebugObject(KIND_SIMPLEOBJECT, SphereDebugIndex);
     } else if (SphereDebugIndex < 0 && Engine) {
         SphereDebugIndex =
             MadeDebugShape(Engine->CreateSphere(D3DXVECTOR3(0, 0, 0), kDebugShapeColour, 1, false, 20, 20));
@@ -599,7 +596,7 @@ void TRenderobject::ShowBoundingSphere(bool Show) {
 void TRenderobject::ShowDebugInfo(bool Show) {
     DebugInfoShown = Show;
     if (!Show)
-        RemoveDebugObject(kD3DTextKind, DebugTextIndex);
+        RemoveDebugObject(KIND_D3DTEXT, DebugTextIndex);
     else if (DebugTextIndex < 0 && Engine)
         DebugTextIndex = Engine->CreateD3DText("Arial", "Test", 18, kDebugTextColour, Position,
                                                D3DXVECTOR3(0, 0, 0), 0, 0, 0, 0, 0, 0);

@@ -76,7 +76,7 @@ extern THeldMessage HeldMessage;
 extern uint8_t PickMode;     // 0 nothing picked, 1 a piece is picked up
 extern int32_t PickedFigur;  // index into FigurList, -1 none
 extern uint8_t AwaitedFigur; // list index of the piece (or particle system) a wait expects; 255 none
-extern uint8_t AwaitedKind;  // 1 X object, 2 MD2 instance, 12 particle system; 0 none
+extern uint8_t AwaitedKind;  // engine::KIND_XOBJECT, KIND_MD2OBJECT or KIND_PARTICLESYSTEM; 0 none
 // Set by the environment builder: the captured rows' extra distance from the board edge and
 // the height of the physics floor, which also carries a captured piece with nothing below it.
 extern float CapturedRowOffset;
@@ -94,8 +94,8 @@ extern bool Layout2DDirty;
 extern std::unique_ptr<vcl::TBitmap> CoordinatesBitmap;
 
 // ---- scene, pieces and lighting
-extern uint8_t SceneNumber;                  // 0..10
-extern uint8_t WhitePieceSet, BlackPieceSet; // 0..10; 11 none
+extern uint8_t SceneNumber;                  // 0..SceneCount-1
+extern uint8_t WhitePieceSet, BlackPieceSet; // 0..PieceSetCount-1; NoPieceSet none
 extern int16_t BoardTheme;
 extern int16_t PieceTexture;
 extern float BrightnessFactor;                   // slider value / its maximum, at most 1
@@ -131,7 +131,7 @@ extern float PieceScale; // the setting "Scale" / 100
 struct AmbientEvent {
     uint8_t Active = 0;
     int32_t ObjectIndex = -1; // MD2 object or sound index
-    uint8_t Kind = 0;         // 2 MD2 model, 19 sound
+    uint8_t Kind = 0;         // engine::KIND_MD2OBJECT or KIND_SOUND
     double LastTime = 0;      // engine time (seconds) of the last firing
     int32_t BaseInterval = 0; // seconds
     int32_t RandomInterval = 0;

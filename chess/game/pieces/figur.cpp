@@ -106,16 +106,16 @@ engine::TRenderobject* TFigur::Model() const {
 }
 
 uint8_t TFigur::GetModelKind() const {
-    return XModel() ? 1 : MD2Model() ? 2 : 0;
+    return XModel() ? engine::KIND_XOBJECT : MD2Model() ? engine::KIND_MD2OBJECT : 0;
 }
 
 int32_t TFigur::GetModelRef(uint8_t& Kind) const {
     if (MD2Model()) {
-        Kind = 2;
+        Kind = engine::KIND_MD2OBJECT;
         return MD2Index;
     }
     if (XModel()) {
-        Kind = 1;
+        Kind = engine::KIND_XOBJECT;
         return XObjectIndex;
     }
     Kind = 0;
@@ -126,10 +126,10 @@ void TFigur::BindModel(uint8_t Kind, int32_t PieceSetNumber, int32_t ObjectIndex
     if (scene::TD3DMD2* old = MD2Model())
         old->OnAnimate = nullptr;
     PieceSet = uint8_t(PieceSetNumber);
-    if (Kind == 1) {
+    if (Kind == engine::KIND_XOBJECT) {
         MD2Index = -1;
         XObjectIndex = ObjectIndex;
-    } else if (Kind == 2) {
+    } else if (Kind == engine::KIND_MD2OBJECT) {
         XObjectIndex = -1;
         MD2Index = ObjectIndex;
         if (scene::TD3DMD2* md2 = MD2Model())

@@ -5,8 +5,8 @@
 // model with footstep and attack sounds, blinking, particle effects that ride along, and an
 // optional ODE body with one box geom for the physics mode.
 //
-// Piece types: TFigurType (figur_types.h). Colours: 1 white, -1 black. Piece sets 0..10;
-// NoPieceSet until a model is bound.
+// Piece types: TFigurType (figur_types.h). Colours: 1 white, -1 black. Piece sets
+// 0..PieceSetCount-1 (piece_set_tables.h); NoPieceSet until a model is bound.
 //
 // Every operation that reaches the model tolerates a missing one (a negative index or an empty
 // engine slot): it does nothing or answers the neutral value named at the operation. Main

@@ -28,7 +28,8 @@ rules::TPos BoardIndexToSquare(int32_t Index);
 void FindFigurAt(const rules::TPos& Square, TFigurOnSquare& Info);
 // The last piece of colour Side standing on Square; -1 none.
 int32_t FindFigurOfColourAt(const rules::TPos& Square, int32_t Side);
-// The first piece whose model is the engine object Index of Kind (1 X object, 2 MD2); -1 none.
+// The first piece whose model is the engine object Index of Kind (engine::KIND_XOBJECT or
+// KIND_MD2OBJECT); -1 none.
 int32_t FindFigurByModel(int32_t Index, uint8_t Kind);
 
 // Board piece codes 1..6 of either colour to piece types 0..5; anything else 6 (none).

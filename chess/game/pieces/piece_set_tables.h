@@ -13,7 +13,7 @@
 
 namespace game {
 
-// Sets 0..10; NoPieceSet (the number after the last set) stands for a piece without a set.
+// Sets 0..PieceSetCount-1; NoPieceSet (the number after the last set) stands for a piece without a set.
 constexpr uint8_t PieceSetCount = 11;
 constexpr uint8_t NoPieceSet = PieceSetCount;
 

@@ -20,7 +20,7 @@ extern bool PieceReflections;
 extern std::unique_ptr<vcl::TBitmap> PieceBitmap;
 
 // Applies board design Design (0..12) and piece material Material (0..16) and the piece
-// sets WhiteSet and BlackSet (0..10); a side's set goes to the piece-set switch only when
+// sets WhiteSet and BlackSet (0..PieceSetCount-1); a side's set goes to the piece-set switch only when
 // it changed or Force is set. Every call applies the whole look again. A design or material
 // outside its table is refused with a log line and nothing changes.
 void ApplyBoardAndPieceLook(int16_t Design, int16_t Material, uint8_t WhiteSet, uint8_t BlackSet, bool Force);

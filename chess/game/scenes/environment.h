@@ -1,9 +1,10 @@
-// The environment builder: replaces the 3D backdrop by one of the scenes 0..10 (any other
-// number builds the default look) and sets everything that depends on the scene: where the
-// board lies and how large a square is, the piece size, the physics floor and contact
-// values, the camera's region, lights and ambient levels, the ambient and check sounds and,
-// when the user picks a scene, the look that goes with it. Everything a build creates is
-// logged by the engine and removed at the start of the next build. Main thread only.
+// The environment builder: replaces the 3D backdrop by one of the scenes 0..SceneCount-1
+// (scene_tables.h; any other number builds the default look) and sets everything that
+// depends on the scene: where the board lies and how large a square is, the piece size, the
+// physics floor and contact values, the camera's region, lights and ambient levels, the
+// ambient and check sounds and, when the user picks a scene, the look that goes with it.
+// Everything a build creates is logged by the engine and removed at the start of the next
+// build. Main thread only.
 #pragma once
 
 #include "engine/engine.h"

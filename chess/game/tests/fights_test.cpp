@@ -536,7 +536,9 @@ TEST_F(FightTest, TheCaptureBeamStandsWhereThePieceWillGo) {
 // its sounds and frames: the walk, the fight, the victim's death and the capture run to the end.
 TEST_F(FightTest, ACaptureByEachAnimatedSetRunsItsFightToTheEnd) {
     services.OnPump = [this] { ticks += 20; }; // the fight's waits render frames of their own
-    for (uint8_t set = 5; set <= 10; ++set) {
+    for (uint8_t set = 0; set < PieceSetCount; ++set) {
+        if (IsMeshPieceSet(set))
+            continue;
         AddSetFiles(set);
         for (const uint8_t type : {Bishop, Queen}) {
             SCOPED_TRACE("set " + std::to_string(set) + " type " + std::to_string(type));

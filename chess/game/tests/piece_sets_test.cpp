@@ -55,7 +55,9 @@ TEST(PieceSetTables, MeshSetsAreZeroToFourAndNone) {
 }
 
 TEST(PieceSetTables, KingsDieSilentlyAndTwoSet8PiecesAttackSilently) {
-    for (uint8_t set = 5; set <= 10; ++set) {
+    for (uint8_t set = 0; set < PieceSetCount; ++set) {
+        if (IsMeshPieceSet(set))
+            continue;
         ASSERT_NE(FigurSetRow(set, 5), nullptr);
         EXPECT_EQ(FigurSetRow(set, 5)->DeathSound, nullptr) << int(set);
     }
@@ -117,7 +119,7 @@ protected:
 
 TEST_F(PieceSetTest, TheThirtyTwoPiecesOfEverySetAreMadeWalkAndAnimate) {
     SetAnimated(true);
-    for (uint8_t set = 0; set <= 10; ++set) {
+    for (uint8_t set = 0; set < PieceSetCount; ++set) {
         CreateAll(set);
         const bool mesh = IsMeshPieceSet(set);
         for (const std::unique_ptr<TFigur>& figur : FigurList) {

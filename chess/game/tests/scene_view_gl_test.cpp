@@ -256,7 +256,7 @@ TEST_P(CameraTest, StaysInTheRoomAndHomeGivesBackTheStartView) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllScenes, CameraTest, ::testing::Range(uint8_t(0), uint8_t(11)),
+INSTANTIATE_TEST_SUITE_P(AllScenes, CameraTest, ::testing::Range(uint8_t(0), SceneCount),
                          [](const ::testing::TestParamInfo<uint8_t>& Info) {
                              return "Scene" + std::to_string(Info.param);
                          });
@@ -267,7 +267,7 @@ std::string CaseName(const ::testing::TestParamInfo<std::tuple<uint8_t, TSetKind
 }
 
 INSTANTIATE_TEST_SUITE_P(AllScenes, SceneViewTest,
-                         ::testing::Combine(::testing::Range(uint8_t(0), uint8_t(11)),
+                         ::testing::Combine(::testing::Range(uint8_t(0), SceneCount),
                                             ::testing::Values(TSetKind::Classic, TSetKind::Animated)),
                          CaseName);
 

@@ -2,7 +2,7 @@
 // whole frame on headless GL: every draw refills the shared mesh with that figure's blend.
 // The model is a waving sheet of 570 triangles in 20 frames. Prints frames per second and
 // the faces drawn per frame; ENGINE_SCREENSHOT_DIR saves the last frame as a picture.
-#include "md2_gl_engine.h"
+#include "scene_testing/md2_gl_engine.h"
 
 #include "scene/models/md2_object.h"
 

@@ -41,8 +41,9 @@ enum : uint8_t { PULSE_DOWN = 4, PULSE_UP = 5 };
 
 class TD3DImage : public virtual engine::TD3DImage {
 public:
-    // Kind: 4 scene images, 12 particle sprites, 8 3D texts. Color is ARGB and becomes the
-    // remembered BaseColor. The state blocks are recorded when there is a device.
+    // Kind: KIND_IMAGE scene images, KIND_PARTICLESYSTEM particle sprites, KIND_D3DTEXT 3D
+    // texts. Color is ARGB and becomes the remembered BaseColor. The state blocks are recorded
+    // when there is a device.
     TD3DImage(int32_t Index, float Width, float Height, const D3DXVECTOR3& Position,
               const D3DXVECTOR3& Rotation, uint8_t Tag, bool Lighting, bool TwoSided, uint8_t Billboard,
               D3DCOLOR Color, uint8_t BlendMode, uint8_t Alignment, uint8_t Kind);

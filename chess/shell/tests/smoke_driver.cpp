@@ -5,7 +5,7 @@
 // damaged saved game, saves screenshots (the options panel among them) and quits through the
 // quit question's keys: Esc keeps the program, Return ends it. Exit code 0 on success.
 //
-// With a scenario it plays that instead: "scene-N" starts scene N (0 to 10), waits for the
+// With a scenario it plays that instead: "scene-N" starts scene N (0 to SceneCount - 1), waits for the
 // first 3D frame (the program's frame report, which also gives the squares' screen points),
 // prints the start-up time and saves scene-N.png after the fade-in; scene 1 plays a move by
 // mouse in the teaching mode, scene 8 a capture with its fight from a saved game.
@@ -436,7 +436,7 @@ void CheckSavedGames(const Layout& L, const QString& Folder, const std::string& 
         Fail("a damaged file changed the game");
 }
 
-// ---- The 3D scenes and bad input, one scenario a run: "scene-N" (0 to 10), "bad-engine",
+// ---- The 3D scenes and bad input, one scenario a run: "scene-N" (0 to SceneCount - 1), "bad-engine",
 // "bad-settings", "bad-peer", "promotion-mate", "two-persons", "two-persons-3d", "idle",
 // "idle-cost-N".
 

@@ -1,8 +1,8 @@
 // An MD2 figure drawn by the engine on headless GL: a blended frame lies between its two
 // keyframes on screen.
 #include "engine_testing/engine_gl_readback.h"
-#include "md2_gl_engine.h"
 #include "scene/models/md2_object.h"
+#include "scene_testing/md2_gl_engine.h"
 
 #include <gtest/gtest.h>
 
