@@ -51,6 +51,17 @@ TEST_F(MessageTest, TheMoveInfoLineWithShowFalseOnlyHides) {
     EXPECT_FALSE(view.Labels.count(TLabel2D::MoveInfo));
 }
 
+TEST_F(MessageTest, DroppingTheMoveInfoTextLeavesThe2DLabel) {
+    Mode3D = false; // with an active engine: both the screen text and the label
+    ShowMoveInfo("Thinking", 0xFFFFFF, 0x101010, nullptr, true);
+    ASSERT_GE(MoveInfoId, 0);
+    DropMoveInfo3D();
+    EXPECT_EQ(MoveInfoId, -1);
+    EXPECT_TRUE(view.Labels.count(TLabel2D::MoveInfo));
+    DropMoveInfo3D(); // nothing left to drop
+    EXPECT_EQ(MoveInfoId, -1);
+}
+
 TEST_F(MessageTest, WaitingForTheOpponentShowsOnlyWhileThePeerIsToMove) {
     NetworkGame = true;
     rules::Players[1].Remote = true;
@@ -109,6 +120,8 @@ TEST_F(SoundTest, TheVolumeReachesEverySound) {
     SoundVolume = 50;
     ApplySoundVolume();
     EXPECT_EQ(engineObject->Sounds[GameSounds[2]]->Volume, 0);
+    SetSoundVolume(25); // the slider's value reaches the sounds at once
+    EXPECT_EQ(engineObject->Sounds[GameSounds[1]]->Volume, -2500);
 }
 
 TEST_F(SoundTest, TheBoardThemeChoosesTheMoveSound) {

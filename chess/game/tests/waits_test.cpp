@@ -90,6 +90,19 @@ TEST_F(WaitTest, TheMoveWaitEndsWithTheEngine) {
     EXPECT_FALSE(BusyState);
 }
 
+TEST_F(WaitTest, ACancelledMoveWaitEndsAtItsNextPassWithoutTheBusyState) {
+    services.OnPump = [&] {
+        if (services.Pumps == 2)
+            CancelMoveAnimationWait(); // the network game ended meanwhile
+    };
+    WaitForMoveAnimation(0);
+    EXPECT_EQ(services.Pumps, 2);
+    EXPECT_FALSE(BusyState);
+    services.Pumps = 0;
+    WaitForMoveAnimation(0);
+    EXPECT_EQ(services.Pumps, 2) << "a later wait is not refused";
+}
+
 TEST_F(WaitTest, ASecondMoveWaitDoesNotNest) {
     MoveAnimationWait = true;
     WaitForMoveAnimation(1);
@@ -145,6 +158,20 @@ TEST_F(WaitTest, PickModeSetsTheCursorOfThe3DView) {
     SetPickMode(1);
     engineObject->DeviceReady = true;
     EXPECT_EQ(PickMode, 0);
+}
+
+TEST_F(WaitTest, DroppingThePickForgetsThePieceEvenWithoutAnEngine) {
+    for (const bool ready : {true, false})
+        for (const bool standAgain : {true, false}) {
+            engineObject->DeviceReady = true;
+            PickedFigur = 3;
+            SetPickMode(1);
+            engineObject->DeviceReady = ready;
+            DropPick(standAgain);
+            EXPECT_EQ(PickedFigur, -1) << ready << standAgain;
+            EXPECT_EQ(PickMode, ready ? 0 : 1) << "pick mode and cursor follow only an active engine";
+        }
+    engineObject->DeviceReady = true;
 }
 
 TEST_F(WaitTest, TheCameraGoesBackAboveTheBoard) {

@@ -91,7 +91,7 @@ TEST_F(ShellTest, NoResponseEndsTheComputersTurnAndKeepsTheGame) {
     const rules::TSchachbrett before = rules::GameBoard;
     rules::Players[0].Computer = true;
     rules::Players[1].Computer = true;
-    game::BusyState = true;
+    game::SetThinkingState(true, "", 0xFFFFFF, nullptr);
     form->btStop->Show();
     form->OnEngineStatus(rules::EngineStopSent, rules::NoResponseText);
     EXPECT_FALSE(game::BusyState);

@@ -82,7 +82,7 @@ protected:
             form->PGNPGNDblClick(form->PGN, "[Event \"x\"]\n\n1. d4 d5 *\n", 0);
             break;
         case Path::PeerNewGame:
-            game::NetworkGame = true;
+            game::SetNetworkGame(true);
             rules::Players[0] = {"White", true, false, 0, 3}; // engine 0 plays here
             rules::Players[1] = {"Black", false, true, -1, 3};
             NetHandover = {HandoverNewGame, 0, 0, 0, "", -1};
