@@ -80,7 +80,7 @@ void GameTest::SetUp() {
     engineObject->OnDeviceCreated = InstallGameCallbacks;
     engineObject->InitDevice(nullptr);
     ASSERT_TRUE(engineObject->DeviceReady);
-    Mode3D = true;
+    SetView3D(true);
 }
 
 void GameTest::TearDown() {

@@ -21,7 +21,7 @@ TEST_F(MessageTest, AHudMessageIsAScreenTextIn3DAndALabelIn2D) {
     EXPECT_EQ(HudMessageId, id);
     EXPECT_TRUE(view.Labels.empty());
 
-    Mode3D = false;
+    SetView3D(false);
     EXPECT_EQ(ShowHudMessage("Invalid move", 14, 100, 0xFFC0C0, 0, 0, nullptr), 0);
     ASSERT_TRUE(view.Labels.count(TLabel2D::Message));
     const TLabel2DText& label = view.Labels[TLabel2D::Message];
@@ -33,7 +33,7 @@ TEST_F(MessageTest, AHudMessageIsAScreenTextIn3DAndALabelIn2D) {
 }
 
 TEST_F(MessageTest, AMessageWithoutTimeLimitKeepsTheTimerOff) {
-    Mode3D = false;
+    SetView3D(false);
     ShowHudMessage("Game paused", 20, 0, 0xFF0000, 0, -1, nullptr);
     EXPECT_FALSE(view.TimerEnabled);
     // Nor does the timer of a message before it hide it.
@@ -43,7 +43,7 @@ TEST_F(MessageTest, AMessageWithoutTimeLimitKeepsTheTimerOff) {
 }
 
 TEST_F(MessageTest, TheMoveInfoLineWithShowFalseOnlyHides) {
-    Mode3D = false;
+    SetView3D(false);
     ShowMoveInfo("Thinking", 0xFFFFFF, 0x101010, nullptr, true);
     ASSERT_TRUE(view.Labels.count(TLabel2D::MoveInfo));
     EXPECT_EQ(view.Labels[TLabel2D::MoveInfo].Top, 480 - 60);
@@ -52,7 +52,7 @@ TEST_F(MessageTest, TheMoveInfoLineWithShowFalseOnlyHides) {
 }
 
 TEST_F(MessageTest, DroppingTheMoveInfoTextLeavesThe2DLabel) {
-    Mode3D = false; // with an active engine: both the screen text and the label
+    SetView3D(false); // with an active engine: both the screen text and the label
     ShowMoveInfo("Thinking", 0xFFFFFF, 0x101010, nullptr, true);
     ASSERT_GE(MoveInfoId, 0);
     DropMoveInfo3D();
@@ -63,10 +63,10 @@ TEST_F(MessageTest, DroppingTheMoveInfoTextLeavesThe2DLabel) {
 }
 
 TEST_F(MessageTest, WaitingForTheOpponentShowsOnlyWhileThePeerIsToMove) {
-    NetworkGame = true;
+    SetNetworkGame(true);
     rules::Players[1].Remote = true;
     rules::TurnSide = -1;
-    Mode3D = false;
+    SetView3D(false);
     ShowWaitingForOpponent();
     ASSERT_TRUE(view.Labels.count(TLabel2D::MoveInfo));
     EXPECT_EQ(view.Labels[TLabel2D::MoveInfo].Text, "Waiting for opponents move...");

@@ -113,7 +113,7 @@ TEST_F(ObjectsTest, TheSidePanelTogglesBetweenItsWidthAndNothing) {
     EXPECT_EQ(view.PanelWidth, 166);
     EXPECT_EQ(view.Calls("LayoutBoard2D").size(), 2u);
     EXPECT_FALSE(Layout2DDirty);
-    Mode3D = false;
+    SetView3D(false);
     ToggleControlPanel();
     EXPECT_TRUE(Layout2DDirty);
 }

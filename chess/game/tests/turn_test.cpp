@@ -61,7 +61,7 @@ TEST_F(TurnTest, PauseOutsideAComputerMatchDoesNothing) {
 }
 
 TEST_F(TurnTest, The2DPauseLabelHidesOnResume) {
-    Mode3D = false;
+    SetView3D(false);
     view.ComputerMatch = true;
     TogglePause();
     ASSERT_TRUE(view.Labels.count(TLabel2D::Message));
@@ -256,8 +256,8 @@ protected:
 
 TEST_P(MovePermissionTest, EveryTurnChangeAllowsAMoveExactlyWhenAPersonHereIsToMove) {
     const PermissionCase& c = GetParam();
+    SetNetworkGame(c.white == Who::Peer || c.black == Who::Peer);
     rules::Players = {PlayerOf(c.white), PlayerOf(c.black)};
-    NetworkGame = c.white == Who::Peer || c.black == Who::Peer;
     view.Down[TMainButton::SetPos] = c.setup;
     Move();
     EXPECT_EQ(Allowed(), c.blackMayMove) << "Black to move";

@@ -33,7 +33,7 @@ TEST_F(WaitTest, WaitRenderingWithoutAnEngineCountsTicks) {
     EXPECT_EQ(services.Pumps, 5);
     // In the 2D view the engine does not draw: the tick count measures the wait as well.
     engine::Engine = engineObject.get();
-    Mode3D = false;
+    SetView3D(false);
     services.Pumps = 0;
     WaitRendering(1000);
     EXPECT_EQ(services.Pumps, 5);
@@ -47,7 +47,7 @@ TEST_F(WaitTest, WaitRenderingUntilEndsWithTheFirstPassThatBringsTheAwaitedAnswe
         replied = services.Pumps == 2;
     };
     for (const bool mode3D : {true, false}) {
-        Mode3D = mode3D;
+        SetView3D(mode3D);
         services.Pumps = 0;
         WaitRendering(1000, [&] { return replied; });
         EXPECT_EQ(services.Pumps, 2) << (mode3D ? "3D" : "2D");
@@ -125,7 +125,7 @@ TEST_F(WaitTest, TheBusyStateLocksTheBoardsAndTheNotation) {
 }
 
 TEST_F(WaitTest, TheComputersMoveOn2DBoardPausesWhileMessagesAreHandled) {
-    Mode3D = false;
+    SetView3D(false);
     services.OnPump = [&] { services.Ticks += 200; };
     rules::TBoardMove move;
     move.From = 82;
