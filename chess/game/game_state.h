@@ -198,8 +198,8 @@ void SetTeachingMode(bool On);
 
 // The 3D view (true) or the 2D board (false) is shown from now.
 void SetView3D(bool In3D);
-// No 3D view at all (no device): the 2D board alone, scene 0.
-void FallBackToBoard2D();
+// The start shows the 2D board alone (scene 0 chosen, or no 3D device): the 2D view, scene 0.
+void ShowBoard2DAlone();
 // The window's size or mode changed: the 3D view resets the device now; the 2D view marks
 // its layout, which the next return to the 3D view applies (ApplyPendingLayout).
 void WindowLayoutChanged();

@@ -39,7 +39,7 @@ void SetView3D(bool In3D) {
     Mode3D = In3D;
 }
 
-void FallBackToBoard2D() {
+void ShowBoard2DAlone() {
     Mode3D = false;
     SceneNumber = 0;
 }

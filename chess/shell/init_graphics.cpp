@@ -45,7 +45,7 @@ void Show2DView(TFMain& Form) {
     Form.Brett2D->Show();
     Form.pOut->Hide();
     Form.cbBack->SetItemIndex(0);
-    game::FallBackToBoard2D();
+    game::ShowBoard2DAlone();
 }
 
 } // namespace
