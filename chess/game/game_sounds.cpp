@@ -41,4 +41,9 @@ void ApplySoundVolume() {
         engine::Engine->SetSoundVolume(SoundVolumeHundredths(), -1);
 }
 
+void SetSoundVolume(int8_t Volume) {
+    SoundVolume = Volume;
+    ApplySoundVolume();
+}
+
 } // namespace game

@@ -14,6 +14,8 @@ void PlayMoveSound();
 void PlayRandomMoveSound();
 // Every sound's volume from SoundVolume: 0 gives -5000, 50 gives 0 (hundredths of a dB).
 void ApplySoundVolume();
+// The player's sound volume (0..50) kept and applied at once.
+void SetSoundVolume(int8_t Volume);
 // SoundVolume as the engine's volume.
 int32_t SoundVolumeHundredths();
 

@@ -171,4 +171,62 @@ extern int32_t CheckSound; // the scene's check sound (one of the check slots' i
 // Every variable above back to its start value; pieces still in FigurList are freed.
 void ResetGameState();
 
+// ---- the operations through which the rest of the program changes the state above
+
+// The options the settings file keeps, applied in one step: the physics runs when either of
+// its two settings asks for it, and scene 0 (the 2D board) shows the 2D view, any other the
+// 3D view.
+struct TGameSettings {
+    int8_t SoundVolume = 50;
+    bool UseODEStatic = true;
+    bool UseODEAnim = false;
+    bool UseAutoSave = true;
+    bool TeachingMode = false;
+    bool AskLowFrameRate = true;
+    int16_t BoardTheme = 0;
+    uint8_t WhitePieceSet = 0, BlackPieceSet = 0;
+    int16_t PieceTexture = 0;
+    uint8_t SceneNumber = 0;
+};
+void ApplyGameSettings(const TGameSettings& Settings);
+
+// The physics switched on or off by the player: it runs or not from now, and the setting of
+// the pieces it was chosen for (the animated ones' or the others') follows.
+void ChoosePhysics(bool On, bool ForAnimatedPieces);
+// Whether threatened pieces of a person here are marked.
+void SetTeachingMode(bool On);
+
+// The 3D view (true) or the 2D board (false) is shown from now.
+void SetView3D(bool In3D);
+// The start shows the 2D board alone (scene 0 chosen, or no 3D device): the 2D view, scene 0.
+void ShowBoard2DAlone();
+// The window's size or mode changed: the 3D view resets the device now; the 2D view marks
+// its layout, which the next return to the 3D view applies (ApplyPendingLayout).
+void WindowLayoutChanged();
+// In the 3D view with a ready device: a layout change made while the 2D board showed resets
+// the device now, once.
+void ApplyPendingLayout();
+// The 2D board's picture changed: the 3D view's overlay takes it at the next tick.
+void MarkOverlay2DDirty();
+
+// A network game starts (On) or ends: either way both players are local persons until the
+// remote side is chosen.
+void SetNetworkGame(bool On);
+// The next network turn change sends the whole game instead of the last move (the game was
+// replaced, set up or started anew).
+void SendGameStateAtNextTurn();
+// The peer holds the whole game already: the next turn change sends the move alone.
+void DropGameStateSend();
+
+// The next tick runs the turn change for the position as it stands, as after a move (the
+// clocks, the peer's turn), though no move was made here.
+void ChangeTurnAtNextTick();
+// A turn change still waiting for the tick is dropped: the side to move begins its turn now.
+void DropTurnChange();
+
+// The game's objects are going: the frame tick does nothing from now on.
+void RetireGameObjects();
+// The board coordinates' frame is freed (the program ends); the next overlay draw makes it.
+void FreeCoordinatesBitmap();
+
 } // namespace game

@@ -277,6 +277,10 @@ void SetSideClock(int32_t Side, double Days) {
     MainView().SetClockCaption(white ? 1 : -1, FormatClock(clock));
 }
 
+void StopClocks() {
+    ClocksRunning = false;
+}
+
 int32_t MillisecondsToNextClockSecond() {
     if (!ClocksRunning)
         return -1;

@@ -42,6 +42,9 @@ void SetClocks(double White, double Black, bool Running);
 // One side's clock (1 White, -1 Black) takes a value measured elsewhere (the network peer's
 // own clock with its move): shown, and counting on from it while that side is to move.
 void SetSideClock(int32_t Side, double Days);
+// The clocks stand at their values (the game ended, a person took over from a stopped
+// engine, the network game ended, the set-up began); the next turn change starts them again.
+void StopClocks();
 
 // Milliseconds until the clock of the side to move shows its next second (at least 1); -1
 // while no clock runs. A main loop that rests wakes then to show it.

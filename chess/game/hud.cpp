@@ -95,6 +95,14 @@ void EndHeldHudMessage() {
     HeldMessage = {};
 }
 
+void DropMoveInfo3D() {
+    if (MoveInfoId < 0)
+        return;
+    if (engine::TEngine* e = ActiveEngine())
+        e->HideScreenText(MoveInfoId);
+    MoveInfoId = -1;
+}
+
 void ShowMoveInfo(const std::string& Text, int32_t Colour, int32_t ShadowColour, const vcl::TBitmap* Glyph,
                   bool Show) {
     IMainView& view = MainView();

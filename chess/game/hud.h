@@ -32,5 +32,8 @@ void EndHeldHudMessage();
 // Hides the shown move-info line; with Show the new one at the lower left.
 void ShowMoveInfo(const std::string& Text, int32_t Colour, int32_t ShadowColour, const vcl::TBitmap* Glyph,
                   bool Show);
+// The move-info line's screen text taken away (with an active engine) and forgotten; the 2D
+// view's label stays.
+void DropMoveInfo3D();
 
 } // namespace game

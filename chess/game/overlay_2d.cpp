@@ -1,5 +1,6 @@
 #include "overlay_2d.h"
 
+#include "active_engine.h"
 #include "game_objects.h"
 #include "game_state.h"
 #include "main_view.h"
@@ -33,6 +34,30 @@ void RefreshOverlay2D() {
     Overlay2DDirty = false;
     view.SetBoard2DSquareSize(squareSize);
     view.RedrawBoard2D();
+}
+
+namespace {
+constexpr uint8_t OverlaySpriteKind = 3;
+}
+
+void ShowOverlay2D(vcl::TBitmap* Picture, int32_t ScreenWidth, int32_t ScreenHeight) {
+    engine::TEngine* engine = ActiveEngine();
+    if (Overlay2DSprite < 0 && engine) {
+        const engine::D3DXVECTOR2 scale(static_cast<float>(ScreenWidth * 0.4 / 800),
+                                        static_cast<float>(ScreenHeight * 0.4 / 600));
+        Overlay2DSprite =
+            engine->CreateSpriteFromGraphic(Picture, engine::D3DXVECTOR2(0, 0), scale, 0, 0xFFFFFFFF);
+        if (engine::TD3DSprite* sprite = engine->Sprites[Overlay2DSprite])
+            sprite->SetAlpha(0.7F);
+    }
+    Overlay2DDirty = true;
+}
+
+void HideOverlay2D() {
+    if (Overlay2DSprite >= 0 && engine::Engine)
+        engine::Engine->RemoveObject(OverlaySpriteKind, Overlay2DSprite);
+    Overlay2DSprite = -1;
+    Overlay2DDirty = true;
 }
 
 } // namespace game

@@ -4,6 +4,7 @@
 #include "umain.h"
 
 #include "game/game_state.h"
+#include "game/game_tick.h"
 #include "game/hud.h"
 #include "game/play/turn_flow.h"
 
@@ -70,7 +71,7 @@ void TFMain::OnEngineStatus(uint8_t StateCode, const std::string& Text) {
     rules::StopEngineProcess(rules::Players[1 - toMove].EngineIndex);
     rules::SetComputerPlays(static_cast<int32_t>(toMove), false);
     (toMove == 0 ? cbOptWhitePlayer : cbOptBlackPlayer)->SetItemIndex(0);
-    game::ClocksRunning = false;
+    game::StopClocks();
     game::UpdateMovePermission(); // the person who takes over moves by hand
 }
 

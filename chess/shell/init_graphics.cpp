@@ -45,7 +45,7 @@ void Show2DView(TFMain& Form) {
     Form.Brett2D->Show();
     Form.pOut->Hide();
     Form.cbBack->SetItemIndex(0);
-    game::SceneNumber = 0;
+    game::ShowBoard2DAlone();
 }
 
 } // namespace
@@ -82,14 +82,14 @@ bool InitGraphics() {
         const bool reflections =
             form.btReflexion->Pressed() && (caps.TextureOpCaps & ReflectionCapability) != 0;
         form.btReflexion->SetPressed(reflections);
-        game::PieceReflections = reflections;
+        game::SetPieceReflections(reflections);
         engine->SetShadows(form.btSchatten->Pressed());
         engine->SetShadowIntensity(60);
     }
     LoadBoardFrames(form, true);
 
     const bool was2D = !game::Mode3D;
-    game::Mode3D = true;
+    game::SetView3D(true);
     if (engine->CreatePhysicsWorld()) {
         dWorldSetGravity(engine->PhysicsWorld, 0, -10, 0);
         dWorldSetAutoDisableAngularThreshold(engine->PhysicsWorld, 0.1);
@@ -104,12 +104,12 @@ bool InitGraphics() {
     }
     NoteStartUpStep("game-objects");
     if (was2D)
-        game::Mode3D = false;
+        game::SetView3D(false);
 
     if (!engine->DeviceReady) {
         if (form.Splash != nullptr)
             form.Splash->Hide();
-        game::Mode3D = false;
+        game::SetView3D(false);
         form.pOut->SetCaption("3D mode not available");
         if (engine::GetDirectXVersion() >= 9)
             form.ShowNotice(
@@ -142,7 +142,7 @@ bool InitGraphics() {
 }
 
 void ReleaseGraphics() {
-    game::GameObjectsReady = false;
+    game::RetireGameObjects();
     if (FMain != nullptr)
         FMain->SetCursor(vcl::crDefault);
     if (Has3DDevice())

@@ -70,7 +70,7 @@ void TFMain::cbFigurenSatzChange(vcl::TObject* Sender) {
         if (const uint8_t owner = game::PieceSetOfMaterial(material); owner != game::NoPieceSet)
             white = black = owner;
     if (Sender == cbDarstellungFigurenTex && HasReflectiveSlot(material))
-        game::PieceReflections = true;
+        game::SetPieceReflections(true);
     if (setChanged) {
         if (const game::TPieceSetRow* row = game::PieceSetRow(white); row && row->OwnMaterial >= 0)
             material = row->OwnMaterial;
@@ -114,7 +114,7 @@ void TFMain::cbEnvMapChange(vcl::TObject*) {
 }
 
 void TFMain::ApplySceneViewMode() {
-    game::Mode3D = cbBack->ItemIndex() > 0;
+    game::SetView3D(cbBack->ItemIndex() > 0);
     if (game::Mode3D) {
         if (game::PhysicsActive)
             game::CreateGamePhysics();
@@ -124,10 +124,7 @@ void TFMain::ApplySceneViewMode() {
         if (SetupMode)
             TakeSetupFromBoard2D();
         SyncBoardViews(false, true);
-        if (game::Layout2DDirty && engine::Engine != nullptr && engine::Engine->DeviceReady) {
-            engine::Engine->ResetDevice();
-            game::Layout2DDirty = false;
-        }
+        game::ApplyPendingLayout();
     } else {
         pOut->Hide();
         SyncBoardViews(true, false);

@@ -88,18 +88,14 @@ void ApplyOpponentMove(TFMain& Form) {
         RefuseOpponentMove("it is not legal");
         return;
     }
-    if (game::MoveInfoId >= 0) {
-        if (Has3DDevice())
-            engine::Engine->HideScreenText(game::MoveInfoId);
-        game::MoveInfoId = -1;
-    }
+    game::DropMoveInfo3D();
     rules::TBoardMove move;
     move.From = NetHandover.FromSquare;
     move.To = NetHandover.ToSquare;
     move.Promotion = NetHandover.Promotion;
     game::ShowMove2D(move, !game::Mode3D);
     game::AnimateMove3D(move, true);
-    game::Overlay2DDirty = true;
+    game::MarkOverlay2DDirty();
     rules::AnnounceCheck();
     // The peer's own clock is the truth for its side: ours ran from our move until its move
     // arrived and was shown, the time on the wire included. The turn change goes on from it.
@@ -139,7 +135,7 @@ void ApplyGameState(TFMain& Form) {
     std::string current;
     Form.Notation->Record().GetPGNText(current);
     if (state->Pgn == current) {
-        game::SendGameStatePending = false; // both sides hold the same game already
+        game::DropGameStateSend(); // both sides hold the same game already
         return;
     }
     // The whole game is read aside first: a refused one leaves ours as it is, and the side
@@ -154,7 +150,7 @@ void ApplyGameState(TFMain& Form) {
     ShowHud("A game/position has been loaded", 18, LoadedMessageColour);
     rules::SetTurnSide(end->SideToMove);
     Form.ReplayNotation(state->Pgn);
-    game::SendGameStatePending = false;
+    game::DropGameStateSend();
     Form.Notation->SetEnabled(game::IsHumanSide(rules::TurnSide));
     for (int32_t player = 0; player < 2; ++player) {
         if (rules::Players[static_cast<size_t>(player)].Computer) {

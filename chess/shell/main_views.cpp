@@ -336,7 +336,7 @@ void SyncBoardViews(bool Update2D, bool Rebuild3D) {
     if (form->Notation->Record().GetCurrentMove(zug))
         form->Brett2D->SetMove(zug);
     form->Brett2D->Redraw();
-    game::Overlay2DDirty = true;
+    game::MarkOverlay2DDirty();
 }
 
 void TakeSetupFromBoard2D() {
@@ -353,9 +353,7 @@ void ClearBoardMarks() {
 }
 
 void RebuildPieces3D() {
-    for (game::TCapturedRow* row : {&game::CapturedSlotsWhite, &game::CapturedSlotsBlack})
-        for (game::TCapturedSlot& slot : *row)
-            slot.FigurIndex = -1;
+    game::ResetCapturedSlots();
     for (size_t i = 0; i < game::FigurList.size(); ++i)
         game::CaptureFigur(static_cast<int16_t>(i));
     const bool stepPhysics = Has3DDevice() && game::PhysicsActive;

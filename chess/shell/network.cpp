@@ -10,7 +10,9 @@
 #include "umain.h"
 
 #include "game/game_state.h"
+#include "game/game_tick.h"
 #include "game/hud.h"
+#include "game/play/turn_flow.h"
 
 #include "rules/game_state.h"
 #include "rules/players.h"
@@ -88,7 +90,7 @@ void StopHosting(TFMain& Form) {
     QueueWithdraw();
     SetNetworkMode(false);
     ShowStatus(Form, NotStartedText);
-    game::MoveAnimationWait = false;
+    game::CancelMoveAnimationWait();
     SendNetCommand(NetEnd, "");
     Form.Net->StopServer();
 }
@@ -134,12 +136,11 @@ void SendNetGameState() {
     state.Black = ClockFromDays(game::BlackClock);
     // A peer that has the whole game needs no second copy at the next turn change.
     if (SendLine(FormatCommand(NetGameState, EncodeGameState(state))))
-        game::SendGameStatePending = false;
+        game::DropGameStateSend();
 }
 
 void SetNetworkMode(bool On) {
-    rules::MakeBothPlayersLocalPersons();
-    game::NetworkGame = On;
+    game::SetNetworkGame(On);
     TFMain* form = FMain;
     if (form == nullptr)
         return;
@@ -311,7 +312,7 @@ void TFMain::ConnectToHost(const std::string& Host) {
         ShowStatus(*this, NotStartedText);
         SetNetworkMode(false);
         btNTConnect->SetPressed(false);
-        game::MoveAnimationWait = false;
+        game::CancelMoveAnimationWait();
     }
 }
 
@@ -327,7 +328,7 @@ void TFMain::WMNetJoined() {
         ReportJoinFailure(error);
     } else if (Net->ClientConnected()) {
         QueueReport("Verbindung hergestellt");
-        game::MoveAnimationWait = false;
+        game::CancelMoveAnimationWait();
         QueueWithdraw();
         vcl::SendMessage(Handle(), WM_NET_CONNECTION, 1, 0);
         Net->StartClientReader();
@@ -354,7 +355,7 @@ void TFMain::WMNetConnection(bool Established) {
             // The joiner has no side until the host's colour command, which is then announced.
             lbNetworkgame->Font()->SetColor(vcl::clSilver);
         }
-        game::MoveAnimationWait = false;
+        game::CancelMoveAnimationWait();
         vcl::Screen->SetCursor(vcl::crDefault);
         return;
     }
@@ -368,7 +369,7 @@ void TFMain::WMNetConnection(bool Established) {
         btNTConnect->SetPressed(false);
     }
     ShowConnectionTerminated();
-    game::ClocksRunning = false; // nobody plays against the clock any more
+    game::StopClocks(); // nobody plays against the clock any more
     game::ShowMoveInfo("", 0, 0, nullptr, false);
     lbNetworkgame->SetCaption(NetStatusText);
     SetNetworkMode(false);

@@ -8,6 +8,7 @@
 #include "game/game_sounds.h"
 #include "game/game_state.h"
 #include "game/hud.h"
+#include "game/overlay_2d.h"
 #include "game/pieces/piece_sets.h"
 #include "game/scenes/board_look.h"
 #include "game/scenes/environment.h"
@@ -29,9 +30,6 @@ namespace {
 constexpr const char* UnsupportedText = "This effect is not supported by your graphics card";
 // The device's texture-blend capability that the reflections on the pieces need.
 constexpr uint32_t ReflectionCapability = 0x800;
-// A piece material number no look has: the next look loads every material again.
-constexpr int16_t ReloadMaterial = 255;
-constexpr uint8_t SpriteKind = 3;
 
 bool HasDevice() {
     return engine::Engine != nullptr && engine::Engine->DeviceReady;
@@ -62,16 +60,15 @@ void TFMain::btReflexionClick(vcl::TObject*) {
     ButtonSound();
     if (!HasDevice())
         return;
-    game::PieceReflections = false;
+    bool reflections = false;
     if (btReflexion->Pressed()) {
         d3d::D3DCAPS9 caps;
         engine::Engine->Device->GetDeviceCaps(&caps);
-        if ((caps.TextureOpCaps & ReflectionCapability) != 0)
-            game::PieceReflections = true;
-        else
+        reflections = (caps.TextureOpCaps & ReflectionCapability) != 0;
+        if (!reflections)
             RefuseEffect(*this, btReflexion);
     }
-    game::PieceTexture = ReloadMaterial;
+    game::SetPieceReflections(reflections);
     rules::Neighbours().GameView->ApplyBoardAndPieceLook(
         static_cast<int16_t>(cbDarstellungBrett->ItemIndex()),
         static_cast<int16_t>(std::max(0, cbDarstellungFigurenTex->ItemIndex())), game::WhitePieceSet, false,
@@ -125,20 +122,10 @@ void TFMain::btStatistikClick(vcl::TObject*) {
 
 void TFMain::bt2DViewClick(vcl::TObject*) {
     ButtonSound();
-    engine::TEngine* engine = engine::Engine;
-    if (!bt2DView->Pressed()) {
-        if (game::Overlay2DSprite >= 0 && engine != nullptr)
-            engine->RemoveObject(SpriteKind, game::Overlay2DSprite);
-        game::Overlay2DSprite = -1;
-    } else if (game::Overlay2DSprite < 0 && HasDevice()) {
-        const engine::D3DXVECTOR2 scale(static_cast<float>(vcl::Screen->Width() * 0.4 / 800),
-                                        static_cast<float>(vcl::Screen->Height() * 0.4 / 600));
-        game::Overlay2DSprite = engine->CreateSpriteFromGraphic(
-            Brett2D->Picture()->Bitmap(), engine::D3DXVECTOR2(0, 0), scale, 0, 0xFFFFFFFF);
-        if (engine::TD3DSprite* sprite = engine->Sprites[game::Overlay2DSprite])
-            sprite->SetAlpha(0.7F);
-    }
-    game::Overlay2DDirty = true;
+    if (bt2DView->Pressed())
+        game::ShowOverlay2D(Brett2D->Picture()->Bitmap(), vcl::Screen->Width(), vcl::Screen->Height());
+    else
+        game::HideOverlay2D();
 }
 
 void TFMain::btSoundOnClick(vcl::TObject*) {
@@ -207,10 +194,9 @@ void TFMain::SliderAt(widgets::TVeskProgress* Slider, int X) {
         Slider->SetUserValue(vcl::Round(X * (max - min) / width) + min);
 
     if (Slider == pgVolumeSnd) {
-        game::SoundVolume = static_cast<int8_t>(Slider->UserValue());
+        game::SetSoundVolume(static_cast<int8_t>(Slider->UserValue()));
         btSoundOn->SetPressed(true);
         SoundOn = game::SoundVolume > 0;
-        game::ApplySoundVolume();
     } else if (Slider == pgVolumeMusic) {
         MusicVolume = static_cast<int8_t>(Slider->UserValue());
         if (engine::Engine != nullptr)

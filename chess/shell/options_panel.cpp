@@ -109,11 +109,7 @@ void TFMain::SyncOptionsPanel() {
 
     btUseODE->SetPressed(game::PhysicsActive);
     // Physics rests while the panel is open; the pieces keep their squares meanwhile.
-    if (game::PhysicsActive) {
-        game::PhysicsActive = false;
-        game::DestroyGamePhysics();
-        game::SnapFigursToSquares(false);
-    }
+    game::RestGamePhysics();
 
     if (engine::Engine != nullptr)
         btSchatten->SetPressed(engine::Engine->ShadowsOn);
@@ -153,20 +149,16 @@ void TFMain::btOptionsCloseClick(vcl::TObject*) {
 
     rules::SetPlayerDepths(static_cast<int16_t>(cbStrengthWhite->ItemIndex() + 1),
                            static_cast<int16_t>(cbStrengthBlack->ItemIndex() + 1));
-    game::SoundVolume = static_cast<int8_t>(pgVolumeSnd->UserValue());
+    game::SetSoundVolume(static_cast<int8_t>(pgVolumeSnd->UserValue()));
     SoundOn = btSoundOn->Pressed() && game::SoundVolume > 0;
 
-    game::PhysicsActive = btUseODE->Pressed();
-    if (game::IsMeshPieceSet(game::WhitePieceSet) || !btAnimMD2->Pressed())
-        game::UseODEStatic = game::PhysicsActive;
-    else
-        game::UseODEAnim = game::PhysicsActive;
-    game::ApplySoundVolume();
+    game::ChoosePhysics(btUseODE->Pressed(),
+                        !game::IsMeshPieceSet(game::WhitePieceSet) && btAnimMD2->Pressed());
     pOptionen->Hide();
 
     ApplyPlayerChoices();
 
-    game::TeachingMode = btLern->Pressed();
+    game::SetTeachingMode(btLern->Pressed());
     ApplyTeachingMarks();
     Brett2D->Animation = static_cast<uint8_t>(pgAnimSpeed->UserValue());
     ApplyPieceSpeeds(pgAnimSpeed->UserValue());

@@ -178,7 +178,7 @@ void TFMain::LoadSavedGame(const TSavedGame& Game) {
     if (game::NetworkGame) {
         const rules::TPlayerInfo& toMove = rules::Players[rules::TurnSide == rules::White ? 0 : 1];
         if (toMove.Remote)
-            game::MoveMade = true;
+            game::ChangeTurnAtNextTick();
     }
 }
 
@@ -206,7 +206,7 @@ void TFMain::ReplayNotation(const std::string& Text) {
     if (Timer2DMsg->Enabled())
         Timer2DMsg->SetInterval(500);
     lb2DZugInfo->Hide();
-    game::SendGameStatePending = true;
+    game::SendGameStateAtNextTurn();
     rules::ProbeGameOver();
 }
 

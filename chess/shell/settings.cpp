@@ -87,51 +87,49 @@ void ReadLevels(TFMain& Form, vcl::TCustomIniFile& Ini) {
     rules::SetPlayerDepths(white, ReadLevel(Ini, "LevelBlack", Form.cbStrengthBlack));
 }
 
-void ReadSoundAndMotion(TFMain& Form, vcl::TCustomIniFile& Ini) {
+void ReadSoundAndMotion(TFMain& Form, vcl::TCustomIniFile& Ini, game::TGameSettings& Options) {
     const int32_t scale = ReadChecked(Ini, "Scale", 140, 80, 140);
     PieceScale = static_cast<float>(scale) / 100.0F;
     Form.pgZughoehe->SetUserValue(ReadLimited(Ini, "Zughoehe", 1, 0, Form.pgZughoehe->MaxValue()));
     MusicVolume = static_cast<int8_t>(ReadLimited(Ini, "VMusic", 50, 0, 50));
-    game::SoundVolume = static_cast<int8_t>(ReadLimited(Ini, "VSound", 50, 0, 50));
-    SoundOn = game::SoundVolume > 0;
+    Options.SoundVolume = static_cast<int8_t>(ReadLimited(Ini, "VSound", 50, 0, 50));
+    SoundOn = Options.SoundVolume > 0;
     Form.btSoundOn->SetPressed(SoundOn);
     Form.btAnimMD2->SetPressed(ReadBool(Ini, "Animated", true));
     Form.pgAnimSpeed->SetUserValue(ReadLimited(Ini, "AnimSpeed", 8, 1, Form.pgAnimSpeed->MaxValue()));
     Form.Brett2D->Animation = static_cast<uint8_t>(Form.pgAnimSpeed->UserValue());
 }
 
-void ReadViewOptions(TFMain& Form, vcl::TCustomIniFile& Ini) {
+void ReadViewOptions(TFMain& Form, vcl::TCustomIniFile& Ini, game::TGameSettings& Options) {
     ShowCoordinates = ReadBool(Ini, "ShowKO", true);
     Form.btSchrift->SetPressed(ShowCoordinates);
     for (vcl::TImage* frame : {Form.ImgBorderl, Form.ImgBorderO, Form.ImgBorderR, Form.ImgBorderu})
         frame->SetVisible(ShowCoordinates);
     Form.btOpenLib->SetPressed(ReadBool(Ini, "UseOpenLib", true));
     Form.bt2DView->SetPressed(ReadBool(Ini, "Show2DView", false));
-    game::UseODEStatic = ReadBool(Ini, "UseODEStatic", true);
-    game::UseODEAnim = ReadBool(Ini, "UseODEAnim", false);
-    game::PhysicsActive = game::UseODEStatic || game::UseODEAnim;
-    game::UseAutoSave = ReadBool(Ini, "UseAutoSave", true);
-    game::TeachingMode = ReadBool(Ini, "Lernmodus", false);
-    Form.btLern->SetPressed(game::TeachingMode);
+    Options.UseODEStatic = ReadBool(Ini, "UseODEStatic", true);
+    Options.UseODEAnim = ReadBool(Ini, "UseODEAnim", false);
+    Options.UseAutoSave = ReadBool(Ini, "UseAutoSave", true);
+    Options.TeachingMode = ReadBool(Ini, "Lernmodus", false);
+    Form.btLern->SetPressed(Options.TeachingMode);
     Form.btWindowed->SetPressed(ReadBool(Ini, "Fenstermodus", false));
     Form.pgBrightness->SetUserValue(ReadLimited(Ini, "Helligkeit", 170, 0, 200));
     Form.btMirrorBrett->SetPressed(ReadBool(Ini, "MirrorBrett", true));
     Form.btReflexion->SetPressed(ReadBool(Ini, "Reflections", true));
     Form.btSchatten->SetPressed(ReadBool(Ini, "Schatten", true));
-    game::AskLowFrameRate = ReadBool(Ini, "AskLowFrameRate", true);
+    Options.AskLowFrameRate = ReadBool(Ini, "AskLowFrameRate", true);
 }
 
-void ReadLook(TFMain& Form, vcl::TCustomIniFile& Ini) {
+void ReadLook(TFMain& Form, vcl::TCustomIniFile& Ini, game::TGameSettings& Options) {
     const int32_t theme = Ini.ReadInteger(SettingsSection, "TexBrett", 2);
-    game::BoardTheme = static_cast<int16_t>(theme < 0 || theme >= game::BoardThemeCount ? 0 : theme);
-    game::WhitePieceSet = static_cast<uint8_t>(ReadChecked(Ini, "SetFigW", 2, 0, game::PieceSetCount - 1));
-    game::BlackPieceSet = static_cast<uint8_t>(ReadChecked(Ini, "SetFigS", 2, 0, game::PieceSetCount - 1));
+    Options.BoardTheme = static_cast<int16_t>(theme < 0 || theme >= game::BoardThemeCount ? 0 : theme);
+    Options.WhitePieceSet = static_cast<uint8_t>(ReadChecked(Ini, "SetFigW", 2, 0, game::PieceSetCount - 1));
+    Options.BlackPieceSet = static_cast<uint8_t>(ReadChecked(Ini, "SetFigS", 2, 0, game::PieceSetCount - 1));
     const int32_t material = Ini.ReadInteger(SettingsSection, "TexFig", 2);
-    game::PieceTexture =
+    Options.PieceTexture =
         static_cast<int16_t>(material < 0 || material >= game::PieceTextureCount ? 0 : material);
     Form.btStatistik->SetPressed(ReadBool(Ini, "ShowStatistik", false));
-    game::SceneNumber = static_cast<uint8_t>(ReadChecked(Ini, "Environment", 1, 0, game::SceneCount - 1));
-    game::Mode3D = game::SceneNumber != 0;
+    Options.SceneNumber = static_cast<uint8_t>(ReadChecked(Ini, "Environment", 1, 0, game::SceneCount - 1));
 }
 
 void AddFirewallExceptionOnce(vcl::TCustomIniFile& Ini) {
@@ -147,9 +145,11 @@ void ReadSettings(TFMain& Form, vcl::TCustomIniFile& Ini) {
     MusicOn = false;
     ReadPlayers(Form, Ini);
     ReadLevels(Form, Ini);
-    ReadSoundAndMotion(Form, Ini);
-    ReadViewOptions(Form, Ini);
-    ReadLook(Form, Ini);
+    game::TGameSettings options;
+    ReadSoundAndMotion(Form, Ini, options);
+    ReadViewOptions(Form, Ini, options);
+    ReadLook(Form, Ini, options);
+    game::ApplyGameSettings(options);
     LobbyBaseUrl = Ini.ReadString(SettingsSection, "LobbyURL", ""); // never written
     AddFirewallExceptionOnce(Ini);
 }

@@ -93,9 +93,8 @@ void TFMain::bSetPosClick(vcl::TObject*) {
         return;
     }
     SetupMode = true;
-    game::ClocksRunning = false;
-    game::SetPickMode(0);
-    game::PickedFigur = -1;
+    game::StopClocks();
+    game::DropPick(true);
     if (Has3DDevice()) {
         ClearBoardMarks();
         game::RefreshBoard3D();
@@ -106,7 +105,7 @@ void TFMain::bSetPosClick(vcl::TObject*) {
     Brett2D->ClearBoard();
     rules::EnterSetupMode();
     Brett2D->SetEditMode(true);
-    game::Overlay2DDirty = true;
+    game::MarkOverlay2DDirty();
 
     for (TSpeedBtn* button : SetupButtons)
         button->SetPressed(false);
@@ -183,10 +182,10 @@ void TFMain::bSetPosOkClick(vcl::TObject*) {
     TakeReplacedGame(0, 0, false);
 
     if (rules::Players[static_cast<size_t>(rules::PlayerIndex)].Computer) {
-        game::MoveMade = false;
+        game::DropTurnChange();
         rules::BeginTurn(false);
     }
-    game::SendGameStatePending = true;
+    game::SendGameStateAtNextTurn();
 }
 
 void TFMain::FinishSetup() {

@@ -56,7 +56,7 @@ void TFMain::StartNewGame(bool TellPeer) {
     rules::NewGame();
     SyncLookControls();
     RedrawBoard2D();
-    game::Overlay2DDirty = true;
+    game::MarkOverlay2DDirty();
     // Before a computer White's first move: the peer starts the new game first.
     if (game::NetworkGame && TellPeer)
         SendNetCommand(NetNewGame, "");
@@ -150,17 +150,16 @@ void TFMain::NotationMoveChange(vcl::TObject*, const rules::TZug& Zug, const rul
             OpeningBook()->BookFollowMove(move);
     }
     rules::HandTurnTo(Zug.Side == rules::Black ? rules::Black : rules::White);
-    game::PickedFigur = -1;
-    game::SetPickMode(0);
+    game::DropPick(false);
     game::MarkThreatenedFigurs(static_cast<int8_t>(rules::SideToMove));
     game::RefreshBoard3D();
     // Pieces the dragging lifted aside count as standing again.
     for (const std::unique_ptr<game::TFigur>& figur : game::FigurList)
         figur->Displaced = false;
     vcl::Screen->SetCursor(vcl::crDefault);
-    game::ClocksRunning = false;
-    game::SendGameStatePending = true;
-    game::MoveAnimationWait = false;
+    game::StopClocks();
+    game::SendGameStateAtNextTurn();
+    game::CancelMoveAnimationWait();
     game::UpdateMovePermission();
 }
 
@@ -175,7 +174,7 @@ void TFMain::Notation3Repetition(vcl::TObject*) {
     else if (rules::ThinkThread)
         rules::ThinkThread->Stop();
     rules::SetGameOver(true);
-    game::ClocksRunning = false;
+    game::StopClocks();
     Notation->Record().RecordGameEnd("1/2-1/2", false);
 }
 

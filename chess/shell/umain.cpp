@@ -18,6 +18,7 @@
 #include "game/game_tick.h"
 #include "game/pieces/piece_set_tables.h"
 #include "game/play/game_physics.h"
+#include "game/play/turn_flow.h"
 #include "game/scenes/scene_preload.h"
 
 #include "engine/engine.h"
@@ -375,7 +376,7 @@ void TFMain::FormCloseQuery(vcl::TObject*, bool& CanClose) {
         CanClose = true;
         if (btNTStart->Pressed()) {
             btNTStart->SetPressed(false);
-            game::MoveAnimationWait = false;
+            game::CancelMoveAnimationWait();
         }
         if (rules::Players[0].Computer && rules::Players[1].Computer) {
             rules::SetComputerPlays(0, false);
@@ -428,7 +429,7 @@ void TFMain::RunCloseSteps() {
             WriteSettings(*this);
     });
     FileInfos.clear();
-    step("shared bitmaps", [] { game::CoordinatesBitmap.reset(); });
+    step("shared bitmaps", [] { game::FreeCoordinatesBitmap(); });
     vcl::Application->Terminate();
     step("store connection", [this] { Steam.reset(); });
 }
@@ -457,12 +458,8 @@ void TFMain::FormResize(vcl::TObject*) {
     PlaceExitButton();
     pSetFigures->SetHeight(pControl->Height() - 18);
     BoardLayoutPending = true;
-    if (engine::Engine != nullptr && !QuitRequested) {
-        if (!game::Mode3D)
-            game::Layout2DDirty = true;
-        else if (engine::Engine->DeviceReady)
-            engine::Engine->ResetDevice();
-    }
+    if (engine::Engine != nullptr && !QuitRequested)
+        game::WindowLayoutChanged();
 }
 
 void TFMain::ApplyWindowMode() {
@@ -475,12 +472,7 @@ void TFMain::ApplyWindowMode() {
     }
     PlaceExitButton();
     BoardLayoutPending = true;
-    if (game::Mode3D) {
-        if (engine::Engine != nullptr && engine::Engine->DeviceReady)
-            engine::Engine->ResetDevice();
-    } else {
-        game::Layout2DDirty = true;
-    }
+    game::WindowLayoutChanged();
 }
 
 void TFMain::LayoutBoard2D() {

@@ -197,6 +197,14 @@ void DestroyGamePhysics() {
     }
 }
 
+void RestGamePhysics() {
+    if (!PhysicsActive)
+        return;
+    PhysicsActive = false;
+    DestroyGamePhysics();
+    SnapFigursToSquares(false);
+}
+
 bool GamePhysicsBuilt() {
     return floorPlane != nullptr || boardBoxGeom != nullptr;
 }

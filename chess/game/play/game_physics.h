@@ -36,6 +36,9 @@ void CreateGamePhysics();
 // Every piece's physics and the game's static geometries go (the board objects' own
 // geometries went with the world when it is gone).
 void DestroyGamePhysics();
+// The physics rests (while the options are open): PhysicsActive off, the physics gone and the
+// pieces snapped onto their squares. Nothing while it is off already.
+void RestGamePhysics();
 
 // The game's own static geometries (floor plane, slab) exist: CreateGamePhysics has made
 // them and no DestroyGamePhysics has come since. They must go before the engine's world.

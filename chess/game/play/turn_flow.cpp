@@ -57,6 +57,10 @@ void WaitForMoveAnimation(int32_t TimeoutSeconds) {
         SetThinkingState(false, "", 0xFFFFFF, nullptr);
 }
 
+void CancelMoveAnimationWait() {
+    MoveAnimationWait = false;
+}
+
 void TogglePause() {
     IMainView& view = MainView();
     if (!view.IsComputerMatch())
@@ -147,6 +151,13 @@ void SetPickMode(uint8_t Mode) {
         MainView().SetRenderPanelCursor(CursorHand2);
     }
     PickMode = Mode;
+}
+
+void DropPick(bool StandAgain) {
+    if (!StandAgain)
+        PickedFigur = -1;
+    SetPickMode(0);
+    PickedFigur = -1;
 }
 
 void ResetCameraView() {

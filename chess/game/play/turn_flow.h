@@ -21,6 +21,9 @@ void WaitRendering(int32_t Milliseconds, const std::function<bool()>& Done = {})
 // engine became inactive or TimeoutSeconds passed (0 or less: no time-out). Returns at
 // once while another wait runs or when the engine object goes.
 void WaitForMoveAnimation(int32_t TimeoutSeconds);
+// The running WaitForMoveAnimation returns at its next pass, as if the awaited piece had
+// arrived (the network game began or ended, the game was replaced, the program closes).
+void CancelMoveAnimationWait();
 
 // Pauses or resumes a computer match, with the "Game paused" message; nothing outside one.
 void TogglePause();
@@ -46,6 +49,10 @@ void ShowWaitingForOpponent();
 void SetThinkingState(bool Busy, const std::string& Text, int32_t Colour, const vcl::TBitmap* Glyph);
 // 0: nothing picked (the picked piece stands again); 1: a piece is picked up.
 void SetPickMode(uint8_t Mode);
+// No piece picked any more (PickedFigur -1 even without an engine), then SetPickMode(0). With
+// StandAgain the picked piece plays its stand animation; without it keeps its pose (its game
+// was replaced and the pieces are placed anew).
+void DropPick(bool StandAgain);
 // The current camera back above the board, re-aimed at its target.
 void ResetCameraView();
 

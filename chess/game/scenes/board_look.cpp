@@ -173,6 +173,10 @@ void LoadSquarePatterns(const TBoardTheme& T) {
 
 } // namespace
 
+void SetPieceReflections(bool On) {
+    PieceReflections = On;
+}
+
 void ApplyBoardAndPieceLook(int16_t Design, int16_t Material, uint8_t WhiteSet, uint8_t BlackSet,
                             bool Force) {
     if (Design < 0 || Design >= BoardThemeCount || Material < 0 || Material >= PieceTextureCount) {

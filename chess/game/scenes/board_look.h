@@ -16,6 +16,8 @@ namespace game {
 
 // The mesh pieces use their reflective pictures and cube maps.
 extern bool PieceReflections;
+// The mesh pieces' reflections wanted or not; the next ApplyBoardAndPieceLook dresses them so.
+void SetPieceReflections(bool On);
 // The strip of twelve 2D piece pictures handed to the 2D board; nil until the first load.
 extern std::unique_ptr<vcl::TBitmap> PieceBitmap;
 

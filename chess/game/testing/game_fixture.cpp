@@ -1,6 +1,9 @@
 #include "game_fixture.h"
 
 #include "game/main_view.h"
+#include "game/pieces/figur.h"
+#include "game/play/turn_flow.h"
+#include "game/scenes/environment.h"
 
 #include "d3d/direct3d_create.h"
 #include "d3d/null_device.h"
@@ -24,6 +27,28 @@ public:
 };
 
 } // namespace
+
+void ArrangeGameState(const TArrangedState& State) {
+    auto take = [](auto& Variable, const auto& Value) {
+        if (Value)
+            Variable = *Value;
+    };
+    take(BoardTheme, State.BoardTheme);
+    take(PieceTexture, State.PieceTexture);
+    take(WhitePieceSet, State.WhitePieceSet);
+    take(BlackPieceSet, State.BlackPieceSet);
+    take(SceneNumber, State.SceneNumber);
+    take(ScenePieceScale, State.ScenePieceScale);
+    take(SceneSound, State.SceneSound);
+    for (const uint8_t set : State.BareFigurSets) {
+        FigurList.push_back(std::make_unique<TFigur>(rules::TPos{1, 1}, 0));
+        FigurList.back()->PieceSet = set;
+    }
+    if (State.HeldFigur) {
+        PickedFigur = *State.HeldFigur;
+        SetPickMode(1);
+    }
+}
 
 void GameTest::SetUp() {
     LoopbackTest::SetUp();
@@ -51,7 +76,7 @@ void GameTest::SetUp() {
     engineObject->OnDeviceCreated = InstallGameCallbacks;
     engineObject->InitDevice(nullptr);
     ASSERT_TRUE(engineObject->DeviceReady);
-    Mode3D = true;
+    SetView3D(true);
 }
 
 void GameTest::TearDown() {

@@ -18,9 +18,25 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace game::testing {
+
+// The game's state as a test arranges it where no operation of the game leads there by
+// itself: what a fake of a game operation leaves, a scene's values without building it, a
+// piece held without a click, bare pieces without models. Each given field is written, the
+// rest stays.
+struct TArrangedState {
+    std::optional<int16_t> BoardTheme{}, PieceTexture{};
+    std::optional<uint8_t> WhitePieceSet{}, BlackPieceSet{};
+    std::optional<uint8_t> SceneNumber{};
+    std::optional<float> ScenePieceScale{};
+    std::optional<int32_t> SceneSound{};  // the scene's looped sound, an engine sound index
+    std::optional<int32_t> HeldFigur{};   // picked up (pick mode 1), a FigurList index
+    std::vector<uint8_t> BareFigurSets{}; // a piece on a1 of each set appended to FigurList
+};
+void ArrangeGameState(const TArrangedState& State);
 
 class ScriptedServices : public IGameServices {
 public:

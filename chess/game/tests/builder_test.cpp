@@ -242,14 +242,14 @@ TEST_F(BuilderTest, AFileThatDoesNotLoadIsLoggedAndLeftOut) {
 }
 
 TEST_F(BuilderTest, TheFadeOutEndsEvenWhenTheClockStandsStill) {
-    Mode3D = true;
+    SetView3D(true);
     BuildEnvironment(2, false); // the fixture's clock only moves when the test moves it
     EXPECT_EQ(SceneNumber, 2);
     EXPECT_FLOAT_EQ(engineObject->GetScreenFade(), 1.0f); // fading back in from black
 }
 
 TEST_F(BuilderTest, OnlyAShownSceneFadesOutBeforeTheBuild) {
-    Mode3D = true;
+    SetView3D(true);
     auto& device = *static_cast<d3d::TNullDevice*>(engineObject->Device);
     const int presented = device.PresentCount;
     BuildEnvironment(2, true);

@@ -33,5 +33,36 @@ TEST(GameState, ResetRestoresTheStartValues) {
     EXPECT_EQ(MinAmbient, 50);
 }
 
+TEST(GameState, TheSettingsStartThePhysicsAndChooseTheViewWithThem) {
+    struct Case {
+        bool odeStatic, odeAnim;
+        uint8_t scene;
+        bool physics, view3D;
+    };
+    for (const Case& c : {Case{false, false, 0, false, false}, Case{true, false, 1, true, true},
+                          Case{false, true, 10, true, true}, Case{true, true, 0, true, false}}) {
+        ApplyGameSettings({.UseODEStatic = c.odeStatic, .UseODEAnim = c.odeAnim, .SceneNumber = c.scene});
+        EXPECT_EQ(PhysicsActive, c.physics) << c.odeStatic << c.odeAnim;
+        EXPECT_EQ(Mode3D, c.view3D) << int(c.scene);
+    }
+    ResetGameState();
+}
+
+TEST(GameState, ThePhysicsChoiceKeepsTheSettingOfThePiecesItWasMadeFor) {
+    struct Case {
+        bool on, animated;
+        bool odeStatic, odeAnim; // from the opposite of On in both
+    };
+    for (const Case& c : {Case{true, false, true, false}, Case{true, true, false, true},
+                          Case{false, false, false, true}, Case{false, true, true, false}}) {
+        UseODEStatic = UseODEAnim = !c.on;
+        ChoosePhysics(c.on, c.animated);
+        EXPECT_EQ(PhysicsActive, c.on);
+        EXPECT_EQ(UseODEStatic, c.odeStatic) << c.on << c.animated;
+        EXPECT_EQ(UseODEAnim, c.odeAnim) << c.on << c.animated;
+    }
+    ResetGameState();
+}
+
 } // namespace
 } // namespace game

@@ -170,7 +170,7 @@ TEST_F(LandscapeTest, TheMirrorCoversTheSquaresOnly) {
 // The bedroom and the landscape play with the same piece sets: the landscape's piece size
 // still reaches the pieces, and the bedroom's comes back.
 TEST_F(LandscapeTest, APieceSizeOfTheSceneReachesPiecesWhoseSetsStay) {
-    Mode3D = false; // no fade-out frames on the test's still clock
+    SetView3D(false); // no fade-out frames on the test's still clock
     for (uint8_t type = 0; type < 6; ++type) {
         std::string file;
         FigurModelFile(0, type, file);
@@ -242,7 +242,7 @@ TEST_F(LandscapeTest, GrassSkyAndParticlesDressTheLandscape) {
     EXPECT_EQ(emitters, 3) << "the campfire, the fireflies and the sparks";
 
     // The next scene takes it all away (without the fade's frames on the test's still clock).
-    Mode3D = false;
+    SetView3D(false);
     BuildEnvironment(1, true);
     EXPECT_EQ(engineObject->SkyDome, nullptr);
     EXPECT_TRUE(Objects("crystal.x").empty());

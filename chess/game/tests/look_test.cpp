@@ -172,7 +172,7 @@ TEST_F(LookTest, WithoutReflectionsSilverAndGoldPiecesGoWithoutPictures) {
     };
     for (const Case& c :
          {Case{6, false, false}, Case{7, false, false}, Case{6, true, true}, Case{7, true, true}}) {
-        PieceReflections = c.reflections;
+        SetPieceReflections(c.reflections);
         ApplyBoardAndPieceLook(0, c.material, 0, 0, false);
         SCOPED_TRACE(std::to_string(c.material) + (c.reflections ? " reflective" : " plain"));
         EXPECT_EQ(Piece(white).TextureIndex >= 0, c.pictures);
@@ -183,7 +183,7 @@ TEST_F(LookTest, WithoutReflectionsSilverAndGoldPiecesGoWithoutPictures) {
             EXPECT_TRUE(Piece(white).Effects.size() == 1); // per-pixel lighting
         }
     }
-    PieceReflections = false;
+    SetPieceReflections(false);
     ApplyBoardAndPieceLook(0, 7, 0, 0, false);
     EXPECT_FLOAT_EQ(Piece(white).Material.Diffuse.r, 100 / 255.0f); // GoldWhite
     EXPECT_FLOAT_EQ(Piece(black).Material.Diffuse.b, 10 / 255.0f);  // GoldBlack
@@ -238,7 +238,7 @@ TEST_F(LookTest, TwoAnimatedSetsIn2DJoinTheirHalfStrips) {
     whiteStrip.SaveToFile(folder.Add("Textures/fig2d9w.bmp"));
     blackStrip.SaveToFile(folder.Add("Textures/fig2d10s.bmp"));
     pieces.SaveToFile(folder.Add("Textures/fig2d5.bmp"));
-    Mode3D = false;
+    SetView3D(false);
     WhitePieceSet = 5;
     BlackPieceSet = 7;
     ApplyBoardAndPieceLook(0, 8, 5, 7, false);

@@ -23,7 +23,7 @@ TEST_F(MessageTest, AHudMessageIsAScreenTextIn3DAndALabelIn2D) {
     EXPECT_EQ(HudMessageId, id);
     EXPECT_TRUE(view.Labels.empty());
 
-    Mode3D = false;
+    SetView3D(false);
     EXPECT_EQ(ShowHudMessage("Invalid move", 14, 100, 0xFFC0C0, 0, 0, nullptr), 0);
     ASSERT_TRUE(view.Labels.count(TLabel2D::Message));
     const TLabel2DText& label = view.Labels[TLabel2D::Message];
@@ -35,7 +35,7 @@ TEST_F(MessageTest, AHudMessageIsAScreenTextIn3DAndALabelIn2D) {
 }
 
 TEST_F(MessageTest, AMessageWithoutTimeLimitKeepsTheTimerOff) {
-    Mode3D = false;
+    SetView3D(false);
     ShowHudMessage("Game paused", 20, 0, 0xFF0000, 0, -1, nullptr);
     EXPECT_FALSE(view.TimerEnabled);
     // Nor does the timer of a message before it hide it.
@@ -45,7 +45,7 @@ TEST_F(MessageTest, AMessageWithoutTimeLimitKeepsTheTimerOff) {
 }
 
 TEST_F(MessageTest, TheMoveInfoLineWithShowFalseOnlyHides) {
-    Mode3D = false;
+    SetView3D(false);
     ShowMoveInfo("Thinking", 0xFFFFFF, 0x101010, nullptr, true);
     ASSERT_TRUE(view.Labels.count(TLabel2D::MoveInfo));
     EXPECT_EQ(view.Labels[TLabel2D::MoveInfo].Top, 480 - 60);
@@ -53,11 +53,22 @@ TEST_F(MessageTest, TheMoveInfoLineWithShowFalseOnlyHides) {
     EXPECT_FALSE(view.Labels.count(TLabel2D::MoveInfo));
 }
 
+TEST_F(MessageTest, DroppingTheMoveInfoTextLeavesThe2DLabel) {
+    SetView3D(false); // with an active engine: both the screen text and the label
+    ShowMoveInfo("Thinking", 0xFFFFFF, 0x101010, nullptr, true);
+    ASSERT_GE(MoveInfoId, 0);
+    DropMoveInfo3D();
+    EXPECT_EQ(MoveInfoId, -1);
+    EXPECT_TRUE(view.Labels.count(TLabel2D::MoveInfo));
+    DropMoveInfo3D(); // nothing left to drop
+    EXPECT_EQ(MoveInfoId, -1);
+}
+
 TEST_F(MessageTest, WaitingForTheOpponentShowsOnlyWhileThePeerIsToMove) {
-    NetworkGame = true;
+    SetNetworkGame(true);
     rules::SetRemoteSide(rules::Black);
     rules::SetTurnSide(rules::Black);
-    Mode3D = false;
+    SetView3D(false);
     ShowWaitingForOpponent();
     ASSERT_TRUE(view.Labels.count(TLabel2D::MoveInfo));
     EXPECT_EQ(view.Labels[TLabel2D::MoveInfo].Text, "Waiting for opponents move...");
@@ -111,6 +122,8 @@ TEST_F(SoundTest, TheVolumeReachesEverySound) {
     SoundVolume = 50;
     ApplySoundVolume();
     EXPECT_EQ(engineObject->Sounds[GameSounds[2]]->Volume, 0);
+    SetSoundVolume(25); // the slider's value reaches the sounds at once
+    EXPECT_EQ(engineObject->Sounds[GameSounds[1]]->Volume, -2500);
 }
 
 TEST_F(SoundTest, TheBoardThemeChoosesTheMoveSound) {

@@ -68,7 +68,7 @@ TEST_F(MoveAnimTest, APutDownOfAnAnimatedPieceThatNeverArrivesStopsWaitingAfterT
 }
 
 TEST_F(MoveAnimTest, TheTwoDimensionalViewSetsTheMoverAndTakesTheVictimAtOnce) {
-    Mode3D = false;
+    SetView3D(false);
     struct Case {
         const char* Name;
         int32_t Victim;
@@ -140,7 +140,7 @@ TEST_F(MoveAnimTest, TakingBackACastlingMovesTheRookFirst) {
 }
 
 TEST_F(MoveAnimTest, TakingBackACaptureBringsOnlyThePieceTakenThereBack) {
-    Mode3D = false;
+    SetView3D(false);
     // e4 took d5 and promoted on the way (as far as the record goes): the pawn goes back to
     // e4 as a pawn, the black pawn back onto d5.
     Figur(WhitePawnE).SetSquare(Sq("d5"));

@@ -3,6 +3,7 @@
 
 #include "game/game_objects.h"
 #include "game/game_view.h"
+#include "game/overlay_2d.h"
 
 #include "vcl/bitmap.h"
 
@@ -112,7 +113,7 @@ TEST_F(ObjectsTest, TheSidePanelTogglesBetweenItsWidthAndNothing) {
     EXPECT_EQ(view.PanelWidth, 166);
     EXPECT_EQ(view.Calls("LayoutBoard2D").size(), 2u);
     EXPECT_FALSE(Layout2DDirty);
-    Mode3D = false;
+    SetView3D(false);
     ToggleControlPanel();
     EXPECT_TRUE(Layout2DDirty);
 }
@@ -153,9 +154,8 @@ TEST_F(ObjectsTest, TheFlippedCoordinatesRunHToAAndOneToEight) {
 
 TEST_F(ObjectsTest, TheOverlayTakesThe2DBoardAtSixtyPixels) {
     GameObjectsReady = true;
-    Overlay2DDirty = true;
     vcl::TBitmap frame(16, 16);
-    Overlay2DSprite = engineObject->CreateSpriteFromGraphic(&frame, {0, 0}, {1, 1}, 0, 0xFFFFFFFF);
+    ShowOverlay2D(&frame, 800, 600);
     ASSERT_GE(Overlay2DSprite, 0);
     view.Board.Canvas()->Brush()->SetColor(0x00FF00);
     view.Board.Canvas()->FillRect(vcl::TRect{0, 0, 480, 480});
@@ -165,6 +165,47 @@ TEST_F(ObjectsTest, TheOverlayTakesThe2DBoardAtSixtyPixels) {
               (std::vector<std::string>{"RedrawBoard2D 60", "RedrawBoard2D 40"}));
     EXPECT_EQ(CoordinatesBitmap->Canvas()->Pixels(15, 15), 0x00FF00);
     EXPECT_EQ(CoordinatesBitmap->Canvas()->Pixels(14, 14), vcl::clBlack);
+}
+
+TEST_F(ObjectsTest, TheOverlaySpriteIsMadeOnceAndRemovedWithTheSwitch) {
+    vcl::TBitmap board(16, 16);
+    engineObject->DeviceReady = false;
+    ShowOverlay2D(&board, 800, 600);
+    EXPECT_EQ(Overlay2DSprite, -1) << "no device, no sprite";
+    engineObject->DeviceReady = true;
+    ShowOverlay2D(&board, 800, 600);
+    const int32_t sprite = Overlay2DSprite;
+    ASSERT_GE(sprite, 0);
+    EXPECT_NEAR(engineObject->Sprites[sprite]->GetAlpha(), 0.7f, 1.0f / 255);
+    Overlay2DDirty = false;
+    ShowOverlay2D(&board, 800, 600);
+    EXPECT_EQ(Overlay2DSprite, sprite) << "one overlay only";
+    EXPECT_TRUE(Overlay2DDirty) << "it shows the board as it is now";
+    Overlay2DDirty = false;
+    HideOverlay2D();
+    EXPECT_EQ(Overlay2DSprite, -1);
+    EXPECT_EQ(engineObject->Sprites[sprite], nullptr);
+    EXPECT_TRUE(Overlay2DDirty);
+}
+
+int deviceResets = 0;
+
+TEST_F(ObjectsTest, ALayoutChangeIn2DResetsTheDeviceOnceBackIn3D) {
+    deviceResets = 0;
+    engineObject->OnDeviceReset = [](engine::TEngine*) { ++deviceResets; };
+    WindowLayoutChanged();
+    EXPECT_EQ(deviceResets, 1) << "the 3D view resets at once";
+    EXPECT_FALSE(Layout2DDirty);
+
+    SetView3D(false);
+    WindowLayoutChanged();
+    ApplyPendingLayout();
+    EXPECT_EQ(deviceResets, 1) << "the 2D board has no device to reset";
+    SetView3D(true);
+    ApplyPendingLayout();
+    ApplyPendingLayout();
+    EXPECT_EQ(deviceResets, 2) << "back in 3D, once";
+    EXPECT_FALSE(Layout2DDirty);
 }
 
 TEST_F(ObjectsTest, TheLowFrameRateQuestion) {

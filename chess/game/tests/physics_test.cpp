@@ -220,6 +220,21 @@ TEST_F(BoardPhysicsTest, TheStaticWorldComesAndGoesWithThePieces) {
     EXPECT_EQ(Geoms(), 0) << "physics off";
 }
 
+TEST_F(BoardPhysicsTest, RestingPhysicsTakesTheWorldAndTheBodiesUntilItIsMadeAgain) {
+    Piece(rules::TPos{0, 6});
+    CreateGamePhysics();
+    ASSERT_GT(Geoms(), 0);
+    RestGamePhysics();
+    EXPECT_FALSE(PhysicsActive);
+    EXPECT_EQ(Geoms(), 0);
+    EXPECT_EQ(FigurList[0]->Body, nullptr);
+    RestGamePhysics(); // resting again changes nothing
+    EXPECT_FALSE(PhysicsActive);
+    ChoosePhysics(true, false);
+    CreateGamePhysics();
+    EXPECT_NE(FigurList[0]->Body, nullptr);
+}
+
 TEST_F(BoardPhysicsTest, AScenePlayedWithoutPhysicsTakesItAway) {
     Piece(rules::TPos{0, 6});
     CreateGamePhysics();

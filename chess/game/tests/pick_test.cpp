@@ -230,7 +230,7 @@ TEST_F(TeachingMarksTest, ThePickedUpPiecesTargetsShowAtOnceThenBlinkUntilItIsPu
         Frame(0.4);
         return ShownMarks();
     };
-    TeachingMode = true;
+    SetTeachingMode(true);
     Frame(30); // the program has run a while before the first pick-up
     ClickSquare(Sq("g1"));
     ASSERT_EQ(Figur(PickedFigur).Square, Sq("g1"));
@@ -259,7 +259,7 @@ using ThreatTest = PickTest;
 
 TEST_F(ThreatTest, TheTeachingModeMakesThePersonsAttackedPiecesBlink) {
     rules::SetBoardSquare(-rules::Knight, 54); // on d4 it attacks e2 and c2
-    TeachingMode = true;
+    SetTeachingMode(true);
     MarkThreatenedFigurs(1);
     for (int32_t i = 0; i < 32; ++i)
         EXPECT_EQ(Figur(i).Blinking, i == WhitePawnE || i == WhitePawnA + 2) << i;
@@ -269,7 +269,7 @@ TEST_F(ThreatTest, TheTeachingModeMakesThePersonsAttackedPiecesBlink) {
     EXPECT_FALSE(Figur(WhitePawnE).Blinking);
     rules::SetComputerPlays(0, false);
     MarkThreatenedFigurs(1);
-    TeachingMode = false;
+    SetTeachingMode(false);
     MarkThreatenedFigurs(1);
     EXPECT_FALSE(Figur(WhitePawnE).Blinking);
 }

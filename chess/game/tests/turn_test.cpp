@@ -63,7 +63,7 @@ TEST_F(TurnTest, PauseOutsideAComputerMatchDoesNothing) {
 }
 
 TEST_F(TurnTest, The2DPauseLabelHidesOnResume) {
-    Mode3D = false;
+    SetView3D(false);
     view.ComputerMatch = true;
     TogglePause();
     ASSERT_TRUE(view.Labels.count(TLabel2D::Message));
@@ -132,6 +132,33 @@ TEST_F(TurnTest, AClockThatWouldNotGrowKeepsItsText) {
     EXPECT_NEAR(BlackClock, 30.0 / SecondsPerDay, 1e-9);
 }
 
+TEST_F(TurnTest, StoppedClocksStandUntilTheNextTurnChange) {
+    Move(); // black's clock runs
+    services.Day += 4.0 / SecondsPerDay;
+    StopClocks();
+    EXPECT_EQ(MillisecondsToNextClockSecond(), -1);
+    GameFrameTick();
+    EXPECT_NEAR(BlackClock, 0, 1e-9) << "a stopped clock takes no time";
+    Move();
+    EXPECT_TRUE(ClocksRunning);
+}
+
+TEST_F(TurnTest, ATurnChangeAskedForWithoutAMoveKeepsTheSideToMove) {
+    ChangeTurnAtNextTick();
+    GameFrameTick();
+    EXPECT_FALSE(MoveMade);
+    EXPECT_TRUE(ClocksRunning);
+    EXPECT_EQ(rules::TurnSide, 1);
+    EXPECT_EQ(rules::PlayerIndex, 0);
+
+    EndTurn(); // a move, then a position entered by hand before the tick
+    DropTurnChange();
+    StopClocks();
+    GameFrameTick();
+    EXPECT_FALSE(ClocksRunning) << "no turn change ran";
+    EXPECT_EQ(rules::TurnSide, 1);
+}
+
 TEST_F(TurnTest, ARestingLoopWakesWhenTheRunningClockShowsItsNextSecond) {
     EXPECT_EQ(MillisecondsToNextClockSecond(), -1) << "no clock runs before the first move";
     Move(); // black's clock runs from 0
@@ -160,7 +187,7 @@ TEST_F(TurnTest, TheDefaultTimeOfDayNeverGoesBack) {
 }
 
 TEST_F(TurnTest, ANetworkGameSendsTheLocalMoveOrTheWholeGame) {
-    NetworkGame = true;
+    SetNetworkGame(true);
     rules::SetRemoteSide(rules::Black);
     ASSERT_TRUE(rules::EnterMove(35, 55, true)); // what the local player entered
     Move();                                      // the local white player moved: the peer is to move
@@ -168,11 +195,32 @@ TEST_F(TurnTest, ANetworkGameSendsTheLocalMoveOrTheWholeGame) {
     EXPECT_FALSE(view.Notation);
     Move(); // the peer moved: the local player is to move
     EXPECT_TRUE(view.Notation);
-    SendGameStatePending = true;
+    SendGameStateAtNextTurn();
     Move();
     EXPECT_EQ(view.Calls("SendNetGameState").size(), 1u);
     EXPECT_FALSE(SendGameStatePending);
     EXPECT_EQ(view.Calls("SendNetMove").size(), 1u);
+    Move();
+    SendGameStateAtNextTurn();
+    DropGameStateSend(); // the peer holds the game already
+    Move();
+    EXPECT_EQ(view.Calls("SendNetGameState").size(), 1u);
+    EXPECT_EQ(view.Calls("SendNetMove").size(), 2u);
+}
+
+TEST_F(TurnTest, ALoadedGameWithThePeerToMoveIsSentWholeAtTheNextTick) {
+    rules::Players[0].Computer = true;
+    SetNetworkGame(true);
+    EXPECT_FALSE(rules::Players[0].Computer) << "both sides are persons here until the colours are chosen";
+    rules::Players[0].Remote = true; // white, to move, is the peer
+    SendGameStateAtNextTurn();
+    ChangeTurnAtNextTick();
+    GameFrameTick();
+    EXPECT_EQ(view.Calls("SendNetGameState").size(), 1u);
+    EXPECT_TRUE(view.Calls("SendNetMove").empty());
+    SetNetworkGame(false);
+    EXPECT_FALSE(NetworkGame);
+    EXPECT_FALSE(rules::Players[0].Remote);
 }
 
 // ---- who may move: the one answer behind the 2D board's permission and the 3D picking
@@ -218,8 +266,8 @@ protected:
 
 TEST_P(MovePermissionTest, EveryTurnChangeAllowsAMoveExactlyWhenAPersonHereIsToMove) {
     const PermissionCase& c = GetParam();
+    SetNetworkGame(c.white == Who::Peer || c.black == Who::Peer);
     SeatPlayers(c.white, c.black);
-    NetworkGame = c.white == Who::Peer || c.black == Who::Peer;
     view.Down[TMainButton::SetPos] = c.setup;
     Move();
     EXPECT_EQ(Allowed(), c.blackMayMove) << "Black to move";

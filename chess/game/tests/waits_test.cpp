@@ -33,7 +33,7 @@ TEST_F(WaitTest, WaitRenderingWithoutAnEngineCountsTicks) {
     EXPECT_EQ(services.Pumps, 5);
     // In the 2D view the engine does not draw: the tick count measures the wait as well.
     engine::Engine = engineObject.get();
-    Mode3D = false;
+    SetView3D(false);
     services.Pumps = 0;
     WaitRendering(1000);
     EXPECT_EQ(services.Pumps, 5);
@@ -47,7 +47,7 @@ TEST_F(WaitTest, WaitRenderingUntilEndsWithTheFirstPassThatBringsTheAwaitedAnswe
         replied = services.Pumps == 2;
     };
     for (const bool mode3D : {true, false}) {
-        Mode3D = mode3D;
+        SetView3D(mode3D);
         services.Pumps = 0;
         WaitRendering(1000, [&] { return replied; });
         EXPECT_EQ(services.Pumps, 2) << (mode3D ? "3D" : "2D");
@@ -90,6 +90,19 @@ TEST_F(WaitTest, TheMoveWaitEndsWithTheEngine) {
     EXPECT_FALSE(BusyState);
 }
 
+TEST_F(WaitTest, ACancelledMoveWaitEndsAtItsNextPassWithoutTheBusyState) {
+    services.OnPump = [&] {
+        if (services.Pumps == 2)
+            CancelMoveAnimationWait(); // the network game ended meanwhile
+    };
+    WaitForMoveAnimation(0);
+    EXPECT_EQ(services.Pumps, 2);
+    EXPECT_FALSE(BusyState);
+    services.Pumps = 0;
+    WaitForMoveAnimation(0);
+    EXPECT_EQ(services.Pumps, 2) << "a later wait is not refused";
+}
+
 TEST_F(WaitTest, ASecondMoveWaitDoesNotNest) {
     MoveAnimationWait = true;
     WaitForMoveAnimation(1);
@@ -112,7 +125,7 @@ TEST_F(WaitTest, TheBusyStateLocksTheBoardsAndTheNotation) {
 }
 
 TEST_F(WaitTest, TheComputersMoveOn2DBoardPausesWhileMessagesAreHandled) {
-    Mode3D = false;
+    SetView3D(false);
     services.OnPump = [&] { services.Ticks += 200; };
     rules::TBoardMove move;
     move.From = 82;
@@ -145,6 +158,20 @@ TEST_F(WaitTest, PickModeSetsTheCursorOfThe3DView) {
     SetPickMode(1);
     engineObject->DeviceReady = true;
     EXPECT_EQ(PickMode, 0);
+}
+
+TEST_F(WaitTest, DroppingThePickForgetsThePieceEvenWithoutAnEngine) {
+    for (const bool ready : {true, false})
+        for (const bool standAgain : {true, false}) {
+            engineObject->DeviceReady = true;
+            PickedFigur = 3;
+            SetPickMode(1);
+            engineObject->DeviceReady = ready;
+            DropPick(standAgain);
+            EXPECT_EQ(PickedFigur, -1) << ready << standAgain;
+            EXPECT_EQ(PickMode, ready ? 0 : 1) << "pick mode and cursor follow only an active engine";
+        }
+    engineObject->DeviceReady = true;
 }
 
 TEST_F(WaitTest, TheCameraGoesBackAboveTheBoard) {

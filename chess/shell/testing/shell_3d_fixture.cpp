@@ -4,6 +4,7 @@
 #include "shell/main_views.h"
 
 #include "game/game_state.h"
+#include "game/pieces/figur.h"
 #include "game/pieces/figur_lookup.h"
 #include "game/play/game_physics.h"
 #include "game/scenes/board_terrain.h"
@@ -65,7 +66,7 @@ void Shell3DTest::TearDown() {
         delete engine::Engine;
         engine::Engine = nullptr;
     }
-    game::FigurList.clear();
+    game::FreeAllFigurs(engine::Engine);
     d3d::InstallDirect3DBackend({});
     ShellTest::TearDown();
 }

@@ -93,7 +93,7 @@ TEST_F(ShellTest, NoResponseEndsTheComputersTurnAndKeepsTheGame) {
     const rules::TSchachbrett before = rules::GameBoard;
     rules::SetComputerPlays(0, true);
     rules::SetComputerPlays(1, true);
-    game::BusyState = true;
+    game::SetThinkingState(true, "", 0xFFFFFF, nullptr);
     form->btStop->Show();
     form->OnEngineStatus(rules::EngineStopSent, rules::NoResponseText);
     EXPECT_FALSE(game::BusyState);

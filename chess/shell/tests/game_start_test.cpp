@@ -84,7 +84,7 @@ protected:
             form->PGNPGNDblClick(form->PGN, "[Event \"x\"]\n\n1. d4 d5 *\n", 0);
             break;
         case Path::PeerNewGame:
-            game::NetworkGame = true;
+            game::SetNetworkGame(true);
             rules::LoadLocalPlayers({{{"White", true, false, 0, 3}, {"Black", false, false, -1, 3}}});
             rules::SetRemoteSide(rules::Black); // engine 0 plays White here
             NetHandover = {HandoverNewGame, 0, 0, 0, "", -1};

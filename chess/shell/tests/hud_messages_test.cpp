@@ -133,7 +133,7 @@ TEST_F(HudMessagesTest, ConnectionTerminatedStaysUntilThePlayerActs) {
         },
     };
     for (const auto& act : actions) {
-        game::NetworkGame = true;
+        game::SetNetworkGame(true);
         form->WMNetConnection(false);
         RunSeconds(120);
         ASSERT_TRUE(Shows("Connection terminated"));

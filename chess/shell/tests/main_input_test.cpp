@@ -3,10 +3,13 @@
 #include "shell_testing/shell_3d_fixture.h"
 #include "shell_testing/shell_fixture.h"
 
+#include "game_testing/game_fixture.h"
+
 #include "shell/chat.h"
 #include "shell/help_window.h"
 
 #include "game/game_state.h"
+#include "game/game_tick.h"
 #include "game/play/turn_flow.h"
 #include "rules/game_state.h"
 #include "rules/move_entry.h"
@@ -154,16 +157,16 @@ TEST_F(InputTest, F3OpensTheOptionsAndEscClosesThemBeforeStoppingTheComputer) {
 TEST_F(InputTest, TabStepsThroughTheRecordOnlyWhileTheClocksStand) {
     ASSERT_TRUE(rules::EnterMove(35, 55, false));
     ASSERT_TRUE(rules::EnterMove(85, 65, false));
-    game::ClocksRunning = true;
+    game::SetClocks(game::WhiteClock, game::BlackClock, true);
     Down(vcl::VK_SHIFT);
     Down(vcl::VK_TAB);
     EXPECT_EQ(rules::GameBoard[65], -rules::Pawn) << "no step during a running game";
 
-    game::ClocksRunning = false;
+    game::StopClocks();
     Down(vcl::VK_TAB); // Shift held: back
     EXPECT_EQ(rules::GameBoard[85], -rules::Pawn);
     Up(vcl::VK_SHIFT);
-    game::ClocksRunning = false;
+    game::StopClocks();
     Down(vcl::VK_TAB);
     EXPECT_EQ(rules::GameBoard[65], -rules::Pawn);
 }
@@ -204,7 +207,7 @@ TEST_F(InputTest, TheWindowsHookTakesKeysUntilTheWindowGoes) {
 }
 
 TEST_F(InputTest, ARightDragWrapsAtTheViewsEdgesWithoutACameraJump) {
-    game::Mode3D = true;
+    game::SetView3D(true);
     form->pOut->Show();
     const int width = form->pOut->Width();
     const int height = form->pOut->Height();
@@ -238,7 +241,7 @@ TEST_F(InputTest, TheWheelIsTakenAndTheMouseIsIgnoredIn2D) {
     form->FormMouseWheel(form->pOut, {}, -120, {0, 0}, handled);
     EXPECT_TRUE(handled);
     EXPECT_EQ(engine::MouseState.Wheel, -120);
-    game::Mode3D = false;
+    game::SetView3D(false);
     form->FormMouseMove(form->pOut, {}, 40, 50);
     EXPECT_EQ(engine::MouseState.X, 0);
 }
@@ -246,7 +249,7 @@ TEST_F(InputTest, TheWheelIsTakenAndTheMouseIsIgnoredIn2D) {
 TEST_F(Input3DTest, RAndHomeStandThePiecesBackOnTheirSquaresOnlyUnderPhysics) {
     for (const uint16_t key : {uint16_t('R'), uint16_t(vcl::VK_HOME)})
         for (const bool physics : {false, true}) {
-            game::PhysicsActive = physics;
+            game::ChoosePhysics(physics, false);
             const engine::D3DXVECTOR3 home = PushAside(5);
             Down(key);
             Up(key);
@@ -275,8 +278,7 @@ TEST_F(Input3DTest, TheHeldPieceFollowsTheMouseOverTheBoard) {
     form->pOut->Show();
     const int32_t knight = FigurOn("b1");
     ASSERT_GE(knight, 0);
-    game::PickedFigur = knight;
-    game::SetPickMode(1);
+    game::testing::ArrangeGameState({.HeldFigur = knight});
     engine::D3DXVECTOR3 before, after;
     Figur(static_cast<size_t>(knight)).GetPosition(before);
     form->FormMouseMove(form->pOut, {}, form->pOut->Width() / 2, form->pOut->Height() / 2);

@@ -6,6 +6,7 @@
 
 #include "game/game_services.h"
 #include "game/game_state.h"
+#include "game/game_tick.h"
 #include "game/hud.h"
 #include "game/play/game_physics.h"
 #include "game/play/turn_flow.h"
@@ -67,7 +68,7 @@ class BoardLayoutTest : public ShellTest, public ::testing::WithParamInterface<L
 
 TEST_P(BoardLayoutTest, ShrinksTheSquaresUntilTheBoardFitsWithItsFrame) {
     CreateMainWindow();
-    game::Mode3D = false; // the 2D board, scene 0
+    game::SetView3D(false); // the 2D board, scene 0
     form->p2D->SetAlign(vcl::TAlign::alNone);
     form->p2D->SetBounds(0, 0, GetParam().viewSize + 200, GetParam().viewSize);
     form->LayoutBoard2D();
@@ -408,7 +409,7 @@ TEST_F(ShellTest, TheOpponentsIllegalMoveChangesNothing) {
 
 TEST_F(ShellTest, TheColourChoiceMovesTheComputerToTheLocalSideAndAnnouncesOnlyAChange) {
     CreateMainWindow();
-    game::Mode3D = false; // the messages show on the 2D board
+    game::SetView3D(false); // the messages show on the 2D board
     rules::SetComputerPlays(1, true);
     rules::SetPlayerEngine(1, 2);
     NetHandover = {HandoverColour, 0, 0, 0, "", 1};
@@ -468,11 +469,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ShellTest, ANewGameAsksOnlyWhileTheClocksRun) {
     CreateMainWindow();
-    game::ClocksRunning = false;
+    game::StopClocks();
     form->btNeuClick(form->btNeu);
     EXPECT_THAT(TakeQuestions(), IsEmpty());
 
-    game::ClocksRunning = true;
+    game::SetClocks(game::WhiteClock, game::BlackClock, true);
     answer = vcl::mrNo;
     ASSERT_TRUE(rules::EnterMove(35, 55, false));
     form->btNeuClick(form->btNeu);
@@ -486,8 +487,8 @@ TEST_F(ShellTest, ANewGameAsksOnlyWhileTheClocksRun) {
 
 TEST_F(ShellTest, ANewGameShowsTheLookInTheOptionControls) {
     CreateMainWindow();
-    game::ClocksRunning = false;
-    game::Mode3D = false;
+    game::StopClocks();
+    game::SetView3D(false);
     form->cbDarstellungBrett->SetItemIndex(game::BoardTheme == 3 ? 4 : 3);
     form->btSchatten->SetEnabled(true);
     form->btNeuClick(form->btNeu);
@@ -497,7 +498,7 @@ TEST_F(ShellTest, ANewGameShowsTheLookInTheOptionControls) {
 
 TEST_F(ShellTest, ASuggestionOnTheComputersTurnIsRefusedWithNotYourMove) {
     CreateMainWindow();
-    game::Mode3D = false; // the messages show on the 2D board
+    game::SetView3D(false); // the messages show on the 2D board
     rules::SetComputerPlays(1, true);
     rules::SetTurnSide(rules::Black);
     form->btSuggest->SetPressed(true);
@@ -509,7 +510,7 @@ TEST_F(ShellTest, ASuggestionOnTheComputersTurnIsRefusedWithNotYourMove) {
 
 TEST_F(ShellTest, The2DMessagesShowTheirGlyphInRaisedLetters) {
     CreateMainWindow();
-    game::Mode3D = false;
+    game::SetView3D(false);
     vcl::TBitmap glyph(16, 16);
     game::ShowHudMessage("Check", 28, 30, 0xFFFFFF, 0x303030, 2, &glyph);
     EXPECT_EQ(form->lb2DMessage->Caption(), "Check");
@@ -528,7 +529,7 @@ TEST_F(ShellTest, The2DMessagesShowTheirGlyphInRaisedLetters) {
 // The copy's message passes: its timer hides it after a few seconds.
 TEST_F(ShellTest, TheCopiedGameMessageOnThe2DBoardPassesAfterAFewSeconds) {
     CreateMainWindow();
-    game::Mode3D = false;
+    game::SetView3D(false);
     form->btNotationClick(form->btNotation);
     EXPECT_EQ(form->lb2DMessage->Caption(), "Game has been copied to the clipboard");
     EXPECT_TRUE(form->lb2DMessage->Visible());
@@ -537,7 +538,7 @@ TEST_F(ShellTest, TheCopiedGameMessageOnThe2DBoardPassesAfterAFewSeconds) {
 
 TEST_F(ShellTest, AJumpInTheNotationStopsTheClocksAndTakesTheSideToMove) {
     CreateMainWindow();
-    game::ClocksRunning = true;
+    game::SetClocks(game::WhiteClock, game::BlackClock, true);
     rules::TZug zug;
     zug.Side = rules::Black;
     zug.From = 35;
@@ -562,7 +563,7 @@ TEST_F(ShellTest, AJumpInTheNotationStopsTheClocksAndTakesTheSideToMove) {
 
 TEST_F(ShellTest, AThirdRepetitionAcceptedAsDrawEndsAnyGame) {
     CreateMainWindow();
-    game::ClocksRunning = true;
+    game::SetClocks(game::WhiteClock, game::BlackClock, true);
     form->Notation3Repetition(form->Notation);
     EXPECT_THAT(TakeQuestions(), ElementsAre("Third move repetiton: finish game as draw?"));
     EXPECT_TRUE(rules::GameOver);
@@ -771,7 +772,7 @@ TEST_F(SetupTest, CancelStartsANewGameWithoutAsking) {
 
 TEST_F(ShellTest, DecliningToEndTheGameKeepsTheComputerPlayer) {
     CreateMainWindow();
-    game::ClocksRunning = true;
+    game::SetClocks(game::WhiteClock, game::BlackClock, true);
     rules::SetComputerPlays(0, true);
     rules::SetComputerPlays(1, false);
     answer = vcl::mrNo;
@@ -828,9 +829,9 @@ TEST_F(Pieces3DTest, ABoardSyncPutsThePiecesWhereTheGameBoardHasThem) {
 }
 
 TEST_F(Pieces3DTest, ANotationJumpRebuildsThePiecesWithPhysicsAndMarksAndStandsThemUp) {
-    game::PhysicsActive = true;
+    game::ChoosePhysics(true, false);
     game::DestroyGamePhysics();
-    game::TeachingMode = true;
+    game::SetTeachingMode(true);
     Figur(8).Displaced = true;
     // After 1. e4 d5: white to move, the pawn e4 attacked.
     rules::TSchachbrett board = rules::GameBoard;
@@ -855,7 +856,7 @@ TEST_F(Pieces3DTest, ANotationJumpRebuildsThePiecesWithPhysicsAndMarksAndStandsT
 }
 
 TEST_F(Pieces3DTest, ASuggestionUnderPhysicsStandsAStrayPieceBack) {
-    game::PhysicsActive = true;
+    game::ChoosePhysics(true, false);
     const engine::D3DXVECTOR3 home = PushAside(5);
     form->btSuggest->SetPressed(true);
     form->btSuggestClick(form->btSuggest);
@@ -863,7 +864,7 @@ TEST_F(Pieces3DTest, ASuggestionUnderPhysicsStandsAStrayPieceBack) {
 }
 
 TEST_F(Pieces3DTest, SavingThePictureMarksThreatenedPieces) {
-    game::TeachingMode = true;
+    game::SetTeachingMode(true);
     const int32_t e2 = ThreatenPawnOnE2();
     ASSERT_GE(e2, 0);
     ASSERT_FALSE(Figur(static_cast<size_t>(e2)).Blinking);
@@ -892,7 +893,7 @@ TEST_F(Pieces3DTest, TheGamesMirrorClickAppliesTheButton) {
 }
 
 TEST_F(Pieces3DTest, ClosingTakesTheGamesPhysicsBeforeTheEngineGoes) {
-    game::PhysicsActive = true;
+    game::ChoosePhysics(true, false);
     game::CreateGamePhysics();
     ASSERT_TRUE(game::GamePhysicsBuilt());
     form->Close();
@@ -905,7 +906,7 @@ class NoReflectionsTest : public Shell3DTest {
 protected:
     NoReflectionsTest() {
         adapter.Caps.TextureOpCaps &= ~ReflectionCapability;
-        game::PieceReflections = true;
+        game::SetPieceReflections(true);
     }
     static constexpr uint32_t ReflectionCapability = 0x800;
 };
@@ -945,7 +946,7 @@ TEST_F(Setup3DTest, OpeningTakesEveryPieceIntoTheReserveInSightAndClearsTheBoard
 }
 
 TEST_F(Setup3DTest, APieceButtonHangsAPieceOnTheCursorWithoutItsBody) {
-    game::PhysicsActive = true;
+    game::ChoosePhysics(true, false);
     OpenSetup();
     game::CreateGamePhysics();
     Choose(rules::Queen);

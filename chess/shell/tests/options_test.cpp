@@ -7,7 +7,10 @@
 #include "shell_testing/shell_3d_fixture.h"
 #include "shell_testing/shell_fixture.h"
 
+#include "game_testing/game_fixture.h"
+
 #include "engine/engine.h"
+#include "game/game_sounds.h"
 #include "game/game_state.h"
 #include "game/game_view.h"
 #include "game/pieces/figur.h"
@@ -42,10 +45,10 @@ class LookView : public game::TGameView {
 public:
     void ApplyBoardAndPieceLook(int16_t Design, int16_t Material, int32_t WhiteSet, bool,
                                 uint8_t BlackSet) override {
-        game::BoardTheme = Design;
-        game::PieceTexture = Material;
-        game::WhitePieceSet = static_cast<uint8_t>(WhiteSet);
-        game::BlackPieceSet = BlackSet;
+        game::testing::ArrangeGameState({.BoardTheme = Design,
+                                         .PieceTexture = Material,
+                                         .WhitePieceSet = static_cast<uint8_t>(WhiteSet),
+                                         .BlackPieceSet = BlackSet});
         ++Applied;
     }
     int Applied = 0;
@@ -96,7 +99,7 @@ TEST_F(OptionsTest, AMeshSetIsSharedAndAnimatedSetsMayDiffer) {
 }
 
 TEST_F(OptionsTest, SceneZeroIsThe2DBoardAndAnyOtherThe3DView) {
-    game::SceneNumber = 1;
+    game::testing::ArrangeGameState({.SceneNumber = 1});
     form->cbBack->SetItemIndex(0);
     form->cbBackClick(form->cbBack);
     EXPECT_FALSE(game::Mode3D);
@@ -116,7 +119,7 @@ TEST_F(OptionsTest, SceneZeroIsThe2DBoardAndAnyOtherThe3DView) {
 
 TEST_F(OptionsTest, OpeningCopiesTheValuesAndDisablesTheSidePanel) {
     rules::SetPlayerDepths(6, rules::Players[1].Depth);
-    game::SoundVolume = 20;
+    game::SetSoundVolume(20);
     PieceScale = 1.1F;
     form->SyncOptionsPanel();
     EXPECT_TRUE(form->pOptionen->Visible());
@@ -240,16 +243,13 @@ TEST_F(OptionsTest, ShadowsTheDeviceCannotShowReleaseTheirButtonWithAWord) {
 }
 
 TEST_F(OptionsTest, ClosingGivesMeshPiecesTheSpeedAndAnimatedPiecesAQuarter) {
-    for (const uint8_t set : {0, 5}) {
-        game::FigurList.push_back(std::make_unique<game::TFigur>(rules::TPos{1, 1}, 0));
-        game::FigurList.back()->PieceSet = set;
-    }
+    game::testing::ArrangeGameState({.BareFigurSets = {0, 5}});
     form->SyncOptionsPanel();
     form->pgAnimSpeed->SetUserValue(8);
     form->btOptionsCloseClick(form->btOptionsClose);
     EXPECT_FLOAT_EQ(game::FigurList[0]->SpeedFactor, 8.0F);
     EXPECT_FLOAT_EQ(game::FigurList[1]->SpeedFactor, 2.0F);
-    game::FigurList.clear();
+    game::FreeAllFigurs(engine::Engine);
 }
 
 struct MaterialCase {
@@ -261,7 +261,7 @@ struct MaterialCase {
 class MaterialTest : public OptionsTest, public ::testing::WithParamInterface<MaterialCase> {};
 
 TEST_P(MaterialTest, AMaterialWithReflectivePicturesOrABlackCubeMapSwitchesReflectionsOn) {
-    game::PieceReflections = false;
+    game::SetPieceReflections(false);
     Choose(form->cbDarstellungFigurenTex, GetParam().material);
     EXPECT_EQ(game::PieceReflections, GetParam().reflective);
 }
@@ -296,7 +296,7 @@ protected:
 };
 
 TEST_F(PanelPiecesTest, TheSizeSliderResizesEveryPiece) {
-    game::ScenePieceScale = 2.0F;
+    game::testing::ArrangeGameState({.ScenePieceScale = 2.0F});
     form->SliderMouseDown(form->pgFigureSize, vcl::TMouseButton::mbLeft, {}, 0, 5);
     EXPECT_FLOAT_EQ(game::PieceScale, 0.8F) << "lifts and new pieces follow the slider too";
     for (size_t i = 0; i < game::FigurList.size(); ++i)
@@ -304,7 +304,7 @@ TEST_F(PanelPiecesTest, TheSizeSliderResizesEveryPiece) {
 }
 
 TEST_F(PanelPiecesTest, PhysicsRestsWhileThePanelIsOpenAndFollowsTheButtonOnClosing) {
-    game::PhysicsActive = true;
+    game::ChoosePhysics(true, false);
     game::CreateGamePhysics();
     ASSERT_TRUE(AllHaveBodies(true));
     const engine::D3DXVECTOR3 home = PushAside(3);
@@ -349,7 +349,7 @@ TEST_F(PanelPiecesTest, ClosingMarksThreatenedPiecesInTeachingModeAndClearsTheBo
 }
 
 TEST_F(PanelPiecesTest, BackToA3DSceneTheGamesPhysicsIsMadeAgain) {
-    game::PhysicsActive = true;
+    game::ChoosePhysics(true, false);
     game::DestroyGamePhysics();
     form->cbBack->SetItemIndex(1);
     form->ApplySceneViewMode();
@@ -370,7 +370,7 @@ TEST_F(PanelPiecesTest, TheBoardLabelsFollowTheLabelButtonAndTheClosedPanel) {
 }
 
 TEST_F(PanelPiecesTest, TheReflectionButtonSwitchesThePieceReflections) {
-    game::PieceReflections = true;
+    game::SetPieceReflections(true);
     form->btReflexion->SetPressed(false);
     form->btReflexionClick(form->btReflexion);
     EXPECT_FALSE(game::PieceReflections);
@@ -398,7 +398,7 @@ TEST_F(PanelPiecesTest, TheSoundButtonStartsAndStopsTheSceneSound) {
     spec.Frames = 4000;
     const std::vector<uint8_t> wave = media::testing::MakeWave(spec);
     folder.Add("Sound/wind.wav", std::string(wave.begin(), wave.end()));
-    game::SceneSound = engine::Engine->LoadSound("wind.wav", 0);
+    game::testing::ArrangeGameState({.SceneSound = engine::Engine->LoadSound("wind.wav", 0)});
     ASSERT_GE(game::SceneSound, 0);
 
     form->btSoundOn->SetPressed(true);

@@ -5,6 +5,7 @@
 #include "shell_testing/shell_fixture.h"
 
 #include "game/game_state.h"
+#include "game/game_tick.h"
 #include "game/main_view.h"
 #include "game/play/captured_rows.h"
 #include "rules/fen.h"
@@ -121,8 +122,7 @@ TEST_F(SavedGamesTest, AFailedSaveSaysWhyAndKeepsThePanelOpen) {
 TEST_F(SavedGamesTest, ARoundTripRestoresTheMovesClocksCountersAndPlayers) {
     PlayTwoMoves();
     const std::string pgn = Pgn();
-    game::WhiteClock = 0.01;
-    game::BlackClock = 0.02;
+    game::SetClocks(0.01, 0.02, game::ClocksRunning);
     rules::SetComputerPlays(1, true);
     rules::SetPlayerDepths(rules::Players[0].Depth, 7);
     const auto counters = rules::SquareMoveCount;
@@ -132,7 +132,7 @@ TEST_F(SavedGamesTest, ARoundTripRestoresTheMovesClocksCountersAndPlayers) {
 
     form->btNeuClick(form->btNeu);
     TakeQuestions();
-    game::WhiteClock = game::BlackClock = 0;
+    game::SetClocks(0, 0, game::ClocksRunning);
     rules::SetPlayerDepths(rules::Players[0].Depth, 2);
     ASSERT_NE(Pgn(), pgn);
 
@@ -355,7 +355,7 @@ TEST_F(SavedGamesTest, AnImportedPGNGameStartsAtItsFirstPositionWithTwoPeople) {
                             "[Black \"Ben\"]\n[Result \"1-0\"]\n\n1. e4 e5 2. Qh5 Nc6 1-0\n\n"
                             "[Event \"?\"]\n[White \"Cid\"]\n[Black \"Dan\"]\n\n1. d4 *\n");
     rules::SetComputerPlays(1, true);
-    game::ClocksRunning = true;
+    game::SetClocks(game::WhiteClock, game::BlackClock, true);
     form->btPGN->SetPressed(true);
     form->btPGNClick(form->btPGN);
     form->lbFiles->SetItemIndex(0);
@@ -388,7 +388,7 @@ TEST_F(SavedGamesTest, AnImportedGameThatEndsKeepsItsEnd) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        game::ClocksRunning = true;
+        game::SetClocks(game::WhiteClock, game::BlackClock, true);
         form->PGNPGNDblClick(
             form->PGN,
             std::string("[Event \"x\"]\n[SetUp \"1\"]\n[FEN \"") + c.fen + "\"]\n\n" + c.moves + "\n", 0);
@@ -415,7 +415,7 @@ TEST_F(SavedGamesTest, AnImportedGameThatEndsKeepsItsEnd) {
 TEST_F(SavedGamesTest, ARepetitionPlayedOnFromAnImportedGameEndsItAsADraw) {
     form->PGNPGNDblClick(form->PGN, "[Event \"x\"]\n\n1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 *\n", 0);
     form->Notation->GotoEnd();
-    game::ClocksRunning = true;
+    game::SetClocks(game::WhiteClock, game::BlackClock, true);
     ASSERT_TRUE(rules::EnterMove(76, 97, false)); // Nf6-g8
     EXPECT_THAT(TakeQuestions(), ElementsAre("Third move repetiton: finish game as draw?"));
     EXPECT_TRUE(rules::GameOver);
@@ -512,7 +512,7 @@ TEST_F(SavedGamesTest, ThePeersGameStateIsReplayed) {
 using Replay3DTest = Shell3DTest;
 
 TEST_F(Replay3DTest, AReplayedGameStandsOnThe3DBoardWithItsTeachingMarks) {
-    game::TeachingMode = true;
+    game::SetTeachingMode(true);
     game::CaptureFigur(30); // a piece off the board before the replay comes back
     form->ReplayNotation("[Event \"x\"]\r\n\r\n1. e4 d5 *");
     const int32_t e4 = FigurOn("e4");

@@ -142,27 +142,28 @@ TEST_F(SettingsTest, EveryWrittenValueIsReadBack) {
     PieceScale = 0.9F;
     form->pgZughoehe->SetUserValue(6);
     MusicVolume = 12;
-    game::SoundVolume = 33;
     form->btAnimMD2->SetPressed(false);
     form->pgAnimSpeed->SetUserValue(3);
     ShowCoordinates = false;
     form->btOpenLib->SetPressed(false);
     form->bt2DView->SetPressed(true);
-    game::UseODEStatic = false;
-    game::UseODEAnim = true;
-    game::UseAutoSave = false;
-    game::TeachingMode = true;
     form->btWindowed->SetPressed(true);
     form->pgBrightness->SetUserValue(90);
     form->btMirrorBrett->SetPressed(false);
     form->btReflexion->SetPressed(false);
     form->btSchatten->SetPressed(false);
-    game::AskLowFrameRate = false;
     form->cbDarstellungBrett->SetItemIndex(11);
-    game::WhitePieceSet = 7;
-    game::BlackPieceSet = 9;
-    game::PieceTexture = 16;
-    game::SceneNumber = 0;
+    game::ApplyGameSettings({.SoundVolume = 33,
+                             .UseODEStatic = false,
+                             .UseODEAnim = true,
+                             .UseAutoSave = false,
+                             .TeachingMode = true,
+                             .AskLowFrameRate = false,
+                             .BoardTheme = game::BoardTheme,
+                             .WhitePieceSet = 7,
+                             .BlackPieceSet = 9,
+                             .PieceTexture = 16,
+                             .SceneNumber = 0});
     form->btStatistik->SetPressed(true);
     WriteSettings(*form);
     delete form;

@@ -1,0 +1,95 @@
+// The operations of game_state.h: what the rest of the program changes in the game's state,
+// each change with what belongs to it.
+#include "game_state.h"
+
+#include "active_engine.h"
+
+#include "engine/engine.h"
+#include "rules/players.h"
+#include "vcl/bitmap.h"
+
+namespace game {
+
+void ApplyGameSettings(const TGameSettings& Settings) {
+    SoundVolume = Settings.SoundVolume;
+    UseODEStatic = Settings.UseODEStatic;
+    UseODEAnim = Settings.UseODEAnim;
+    PhysicsActive = UseODEStatic || UseODEAnim;
+    UseAutoSave = Settings.UseAutoSave;
+    TeachingMode = Settings.TeachingMode;
+    AskLowFrameRate = Settings.AskLowFrameRate;
+    BoardTheme = Settings.BoardTheme;
+    WhitePieceSet = Settings.WhitePieceSet;
+    BlackPieceSet = Settings.BlackPieceSet;
+    PieceTexture = Settings.PieceTexture;
+    SceneNumber = Settings.SceneNumber;
+    Mode3D = SceneNumber != 0;
+}
+
+void ChoosePhysics(bool On, bool ForAnimatedPieces) {
+    PhysicsActive = On;
+    (ForAnimatedPieces ? UseODEAnim : UseODEStatic) = On;
+}
+
+void SetTeachingMode(bool On) {
+    TeachingMode = On;
+}
+
+void SetView3D(bool In3D) {
+    Mode3D = In3D;
+}
+
+void ShowBoard2DAlone() {
+    Mode3D = false;
+    SceneNumber = 0;
+}
+
+void WindowLayoutChanged() {
+    if (!Mode3D)
+        Layout2DDirty = true;
+    else if (engine::TEngine* engine = ActiveEngine())
+        engine->ResetDevice();
+}
+
+void ApplyPendingLayout() {
+    engine::TEngine* engine = ActiveEngine();
+    if (!Mode3D || !Layout2DDirty || !engine)
+        return;
+    engine->ResetDevice();
+    Layout2DDirty = false;
+}
+
+void MarkOverlay2DDirty() {
+    Overlay2DDirty = true;
+}
+
+void SetNetworkGame(bool On) {
+    rules::MakeBothPlayersLocalPersons();
+    NetworkGame = On;
+}
+
+void SendGameStateAtNextTurn() {
+    SendGameStatePending = true;
+}
+
+void DropGameStateSend() {
+    SendGameStatePending = false;
+}
+
+void ChangeTurnAtNextTick() {
+    MoveMade = true;
+}
+
+void DropTurnChange() {
+    MoveMade = false;
+}
+
+void RetireGameObjects() {
+    GameObjectsReady = false;
+}
+
+void FreeCoordinatesBitmap() {
+    CoordinatesBitmap.reset();
+}
+
+} // namespace game
