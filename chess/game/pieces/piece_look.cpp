@@ -136,8 +136,7 @@ TPieceMaterials PieceMaterialsOf(int16_t Material, bool Refl, bool PixelLighting
         m.NoPictures = !Refl;
         break;
     case 8:
-        // A glow of their own: the landscape's pieces stand in the open without ambient light.
-        pair(5, Mat(Grey(1), 1, 150, Grey(0.15f)), Mat(Grey(0.7f), 1, 150, Grey(0.12f)));
+        same(5, Mat(Grey(0.7f), 1, 150));
         break;
     case 9:
         same(5, Mat(Grey(1), 1, 150));
