@@ -31,6 +31,7 @@ int8_t SoundVolume = 50;
 double WhiteClock = 0, BlackClock = 0;
 double WhiteClockStart = 0, BlackClockStart = 0;
 double TurnStartTime = 0;
+double MoverClockGiven = -1;
 
 int32_t HudMessageId = -1;
 int32_t MoveInfoId = -1;
@@ -97,6 +98,7 @@ void ResetGameState() {
     AskLowFrameRate = true;
     SoundVolume = 50;
     WhiteClock = BlackClock = WhiteClockStart = BlackClockStart = TurnStartTime = 0;
+    MoverClockGiven = -1;
     HudMessageId = MoveInfoId = PauseMessageId = -1;
     HeldMessage = {};
     PickMode = 0;

@@ -82,6 +82,7 @@ void ChangeTurnAtNextTick() {
 
 void DropTurnChange() {
     MoveMade = false;
+    MoverClockGiven = -1;
 }
 
 void RetireGameObjects() {

@@ -101,8 +101,11 @@ void UpdateClock(IMainView& View) {
 void ChangeTurn(IMainView& View) {
     // The mover's clock takes the time up to its move: a quick reply lands between two ticks,
     // and that time would otherwise count for no one.
-    if (ClocksRunning)
+    if (MoverClockGiven >= 0)
+        SetSideClock(rules::TurnSide, MoverClockGiven);
+    else if (ClocksRunning)
         UpdateClock(View);
+    MoverClockGiven = -1;
     ClocksRunning = true;
     MoveMade = false;
     rules::StartTurn();
@@ -230,6 +233,12 @@ void EndTurn() {
     // Nobody moves again before the next tick has changed the turn: a quick second move
     // would find the turn not passed.
     UpdateMovePermission();
+}
+
+void EndTurnWithClock(int32_t Side, double Days) {
+    SetSideClock(Side, Days);
+    MoverClockGiven = std::max(0.0, Days);
+    EndTurn();
 }
 
 void OnLowFps(float /*Fps*/) {

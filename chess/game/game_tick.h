@@ -27,6 +27,10 @@ void GameFrameTickCallback(engine::TEngine* Engine);
 // next tick has changed the turn; a second call before the tick consumed MoveMade changes
 // nothing.
 void EndTurn();
+// EndTurn for a move whose clock was measured elsewhere (the network peer's own clock with
+// its move): that side's clock shows Days at once and still shows it after the turn change;
+// the time until the next tick counts for no one.
+void EndTurnWithClock(int32_t Side, double Days);
 
 // The engine's low frame rate callback: may ask the player to switch shadows or the board
 // mirror off; removes itself once the question is declined or the option is off.

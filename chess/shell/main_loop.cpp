@@ -100,9 +100,10 @@ void ApplyOpponentMove(TFMain& Form) {
     // The peer's own clock is the truth for its side: ours ran from our move until its move
     // arrived and was shown, the time on the wire included. The turn change goes on from it.
     if (NetHandover.PeerClockSeconds >= 0)
-        game::SetSideClock(rules::Players[0].Remote ? rules::White : rules::Black,
-                           NetHandover.PeerClockSeconds / game::SecondsPerDay);
-    game::EndTurn();
+        game::EndTurnWithClock(rules::Players[0].Remote ? rules::White : rules::Black,
+                               NetHandover.PeerClockSeconds / game::SecondsPerDay);
+    else
+        game::EndTurn();
 }
 
 // The peer's new game is ours as well, as if "New game" had been pressed here.

@@ -120,6 +120,24 @@ TEST_F(TurnTest, AReplyBetweenTwoTicksCountsOnTheMoversClock) {
     EXPECT_NEAR(WhiteClock, 0, 1e-9);
 }
 
+// The peer's clock comes with its move and is the whole of its time: the wait for the
+// tick that changes the turn adds nothing to it, nor to the side that moves next.
+TEST_F(TurnTest, AMoveWithItsOwnClockKeepsItThroughTheTurnChange) {
+    Move(); // black to move
+    services.Day += 9.0 / SecondsPerDay;
+    EndTurnWithClock(-1, 7.0 / SecondsPerDay);
+    EXPECT_EQ(view.ClockCaptions[-1], "00:00:07") << "shown at once";
+    services.Day += 0.5 / SecondsPerDay; // the tick comes later
+    GameFrameTick();
+    EXPECT_NEAR(BlackClock, 7.0 / SecondsPerDay, 1e-12);
+    EXPECT_EQ(view.ClockCaptions[-1], "00:00:07");
+    EXPECT_EQ(rules::TurnSide, rules::White);
+    services.Day += 2.0 / SecondsPerDay;
+    Move();
+    EXPECT_NEAR(WhiteClock, 2.0 / SecondsPerDay, 1e-12) << "White's turn began at the tick";
+    EXPECT_NEAR(BlackClock, 7.0 / SecondsPerDay, 1e-12);
+}
+
 TEST_F(TurnTest, AClockThatWouldNotGrowKeepsItsText) {
     Move();
     services.Day += 30.0 / SecondsPerDay;
