@@ -8,7 +8,8 @@
 #include "game/play/threat_marks.h"
 #include "game/play/turn_flow.h"
 #include "game/scenes/camera_room.h"
-#include "game/scenes/scene_animation.h"
+#include "game/scenes/chosen_scene.h"
+#include "game/scenes/scene_lighting.h"
 #include "game_objects.h"
 #include "game_services.h"
 #include "game_state.h"
@@ -221,15 +222,6 @@ void GameFrameTick() {
     EdgeScroll(view);
     RefreshOverlay2D();
     view.UpdateControlPanel();
-}
-
-void EndTurn() {
-    if (!MoveMade)
-        rules::PassTurn();
-    MoveMade = true;
-    // Nobody moves again before the next tick has changed the turn: a quick second move
-    // would find the turn not passed.
-    UpdateMovePermission();
 }
 
 void OnLowFps(float /*Fps*/) {

@@ -23,11 +23,6 @@ void GameFrameTick();
 // The engine's OnFrame.
 void GameFrameTickCallback(engine::TEngine* Engine);
 
-// Once per move: the player to move changes, MoveMade is set and nobody may move until the
-// next tick has changed the turn; a second call before the tick consumed MoveMade changes
-// nothing.
-void EndTurn();
-
 // The engine's low frame rate callback: may ask the player to switch shadows or the board
 // mirror off; removes itself once the question is declined or the option is off.
 void OnLowFps(float Fps);

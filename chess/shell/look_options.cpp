@@ -13,6 +13,7 @@
 #include "game/play/threat_marks.h"
 #include "game/play/turn_flow.h"
 #include "game/scenes/board_look.h"
+#include "game/scenes/camera_room.h"
 #include "game/scenes/environment.h"
 #include "game/scenes/look_tables.h"
 

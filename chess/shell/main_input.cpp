@@ -15,6 +15,7 @@
 #include "game/play/move_3d.h"
 #include "game/play/picking.h"
 #include "game/play/turn_flow.h"
+#include "game/scenes/camera_room.h"
 
 #include "engine/engine.h"
 #include "engine/frame_loop.h"

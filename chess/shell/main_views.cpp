@@ -6,6 +6,7 @@
 #include "settings.h"
 #include "umain.h"
 
+#include "game/board_terrain.h"
 #include "game/game_objects.h"
 #include "game/game_sounds.h"
 #include "game/game_state.h"
@@ -15,7 +16,6 @@
 #include "game/pieces/figur.h"
 #include "game/play/captured_rows.h"
 #include "game/play/turn_flow.h"
-#include "game/scenes/board_terrain.h"
 
 #include "engine/engine.h"
 #include "engine/picture_loading.h"

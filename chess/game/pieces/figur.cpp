@@ -3,8 +3,8 @@
 
 #include "figur_lookup.h"
 #include "game/active_engine.h"
+#include "game/board_terrain.h"
 #include "game/game_state.h"
-#include "game/scenes/board_terrain.h"
 #include "piece_sets.h"
 
 #include "d3d/d3dx_math.h"

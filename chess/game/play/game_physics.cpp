@@ -5,6 +5,7 @@
 #include "game/game_state.h"
 #include "game/main_view.h"
 #include "game/pieces/figur.h"
+#include "game/scenes/scene_objects.h"
 #include "move_3d.h"
 
 #include "engine/engine.h"
@@ -106,8 +107,6 @@ void DestroyStaticMesh(engine::TRenderobject* Object) {
 }
 
 } // namespace
-
-engine::TBoundBox BoardSlab;
 
 void* StaticGeomTag() {
     return &staticTag;

@@ -12,6 +12,7 @@
 #include "game/wait_clock.h"
 
 #include "rules/game_state.h"
+#include "rules/turn_state.h"
 #include "rules_vcl/engine_table.h"
 #include "rules_vcl/game_controller.h"
 #include "vcl/bitmap.h"
@@ -99,6 +100,15 @@ void UpdateMovePermission() {
     MainView().SetBoard2DMovesAllowed(PersonMayMove());
 }
 
+void EndTurn() {
+    if (!MoveMade)
+        rules::PassTurn();
+    MoveMade = true;
+    // Nobody moves again before the next tick has changed the turn: a quick second move
+    // would find the turn not passed.
+    UpdateMovePermission();
+}
+
 void ShowWaitingForOpponent() {
     ShowMoveInfo("", 0, 0, nullptr, false);
     if (rules::GameOver || !NetworkGame || IsHumanSide(rules::TurnSide))
@@ -147,22 +157,6 @@ void SetPickMode(uint8_t Mode) {
         MainView().SetRenderPanelCursor(CursorHand2);
     }
     PickMode = Mode;
-}
-
-void ResetCameraView() {
-    engine::TEngine* e = engine::Engine;
-    if (!e)
-        return;
-    // An orbit camera's reset starts from its target rather than from where it stands now, so
-    // that every reset gives back the start view.
-    if (engine::TKamera* camera = e->Cameras[e->CurrentCamera]) {
-        const engine::D3DXVECTOR3 from = camera->Mode == 0 ? camera->Position : camera->Target;
-        const engine::D3DXVECTOR3 reset(from.x, 12, from.z + engine::WorldBounds.Min.z);
-        const float fov = SceneRow(SceneNumber).FieldOfView;
-        e->SetCameraPose(StartViewPosition(*e, *camera, reset, fov), engine::D3DXVECTOR3(0.4f, 0, 0), true);
-    }
-    e->MoveOrbitCamera(0);
-    StartCameraInRoom(*e);
 }
 
 } // namespace game

@@ -37,6 +37,10 @@ bool PersonMayMove();
 // The 2D board's move permission := PersonMayMove. Called at every turn change and wherever
 // one of its inputs changes outside it (busy state, players, set-up, a replaced game).
 void UpdateMovePermission();
+// Once per move: the player to move changes, MoveMade is set and nobody may move until the
+// next tick has changed the turn; a second call before the tick consumed MoveMade changes
+// nothing.
+void EndTurn();
 // In a network game while the peer is to move: "Waiting for opponents move..." in the
 // move-info line; else only clears that line.
 void ShowWaitingForOpponent();
@@ -46,7 +50,5 @@ void ShowWaitingForOpponent();
 void SetThinkingState(bool Busy, const std::string& Text, int32_t Colour, const vcl::TBitmap* Glyph);
 // 0: nothing picked (the picked piece stands again); 1: a piece is picked up.
 void SetPickMode(uint8_t Mode);
-// The current camera back above the board, re-aimed at its target.
-void ResetCameraView();
 
 } // namespace game

@@ -1,6 +1,6 @@
 #include "start_view.h"
 
-#include "board_terrain.h"
+#include "game/board_terrain.h"
 #include "game/game_state.h"
 #include "game/pieces/figur_lookup.h"
 #include "game/pieces/figur_types.h"

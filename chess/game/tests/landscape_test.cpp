@@ -3,6 +3,7 @@
 // grass, sky and emitters, and the day and night look on its main light.
 #include "scenes_fixture.h"
 
+#include "game/board_terrain.h"
 #include "game/game_objects.h"
 #include "game/game_state.h"
 #include "game/game_tick.h"
@@ -10,8 +11,8 @@
 #include "game/pieces/figur_events.h"
 #include "game/pieces/piece_sets.h"
 #include "game/play/game_physics.h"
-#include "game/scenes/board_terrain.h"
 #include "game/scenes/environment.h"
+#include "game/scenes/scene_lighting.h"
 
 #include "scene/images/image_array.h"
 #include "scene/meshes/env_mirror.h"

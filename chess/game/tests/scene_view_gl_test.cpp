@@ -2,6 +2,7 @@
 // start view a click on each of the 32 pieces picks that piece, the board spans at least half
 // the picture's width, and pieces taken by the game's capture settle beside the board at its
 // height, where a click finds each of them too. Both kinds of piece sets, whatever the scene's own.
+#include "game/board_terrain.h"
 #include "game/game_state.h"
 #include "game/pieces/figur.h"
 #include "game/pieces/figur_lookup.h"
@@ -12,8 +13,8 @@
 #include "game/play/picking.h"
 #include "game/play/turn_flow.h"
 #include "game/scenes/board_look.h"
-#include "game/scenes/board_terrain.h"
 #include "game/scenes/camera_room.h"
+#include "game/scenes/scene_objects.h"
 #include "game/scenes/scene_tables.h"
 #include "game/stage/game_stage.h"
 

@@ -3,6 +3,7 @@
 
 #include "game/play/move_2d.h"
 #include "game/play/turn_flow.h"
+#include "game/scenes/camera_room.h"
 
 #include <gtest/gtest.h>
 

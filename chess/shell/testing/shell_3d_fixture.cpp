@@ -3,10 +3,10 @@
 #include "shell/init_graphics.h"
 #include "shell/main_views.h"
 
+#include "game/board_terrain.h"
 #include "game/game_state.h"
 #include "game/pieces/figur_lookup.h"
 #include "game/play/game_physics.h"
-#include "game/scenes/board_terrain.h"
 #include "game_testing/piece_files.h"
 
 #include "d3d/direct3d_create.h"

@@ -8,6 +8,7 @@
 #include "shell_testing/shell_fixture.h"
 
 #include "engine/engine.h"
+#include "game/board_terrain.h"
 #include "game/game_state.h"
 #include "game/game_view.h"
 #include "game/pieces/figur.h"
@@ -16,7 +17,7 @@
 #include "game/play/game_physics.h"
 #include "game/play/turn_flow.h"
 #include "game/scenes/board_look.h"
-#include "game/scenes/board_terrain.h"
+#include "game/scenes/camera_room.h"
 #include "game/scenes/environment.h"
 #include "rules/game_state.h"
 #include "rules/neighbours.h"
