@@ -35,8 +35,10 @@ LEVELS = [
 OWN_UNIT = {
     "pieces/figur_effects.cpp": "pieces/figur",
     "pieces/figur_physics.cpp": "pieces/figur",
+    "pieces/figur_set_data.cpp": "pieces/figur",
     "pieces/figur_walk.cpp": "pieces/figur",
     "play/drag.cpp": "play/picking",
+    "play/fight_shots.cpp": "play/fights",
     "play/pick_hits.cpp": "play/picking",
     "scenes/environment_end.cpp": "scenes/environment",
     "scenes/environment_steps.h": "scenes/environment",
@@ -49,16 +51,6 @@ OWN_UNIT = {
 # Includes that still break the order, each to be cut; none may be added.
 KNOWN_BREAKS = {
     ("game_state.cpp", "pieces/figur.h"),
-    ("pieces/figur.cpp", "pieces/figur_lookup.h"),
-    ("pieces/figur.cpp", "pieces/piece_sets.h"),
-    ("pieces/figur_events.cpp", "play/captured_rows.h"),
-    ("pieces/figur_events.cpp", "play/fights.h"),
-    ("pieces/figur_events.cpp", "play/game_physics.h"),
-    ("pieces/figur_events.cpp", "play/move_3d.h"),
-    ("pieces/figur_events.cpp", "play/turn_flow.h"),
-    ("scenes/environment_end.cpp", "play/captured_rows.h"),
-    ("scenes/environment_end.cpp", "play/game_physics.h"),
-    ("scenes/start_view.cpp", "play/captured_rows.h"),
 }
 
 ON_TOP = {"tests", "testing", "bench", "stage"}

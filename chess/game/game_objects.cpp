@@ -2,10 +2,10 @@
 
 #include "active_engine.h"
 #include "game/board_terrain.h"
-#include "game/pieces/figur_events.h"
 #include "game/pieces/figur_types.h"
+#include "game/pieces/game_physics.h"
 #include "game/pieces/piece_sets.h"
-#include "game/play/game_physics.h"
+#include "game/play/figur_events.h"
 #include "game/scenes/camera_room.h"
 #include "game/scenes/environment.h"
 #include "game/scenes/scene_lighting.h"

@@ -2,7 +2,7 @@
 
 #include "active_engine.h"
 #include "game/pieces/figur.h"
-#include "game/play/game_physics.h"
+#include "game/pieces/game_physics.h"
 #include "game/play/move_3d.h"
 #include "game/play/picking.h"
 #include "game/play/threat_marks.h"

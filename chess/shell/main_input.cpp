@@ -12,6 +12,7 @@
 #include "game/game_objects.h"
 #include "game/game_state.h"
 #include "game/hud.h"
+#include "game/pieces/figur.h"
 #include "game/play/move_3d.h"
 #include "game/play/picking.h"
 #include "game/play/turn_flow.h"

@@ -13,8 +13,8 @@
 #include "game/game_tick.h"
 #include "game/game_view.h"
 #include "game/main_view.h"
+#include "game/pieces/captured_rows.h"
 #include "game/pieces/figur.h"
-#include "game/play/captured_rows.h"
 #include "game/play/turn_flow.h"
 
 #include "engine/engine.h"

@@ -32,6 +32,12 @@ void WaitRendering(int32_t Milliseconds, const std::function<bool()>& Done) {
     WaitRenderingActive = false;
 }
 
+void EndAwaitedWait() {
+    MoveAnimationWait = false;
+    AwaitedFigur = 255;
+    AwaitedKind = 0;
+}
+
 void WaitForMoveAnimation(int32_t TimeoutSeconds) {
     if (MoveAnimationWait)
         return;
@@ -143,20 +149,6 @@ void SetThinkingState(bool Busy, const std::string& Text, int32_t Colour, const 
         view.SetSuggestEnabled(true);
         view.SetButtonDown(TMainButton::Suggest, false);
     }
-}
-
-void SetPickMode(uint8_t Mode) {
-    if (!ActiveEngine())
-        return;
-    if (Mode == 0) {
-        MainView().SetRenderPanelCursor(CursorHand1);
-        if (TFigur* picked = FigurAt(PickedFigur); picked && !picked->IsWalking())
-            picked->PlayAnimation(AnimStand, 5.0f);
-        PickedFigur = -1;
-    } else if (Mode == 1) {
-        MainView().SetRenderPanelCursor(CursorHand2);
-    }
-    PickMode = Mode;
 }
 
 } // namespace game

@@ -21,6 +21,8 @@ void WaitRendering(int32_t Milliseconds, const std::function<bool()>& Done = {})
 // engine became inactive or TimeoutSeconds passed (0 or less: no time-out). Returns at
 // once while another wait runs or when the engine object goes.
 void WaitForMoveAnimation(int32_t TimeoutSeconds);
+// The awaited piece or shot has arrived: the wait ends and nothing is awaited any more.
+void EndAwaitedWait();
 
 // Pauses or resumes a computer match, with the "Game paused" message; nothing outside one.
 void TogglePause();
@@ -48,7 +50,5 @@ void ShowWaitingForOpponent();
 // move-info line. Not busy: the reverse (the 2D board as UpdateMovePermission says), and the
 // suggest button enabled and released.
 void SetThinkingState(bool Busy, const std::string& Text, int32_t Colour, const vcl::TBitmap* Glyph);
-// 0: nothing picked (the picked piece stands again); 1: a piece is picked up.
-void SetPickMode(uint8_t Mode);
 
 } // namespace game

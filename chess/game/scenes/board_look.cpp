@@ -4,7 +4,6 @@
 #include "game/active_engine.h"
 #include "game/game_state.h"
 #include "game/main_view.h"
-#include "game/pieces/figur_events.h"
 #include "game/pieces/piece_sets.h"
 #include "look_steps.h"
 #include "scene_objects.h"

@@ -6,6 +6,7 @@
 #include "game/game_sounds.h"
 #include "game/game_state.h"
 #include "game/main_view.h"
+#include "game/pieces/game_physics.h"
 #include "game/scenes/scene_lighting.h"
 #include "scene_tables.h"
 #include "start_view.h"

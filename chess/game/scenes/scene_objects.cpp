@@ -10,7 +10,6 @@ namespace game {
 
 float BoardHeight = 0;
 D3DXVECTOR3 BoardScale = DefaultBoardScale;
-engine::TBoundBox BoardSlab;
 
 namespace {
 

@@ -16,9 +16,6 @@ inline const D3DXVECTOR3 DefaultBoardScale{0.05222f, 0.0523f, 0.05222f};
 
 extern float BoardHeight;      // y of the scene's board position
 extern D3DXVECTOR3 BoardScale; // scale of the board design's mesh
-// The flat box under the board that carries fallen pieces where no board stand does: its
-// minimum and maximum corner, set by the build; all zero for none.
-extern engine::TBoundBox BoardSlab;
 
 // The locals of one build that the scene's own part may change before the common end.
 struct TSceneBuild {

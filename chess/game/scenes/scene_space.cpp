@@ -4,6 +4,7 @@
 #include "scene_effects.h"
 #include "scene_rows.h"
 
+#include "game/pieces/game_physics.h"
 #include "scene_objects.h"
 
 #include "engine/global_math.h"

@@ -8,9 +8,9 @@
 #include "game/game_state.h"
 #include "game/game_tick.h"
 #include "game/pieces/figur.h"
-#include "game/pieces/figur_events.h"
+#include "game/pieces/game_physics.h"
 #include "game/pieces/piece_sets.h"
-#include "game/play/game_physics.h"
+#include "game/play/figur_events.h"
 #include "game/scenes/environment.h"
 #include "game/scenes/scene_lighting.h"
 

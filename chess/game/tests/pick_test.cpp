@@ -3,7 +3,7 @@
 #include "pick_fixture.h"
 
 #include "game/board_terrain.h"
-#include "game/play/captured_rows.h"
+#include "game/pieces/captured_rows.h"
 #include "game/play/picking.h"
 #include "game/play/threat_marks.h"
 

@@ -6,7 +6,7 @@
 
 #include "game/board_terrain.h"
 #include "game/game_state.h"
-#include "game/play/game_physics.h"
+#include "game/pieces/game_physics.h"
 #include "game/scenes/environment.h"
 #include "game/scenes/start_view.h"
 

@@ -7,6 +7,7 @@
 #include "shell/help_window.h"
 
 #include "game/game_state.h"
+#include "game/pieces/pick_mode.h"
 #include "game/play/turn_flow.h"
 #include "rules/game_state.h"
 #include "rules/move_entry.h"

@@ -7,7 +7,7 @@
 #include "game/pieces/figur_lookup.h"
 #include "game/pieces/figur_types.h"
 #include "game/pieces/piece_sets.h"
-#include "turn_flow.h"
+#include "pick_mode.h"
 
 #include "engine/engine.h"
 
