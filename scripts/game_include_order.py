@@ -1,15 +1,15 @@
 #!/usr/bin/env python3
 """Keeps chess/game's units in one direction.
 
-A unit is a header with its .cpp files. Every unit has a level (LEVELS below, drawn the same
-way in chess/game/README.md); a file may include headers of its own level or lower ones, and
-the units' include graph has no loop. tests/, testing/, bench/ and stage/ sit on top of the
-library and are not looked at.
+A unit is a header with its .cpp files and the step headers they share (OWN_UNIT). Every
+unit has a level (LEVELS below, drawn the same way in chess/game/README.md); a file may
+include headers of its own level or lower ones, and the units' include graph has no loop.
+tests/, testing/, bench/ and stage/ sit on top of the library and are not looked at.
 
-  game_include_order.py [--all] <chess/game folder>
+  game_include_order.py <chess/game folder>
 
 Exit status 1 names each include that goes up a level and each loop (strongly connected
-units) with its includes; --all also counts the known breaks, to measure what is left.
+units) with its includes.
 """
 import collections
 import os
@@ -46,11 +46,6 @@ OWN_UNIT = {
     "scenes/piece_look.cpp": "scenes/board_look",
     "scenes/scene_space.cpp": "scenes/scene_volcano_space",
     "scenes/scene_volcano.cpp": "scenes/scene_volcano_space",
-}
-
-# Includes that still break the order, each to be cut; none may be added.
-KNOWN_BREAKS = {
-    ("game_state.cpp", "pieces/figur.h"),
 }
 
 ON_TOP = {"tests", "testing", "bench", "stage"}
@@ -142,7 +137,7 @@ def find_loops(graph):
     return loops
 
 
-def check(root, known_breaks=KNOWN_BREAKS):
+def check(root):
     """The problems found, one line each; empty when the order holds."""
     files = source_files(root)
     headers = {path[:-2] for path in files if path.endswith(".h")}
@@ -163,10 +158,7 @@ def check(root, known_breaks=KNOWN_BREAKS):
 
     graph = {name: set() for name in unit.values()}
     edges = collections.defaultdict(list)
-    includes = read_includes(root, files)
-    for path, included in includes:
-        if (path, included) in known_breaks:
-            continue
+    for path, included in read_includes(root, files):
         own, other = level_of(path.rsplit(".", 1)[0]), level_of(included[:-2])
         if other > own:
             problems.append(f'{path} includes "game/{included}": level "{LEVELS[own][0]}" '
@@ -181,18 +173,14 @@ def check(root, known_breaks=KNOWN_BREAKS):
                    for include in edges[(source, target)]]
         problems.append(f"include loop among {len(loop)} units: {', '.join(loop)}; its includes: "
                         + "; ".join(closing))
-    for path, included in sorted(known_breaks - set(includes)):
-        problems.append(f'{path} no longer includes "game/{included}": take it out of KNOWN_BREAKS')
     return problems
 
 
 def main(arguments):
-    everything = "--all" in arguments
-    folders = [argument for argument in arguments if argument != "--all"]
-    if len(folders) != 1:
+    if len(arguments) != 1:
         print(__doc__.strip(), file=sys.stderr)
         return 2
-    problems = check(folders[0], set() if everything else KNOWN_BREAKS)
+    problems = check(arguments[0])
     for problem in problems:
         print(problem, file=sys.stderr)
     return 1 if problems else 0

@@ -21,13 +21,13 @@ BASE = {
 }
 
 
-def check(extra, known_breaks=frozenset()):
+def check(extra):
     with tempfile.TemporaryDirectory() as root:
         for path, text in {**BASE, **extra}.items():
             os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
             with open(os.path.join(root, path), "w", encoding="utf-8") as source:
                 source.write(text)
-        return game_include_order.check(root, set(known_breaks))
+        return game_include_order.check(root)
 
 
 class IncludeOrderTest(unittest.TestCase):
@@ -50,13 +50,6 @@ class IncludeOrderTest(unittest.TestCase):
             with self.subTest(name):
                 problems = check(extra)
                 self.assertTrue(any(expected in problem for problem in problems), problems)
-
-    def test_a_known_break_passes_until_it_is_cut(self):
-        upward = {"pieces/figur.cpp": '#include "game/play/turn_flow.h"\n'}
-        self.assertNotEqual(check(upward), [])
-        self.assertEqual(check(upward, {("pieces/figur.cpp", "play/turn_flow.h")}), [])
-        stale = check({}, {("pieces/figur.cpp", "play/turn_flow.h")})
-        self.assertTrue(any("take it out of KNOWN_BREAKS" in problem for problem in stale), stale)
 
 
 if __name__ == "__main__":

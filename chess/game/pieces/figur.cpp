@@ -15,6 +15,8 @@
 
 namespace game {
 
+std::vector<std::unique_ptr<TFigur>> FigurList;
+
 namespace {
 
 constexpr std::array<const char*, FigurTypeCount> TypeNames = {"Pawn",   "Rook",  "Bishop",

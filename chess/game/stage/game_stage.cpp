@@ -54,6 +54,7 @@ void TStageView::MirrorBrettClick() {
 TGameStage::TGameStage(const std::filesystem::path& ProgramFolder) {
     StartTextPainting();
     os::SetProgramFolder(ProgramFolder.string());
+    FreeAllFigurs(nullptr);
     ResetGameState();
     SetMainView(&view_);
     rules::SetGameView(&gameView_);

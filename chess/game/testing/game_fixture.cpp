@@ -1,6 +1,7 @@
 #include "game_fixture.h"
 
 #include "game/main_view.h"
+#include "game/pieces/figur.h"
 
 #include "d3d/direct3d_create.h"
 #include "d3d/null_device.h"
@@ -40,6 +41,7 @@ void GameTest::SetUp() {
                                                int32_t) {
         return std::make_unique<BareParticles>(Index, engine::KIND_PARTICLESYSTEM);
     };
+    FreeAllFigurs(nullptr);
     ResetGameState();
     SetMainView(&view);
     SetGameServices(&services);
@@ -61,6 +63,7 @@ void GameTest::SetUp() {
 void GameTest::TearDown() {
     engineObject.reset();
     engine::Engine = nullptr;
+    FreeAllFigurs(nullptr);
     ResetGameState();
     SetMainView(nullptr);
     SetGameServices(nullptr);
