@@ -1,11 +1,9 @@
 #include "figur_lookup.h"
 
 #include "figur.h"
-#include "game/active_engine.h"
 #include "game/game_state.h"
 
 #include <cassert>
-#include <string>
 
 namespace game {
 

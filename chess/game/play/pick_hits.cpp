@@ -7,7 +7,6 @@
 #include "game/pieces/figur.h"
 #include "game/pieces/figur_lookup.h"
 
-#include "engine/global_math.h"
 #include "rules/game_state.h"
 #include "rules/legality.h"
 

@@ -6,9 +6,6 @@
 #include "game/hud.h"
 #include "game/main_view.h"
 #include "game/pieces/figur.h"
-#include "game/scenes/camera_room.h"
-#include "game/scenes/scene_tables.h"
-#include "game/scenes/start_view.h"
 #include "game/wait_clock.h"
 
 #include "rules/game_state.h"

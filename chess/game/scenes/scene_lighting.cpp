@@ -42,7 +42,7 @@ void ApplyLighting() {
         light->Light.Attenuation1 =
             effect.MaxRadius > 0 ? (1 - effect.Radius / effect.MaxRadius) * LightFalloffFactor : 0.0f;
     } else {
-        light->Position = D3DXVECTOR3(0, 7, 7);
+        light->Position = engine::D3DXVECTOR3(0, 7, 7);
     }
     light->Light.Type = d3d::D3DLIGHT_POINT;
     UploadLight0(*e);
