@@ -1,28 +1,26 @@
 #include "game_objects.h"
 
 #include "active_engine.h"
-#include "game/pieces/figur_events.h"
+#include "game/board_terrain.h"
 #include "game/pieces/figur_types.h"
+#include "game/pieces/game_physics.h"
 #include "game/pieces/piece_sets.h"
-#include "game/play/game_physics.h"
-#include "game/play/turn_flow.h"
-#include "game/scenes/board_terrain.h"
+#include "game/play/figur_events.h"
+#include "game/scenes/camera_room.h"
 #include "game/scenes/environment.h"
-#include "game/scenes/scene_animation.h"
+#include "game/scenes/scene_lighting.h"
 #include "game_sounds.h"
 #include "game_state.h"
 #include "main_view.h"
 
 #include "engine/engine_log.h"
 #include "engine/picture_loading.h"
-#include "engine/scene_random.h"
 #include "os/date_time.h"
 #include "rules/new_game.h"
 #include "scene/meshes/env_mirror.h"
 #include "vcl/bitmap.h"
 #include "vcl/canvas.h"
 
-#include <algorithm>
 #include <exception>
 
 namespace game {
@@ -126,42 +124,6 @@ bool CreateGameObjects() {
         ReportCreationError(view, "unknown exception");
     }
     return false;
-}
-
-void ApplyLighting() {
-    engine::TEngine* e = ActiveEngine();
-    if (!e)
-        return;
-    IMainView& view = MainView();
-    const int32_t maxValue = view.BrightnessMax();
-    BrightnessFactor = maxValue > 0 ? std::min(1.0f, float(view.BrightnessValue()) / float(maxValue)) : 1.0f;
-    const int32_t grey = std::clamp(
-        std::max(engine::RoundHalfEven(MaxAmbient * double(BrightnessFactor)), MinAmbient), 0, 255);
-    e->Device->SetRenderState(d3d::D3DRS_AMBIENT,
-                              uint32_t(grey) << 16 | uint32_t(grey) << 8 | uint32_t(grey));
-
-    engine::TD3DLight* light = e->LightObjects[0];
-    if (!light)
-        return;
-    light->SetEnabled(true);
-    light->Light.Attenuation0 = 0.8f;
-    light->Light.Attenuation1 = 0.2f;
-    light->Light.Range = 500;
-    if (!e->EffectLights.empty()) {
-        engine::TEffectLight& effect = e->EffectLights[0];
-        effect.Radius = std::max(effect.MaxRadius * BrightnessFactor, effect.MinRadius);
-        light->Position = effect.Position;
-        light->Ambient = effect.Ambient;
-        light->Diffuse = effect.Diffuse;
-        light->Specular = effect.Specular;
-        light->Light.Range = effect.Radius;
-        light->Light.Attenuation1 =
-            effect.MaxRadius > 0 ? (1 - effect.Radius / effect.MaxRadius) * LightFalloffFactor : 0.0f;
-    } else {
-        light->Position = D3DXVECTOR3(0, 7, 7);
-    }
-    light->Light.Type = d3d::D3DLIGHT_POINT;
-    UploadLight0(*e);
 }
 
 bool ApplyBoardMirror() {

@@ -1,6 +1,6 @@
 // The one-time set-up of the game inside the engine and the operations the main window
-// calls around it later: lighting from the brightness slider, the mirrored board, the side
-// panel toggle and the frame bitmap of the 2D overlay's board coordinates.
+// calls around it later: the mirrored board, the side panel toggle and the frame bitmap of the 2D overlay's
+// board coordinates.
 #pragma once
 
 namespace game {
@@ -10,8 +10,6 @@ namespace game {
 // physics, mirror, lighting; GameObjectsReady at the end. False after an exception, which
 // is shown ("Error in CreateGameObjects" with its text) and logged.
 bool CreateGameObjects();
-// Ambient grey and light 0 from the brightness slider and the scene's effect light 0.
-void ApplyLighting();
 // The board mirror following its button; false (and the button released) when the button
 // is down but no mirror could be made.
 bool ApplyBoardMirror();

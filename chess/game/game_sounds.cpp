@@ -1,6 +1,6 @@
 #include "game_sounds.h"
 
-#include "game/pieces/piece_sets.h"
+#include "game/pieces/piece_set_tables.h"
 #include "game_services.h"
 #include "game_state.h"
 #include "main_view.h"

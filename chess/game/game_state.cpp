@@ -1,7 +1,5 @@
 #include "game_state.h"
 
-#include "game/pieces/figur.h"
-
 #include "vcl/bitmap.h"
 
 namespace game {
@@ -12,7 +10,6 @@ bool PhysicsActive = false;
 bool UseODEStatic = false;
 bool UseODEAnim = false;
 bool PixelLightingSupported = false;
-std::vector<std::unique_ptr<TFigur>> FigurList;
 
 bool MoveMade = false;
 bool ClocksRunning = false;
@@ -91,7 +88,6 @@ void ResetGameState() {
     PhysicsActive = false;
     UseODEStatic = UseODEAnim = false;
     PixelLightingSupported = false;
-    FigurList.clear();
     MoveMade = ClocksRunning = GamePaused = NetworkGame = BusyState = false;
     MoveAnimationWait = WaitRenderingActive = SendGameStatePending = false;
     TeachingMode = UseAutoSave = false;

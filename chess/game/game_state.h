@@ -35,6 +35,7 @@ extern bool PixelLightingSupported; // the device runs the per-pixel lighting ef
 
 // The 32 pieces in creation order, each at a stable address (an ODE body's user data points
 // into its piece); owned by the game, freed before the engine frees its scene (FreeAllFigurs).
+// Defined with TFigur (pieces/figur.cpp), which alone can free a piece.
 extern std::vector<std::unique_ptr<TFigur>> FigurList;
 
 // ---- turn flow
@@ -171,7 +172,7 @@ enum TGameSound : int32_t {
 extern std::array<int32_t, GameSoundCount> GameSounds;
 extern int32_t CheckSound; // the scene's check sound (one of the check slots' indices), -1 none
 
-// Every variable above back to its start value; pieces still in FigurList are freed.
+// Every variable above back to its start value, but FigurList: FreeAllFigurs frees the pieces.
 void ResetGameState();
 
 // ---- the operations through which the rest of the program changes the state above

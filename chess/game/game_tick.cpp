@@ -2,13 +2,14 @@
 
 #include "active_engine.h"
 #include "game/pieces/figur.h"
-#include "game/play/game_physics.h"
+#include "game/pieces/game_physics.h"
 #include "game/play/move_3d.h"
 #include "game/play/picking.h"
 #include "game/play/threat_marks.h"
 #include "game/play/turn_flow.h"
 #include "game/scenes/camera_room.h"
-#include "game/scenes/scene_animation.h"
+#include "game/scenes/chosen_scene.h"
+#include "game/scenes/scene_lighting.h"
 #include "game_objects.h"
 #include "game_services.h"
 #include "game_state.h"
@@ -224,15 +225,6 @@ void GameFrameTick() {
     EdgeScroll(view);
     RefreshOverlay2D();
     view.UpdateControlPanel();
-}
-
-void EndTurn() {
-    if (!MoveMade)
-        rules::PassTurn();
-    MoveMade = true;
-    // Nobody moves again before the next tick has changed the turn: a quick second move
-    // would find the turn not passed.
-    UpdateMovePermission();
 }
 
 void EndTurnWithClock(int32_t Side, double Days) {

@@ -23,13 +23,9 @@ void GameFrameTick();
 // The engine's OnFrame.
 void GameFrameTickCallback(engine::TEngine* Engine);
 
-// Once per move: the player to move changes, MoveMade is set and nobody may move until the
-// next tick has changed the turn; a second call before the tick consumed MoveMade changes
-// nothing.
-void EndTurn();
-// EndTurn for a move whose clock was measured elsewhere (the network peer's own clock with
-// its move): that side's clock shows Days at once and still shows it after the turn change;
-// the time until the next tick counts for no one.
+// EndTurn (turn_flow.h) for a move whose clock was measured elsewhere (the network peer's own
+// clock with its move): that side's clock shows Days at once and still shows it after the
+// turn change; the time until the next tick counts for no one.
 void EndTurnWithClock(int32_t Side, double Days);
 
 // The engine's low frame rate callback: may ask the player to switch shadows or the board

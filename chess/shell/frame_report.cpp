@@ -1,6 +1,6 @@
 #include "frame_report.h"
 
-#include "game/scenes/board_terrain.h"
+#include "game/board_terrain.h"
 
 #include "engine/engine.h"
 #include "scene/terrain/d3d_terrain.h"

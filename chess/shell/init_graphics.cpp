@@ -12,6 +12,7 @@
 #include "game/game_state.h"
 #include "game/game_tick.h"
 #include "game/scenes/board_look.h"
+#include "game/scenes/scene_lighting.h"
 #include "game/scenes/scene_preload.h"
 
 #include "engine/engine.h"

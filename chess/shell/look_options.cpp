@@ -6,13 +6,14 @@
 
 #include "game/game_objects.h"
 #include "game/game_state.h"
+#include "game/pieces/captured_rows.h"
 #include "game/pieces/figur.h"
+#include "game/pieces/game_physics.h"
 #include "game/pieces/piece_sets.h"
-#include "game/play/captured_rows.h"
-#include "game/play/game_physics.h"
 #include "game/play/threat_marks.h"
 #include "game/play/turn_flow.h"
 #include "game/scenes/board_look.h"
+#include "game/scenes/camera_room.h"
 #include "game/scenes/environment.h"
 #include "game/scenes/look_tables.h"
 

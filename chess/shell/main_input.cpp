@@ -12,9 +12,11 @@
 #include "game/game_objects.h"
 #include "game/game_state.h"
 #include "game/hud.h"
+#include "game/pieces/figur.h"
 #include "game/play/move_3d.h"
 #include "game/play/picking.h"
 #include "game/play/turn_flow.h"
+#include "game/scenes/camera_room.h"
 
 #include "engine/engine.h"
 #include "engine/frame_loop.h"

@@ -6,16 +6,16 @@
 #include "settings.h"
 #include "umain.h"
 
+#include "game/board_terrain.h"
 #include "game/game_objects.h"
 #include "game/game_sounds.h"
 #include "game/game_state.h"
 #include "game/game_tick.h"
 #include "game/game_view.h"
 #include "game/main_view.h"
+#include "game/pieces/captured_rows.h"
 #include "game/pieces/figur.h"
-#include "game/play/captured_rows.h"
 #include "game/play/turn_flow.h"
-#include "game/scenes/board_terrain.h"
 
 #include "engine/engine.h"
 #include "engine/picture_loading.h"

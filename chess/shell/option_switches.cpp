@@ -12,6 +12,7 @@
 #include "game/pieces/piece_sets.h"
 #include "game/scenes/board_look.h"
 #include "game/scenes/environment.h"
+#include "game/scenes/scene_lighting.h"
 
 #include "engine/engine.h"
 #include "engine/frame_loop.h"

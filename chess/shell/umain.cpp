@@ -16,8 +16,8 @@
 #include "game/game_objects.h"
 #include "game/game_state.h"
 #include "game/game_tick.h"
+#include "game/pieces/game_physics.h"
 #include "game/pieces/piece_set_tables.h"
-#include "game/play/game_physics.h"
 #include "game/play/turn_flow.h"
 #include "game/scenes/scene_preload.h"
 

@@ -1,13 +1,12 @@
 // TFigur: construction, state, the bound model and its placement.
 #include "figur.h"
 
-#include "figur_lookup.h"
 #include "game/active_engine.h"
+#include "game/board_terrain.h"
 #include "game/game_state.h"
-#include "game/scenes/board_terrain.h"
-#include "piece_sets.h"
 
 #include "d3d/d3dx_math.h"
+#include "engine/global_math.h"
 #include "scene/meshes/d3d_object.h"
 #include "scene/models/md2_object.h"
 #include "scene/terrain/d3d_terrain.h"
@@ -15,6 +14,8 @@
 #include <cmath>
 
 namespace game {
+
+std::vector<std::unique_ptr<TFigur>> FigurList;
 
 namespace {
 
@@ -353,6 +354,33 @@ void TFigur::ResetToStart() {
     OnBoard = true;
 }
 
+namespace {
+
+uint8_t PieceSetOf(int32_t Colour) {
+    return Colour == 1 ? WhitePieceSet : BlackPieceSet;
+}
+
+} // namespace
+
+int32_t FigurModelIndex(int32_t Colour, uint8_t FigurType) {
+    engine::TEngine* e = ActiveEngine();
+    if (!e)
+        return -1;
+    const uint8_t set = PieceSetOf(Colour);
+    std::string name;
+    FigurModelFile(set, FigurType, name);
+    if (IsMeshPieceSet(set))
+        return engine::TEngine::FindResourceByName(e->XFiles, name);
+    return engine::TEngine::FindResourceByName(e->MD2Models, name);
+}
+
+int32_t FigurSkinIndex(int32_t Colour, uint8_t FigurType) {
+    std::string name;
+    FigurSkinFile(PieceSetOf(Colour), FigurType, uint8_t(Colour == 1 ? 1 : 0), name);
+    engine::TEngine* e = ActiveEngine();
+    return e ? engine::TEngine::FindResourceByName(e->Textures, name) : -1;
+}
+
 TFigur* FigurAt(int32_t Index) {
     return Index >= 0 && Index < int32_t(FigurList.size()) ? FigurList[size_t(Index)].get() : nullptr;
 }
@@ -361,6 +389,29 @@ void FreeAllFigurs(engine::TEngine* /*Engine*/) {
     for (std::unique_ptr<TFigur>& figur : FigurList)
         figur.reset();
     FigurList.clear();
+}
+
+void SnapFigursToSquares(bool Force) {
+    scene::TD3DTerrain* terrain = BoardTerrain();
+    if (!terrain)
+        return;
+    for (size_t i = 0; i < FigurList.size(); ++i) {
+        TFigur& figur = *FigurList[i];
+        if (!figur.IsOnBoard() || int32_t(i) == PickedFigur)
+            continue;
+        engine::TBoundBox box = terrain->GetCellBox(SquareToCell(figur.Square));
+        const float thirdX = (box.Max.x - box.Min.x) / 3, thirdZ = (box.Max.z - box.Min.z) / 3;
+        box.Min.x += thirdX;
+        box.Max.x -= thirdX;
+        box.Min.z += thirdZ;
+        box.Max.z -= thirdZ;
+        box.Min.y -= thirdX;
+        box.Max.y += thirdX;
+        if (!Force && engine::PointInBox(figur.Position, box))
+            figur.ResetRotation();
+        else
+            figur.ResetToSquare(true);
+    }
 }
 
 } // namespace game

@@ -270,8 +270,22 @@ private:
 // FigurList[Index]; nullptr for an index outside the list.
 TFigur* FigurAt(int32_t Index);
 
+// Resets piece Index (ResetState) and gives it the set's data; nothing while the engine is
+// not active or for an Index outside FigurList.
+void SetupFigurSet(int32_t Index, uint8_t PieceSet, uint8_t FigurType);
+// The engine model of the set of that colour (WhitePieceSet for 1, else BlackPieceSet) for
+// the type: its X file index for a mesh set, its MD2 model index else; -1 without an active
+// engine or when the model is not loaded.
+int32_t FigurModelIndex(int32_t Colour, uint8_t FigurType);
+// The engine texture index of that set's skin for the type and colour; -1 none.
+int32_t FigurSkinIndex(int32_t Colour, uint8_t FigurType);
+
 // The 32 pieces live in FigurList (game_state.h), at stable addresses. Destroys every piece
 // in list order and empties the list (the engine's before-release callback).
 void FreeAllFigurs(engine::TEngine* Engine);
+
+// Every piece on the board but the held one back onto its square; unless Force, a piece
+// still inside the middle of its square only gets its standing rotation back.
+void SnapFigursToSquares(bool Force);
 
 } // namespace game

@@ -1,12 +1,9 @@
 #include "figur_lookup.h"
 
 #include "figur.h"
-#include "game/active_engine.h"
 #include "game/game_state.h"
-#include "piece_sets.h"
 
 #include <cassert>
-#include <string>
 
 namespace game {
 
@@ -59,33 +56,6 @@ int32_t FindFigurByModel(int32_t Index, uint8_t Kind) {
             return int32_t(i);
     }
     return -1;
-}
-
-namespace {
-
-uint8_t PieceSetOf(int32_t Colour) {
-    return Colour == 1 ? WhitePieceSet : BlackPieceSet;
-}
-
-} // namespace
-
-int32_t FigurModelIndex(int32_t Colour, uint8_t FigurType) {
-    engine::TEngine* e = ActiveEngine();
-    if (!e)
-        return -1;
-    const uint8_t set = PieceSetOf(Colour);
-    std::string name;
-    FigurModelFile(set, FigurType, name);
-    if (IsMeshPieceSet(set))
-        return engine::TEngine::FindResourceByName(e->XFiles, name);
-    return engine::TEngine::FindResourceByName(e->MD2Models, name);
-}
-
-int32_t FigurSkinIndex(int32_t Colour, uint8_t FigurType) {
-    std::string name;
-    FigurSkinFile(PieceSetOf(Colour), FigurType, uint8_t(Colour == 1 ? 1 : 0), name);
-    engine::TEngine* e = ActiveEngine();
-    return e ? engine::TEngine::FindResourceByName(e->Textures, name) : -1;
 }
 
 } // namespace game

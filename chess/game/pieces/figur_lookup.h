@@ -1,6 +1,5 @@
 // Finding pieces and squares: the 3D square (TPos) and the rules' 10x12 index, the piece
-// on a square or under a model, the board code of a piece type, and the engine models and
-// skins of a piece set. Main thread only.
+// on a square or under a model, the board code of a piece type. Main thread only.
 #pragma once
 
 #include "figur_types.h"
@@ -37,12 +36,5 @@ uint8_t BoardCodeToFigurType(int32_t Code);
 // Piece type 0..5 to the board code 1..6, positive for Colour 1, negative for any other; 0
 // for other types.
 int32_t FigurTypeToBoardCode(uint8_t FigurType, int16_t Colour);
-
-// The engine model of the set of that colour (WhitePieceSet for 1, else BlackPieceSet) for
-// the type: its X file index for a mesh set, its MD2 model index else; -1 without an active
-// engine or when the model is not loaded.
-int32_t FigurModelIndex(int32_t Colour, uint8_t FigurType);
-// The engine texture index of that set's skin for the type and colour; -1 none.
-int32_t FigurSkinIndex(int32_t Colour, uint8_t FigurType);
 
 } // namespace game

@@ -1,9 +1,9 @@
 // TFigur: walking, the per-frame step, animations with their sounds and footsteps, blinking.
 #include "figur.h"
 
+#include "game/board_terrain.h"
 #include "game/game_sounds.h"
 #include "game/game_state.h"
-#include "game/scenes/board_terrain.h"
 #include "piece_options.h"
 
 #include "d3d/d3dx_math.h"

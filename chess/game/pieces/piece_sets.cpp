@@ -1,10 +1,12 @@
-// The piece-set operations: a piece's scene model, its per-set data and riding effects, and
-// the board coordinate texts.
+// The piece-set operations: a piece's scene model, a side's set, and the board coordinate
+// texts.
 #include "piece_sets.h"
 
 #include "figur.h"
 #include "game/active_engine.h"
 #include "game/game_state.h"
+#include "game/main_view.h"
+#include "game_physics.h"
 #include "piece_options.h"
 
 #include "os/log.h"
@@ -40,91 +42,6 @@ int32_t CreateMD2Figur(engine::TEngine& E, const std::string& Model, const std::
         return index;
     E.RemoveObject(engine::KIND_MD2OBJECT, index);
     return -1;
-}
-
-// A standard emitter of the riding effects; the fields the caller does not set stay zero.
-int32_t RidingEmitter(engine::TEngine& E, engine::TParticleParams P, const char* Texture, uint8_t Value) {
-    P.MaxParticles = 25;
-    return E.CreateParticleStd(P, 3, Texture, Value);
-}
-
-// The riding effect of an animated piece, made at the origin and attached to the model.
-void AddRidingEffect(engine::TEngine& E, TFigur& Figur, TRidingEffect Kind) {
-    const float s = PieceScale * ScenePieceScale, q = ScenePieceScale;
-    const float rs = std::sqrt(std::max(s, 0.0f)), rq = std::sqrt(std::max(q, 0.0f));
-    engine::TParticleParams p;
-    engine::TParticlePreset preset;
-    int32_t index = -1;
-    switch (Kind) {
-    case TRidingEffect::Flames:
-        p.Spread = 0.2f * s;
-        p.MinVelocity = D3DXVECTOR3(-0.05f, 0, -0.05f);
-        p.MaxVelocity = D3DXVECTOR3(0.05f, 0, 0.05f);
-        p.Acceleration = D3DXVECTOR3(0, 0.05f * s, 0);
-        p.Rate = 5.0f;
-        p.Life = 2 * rs;
-        p.StartWidth = p.StartHeight = 1.5f * rs;
-        p.EndWidth = p.EndHeight = 3 * rs;
-        p.StartColor = {1, 1, 1, 0.5f};
-        p.EndColor = {0.5f, 0.5f, 0.1f, 0.1f};
-        index = RidingEmitter(E, p, "burning4.tga", 12);
-        break;
-    case TRidingEffect::Smoke:
-        p.MinVelocity = D3DXVECTOR3(-0.3f, 0.5f, -0.3f);
-        p.MaxVelocity = D3DXVECTOR3(0.3f, 0.5f, 0.3f);
-        p.Acceleration = D3DXVECTOR3(0, -0.8f, 0);
-        p.Rate = 5.0f;
-        p.Life = 2 * rq;
-        p.StartWidth = p.StartHeight = 0.5f * s;
-        p.EndWidth = p.EndHeight = 2 * s;
-        p.StartColor = {0.5f, 0.5f, 1.0f, 0.6f};
-        p.EndColor = {1, 1, 1, 0.1f};
-        index = RidingEmitter(E, p, "smoke.tga", 12);
-        break;
-    case TRidingEffect::GreenSmoke:
-        p.MinVelocity = D3DXVECTOR3(-0.1f, 0.1f, -0.1f);
-        p.MaxVelocity = D3DXVECTOR3(0.1f, 0.2f, 0.1f);
-        p.Rate = 3.0f;
-        p.Life = 5 * rs;
-        p.StartWidth = p.StartHeight = s;
-        p.EndWidth = p.EndHeight = 0.6f * s;
-        p.StartColor = {0, 1, 0, 0.8f};
-        p.EndColor = {0.5f, 1, 0.5f, 0.3f};
-        index = RidingEmitter(E, p, "smoke.tga", 1);
-        break;
-    case TRidingEffect::FlySwarm:
-        preset.ValueA = 1.5f * s;
-        preset.ValueB = 0.5f * s;
-        preset.Extent = engine::D3DXVECTOR2(s, 0);
-        index = E.CreateParticleEffect(D3DXVECTOR3(0, 0, 0), 24, 0, &preset, -1);
-        break;
-    case TRidingEffect::Fire:
-        preset.Colour = 0xA0FFFF00;
-        preset.ValueA = 0.6f * rs;
-        preset.ValueB = 0.1f * s;
-        preset.Extent = engine::D3DXVECTOR2(0.6f * rs, 0.6f * rs);
-        index = E.CreateParticleEffect(D3DXVECTOR3(0, 0, 0), 13, 0, &preset, -1);
-        break;
-    case TRidingEffect::None:
-        return;
-    }
-    if (index >= 0)
-        E.AttachObject(Figur.ModelId, engine::ObjectId(engine::KIND_PARTICLESYSTEM, index));
-}
-
-void ApplyFrames(TFigur& Figur, const TFigurSetRow& Row) {
-    for (int32_t i = 0; i < Row.FrameCount; ++i) {
-        const TFigurFrames& f = Row.Frames[i];
-        const float factor = f.Speed > 0 ? f.Speed : 1.0f;
-        if (f.First >= 0)
-            Figur.SetAnimationRange(f.Anim, f.First, f.Last, factor);
-        if (f.Mode >= 0)
-            Figur.SetAnimationMode(f.Anim, uint8_t(f.Mode), factor);
-    }
-}
-
-int32_t LoadPieceSound(engine::TEngine& E, const char* Name) {
-    return Name ? E.LoadSound(Name, 0) : -1;
 }
 
 } // namespace
@@ -177,41 +94,6 @@ bool CreateFigurModel(int32_t Index, uint8_t PieceSet, uint8_t FigurType, int32_
     return true;
 }
 
-void SetupFigurSet(int32_t Index, uint8_t PieceSet, uint8_t FigurType) {
-    engine::TEngine* e = ActiveEngine();
-    TFigur* figur = FigurAt(Index);
-    if (!e || !figur)
-        return;
-    float modelScale = 1.0f;
-    int32_t moveSound = -1, attackSound = -1, deathSound = -1;
-    uint8_t moveSoundMode = MoveSoundSteps;
-    bool attackLoop = false;
-    figur->ResetState();
-    if (const TFigurSetRow* row = FigurSetRow(PieceSet, FigurType)) {
-        moveSound = LoadPieceSound(*e, row->MoveSound);
-        attackSound = LoadPieceSound(*e, row->AttackSound);
-        deathSound = LoadPieceSound(*e, row->DeathSound);
-        moveSoundMode = row->MoveSoundMode;
-        attackLoop = row->Special.AttackSoundLoop;
-        figur->WalkAnimSpeed = row->K / std::sqrt(ScenePieceScale > 0 ? ScenePieceScale : 1.0f);
-        ApplyFrames(*figur, *row);
-        figur->FootstepFirst = row->FootstepFirst;
-        figur->FootstepLast = row->FootstepLast;
-        modelScale = FigurModelScale(PieceSet, FigurType);
-        AddRidingEffect(*e, *figur, row->Special.Riding);
-    }
-    figur->MoveSound = moveSound;
-    figur->AttackSound = attackSound;
-    figur->DeathSound = deathSound;
-    figur->MoveSoundMode = moveSoundMode;
-    figur->AttackSoundLoop = attackLoop;
-    const float slider = float(AnimSpeed());
-    figur->SetSpeedFactor(IsMeshPieceSet(PieceSet) ? slider : slider / 4);
-    figur->SetModelScale(D3DXVECTOR3(modelScale, modelScale, modelScale));
-    figur->SetScale(PieceScale * ScenePieceScale);
-    figur->SetWireframe(false);
-}
-
 void UpdateBoardLabels() {
     engine::TEngine* e = ActiveEngine();
     if (!e)
@@ -230,6 +112,35 @@ void UpdateBoardLabels() {
         }
         text->Visible = show;
     }
+}
+
+bool SetFigurenSatz(uint8_t PieceSet, int32_t Side, bool Force) {
+    uint8_t& sideSet = Side == 1 ? WhitePieceSet : BlackPieceSet;
+    if (sideSet == PieceSet && !Force)
+        return false;
+    // The models of the new set are looked up by the side's set.
+    sideSet = PieceSet;
+    engine::TEngine* e = ActiveEngine();
+    if (!e)
+        return true;
+    DestroyGamePhysics();
+    for (const auto& figur : FigurList) {
+        if (figur->GetColour() != Side)
+            continue;
+        uint8_t kind = 0;
+        const int32_t model = figur->GetModelRef(kind);
+        if (model >= 0)
+            e->RemoveObject(kind, model);
+        figur->ClearModelRefs();
+    }
+    for (size_t i = 0; i < FigurList.size(); ++i)
+        if (FigurList[i]->GetColour() == Side)
+            CreateFigurModel(int32_t(i), PieceSet, FigurList[i]->GetType(), Side);
+    if (!IsMeshPieceSet(PieceSet) && !MainView().IsButtonDown(TMainButton::AnimMD2) && !UseODEAnim)
+        PhysicsActive = false;
+    if (PhysicsActive)
+        CreateGamePhysics();
+    return true;
 }
 
 } // namespace game

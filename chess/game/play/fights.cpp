@@ -1,11 +1,10 @@
 #include "fights.h"
 
-#include "captured_rows.h"
 #include "game/game_sounds.h"
 #include "game/game_state.h"
 #include "game/main_view.h"
+#include "game/pieces/captured_rows.h"
 #include "game/pieces/figur.h"
-#include "game/pieces/figur_events.h"
 #include "game/pieces/figur_lookup.h"
 #include "game/pieces/piece_options.h"
 
@@ -520,7 +519,5 @@ int32_t PlayCaptureBeam(TFigur& Figur) {
     return beam == TCaptureBeam::Blue ? Beam(slot, d3d::D3DCOLOR_ARGB(32, 128, 128, 255), 10 * s, 0.5f * s)
                                       : Beam(slot, d3d::D3DCOLOR_ARGB(240, 48, 48, 32), 50 * s, 0.5f * s);
 }
-
-void PlayCollisionSound(TFigur&) {}
 
 } // namespace game

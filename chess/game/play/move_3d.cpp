@@ -1,14 +1,14 @@
 #include "move_3d.h"
 
-#include "captured_rows.h"
 #include "game/active_engine.h"
+#include "game/board_terrain.h"
 #include "game/game_state.h"
 #include "game/main_view.h"
+#include "game/pieces/captured_rows.h"
 #include "game/pieces/figur.h"
 #include "game/pieces/figur_lookup.h"
 #include "game/pieces/figur_types.h"
 #include "game/pieces/piece_sets.h"
-#include "game/scenes/board_terrain.h"
 #include "move_2d.h"
 #include "turn_flow.h"
 
@@ -166,29 +166,6 @@ void UndoMove3D(int32_t MoveIndex, bool Also2D) {
             FigurList[size_t(moved.Index)]->RestoreInitialType();
         if (Also2D)
             view.Board2DSetSquare(entry.From, -rules::SideToMove * rules::Pawn);
-    }
-}
-
-void SnapFigursToSquares(bool Force) {
-    scene::TD3DTerrain* terrain = BoardTerrain();
-    if (!terrain)
-        return;
-    for (size_t i = 0; i < FigurList.size(); ++i) {
-        TFigur& figur = *FigurList[i];
-        if (!figur.IsOnBoard() || int32_t(i) == PickedFigur)
-            continue;
-        engine::TBoundBox box = terrain->GetCellBox(SquareToCell(figur.Square));
-        const float thirdX = (box.Max.x - box.Min.x) / 3, thirdZ = (box.Max.z - box.Min.z) / 3;
-        box.Min.x += thirdX;
-        box.Max.x -= thirdX;
-        box.Min.z += thirdZ;
-        box.Max.z -= thirdZ;
-        box.Min.y -= thirdX;
-        box.Max.y += thirdX;
-        if (!Force && engine::PointInBox(figur.Position, box))
-            figur.ResetRotation();
-        else
-            figur.ResetToSquare(true);
     }
 }
 

@@ -24,9 +24,6 @@ void AnimateMove3D(const rules::TBoardMove& Move, bool Wait);
 // Takes move-stack entry MoveIndex back on the 3D board (the rook of a castling first, a
 // promotion undone, the captured piece back), and with Also2D on the 2D board.
 void UndoMove3D(int32_t MoveIndex, bool Also2D);
-// Every piece on the board but the held one back onto its square; unless Force, a piece
-// still inside the middle of its square only gets its standing rotation back.
-void SnapFigursToSquares(bool Force);
 // The last piece on Square changes its type, with its model.
 void SetFigurTypeAt(const rules::TPos& Square, int32_t FigurType);
 // Called after new games, set-ups and jumps in the notation; the pieces follow by

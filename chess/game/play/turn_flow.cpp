@@ -6,12 +6,10 @@
 #include "game/hud.h"
 #include "game/main_view.h"
 #include "game/pieces/figur.h"
-#include "game/scenes/camera_room.h"
-#include "game/scenes/scene_tables.h"
-#include "game/scenes/start_view.h"
 #include "game/wait_clock.h"
 
 #include "rules/game_state.h"
+#include "rules/turn_state.h"
 #include "rules_vcl/engine_table.h"
 #include "rules_vcl/game_controller.h"
 #include "vcl/bitmap.h"
@@ -29,6 +27,12 @@ void WaitRendering(int32_t Milliseconds, const std::function<bool()>& Done) {
             e->Render();
     } while (!(Milliseconds / 1000.0 < clock.Elapsed()));
     WaitRenderingActive = false;
+}
+
+void EndAwaitedWait() {
+    MoveAnimationWait = false;
+    AwaitedFigur = 255;
+    AwaitedKind = 0;
 }
 
 void WaitForMoveAnimation(int32_t TimeoutSeconds) {
@@ -103,6 +107,15 @@ void UpdateMovePermission() {
     MainView().SetBoard2DMovesAllowed(PersonMayMove());
 }
 
+void EndTurn() {
+    if (!MoveMade)
+        rules::PassTurn();
+    MoveMade = true;
+    // Nobody moves again before the next tick has changed the turn: a quick second move
+    // would find the turn not passed.
+    UpdateMovePermission();
+}
+
 void ShowWaitingForOpponent() {
     ShowMoveInfo("", 0, 0, nullptr, false);
     if (rules::GameOver || !NetworkGame || IsHumanSide(rules::TurnSide))
@@ -137,43 +150,6 @@ void SetThinkingState(bool Busy, const std::string& Text, int32_t Colour, const 
         view.SetSuggestEnabled(true);
         view.SetButtonDown(TMainButton::Suggest, false);
     }
-}
-
-void SetPickMode(uint8_t Mode) {
-    if (!ActiveEngine())
-        return;
-    if (Mode == 0) {
-        MainView().SetRenderPanelCursor(CursorHand1);
-        if (TFigur* picked = FigurAt(PickedFigur); picked && !picked->IsWalking())
-            picked->PlayAnimation(AnimStand, 5.0f);
-        PickedFigur = -1;
-    } else if (Mode == 1) {
-        MainView().SetRenderPanelCursor(CursorHand2);
-    }
-    PickMode = Mode;
-}
-
-void DropPick(bool StandAgain) {
-    if (!StandAgain)
-        PickedFigur = -1;
-    SetPickMode(0);
-    PickedFigur = -1;
-}
-
-void ResetCameraView() {
-    engine::TEngine* e = engine::Engine;
-    if (!e)
-        return;
-    // An orbit camera's reset starts from its target rather than from where it stands now, so
-    // that every reset gives back the start view.
-    if (engine::TKamera* camera = e->Cameras[e->CurrentCamera]) {
-        const engine::D3DXVECTOR3 from = camera->Mode == 0 ? camera->Position : camera->Target;
-        const engine::D3DXVECTOR3 reset(from.x, 12, from.z + engine::WorldBounds.Min.z);
-        const float fov = SceneRow(SceneNumber).FieldOfView;
-        e->SetCameraPose(StartViewPosition(*e, *camera, reset, fov), engine::D3DXVECTOR3(0.4f, 0, 0), true);
-    }
-    e->MoveOrbitCamera(0);
-    StartCameraInRoom(*e);
 }
 
 } // namespace game

@@ -24,6 +24,8 @@ void WaitForMoveAnimation(int32_t TimeoutSeconds);
 // The running WaitForMoveAnimation returns at its next pass, as if the awaited piece had
 // arrived (the network game began or ended, the game was replaced, the program closes).
 void CancelMoveAnimationWait();
+// The awaited piece or shot has arrived: the wait ends and nothing is awaited any more.
+void EndAwaitedWait();
 
 // Pauses or resumes a computer match, with the "Game paused" message; nothing outside one.
 void TogglePause();
@@ -40,6 +42,10 @@ bool PersonMayMove();
 // The 2D board's move permission := PersonMayMove. Called at every turn change and wherever
 // one of its inputs changes outside it (busy state, players, set-up, a replaced game).
 void UpdateMovePermission();
+// Once per move: the player to move changes, MoveMade is set and nobody may move until the
+// next tick has changed the turn; a second call before the tick consumed MoveMade changes
+// nothing.
+void EndTurn();
 // In a network game while the peer is to move: "Waiting for opponents move..." in the
 // move-info line; else only clears that line.
 void ShowWaitingForOpponent();
@@ -47,13 +53,5 @@ void ShowWaitingForOpponent();
 // move-info line. Not busy: the reverse (the 2D board as UpdateMovePermission says), and the
 // suggest button enabled and released.
 void SetThinkingState(bool Busy, const std::string& Text, int32_t Colour, const vcl::TBitmap* Glyph);
-// 0: nothing picked (the picked piece stands again); 1: a piece is picked up.
-void SetPickMode(uint8_t Mode);
-// No piece picked any more (PickedFigur -1 even without an engine), then SetPickMode(0). With
-// StandAgain the picked piece plays its stand animation; without it keeps its pose (its game
-// was replaced and the pieces are placed anew).
-void DropPick(bool StandAgain);
-// The current camera back above the board, re-aimed at its target.
-void ResetCameraView();
 
 } // namespace game

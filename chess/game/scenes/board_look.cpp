@@ -1,13 +1,12 @@
 // The board's squares and body, and the order of the whole look.
 #include "board_look.h"
 
-#include "environment.h"
 #include "game/active_engine.h"
 #include "game/game_state.h"
 #include "game/main_view.h"
-#include "game/pieces/figur_events.h"
 #include "game/pieces/piece_sets.h"
 #include "look_steps.h"
+#include "scene_objects.h"
 
 #include "engine/global_material.h"
 #include "engine/picture_loading.h"

@@ -1,6 +1,8 @@
 #include "camera_room.h"
 
-#include "board_terrain.h"
+#include "game/board_terrain.h"
+#include "game/game_state.h"
+#include "scene_tables.h"
 #include "start_view.h"
 
 #include "engine/engine.h"
@@ -50,6 +52,22 @@ void KeepCameraInRoom(engine::TEngine& E) {
         E.MoveOrbitCamera(0);
     }
     LastEye = camera->Position;
+}
+
+void ResetCameraView() {
+    engine::TEngine* e = engine::Engine;
+    if (!e)
+        return;
+    // An orbit camera's reset starts from its target rather than from where it stands now, so
+    // that every reset gives back the start view.
+    if (engine::TKamera* camera = e->Cameras[e->CurrentCamera]) {
+        const engine::D3DXVECTOR3 from = camera->Mode == 0 ? camera->Position : camera->Target;
+        const engine::D3DXVECTOR3 reset(from.x, 12, from.z + engine::WorldBounds.Min.z);
+        const float fov = SceneRow(SceneNumber).FieldOfView;
+        e->SetCameraPose(StartViewPosition(*e, *camera, reset, fov), engine::D3DXVECTOR3(0.4f, 0, 0), true);
+    }
+    e->MoveOrbitCamera(0);
+    StartCameraInRoom(*e);
 }
 
 } // namespace game

@@ -23,5 +23,8 @@ void StartCameraInRoom(engine::TEngine& E);
 // place in it. A view that starts outside the room (nothing better was free) moves freely
 // until it enters the room.
 void KeepCameraInRoom(engine::TEngine& E);
+// The current camera back above the board, re-aimed at its target, at the start view of the
+// scene SceneNumber.
+void ResetCameraView();
 
 } // namespace game

@@ -3,11 +3,11 @@
 
 #include "environment_steps.h"
 #include "game/active_engine.h"
-#include "game/game_objects.h"
 #include "game/game_sounds.h"
 #include "game/game_state.h"
 #include "game/main_view.h"
-#include "game/play/game_physics.h"
+#include "game/pieces/game_physics.h"
+#include "game/scenes/scene_lighting.h"
 #include "scene_tables.h"
 #include "start_view.h"
 
@@ -15,8 +15,6 @@
 
 namespace game {
 
-float BoardHeight = 0;
-D3DXVECTOR3 BoardScale = DefaultBoardScale;
 int32_t SceneSound = -1;
 
 namespace {

@@ -1,17 +1,17 @@
 // The common end of a build: the board on its stand, its labels, the camera's region and
 // view, and the look of the scene.
 #include "board_look.h"
-#include "board_terrain.h"
 #include "environment_steps.h"
 #include "game/active_engine.h"
-#include "game/game_objects.h"
+#include "game/board_terrain.h"
 #include "game/game_state.h"
+#include "game/pieces/captured_rows.h"
 #include "game/pieces/figur.h"
+#include "game/pieces/game_physics.h"
 #include "game/pieces/piece_options.h"
 #include "game/pieces/piece_sets.h"
-#include "game/play/captured_rows.h"
-#include "game/play/game_physics.h"
-#include "game/play/turn_flow.h"
+#include "game/scenes/camera_room.h"
+#include "game/scenes/scene_lighting.h"
 #include "look_tables.h"
 
 #include "engine/global_material.h"
@@ -165,10 +165,6 @@ void ComputeWorldBox(const D3DXVECTOR3& M, const TSceneBuild& Build) {
 }
 
 } // namespace
-
-engine::D3DMATERIAL9 FullWhiteMaterial() {
-    return engine::MakeMaterialEx({1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {0, 0, 0, 1}, 250);
-}
 
 void BuildBoardAndView(TEngine& E, const TSceneBuild& Build) {
     BoardHeight = Build.BoardPosition.y;

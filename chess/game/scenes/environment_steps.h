@@ -5,8 +5,6 @@
 
 namespace game {
 
-inline const D3DXVECTOR3 DefaultBoardScale{0.05222f, 0.0523f, 0.05222f};
-
 // The common end's part with an active engine: stand, board mesh and terrain, labels,
 // world box, camera, captured rows, lighting, far plane and the fade back in.
 void BuildBoardAndView(engine::TEngine& E, const TSceneBuild& Build);

@@ -1,11 +1,10 @@
 #include "scene_animation.h"
 
-#include "board_terrain.h"
-#include "game/game_objects.h"
+#include "game/board_terrain.h"
 #include "game/game_services.h"
 #include "game/game_sounds.h"
 #include "game/game_state.h"
-#include "scene_tables.h"
+#include "game/scenes/scene_lighting.h"
 
 #include "engine/scene_random.h"
 #include "rules/game_state.h"
@@ -229,17 +228,6 @@ void AnimateHall(engine::TEngine& E) {
         FireHallEvent(E, event);
         event.LastTime = E.EngineTime;
     }
-}
-
-void UploadLight0(engine::TEngine& Engine) {
-    // SetLight copies the colours and the position into the device record and uploads it.
-    if (auto* light = dynamic_cast<scene::TD3DLight*>(Engine.LightObjects[0]))
-        light->SetLight();
-}
-
-void AnimateScene(engine::TEngine& Engine) {
-    if (const TSceneAnimation animate = SceneRow(SceneNumber).Animate)
-        animate(Engine);
 }
 
 } // namespace game

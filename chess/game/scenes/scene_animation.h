@@ -7,9 +7,6 @@
 
 namespace game {
 
-// One frame of the animation that the row of the scene SceneNumber names (none: nothing).
-void AnimateScene(engine::TEngine& Engine);
-
 // The scenes' frames, as their rows name them.
 // The bedroom's two candle lights flicker now and then.
 void AnimateBedroom(engine::TEngine& E);
@@ -22,8 +19,5 @@ void AnimateDungeon(engine::TEngine& E);
 void AnimateCentralRoom(engine::TEngine& E);
 // The hall's ambient events whose wait is over fire.
 void AnimateHall(engine::TEngine& E);
-
-// Light object 0 of the engine uploaded to the device with its current values.
-void UploadLight0(engine::TEngine& Engine);
 
 } // namespace game

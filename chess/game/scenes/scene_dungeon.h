@@ -4,7 +4,7 @@
 // for the fires and the sound "fire.wav". Main thread only, inside a build.
 #pragma once
 
-#include "environment.h"
+#include "scene_objects.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 // logging on. Main thread only.
 #pragma once
 
-#include "environment.h"
+#include "scene_objects.h"
 
 #include <optional>
 #include <string>

@@ -4,7 +4,7 @@
 // entries after them are left as they are). Main thread only, inside a build.
 #pragma once
 
-#include "environment.h"
+#include "scene_objects.h"
 
 namespace game {
 

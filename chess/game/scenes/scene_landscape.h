@@ -5,7 +5,7 @@
 // physics is on. Runs inside the build, with object logging on. Main thread only.
 #pragma once
 
-#include "environment.h"
+#include "scene_objects.h"
 
 namespace game {
 

@@ -1,11 +1,15 @@
 // Placing one scene mesh the way every scene part lists them.
-#include "environment.h"
+#include "scene_objects.h"
 #include "game/active_engine.h"
 #include "game/game_state.h"
 
+#include "engine/global_material.h"
 #include "os/log.h"
 
 namespace game {
+
+float BoardHeight = 0;
+D3DXVECTOR3 BoardScale = DefaultBoardScale;
 
 namespace {
 
@@ -14,6 +18,10 @@ int32_t SceneLight(int8_t Entry) {
 }
 
 } // namespace
+
+engine::D3DMATERIAL9 FullWhiteMaterial() {
+    return engine::MakeMaterialEx({1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {0, 0, 0, 1}, 250);
+}
 
 int32_t PlaceSceneObject(const TSceneObjectRow& Row, bool* EffectApplied) {
     if (EffectApplied)

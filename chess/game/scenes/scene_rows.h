@@ -5,7 +5,7 @@
 // its own, so that a table file can take its words in whole.
 #pragma once
 
-#include "environment.h"
+#include "scene_objects.h"
 
 #include <span>
 

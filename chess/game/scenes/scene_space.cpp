@@ -4,8 +4,8 @@
 #include "scene_effects.h"
 #include "scene_rows.h"
 
-#include "environment.h"
-#include "game/play/game_physics.h"
+#include "game/pieces/game_physics.h"
+#include "scene_objects.h"
 
 #include "engine/global_math.h"
 

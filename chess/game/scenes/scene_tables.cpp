@@ -1,7 +1,7 @@
 #include "scene_tables.h"
 
-#include "game/play/pick_scene.h"
 #include "scene_animation.h"
+#include "scene_clicks.h"
 #include "scene_dungeon.h"
 #include "scene_hall.h"
 #include "scene_landscape.h"

@@ -4,8 +4,8 @@
 #include "scene_effects.h"
 #include "scene_rows.h"
 
-#include "environment.h"
 #include "game/game_state.h"
+#include "scene_objects.h"
 #include "start_view.h"
 
 #include "scene/meshes/d3d_object.h"

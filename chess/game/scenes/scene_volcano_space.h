@@ -3,7 +3,7 @@
 // load is logged by name and its object left out. Main thread only.
 #pragma once
 
-#include "environment.h"
+#include "scene_objects.h"
 
 #include "engine/engine.h"
 

@@ -1,10 +1,10 @@
 #include "start_view.h"
 
-#include "board_terrain.h"
+#include "game/board_terrain.h"
 #include "game/game_state.h"
+#include "game/pieces/captured_rows.h"
 #include "game/pieces/figur_lookup.h"
 #include "game/pieces/figur_types.h"
-#include "game/play/captured_rows.h"
 
 #include "engine/engine.h"
 

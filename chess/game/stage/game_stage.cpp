@@ -3,10 +3,10 @@
 #include "game/game_objects.h"
 #include "game/game_state.h"
 #include "game/game_tick.h"
+#include "game/pieces/captured_rows.h"
 #include "game/pieces/figur.h"
 #include "game/pieces/figur_types.h"
-#include "game/play/captured_rows.h"
-#include "game/play/game_physics.h"
+#include "game/pieces/game_physics.h"
 #include "game/play/move_3d.h"
 #include "game/scenes/environment.h"
 #include "game/scenes/scene_tables.h"
@@ -54,6 +54,7 @@ void TStageView::MirrorBrettClick() {
 TGameStage::TGameStage(const std::filesystem::path& ProgramFolder) {
     StartTextPainting();
     os::SetProgramFolder(ProgramFolder.string());
+    FreeAllFigurs(nullptr);
     ResetGameState();
     SetMainView(&view_);
     rules::SetGameView(&gameView_);

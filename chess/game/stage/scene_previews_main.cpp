@@ -9,8 +9,8 @@
 #include "game_stage.h"
 
 #include "game/game_state.h"
+#include "game/pieces/figur.h"
 #include "game/pieces/piece_sets.h"
-#include "game/play/move_3d.h"
 #include "game/scenes/board_look.h"
 #include "game/scenes/scene_tables.h"
 

@@ -2,6 +2,7 @@
 
 #include "game/main_view.h"
 #include "game/pieces/figur.h"
+#include "game/pieces/pick_mode.h"
 #include "game/play/turn_flow.h"
 #include "game/scenes/environment.h"
 
@@ -64,6 +65,7 @@ void GameTest::SetUp() {
                                                int32_t) {
         return std::make_unique<BareParticles>(Index, engine::KIND_PARTICLESYSTEM);
     };
+    FreeAllFigurs(nullptr);
     ResetGameState();
     SetMainView(&view);
     SetGameServices(&services);
@@ -82,6 +84,7 @@ void GameTest::SetUp() {
 void GameTest::TearDown() {
     engineObject.reset();
     engine::Engine = nullptr;
+    FreeAllFigurs(nullptr);
     ResetGameState();
     SetMainView(nullptr);
     SetGameServices(nullptr);

@@ -2,8 +2,8 @@
 // back from them.
 #include "pick_fixture.h"
 
+#include "game/pieces/captured_rows.h"
 #include "game/pieces/figur_lookup.h"
-#include "game/play/captured_rows.h"
 
 #include "rules/game_state.h"
 

@@ -4,7 +4,7 @@
 #include "builder_fixture.h"
 
 #include "game/game_state.h"
-#include "game/play/pick_scene.h"
+#include "game/scenes/chosen_scene.h"
 #include "game/scenes/environment.h"
 #include "game/scenes/scene_tables.h"
 #include "game/scenes/start_view.h"

@@ -2,13 +2,13 @@
 // the capture beam, and whole captures of the animated sets.
 #include "figur_fixture.h"
 
+#include "game/pieces/captured_rows.h"
 #include "game/pieces/figur.h"
-#include "game/pieces/figur_events.h"
 #include "game/pieces/figur_lookup.h"
 #include "game/pieces/figur_types.h"
 #include "game/pieces/piece_sets.h"
-#include "game/play/captured_rows.h"
 #include "game/play/fights.h"
+#include "game/play/figur_events.h"
 
 #include "engine/scene_factories.h"
 #include "rules/game_state.h"

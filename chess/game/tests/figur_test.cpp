@@ -1,6 +1,7 @@
 #include "figur_fixture.h"
 
 #include "game/game_view.h"
+#include "game/pieces/pick_mode.h"
 #include "game/pieces/piece_sets.h"
 #include "game/play/turn_flow.h"
 

@@ -3,15 +3,16 @@
 // grass, sky and emitters, and the day and night look on its main light.
 #include "scenes_fixture.h"
 
+#include "game/board_terrain.h"
 #include "game/game_objects.h"
 #include "game/game_state.h"
 #include "game/game_tick.h"
 #include "game/pieces/figur.h"
-#include "game/pieces/figur_events.h"
+#include "game/pieces/game_physics.h"
 #include "game/pieces/piece_sets.h"
-#include "game/play/game_physics.h"
-#include "game/scenes/board_terrain.h"
+#include "game/play/figur_events.h"
 #include "game/scenes/environment.h"
+#include "game/scenes/scene_lighting.h"
 
 #include "scene/images/image_array.h"
 #include "scene/meshes/env_mirror.h"

@@ -4,8 +4,8 @@
 
 #include "game/game_state.h"
 #include "game/pieces/figur.h"
-#include "game/pieces/figur_events.h"
 #include "game/pieces/piece_sets.h"
+#include "game/play/figur_events.h"
 #include "game/scenes/board_look.h"
 #include "game/scenes/environment.h"
 #include "game/scenes/look_tables.h"

@@ -2,10 +2,12 @@
 // move back, the fight's wait and the snap back onto the squares.
 #include "pick_fixture.h"
 
-#include "game/pieces/figur_events.h"
+#include "game/pieces/captured_rows.h"
+#include "game/pieces/figur.h"
 #include "game/pieces/figur_lookup.h"
 #include "game/pieces/piece_sets.h"
-#include "game/play/captured_rows.h"
+#include "game/play/fights.h"
+#include "game/play/figur_events.h"
 #include "game/play/move_3d.h"
 
 #include "rules/game_state.h"

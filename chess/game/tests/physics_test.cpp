@@ -3,8 +3,8 @@
 #include "figur_fixture.h"
 
 #include "game/game_view.h"
-#include "game/play/game_physics.h"
-#include "game/play/move_3d.h"
+#include "game/pieces/figur.h"
+#include "game/pieces/game_physics.h"
 #include "game/scenes/environment.h"
 
 #include "engine/frame_loop.h"

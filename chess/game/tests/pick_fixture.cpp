@@ -1,9 +1,9 @@
 #include "pick_fixture.h"
 
 #include "game/game_objects.h"
-#include "game/pieces/figur_events.h"
+#include "game/pieces/captured_rows.h"
 #include "game/pieces/figur_lookup.h"
-#include "game/play/captured_rows.h"
+#include "game/play/figur_events.h"
 
 #include "rules/game_state.h"
 #include "rules/neighbours.h"

@@ -2,10 +2,10 @@
 // set-up, and when clicks are ignored.
 #include "pick_fixture.h"
 
-#include "game/play/captured_rows.h"
+#include "game/board_terrain.h"
+#include "game/pieces/captured_rows.h"
 #include "game/play/picking.h"
 #include "game/play/threat_marks.h"
-#include "game/scenes/board_terrain.h"
 
 #include "rules/game_state.h"
 #include "rules/move_entry.h"

@@ -1,7 +1,7 @@
 #include "figur_fixture.h"
 
+#include "game/board_terrain.h"
 #include "game/pieces/piece_sets.h"
-#include "game/scenes/board_terrain.h"
 
 #include "scene/images/d2d_text.h"
 #include "scene/meshes/d3d_object.h"

@@ -1,6 +1,7 @@
 // Scene changes on headless GL with the game's own meshes: every scene entered from every
 // other one, as the scene list of the options does, opens with the view Home gives.
 #include "game/play/turn_flow.h"
+#include "game/scenes/camera_room.h"
 #include "game/scenes/scene_tables.h"
 #include "game/stage/game_stage.h"
 

@@ -2,6 +2,7 @@
 #include "game_testing/game_fixture.h"
 
 #include "game/game_objects.h"
+#include "game/scenes/scene_lighting.h"
 
 #include "rules/game_state.h"
 #include "rules/turn_state.h"

@@ -2,17 +2,17 @@
 // start view a click on each of the 32 pieces picks that piece, the board spans at least half
 // the picture's width, and pieces taken by the game's capture settle beside the board at its
 // height, where a click finds each of them too. Both kinds of piece sets, whatever the scene's own.
+#include "game/board_terrain.h"
 #include "game/game_state.h"
+#include "game/pieces/captured_rows.h"
 #include "game/pieces/figur.h"
 #include "game/pieces/figur_lookup.h"
+#include "game/pieces/game_physics.h"
 #include "game/pieces/piece_sets.h"
-#include "game/play/captured_rows.h"
-#include "game/play/game_physics.h"
 #include "game/play/move_3d.h"
 #include "game/play/picking.h"
 #include "game/play/turn_flow.h"
 #include "game/scenes/board_look.h"
-#include "game/scenes/board_terrain.h"
 #include "game/scenes/camera_room.h"
 #include "game/scenes/scene_tables.h"
 #include "game/stage/game_stage.h"

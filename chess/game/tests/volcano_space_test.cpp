@@ -4,9 +4,9 @@
 // build taking it all away.
 #include "builder_fixture.h"
 
+#include "game/board_terrain.h"
 #include "game/game_state.h"
-#include "game/play/game_physics.h"
-#include "game/scenes/board_terrain.h"
+#include "game/pieces/game_physics.h"
 #include "game/scenes/environment.h"
 #include "game/scenes/start_view.h"
 

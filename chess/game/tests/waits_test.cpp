@@ -1,8 +1,10 @@
 // The two waits, the busy state and the 2D move.
 #include "game_testing/game_fixture.h"
 
+#include "game/pieces/pick_mode.h"
 #include "game/play/move_2d.h"
 #include "game/play/turn_flow.h"
+#include "game/scenes/camera_room.h"
 
 #include <gtest/gtest.h>
 

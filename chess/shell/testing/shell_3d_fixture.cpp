@@ -3,11 +3,11 @@
 #include "shell/init_graphics.h"
 #include "shell/main_views.h"
 
+#include "game/board_terrain.h"
 #include "game/game_state.h"
 #include "game/pieces/figur.h"
 #include "game/pieces/figur_lookup.h"
-#include "game/play/game_physics.h"
-#include "game/scenes/board_terrain.h"
+#include "game/pieces/game_physics.h"
 #include "game_testing/piece_files.h"
 
 #include "d3d/direct3d_create.h"

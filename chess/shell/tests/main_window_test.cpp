@@ -8,7 +8,7 @@
 #include "game/game_state.h"
 #include "game/game_tick.h"
 #include "game/hud.h"
-#include "game/play/game_physics.h"
+#include "game/pieces/game_physics.h"
 #include "game/play/turn_flow.h"
 #include "game/scenes/board_look.h"
 #include "rules/game_state.h"

@@ -5,6 +5,7 @@
 
 #include "game/game_state.h"
 #include "game/game_tick.h"
+#include "game/play/turn_flow.h"
 #include "rules/game_state.h"
 #include "rules/move_entry.h"
 #include "rules/new_game.h"

@@ -7,7 +7,7 @@
 #include "game/game_state.h"
 #include "game/game_tick.h"
 #include "game/main_view.h"
-#include "game/play/captured_rows.h"
+#include "game/pieces/captured_rows.h"
 #include "rules/fen.h"
 #include "rules/game_state.h"
 #include "rules/move_entry.h"

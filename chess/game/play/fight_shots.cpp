@@ -1,20 +1,12 @@
-#include "figur_events.h"
+// The shots of the animated sets: which piece fired each, and what a hit does.
+#include "fights.h"
 
-#include "figur.h"
-#include "figur_lookup.h"
 #include "game/active_engine.h"
-#include "game/game_sounds.h"
+#include "game/board_terrain.h"
 #include "game/game_state.h"
-#include "game/main_view.h"
-#include "game/play/captured_rows.h"
-#include "game/play/fights.h"
-#include "game/play/game_physics.h"
-#include "game/play/move_3d.h"
-#include "game/play/turn_flow.h"
-#include "game/scenes/board_terrain.h"
-#include "game/wait_clock.h"
-#include "piece_options.h"
-#include "piece_sets.h"
+#include "game/pieces/figur.h"
+#include "game/pieces/figur_lookup.h"
+#include "turn_flow.h"
 
 #include "rules/game_state.h"
 #include "scene/particles/particle_system.h"
@@ -27,36 +19,6 @@ namespace game {
 namespace {
 
 std::unordered_map<int32_t, int32_t> ProjectileAttackers;
-
-void EndAwaitedWait() {
-    MoveAnimationWait = false;
-    AwaitedFigur = 255;
-    AwaitedKind = 0;
-}
-
-// The attacker fights the MD2 victim: it stops, watches the victim die (20 s of
-// engine time at most, so a victim that never finishes dying cannot hang the game), and walks
-// on when the victim has gone. The captured piece's index, -1 none.
-int16_t FightVictim(TFigur& Attacker, TFigur& Victim, const rules::TPos& Square) {
-    Attacker.SetPaused(true);
-    Attacker.Attack();
-    if (!Attacker.IsOnBoard())
-        return -1; // its shot flies; the hit callback takes over
-    const bool animated = Animated();
-    if (animated)
-        WaitRendering(1000);
-    PlayDeathEffect(Victim);
-    PlayCaptureBeam(Victim);
-    if (animated) {
-        TWaitClock clock;
-        while (Victim.LoopCount < 1 && !(clock.Elapsed() > MoveWaitSeconds))
-            WaitRendering(10);
-        Attacker.PlayAnimation(AnimStand, 5.0f);
-        WaitRendering(1000);
-    }
-    Attacker.SetPaused(false);
-    return CaptureAt(Square);
-}
 
 // Sparks where a shot hit, following the victim when there is one; the glowing kind only while
 // Black moves.
@@ -104,87 +66,6 @@ void EndProjectile(engine::TEngine& E, int32_t ParticleIndex) {
 }
 
 } // namespace
-
-int32_t AddFigur(uint8_t FigurType, int8_t Colour, const rules::TPos& Square) {
-    if (!ActiveEngine())
-        return -1;
-    // The piece takes its list index from the slot grown for it.
-    FigurList.emplace_back();
-    const int32_t index = int32_t(FigurList.size()) - 1;
-    FigurList.back() = std::make_unique<TFigur>(Square, FigurType);
-    TFigur& figur = *FigurList.back();
-    figur.ResetState();
-    figur.OnArrived = OnFigurArrived;
-    figur.OnAttackReach = OnFigurAttackReach;
-    figur.ListIndex = index;
-    figur.SetColour(Colour);
-    figur.PhysicsTag = -index;
-    return index;
-}
-
-bool SetFigurenSatz(uint8_t PieceSet, int32_t Side, bool Force) {
-    uint8_t& sideSet = Side == 1 ? WhitePieceSet : BlackPieceSet;
-    if (sideSet == PieceSet && !Force)
-        return false;
-    // The models of the new set are looked up by the side's set.
-    sideSet = PieceSet;
-    engine::TEngine* e = ActiveEngine();
-    if (!e)
-        return true;
-    DestroyGamePhysics();
-    for (const auto& figur : FigurList) {
-        if (figur->GetColour() != Side)
-            continue;
-        uint8_t kind = 0;
-        const int32_t model = figur->GetModelRef(kind);
-        if (model >= 0)
-            e->RemoveObject(kind, model);
-        figur->ClearModelRefs();
-    }
-    for (size_t i = 0; i < FigurList.size(); ++i)
-        if (FigurList[i]->GetColour() == Side)
-            CreateFigurModel(int32_t(i), PieceSet, FigurList[i]->GetType(), Side);
-    if (!IsMeshPieceSet(PieceSet) && !MainView().IsButtonDown(TMainButton::AnimMD2) && !UseODEAnim)
-        PhysicsActive = false;
-    if (PhysicsActive)
-        CreateGamePhysics();
-    return true;
-}
-
-void OnFigurArrived(int32_t Index, const rules::TPos& /*Square*/) {
-    if (Index == AwaitedFigur)
-        EndAwaitedWait();
-    TFigur* arrived = FigurAt(Index);
-    if (!arrived)
-        return;
-    // A walk to a point (the top of an arc) ends off the board: nothing is captured there.
-    const rules::TPos square = arrived->Square;
-    if (square != rules::TPos{-1, -1})
-        for (size_t i = 0; i < FigurList.size(); ++i)
-            if (int32_t(i) != Index && FigurList[i]->Square == square) {
-                WaitRendering(500);
-                CaptureFigur(int16_t(i));
-            }
-    arrived->RemoveEffectByName("p0");
-}
-
-void OnFigurAttackReach(int32_t Index, const rules::TPos& Square) {
-    TFigur* attacker = FigurAt(Index);
-    if (!ActiveEngine() || !attacker || Square == rules::TPos{-1, -1})
-        return;
-    TFigurOnSquare info;
-    FindFigurAt(Square, info);
-    TFigur* victim = FigurAt(info.Index);
-    if (!victim)
-        return;
-    int16_t captured = -1;
-    if (victim->GetModelKind() == engine::KIND_MD2OBJECT)
-        captured = FightVictim(*attacker, *victim, Square);
-    else if (!PhysicsActive)
-        captured = CaptureAt(Square);
-    if (captured >= 0)
-        PlayRandomMoveSound();
-}
 
 void SetProjectileAttacker(int32_t ParticleIndex, int32_t FigurIndex) {
     if (FigurIndex < 0)

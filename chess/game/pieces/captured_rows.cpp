@@ -1,13 +1,13 @@
 #include "captured_rows.h"
 
 #include "game/active_engine.h"
+#include "game/board_terrain.h"
 #include "game/game_state.h"
 #include "game/pieces/figur.h"
 #include "game/pieces/figur_lookup.h"
 #include "game/pieces/figur_types.h"
 #include "game/pieces/piece_sets.h"
-#include "game/scenes/board_terrain.h"
-#include "turn_flow.h"
+#include "pick_mode.h"
 
 #include "engine/engine.h"
 

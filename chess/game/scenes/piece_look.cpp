@@ -1,9 +1,9 @@
 // The piece material on the mesh pieces and the pictures of the 2D pieces.
+#include "board_look.h"
 #include "game/active_engine.h"
 #include "game/game_state.h"
-#include "game/scenes/board_look.h"
-#include "game/scenes/look_steps.h"
-#include "piece_set_tables.h"
+#include "game/pieces/piece_set_tables.h"
+#include "look_steps.h"
 
 #include "engine/global_material.h"
 #include "engine/picture_loading.h"

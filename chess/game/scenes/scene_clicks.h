@@ -1,16 +1,12 @@
 // What a click in the 3D view does to the scenes' clickable objects: the hall's spider acts,
-// the dungeon's cage swings and its dragon breathes fire. Main thread only.
+// the dungeon's cage swings and its dragon breathes fire. The scenes' rows name these
+// handlers. Main thread only.
 #pragma once
 
 #include "engine/engine.h"
 
 namespace game {
 
-// The chosen hit of a click on a scene object, handed to the click handler that the row of
-// the scene SceneNumber names (none: nothing happens).
-void ApplySceneClick(const engine::TCollisionInfo& Hit);
-
-// The scenes' click handlers, as their rows name them.
 // A click on the hall's spider ends its wait: it acts at the next tick.
 void ClickInHall(engine::TEngine& E, const engine::TCollisionInfo& Hit);
 // A click on the dungeon's cage (its object is SceneLightIndex[0]) pushes it; one on the

@@ -1,11 +1,9 @@
 #include "game_physics.h"
 
-#include "fights.h"
 #include "game/active_engine.h"
 #include "game/game_state.h"
 #include "game/main_view.h"
 #include "game/pieces/figur.h"
-#include "move_3d.h"
 
 #include "engine/engine.h"
 #include "engine/frame_loop.h"
@@ -108,6 +106,8 @@ void DestroyStaticMesh(engine::TRenderobject* Object) {
 } // namespace
 
 engine::TBoundBox BoardSlab;
+
+void PlayCollisionSound(TFigur&) {}
 
 void* StaticGeomTag() {
     return &staticTag;

@@ -10,9 +10,14 @@
 
 namespace game {
 
+class TFigur;
+
 // The flat box under the board that carries fallen pieces where no board stand does: its
 // minimum and maximum corner, set by the environment builder; all zero for none.
 extern engine::TBoundBox BoardSlab;
+
+// The physics callback's hook for a piece in a contact: pieces make no collision sound.
+void PlayCollisionSound(TFigur& Figur);
 
 // The engine's OnNearCallback while the game runs: up to 100 contacts per pair; none between
 // two bodies joined by a joint other than a contact joint, and none between geometries

@@ -1,0 +1,56 @@
+#!/usr/bin/env python3
+"""The include-order check on small trees: what it must refuse, and what it must let pass."""
+import os
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import game_include_order  # noqa: E402
+
+# Every tree starts with one unit on each of the levels it uses.
+BASE = {
+    "game_state.h": "",
+    "game_state.cpp": '#include "game_state.h"\n',
+    "pieces/figur.h": '#include "game/game_state.h"\n',
+    "scenes/environment.h": "",
+    "scenes/environment.cpp": '#include "environment.h"\n#include "game/pieces/figur.h"\n',
+    "play/turn_flow.h": "",
+    "play/turn_flow.cpp": '#include "turn_flow.h"\n#include "game/scenes/environment.h"\n',
+    "tests/turn_test.cpp": '#include "game/game_tick.h"\n',
+}
+
+
+def check(extra):
+    with tempfile.TemporaryDirectory() as root:
+        for path, text in {**BASE, **extra}.items():
+            os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
+            with open(os.path.join(root, path), "w", encoding="utf-8") as source:
+                source.write(text)
+        return game_include_order.check(root)
+
+
+class IncludeOrderTest(unittest.TestCase):
+    def test_downward_includes_and_the_tests_folder_pass(self):
+        self.assertEqual(check({}), [])
+
+    def test_refusals(self):
+        cases = [
+            ("an include a level up",
+             {"scenes/board_look.h": '#include "game/play/turn_flow.h"\n'},
+             'scenes/board_look.h includes "game/play/turn_flow.h": level "scenes" may not include level "play"'),
+            ("a loop inside a level, by includes beside the file",
+             {"scenes/scene_tables.h": "", "scenes/scene_tables.cpp": '#include "environment.h"\n',
+              "scenes/environment.cpp": '#include "scene_tables.h"\n'},
+             "include loop among 2 units: scenes/environment, scenes/scene_tables"),
+            ("a file of no level", {"misc.h": ""}, "misc.h: has no level"),
+            ("a .cpp of no unit", {"play/extra.cpp": ""}, "play/extra.cpp: no header of its own name"),
+        ]
+        for name, extra, expected in cases:
+            with self.subTest(name):
+                problems = check(extra)
+                self.assertTrue(any(expected in problem for problem in problems), problems)
+
+
+if __name__ == "__main__":
+    unittest.main()
