@@ -10,8 +10,8 @@
 #include "game_testing/game_fixture.h"
 
 #include "engine/engine.h"
-#include "game/game_sounds.h"
 #include "game/board_terrain.h"
+#include "game/game_sounds.h"
 #include "game/game_state.h"
 #include "game/game_view.h"
 #include "game/pieces/captured_rows.h"
