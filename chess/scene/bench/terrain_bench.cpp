@@ -2,16 +2,15 @@
 // cells from a 128 x 128 height picture, quad tree of depth 2, a lit textured grid with a few
 // textured patches) and the chess board (8 x 8 sorted squares, one marked). Prints frames per
 // second and the primitives drawn per frame; ENGINE_SCREENSHOT_DIR saves the last frames.
-#include "scene/scene_registration.h"
+#include "scene_testing/headless_gl_engine.h"
+
 #include "scene/terrain/d3d_light.h"
 #include "scene/terrain/d3d_terrain.h"
 
-#include "d3d/direct3d_create.h"
 #include "d3d/gl_device.h"
 #include "d3d/gl_direct3d.h"
 #include "d3d/screenshot.h"
 #include "engine/engine.h"
-#include "engine/scene_factories.h"
 #include "vcl/bitmap.h"
 
 #include <benchmark/benchmark.h>
@@ -25,22 +24,8 @@
 namespace scene {
 namespace {
 
-struct GLTerrainEngine {
-    GLTerrainEngine() {
-        d3d::InstallHeadlessGLBackend();
-        engine::SceneFactories() = {};
-        RegisterSceneClasses();
-        engine = std::make_unique<engine::TEngine>();
-        engine::Engine = engine.get();
-        engine->ClearColour = 0xFF6080A0;
-        engine->InitDevice(nullptr);
-    }
-    ~GLTerrainEngine() {
-        engine.reset();
-        engine::Engine = nullptr;
-        engine::SceneFactories() = {};
-        d3d::InstallDirect3DBackend({});
-    }
+struct GLTerrainEngine : testing::HeadlessGLEngine {
+    GLTerrainEngine() : HeadlessGLEngine(0xFF6080A0) {}
     // A picture of W x H whose pixel (x, y) has the colour Colour(x, y).
     static std::unique_ptr<vcl::TBitmap> Picture(int32_t W, int32_t H,
                                                  const std::function<QRgb(int32_t, int32_t)>& Colour) {
@@ -87,8 +72,6 @@ struct GLTerrainEngine {
             d3d::SaveScreenshotPng(*static_cast<d3d::TGLDevice*>(engine->Device), nullptr,
                                    std::string(shots) + "/" + Shot, error);
     }
-
-    std::unique_ptr<engine::TEngine> engine;
 };
 
 // Noise of a few octaves of sines, 0..1.

@@ -2,43 +2,26 @@
 // and where a world point shows in it. ENGINE_SCREENSHOT_DIR keeps each frame as a picture.
 #pragma once
 
-#include "scene/scene_registration.h"
+#include "scene_testing/headless_gl_engine.h"
 
 #include "engine/engine.h"
 #include "vcl/bitmap.h"
 #include "vcl/canvas.h"
 
-#include "d3d/direct3d_create.h"
 #include "d3d/gl_device.h"
-#include "d3d/gl_direct3d.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
 namespace scene::testing {
 
-class GLSceneTest : public ::testing::Test {
+class GLSceneTest : public ::testing::Test, protected HeadlessGLEngine {
 protected:
-    explicit GLSceneTest(d3d::D3DCOLOR ClearColour) {
-        d3d::InstallHeadlessGLBackend();
-        engine = std::make_unique<engine::TEngine>();
-        engine::Engine = engine.get();
-        engine->ClearColour = ClearColour;
-        engine->InitDevice(nullptr);
-        engine::SceneFactories() = {};
-        RegisterSceneClasses();
-    }
-    ~GLSceneTest() override {
-        engine.reset();
-        engine::Engine = nullptr;
-        engine::SceneFactories() = {};
-        d3d::InstallDirect3DBackend({});
-    }
+    explicit GLSceneTest(d3d::D3DCOLOR ClearColour) : HeadlessGLEngine(ClearColour) {}
 
     // A white picture in the engine's textures under Name.
     void WhitePicture(const char* Name = "white.bmp") {
@@ -86,7 +69,6 @@ protected:
         return x < width && y < height ? pixels[y * width + x] & 0xFFFFFF : 0;
     }
 
-    std::unique_ptr<engine::TEngine> engine;
     std::vector<uint32_t> pixels;
     d3d::UINT width = 0, height = 0;
 };
