@@ -143,6 +143,7 @@ void TChessEngine::Go() {
     State = EngineThinking;
     Thinking = true;
     StopState = 0;
+    askedReady_ = false;
     if (!Send("go depth " + std::to_string(SearchDepth))) {
         GiveUp("stopped");
         return;
@@ -249,8 +250,11 @@ void TChessEngine::HandleLine(const std::string& Line) {
         // Whatever a thinking engine says goes to the log window, so its faults can be read.
         if (!Neighbours().Shell->DebugSwitch())
             said_.Log(EngineName + ": " + Line);
-        if (StopState != EngineStopSent)
+        // Any line, "readyok" or not, shows the engine alive: its silence starts afresh.
+        if (StopState != EngineStopSent) {
+            askedReady_ = false;
             ArmTimer(ThinkSilenceMs);
+        }
         HandleBestMove(Line);
         break;
     default:
@@ -285,6 +289,7 @@ void TChessEngine::GiveUp(const std::string& What) {
     Waiting = false;
     State = EngineIdle;
     StopState = 0;
+    askedReady_ = false;
     Timer->SetEnabled(false);
     if (OnNoResponse)
         OnNoResponse(EngineStopSent, text);
@@ -309,12 +314,36 @@ void TChessEngine::Ended(uint32_t ExitCode) {
 
 void TChessEngine::NoResponse() {
     Timer->SetEnabled(false);
-    if (Thinking) {
+    if (!Thinking) {
+        if (OnNoResponse)
+            OnNoResponse(StopState, NoResponseText);
+        return;
+    }
+    if (StopState == EngineStopSent) {
         GiveUp("did not answer");
         return;
     }
-    if (OnNoResponse)
-        OnNoResponse(StopState, NoResponseText);
+    if (askedReady_) {
+        ReportFault("no answer to \"isready\" after " + std::to_string(ThinkSilenceMs / 1000) +
+                    " s of silence while thinking");
+        GiveUp("did not answer");
+        return;
+    }
+    AskIfAlive();
+}
+
+// A searching engine need not say anything until its best move, so a silence alone does not
+// end its turn: the protocol's "isready" is answered during a search by an engine that runs.
+// Whatever it says next keeps its turn, a late "readyok" or its best move alike. A "readyok"
+// that comes only after the best move ends the next wait for one early; the engine reads the
+// commands in order all the same, so that costs nothing.
+void TChessEngine::AskIfAlive() {
+    askedReady_ = true;
+    if (!Send("isready")) {
+        GiveUp("stopped");
+        return;
+    }
+    ArmTimer(ReadyAnswerMs);
 }
 
 // Looks for "<up to five letters of the name>*.bmp" beside the program; an engine in a

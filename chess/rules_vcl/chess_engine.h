@@ -27,9 +27,12 @@ constexpr uint8_t EngineStopSent = 4;
 
 // Text handed to OnNoResponse.
 inline constexpr const char* NoResponseText = "[Chess Engine]: No response";
-// A thinking engine that says nothing for this long has not answered. Every search sends
-// "info" lines as it deepens, so only a stuck program stays silent so long.
+// A thinking engine that says nothing for this long is asked "isready": the protocol asks a
+// search for no "info" lines, and a deep one may stay silent far longer.
 inline constexpr uint32_t ThinkSilenceMs = 30000;
+// How long a silent thinking engine has to answer that "isready" (or say anything else)
+// before it counts as stuck.
+inline constexpr uint32_t ReadyAnswerMs = 5000;
 // The no-response wait after "stop".
 inline constexpr uint32_t NoResponseMs = 5000;
 
@@ -58,14 +61,15 @@ public:
     int32_t Rejected = 0;   // best moves in a row that OnBestMove refused
     uint8_t State = EngineIdle;
     // The no-response timer: 5000 ms after StopThinking; while thinking, also the engine's
-    // silence (ThinkSilenceMs since its last line).
+    // silence (ThinkSilenceMs since its last line), then the wait for its answer to the
+    // "isready" that the silence brings (ReadyAnswerMs).
     std::unique_ptr<vcl::TTimer> Timer;
     uint8_t StopState = 0;
     // True when the move (e2e4, e7e8q) was accepted and played.
     std::function<bool(const std::string& MoveText)> OnBestMove;
     // Called with StopState 4 when a thinking engine gave up its turn: it did not answer in
-    // time (after "stop" or while silent too long), its best move was refused, or the program
-    // ended; the text names the engine and what happened. Called with the StopState when the
+    // time (after "stop", or to "isready" after a silence), its best move was refused, or the
+    // program ended; the text names the engine and what happened. Called with the StopState when the
     // timer armed by StopThinking outside a search runs out (NoResponseText).
     std::function<void(uint8_t StopState, const std::string& Text)> OnNoResponse;
     std::unique_ptr<vcl::TBitmap> Logo;
@@ -88,7 +92,8 @@ public:
     // "position fen ...", then waits for "readyok".
     void SendPositionFen(const std::string& Fen);
     // "go depth " + SearchDepth unless thinking already; arms the silence time-out. An engine
-    // that cannot be sent the command gives up its turn at once.
+    // that cannot be sent the command gives up its turn at once. A search may be silent as
+    // long as the engine answers the "isready" that each silence brings.
     void Go();
     // Sends "stop" while thinking; always arms the no-response timer.
     void StopThinking();
@@ -107,6 +112,7 @@ public:
 private:
     bool Send(const std::string& Command);
     void NoResponse();
+    void AskIfAlive();
     // Ends the search: the log window and OnNoResponse hear "<name> <What>".
     void GiveUp(const std::string& What);
     std::string ShownName() const;
@@ -119,6 +125,8 @@ private:
     void AppendDebugLog(const std::string& Text);
 
     std::string folder_; // the engine's folder
+    // A thinking engine was asked "isready" after a silence and has said nothing since.
+    bool askedReady_ = false;
     // What the engine says on its way to the log window: a program that floods it shows a
     // hundred lines a second and a count.
     bool closing_ = false; // the count held back is not shown while the engine goes

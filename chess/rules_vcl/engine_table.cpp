@@ -38,9 +38,11 @@ TChessEngine* EngineAt(int32_t Index) {
     return engine;
 }
 
-template <class Field> bool AnyEngineHas(Field TChessEngine::*Member, const std::string& Value) {
-    return std::any_of(EngineTable.begin(), EngineTable.end(),
-                       [&](const auto& engine) { return (*engine).*Member == Value; });
+// The listed engine that reports Name; nullptr when none does.
+const TChessEngine* ListedUnderName(const std::string& Name) {
+    const auto found = std::find_if(EngineTable.begin(), EngineTable.end(),
+                                    [&](const auto& engine) { return engine->EngineName == Name; });
+    return found == EngineTable.end() ? nullptr : found->get();
 }
 
 // Path with links and "." resolved, so one program is known under any of its names; Path
@@ -66,10 +68,17 @@ constexpr const char* EnginesScanFolder = "Engines/";
 constexpr int32_t ProbePasses = 40;
 
 // Lists a probed engine that completed its handshake under a name not yet listed; its
-// process ends until a player chooses it.
+// process ends until a player chooses it. The player lists show engines by name alone, so a
+// second program of a listed name (the same engine in both engines folders, say) would be
+// an entry nobody can tell apart: the first one found stays the only one.
 void AddProbed(std::unique_ptr<TChessEngine> Engine, const std::string& Path) {
-    if (!Engine->Valid || AnyEngineHas(&TChessEngine::EngineName, Engine->EngineName)) {
-        os::Log("Not listed as a chess engine: " + Path);
+    if (!Engine->Valid) {
+        os::Log("Not listed as a chess engine: " + Path + " (no \"uciok\" in answer to \"uci\")");
+        return;
+    }
+    if (const TChessEngine* listed = ListedUnderName(Engine->EngineName)) {
+        os::Log("Chess engine " + Path + " not listed: its name \"" + Engine->EngineName +
+                "\" is listed already, for " + listed->Path());
         return;
     }
     Engine->Index = static_cast<int32_t>(EngineTable.size());

@@ -30,7 +30,10 @@ void ScanEngineFolders();
 // name in another folder as well. A program already listed is not probed again.
 void ProbeEngineCandidates();
 // Starts the program and adds it to EngineTable, its process stopped again, when it
-// completes the handshake, is not listed yet and reports a name not yet listed.
+// completes the handshake, is not listed yet and reports a name ("id name") not yet listed.
+// One of a listed name is ended and logged with the path listed under that name: after
+// ScanEngineFolders the program folder's copy of an engine is listed before the data
+// folder's.
 void RegisterEngine(const std::string& Path);
 // Starts engine Index unless it runs; -1 when Index is outside the table, else Index.
 int32_t EnsureEngineRunning(int32_t Index);

@@ -218,6 +218,30 @@ TEST_P(EnginesOfTheDataFolderTest, AreFoundToo) {
 INSTANTIATE_TEST_SUITE_P(ProgramFolder, EnginesOfTheDataFolderTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Writable" : "NotWritable"; });
 
+// The same engine in both engines folders is listed once, from the program folder, and the
+// log says which program stands for the other.
+TEST_F(EngineHostTest, TheSameEngineInBothFoldersIsListedOnceFromTheProgramFolder) {
+    os::testing::TempFolder home;
+    const fs::path copy = fs::path(home.Path()) / "Brastel" / "Engines" / "alpha";
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(SCRIPTED_ENGINE, copy);
+    std::ofstream(copy.string() + ".script") << UciScript("Alpha");
+    const fs::path original = AddEngine("alpha", UciScript("Alpha"));
+    std::vector<std::string> logged;
+    os::SetLogSink([&](std::string_view line) { logged.emplace_back(line); });
+    setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
+
+    ScanEngineFolders();
+    ProbeEngineCandidates();
+    unsetenv("XDG_DATA_HOME");
+    os::SetLogSink(nullptr);
+    ASSERT_EQ(EngineTable.size(), 1u);
+    EXPECT_EQ(EngineTable[0]->Path(), original.string());
+    EXPECT_EQ(logged, (std::vector<std::string>{"Chess engine " + copy.string() +
+                                                " not listed: its name \"Alpha\" is listed already, for " +
+                                                original.string()}));
+}
+
 TEST_F(EngineHostTest, PlaysAGameLineByLine) {
     const fs::path path = AddEngine("alpha", UciScript("Alpha") + "expect go\nsend info depth 1 score cp 10\n"
                                                                   "part bestmove e7\nsend e8q ponder a1a2\n"
@@ -305,8 +329,101 @@ const GiveUpCase giveUpCases[] = {
 INSTANTIATE_TEST_SUITE_P(Faults, EngineGiveUpTest, ::testing::ValuesIn(giveUpCases),
                          [](const auto& info) { return info.param.name; });
 
-// Silence while thinking runs out after ThinkSilenceMs counted from the engine's last line.
-TEST_F(EngineHostTest, ASilentEngineDidNotAnswer) {
+// What the engine received since its last "go".
+std::string SinceGo(const std::string& Received) {
+    const size_t go = Received.rfind("go depth");
+    return go == std::string::npos ? "" : Received.substr(go);
+}
+
+// A thinking engine silent for ThinkSilenceMs, counted from its last line, is asked "isready".
+// One that answers keeps its turn, and is asked again after the next silence.
+TEST_F(EngineHostTest, ASilentEngineThatAnswersIsReadyKeepsItsTurn) {
+    uint32_t ticks = 1000;
+    vcl::SetTickCountSource([&] { return ticks; });
+    std::vector<std::string> played;
+    TChessEngine& engine = StartAccepting(
+        UciScript("Alpha") +
+            "expect go\nsend info depth 1\nexpect isready\nexpect isready\nsend bestmove e2e4\n",
+        played);
+    const fs::path path = engine.Path();
+    std::vector<std::string> reports;
+    engine.OnNoResponse = [&](uint8_t, const std::string& Text) { reports.push_back(Text); };
+    engine.Go();
+    ASSERT_TRUE(LogHas("Alpha: info depth 1"));
+    ticks += ThinkSilenceMs - 1;
+    vcl::Application->ProcessMessages();
+    EXPECT_EQ(SinceGo(Received(path)), "go depth 3\n");
+
+    ticks += 1;
+    ASSERT_TRUE(PumpUntil([&] { return SinceGo(Received(path)) == "go depth 3\nisready\n"; }));
+    ASSERT_TRUE(LogHas("Alpha: readyok"));
+    // The answer's wait is over, yet the new silence is not.
+    ticks += ReadyAnswerMs;
+    vcl::Application->ProcessMessages();
+    EXPECT_TRUE(reports.empty());
+    EXPECT_TRUE(engine.Thinking);
+
+    ticks += ThinkSilenceMs - ReadyAnswerMs;
+    ASSERT_TRUE(PumpUntil([&] { return !engine.Thinking; }));
+    EXPECT_EQ(SinceGo(Received(path)), "go depth 3\nisready\nisready\n");
+    EXPECT_EQ(played, (std::vector<std::string>{"e2e4"}));
+    EXPECT_TRUE(reports.empty());
+    EXPECT_FALSE(engine.Timer->Enabled());
+}
+
+// An engine may end its search before it reads "isready": its best move is its answer.
+TEST_F(EngineHostTest, ASilentEngineMayAnswerIsReadyWithItsBestMove) {
+    uint32_t ticks = 1000;
+    vcl::SetTickCountSource([&] { return ticks; });
+    std::vector<std::string> played;
+    TChessEngine& engine = StartAccepting("expect uci\nsend id name Alpha\nsend uciok\nexpect isready\n"
+                                          "send readyok\nexpect go\nexpect isready\nsend bestmove e2e4\n",
+                                          played);
+    std::vector<std::string> reports;
+    engine.OnNoResponse = [&](uint8_t, const std::string& Text) { reports.push_back(Text); };
+    engine.Go();
+    ticks += ThinkSilenceMs;
+    ASSERT_TRUE(PumpUntil([&] { return !engine.Thinking; }));
+    EXPECT_EQ(played, (std::vector<std::string>{"e2e4"}));
+    EXPECT_EQ(engine.State, EngineIdle);
+    EXPECT_FALSE(engine.Timer->Enabled());
+    ticks += ReadyAnswerMs;
+    vcl::Application->ProcessMessages();
+    EXPECT_TRUE(reports.empty());
+}
+
+// One that does not answer "isready" within ReadyAnswerMs gives up its turn.
+TEST_F(EngineHostTest, ASilentEngineThatDoesNotAnswerIsReadyGivesUpItsTurn) {
+    uint32_t ticks = 1000;
+    vcl::SetTickCountSource([&] { return ticks; });
+    std::vector<std::string> played;
+    TChessEngine& engine = StartAccepting(UciScript("Alpha") + "expect go\nhang\n", played);
+    const fs::path path = engine.Path();
+    std::vector<std::pair<uint8_t, std::string>> reports;
+    engine.OnNoResponse = [&](uint8_t StopState, const std::string& Text) {
+        reports.emplace_back(StopState, Text);
+    };
+    engine.Go();
+    ticks += ThinkSilenceMs;
+    ASSERT_TRUE(PumpUntil([&] { return SinceGo(Received(path)) == "go depth 3\nisready\n"; }));
+    ticks += ReadyAnswerMs - 1;
+    vcl::Application->ProcessMessages();
+    EXPECT_TRUE(reports.empty());
+    EXPECT_TRUE(engine.Thinking);
+
+    ticks += 1;
+    ASSERT_TRUE(PumpUntil([&] { return !reports.empty(); }));
+    EXPECT_EQ(reports,
+              (std::vector<std::pair<uint8_t, std::string>>{{EngineStopSent, "Alpha did not answer"}}));
+    EXPECT_FALSE(engine.Thinking);
+    EXPECT_EQ(engine.State, EngineIdle);
+    EXPECT_FALSE(engine.Timer->Enabled());
+    EXPECT_TRUE(LogHas("Alpha: no answer to \"isready\" after 30 s of silence while thinking"));
+    EXPECT_TRUE(played.empty());
+}
+
+// "stop" during a silence: the shorter no-response wait runs out, with no "isready" asked.
+TEST_F(EngineHostTest, ASilentEngineThatIgnoresStopDidNotAnswer) {
     uint32_t ticks = 1000;
     vcl::SetTickCountSource([&] { return ticks; });
     const fs::path path =
@@ -327,6 +444,7 @@ TEST_F(EngineHostTest, ASilentEngineDidNotAnswer) {
     ASSERT_TRUE(PumpUntil([&] { return !reports.empty(); }));
     EXPECT_EQ(reports, (std::vector<std::string>{"Alpha did not answer"}));
     EXPECT_FALSE(engine.Thinking);
+    EXPECT_EQ(SinceGo(Received(path)), "go depth 3\nstop\n");
 }
 
 TEST_F(EngineHostTest, AnEngineThatCrashesIsReportedAndStartedAgain) {
