@@ -662,6 +662,23 @@ bool HasLineStartingWith(const std::vector<std::string>& Lines, const std::strin
                        [&](const std::string& l) { return l.rfind(Prefix, 0) == 0; });
 }
 
+// A game state without moves leaves the clocks standing, as the host's stand until its first
+// move is made: White's first move counts on neither machine.
+TEST_F(NetworkTest, AGameStateWithoutMovesLeavesTheClocksStandingUntilTheFirstMove) {
+    rules::SetComputerPlays(1, false);
+    LocalMove(35, 55); // a game of our own before the join: its clocks run
+    ASSERT_TRUE(game::ClocksRunning);
+    ScriptedHost host({StateLine("[Event \"x\"]\r\n\r\n*", 0, 1, 2), "$100"});
+    Join();
+    ASSERT_TRUE(Pump([] { return rules::Players[0].Remote; }));
+    EXPECT_EQ(rules::GameBoard[55], rules::Empty) << "the host's game replaced ours";
+    EXPECT_FALSE(game::ClocksRunning);
+    host.Send("35,55,0,0,0,0,2");
+    ASSERT_TRUE(Pump([] { return rules::TurnSide == rules::Black; }));
+    EXPECT_TRUE(game::ClocksRunning);
+    EXPECT_EQ(form->pTWeiss->Caption(), "00:00:00");
+}
+
 struct HostileStateCase {
     const char* name;
     std::string pgn;
