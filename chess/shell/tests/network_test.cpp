@@ -903,6 +903,10 @@ INSTANTIATE_TEST_SUITE_P(
                                                          p.Move(85, 65)};
                      },
                      "1.e4", rules::Black},
+        CrossingCase{
+            "our_new_game_against_the_peers_game_state", TOurs::NewGame, false,
+            [](PeerGame& p) { return std::vector<std::string>{p.State("[Event \"x\"]\r\n\r\n1. d4 *")}; }, "",
+            rules::White},
         // The fault once seen: we start a new game and move, the peer starts one meanwhile.
         CrossingCase{"our_new_game_and_move_against_the_peers_new_game", TOurs::NewGameAndD4, false,
                      PeersNewGame, "1.d4", rules::Black}),
