@@ -59,8 +59,9 @@ extern int8_t SoundVolume;   // 0..50
 extern double WhiteClock, BlackClock;           // elapsed thinking time of each side
 extern double WhiteClockStart, BlackClockStart; // time of day of the turn's start less the elapsed time
 extern double TurnStartTime;                    // time of day of the last turn change
-// The mover's clock measured elsewhere (the network peer's), taken by the pending turn change
-// instead of the time seen here; below 0 none.
+// The mover's clock of a move that arrived from elsewhere (the network peer's), kept by the
+// pending turn change instead of the time seen here; meanwhile the next side's clock counts.
+// Below 0 none.
 extern double MoverClockGiven;
 
 // ---- messages (engine screen-text indices, -1 none)

@@ -88,21 +88,36 @@ void StartNetworkTurn(IMainView& View) {
     ShowWaitingForOpponent();
 }
 
-// The elapsed time of the side to move; a clock only grows.
+double& ClockOf(int32_t Side) {
+    return Side == 1 ? WhiteClock : BlackClock;
+}
+
+double& ClockStartOf(int32_t Side) {
+    return Side == 1 ? WhiteClockStart : BlackClockStart;
+}
+
+// The side whose clock counts: the side to move, or the next one once a move that stops the
+// mover's clock has arrived.
+int32_t CountingSide() {
+    return MoverClockGiven >= 0 ? -rules::TurnSide : rules::TurnSide;
+}
+
+// The elapsed time of the counting side; a clock only grows.
 void UpdateClock(IMainView& View) {
-    const bool white = rules::TurnSide == 1;
-    double& clock = white ? WhiteClock : BlackClock;
-    const double elapsed = GameServices().TimeOfDay() - (white ? WhiteClockStart : BlackClockStart);
+    const int32_t side = CountingSide();
+    double& clock = ClockOf(side);
+    const double elapsed = GameServices().TimeOfDay() - ClockStartOf(side);
     if (elapsed <= clock)
         return;
     clock = elapsed;
-    View.SetClockCaption(white ? 1 : -1, FormatClock(elapsed));
+    View.SetClockCaption(side, FormatClock(elapsed));
 }
 
 void ChangeTurn(IMainView& View) {
     // The mover's clock takes the time up to its move: a quick reply lands between two ticks,
     // and that time would otherwise count for no one.
-    if (MoverClockGiven >= 0)
+    const bool arrived = MoverClockGiven >= 0;
+    if (arrived)
         SetSideClock(rules::TurnSide, MoverClockGiven);
     else if (ClocksRunning)
         UpdateClock(View);
@@ -114,10 +129,9 @@ void ChangeTurn(IMainView& View) {
         SnapFigursToSquares(false);
 
     const double now = GameServices().TimeOfDay();
-    if (rules::TurnSide == 1)
-        WhiteClockStart = now - WhiteClock;
-    else
-        BlackClockStart = now - BlackClock;
+    // After an arrived move the new side's clock counts since the arrival already.
+    if (!arrived)
+        ClockStartOf(rules::TurnSide) = now - ClockOf(rules::TurnSide);
     TurnStartTime = now;
 
     ShowMoveInfo("", 0, 0, nullptr, false);
@@ -227,10 +241,13 @@ void GameFrameTick() {
     view.UpdateControlPanel();
 }
 
-void EndTurnWithClock(int32_t Side, double Days) {
-    SetSideClock(Side, Days);
-    MoverClockGiven = std::max(0.0, Days);
-    EndTurn();
+void TakeArrivedMoveClock(int32_t Side, double Days) {
+    const double now = GameServices().TimeOfDay();
+    const double measured = ClocksRunning ? std::max(ClockOf(Side), now - ClockStartOf(Side)) : ClockOf(Side);
+    SetSideClock(Side, Days >= 0 ? Days : measured);
+    MoverClockGiven = ClockOf(Side);
+    ClockStartOf(-Side) = now - ClockOf(-Side);
+    ClocksRunning = true;
 }
 
 void OnLowFps(float /*Fps*/) {
@@ -264,6 +281,7 @@ void OnDeviceReset(engine::TEngine* /*Engine*/) {
 }
 
 void SetClocks(double White, double Black, bool Running) {
+    MoverClockGiven = -1; // a move of the game replaced stops no clock
     SetSideClock(1, White);
     SetSideClock(-1, Black);
     TurnStartTime = GameServices().TimeOfDay();
@@ -285,10 +303,10 @@ void StopClocks() {
 int32_t MillisecondsToNextClockSecond() {
     if (!ClocksRunning)
         return -1;
-    const bool white = rules::TurnSide == 1;
-    const double elapsed = GameServices().TimeOfDay() - (white ? WhiteClockStart : BlackClockStart);
+    const int32_t side = CountingSide();
+    const double elapsed = GameServices().TimeOfDay() - ClockStartOf(side);
     // A clock only grows: after the time of day went back it waits for the text it shows.
-    const double next = ShownSeconds(std::max(elapsed, white ? WhiteClock : BlackClock)) + 1;
+    const double next = ShownSeconds(std::max(elapsed, ClockOf(side))) + 1;
     // Within the microsecond FormatClock allows, so that rounding never adds a millisecond.
     const double wait = std::ceil((next - elapsed * SecondsPerDay) * 1000.0 - 1e-3);
     return int32_t(std::clamp(wait, 1.0, double(INT32_MAX)));

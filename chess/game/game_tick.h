@@ -23,10 +23,12 @@ void GameFrameTick();
 // The engine's OnFrame.
 void GameFrameTickCallback(engine::TEngine* Engine);
 
-// EndTurn (turn_flow.h) for a move whose clock was measured elsewhere (the network peer's own
-// clock with its move): that side's clock shows Days at once and still shows it after the
-// turn change; the time until the next tick counts for no one.
-void EndTurnWithClock(int32_t Side, double Days);
+// A move made elsewhere has arrived (the network peer's, before it is shown): the mover's
+// (Side's) clock stands at Days, its own machine's measure (below 0: the time counted here),
+// and the other side's clock counts from now on, as it does on the mover's machine since the
+// move was sent. So the time the move takes to be shown here counts for the side that moves
+// next on both machines. The turn change after the next EndTurn keeps both clocks.
+void TakeArrivedMoveClock(int32_t Side, double Days);
 
 // The engine's low frame rate callback: may ask the player to switch shadows or the board
 // mirror off; removes itself once the question is declined or the option is off.

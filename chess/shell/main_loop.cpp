@@ -71,13 +71,41 @@ std::string PeerMoveRefusal(int32_t From) {
     return {};
 }
 
+std::string PeerMoveText() {
+    return "move " + std::to_string(NetHandover.FromSquare) + "-" + std::to_string(NetHandover.ToSquare);
+}
+
 void RefuseOpponentMove(const std::string& Why) {
-    os::Log("network: the peer's move " + std::to_string(NetHandover.FromSquare) + "-" +
-            std::to_string(NetHandover.ToSquare) + " refused: " + Why);
+    os::Log("network: the peer's " + PeerMoveText() + " refused: " + Why);
     SendNetGameState(); // the peer gets the whole game again
 }
 
+// A line made for a game that we have replaced since is dropped: our new game or game state,
+// on its way to the peer, replaces that game there as well.
+void DropReplaced(const std::string& What) {
+    os::Log("network: the peer's " + What + " of game " + std::to_string(NetHandover.Game) +
+            " dropped: our game " + std::to_string(NetGames.Current()) + " has replaced it");
+}
+
+// Whether the peer's move belongs to our game; a move of another game is dropped or refused.
+bool MoveOfOurGame() {
+    switch (NetGames.FitOfMove(NetHandover.Game)) {
+    case TNetGames::TMoveFit::Current:
+        return true;
+    case TNetGames::TMoveFit::Replaced:
+        DropReplaced(PeerMoveText());
+        return false;
+    case TNetGames::TMoveFit::Unknown:
+        RefuseOpponentMove("it was made for game " + std::to_string(NetHandover.Game) +
+                           ", which never started");
+        return false;
+    }
+    return false;
+}
+
 void ApplyOpponentMove(TFMain& Form) {
+    if (!MoveOfOurGame())
+        return;
     if (const std::string why = PeerMoveRefusal(NetHandover.FromSquare); !why.empty()) {
         RefuseOpponentMove(why);
         return;
@@ -88,6 +116,11 @@ void ApplyOpponentMove(TFMain& Form) {
         RefuseOpponentMove("it is not legal");
         return;
     }
+    // The peer's own clock is the truth for its side, and ours counts from now: the peer's
+    // machine started it when it sent the move, before the move is shown here.
+    game::TakeArrivedMoveClock(rules::TurnSide, NetHandover.PeerClockSeconds >= 0
+                                                    ? NetHandover.PeerClockSeconds / game::SecondsPerDay
+                                                    : -1);
     game::DropMoveInfo3D();
     rules::TBoardMove move;
     move.From = NetHandover.FromSquare;
@@ -97,17 +130,15 @@ void ApplyOpponentMove(TFMain& Form) {
     game::AnimateMove3D(move, true);
     game::MarkOverlay2DDirty();
     rules::AnnounceCheck();
-    // The peer's own clock is the truth for its side: ours ran from our move until its move
-    // arrived and was shown, the time on the wire included. The turn change goes on from it.
-    if (NetHandover.PeerClockSeconds >= 0)
-        game::EndTurnWithClock(rules::Players[0].Remote ? rules::White : rules::Black,
-                               NetHandover.PeerClockSeconds / game::SecondsPerDay);
-    else
-        game::EndTurn();
+    game::EndTurn();
 }
 
 // The peer's new game is ours as well, as if "New game" had been pressed here.
 void ApplyNewGame(TFMain& Form) {
+    if (!NetGames.TakeReplacement(NetHandover.Game)) {
+        DropReplaced("new game");
+        return;
+    }
     Form.StartNewGame(false);
     ShowHud("New game was started!", 24, HudTextColour);
     game::ShowWaitingForOpponent();
@@ -133,6 +164,10 @@ void ApplyGameState(TFMain& Form) {
     const std::optional<TGameState> state = ParseGameState(NetHandover.Text, why);
     if (!state)
         return;
+    if (!NetGames.TakeReplacement(NetHandover.Game)) {
+        DropReplaced("game state");
+        return;
+    }
     std::string current;
     Form.Notation->Record().GetPGNText(current);
     if (state->Pgn == current) {
@@ -159,8 +194,9 @@ void ApplyGameState(TFMain& Form) {
             rules::StopEngineProcess(rules::Players[static_cast<size_t>(player)].EngineIndex);
         }
     }
-    // The running clock goes on from the received time, not from an older start.
-    Form.TakeReplacedGame(DaysFromClock(state->White), DaysFromClock(state->Black), true);
+    // The running clock goes on from the received time, not from an older start. Before the
+    // first move the clocks stand, as they do on the peer's machine until that move is made.
+    Form.TakeReplacedGame(DaysFromClock(state->White), DaysFromClock(state->Black), end->Plies > 0);
 }
 
 // A 3D frame waits, handling what comes meanwhile, until its pace has it due. Input that

@@ -26,6 +26,7 @@ void ResetNetState() {
     NetHandover.Text.clear();
     NetHandover.Colour = -1;
     NetHandover.PeerClockSeconds = -1;
+    NetHandover.Game = 0;
     {
         std::lock_guard guard(ResetMutex);
         ++Resets;

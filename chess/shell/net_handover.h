@@ -45,6 +45,8 @@ struct TNetHandover {
     // The peer's clock in seconds from its move line (State 1), -1 none. The main loop
     // sets the clock with the move, so no reader touches the game's clocks.
     int32_t PeerClockSeconds = -1;
+    // The game number of a move, new game or game state (net_games.h); 0 none.
+    int64_t Game = 0;
 };
 
 extern TReceived Received;

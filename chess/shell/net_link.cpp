@@ -314,6 +314,7 @@ void TNetLink::LogRefused(const std::string& Line, const std::string& Why) {
 }
 
 void TNetLink::HandOver(const TNetLine& Line, bool FromServer) {
+    NetHandover.Game = Line.Game;
     switch (Line.Kind) {
     case TNetLineKind::Move:
         NetHandover.State = HandoverMove;

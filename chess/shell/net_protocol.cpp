@@ -38,6 +38,14 @@ bool OnBoard(int32_t Square) {
     return Square >= 21 && Square <= 98 && Square % 10 >= 1 && Square % 10 <= 8;
 }
 
+// A game number: 1 to MaxNetGameNumber, digits only.
+bool ReadGameNumber(const std::string& Field, int64_t& Game) {
+    const char* first = Field.data();
+    const char* last = first + Field.size();
+    const auto [end, error] = std::from_chars(first, last, Game);
+    return error == std::errc() && end == last && first != last && Game >= 1 && Game <= MaxNetGameNumber;
+}
+
 bool ReadClock(const std::string* Fields, TNetClock& Clock) {
     return ReadNumber(Fields[0], 0, MaxClockHours, Clock.Hours) &&
            ReadNumber(Fields[1], 0, 59, Clock.Minutes) && ReadNumber(Fields[2], 0, 59, Clock.Seconds);
@@ -64,13 +72,17 @@ std::optional<TNetLine> ParseMove(const std::string& Line, std::string& Error) {
     line.From = static_cast<int16_t>(from);
     line.To = static_cast<int16_t>(to);
     line.Promotion = static_cast<int16_t>(promotion);
-    if (fields.size() == 6) {
+    if (fields.size() >= 6) {
         TNetClock clock;
         if (!ReadClock(&fields[3], clock)) {
             Error = "the clock fields are not hours, minutes and seconds";
             return std::nullopt;
         }
         line.Clock = clock;
+    }
+    if (fields.size() >= 7 && !ReadGameNumber(fields[6], line.Game)) {
+        Error = "the game number is not a number from 1 to " + std::to_string(MaxNetGameNumber);
+        return std::nullopt;
     }
     return line;
 }
@@ -93,6 +105,10 @@ std::optional<TNetLine> ParseCommand(const std::string& Line, std::string& Error
         line.Colour = static_cast<int16_t>(text[0] - '0');
         return line;
     case NetNewGame:
+        if (!text.empty() && !ReadGameNumber(text, line.Game)) {
+            Error = "the new game's number is not a number from 1 to " + std::to_string(MaxNetGameNumber);
+            return std::nullopt;
+        }
         line.Kind = TNetLineKind::NewGame;
         return line;
     case NetChat:
@@ -105,7 +121,9 @@ std::optional<TNetLine> ParseCommand(const std::string& Line, std::string& Error
     case NetGameState:
         line.Kind = TNetLineKind::GameState;
         line.Text = DecodeLineBreaks(text);
-        if (!ParseGameState(line.Text, Error))
+        if (const std::optional<TGameState> state = ParseGameState(line.Text, Error))
+            line.Game = state->Game;
+        else
             return std::nullopt;
         return line;
     default:
@@ -133,10 +151,18 @@ std::optional<TNetLine> ParseNetLine(const std::string& Line, std::string& Error
     return ParseMove(Line, Error);
 }
 
-std::string FormatMoveLine(int32_t From, int32_t To, int32_t Promotion, const TNetClock& Clock) {
-    return std::to_string(From) + "," + std::to_string(To) + "," + std::to_string(Promotion) + "," +
-           std::to_string(Clock.Hours) + "," + std::to_string(Clock.Minutes) + "," +
-           std::to_string(Clock.Seconds);
+std::string FormatMoveLine(int32_t From, int32_t To, int32_t Promotion, const TNetClock& Clock,
+                           int64_t Game) {
+    std::string line = std::to_string(From) + "," + std::to_string(To) + "," + std::to_string(Promotion) +
+                       "," + std::to_string(Clock.Hours) + "," + std::to_string(Clock.Minutes) + "," +
+                       std::to_string(Clock.Seconds);
+    if (Game > 0)
+        line += "," + std::to_string(Game);
+    return line;
+}
+
+std::string FormatNewGame(int64_t Game) {
+    return FormatCommand(NetNewGame, Game > 0 ? std::to_string(Game) : "");
 }
 
 std::string FormatCommand(int32_t Code, const std::string& Text) {
@@ -171,6 +197,8 @@ std::string EncodeGameState(const TGameState& State) {
          {int32_t{State.PlayerToMove}, int32_t{State.SideToMove}, State.White.Hours, State.White.Minutes,
           State.White.Seconds, State.Black.Hours, State.Black.Minutes, State.Black.Seconds})
         text += "|" + std::to_string(value);
+    if (State.Game > 0)
+        text += "|" + std::to_string(State.Game);
     return text;
 }
 
@@ -199,6 +227,22 @@ std::string DecodeLineBreaks(const std::string& Text) {
     return result;
 }
 
+namespace {
+
+// The eight numbers of a game state from Fields[First] on.
+bool ReadStateNumbers(const std::vector<std::string>& Fields, size_t First, TGameState& State) {
+    int32_t player = 0, side = 0;
+    if (!ReadNumber(Fields[First], 0, 1, player) || !ReadNumber(Fields[First + 1], -1, 1, side) ||
+        side == 0 || !ReadClock(&Fields[First + 2], State.White) ||
+        !ReadClock(&Fields[First + 5], State.Black))
+        return false;
+    State.PlayerToMove = static_cast<int16_t>(player);
+    State.SideToMove = static_cast<int16_t>(side);
+    return true;
+}
+
+} // namespace
+
 std::optional<TGameState> ParseGameState(const std::string& Text, std::string& Error) {
     constexpr size_t Numbers = 8;
     std::vector<std::string> fields = Split(Text, '|');
@@ -206,17 +250,18 @@ std::optional<TGameState> ParseGameState(const std::string& Text, std::string& E
         Error = "the game state has fewer than nine fields";
         return std::nullopt;
     }
-    const size_t first = fields.size() - Numbers;
     TGameState state;
-    int32_t player = 0, side = 0;
-    if (!ReadNumber(fields[first], 0, 1, player) || !ReadNumber(fields[first + 1], -1, 1, side) ||
-        side == 0 || !ReadClock(&fields[first + 2], state.White) ||
-        !ReadClock(&fields[first + 5], state.Black)) {
-        Error = "the game state's player, side to move or clocks are out of range";
-        return std::nullopt;
+    size_t first = fields.size() - Numbers;
+    if (fields.size() >= Numbers + 2 && ReadGameNumber(fields.back(), state.Game) &&
+        ReadStateNumbers(fields, first - 1, state)) {
+        --first; // with a game number the numbers stand one field further left
+    } else {
+        state = {};
+        if (!ReadStateNumbers(fields, first, state)) {
+            Error = "the game state's player, side to move, clocks or game number are out of range";
+            return std::nullopt;
+        }
     }
-    state.PlayerToMove = static_cast<int16_t>(player);
-    state.SideToMove = static_cast<int16_t>(side);
     for (size_t i = 0; i < first; ++i)
         state.Pgn += (i > 0 ? "|" : "") + fields[i];
     return state;

@@ -25,6 +25,7 @@
 namespace shell {
 
 std::string ChosenHost;
+TNetGames NetGames;
 
 namespace {
 
@@ -118,11 +119,15 @@ void ReportJoinFailure(const std::string& Reason) {
 
 void SendNetMove(const rules::TBoardMove& Move) {
     const double clock = rules::Players[0].Remote ? game::BlackClock : game::WhiteClock;
-    SendLine(FormatMoveLine(Move.From, Move.To, Move.Promotion, ClockFromDays(clock)));
+    SendLine(FormatMoveLine(Move.From, Move.To, Move.Promotion, ClockFromDays(clock), NetGames.ForMoves()));
 }
 
 void SendNetCommand(int32_t Code, const std::string& Text) {
     SendLine(FormatCommand(Code, Text));
+}
+
+void SendNetNewGame() {
+    SendLine(FormatNewGame(NetGames.StartOwn()));
 }
 
 void SendNetGameState() {
@@ -134,6 +139,7 @@ void SendNetGameState() {
     state.SideToMove = rules::TurnSide < 0 ? -1 : 1;
     state.White = ClockFromDays(game::WhiteClock);
     state.Black = ClockFromDays(game::BlackClock);
+    state.Game = NetGames.StartOwn();
     // A peer that has the whole game needs no second copy at the next turn change.
     if (SendLine(FormatCommand(NetGameState, EncodeGameState(state))))
         game::DropGameStateSend();
@@ -344,6 +350,7 @@ void TFMain::WMNetConnection(bool Established) {
         Hud("Connection established", 20);
         ShowStatus(*this, "Connected");
         SetNetworkMode(true);
+        NetGames.Reset(Net->ServerActive());
         if (Net->ServerActive()) {
             SendNetGameState();
             // The host plays White unless its label says Black.

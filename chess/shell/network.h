@@ -4,6 +4,8 @@
 // are declared in umain.h and written in network.cpp). Main thread only.
 #pragma once
 
+#include "net_games.h"
+
 #include "rules/board.h"
 
 #include "vcl/messages.h"
@@ -18,11 +20,18 @@ class TFMain;
 // The host chosen in the open-games window; WMJoinGame joins it and clears it.
 extern std::string ChosenHost;
 
+// The numbers of the games played with the peer; reset when a peer connects.
+extern TNetGames NetGames;
+
 // Send to the peer (the server's peer while hosting, else the connected client's host);
-// nothing when there is none. The move line carries the local side's clock.
+// nothing when there is none. The move line carries the local side's clock and the game's
+// number.
 void SendNetMove(const rules::TBoardMove& Move);
 void SendNetCommand(int32_t Code, const std::string& Text);
-// Command 14 with the notation's PGN text, the player and side to move and both clocks.
+// Command 11 for a new game started here, under a number of its own.
+void SendNetNewGame();
+// Command 14 with the notation's PGN text, the player and side to move, both clocks and a
+// number of its own: the peer's game is replaced by ours.
 void SendNetGameState();
 
 // Both players' computer and remote flags cleared; NetworkGame := On; the status label,

@@ -1,7 +1,6 @@
 // The side panel's game commands, the notation's events and the think thread's message.
 #include "help_window.h"
 #include "main_views.h"
-#include "net_protocol.h"
 #include "network.h"
 #include "umain.h"
 
@@ -60,7 +59,7 @@ void TFMain::StartNewGame(bool TellPeer) {
     game::MarkOverlay2DDirty();
     // Before a computer White's first move: the peer starts the new game first.
     if (game::NetworkGame && TellPeer)
-        SendNetCommand(NetNewGame, "");
+        SendNetNewGame();
     if (rules::Players[0].Computer)
         rules::BeginTurn(false);
 }

@@ -120,22 +120,45 @@ TEST_F(TurnTest, AReplyBetweenTwoTicksCountsOnTheMoversClock) {
     EXPECT_NEAR(WhiteClock, 0, 1e-9);
 }
 
-// The peer's clock comes with its move and is the whole of its time: the wait for the
-// tick that changes the turn adds nothing to it, nor to the side that moves next.
-TEST_F(TurnTest, AMoveWithItsOwnClockKeepsItThroughTheTurnChange) {
+// The peer's clock comes with its move and is the whole of its time. From the move's arrival
+// on, while it is still being shown, the next side's clock counts, as it does on the peer's
+// machine since the move was sent; the wait for the tick that changes the turn changes neither.
+TEST_F(TurnTest, AnArrivedMoveStopsItsMoversClockAndStartsTheNextSidesAtOnce) {
     Move(); // black to move
     services.Day += 9.0 / SecondsPerDay;
-    EndTurnWithClock(-1, 7.0 / SecondsPerDay);
+    TakeArrivedMoveClock(-1, 7.0 / SecondsPerDay);
     EXPECT_EQ(view.ClockCaptions[-1], "00:00:07") << "shown at once";
+    services.Day += 1.5 / SecondsPerDay; // the move is being shown
+    GameFrameTick();
+    EXPECT_EQ(view.ClockCaptions[-1], "00:00:07");
+    EXPECT_EQ(view.ClockCaptions[1], "00:00:01") << "White's clock counts from the arrival";
+    EndTurn();
     services.Day += 0.5 / SecondsPerDay; // the tick comes later
     GameFrameTick();
     EXPECT_NEAR(BlackClock, 7.0 / SecondsPerDay, 1e-12);
-    EXPECT_EQ(view.ClockCaptions[-1], "00:00:07");
     EXPECT_EQ(rules::TurnSide, rules::White);
     services.Day += 2.0 / SecondsPerDay;
     Move();
-    EXPECT_NEAR(WhiteClock, 2.0 / SecondsPerDay, 1e-12) << "White's turn began at the tick";
+    EXPECT_NEAR(WhiteClock, 4.0 / SecondsPerDay, 1e-12) << "White's turn began at the arrival";
     EXPECT_NEAR(BlackClock, 7.0 / SecondsPerDay, 1e-12);
+}
+
+// A move without its mover's clock stops that clock at its arrival, at the time seen here; the
+// first move of a game starts the clocks with it.
+TEST_F(TurnTest, AnArrivedMoveWithoutAClockStopsTheMoversClockAtItsArrival) {
+    ASSERT_FALSE(ClocksRunning);
+    TakeArrivedMoveClock(1, -1);
+    EXPECT_TRUE(ClocksRunning);
+    EXPECT_NEAR(WhiteClock, 0, 1e-12) << "the clocks start with the first move";
+    services.Day += 1.0 / SecondsPerDay;
+    Move();
+    services.Day += 6.0 / SecondsPerDay;
+    TakeArrivedMoveClock(-1, -1);
+    services.Day += 1.0 / SecondsPerDay;
+    Move();
+    EXPECT_NEAR(BlackClock, 7.0 / SecondsPerDay, 1e-12);
+    EXPECT_NEAR(WhiteClock, 1.0 / SecondsPerDay, 1e-12);
+    EXPECT_EQ(rules::TurnSide, rules::White);
 }
 
 TEST_F(TurnTest, AClockThatWouldNotGrowKeepsItsText) {

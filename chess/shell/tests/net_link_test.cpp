@@ -77,18 +77,20 @@ TEST_F(NetLinkTest, TheHostsPeerLinesWaitForEachOtherAndASecondPeerIsRefused) {
     intruder.Connect("127.0.0.1", link->ServerPort(), 2000);
     EXPECT_EQ(intruder.ReadLine(5000).status, os::LineStatus::Closed) << "closed at once";
 
-    for (const char* line : {"$13", "e2e4", "31,51,0,0,1,5", "$12hello"})
+    for (const char* line : {"$13", "e2e4", "31,51,0,0,1,5,7", "$12hello"})
         ASSERT_TRUE(peer.WriteLine(line));
     ASSERT_TRUE(PumpUntil([&] { return StateIs(HandoverMove); }));
     TNetHandover move = Handover();
     EXPECT_EQ(move.FromSquare, 31);
     EXPECT_EQ(move.ToSquare, 51);
     EXPECT_EQ(move.PeerClockSeconds, 65);
+    EXPECT_EQ(move.Game, 7);
     // The chat line waits until the move has been applied.
     EXPECT_FALSE(PumpUntil([&] { return !StateIs(HandoverMove); }, 300));
     Applied();
     ASSERT_TRUE(PumpUntil([&] { return StateIs(HandoverChat); }));
     EXPECT_EQ(Handover().Text, "hello");
+    EXPECT_EQ(Handover().Game, 0) << "reset with the move";
     EXPECT_EQ(connections, std::vector<int>{1}) << "neither the intruder nor \"$13\" ended the game";
 
     EXPECT_TRUE(link->SendLine("$100"));

@@ -23,6 +23,30 @@ TEST(NetProtocol, AMoveLineCarriesTheClockOnlyWithSixFields) {
     EXPECT_EQ(promotion->Promotion, -5);
 }
 
+// The game number rides as a seventh field; an older program's lines have none.
+TEST(NetProtocol, AMoveLineOfSevenFieldsCarriesItsGameNumber) {
+    std::string why;
+    const auto numbered = ParseNetLine("31,51,0,0,1,5,7", why);
+    ASSERT_TRUE(numbered) << why;
+    EXPECT_EQ(numbered->Clock, (TNetClock{0, 1, 5}));
+    EXPECT_EQ(numbered->Game, 7);
+    EXPECT_EQ(ParseNetLine("31,51,0,0,1,5", why)->Game, 0);
+    EXPECT_EQ(ParseNetLine("31,51,0", why)->Game, 0);
+    EXPECT_EQ(ParseNetLine("31,51,0,0,1,5,999999999999", why)->Game, MaxNetGameNumber);
+    EXPECT_EQ(FormatMoveLine(35, 55, 0, {0, 1, 5}, 12), "35,55,0,0,1,5,12");
+}
+
+TEST(NetProtocol, ANewGameCarriesItsNumberAsItsText) {
+    std::string why;
+    const auto numbered = ParseNetLine("$1112", why);
+    ASSERT_TRUE(numbered) << why;
+    EXPECT_EQ(numbered->Kind, TNetLineKind::NewGame);
+    EXPECT_EQ(numbered->Game, 12);
+    EXPECT_EQ(ParseNetLine("$11", why)->Game, 0) << "an older program's";
+    EXPECT_EQ(FormatNewGame(12), "$1112");
+    EXPECT_EQ(FormatNewGame(0), "$11");
+}
+
 TEST(NetProtocol, CommandsAreReadByTheirTwoDigits) {
     std::string why;
     const auto colour = ParseNetLine("$101", why);
@@ -63,7 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
         GarbageCase{"colour_missing", "$10"}, GarbageCase{"colour_long", "$1011"},
         GarbageCase{"unknown", "$15x"}, GarbageCase{"one_digit", "$1"}, GarbageCase{"letters", "$ab"},
         GarbageCase{"short_state", "$14pgn|1|1"}, GarbageCase{"state_side_0", "$14pgn|0|0|0|0|0|0|0|0"},
-        GarbageCase{"state_player_2", "$14pgn|2|1|0|0|0|0|0|0"}),
+        GarbageCase{"state_player_2", "$14pgn|2|1|0|0|0|0|0|0"},
+        GarbageCase{"move_game_0", "31,51,0,0,0,5,0"}, GarbageCase{"move_game_word", "31,51,0,0,0,5,x"},
+        GarbageCase{"move_game_negative", "31,51,0,0,0,5,-3"},
+        GarbageCase{"move_game_huge", "31,51,0,0,0,5,1000000000000"}, GarbageCase{"new_game_word", "$11x"},
+        GarbageCase{"new_game_0", "$110"}, GarbageCase{"state_game_0", "$14pgn|0|1|0|0|0|0|0|0|0"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(NetProtocol, AGameStateRoundTripsLineBreaksPipesAndItsEscapes) {
@@ -87,6 +115,36 @@ TEST(NetProtocol, AGameStateRoundTripsLineBreaksPipesAndItsEscapes) {
     EXPECT_EQ(back->SideToMove, -1);
     EXPECT_EQ(back->White, state.White);
     EXPECT_EQ(back->Black, state.Black);
+}
+
+// A numbered game state has its number last; without one it reads as an older program's,
+// even when the PGN text holds "|" and numbers.
+TEST(NetProtocol, AGameStateCarriesItsNumberAsItsLastField) {
+    TGameState state;
+    state.Pgn = "[Event \"1|0\"]\r\n\r\n1. e4 {a|1|b} *";
+    state.SideToMove = -1;
+    state.Black = {0, 0, 4};
+    state.Game = 6;
+    const std::string wire = EncodeGameState(state);
+    EXPECT_TRUE(wire.ends_with("|0|-1|0|0|0|0|0|4|6")) << wire;
+    std::string why;
+    const auto line = ParseNetLine(FormatCommand(NetGameState, wire), why);
+    ASSERT_TRUE(line) << why;
+    EXPECT_EQ(line->Game, 6);
+    const auto back = ParseGameState(line->Text, why);
+    ASSERT_TRUE(back) << why;
+    EXPECT_EQ(back->Pgn, state.Pgn);
+    EXPECT_EQ(back->SideToMove, -1);
+    EXPECT_EQ(back->Black, state.Black);
+
+    state.Game = 0;
+    const std::string older = EncodeGameState(state);
+    EXPECT_TRUE(older.ends_with("|0|-1|0|0|0|0|0|4")) << older;
+    const auto unnumbered = ParseGameState(DecodeLineBreaks(older), why);
+    ASSERT_TRUE(unnumbered) << why;
+    EXPECT_EQ(unnumbered->Game, 0);
+    EXPECT_EQ(unnumbered->Pgn, state.Pgn);
+    EXPECT_EQ(unnumbered->Black, state.Black);
 }
 
 TEST(NetProtocol, PlainLineBreakCodesOfOtherSendersAreRestored) {

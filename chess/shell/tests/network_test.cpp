@@ -9,6 +9,7 @@
 #include "rules/game_state.h"
 #include "rules/move_entry.h"
 #include "rules/new_game.h"
+#include "rules/pgn_check.h"
 #include "rules/players.h"
 #include "rules_vcl_testing/message_pump.h"
 #include "shell/chat.h"
@@ -232,7 +233,7 @@ TEST_F(NetworkTest, EachSidesClockIsTheTimeItsOwnMachineMeasured) {
     Joiner peer;
     HostFor(peer);
     LocalMove(35, 55); // e2-e4: the clocks start
-    EXPECT_EQ(peer.Read(), "35,55,0,0,0,0");
+    EXPECT_EQ(peer.Read(), "35,55,0,0,0,0,2") << "the game of the host's first state";
 
     // Black thinks 14 s on its machine; its move arrives 3 s later.
     time.Advance(17);
@@ -252,6 +253,51 @@ TEST_F(NetworkTest, EachSidesClockIsTheTimeItsOwnMachineMeasured) {
     form->RunFrame();
     EXPECT_EQ(form->pTWeiss->Caption(), "00:00:05");
     EXPECT_EQ(form->pTSchwarz->Caption(), "00:00:16") << "Black's turn runs on from its own 14 s";
+    game::SetGameServices(nullptr);
+}
+
+// A time of day that the game's own waits move on: each pass of a wait's message loop takes a
+// quarter of a second, on the time of day and the tick count alike.
+class WaitingTimeOfDay : public FakeTimeOfDay {
+public:
+    uint32_t TickCount() override { return static_cast<uint32_t>(Day * game::SecondsPerDay * 1000.0); }
+    void ProcessMessages() override {
+        FakeTimeOfDay::ProcessMessages();
+        Advance(0.25);
+    }
+};
+
+// Both machines show the same clocks: the peer's machine starts our clock when it sends its
+// move, and so do we when the move arrives, not once it has been shown a second later.
+TEST_F(NetworkTest, BothMachinesClocksAgreeWhileTheMovesAreShown) {
+    WaitingTimeOfDay time;
+    game::SetGameServices(&time);
+    Joiner peer;
+    HostFor(peer);
+    LocalMove(35, 55); // e2-e4: the clocks start
+    peer.Read();
+    const double peerGotIt = time.Day; // and Black's clock starts there
+    time.Advance(10);
+    // The peer's clock with its move; from now on White's clock counts on its machine.
+    const double peerSent = time.Day;
+    const double blackThere = (peerSent - peerGotIt) * game::SecondsPerDay;
+    peer.Send(FormatMoveLine(85, 65, 0, ClockFromDays(peerSent - peerGotIt), 2));
+    ASSERT_TRUE(Pump([] { return rules::GameBoard[65] == -rules::Pawn && rules::TurnSide == rules::White; }));
+    EXPECT_GT((time.Day - peerSent) * game::SecondsPerDay, 0.9) << "showing the move took its second";
+    time.Advance(6.5);
+    form->RunFrame();
+    const double whiteThere = (time.Day - peerSent) * game::SecondsPerDay;
+    EXPECT_NEAR(game::WhiteClock * game::SecondsPerDay, whiteThere, 1e-3);
+    EXPECT_NEAR(game::BlackClock * game::SecondsPerDay, blackThere, 1e-3);
+    EXPECT_EQ(form->pTWeiss->Caption(), game::FormatClock(whiteThere / game::SecondsPerDay));
+
+    LocalMove(27, 46); // g1-f3: our line carries what the peer's machine shows for White
+    const std::optional<TNetLine> line = [&] {
+        std::string why;
+        return ParseNetLine(peer.Read(), why);
+    }();
+    ASSERT_TRUE(line && line->Clock);
+    EXPECT_EQ(*line->Clock, ClockFromDays(whiteThere / game::SecondsPerDay));
     game::SetGameServices(nullptr);
 }
 
@@ -425,7 +471,7 @@ TEST_F(NetworkTest, ANewGameAndStoppingToHostReachThePeer) {
     Joiner peer;
     HostFor(peer);
     form->btNeuClick(form->btNeu);
-    EXPECT_EQ(peer.Read(), "$11") << "a new game reaches the peer";
+    EXPECT_EQ(peer.Read(), "$114") << "a new game reaches the peer, numbered above the first state's 2";
     answer = vcl::mrYes;
     form->btNTStart->SetPressed(false);
     form->btNTStartClick(form->btNTStart);
@@ -483,7 +529,8 @@ TEST_F(NetworkTest, ThePeersNewGameStartsBothClocksAgainFromZero) {
     ASSERT_TRUE(Pump([&] { return host.Received().size() == 2; }));
     // The first move of a new game goes with the whole game: White to move, its clock at 0:00,
     // Black's at 0:04 and not on from the old game's 30 s.
-    EXPECT_THAT(host.Received()[1], ::testing::EndsWith("|0|1|0|0|0|0|0|4"));
+    // The older host numbers nothing; the joiner's own game gets its first odd number.
+    EXPECT_THAT(host.Received()[1], ::testing::EndsWith("|0|1|0|0|0|0|0|4|1"));
     game::SetGameServices(nullptr);
 }
 
@@ -600,18 +647,36 @@ TEST_F(NetworkTest, AGameStateFromTheHostIsLoadedWithItsClocks) {
     EXPECT_TRUE(game::ClocksRunning);
 }
 
-// A state of the host's, as command 14 carries it.
-std::string StateLine(const std::string& Pgn, int16_t PlayerToMove, int16_t SideToMove) {
+// A state of the peer's, as command 14 carries it.
+std::string StateLine(const std::string& Pgn, int16_t PlayerToMove, int16_t SideToMove, int64_t Game = 0) {
     TGameState state;
     state.Pgn = Pgn;
     state.PlayerToMove = PlayerToMove;
     state.SideToMove = SideToMove;
+    state.Game = Game;
     return FormatCommand(NetGameState, EncodeGameState(state));
 }
 
 bool HasLineStartingWith(const std::vector<std::string>& Lines, const std::string& Prefix) {
     return std::any_of(Lines.begin(), Lines.end(),
                        [&](const std::string& l) { return l.rfind(Prefix, 0) == 0; });
+}
+
+// A game state without moves leaves the clocks standing, as the host's stand until its first
+// move is made: White's first move counts on neither machine.
+TEST_F(NetworkTest, AGameStateWithoutMovesLeavesTheClocksStandingUntilTheFirstMove) {
+    rules::SetComputerPlays(1, false);
+    LocalMove(35, 55); // a game of our own before the join: its clocks run
+    ASSERT_TRUE(game::ClocksRunning);
+    ScriptedHost host({StateLine("[Event \"x\"]\r\n\r\n*", 0, 1, 2), "$100"});
+    Join();
+    ASSERT_TRUE(Pump([] { return rules::Players[0].Remote; }));
+    EXPECT_EQ(rules::GameBoard[55], rules::Empty) << "the host's game replaced ours";
+    EXPECT_FALSE(game::ClocksRunning);
+    host.Send("35,55,0,0,0,0,2");
+    ASSERT_TRUE(Pump([] { return rules::TurnSide == rules::Black; }));
+    EXPECT_TRUE(game::ClocksRunning);
+    EXPECT_EQ(form->pTWeiss->Caption(), "00:00:00");
 }
 
 struct HostileStateCase {
@@ -686,6 +751,166 @@ TEST_F(NetworkTest, AGameStateTakesTheSideToMoveFromItsMoves) {
     LocalMove(36, 46); // White, the joiner, moves
     ASSERT_TRUE(Pump([&] { return HasLineStartingWith(host.Received(), "36,46,0"); }));
 }
+
+// ---- lines that cross
+
+// The scripted peer's side of the game numbers (net_games.h) and the position of its game: the
+// lines it sends are made with it, and the lines it gets from us are taken by the same rule.
+struct PeerGame {
+    PeerGame() {
+        games.Reset(false);
+        games.TakeReplacement(2); // the host's state on connect
+    }
+    std::string NewGame() {
+        board = rules::StartPosition();
+        side = rules::White;
+        return FormatNewGame(games.StartOwn());
+    }
+    std::string State(const std::string& Pgn) {
+        ReadPgn(Pgn);
+        return StateLine(Pgn, side == rules::White ? 0 : 1, static_cast<int16_t>(side), games.StartOwn());
+    }
+    std::string Move(int From, int To) {
+        Play(From, To);
+        return FormatMoveLine(From, To, 0, {}, games.ForMoves());
+    }
+    // A line of ours, as the peer's program takes it.
+    void Take(const std::string& Line) {
+        std::string why;
+        const std::optional<TNetLine> line = ParseNetLine(Line, why);
+        ASSERT_TRUE(line) << Line << ": " << why;
+        if (line->Kind == TNetLineKind::Move && games.FitOfMove(line->Game) == TNetGames::TMoveFit::Current)
+            Play(line->From, line->To);
+        else if (line->Kind == TNetLineKind::NewGame && games.TakeReplacement(line->Game))
+            board = rules::StartPosition(), side = rules::White;
+        else if (line->Kind == TNetLineKind::GameState && games.TakeReplacement(line->Game))
+            ReadPgn(ParseGameState(line->Text, why)->Pgn);
+    }
+    // Plain moves only: no castling, en passant or promotion in these games.
+    void Play(int From, int To) {
+        board[static_cast<size_t>(To)] = board[static_cast<size_t>(From)];
+        board[static_cast<size_t>(From)] = rules::Empty;
+        side = -side;
+    }
+    void ReadPgn(const std::string& Pgn) {
+        std::string why;
+        const std::optional<rules::TPgnGameEnd> end = rules::CheckPGNGame(Pgn, why);
+        ASSERT_TRUE(end) << why;
+        board = end->Board;
+        side = end->SideToMove;
+    }
+
+    TNetGames games;
+    rules::TSchachbrett board = rules::StartPosition();
+    int side = rules::White;
+};
+
+// What we do in a crossing, before the peer's lines come.
+enum class TOurs { MoveE4, NewGame, NewGameAndD4 };
+
+struct CrossingCase {
+    const char* name;
+    TOurs ours;
+    bool peerHasOursFirst; // our lines reach the peer before it makes its own: no crossing there
+    // The peer's lines, made on its game.
+    std::function<std::vector<std::string>(PeerGame&)> peers;
+    const char* moves; // our notation's moves afterwards, empty for none
+    int side;          // the side to move afterwards
+};
+
+class CrossingTest : public NetworkTest, public ::testing::WithParamInterface<CrossingCase> {
+protected:
+    // The lines the peer has got from us since the last call.
+    std::vector<std::string> Sent(Joiner& Peer) {
+        std::vector<std::string> lines;
+        for (os::LineRead read = Peer.client.ReadLine(200); read.status == os::LineStatus::Line;
+             read = Peer.client.ReadLine(200))
+            lines.push_back(read.line);
+        return lines;
+    }
+    void Act(TOurs Ours) {
+        if (Ours != TOurs::MoveE4)
+            form->btNeuClick(form->btNeu); // our turn, no clock runs: no question
+        if (Ours != TOurs::NewGame)
+            LocalMove(Ours == TOurs::MoveE4 ? 35 : 34, Ours == TOurs::MoveE4 ? 55 : 54);
+    }
+};
+
+// Each side acts before the other's lines arrive; then each takes the other's. A move or game
+// state made for a game the other side has replaced since is dropped on both sides, and both
+// end on the same game: board, side to move and our notation.
+TEST_P(CrossingTest, BothSidesEndOnTheSameGame) {
+    Joiner peer;
+    HostFor(peer); // we play White; the connect's game state is game 2
+    PeerGame peerGame;
+    Act(GetParam().ours);
+    std::vector<std::string> sent;
+    if (GetParam().peerHasOursFirst)
+        for (const std::string& line : Sent(peer))
+            peerGame.Take(line);
+    for (const std::string& line : GetParam().peers(peerGame))
+        peer.Send(line);
+    peer.Send("$12done");
+    ASSERT_TRUE(Pump([&] { return LastChatLine() == "done"; }));
+    for (const std::string& line : Sent(peer)) {
+        peerGame.Take(line);
+        sent.push_back(line);
+    }
+
+    EXPECT_EQ(rules::GameBoard, peerGame.board) << "we sent " << ::testing::PrintToString(sent);
+    EXPECT_EQ(rules::TurnSide, GetParam().side);
+    EXPECT_EQ(peerGame.side, GetParam().side);
+    std::string pgn;
+    form->Notation->Record().GetPGNText(pgn);
+    if (*GetParam().moves == 0)
+        EXPECT_EQ(pgn.find("1."), std::string::npos) << pgn;
+    else
+        EXPECT_NE(pgn.find(GetParam().moves), std::string::npos) << pgn;
+    EXPECT_EQ(NetGames.Current(), peerGame.games.Current());
+
+    // And the game goes on: the next move of the side to move is taken by the other.
+    if (rules::TurnSide == rules::White) {
+        LocalMove(32, 42); // b2-b3
+        for (const std::string& line : Sent(peer))
+            peerGame.Take(line);
+    } else {
+        peer.Send(peerGame.Move(82, 72)); // b7-b6
+        ASSERT_TRUE(Pump([] { return rules::TurnSide == rules::White; }));
+    }
+    EXPECT_EQ(rules::GameBoard, peerGame.board);
+}
+
+std::vector<std::string> PeersNewGame(PeerGame& Peer) {
+    return {Peer.NewGame()};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CrossingTest,
+    ::testing::Values(
+        CrossingCase{"the_peers_new_game_against_our_move", TOurs::MoveE4, false, PeersNewGame, "",
+                     rules::White},
+        CrossingCase{
+            "the_peers_game_state_against_our_move", TOurs::MoveE4, false,
+            [](PeerGame& p) { return std::vector<std::string>{p.State("[Event \"x\"]\r\n\r\n1. d4 *")}; },
+            "1.d4", rules::Black},
+        CrossingCase{"our_new_game_against_the_peers_move", TOurs::NewGame, false,
+                     [](PeerGame& p) { return std::vector<std::string>{p.Move(85, 65)}; }, "", rules::White},
+        // Its first move is illegal, refused with our game; the second was made before our
+        // game came.
+        CrossingCase{"our_game_state_against_the_peers_move", TOurs::MoveE4, true,
+                     [](PeerGame& p) {
+                         return std::vector<std::string>{FormatMoveLine(85, 45, 0, {}, p.games.ForMoves()),
+                                                         p.Move(85, 65)};
+                     },
+                     "1.e4", rules::Black},
+        CrossingCase{
+            "our_new_game_against_the_peers_game_state", TOurs::NewGame, false,
+            [](PeerGame& p) { return std::vector<std::string>{p.State("[Event \"x\"]\r\n\r\n1. d4 *")}; }, "",
+            rules::White},
+        // The fault once seen: we start a new game and move, the peer starts one meanwhile.
+        CrossingCase{"our_new_game_and_move_against_the_peers_new_game", TOurs::NewGameAndD4, false,
+                     PeersNewGame, "1.d4", rules::Black}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(NetworkTest, AClosedPortFailsInTimeWithTheMessage) {
     Join();
