@@ -844,6 +844,24 @@ TEST_F(Pieces3DTest, ABoardSyncPutsThePiecesWhereTheGameBoardHasThem) {
     EXPECT_EQ(Figur(static_cast<size_t>(pawn)).GetType(), 0);
 }
 
+// The 3D board has sixteen figures a side; a board beyond them is said, not shown short.
+TEST_F(Pieces3DTest, APieceTheBoardCannotPlaceIsReportedNotDropped) {
+    std::vector<std::string> unplaced;
+    SetUnplacedPieceHandler([&unplaced](const std::string& Line) { unplaced.push_back(Line); });
+    rules::PlaceSetupPiece(rules::Queen, 54); // a seventeenth white man, every pawn still on
+    SyncBoardViews(false, true);
+    EXPECT_THAT(unplaced,
+                ElementsAre("3D board: no piece left for 'Q' on d4, so it shows fewer pieces than the game"));
+
+    unplaced.clear();
+    rules::RemoveSetupPiece(31); // with a pawn gone, the queen is a promoted one
+    SyncBoardViews(false, true);
+    EXPECT_THAT(unplaced, IsEmpty());
+    const int32_t queen = FigurOn("d4");
+    ASSERT_GE(queen, 0);
+    EXPECT_EQ(Figur(static_cast<size_t>(queen)).GetColour(), 1);
+}
+
 TEST_F(Pieces3DTest, ANotationJumpRebuildsThePiecesWithPhysicsAndMarksAndStandsThemUp) {
     game::ChoosePhysics(true, false);
     game::DestroyGamePhysics();
