@@ -189,12 +189,12 @@ struct TFenParse {
     }
 
     // A position no game can reach is refused; rights the board cannot have are dropped
-    // (chess960 rights name rooks that need not stand in the corners).
+    // (chess960 rights name rooks that need not stand in the corners, but on the king's
+    // back rank).
     bool Playable() {
         if (const std::string fault = PositionFault(Board, State.Side); !fault.empty())
             return Fail(fault);
-        if (Fischer[0] == 0)
-            State.Castling = RightsOnBoard(Board, State.Castling);
+        State.Castling = RightsOnBoard(Board, State.Castling, Fischer[0] != 0);
         return true;
     }
 };

@@ -22,8 +22,9 @@ std::string PositionToFEN(const TSchachbrett& Board, const TZug& State, int32_t 
 // Reads FEN text. Only a well-formed text (eight ranks of eight squares, side "w" or "b",
 // castling letters or "-", an en-passant field and numeric move counters where present) of
 // a position that may be played (PositionFault, position_check.h) is accepted; castling
-// rights without their king and rook at home (outside chess960) and an en-passant square
-// no double step can have made are dropped. Then Board, State, FischerInfo (when given)
+// rights the board cannot serve (RightsOnBoard: the king and rook at home, or in chess960
+// the king and a rook on its back rank) and an en-passant square no double step can have
+// made are dropped. Then Board, State, FischerInfo (when given)
 // and MoveNumber (when the text has one) are written. Otherwise nothing is written, the
 // result is False and Error (when given) says what is wrong.
 bool FENToPosition(const std::string& Text, TSchachbrett& Board, TZug& State, TFischerInfo* FischerInfo,

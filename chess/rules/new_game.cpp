@@ -4,13 +4,11 @@
 #include "game_state.h"
 #include "move_stack.h"
 #include "neighbours.h"
+#include "position_edit.h"
 
 namespace rules {
 
 namespace {
-
-// Non-pawn material of both sides at the start as the search counts it.
-constexpr int32_t StartPieceMaterial = 6400;
 
 void ResetNeighbourBoards() {
     TNeighbours& n = Neighbours();
@@ -26,20 +24,18 @@ void ResetNeighbourBoards() {
 void ResetGameVariables() {
     GameBoard = StartPosition();
     HalfMoveCount = 0;
-    WhiteKingSquare = 25;
-    BlackKingSquare = 95;
     HasCastled = {false, false};
     SquareMoveCount.fill(0);
 
     EnPassantSquare.fill(0);
-    PieceMaterial[0] = StartPieceMaterial;
-    MaterialBalance[0] = 0;
     StackStart[0] = 0;
     SearchPly = 0;
 
     SideToMove = White;
     TurnSide = White;
     PlayerIndex = 0;
+    // King squares and material as a set-up of the same board counts them.
+    RecountBoard();
 }
 
 void ResetClocks() {

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdlib>
 
+#include "os/date_time.h"
+
 namespace rules {
 
 namespace {
@@ -49,6 +51,16 @@ bool SameSquares(const TSchachbrett& a, const TSchachbrett& b) {
 
 bool SameState(const TZug& a, const TZug& b) {
     return a.Castling == b.Castling && a.EnPassant == b.EnPassant && a.Side == b.Side;
+}
+
+// A game played here is dated by the day its first move was made.
+void DateFirstMove(TEventData& Header) {
+    if (Header.Year != 0 || Header.Month != 0 || Header.Day != 0)
+        return;
+    const os::DateTimeParts today = os::DecodeDateTime(os::Date());
+    Header.Year = today.year;
+    Header.Month = today.month;
+    Header.Day = today.day;
 }
 
 TZug InitialState() {
@@ -158,6 +170,8 @@ bool TNotationRecord::AddMove(const TZug& Zug) {
 
     TBaum* node = new TBaum;
     node->Zug = zug;
+    if (atStart)
+        DateFirstMove(Data.Header);
     if (!working) {
         RootLine->First = node;
     } else if (atStart) {

@@ -123,8 +123,8 @@ public:
     void SetStartPosition(const TSchachbrett& Stellung, const TZug& Zug, int32_t MoveNumber);
     // Appends a move played by the game after the current node, cutting off whatever
     // followed there; sets the disambiguation and check marks, leaves the result open ("*")
-    // and tests repetition and the fifty-move rule. The move is not validated: the game has
-    // done that.
+    // and tests repetition and the fifty-move rule. The first move of a game without a date
+    // dates it today. The move is not validated: the game has done that.
     bool AddMove(const TZug& Zug) override;
     // Result goes into the header and ends the notation text; with Mate the current node
     // (none at the start position) carries the mate mark in place of the check mark.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "fen.h"
 #include "notation_record.h"
 
 namespace rules {
@@ -13,6 +14,14 @@ namespace {
 bool IsBinaryByte(unsigned char C) {
     return (C < 0x20 && C != '\t' && C != '\n' && C != '\r' && C != '\f' && C != '\v' && C != 0x1A) ||
            C == 0x7F;
+}
+
+bool StartsAsChess960(const std::string& Fen) {
+    TSchachbrett board;
+    TZug state;
+    TFischerInfo fischer{};
+    uint16_t moveNumber = 1;
+    return !Fen.empty() && FENToPosition(Fen, board, state, &fischer, moveNumber) && fischer[0] != 0;
 }
 
 } // namespace
@@ -45,6 +54,7 @@ std::optional<TPgnGameEnd> CheckPGNGame(const std::string& Text, std::string& Er
     end.SideToMove = scratch.CurrentState.Side == Black ? Black : White;
     end.Board = scratch.CurrentBoard;
     end.Castling = scratch.CurrentState.Castling;
+    end.Chess960 = StartsAsChess960(scratch.Data.Header.FEN);
     return end;
 }
 

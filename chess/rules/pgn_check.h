@@ -17,6 +17,7 @@ struct TPgnGameEnd {
     int32_t Plies = 0;                    // moves of the main line
     TSchachbrett Board = StartPosition(); // the position after them
     uint8_t Castling = CastleAll;         // the castling rights left there
+    bool Chess960 = false;                // it starts from a FEN with the game's chess960 marker
 };
 
 // Reads Text as one game on a scratch record. Nothing, with the reader's reason in Error,

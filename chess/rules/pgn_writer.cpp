@@ -25,12 +25,12 @@ std::string TwoDigits(int32_t value) {
     return (value < 10 ? "0" : "") + std::to_string(value);
 }
 
-// "2007.05.??"; empty when nothing of the date is known.
+// "2007.05.??"; "????.??.??" when nothing of the date is known.
 std::string DateText(int32_t year, int32_t month, int32_t day) {
-    const std::string text =
-        (year == 0 ? "????" : std::to_string(year)) + "." + TwoDigits(month) + "." + TwoDigits(day);
-    return text == "????.??.??" ? "" : text;
+    return (year == 0 ? "????" : std::to_string(year)) + "." + TwoDigits(month) + "." + TwoDigits(day);
 }
+
+constexpr const char* UnknownDate = "????.??.??";
 
 void AddPieces(std::vector<std::string>& lines, const std::string& name, const std::string& value) {
     for (size_t at = 0; at < value.size(); at += MetaPieceLength)
@@ -150,9 +150,8 @@ int32_t TNotationRecord::BuildPGN(bool ToClipboard, std::string& Text) {
     std::vector<std::string> lines;
     lines.push_back(TagLine("Event", OrUnknown(h.Event)));
     lines.push_back(TagLine("Site", OrUnknown(h.Site)));
-    if (const std::string date = DateText(h.Year, h.Month, h.Day); !date.empty())
-        lines.push_back(TagLine("Date", date));
-    // One of the tags every game carries: readers that want all of them get "?" for none.
+    // The seven tags every game carries: readers that want all of them get "?" for none.
+    lines.push_back(TagLine("Date", DateText(h.Year, h.Month, h.Day)));
     lines.push_back(TagLine("Round", h.Round != 0 ? std::to_string(h.Round) : "?"));
     lines.push_back(TagLine("White", OrUnknown(h.White)));
     lines.push_back(TagLine("Black", OrUnknown(h.Black)));
@@ -170,7 +169,7 @@ int32_t TNotationRecord::BuildPGN(bool ToClipboard, std::string& Text) {
         lines.push_back(
             TagLine("FEN", PositionToFEN(Data.StartBoard, Data.StartState, Data.FirstMoveNo, false)));
     }
-    if (const std::string date = DateText(h.EventYear, h.EventMonth, h.EventDay); !date.empty())
+    if (const std::string date = DateText(h.EventYear, h.EventMonth, h.EventDay); date != UnknownDate)
         lines.push_back(TagLine("EventDate", date));
     AddPieces(lines, "MetaKeywords", h.MetaKeywords);
     AddPieces(lines, "MetaDescription", h.MetaDescription);

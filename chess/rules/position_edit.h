@@ -17,8 +17,9 @@ namespace rules {
 void ClearSearchState();
 
 // Counts from GameBoard: WhiteKingSquare and BlackKingSquare (-1 for a side without a king)
-// and ply 0 of MaterialBalance (the side to move's pieces minus the other side's, as the
-// search keeps it) and of PieceMaterial (every piece but the pawns).
+// and ply 0 of MaterialBalance (the side to move's pieces and pawns minus the other side's,
+// at PieceValues, as the search keeps it) and of PieceMaterial (every piece of both colours
+// but the pawns and kings: 6500 at the start). A new game counts the same way.
 void RecountBoard();
 
 // Board becomes the game position, reached without a move (a step through the notation, a

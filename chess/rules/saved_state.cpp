@@ -23,13 +23,35 @@ bool IsPossibleState(const TSavedRulesState& State) {
 
 using TSavedCounts = std::array<int32_t, SavedSquareCount>;
 
-// The rights whose king and rook stand on Board's home squares, neither counted as moved.
-uint8_t RightsGranted(const TSavedCounts& Counts, const TSchachbrett& Board) {
-    uint8_t unmoved = 0;
-    for (const TCastlingHomes& homes : CastlingHomes)
-        if (Counts[static_cast<size_t>(homes.King)] == 0 && Counts[static_cast<size_t>(homes.Rook)] == 0)
-            unmoved |= homes.Right;
-    return RightsOnBoard(Board, unmoved);
+// The rights whose king and rook stand on the game's castling squares (a chess960 game's
+// own), neither counted as moved.
+uint8_t RightsGranted(const TSavedCounts& Counts, const TPgnGameEnd& Game) {
+    uint8_t granted = 0;
+    for (const TCastlingHomes& homes : CastlingHomes) {
+        const TCastlingPair pair = CastlingPieces(Game.Board, homes, Game.Chess960);
+        if (pair.King != 0 && Counts[static_cast<size_t>(pair.King)] == 0 &&
+            Counts[static_cast<size_t>(pair.Rook)] == 0)
+            granted |= homes.Right;
+    }
+    return granted;
+}
+
+// Counts that grant exactly Game's rights: its castling squares count as moved, but for the
+// pieces a right still needs.
+void CountCastlingSquares(const TPgnGameEnd& Game, TSavedCounts& Counts) {
+    if (!Game.Chess960) {
+        ApplyCastlingRights(Game.Castling, Counts);
+        return;
+    }
+    ApplyCastlingRights(0, Counts);
+    for (const bool kept : {false, true})
+        for (const TCastlingHomes& homes : CastlingHomes) {
+            const TCastlingPair pair = CastlingPieces(Game.Board, homes, true);
+            if (pair.King == 0 || (kept && (Game.Castling & homes.Right) == 0))
+                continue;
+            Counts[static_cast<size_t>(pair.King)] = kept ? 0 : 1;
+            Counts[static_cast<size_t>(pair.Rook)] = kept ? 0 : 1;
+        }
 }
 
 } // namespace
@@ -54,7 +76,7 @@ TSavedRulesState SavedRulesStateFor(const TPgnGameEnd& Game) {
     state.InCheck = IsKingAttacked(Game.Board, Game.SideToMove);
     state.SearchPly = 0;
     state.HalfMoveCount = Game.Plies;
-    ApplyCastlingRights(Game.Castling, state.SquareMoveCounts);
+    CountCastlingSquares(Game, state.SquareMoveCounts);
     return state;
 }
 
@@ -63,11 +85,9 @@ std::string SavedStateConflict(const TSavedRulesState& State, const TPgnGameEnd&
     const int32_t stored = State.TurnSide != Game.SideToMove ? State.TurnSide : State.SideToMove;
     if (stored != Game.SideToMove)
         return "its moves leave " + colour(Game.SideToMove) + " to move but its state says " + colour(stored);
-    if (State.HalfMoveCount != Game.Plies)
-        return "its moves number " + std::to_string(Game.Plies) + " but its state says " +
-               std::to_string(State.HalfMoveCount);
-    if (RightsGranted(State.SquareMoveCounts, Game.Board) != Game.Castling)
-        return "its castling rights do not fit its moves";
+    if (RightsGranted(State.SquareMoveCounts, Game) != Game.Castling)
+        return std::string("its ") + (Game.Chess960 ? "chess960 " : "") +
+               "castling rights do not fit its moves";
     return "";
 }
 

@@ -32,14 +32,16 @@ TSavedRulesState SavedRulesState();
 
 // The state to save with the game whose moves end in Game: its player, turn and side to
 // move, whether that side is in check, ply 0 and its number of moves, and the current move
-// counts with the king and rook home squares made to grant exactly Game's castling rights
-// (0 where a right needs the piece, at least 1 elsewhere).
+// counts with the king and rook squares (a chess960 game's own) made to grant exactly
+// Game's castling rights (0 where a right needs the piece, at least 1 elsewhere).
 TSavedRulesState SavedRulesStateFor(const TPgnGameEnd& Game);
 
 // Why State cannot belong to the game whose moves end in Game, or "" when it can: its turn
-// and side to move must be Game's, its move index Game's number of moves, and its move
-// counts must grant exactly Game's castling rights (a right is granted where its king and
-// rook stand at home and both squares count no move).
+// and side to move must be Game's, and its move counts must grant exactly Game's castling
+// rights (a right is granted where its king and rook stand on their squares, a chess960
+// game's own (CastlingPieces, position_check.h), and both squares count no move). The move
+// index decides nothing: files of earlier versions hold a set-up's FEN move number there,
+// so the loader takes the replay's.
 std::string SavedStateConflict(const TSavedRulesState& State, const TPgnGameEnd& Game);
 
 // Makes State the current state after its game has been replayed; the counts of squares 99

@@ -6,6 +6,7 @@
 #include "settings.h"
 #include "umain.h"
 
+#include "game/active_engine.h"
 #include "game/board_terrain.h"
 #include "game/game_objects.h"
 #include "game/game_sounds.h"
@@ -352,6 +353,15 @@ void ClearBoardMarks() {
         terrain->ClearMarks();
 }
 
+TUnplacedPieceHandler& UnplacedPieceHandler() {
+    static TUnplacedPieceHandler handler;
+    return handler;
+}
+
+void SetUnplacedPieceHandler(TUnplacedPieceHandler Handler) {
+    UnplacedPieceHandler() = std::move(Handler);
+}
+
 void RebuildPieces3D() {
     game::ResetCapturedSlots();
     for (size_t i = 0; i < game::FigurList.size(); ++i)
@@ -359,8 +369,16 @@ void RebuildPieces3D() {
     const bool stepPhysics = Has3DDevice() && game::PhysicsActive;
     for (int16_t square = 21; square <= 98; ++square) {
         const int8_t piece = rules::GameBoard[static_cast<size_t>(square)];
-        if (piece != rules::Empty && piece != rules::Border)
-            game::TakeFigurFromReserve(square, piece, false);
+        // Without an engine there is no 3D board to fall short.
+        if (piece != rules::Empty && piece != rules::Border &&
+            !game::TakeFigurFromReserve(square, piece, false) && game::ActiveEngine() != nullptr) {
+            const std::string line = std::string("3D board: no piece left for '") +
+                                     rules::FenLetters[piece + 6] + "' on " + rules::SquareName(square) +
+                                     ", so it shows fewer pieces than the game";
+            os::Log(line);
+            if (UnplacedPieceHandler())
+                UnplacedPieceHandler()(line);
+        }
         if (stepPhysics)
             engine::Engine->StepPhysics();
     }

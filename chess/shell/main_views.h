@@ -8,6 +8,7 @@
 
 #include "vcl/ext_ctrls.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,8 +39,14 @@ void TakeSetupFromBoard2D();
 // The board terrain's cell marks cleared (nothing without a board terrain).
 void ClearBoardMarks();
 // The 3D pieces from the game board: the captured rows emptied, every piece taken off and
-// the board's pieces brought back from the reserve onto their squares.
+// the board's pieces brought back from the reserve onto their squares. A piece of the game
+// board that the 3D board has no figure for is logged and handed to the unplaced-piece
+// handler, never left out in silence.
 void RebuildPieces3D();
+// Called with the log line of each piece RebuildPieces3D cannot place; an empty function
+// (the default) only logs. Tests install one that fails them.
+using TUnplacedPieceHandler = std::function<void(const std::string& Line)>;
+void SetUnplacedPieceHandler(TUnplacedPieceHandler Handler);
 // The button sound before a command.
 void ButtonSound();
 // The four frame pictures of the 2D board for White or Black below.

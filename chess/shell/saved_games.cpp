@@ -138,6 +138,8 @@ bool TFMain::LoadGameFile(const std::string& FileName) {
             reason = rules::SavedStateConflict(RulesStateOf(*game), *end);
             if (!reason.empty())
                 game.reset();
+            else // earlier versions stored a set-up's FEN move number here
+                game->MoveIndex = end->Plies;
         }
     }
     if (!game) {

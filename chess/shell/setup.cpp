@@ -34,9 +34,12 @@ namespace shell {
 
 namespace {
 
-constexpr const char* ImpossiblePosition =
-    "Situation not possible! Please check if there are two kings on the board and the king of the side which "
-    "does not move next is not checked!";
+// The reason first and short: the player sees at once what to mend.
+std::string SetupRefusal(std::string Reason) {
+    if (!Reason.empty() && Reason[0] >= 'a' && Reason[0] <= 'z')
+        Reason[0] = static_cast<char>(Reason[0] - 'a' + 'A');
+    return Reason + ". The position cannot be played.";
+}
 
 // Every piece on the board goes into the reserve beside it and shows there.
 void TakeFigursOffBoard() {
@@ -166,7 +169,7 @@ void TFMain::bSetPosOkClick(vcl::TObject*) {
     rules::SetSetupSideToMove(btWeiss->Pressed() ? rules::White : rules::Black);
 
     if (std::string reason; !rules::IsSetupPositionValid(&reason)) {
-        ShowNotice(std::string(ImpossiblePosition) + " (" + reason + ")");
+        ShowNotice(SetupRefusal(reason));
         bSetPos->SetPressed(true);
         return;
     }

@@ -62,6 +62,30 @@ TEST(FENToPosition, ReadsTheChess960MarkerAndTheRooksAndKings) {
     EXPECT_EQ(state.EnPassant, 0);
 }
 
+// Chess960 rights need no rook in the corner, but a rook of the side on the king's back rank
+// on the right's side of the king.
+TEST(FENToPosition, KeepsOnlyTheChess960RightsARookOnTheBackRankServes) {
+    const struct {
+        const char* fen;
+        uint8_t rights;
+    } cases[] = {
+        {"4k3/8/8/8/8/8/8/4K3 w KQkq f1", 0},
+        {"rk4r1/8/8/8/8/8/8/RK4R1 w KQkq f1 0 1", CastleAll},
+        {"1k4r1/8/8/8/8/8/8/1K4R1 w KQkq f1 0 1", CastleWhiteShort | CastleBlackShort},
+        {"r5k1/8/8/8/8/8/8/R5K1 w KQkq f1 0 1", CastleWhiteLong | CastleBlackLong},
+        {"rk6/8/8/8/8/8/R7/1K5R w KQkq f1 0 1", CastleWhiteShort | CastleBlackLong},
+        {"1k2r3/8/8/8/8/8/3K4/R7 w KQkq f1 0 1", CastleBlackShort},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fen);
+        TSchachbrett board{};
+        TZug state;
+        uint16_t moveNumber = 0;
+        ASSERT_TRUE(FENToPosition(c.fen, board, state, nullptr, moveNumber));
+        EXPECT_EQ(state.Castling, c.rights);
+    }
+}
+
 TEST(FENToPosition, DropsAnEnPassantSquareThatNoDoubleStepCanHaveMadeAndCountsFromMoveOne) {
     const struct {
         const char* name;

@@ -182,7 +182,11 @@ TEST_F(MoveEntryTest, NewGameResetsTheGameAndTellsTheNeighbours) {
     EXPECT_EQ(HalfMoveCount, 0);
     EXPECT_EQ(SquareMoveCount[35], 0);
     EXPECT_EQ(SearchPly, 0);
-    EXPECT_EQ(PieceMaterial[0], 6400);
+    // Counted as a set-up of the start position counts it: the pieces but pawns and kings.
+    EXPECT_EQ(PieceMaterial[0], 6500);
+    EXPECT_EQ(MaterialBalance[0], 0);
+    EXPECT_EQ(WhiteKingSquare, 25);
+    EXPECT_EQ(BlackKingSquare, 95);
     EXPECT_EQ(EnPassantSquare[0], 0);
     EXPECT_EQ(engines.Calls, (std::vector<std::string>{"ClearLog", "NewGame 2"}));
     EXPECT_EQ(notation.NewGames, 1);

@@ -6,6 +6,10 @@
 #include "rules/notation_record.h"
 #include "rules_testing/board_fixtures.h"
 
+#include "os/date_time.h"
+
+#include <cstdio>
+
 namespace rules {
 namespace {
 
@@ -298,6 +302,41 @@ TEST_F(PgnTest, WritesTagsByTheirRules) {
     EXPECT_NE(written.find("[MetaKeywords \"" + std::string(150, 'a') + "\"]\r\n[MetaKeywords \"" +
                            std::string(150, 'b') + "\"]\r\n[MetaKeywords \"" + std::string(20, 'c') + "\"]"),
               std::string::npos);
+}
+
+std::string DateTag(const os::DateTimeParts& Day) {
+    char text[32];
+    std::snprintf(text, sizeof text, "[Date \"%04d.%02d.%02d\"]", Day.year, Day.month, Day.day);
+    return text;
+}
+
+// The seven tags stand in every game, in their order; a game played here is dated by the day
+// of its first move, one read keeps its own date, known or not.
+TEST_F(PgnTest, WritesTheSevenTagsAndDatesAGamePlayedHere) {
+    EXPECT_EQ(Written().rfind("[Event \"?\"]\r\n[Site \"?\"]\r\n[Date \"????.??.??\"]\r\n[Round \"?\"]\r\n"
+                              "[White \"N.N.\"]\r\n[Black \"N.N.\"]\r\n[Result \"*\"]\r\n\r\n",
+                              0),
+              0u);
+
+    TZug e4;
+    e4.Side = Black;
+    e4.From = 35;
+    e4.To = 55;
+    const os::DateTimeParts before = os::DecodeDateTime(os::Date());
+    record.AddMove(e4);
+    const os::DateTimeParts after = os::DecodeDateTime(os::Date());
+    const std::string played = Written();
+    EXPECT_TRUE(played.find(DateTag(before)) != std::string::npos ||
+                played.find(DateTag(after)) != std::string::npos)
+        << played;
+
+    ASSERT_EQ(record.LoadPGN("[Event \"x\"]\n\n1.e4 e5 *\n"), 0);
+    EXPECT_NE(Written().find("[Date \"????.??.??\"]"), std::string::npos);
+
+    record.NewGame();
+    record.Data.Header.Year = 1999;
+    record.AddMove(e4);
+    EXPECT_NE(Written().find("[Date \"1999.??.??\"]"), std::string::npos);
 }
 
 TEST_F(PgnTest, GermanNotationIsWrittenWithEnglishLetters) {

@@ -47,26 +47,75 @@ TEST_P(PositionFaultTest, TheFenReaderRefusesWithTheSameReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Positions, PositionFaultTest,
-    ::testing::Values(FaultCase{"Start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", White, ""},
-                      FaultCase{"MoverInCheck", "4k3/4Q3/8/8/8/8/8/4K3", Black, ""},
-                      FaultCase{"ManyQueens", "QQQQk3/8/8/8/8/8/8/K7", Black, ""},
-                      FaultCase{"NoWhiteKing", "4k3/8/8/8/8/8/8/8", White, "White has no king"},
-                      FaultCase{"NoKings", "8/8/8/8/8/8/8/8", Black, "White has no king"},
-                      FaultCase{"TwoWhiteKings", "4k3/8/8/8/8/8/8/K3K3", White, "White has 2 kings"},
-                      FaultCase{"NoBlackKing", "8/8/8/8/8/8/8/4K3", White, "Black has no king"},
-                      FaultCase{"ThreeBlackKings", "k1k1k3/8/8/8/8/8/8/4K3", Black, "Black has 3 kings"},
-                      FaultCase{"SideNotToMoveInCheck", "4k3/4Q3/8/8/8/8/8/4K3", White,
-                                "Black is in check but White is to move"},
-                      FaultCase{"KingsSideBySide", "8/8/8/3kK3/8/8/8/8", Black,
-                                "White is in check but Black is to move"},
-                      FaultCase{"WhitePawnOnTheFirstRank", "4k3/8/8/8/8/8/8/P3K3", White,
-                                "a pawn stands on a1, on the first rank"},
-                      FaultCase{"BlackPawnOnTheFirstRank", "4k3/8/8/8/8/8/8/4K2p", Black,
-                                "a pawn stands on h1, on the first rank"},
-                      FaultCase{"WhitePawnOnTheLastRank", "3Pk3/8/8/8/8/8/8/4K3", White,
-                                "a pawn stands on d8, on the last rank"},
-                      FaultCase{"BlackPawnOnTheLastRank", "4k2p/8/8/8/8/8/8/4K3", White,
-                                "a pawn stands on h8, on the last rank"}),
+    ::testing::Values(
+        FaultCase{"Start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", White, ""},
+        FaultCase{"MoverInCheck", "4k3/4Q3/8/8/8/8/8/4K3", Black, ""},
+        FaultCase{"ManyQueens", "QQQQk3/8/8/8/8/8/8/K7", Black, ""},
+        FaultCase{"NoWhiteKing", "4k3/8/8/8/8/8/8/8", White, "White has no king"},
+        FaultCase{"NoKings", "8/8/8/8/8/8/8/8", Black, "White has no king"},
+        FaultCase{"TwoWhiteKings", "4k3/8/8/8/8/8/8/K3K3", White, "White has 2 kings"},
+        FaultCase{"NoBlackKing", "8/8/8/8/8/8/8/4K3", White, "Black has no king"},
+        FaultCase{"ThreeBlackKings", "k1k1k3/8/8/8/8/8/8/4K3", Black, "Black has 3 kings"},
+        FaultCase{"SideNotToMoveInCheck", "4k3/4Q3/8/8/8/8/8/4K3", White,
+                  "Black is in check but White is to move"},
+        FaultCase{"KingsSideBySide", "8/8/8/3kK3/8/8/8/8", Black, "White is in check but Black is to move"},
+        FaultCase{"WhitePawnOnTheFirstRank", "4k3/8/8/8/8/8/8/P3K3", White,
+                  "a pawn stands on a1, on the first rank"},
+        FaultCase{"BlackPawnOnTheFirstRank", "4k3/8/8/8/8/8/8/4K2p", Black,
+                  "a pawn stands on h1, on the first rank"},
+        FaultCase{"WhitePawnOnTheLastRank", "3Pk3/8/8/8/8/8/8/4K3", White,
+                  "a pawn stands on d8, on the last rank"},
+        FaultCase{"BlackPawnOnTheLastRank", "4k2p/8/8/8/8/8/8/4K3", White,
+                  "a pawn stands on h8, on the last rank"},
+        // Material no game can have.
+        FaultCase{"NineWhitePawns", "4k3/8/8/8/P7/8/PPPPPPPP/4K3", White, "White has 9 pawns, more than 8"},
+        FaultCase{"SeventeenBlackMen", "rnbqkbnr/pppppppp/n7/8/8/8/8/4K3", White,
+                  "Black has 17 men, more than 16"},
+        FaultCase{"TenKnightsBesideEightPawns", "4k3/8/8/NNNNNNNN/8/NN6/PPPPPPPP/4K3", White,
+                  "White has 19 men, more than 16"},
+        FaultCase{"ThreeKnightsBesideEightPawns", "4k3/8/8/8/8/NNN5/PPPPPPPP/4K3", White,
+                  "White has 1 piece more than its first set but only 0 pawns off the board "
+                  "to have become them"},
+        FaultCase{"TwoQueensBesideEightPawns", "3qkq2/pppppppp/8/8/8/8/8/4K3", White,
+                  "Black has 1 piece more than its first set but only 0 pawns off the board "
+                  "to have become them"},
+        FaultCase{"FourRooksBesideSevenPawns", "4k3/8/8/8/8/RR6/1PPPPPPP/R3K2R", White,
+                  "White has 2 pieces more than its first set but only 1 pawn off the board "
+                  "to have become them"},
+        FaultCase{"TwoLightBishopsBesideEightPawns", "4k3/8/8/8/8/1B6/PPPPPPPP/4KB2", Black,
+                  "White has 1 piece more than its first set but only 0 pawns off the board "
+                  "to have become them"},
+        // Material promotions can make.
+        FaultCase{"NineQueens", "4k3/8/8/8/8/QQQ5/QQQ5/QQQK4", White, ""},
+        FaultCase{"ThirdRookBesideSevenPawns", "4k3/8/8/8/8/R7/1PPPPPPP/R3K2R", White, ""},
+        FaultCase{"ThreeBishopsOnOneColourBesideSixPawns", "4k3/8/8/8/B1B5/1B6/PPPPPP2/4K3", Black, ""},
+        FaultCase{"FullSetAfterPromotions", "rnbqkbnr/pppppppp/8/8/8/8/QQQ5/RNBQKBNR", Black, ""},
+        // Double checks one move can give.
+        FaultCase{"RookMoveUncoversABishop", "4k3/4R3/8/8/B7/8/8/6K1", Black, ""},
+        FaultCase{"KnightMoveUncoversARook", "4k3/8/3N4/8/8/8/8/4R1K1", Black, ""},
+        FaultCase{"PawnCaptureUncoversARook", "8/8/2k5/3P4/8/8/8/2R3K1", Black, ""},
+        FaultCase{"PromotionToARookUncoversARook", "1kR5/8/8/8/8/8/8/1R4K1", Black, ""},
+        FaultCase{"PromotionToAKnightUncoversARook", "1RN5/8/1k6/8/8/8/8/6K1", Black, ""},
+        FaultCase{"EnPassantUncoversABishopAndARook", "8/8/3Pk3/8/8/8/B7/4R2K", Black, ""},
+        // Checks no move can give.
+        FaultCase{"TwoRooks", "R3k3/8/8/8/8/8/8/4RK2", Black,
+                  "Black's king is in check from the rook on e1 and the rook on a8, which no "
+                  "single move can give"},
+        FaultCase{"TwoKnights", "4k3/8/3N1N2/8/8/8/8/4K3", Black,
+                  "Black's king is in check from the knight on d6 and the knight on f6, which no "
+                  "single move can give"},
+        FaultCase{"TwoPawns", "8/8/8/3k4/2P1P3/8/8/4K3", Black,
+                  "Black's king is in check from the pawn on c4 and the pawn on e4, which no "
+                  "single move can give"},
+        FaultCase{"RookAndBishopNeitherUncovered", "4k3/8/8/8/B7/8/8/4R1K1", Black,
+                  "Black's king is in check from the rook on e1 and the bishop on a4, which no "
+                  "single move can give"},
+        // The pawn taken en passant came from d7, so d7 must be empty.
+        FaultCase{"EnPassantWithTheDoubleStepSquareTaken", "8/3p4/3Pk3/8/8/8/B7/4R2K", Black,
+                  "Black's king is in check from the rook on e1 and the bishop on a2, which no "
+                  "single move can give"},
+        FaultCase{"ThreeCheckers", "4k3/8/3N4/8/B7/8/8/4R1K1", Black,
+                  "Black's king is in check from 3 pieces; no move gives more than two checks"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct DropCase {

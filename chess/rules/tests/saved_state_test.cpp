@@ -106,34 +106,54 @@ TEST_P(SavedStateConflictTest, TheMovesDecideTurnMoveIndexAndCastling) {
 
 INSTANTIATE_TEST_SUITE_P(
     States, SavedStateConflictTest,
-    ::testing::Values(ConflictCase{"AsWritten", [](TSavedRulesState&) {}, ""},
-                      ConflictCase{"OtherSquaresCountAnything",
-                                   [](TSavedRulesState& s) { s.SquareMoveCounts[46] = 9; }, ""},
-                      ConflictCase{"MovedHomeSquaresCountMore",
-                                   [](TSavedRulesState& s) { s.SquareMoveCounts[25] = 4; }, ""},
-                      ConflictCase{"TheStaleCheckFlagAndPlyDecideNothing",
-                                   [](TSavedRulesState& s) {
-                                       s.InCheck = true;
-                                       s.SearchPly = 1;
-                                   },
-                                   ""},
-                      ConflictCase{"TurnSaysWhite",
-                                   [](TSavedRulesState& s) {
-                                       s.PlayerIndex = 0;
-                                       s.TurnSide = White;
-                                   },
-                                   "its moves leave Black to move but its state says White"},
-                      ConflictCase{"SearchColourSaysWhite", [](TSavedRulesState& s) { s.SideToMove = White; },
-                                   "its moves leave Black to move but its state says White"},
-                      ConflictCase{"MoveIndexShort", [](TSavedRulesState& s) { s.HalfMoveCount = 4; },
-                                   "its moves number 5 but its state says 4"},
-                      ConflictCase{
-                          "WhiteKingNeverMoved",
-                          [](TSavedRulesState& s) { s.SquareMoveCounts[25] = s.SquareMoveCounts[28] = 0; },
-                          "its castling rights do not fit its moves"},
-                      ConflictCase{"BlackRookMoved", [](TSavedRulesState& s) { s.SquareMoveCounts[98] = 1; },
-                                   "its castling rights do not fit its moves"}),
+    ::testing::Values(
+        ConflictCase{"AsWritten", [](TSavedRulesState&) {}, ""},
+        ConflictCase{"OtherSquaresCountAnything", [](TSavedRulesState& s) { s.SquareMoveCounts[46] = 9; },
+                     ""},
+        ConflictCase{"MovedHomeSquaresCountMore", [](TSavedRulesState& s) { s.SquareMoveCounts[25] = 4; },
+                     ""},
+        ConflictCase{"TheStaleCheckFlagAndPlyDecideNothing",
+                     [](TSavedRulesState& s) {
+                         s.InCheck = true;
+                         s.SearchPly = 1;
+                     },
+                     ""},
+        ConflictCase{"TurnSaysWhite",
+                     [](TSavedRulesState& s) {
+                         s.PlayerIndex = 0;
+                         s.TurnSide = White;
+                     },
+                     "its moves leave Black to move but its state says White"},
+        ConflictCase{"SearchColourSaysWhite", [](TSavedRulesState& s) { s.SideToMove = White; },
+                     "its moves leave Black to move but its state says White"},
+        // Earlier versions stored a set-up's FEN move number here.
+        ConflictCase{"TheMoveIndexDecidesNothing", [](TSavedRulesState& s) { s.HalfMoveCount = 58; }, ""},
+        ConflictCase{"WhiteKingNeverMoved",
+                     [](TSavedRulesState& s) { s.SquareMoveCounts[25] = s.SquareMoveCounts[28] = 0; },
+                     "its castling rights do not fit its moves"},
+        ConflictCase{"BlackRookMoved", [](TSavedRulesState& s) { s.SquareMoveCounts[98] = 1; },
+                     "its castling rights do not fit its moves"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A chess960 game's rights belong to its own rook squares: here the kings on b1 and b8, the
+// rooks on a and g.
+TEST_F(SavedStateTest, AChess960GamesRightsAreCountedOnItsOwnRookSquares) {
+    std::string error;
+    const std::optional<TPgnGameEnd> end =
+        CheckPGNGame("[FEN \"rk4r1/pppppppp/8/8/8/8/PPPPPPPP/RK4R1 w KQkq f1 0 1\"]\n\n1. a3 a6 *\n", error);
+    ASSERT_TRUE(end) << error;
+    ASSERT_TRUE(end->Chess960);
+    ASSERT_EQ(end->Castling, CastleAll);
+    TSavedRulesState state = SavedRulesStateFor(*end);
+    EXPECT_EQ(SavedStateConflict(state, *end), "");
+    for (const size_t square : {21, 22, 27, 91, 92, 97})
+        EXPECT_EQ(state.SquareMoveCounts[square], 0) << "square " << square;
+
+    state.SquareMoveCounts.fill(0); // a hand-made file
+    EXPECT_EQ(SavedStateConflict(state, *end), "");
+    state.SquareMoveCounts[27] = 1;
+    EXPECT_EQ(SavedStateConflict(state, *end), "its chess960 castling rights do not fit its moves");
+}
 
 struct RefusalCase {
     const char* name;

@@ -43,6 +43,8 @@ void AddFlatBoardHeightMap(const os::testing::TempFolder& Folder) {
 
 void Shell3DTest::SetUp() {
     ShellTest::SetUp();
+    // A piece the 3D board cannot place fails whichever test meets it.
+    SetUnplacedPieceHandler([](const std::string& Line) { ADD_FAILURE() << Line; });
     scene::RegisterSceneClasses();
     d3d::InstallNullBackend(adapter);
     CreateMainWindow();
@@ -68,6 +70,7 @@ void Shell3DTest::TearDown() {
     }
     game::FreeAllFigurs(engine::Engine);
     d3d::InstallDirect3DBackend({});
+    SetUnplacedPieceHandler({});
     ShellTest::TearDown();
 }
 

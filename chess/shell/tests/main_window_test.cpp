@@ -599,7 +599,7 @@ protected:
 struct ImpossibleSetup {
     const char* name;
     std::vector<std::pair<int16_t, int32_t>> pieces; // piece, square
-    const char* reason;
+    const char* notice;
 };
 
 class ImpossibleSetupTest : public SetupTest, public ::testing::WithParamInterface<ImpossibleSetup> {};
@@ -610,22 +610,38 @@ TEST_P(ImpossibleSetupTest, IsRefusedWithItsReasonAndTheSetupStaysOpen) {
         Place(piece, square);
     form->bSetPosOkClick(form->bSetPosOk);
     const std::vector<std::string> notices = TakeQuestions();
-    ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0].rfind("Situation not possible!", 0), 0u);
-    EXPECT_THAT(notices[0], HasSubstr(std::string("(") + GetParam().reason + ")"));
+    EXPECT_THAT(notices, ElementsAre(GetParam().notice));
     EXPECT_TRUE(SetupMode);
     EXPECT_TRUE(form->bSetPos->Pressed());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Positions, ImpossibleSetupTest,
-    ::testing::Values(ImpossibleSetup{"OneKing", {{rules::King, 25}}, "Black has no king"},
-                      ImpossibleSetup{"PawnOnTheFirstRank",
-                                      {{rules::King, 25}, {-rules::King, 95}, {rules::Pawn, 21}},
-                                      "a pawn stands on a1, on the first rank"},
-                      ImpossibleSetup{"SideNotToMoveInCheck",
-                                      {{rules::King, 25}, {-rules::King, 95}, {rules::Queen, 85}},
-                                      "Black is in check but White is to move"}),
+    ::testing::Values(
+        ImpossibleSetup{"OneKing", {{rules::King, 25}}, "Black has no king. The position cannot be played."},
+        ImpossibleSetup{"PawnOnTheFirstRank",
+                        {{rules::King, 25}, {-rules::King, 95}, {rules::Pawn, 21}},
+                        "A pawn stands on a1, on the first rank. The position cannot be played."},
+        ImpossibleSetup{"SideNotToMoveInCheck",
+                        {{rules::King, 25}, {-rules::King, 95}, {rules::Queen, 85}},
+                        "Black is in check but White is to move. The position cannot be played."},
+        ImpossibleSetup{"NinePawns",
+                        {{rules::King, 25},
+                         {-rules::King, 95},
+                         {rules::Pawn, 31},
+                         {rules::Pawn, 32},
+                         {rules::Pawn, 33},
+                         {rules::Pawn, 34},
+                         {rules::Pawn, 35},
+                         {rules::Pawn, 36},
+                         {rules::Pawn, 37},
+                         {rules::Pawn, 38},
+                         {rules::Pawn, 41}},
+                        "White has 9 pawns, more than 8. The position cannot be played."},
+        ImpossibleSetup{"TwoRooksCheck",
+                        {{rules::King, 25}, {-rules::King, 98}, {-rules::Rook, 21}, {-rules::Rook, 95}},
+                        "White's king is in check from the rook on a1 and the rook on e8, which no "
+                        "single move can give. The position cannot be played."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SetupTest, BlackToMoveStartsTheNotationWithBlackAndOnlyHomeRightsCount) {
@@ -826,6 +842,24 @@ TEST_F(Pieces3DTest, ABoardSyncPutsThePiecesWhereTheGameBoardHasThem) {
     ASSERT_GE(pawn, 0);
     EXPECT_EQ(Figur(static_cast<size_t>(pawn)).GetColour(), -1);
     EXPECT_EQ(Figur(static_cast<size_t>(pawn)).GetType(), 0);
+}
+
+// The 3D board has sixteen figures a side; a board beyond them is said, not shown short.
+TEST_F(Pieces3DTest, APieceTheBoardCannotPlaceIsReportedNotDropped) {
+    std::vector<std::string> unplaced;
+    SetUnplacedPieceHandler([&unplaced](const std::string& Line) { unplaced.push_back(Line); });
+    rules::PlaceSetupPiece(rules::Queen, 54); // a seventeenth white man, every pawn still on
+    SyncBoardViews(false, true);
+    EXPECT_THAT(unplaced,
+                ElementsAre("3D board: no piece left for 'Q' on d4, so it shows fewer pieces than the game"));
+
+    unplaced.clear();
+    rules::RemoveSetupPiece(31); // with a pawn gone, the queen is a promoted one
+    SyncBoardViews(false, true);
+    EXPECT_THAT(unplaced, IsEmpty());
+    const int32_t queen = FigurOn("d4");
+    ASSERT_GE(queen, 0);
+    EXPECT_EQ(Figur(static_cast<size_t>(queen)).GetColour(), 1);
 }
 
 TEST_F(Pieces3DTest, ANotationJumpRebuildsThePiecesWithPhysicsAndMarksAndStandsThemUp) {

@@ -201,8 +201,6 @@ TEST_F(SavedGamesTest, DamagedFilesAreRefusedWithTheReasonAndTheGameStays) {
          EncodeSavedGame(
              StoredGame(header + "1. e4 e5 2. Nf3 Nc6 3. Bc4 Bc5 4. Ke2 Nf6 5. Ke1 Ng4 *", 0, 10)),
          "its castling rights do not fit its moves"},
-        {"counted.sav", EncodeSavedGame(StoredGame(header + "1. e4 e5 *", 0, 7)),
-         "its moves number 2 but its state says 7"},
     };
     for (const auto& file : files) {
         SCOPED_TRACE(file.name);
@@ -216,6 +214,32 @@ TEST_F(SavedGamesTest, DamagedFilesAreRefusedWithTheReasonAndTheGameStays) {
     }
     EXPECT_FALSE(form->LoadGameFile("missing.sav"));
     EXPECT_THAT(TakeQuestions(), ElementsAre(HasSubstr("cannot be opened")));
+}
+
+// Files that earlier versions wrote after a set-up or an import: the move index holds the
+// FEN's move number, and a chess960 game's rights name its own rooks. They load, with the
+// replay's move count.
+TEST_F(SavedGamesTest, FilesOfEarlierVersionsLoadWithTheReplaysMoveCount) {
+    const struct {
+        const char* name;
+        std::string pgn;
+        int32_t storedIndex;
+        int32_t plies;
+    } files[] = {
+        {"setup.sav", "[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 w - - 0 30\"]\n\n30. e4 Kd7 *\n", 58, 2},
+        {"chess960.sav",
+         "[SetUp \"1\"]\n[FEN \"rk4r1/pppppppp/8/8/8/8/PPPPPPPP/RK4R1 w KQkq f1 0 1\"]\n\n1. a3 a6 2. h3 *\n",
+         0, 3},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        TSavedGame stored = StoredGame(file.pgn, file.plies % 2, file.storedIndex);
+        folder.Add(file.name, EncodeSavedGame(stored));
+        ASSERT_TRUE(form->LoadGameFile(file.name));
+        EXPECT_THAT(TakeQuestions(), IsEmpty());
+        EXPECT_EQ(rules::HalfMoveCount, file.plies);
+        EXPECT_EQ(rules::TurnSide, file.plies % 2 == 0 ? rules::White : rules::Black);
+    }
 }
 
 // Whatever the game went through, the file the program writes loads back as the same game,
