@@ -25,4 +25,12 @@ struct TPgnGameEnd {
 // text holding control characters is binary data, no game.
 std::optional<TPgnGameEnd> CheckPGNGame(const std::string& Text, std::string& Error);
 
+// The longest reason ShortPGNReason gives, in bytes.
+constexpr size_t ShortPGNReasonLength = 48;
+// A reason CheckPGNGame gave, short enough for one line on screen: what was refused, without
+// the reader's frame ("Error reading moves. (game \"A - B\": ...)"), the FEN's text or the
+// place in the moves; a longer one is cut to ShortPGNReasonLength bytes (never inside a
+// UTF-8 character) ending in "…".
+std::string ShortPGNReason(const std::string& Error);
+
 } // namespace rules

@@ -96,6 +96,11 @@ std::string AddressRefusal(const std::string& Address) {
             return "no host's address";
         return "";
     }
+    // A resolver would take digits and dots as an address of its own reading ("1.2.3" is
+    // 1.2.0.3), never as a name: only the four parts of 0..255 pass.
+    if (std::all_of(Address.begin(), Address.end(),
+                    [](char c) { return c == '.' || std::isdigit(static_cast<unsigned char>(c)); }))
+        return "not a valid IPv4 address";
     if (Address.size() > MaxHostNameLength)
         return "too long for a host name";
     for (const std::string& label : Split(Address, '.')) {

@@ -37,8 +37,9 @@ struct TListedGame {
     std::string Created; // the third field without the date in front (its first 11 characters)
 };
 // Why a listed address cannot be joined or pinged, empty when it can: a dotted IPv4
-// address other than 0.0.0.0 and 255.255.255.255, or a host name (letters, digits, "-"
-// and "." in labels of at most 63, at most 253 in all).
+// address other than 0.0.0.0 and 255.255.255.255 (four parts of 0..255 without leading
+// zeros), or a host name (letters, digits, "-" and "." in labels of at most 63, at most 253
+// in all, not only digits and dots).
 std::string AddressRefusal(const std::string& Address);
 // Hears each row a list reply refuses (with fewer than three fields, or no valid address).
 using TRefusedRow = std::function<void(const std::string& Row, const std::string& Why)>;

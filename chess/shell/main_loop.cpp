@@ -179,7 +179,8 @@ void ApplyGameState(TFMain& Form) {
     const std::optional<rules::TPgnGameEnd> end = rules::CheckPGNGame(state->Pgn, why);
     if (!end) {
         os::Log("network: the peer's game state refused: " + why);
-        ShowHud("The opponent's game could not be read, ours stays", 18, LoadedMessageColour);
+        ShowHud("The opponent's game could not be read (" + rules::ShortPGNReason(why) + "), ours stays", 18,
+                LoadedMessageColour);
         SendNetGameState();
         return;
     }

@@ -1,8 +1,8 @@
 // Keeps what others send (a network peer, an engine, a lobby) from filling the log: of the
-// lines handed to one limiter, the first few of an interval are written, each cut to a sane
-// length, and the rest only counted; the count is written once the interval is over, when
-// the next line comes, or when the limiter goes ("network: … and 199,990 more ignored
-// lines"). Thread-safe.
+// lines handed to one limiter, the first few of an interval are written, each escaped and cut
+// to a sane length (CutForLog), and the rest only counted; the count is written once the interval is over,
+// when the next line comes, or when the limiter goes ("network: … and 199,990 more ignored lines").
+// Thread-safe.
 #pragma once
 
 #include <cstddef>
@@ -35,7 +35,7 @@ public:
     LogLimiter(const LogLimiter&) = delete;
     LogLimiter& operator=(const LogLimiter&) = delete;
 
-    // Writes Line (cut to the limit) while the interval has room, else counts it.
+    // Writes Line (escaped and cut to the limit) while the interval has room, else counts it.
     void Log(std::string_view Line);
     // Writes the count of the lines held back so far, if any.
     void Flush();
@@ -55,8 +55,11 @@ private:
     uint64_t heldBack_ = 0;
 };
 
-// Text cut to at most Length bytes (never inside a UTF-8 character), followed by
-// "… (N more bytes)" (N grouped by thousands) when anything was left out.
+// Received text as a log line shows it: every byte that would not print as itself (control
+// bytes, DEL, bytes of no valid UTF-8 character, the C1 controls) written as "\xNN", the rest
+// kept. It is cut to at most Length bytes of that (never inside a character or an escape),
+// followed by "… (N more bytes)" (N of Text's bytes, grouped by thousands) when anything was
+// left out. Applied again to its own result it changes nothing.
 std::string CutForLog(std::string_view Text, size_t Length);
 
 // 199990 -> "199,990".

@@ -54,6 +54,22 @@ TEST(PieceSetTables, MeshSetsAreZeroToFourAndNone) {
         EXPECT_EQ(IsMeshPieceSet(set), set <= 4 || set == NoPieceSet) << int(set);
 }
 
+// The lists show every name alike: the animated sets marked " (animated)" after one blank.
+TEST(PieceSetTables, TheNamesAreSpacedAlikeAndMarkTheAnimatedSets) {
+    const std::string mark = " (animated)";
+    for (uint8_t set = 0; set < PieceSetCount; ++set) {
+        const std::string name = PieceSetRow(set)->Name;
+        const bool marked = name.ends_with(mark);
+        EXPECT_EQ(marked, !IsMeshPieceSet(set)) << name;
+        const std::string base = marked ? name.substr(0, name.size() - mark.size()) : name;
+        EXPECT_FALSE(base.empty()) << name;
+        EXPECT_EQ(base.find_first_of("()"), std::string::npos) << name;
+        EXPECT_EQ(name.find("  "), std::string::npos) << name;
+        EXPECT_NE(base.front(), ' ') << name;
+        EXPECT_NE(base.back(), ' ') << name;
+    }
+}
+
 TEST(PieceSetTables, KingsDieSilentlyAndTwoSet8PiecesAttackSilently) {
     for (uint8_t set = 0; set < PieceSetCount; ++set) {
         if (IsMeshPieceSet(set))

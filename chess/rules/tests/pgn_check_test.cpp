@@ -84,5 +84,35 @@ TEST(PgnCheckTest, SaysWhetherAndWhyNot) {
     }
 }
 
+// The reason as the screen shows it: what was refused, from the check's own refusals.
+TEST(PgnCheckTest, AShortReasonSaysWhatWasRefused) {
+    struct Case {
+        std::string text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"[White \"A\"]\n[Black \"B\"]\n\n1. e4 e5 2. Ke3 *\n", "no such piece reaches e3 (\"Ke3\")"},
+        {"[FEN \"4k3/4Q3/8/8/8/8/8/4K3 w - - 0 1\"]\n\n*\n", "Black is in check but White is to move"},
+        {"[FEN \"4k3/8/8/8/8/8/8/P3K3 w - - 0 1\"]\n\n*\n", "a pawn stands on a1, on the first rank"},
+        {"[White \"A: \\\"x\\\"\"]\n\n1. e4 {open *\n", "a comment runs into the end of the text"},
+        {"1. e4 e5 *\n", "the text holds no PGN tag line, so it is no game"},
+        {std::string("[Event \"x\"]\n\n1. e4\0 *\n", 20), "the file holds binary data, so it is no game"},
+        {"[Event \"x\"]\n\n1. e4 e5 2. " + std::string(100, 'N') + " *\n",
+         "a rank is not a number (\"NNNNNNNNNNNNNNNNNNNN…"},
+        {"[Event \"x\"]\n\n1. e4 e5 2. "
+         "Nfx\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4 *\n",
+         "a rank is not a number (\"Nfx\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4…"},
+    };
+    for (const Case& c : cases) {
+        std::string reason;
+        ASSERT_FALSE(CheckPGNGame(c.text, reason)) << c.text;
+        const std::string shown = ShortPGNReason(reason);
+        EXPECT_EQ(shown, c.shown) << reason;
+        EXPECT_LE(shown.size(), ShortPGNReasonLength);
+    }
+    EXPECT_EQ(ShortPGNReason(""), "");
+    EXPECT_EQ(ShortPGNReason("a reason of another kind"), "a reason of another kind");
+}
+
 } // namespace
 } // namespace rules

@@ -96,6 +96,14 @@ TEST(LobbyReplies, RowsWithoutAValidAddressAreRefused) {
         {"Anna|bad host!|x", "neither an IPv4 address nor a host name"},
         {"Anna|-dash.example|x", "neither an IPv4 address nor a host name"},
         {"Anna|double..dot|x", "neither an IPv4 address nor a host name"},
+        {"Anna|256.256.256.256|x", "not a valid IPv4 address"},
+        {"Anna|10.0.0.300|x", "not a valid IPv4 address"},
+        {"Anna|10.0.1|x", "not a valid IPv4 address"},
+        {"Anna|10.0.0.1.2|x", "not a valid IPv4 address"},
+        {"Anna|10.0.0.1.|x", "not a valid IPv4 address"},
+        {"Anna|010.0.0.1|x", "not a valid IPv4 address"},
+        {"Anna|12345|x", "not a valid IPv4 address"},
+        {"Anna|...|x", "not a valid IPv4 address"},
         {"no bar", "fewer than three fields"},
     };
     for (const auto& [row, why] : rows) {
@@ -111,6 +119,8 @@ TEST(LobbyReplies, RowsWithoutAValidAddressAreRefused) {
     EXPECT_EQ(AddressRefusal(std::string(64, 'a') + ".example"), "neither an IPv4 address nor a host name");
     EXPECT_EQ(AddressRefusal("10.0.0.1"), "");
     EXPECT_EQ(AddressRefusal("Host-1.example"), "");
+    EXPECT_EQ(AddressRefusal("255.255.255.254"), "");
+    EXPECT_EQ(AddressRefusal("1.2.3.4a"), "") << "a digit-led label with a letter is a host name";
 }
 
 TEST_F(LobbyTest, AnnounceKeepsTheIdentifierAndWithdrawSendsIt) {

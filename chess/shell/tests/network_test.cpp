@@ -683,6 +683,7 @@ struct HostileStateCase {
     const char* name;
     std::string pgn;
     const char* reason; // what the log names
+    const char* shown;  // the reason on screen
 };
 
 class HostileStateTest : public NetworkTest, public ::testing::WithParamInterface<HostileStateCase> {
@@ -718,7 +719,8 @@ TEST_P(HostileStateTest, KeepsTheGameSaysWhyAndIsAnswered) {
     EXPECT_EQ(rules::GameBoard[25], rules::King);
     EXPECT_EQ(rules::GameBoard[95], -rules::King);
     EXPECT_EQ(rules::TurnSide, rules::Black);
-    EXPECT_EQ(Message2D(), "The opponent's game could not be read, ours stays");
+    EXPECT_EQ(Message2D(),
+              "The opponent's game could not be read (" + std::string(GetParam().shown) + "), ours stays");
     EXPECT_THAT(Logged(), ::testing::HasSubstr(GetParam().reason));
     std::string pgn;
     form->Notation->Record().GetPGNText(pgn);
@@ -729,17 +731,18 @@ TEST_P(HostileStateTest, KeepsTheGameSaysWhyAndIsAnswered) {
 INSTANTIATE_TEST_SUITE_P(
     States, HostileStateTest,
     ::testing::Values(
-        HostileStateCase{"IllegalMove", "[Event \"x\"]\r\n\r\n1. e4 e5 2. Ke3 *", "Ke3"},
+        HostileStateCase{"IllegalMove", "[Event \"x\"]\r\n\r\n1. e4 e5 2. Ke3 *", "Ke3",
+                         "no such piece reaches e3 (\"Ke3\")"},
         HostileStateCase{"QueenTakesKing", "[FEN \"4k3/4Q3/8/8/8/8/8/4K3 w - - 0 1\"]\r\n\r\n1. Qxe8 1/2-1/2",
-                         "Black is in check but White is to move"},
+                         "Black is in check but White is to move", "Black is in check but White is to move"},
         HostileStateCase{"KingTakesKing", "[FEN \"8/8/8/4k3/3K4/8/8/8 w - - 0 1\"]\r\n\r\n1. Kxe5 *",
-                         "Black is in check but White is to move"},
+                         "Black is in check but White is to move", "Black is in check but White is to move"},
         HostileStateCase{"PawnOnTheLastRank", "[FEN \"3Pk3/8/8/8/8/8/8/4K3 b - - 0 1\"]\r\n\r\n*",
-                         "a pawn stands on d8, on the last rank"},
-        HostileStateCase{"NoBlackKing", "[FEN \"8/8/8/8/8/8/8/4K3 w - - 0 1\"]\r\n\r\n*",
+                         "a pawn stands on d8, on the last rank", "a pawn stands on d8, on the last rank"},
+        HostileStateCase{"NoBlackKing", "[FEN \"8/8/8/8/8/8/8/4K3 w - - 0 1\"]\r\n\r\n*", "Black has no king",
                          "Black has no king"},
         HostileStateCase{"TwoWhiteKings", "[FEN \"4k3/8/8/8/8/8/8/K3K3 b - - 0 1\"]\r\n\r\n*",
-                         "White has 2 kings"}),
+                         "White has 2 kings", "White has 2 kings"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NetworkTest, AGameStateTakesTheSideToMoveFromItsMoves) {

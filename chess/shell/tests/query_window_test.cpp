@@ -31,6 +31,7 @@ namespace shell::testing {
 namespace {
 
 using ::testing::AnyOf;
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -143,6 +144,24 @@ TEST_F(QueryWindowTest, RowsWithoutAValidAddressAreRefusedAndLoggedBounded) {
     EXPECT_TRUE(PingList.empty());
     EXPECT_EQ(FQuery->lbStatus->Caption(), "No open games found");
     EXPECT_LT(logged, 1000u);
+}
+
+// A row of digits and dots that is no address is refused, not pinged as a host name, and its
+// unprintable bytes reach the log escaped instead of ending the line.
+TEST_F(QueryWindowTest, ARowWithABadDottedAddressIsLoggedWhole) {
+    lobby.Answer("queryusr.php",
+                 std::string(2, '\0') + "Nick|256.256.256.256|2010-05-01 18:30:00#" + OneGame);
+    std::vector<std::string> logged;
+    os::SetLogSink([&](std::string_view Line) { logged.emplace_back(Line); });
+    const struct SinkReset {
+        ~SinkReset() { os::SetLogSink(nullptr); }
+    } sinkReset;
+    ShowList();
+    os::SetLogSink(nullptr);
+    ASSERT_EQ(FQuery->Users.size(), 1u);
+    EXPECT_EQ(FQuery->Users[0].Nick, "Anna");
+    EXPECT_THAT(logged, Contains("lobby: row \"\\x00\\x00Nick|256.256.256.256|2010-05-01 18:30:00\" refused: "
+                                 "not a valid IPv4 address"));
 }
 
 TEST_F(QueryWindowTest, NoOpenGamesSayItAndStartNoPings) {

@@ -70,8 +70,34 @@ INSTANTIATE_TEST_SUITE_P(
                       CutCase{"Long", "abcdef", 4, "abcd… (2 more bytes)"},
                       // "ä" is two bytes: a cut in its middle keeps it out whole.
                       CutCase{"InsideACharacter", "ab\xC3\xA4x", 3, "ab… (3 more bytes)"},
-                      CutCase{"AfterACharacter", "ab\xC3\xA4x", 4, "ab\xC3\xA4… (1 more byte)"}),
+                      CutCase{"AfterACharacter", "ab\xC3\xA4x", 4, "ab\xC3\xA4… (1 more byte)"},
+                      // Bytes that print not as themselves are escaped, and never cut in two.
+                      CutCase{"LeadingNuls", std::string("\0\0Anna|x", 8), 80, "\\x00\\x00Anna|x"},
+                      CutCase{"Controls", "a\tb\rc\x1B\x7F", 80, "a\\x09b\\x0Dc\\x1B\\x7F"},
+                      CutCase{"NoUtf8", "\xFF\xC3(\x80", 80, "\\xFF\\xC3(\\x80"},
+                      CutCase{"Overlong", "\xC0\xAF\xE0\x80\xAF", 80, "\\xC0\\xAF\\xE0\\x80\\xAF"},
+                      CutCase{"Surrogate", "\xED\xA0\x80", 80, "\\xED\\xA0\\x80"},
+                      CutCase{"BeyondUnicode", "\xF4\x90\x80\x80", 80, "\\xF4\\x90\\x80\\x80"},
+                      CutCase{"C1Control", "\xC2\x85", 80, "\\xC2\\x85"},
+                      CutCase{"TruncatedCharacter", "ab\xE2\x82", 80, "ab\\xE2\\x82"},
+                      CutCase{"Printable", "\xC2\xA0\xE2\x82\xAC\xF0\x9F\x98\x80\\x00", 80,
+                              "\xC2\xA0\xE2\x82\xAC\xF0\x9F\x98\x80\\x00"},
+                      CutCase{"InsideAnEscape", std::string("ab\0c", 4), 5, "ab… (2 more bytes)"},
+                      CutCase{"AfterAnEscape", std::string("ab\0c", 4), 6, "ab\\x00… (1 more byte)"}),
     [](const auto& info) { return info.param.name; });
+
+TEST(LogLimiterTest, EscapedTextStaysAsItIs) {
+    const std::string once =
+        CutForLog(std::string("\0\xFF\xC3\xA4 \x01 \\x00", 11) + std::string(300, 'x'), 100);
+    EXPECT_EQ(CutForLog(once, 1000), once);
+}
+
+TEST(LogLimiterTest, ALineIsEscapedBeforeItIsCut) {
+    LimiterFixture f;
+    f.Limiter.Log(std::string("\0\0row \"", 7) + std::string(100, 'x'));
+    ASSERT_EQ(f.Lines.size(), 1u);
+    EXPECT_EQ(f.Lines[0], "\\x00\\x00row \"xxxxxxx… (93 more bytes)");
+}
 
 TEST(LogLimiterTest, GroupsThousands) {
     EXPECT_EQ(GroupThousands(0), "0");
