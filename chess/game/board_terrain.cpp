@@ -46,6 +46,16 @@ bool BoardSquaresBox(engine::TBoundBox& Box) {
     return true;
 }
 
+bool BoardSquareCentre(const rules::TPos& Square, engine::D3DXVECTOR3& Centre) {
+    scene::TD3DTerrain* terrain = BoardTerrain();
+    const engine::TPos cell = SquareToCell(Square);
+    if (!terrain || !terrain->InGrid(cell))
+        return false;
+    Centre = terrain->CellPoint(cell, 1);
+    terrain->GetHeight(Centre.y, Centre.x, Centre.z);
+    return true;
+}
+
 float BoardSquareWidth() {
     return BoardGeometry.CellRect[0] - BoardGeometry.CellRect[1];
 }

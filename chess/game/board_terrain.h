@@ -19,6 +19,9 @@ rules::TPos CellToSquare(const engine::TPos& Cell);
 // The box around the cells of the 64 squares; false (Box untouched) without a board terrain
 // or when a square lies off its grid.
 bool BoardSquaresBox(engine::TBoundBox& Box);
+// The centre of a board square on the board terrain, at the terrain's height there; false
+// (Centre untouched) without a board terrain or for a square off its grid.
+bool BoardSquareCentre(const rules::TPos& Square, engine::D3DXVECTOR3& Centre);
 // Square width of BoardGeometry (its first cell bound minus its second).
 float BoardSquareWidth();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <span>
+#include <utility>
 
 #include "game_state.h"
 #include "position_check.h"
@@ -383,6 +384,25 @@ void CollectLegalTargets(int32_t Piece, int32_t Square) {
     }
     if (type == King)
         CollectCastlingTargets(Piece);
+}
+
+bool HasLegalMove(int32_t Square) {
+    const int32_t piece = ValueAt(GameBoard, Square);
+    if (piece == Border || piece == Empty || Sign(piece) != SideToMove)
+        return false;
+    const std::vector<TPos> shown = TargetSquares;
+    CollectLegalTargets(piece, Square);
+    const std::vector<TPos> targets = std::exchange(TargetSquares, shown);
+    return std::any_of(targets.begin(), targets.end(), [&](const TPos& Target) {
+        const int32_t to = FirstSquare + Target.X + 10 * (7 - Target.Y); // SquareToPos undone
+        TSchachbrett after = GameBoard;
+        after[to] = piece;
+        after[Square] = Empty;
+        if (std::abs(piece) == Pawn && to == EnPassantSquare[SearchPly])
+            after[to - 10 * SideToMove] = Empty;
+        const int32_t king = FindKing(SideToMove == White, after);
+        return king >= 0 && !IsAttackedByOpponent(king, SideToMove, after);
+    });
 }
 
 } // namespace rules

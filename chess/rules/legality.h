@@ -56,5 +56,8 @@ bool IsSetupPositionValid(std::string* Reason = nullptr);
 // leaves the own king in check is still listed.
 extern std::vector<TPos> TargetSquares;
 void CollectLegalTargets(int32_t Piece, int32_t Square);
+// Whether the piece on Square belongs to the side to move and has a legal move: a target of
+// CollectLegalTargets after which its own king stands unattacked. TargetSquares stays as it was.
+bool HasLegalMove(int32_t Square);
 
 } // namespace rules

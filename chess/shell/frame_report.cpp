@@ -3,7 +3,6 @@
 #include "game/board_terrain.h"
 
 #include "engine/engine.h"
-#include "scene/terrain/d3d_terrain.h"
 
 #include "os/files.h"
 #include "os/log.h"
@@ -100,12 +99,10 @@ bool ReportWanted() {
 
 // The centre of a square ("e2") on the board terrain as the current camera shows it, in
 // screen pixels; the engine's pick ray goes back through the same viewport and matrices.
-std::string SquareLine(engine::TEngine& E, scene::TD3DTerrain& Terrain, int32_t File, int32_t Rank) {
-    const engine::D3DXVECTOR3 centre = [&] {
-        engine::D3DXVECTOR3 p = Terrain.CellPoint(game::SquareToCell(rules::TPos{File, 8 - Rank}), 1);
-        Terrain.GetHeight(p.y, p.x, p.z);
-        return p;
-    }();
+std::string SquareLine(engine::TEngine& E, int32_t File, int32_t Rank) {
+    engine::D3DXVECTOR3 centre;
+    if (!game::BoardSquareCentre(rules::TPos{File, 8 - Rank}, centre))
+        return "";
     d3d::D3DVIEWPORT9 viewport{};
     E.GetViewport(viewport);
     engine::D3DXMATRIX view, projection, world;
@@ -148,10 +145,9 @@ void AddFirstFrame(engine::TEngine& E) {
     }
     Report += cpu + "cpu " + std::to_string(MainThreadCpuMs()) + " first-frame\n";
     Report += "first-frame " + std::to_string(now) + "\n";
-    if (scene::TD3DTerrain* terrain = game::BoardTerrain())
-        for (int32_t rank = 1; rank <= 8; ++rank)
-            for (int32_t file = 0; file < 8; ++file)
-                Report += SquareLine(E, *terrain, file, rank);
+    for (int32_t rank = 1; rank <= 8; ++rank)
+        for (int32_t file = 0; file < 8; ++file)
+            Report += SquareLine(E, file, rank);
 }
 
 } // namespace

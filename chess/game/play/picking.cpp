@@ -176,20 +176,6 @@ void FinishPutDown(TFigur& Figur) {
     SetPickMode(0);
 }
 
-// The first piece, in list order, under hit 0 that may be picked up; -1 none.
-int32_t PickCandidate(const engine::TCollisionInfo& Hit, bool Setup) {
-    const bool board = IsBoardHit(Hit);
-    for (size_t i = 0; i < FigurList.size(); ++i) {
-        const TFigur& figur = *FigurList[i];
-        uint8_t kind = 0;
-        const bool under = board ? figur.Square == HitSquare(Hit)
-                                 : figur.GetModelRef(kind) == Hit.Info.Index && kind == Hit.Info.Kind;
-        if (under && (Setup || (figur.IsOnBoard() && IsHumanSide(figur.GetColour()))))
-            return int32_t(i);
-    }
-    return -1;
-}
-
 void ShowTargetMarks(TFigur& Figur) {
     Figur.SetBlinking(false);
     rules::CollectLegalTargets(FigurTypeToBoardCode(Figur.GetType(), Figur.GetColour()),
@@ -285,7 +271,7 @@ bool OnPickHits(engine::TArrCollisionInfo& Hits) {
     if (PickMode == 1)
         PutDown(chosen);
     else
-        PickUp(Hits[0]);
+        PickUp(Hits[size_t(choice.Lift)]);
     return true;
 }
 

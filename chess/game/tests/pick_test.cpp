@@ -4,6 +4,7 @@
 
 #include "game/board_terrain.h"
 #include "game/pieces/captured_rows.h"
+#include "game/pieces/pick_mode.h"
 #include "game/play/picking.h"
 #include "game/play/threat_marks.h"
 
@@ -51,6 +52,55 @@ TEST_F(PickingTest, TerrainCellsBecomeBoardSquares) {
     engine::TArrCollisionInfo hits{BoardHit(Sq("c6"), 5)};
     ChoosePickHit(hits);
     EXPECT_EQ(HitSquare(hits[0]), Sq("c6"));
+}
+
+// The ray under the pointer passes over several pieces: the nearest is taken up when it can
+// move; where it cannot, the first piece further along of the side to move that can.
+TEST_F(PickingTest, APieceThatCannotMoveGivesWayToOneFurtherAlongTheRayThatCan) {
+    engine::TCollisionInfo scenery;
+    scenery.Info.Kind = engine::KIND_XOBJECT;
+    scenery.Info.Index = 999;
+    scenery.Distance = 4;
+    struct Case {
+        const char* Name;
+        engine::TArrCollisionInfo Hits;
+        int32_t Picked;
+        bool Setup = false;
+    };
+    const Case cases[] = {
+        {"the king's crown over the pawn",
+         {ModelHit(WhiteKing, 5), ModelHit(WhitePawnE, 6), BoardHit(Sq("e2"), 7)},
+         WhitePawnE},
+        {"the king's crown over the pawn's square",
+         {ModelHit(WhiteKing, 5), BoardHit(Sq("e2"), 7)},
+         WhitePawnE},
+        {"the nearest can move", {ModelHit(WhiteKnightB, 5), ModelHit(WhitePawnA + 2, 6)}, WhiteKnightB},
+        {"none further along can move",
+         {ModelHit(WhiteKing, 5), ModelHit(WhiteQueen, 6), BoardHit(Sq("d1"), 7)},
+         WhiteKing},
+        {"the opponent's pawn in front", {ModelHit(BlackPawnA, 5), ModelHit(WhitePawnA, 6)}, WhitePawnA},
+        {"only the opponent's pawn behind", {ModelHit(WhiteKing, 5), ModelHit(BlackPawnA, 6)}, WhiteKing},
+        {"something of the scene in front", {scenery, ModelHit(WhitePawnE, 6)}, -1},
+        {"the set-up takes what is seen", {ModelHit(WhiteKing, 5), ModelHit(WhitePawnE, 6)}, WhiteKing, true},
+    };
+    for (const Case& c : cases) {
+        view.Down[TMainButton::SetPos] = c.Setup;
+        engine::TArrCollisionInfo hits = c.Hits;
+        engineObject->OnCollisionList(hits);
+        EXPECT_EQ(PickedFigur, c.Picked) << c.Name;
+        DropPick(true);
+    }
+}
+
+// A click on e2 through the king's crown and then on e4 plays e2-e4.
+TEST_F(PickingTest, AClickThroughTheKingsCrownOntoE2ThenOnE4PlaysTheMove) {
+    engine::TArrCollisionInfo crown{ModelHit(WhiteKing, 5), BoardHit(Sq("e2"), 7)};
+    engineObject->OnCollisionList(crown);
+    ClickSquare(Sq("e4"));
+    EXPECT_EQ(Figur(WhitePawnE).Square, Sq("e4"));
+    EXPECT_EQ(Figur(WhiteKing).Square, Sq("e1"));
+    EXPECT_TRUE(MoveMade);
+    EXPECT_EQ(view.Beeps, 0);
 }
 
 TEST_F(PickingTest, APieceIsPickedUpByItsSquareWhenTheRayMissedIt) {

@@ -2,6 +2,8 @@
 // start view a click on each of the 32 pieces picks that piece, the board spans at least half
 // the picture's width, and pieces taken by the game's capture settle beside the board at its
 // height, where a click finds each of them too. Both kinds of piece sets, whatever the scene's own.
+#include "scene_view_fixture.h"
+
 #include "game/board_terrain.h"
 #include "game/game_state.h"
 #include "game/pieces/captured_rows.h"
@@ -31,59 +33,6 @@
 namespace game::stage {
 namespace {
 
-using engine::D3DXVECTOR3;
-
-TGameStage& SharedStage() {
-    static TGameStage stage(BRASTEL_PROGRAM_FOLDER);
-    return stage;
-}
-
-// The hits of the last click, as the engine hands them to the game.
-engine::TArrCollisionInfo LastHits;
-bool KeepHits(engine::TArrCollisionInfo& Hits) {
-    LastHits = Hits;
-    return true;
-}
-
-// Point in the picture's pixels; z outside 0..1 lies behind the eye or beyond the far plane.
-D3DXVECTOR3 OnScreen(engine::TEngine& E, const D3DXVECTOR3& Point) {
-    d3d::D3DVIEWPORT9 viewport{};
-    E.GetViewport(viewport);
-    viewport.MinZ = 0;
-    viewport.MaxZ = 1;
-    D3DXMATRIX world;
-    d3d::D3DXMatrixIdentity(&world);
-    D3DXVECTOR3 screen;
-    d3d::D3DXVec3Project(&screen, &Point, &viewport, &E.ProjectionMatrix, &E.ViewMatrix, &world);
-    return screen;
-}
-
-bool InPicture(const D3DXVECTOR3& Screen) {
-    return Screen.x >= 0 && Screen.x <= float(StageWidth) && Screen.y >= 0 &&
-           Screen.y <= float(StageHeight) && Screen.z > 0 && Screen.z < 1;
-}
-
-// The middle of the upper half of a piece, where a player clicks it.
-D3DXVECTOR3 ClickPoint(const TFigur& Figur) {
-    engine::TBoundBox box;
-    Figur.GetWorldBox(box);
-    return D3DXVECTOR3((box.Min.x + box.Max.x) / 2, box.Min.y + 0.75f * (box.Max.y - box.Min.y),
-                       (box.Min.z + box.Max.z) / 2);
-}
-
-// The piece a click at Screen picks up, -1 none.
-int32_t PickedAt(engine::TEngine& E, const D3DXVECTOR3& Screen) {
-    engine::MouseState.X = int32_t(std::lround(Screen.x));
-    engine::MouseState.Y = int32_t(std::lround(Screen.y));
-    LastHits.clear();
-    const engine::TCollisionListEvent own = E.OnCollisionList;
-    E.OnCollisionList = KeepHits;
-    E.PickAt(false);
-    E.OnCollisionList = own;
-    const TPickChoice choice = ChoosePickHit(LastHits);
-    return choice.Chosen >= 0 && choice.Chosen == choice.FigurHit ? choice.FigurIndex : -1;
-}
-
 // Every piece is in the picture and a click on it picks it.
 void ExpectEveryPiecePickable(engine::TEngine& E) {
     for (size_t i = 0; i < FigurList.size(); ++i) {
@@ -101,29 +50,6 @@ float SquaresTop() {
     EXPECT_TRUE(BoardSquaresBox(squares));
     return squares.Max.y;
 }
-
-// Classic pieces and tall animated figures.
-enum class TSetKind { Classic, Animated };
-constexpr uint8_t ClassicSet = 2, AnimatedSet = 9;
-
-class SceneViewTest : public ::testing::TestWithParam<std::tuple<uint8_t, TSetKind>> {
-protected:
-    void SetUp() override {
-        TGameStage& stage = SharedStage();
-        ASSERT_EQ(stage.Problem(), "");
-        const auto [scene, kind] = GetParam();
-        ResetCapturedSlots();
-        stage.ShowScene(scene, TMirrorChoice::AsTheSceneLeavesIt);
-        const uint8_t set = kind == TSetKind::Classic ? ClassicSet : AnimatedSet;
-        const TSceneRow& row = SceneRow(scene);
-        ApplyBoardAndPieceLook(row.Design.value_or(BoardTheme), row.Material.value_or(0), set, set, true);
-        SnapFigursToSquares(true);
-        stage.Frame();
-        stage.Frame();
-    }
-    void TearDown() override { SharedStage().BringCapturedBack(); }
-    engine::TEngine& E() { return SharedStage().Engine(); }
-};
 
 TEST_P(SceneViewTest, EveryPieceIsInSightAndPickableFromTheStartView) {
     ExpectEveryPiecePickable(E());
@@ -261,15 +187,10 @@ INSTANTIATE_TEST_SUITE_P(AllScenes, CameraTest, ::testing::Range(uint8_t(0), Sce
                              return "Scene" + std::to_string(Info.param);
                          });
 
-std::string CaseName(const ::testing::TestParamInfo<std::tuple<uint8_t, TSetKind>>& Info) {
-    const auto [scene, kind] = Info.param;
-    return "Scene" + std::to_string(scene) + (kind == TSetKind::Classic ? "Classic" : "Animated");
-}
-
 INSTANTIATE_TEST_SUITE_P(AllScenes, SceneViewTest,
                          ::testing::Combine(::testing::Range(uint8_t(0), SceneCount),
                                             ::testing::Values(TSetKind::Classic, TSetKind::Animated)),
-                         CaseName);
+                         SceneViewCaseName);
 
 } // namespace
 } // namespace game::stage

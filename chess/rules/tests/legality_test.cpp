@@ -268,6 +268,40 @@ TEST_F(CollectLegalTargetsTest, EnPassantFromTheCurrentPly) {
     EXPECT_FALSE(std::count(TargetSquares.begin(), TargetSquares.end(), SquareToPos(74)));
 }
 
+// Whether a piece has a move at all: of the side to move, and none that leaves its king attacked.
+TEST_F(CollectLegalTargetsTest, HasLegalMoveOnlyForThePieceToMoveWithAMoveThatKeepsItsKingSafe) {
+    struct Case {
+        const char* Name;
+        const char* Placement;
+        int32_t Side, EnPassant, Square;
+        bool Moves;
+    };
+    const Case cases[] = {
+        {"a pawn at the start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", White, 0, 35, true},
+        {"a knight at the start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", White, 0, 22, true},
+        {"the king at the start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", White, 0, 25, false},
+        {"the queen at the start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", White, 0, 24, false},
+        {"a pawn of the side not to move", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", White, 0, 85,
+         false},
+        {"Black's pawn with Black to move", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", Black, 0, 85,
+         true},
+        {"an empty square", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", White, 0, 45, false},
+        {"a border square", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", White, 0, 20, false},
+        {"a pinned knight", "4k3/4r3/8/8/8/8/4N3/4K3", White, 0, 35, false},
+        {"a king in check that can step aside", "4k3/4r3/8/8/8/8/8/4K3", White, 0, 25, true},
+        // e5xd6 takes both pawns off the fifth rank and opens it to the rook; e6 is blocked.
+        {"an en-passant capture that uncovers the king", "4k3/8/4n3/K2pP2r/8/8/8/8", White, 74, 65, false},
+        {"an en-passant capture that is legal", "4k3/8/4n3/3pP3/8/8/8/K7", White, 74, 65, true},
+    };
+    const std::vector<TPos> shown{TPos{1, 2}};
+    for (const Case& c : cases) {
+        testing::SetUpGame(c.Placement, c.Side, c.EnPassant);
+        TargetSquares = shown;
+        EXPECT_EQ(HasLegalMove(c.Square), c.Moves) << c.Name;
+        EXPECT_EQ(TargetSquares, shown) << c.Name << ": the shown targets stay";
+    }
+}
+
 TEST_F(CollectLegalTargetsTest, PinnedKnightStillListsItsJumps) {
     PlaceSetupBoard(BoardFromPlacement("4k3/4r3/8/8/8/8/4N3/4K3"));
     CollectLegalTargets(Knight, 35);

@@ -1,0 +1,50 @@
+// Every scene's start view on headless GL with the game's own meshes, for the tests that look
+// at it and click in it: one stage a test program, each scene with a classic and an animated
+// piece set, and the screen points and clicks they use.
+#pragma once
+
+#include "game/pieces/figur.h"
+#include "game/stage/game_stage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <tuple>
+
+namespace game::stage {
+
+using engine::D3DXVECTOR3;
+
+// The program's one stage on the program folder the build lays out.
+TGameStage& SharedStage();
+
+// Point in the picture's pixels; z outside 0..1 lies behind the eye or beyond the far plane.
+D3DXVECTOR3 OnScreen(engine::TEngine& E, const D3DXVECTOR3& Point);
+bool InPicture(const D3DXVECTOR3& Screen);
+
+// A point on the upright through the middle of a piece's box, Height of the way up: by
+// default the middle of its upper half, where a player clicks it.
+D3DXVECTOR3 ClickPoint(const TFigur& Figur, float Height = 0.75f);
+
+// The piece a click at Screen hits first, as ChoosePickHit finds it; -1 none. The click's
+// hits stay in LastClickHits.
+int32_t PickedAt(engine::TEngine& E, const D3DXVECTOR3& Screen);
+// The hits of the last PickedAt, after ChoosePickHit.
+const engine::TArrCollisionInfo& LastClickHits();
+
+// Classic pieces and tall animated figures.
+enum class TSetKind { Classic, Animated };
+
+// The stage showing a scene with a set kind, the pieces on their squares; the captured
+// pieces brought back after.
+class SceneViewTest : public ::testing::TestWithParam<std::tuple<uint8_t, TSetKind>> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    engine::TEngine& E() { return SharedStage().Engine(); }
+};
+
+std::string SceneViewCaseName(const ::testing::TestParamInfo<std::tuple<uint8_t, TSetKind>>& Info);
+
+} // namespace game::stage
