@@ -149,6 +149,7 @@ void ApplyGameState(TFMain& Form) {
         return;
     }
     ShowHud("A game/position has been loaded", 18, LoadedMessageColour);
+    Form.ReachQuietPoint();
     rules::SetTurnSide(end->SideToMove);
     Form.ReplayNotation(state->Pgn);
     game::DropGameStateSend();
