@@ -206,6 +206,8 @@ struct Layout {
         return {width - SidePanelWidth + 25, 68 + (height > 599 ? 200 : 100) + 6 + 12};
     }
     QPoint HelpButton() const { return CopyButton() + QPoint(2 * 39, 0); }
+    // Shown beside Help while the computer thinks.
+    QPoint StopButton() const { return HelpButton() + QPoint(39, 0); }
     QPoint ExitButton() const { return {width - SidePanelWidth + 83, height - 8 - 15}; }
     // The first of two buttons of a message box centred on the screen.
     QPoint YesButton() const { return {width / 2 - 42, height / 2 + 29}; }
@@ -1303,6 +1305,11 @@ void RunNewGameWhileThinking(const Layout& L, QProcess& Game) {
     WaitFor2DBoard(L);
     if (!MoveByHand2D(L, {"e2", "e4", true}, 1))
         Fail("new game while thinking: 1.e4 was not taken");
+    // The light face of the Stop button over the dark side panel: Black's search runs.
+    const QRect stop(L.StopButton() - QPoint(12, 6), QSize(24, 12));
+    WaitUntil(
+        [&] { return CountPixels(stop, [](QRgb P) { return qRed(P) + qGreen(P) + qBlue(P) > 500; }) > 100; },
+        10000, "new game while thinking: Black's search did not begin");
     Shot("new-game-while-thinking-1");
     PressKey(XK_F1);
     // Return answers the question's default button, "Yes".
