@@ -13,6 +13,7 @@
 #include "game/play/turn_flow.h"
 #include "rules/game_state.h"
 #include "rules/move_entry.h"
+#include "rules/neighbours.h"
 #include "rules/players.h"
 #include "rules/position_edit.h"
 #include "rules/turn_state.h"
@@ -31,6 +32,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <thread>
 #include <tuple>
 
 namespace shell::testing {
@@ -389,6 +391,23 @@ INSTANTIATE_TEST_SUITE_P(Doors, DoorTest,
                              return std::string(DoorNames[static_cast<int>(std::get<0>(info.param))]) + "_" +
                                     BusyNames[static_cast<int>(std::get<1>(info.param))];
                          });
+
+// The search's guards raise their notice on the search's thread: the main window shows it,
+// once however often it came, and no box is opened from the worker.
+TEST_F(ShellTest, ANoticeOfTheSearchThreadIsShownByTheMainWindowOnce) {
+    CreateMainWindow();
+    ASSERT_TRUE(InitGraphics());
+    TakeQuestions();
+    std::thread search([] {
+        for (int i = 0; i < 3; ++i)
+            rules::Neighbours().Shell->ShowMessage("Out of bounds!");
+    });
+    search.join();
+    EXPECT_THAT(TakeQuestions(), ::testing::IsEmpty()) << "nothing is shown before the main window has it";
+    ASSERT_TRUE(rules::testing::PumpUntil([&] { return !questions.empty(); }));
+    form->RunFrame();
+    EXPECT_EQ(TakeQuestions(), std::vector<std::string>{"Out of bounds!"});
+}
 
 } // namespace
 } // namespace shell::testing
