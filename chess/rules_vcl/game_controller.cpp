@@ -150,7 +150,8 @@ void AbandonComputerMoves() {
         ThinkThread->WaitFor();
         abandoned = true;
     }
-    FreeThinkThread();
+    // The ended thread stays until the next search frees it: a wait for it further up the
+    // stack (a door opened inside that wait) still holds it.
     if (!abandoned)
         return;
     const TNeighbours& n = Neighbours();
