@@ -76,7 +76,6 @@ void NewGame() {
     n.GameView->SetPickMode(0);
     n.GameView->SetThinkingState(true, "", 0, -1);
     InitNewGameData();
-    TellEnginesNewGame();
     n.GameView->EmptyContactGroup();
     for (int32_t i = 0; i < n.GameView->FigurCount(); ++i)
         n.GameView->CaptureFigur(static_cast<int16_t>(i));

@@ -4,8 +4,9 @@
 
 namespace rules {
 
-// The new-game command: InitNewGameData, then the engines, the 3D pieces, the notation and
-// the opening book start over.
+// The new-game command: InitNewGameData, then the 3D pieces, the notation and the opening
+// book start over. The engines hear of it from the caller's game-start step
+// (TellEnginesNewGame), once for every door that replaces the game.
 void NewGame();
 
 // The engines of the computer players start a new game (another game replaced the one they

@@ -120,6 +120,13 @@ public:
     void AddMarkedSquare(int32_t Square);
     void ClearMarkedSquares();
 
+    // Lets go of whatever the mouse holds: a piece lifted or dragged goes back to its square,
+    // a click-held piece, the click-mode selection and the suggestion frame go. The release
+    // that follows then plays nothing (the game it was meant for may have been replaced).
+    void DropHeldPiece();
+    // True while a press has lifted a piece that follows the mouse or a click holds one.
+    bool HoldsPiece() const { return dragFromPress_ || clickHeld_ != 0; }
+
     // The click-mode squares (10x12, 0 none) and the suggestion of the last press.
     uint8_t SelectedSquare() const { return selected_; }
     uint8_t TargetSquare() const { return target_; }

@@ -136,6 +136,18 @@ void TBrett::MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, 
     vcl::TImage::MouseDown(Button, Shift, X, Y);
 }
 
+void TBrett::DropHeldPiece() {
+    HideFloating();
+    dragFromPress_ = false;
+    DragPiece = 0;
+    floatCode_ = 0;
+    clickHeld_ = 0;
+    selected_ = 0;
+    target_ = 0;
+    suggestion_ = 0;
+    Redraw();
+}
+
 // ---- mouse move ----
 
 void TBrett::MouseMove(vcl::TShiftState Shift, int X, int Y) {

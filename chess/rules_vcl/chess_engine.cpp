@@ -159,6 +159,17 @@ void TChessEngine::StopThinking() {
     ArmTimer(NoResponseMs);
 }
 
+void TChessEngine::AbandonSearch() {
+    if (!Thinking)
+        return;
+    Thinking = false;
+    StopState = 0;
+    State = EngineIdle;
+    Timer->SetEnabled(false);
+    if (Send("stop"))
+        IsReady();
+}
+
 // Setting the interval again starts the wait afresh.
 void TChessEngine::ArmTimer(uint32_t Milliseconds) {
     Timer->SetEnabled(false);
@@ -241,6 +252,8 @@ void TChessEngine::HandleLine(const std::string& Line) {
         }
         break;
     case EngineAwaitingReadyOk:
+        if (ParseBestMove(Line))
+            said_.Log(EngineName + ": the stopped search's " + Line + " is dropped");
         if (HasKeyword(Line, "readyok")) {
             Waiting = false;
             State = EngineIdle;

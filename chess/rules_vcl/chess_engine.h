@@ -97,6 +97,12 @@ public:
     void Go();
     // Sends "stop" while thinking; always arms the no-response timer.
     void StopThinking();
+    // Ends a search whose answer nobody wants any more (the game is being replaced): sends
+    // "stop" and waits until the engine is ready again ("isready"), so that its late best
+    // move, which comes before "readyok", is dropped and never taken for the answer to a
+    // later "go". No silence or no-response time-out stays armed. Nothing when not thinking;
+    // an engine that does not get ready in time is reported in the log window.
+    void AbandonSearch();
     // Pumps messages for up to 101 passes of 50 ms until a reply clears Waiting; a pass ends
     // as soon as the reply is in, so a prompt engine costs no fixed wait.
     bool WaitReply();

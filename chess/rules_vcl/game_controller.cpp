@@ -1,5 +1,7 @@
 #include "game_controller.h"
 
+#include "engine_table.h"
+
 #include "rules/computer_move.h"
 #include "rules/evaluate.h"
 #include "rules/fen.h"
@@ -130,6 +132,31 @@ void StartComputerMove(bool Suggest, bool ProbeOnly, bool Wait) {
         StartOwnSearch(Wait);
     else
         StartEngineThinking(engine);
+}
+
+void AbandonComputerMoves() {
+    bool abandoned = false;
+    // The engines first: their wait renders frames, and a tick inside it may still begin
+    // a turn, whose search the step below then ends as well.
+    for (const std::unique_ptr<TChessEngine>& engine : EngineTable) {
+        if (engine && engine->Thinking) {
+            engine->AbandonSearch();
+            abandoned = true;
+        }
+    }
+    if (ThinkThread && !ThinkThread->IsFinished()) {
+        // Its finishing message, if already sent, is handled while waiting and dropped.
+        ThinkThread->Abandon();
+        ThinkThread->WaitFor();
+        abandoned = true;
+    }
+    // The ended thread stays until the next search frees it: a wait for it further up the
+    // stack (a door opened inside that wait) still holds it.
+    if (!abandoned)
+        return;
+    const TNeighbours& n = Neighbours();
+    n.GameView->SetThinkingState(false, "", 0, -1);
+    n.Widgets->SetPressed(TShellButton::Suggest, false);
 }
 
 void FreeThinkThread() {

@@ -41,6 +41,11 @@ void TThinkThread::Stop() {
     RequestSearchStop();
 }
 
+void TThinkThread::Abandon() {
+    abandoned = true;
+    Stop();
+}
+
 void TThinkThread::SetRunning(bool Value) {
     Lock.Enter();
     Running = Value;
@@ -57,7 +62,7 @@ void TThinkThread::Execute() {
         // plays what the last finished iteration chose. The fault stays the thread's.
         fault = std::current_exception();
     }
-    if (!OwnSearchOnly)
+    if (!OwnSearchOnly && !abandoned)
         vcl::SendMessage(MainWindow, WM_THINK_FINISHED, 0, 0);
     SetRunning(false);
     if (fault)

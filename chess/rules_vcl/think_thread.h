@@ -39,6 +39,11 @@ public:
     // Ends the search after the current iteration and makes every deeper node return at
     // once; the main window still gets its message.
     void Stop();
+    // Stops the search and drops its result, for a game that is being replaced: from here on
+    // the thread sends no WM_THINK_FINISHED, and the main window drops one already on its way
+    // (Abandoned). Main thread; WaitFor then ends the thread.
+    void Abandon();
+    bool Abandoned() const { return abandoned; }
 
     int32_t BestScore = 0; // from the view of the side to move
     // The node search; the own search unless a test puts another in before Start.
@@ -54,6 +59,7 @@ private:
     vcl::HWND MainWindow;
     bool Running = false;
     std::atomic<bool> stopRequested{false};
+    std::atomic<bool> abandoned{false};
 };
 
 } // namespace rules

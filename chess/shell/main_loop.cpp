@@ -185,6 +185,7 @@ void ApplyGameState(TFMain& Form) {
         return;
     }
     ShowHud("A game/position has been loaded", 18, LoadedMessageColour);
+    Form.ReachQuietPoint();
     rules::SetTurnSide(end->SideToMove);
     Form.ReplayNotation(state->Pgn);
     game::DropGameStateSend();

@@ -40,11 +40,31 @@
 #include "vcl/mouse_state.h"
 
 #include <algorithm>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 namespace shell {
 
 namespace {
+
+// Notices of a worker (the search's guards) that wait for the main window.
+std::mutex workerNoticeLock;
+std::vector<std::string> workerNotices;
+
+// From a worker: the notice is logged and posted to the main window, which shows it. A
+// notice that already waits is not queued again: a guard that fires in every node of a
+// search would otherwise bury the window under boxes.
+void HandWorkerNotice(const std::string& Text) {
+    {
+        const std::lock_guard lock(workerNoticeLock);
+        if (std::find(workerNotices.begin(), workerNotices.end(), Text) != workerNotices.end())
+            return;
+        workerNotices.push_back(Text);
+    }
+    os::Log("a worker's notice, handed to the main window: " + Text);
+    vcl::PostMessage(rules::MainWindowHandle, WM_WORKER_NOTICE, 0, 0);
+}
 
 constexpr vcl::TColor PureBlue = 0xFF0000;
 
@@ -73,8 +93,18 @@ public:
     void SetStopButtonVisible(bool Visible) override { f->btStop->SetVisible(Visible); }
     void SetSetupPanelVisible(bool Visible) override { f->pSetFigures->SetVisible(Visible); }
     void SetNotationEnabled(bool Enabled) override { f->Notation->SetEnabled(Enabled); }
-    void ShowMessage(const std::string& Text) override { f->ShowNotice(Text); }
+    void ShowMessage(const std::string& Text) override {
+        if (!vcl::IsMainThread()) {
+            HandWorkerNotice(Text);
+            return;
+        }
+        f->ShowNotice(Text);
+    }
     void ShowWarning(const std::string& Text) override {
+        if (!vcl::IsMainThread()) {
+            HandWorkerNotice(Text);
+            return;
+        }
         f->MsgBoxDlg->CaptionTitle = "";
         f->MsgBoxDlg->ShowMessageDlg(Text, vcl::TMsgDlgType::mtWarning, {vcl::TMsgDlgBtn::mbOK});
     }
@@ -291,6 +321,16 @@ void UninstallMainViews() {
 
 rules::TOpeningBook* OpeningBook() {
     return Book.get();
+}
+
+void ShowWorkerNotices(TFMain& Form) {
+    std::vector<std::string> notices;
+    {
+        const std::lock_guard lock(workerNoticeLock);
+        notices.swap(workerNotices);
+    }
+    for (const std::string& text : notices)
+        Form.ShowNotice(text);
 }
 
 void SetClosing(bool Closing) {

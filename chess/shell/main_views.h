@@ -25,6 +25,11 @@ rules::TOpeningBook* OpeningBook();
 // there, installed read-only or not; else in the data folder, where a missing book is made.
 std::string OpeningBookFile(const std::string& ProgramFolder, const std::string& DataFolder);
 
+// Shows the notices that workers handed over (a worker's ShowMessage or ShowWarning of the
+// rules' shell hook is logged and posted to the main window as WM_WORKER_NOTICE instead of
+// opening a box off the main thread). Main thread only.
+void ShowWorkerNotices(TFMain& Form);
+
 // The closing flag the rules read: no computer move is applied while it is set.
 void SetClosing(bool Closing);
 

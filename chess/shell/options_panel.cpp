@@ -156,6 +156,8 @@ void TFMain::btOptionsCloseClick(vcl::TObject*) {
                         !game::IsMeshPieceSet(game::WhitePieceSet) && btAnimMD2->Pressed());
     pOptionen->Hide();
 
+    // A search begun while the panel was open is for players that may be gone now.
+    ReachQuietPoint();
     ApplyPlayerChoices();
 
     game::SetTeachingMode(btLern->Pressed());

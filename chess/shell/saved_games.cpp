@@ -147,6 +147,7 @@ bool TFMain::LoadGameFile(const std::string& FileName) {
         ShowNotice("The saved game could not be read: " + reason + ".");
         return false;
     }
+    ReachQuietPoint();
     // An open set-up ends only for a file that is taken.
     FinishSetup();
     LoadSavedGame(*game);

@@ -260,6 +260,7 @@ void TFMain::PGNPGNDblClick(vcl::TObject*, const std::string& PGNGame, int32_t) 
         ShowNotice("The game could not be imported: " + reason);
         return;
     }
+    ReachQuietPoint();
     ReplayNotation(PGNGame);
     CloseFilePanel();
     Notation->GotoStart();

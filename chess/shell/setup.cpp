@@ -96,9 +96,10 @@ void TFMain::bSetPosClick(vcl::TObject*) {
         bSetPos->SetPressed(false);
         return;
     }
+    game::DropPick(true);
+    ReachQuietPoint();
     SetupMode = true;
     game::StopClocks();
-    game::DropPick(true);
     if (Has3DDevice()) {
         ClearBoardMarks();
         game::RefreshBoard3D();
@@ -158,6 +159,7 @@ void TFMain::bSetPosOkClick(vcl::TObject*) {
         bSetPos->SetPressed(true);
         return;
     }
+    ReachQuietPoint();
     if (game::Mode3D && Has3DDevice()) {
         // The 3D drops have filled the game board already.
         SyncBoardViews(true, false);

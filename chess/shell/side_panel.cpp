@@ -50,13 +50,21 @@ void TFMain::btNeuClick(vcl::TObject*) {
     StartNewGame(true);
 }
 
+void TFMain::ReachQuietPoint() {
+    rules::AbandonComputerMoves();
+    game::FinishMoveAnimations();
+    Brett2D->DropHeldPiece();
+}
+
 void TFMain::StartNewGame(bool TellPeer) {
+    ReachQuietPoint();
     StopComputerMatch();
     btSuggest->SetEnabled(true);
     rules::NewGame();
     SyncLookControls();
     RedrawBoard2D();
     game::MarkOverlay2DDirty();
+    TakeReplacedGame(0, 0, false);
     // Before a computer White's first move: the peer starts the new game first.
     if (game::NetworkGame && TellPeer)
         SendNetNewGame();
@@ -65,6 +73,7 @@ void TFMain::StartNewGame(bool TellPeer) {
 }
 
 void TFMain::TakeReplacedGame(double WhiteClock, double BlackClock, bool Running) {
+    game::DropTurnChange(); // a move of the old game changes no turn of this one
     game::SetClocks(WhiteClock, BlackClock, Running);
     rules::SetGameStarted(Running);
     rules::TellEnginesNewGame();
@@ -127,6 +136,7 @@ bool TFMain::NoPanelOpen() {
 }
 
 void TFMain::NotationMoveChange(vcl::TObject*, const rules::TZug& Zug, const rules::TSchachbrett& Stellung) {
+    ReachQuietPoint();
     vcl::Screen->SetCursor(3);
     rules::EnterPosition(Stellung, Zug.EnPassant);
     SyncBoardViews(true, true);
@@ -150,7 +160,6 @@ void TFMain::NotationMoveChange(vcl::TObject*, const rules::TZug& Zug, const rul
             OpeningBook()->BookFollowMove(move);
     }
     rules::HandTurnTo(Zug.Side == rules::Black ? rules::Black : rules::White);
-    game::DropPick(false);
     game::MarkThreatenedFigurs(static_cast<int8_t>(rules::SideToMove));
     game::RefreshBoard3D();
     // Pieces the dragging lifted aside count as standing again.
@@ -158,8 +167,8 @@ void TFMain::NotationMoveChange(vcl::TObject*, const rules::TZug& Zug, const rul
         figur->Displaced = false;
     vcl::Screen->SetCursor(vcl::crDefault);
     game::StopClocks();
+    game::DropTurnChange(); // the turn is the jump's
     game::SendGameStateAtNextTurn();
-    game::CancelMoveAnimationWait();
     game::UpdateMovePermission();
 }
 
@@ -181,8 +190,15 @@ void TFMain::Notation3Repetition(vcl::TObject*) {
 void TFMain::WndProc(vcl::TMessage& Message) {
     if (HandleNetMessage(*this, Message))
         return;
+    if (Message.Msg == WM_WORKER_NOTICE) {
+        ShowWorkerNotices(*this);
+        return;
+    }
     if (Message.Msg == rules::WM_THINK_FINISHED) {
         rules::TThinkThread* sender = rules::ThinkThread.get();
+        // The search of a game that is being replaced: its move belongs to no game.
+        if (sender != nullptr && sender->Abandoned())
+            return;
         rules::ApplyComputerMove();
         // The move is played; what the player did meanwhile comes next and must not find
         // the computer thinking only because the thread has yet to return from its send.

@@ -48,6 +48,8 @@ using TSpeedBtn = widgets::TVeskSpeedButton;
 
 // Messages of the main window (the network's are in net_handover.h).
 constexpr vcl::UINT WM_QUERY_CLOSED = vcl::WM_APP + 2000;
+// A worker's notice waits to be shown (HandWorkerNotice).
+constexpr vcl::UINT WM_WORKER_NOTICE = vcl::WM_APP + 2100;
 
 constexpr const char* VersionText = "4.31";
 constexpr bool DebugSwitch = false;
@@ -92,17 +94,27 @@ public:
     void RunFrame();
 
     // Side panel.
-    // "New game": asks while the clocks run, refused while the peer is to move; the peer
-    // is told.
+    // "New game": asks while the clocks run, refused while the peer is to move or a shown
+    // move is awaited; the peer is told.
     void btNeuClick(vcl::TObject* Sender);
-    // The new game itself, for the button and the peer's new game alike: the computer match
-    // stops, the rules, the clocks, the engines, the book and the boards start over, the
-    // peer is told (TellPeer, in a network game) and a computer White begins.
+    // The quiet point that every door takes before it changes or replaces the game (New
+    // game, set-up, a loaded or imported game, a notation jump, the players changed, the
+    // peer's new game and game state): the own search and the engines' searches are
+    // abandoned, their late answers dropped (rules::AbandonComputerMoves), the 3D pieces arrive
+    // at once and a picked piece is let go (game::FinishMoveAnimations), and a piece the 2D
+    // board's mouse holds goes back. Afterwards nothing but the caller works on the game;
+    // the change then ends in TakeReplacedGame.
+    void ReachQuietPoint();
+    // The new game itself, for the button and the peer's new game alike: after the quiet
+    // point the computer match stops, the rules, the book and the boards start over and the
+    // game-start step (TakeReplacedGame) sets clocks and engines; the peer is told (TellPeer,
+    // in a network game) and a computer White begins.
     void StartNewGame(bool TellPeer);
-    // A game replaces the one shown (set-up, a loaded, imported or received game), after
-    // its position and players are in place: the clocks take its times, running or not, the
-    // game counts as under way exactly when they run, the engines that play start a new game
-    // and the move permission follows the side to move.
+    // The one game-start step: a game replaces the one shown (New game, set-up, a loaded,
+    // imported or received game), after its position and players are in place: the clocks
+    // take its times, running or not, the game counts as under way exactly when they run,
+    // the engines that play start a new game and the move permission follows the side to
+    // move.
     void TakeReplacedGame(double WhiteClock, double BlackClock, bool Running);
     void btSuggestClick(vcl::TObject* Sender);
     void btStopClick(vcl::TObject* Sender);

@@ -53,6 +53,7 @@ QMessageBox::StandardButton QtButton(TMsgDlgBtn Button) {
 }
 
 int ShowBox(const TMessageRequest& request) {
+    RequireMainThread("a message box");
     if (messageHook)
         return messageHook(request);
     QMessageBox box;
@@ -116,6 +117,7 @@ bool MessageBoxHookSet() {
 }
 
 bool AnswerByMessageBoxHook(const TMessageRequest& Request, int& Answer) {
+    RequireMainThread("a message box");
     if (!messageHook)
         return false;
     Answer = messageHook(Request);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cassert>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <exception>
 #include <iostream>
@@ -146,6 +148,14 @@ void QueueDueTimers(Queue& q) {
 
 bool IsMainThread() {
     return std::this_thread::get_id() == MainThreadId();
+}
+
+void RequireMainThread(const char* What) {
+    if (IsMainThread())
+        return;
+    std::fprintf(stderr, "vcl: %s called off the main thread\n", What);
+    std::fflush(stderr);
+    std::abort();
 }
 
 HWND AllocateHWnd(TWndMethod Method) {

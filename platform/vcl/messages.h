@@ -212,6 +212,11 @@ uintptr_t SetTimer(HWND Wnd, uintptr_t IDEvent, UINT Elapse);
 bool KillTimer(HWND Wnd, uintptr_t IDEvent);
 
 bool IsMainThread();
+// Windows, boxes and timers belong to the main thread. Called off it, this writes
+// "vcl: <What> called off the main thread" to standard error and aborts the program: a worker
+// that touches one is a fault of the program, which must fail loudly (in a test as much as
+// in a run) instead of corrupting Qt's state unseen.
+void RequireMainThread(const char* What);
 
 // ---- The main thread's message queue (used by TApplication and TThread) ----
 

@@ -36,6 +36,7 @@ void TTimer::SetOnTimer(TNotifyEvent Value) {
 }
 
 void TTimer::UpdateTimer() {
+    RequireMainThread("a timer's start or stop");
     KillTimer(window_, 1);
     if (interval_ != 0 && enabled_ && onTimer_ && SetTimer(window_, 1, interval_) == 0)
         throw EOutOfResources("Not enough timers available");

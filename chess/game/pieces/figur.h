@@ -173,6 +173,9 @@ public:
     void MoveToSquare(const engine::TPos& Cell, bool FollowTerrain, float Speed);
     void MoveToPoint(const D3DXVECTOR3& Target, float Speed);
     void SetPaused(bool On);
+    // Ends a walk at once: the piece stands on its target and its arrival (a capture, the
+    // next leg of a lift or jump) happens now. Nothing while it does not walk.
+    void FinishWalk();
     // The arrival test of the walk, with the one attack-reach call per walk.
     bool CheckArrival(const D3DXVECTOR3& Pos, const D3DXVECTOR3& Target);
     // Back onto LastBoardSquare (a captured piece keeps its place, muted).

@@ -125,6 +125,14 @@ bool TFigur::CheckArrival(const D3DXVECTOR3& Pos, const D3DXVECTOR3& Target) {
     return false;
 }
 
+void TFigur::FinishWalk() {
+    if (!Walk.Active)
+        return;
+    WalkPaused = false;
+    Position = Walk.Target;
+    ArriveWalk();
+}
+
 void TFigur::ArriveWalk() {
     Walk.Active = false;
     if (Walk.TargetCell.X < 0)

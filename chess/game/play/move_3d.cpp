@@ -8,6 +8,7 @@
 #include "game/pieces/figur.h"
 #include "game/pieces/figur_lookup.h"
 #include "game/pieces/figur_types.h"
+#include "game/pieces/pick_mode.h"
 #include "game/pieces/piece_sets.h"
 #include "move_2d.h"
 #include "turn_flow.h"
@@ -174,6 +175,25 @@ void SetFigurTypeAt(const rules::TPos& Square, int32_t FigurType) {
     FindFigurAt(Square, info);
     if (info.Index >= 0)
         FigurList[size_t(info.Index)]->SetType(uint8_t(FigurType), 1);
+}
+
+void FinishMoveAnimations() {
+    // An arrival may start the next leg of a lift or a jump (three legs at most); a bound
+    // keeps an arrival that always walks on from holding the door.
+    constexpr int32_t MaxLegs = 8;
+    for (int32_t leg = 0; leg < MaxLegs; ++leg) {
+        bool walked = false;
+        for (const std::unique_ptr<TFigur>& figur : FigurList) {
+            if (figur->IsWalking()) {
+                figur->FinishWalk();
+                walked = true;
+            }
+        }
+        if (!walked)
+            break;
+    }
+    EndAwaitedWait();
+    DropPick(false);
 }
 
 void RefreshBoard3D() {}

@@ -26,6 +26,13 @@ void AnimateMove3D(const rules::TBoardMove& Move, bool Wait);
 void UndoMove3D(int32_t MoveIndex, bool Also2D);
 // The last piece on Square changes its type, with its model.
 void SetFigurTypeAt(const rules::TPos& Square, int32_t FigurType);
+// The game's part of the quiet point before the game is changed or replaced: every walking
+// piece arrives at once, its capture and the further legs of a lift or jump included, so the
+// pieces stand where the game's moves put them (a change that replaces the game places them
+// anew afterwards) and no arrival is left to act on the next game; the move wait ends,
+// nothing is awaited and a picked piece is let go without its stand animation. Main thread
+// only.
+void FinishMoveAnimations();
 // Called after new games, set-ups and jumps in the notation; the pieces follow by
 // themselves, so there is nothing to do.
 void RefreshBoard3D();

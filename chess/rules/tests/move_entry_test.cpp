@@ -188,6 +188,8 @@ TEST_F(MoveEntryTest, NewGameResetsTheGameAndTellsTheNeighbours) {
     EXPECT_EQ(WhiteKingSquare, 25);
     EXPECT_EQ(BlackKingSquare, 95);
     EXPECT_EQ(EnPassantSquare[0], 0);
+    EXPECT_EQ(engines.Calls, (std::vector<std::string>{"ClearLog"})) << "the game-start step tells them";
+    TellEnginesNewGame();
     EXPECT_EQ(engines.Calls, (std::vector<std::string>{"ClearLog", "NewGame 2"}));
     EXPECT_EQ(notation.NewGames, 1);
     EXPECT_EQ(book.Opened, 1);

@@ -14,6 +14,8 @@
 // that sends garbage; "promotion-mate" sets up a position by mouse and mates with a pawn
 // promoted through the promotion dialog; "two-persons" and "two-persons-3d" play a mate
 // between two persons by mouse on the 2D board (drags and clicks) and in scene 1.
+// "new-game-while-thinking" presses F1 and Return for a new game while Black's own search
+// thinks at level 9, then plays the new game's first move.
 // "idle" sees scene 1 rest, wake at the pointer's move and draw nothing while unmapped or
 // covered; "idle-cost-N" prints the program's processor time in scene N (0: the 2D board)
 // at rest, hidden and played, for the benchmark.
@@ -204,6 +206,8 @@ struct Layout {
         return {width - SidePanelWidth + 25, 68 + (height > 599 ? 200 : 100) + 6 + 12};
     }
     QPoint HelpButton() const { return CopyButton() + QPoint(2 * 39, 0); }
+    // Shown beside Help while the computer thinks.
+    QPoint StopButton() const { return HelpButton() + QPoint(39, 0); }
     QPoint ExitButton() const { return {width - SidePanelWidth + 83, height - 8 - 15}; }
     // The first of two buttons of a message box centred on the screen.
     QPoint YesButton() const { return {width / 2 - 42, height / 2 + 29}; }
@@ -1295,6 +1299,40 @@ void CheckFoolsMate(const Layout& L, const std::string& Where) {
 
 // Two persons on the 2D board: White drags, Black clicks its piece and then the target; each
 // move is taken on its own turn, and the game records the mate.
+// A new game by F1 and Return while Black's own search thinks deep: the program goes on with
+// the new game, shows no box of the search and takes the new game's first move.
+void RunNewGameWhileThinking(const Layout& L, QProcess& Game) {
+    WaitFor2DBoard(L);
+    if (!MoveByHand2D(L, {"e2", "e4", true}, 1))
+        Fail("new game while thinking: 1.e4 was not taken");
+    // The light face of the Stop button over the dark side panel: Black's search runs.
+    const QRect stop(L.StopButton() - QPoint(12, 6), QSize(24, 12));
+    WaitUntil(
+        [&] { return CountPixels(stop, [](QRgb P) { return qRed(P) + qGreen(P) + qBlue(P) > 500; }) > 100; },
+        10000, "new game while thinking: Black's search did not begin");
+    Shot("new-game-while-thinking-1");
+    PressKey(XK_F1);
+    // Return answers the question's default button, "Yes".
+    WaitUntil([&] { return ShowsNotice(L); }, 10000, "new game while thinking: F1 asked nothing");
+    PressKey(XK_Return);
+    WaitUntil([&] { return !ShowsNotice(L); }, 10000, "new game while thinking: the question stayed");
+    WaitUntil([&] { return Plies(CopiedGame(L)) == 0; }, 10000,
+              "new game while thinking: the game did not start over");
+    if (ShowsNotice(L))
+        Fault("new game while thinking: a box came up after the new game");
+    if (!MoveByHand2D(L, {"d2", "d4", true}, 1))
+        Fail("new game while thinking: the new game's 1.d4 was not taken");
+    const std::string pgn = CopiedGame(L);
+    if (pgn.find("1.d4") == std::string::npos || pgn.find("e4") != std::string::npos)
+        Fault("new game while thinking: the new game is not 1.d4 alone:\n" + pgn);
+    Shot("new-game-while-thinking-2");
+    if (Game.state() != QProcess::Running)
+        Fail("new game while thinking: the program ended");
+    for (const char* breach : {"Out of bounds", "Timers cannot", "called off the main thread"})
+        if (ProgramLogHas(breach))
+            Fault(std::string("new game while thinking: the program said \"") + breach + "\"");
+}
+
 void RunTwoPersons2D(const Layout& L) {
     WaitFor2DBoard(L);
     int plies = 0;
@@ -1558,6 +1596,8 @@ void PrepareScenario(const std::string& Scenario) {
         WriteSettings(GarbageSettings());
     } else if (Scenario == "promotion-mate" || Scenario == "two-persons") {
         WriteSettings("[General]\nEnvironment=0\nPWhite=0\nPBlack=0\n"); // two persons
+    } else if (Scenario == "new-game-while-thinking") {
+        WriteSettings("[General]\nEnvironment=0\nPWhite=0\nPBlack=1\nLevelBlack=9\n");
     } else if (Scenario == "two-persons-3d") {
         WriteSettings("[General]\nAskLowFrameRate=0\nEnvironment=1\nPWhite=0\nPBlack=0\n");
     } else if (Scenario == "bad-peer") {
@@ -1589,6 +1629,8 @@ void RunScenario(const std::string& Scenario, const Layout& L, QProcess& Game) {
         RunTwoPersons2D(L);
     else if (Scenario == "two-persons-3d")
         RunTwoPersons3D(L, Game);
+    else if (Scenario == "new-game-while-thinking")
+        RunNewGameWhileThinking(L, Game);
     else
         RunGarbagePeer(L, Game);
     Quit(L, Game);

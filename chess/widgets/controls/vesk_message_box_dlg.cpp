@@ -391,6 +391,7 @@ int TVeskMessageBoxDlg::ShowMessageDlg(const std::string& Msg, vcl::TMsgDlgType 
 int TVeskMessageBoxDlg::ShowMessageDlgEx(const std::string& Caption, const std::string& Msg,
                                          const std::vector<std::string>& Args, vcl::TMsgDlgButtons Buttons,
                                          int Type, int, int, int, int DefaultButton) {
+    vcl::RequireMainThread("a message box");
     const vcl::TMsgDlgType kind = KindOf(Type, DlgType);
     if (Buttons.Empty())
         Buttons = this->Buttons;

@@ -1,11 +1,15 @@
 #include "vcl/application.h"
+#include "vcl/dialogs.h"
 #include "vcl/messages.h"
 #include "vcl/threads.h"
+#include "vcl/timers.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace vcl;
@@ -169,6 +173,56 @@ TEST(Event, AutoResetLetsOneWaiterThroughManualResetStaysSet) {
     EXPECT_EQ(manual.WaitFor(0), TWaitResult::wrSignaled);
     manual.ResetEvent();
     EXPECT_EQ(manual.WaitFor(0), TWaitResult::wrTimeout);
+}
+
+} // namespace
+
+namespace {
+
+// What a worker must never touch; each ends the program with the breach named.
+struct BreachCase {
+    const char* name;
+    std::function<void(TTimer&)> touch;
+};
+
+class ThreadBreach : public ::testing::TestWithParam<BreachCase> {};
+
+TEST_P(ThreadBreach, AWorkerTouchingABoxOrATimerAbortsWithTheBreachNamed) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    SetMessageBoxHook([](const TMessageRequest&) { return IDOK; });
+    TTimer timer(nullptr);
+    timer.SetOnTimer([](TObject*) {});
+    EXPECT_DEATH(
+        {
+            std::thread worker([&] { GetParam().touch(timer); });
+            worker.join();
+        },
+        "called off the main thread");
+    SetMessageBoxHook({});
+}
+
+const BreachCase breaches[] = {
+    {"ShowMessage", [](TTimer&) { ShowMessage("from a worker"); }},
+    {"MessageBox", [](TTimer&) { MessageBox("from a worker", "", MB_OK); }},
+    {"BoxOfAnotherLayer",
+     [](TTimer&) {
+         int answer = 0;
+         AnswerByMessageBoxHook({"", "from a worker", TMsgDlgType::mtCustom, {}}, answer);
+     }},
+    {"TimerStop", [](TTimer& Timer) { Timer.SetEnabled(false); }},
+    {"TimerInterval", [](TTimer& Timer) { Timer.SetInterval(5); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Vcl, ThreadBreach, ::testing::ValuesIn(breaches),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(MainThreadOnly, TheMainThreadMayTouchThemAll) {
+    SetMessageBoxHook([](const TMessageRequest&) { return IDOK; });
+    TTimer timer(nullptr);
+    timer.SetOnTimer([](TObject*) {});
+    for (const BreachCase& c : breaches)
+        c.touch(timer);
+    SetMessageBoxHook({});
 }
 
 } // namespace
