@@ -18,6 +18,8 @@ namespace {
 constexpr int WaitPasses = 101;
 constexpr int32_t WaitPassMs = 50;
 constexpr size_t LogoPrefixLength = 5;
+// A move is five letters at most; a longer token is junk, shown and logged only in part.
+constexpr size_t ShownMoveLength = 20;
 constexpr os::LogLimits EngineLineLimits{.linesPerInterval = 100, .intervalMs = 1000, .lineLength = 1024};
 } // namespace
 
@@ -284,7 +286,7 @@ void TChessEngine::HandleBestMove(const std::string& Line) {
         StopState = 0;
     if (OnBestMove && !OnBestMove(BestMove)) {
         ++Rejected;
-        GiveUp("played an illegal move: " + BestMove);
+        GiveUp("played an illegal move: " + os::CutForLog(BestMove, ShownMoveLength));
         return;
     }
     Rejected = 0;

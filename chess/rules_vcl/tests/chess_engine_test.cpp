@@ -291,9 +291,9 @@ TEST_F(EngineHostTest, PlaysAGameLineByLine) {
 // says what happened; the log window shows what it said.
 struct GiveUpCase {
     const char* name;
-    const char* afterGo;
-    const char* report;
-    const char* logged;
+    std::string afterGo;
+    std::string report;
+    std::string logged;
 };
 
 class EngineGiveUpTest : public EngineHostTest, public ::testing::WithParamInterface<GiveUpCase> {};
@@ -320,6 +320,9 @@ TEST_P(EngineGiveUpTest, TheTurnEndsWithTheReason) {
 const GiveUpCase giveUpCases[] = {
     {"IllegalMove", "send bestmove e2e5\n", "Alpha played an illegal move: e2e5", "Alpha: bestmove e2e5"},
     {"Junk", "send bestmove zz\n", "Alpha played an illegal move: zz", "Alpha: bestmove zz"},
+    {"LongJunk", "send bestmove " + std::string(100, 'z') + "\n",
+     "Alpha played an illegal move: " + std::string(20, 'z') + "… (80 more bytes)",
+     "Alpha: bestmove " + std::string(100, 'z')},
     {"NoMoveInAPositionWithMoves", "send bestmove (none)\n", "Alpha played an illegal move: (none)",
      "Alpha: bestmove (none)"},
     {"Dies", "send info depth 1\nexit 3\n", "Alpha stopped",
