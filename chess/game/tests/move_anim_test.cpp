@@ -5,6 +5,7 @@
 #include "game/pieces/captured_rows.h"
 #include "game/pieces/figur.h"
 #include "game/pieces/figur_lookup.h"
+#include "game/pieces/pick_mode.h"
 #include "game/pieces/piece_sets.h"
 #include "game/play/fights.h"
 #include "game/play/figur_events.h"
@@ -54,6 +55,29 @@ TEST_F(MoveAnimTest, AWalkingPieceCapturesWhatStandsOnItsTargetWhenItArrives) {
     EXPECT_FALSE(MoveAnimationWait);
     EXPECT_EQ(AwaitedFigur, 255);
     EXPECT_LT(engineObject->EngineTime, MoveWaitSeconds); // it arrived, no time-out
+}
+
+// Before the game is replaced: every walk in progress arrives at once, a capture with it, the
+// move wait ends and a picked piece is let go.
+TEST_F(MoveAnimTest, FinishingTheAnimationsLandsEveryWalkerAndLetsThePickGo) {
+    Figur(BlackPawnA + 3).SetSquare(Sq("d3"));
+    AnimateMove3D(Move(35, 44), false); // e2 takes d3
+    AnimateMove3D(Move(22, 43), false); // b1-c3
+    ASSERT_TRUE(Figur(WhitePawnE).IsWalking());
+    ASSERT_TRUE(Figur(WhiteKnightB).IsWalking());
+    PickedFigur = BlackKnightB;
+    SetPickMode(1);
+
+    FinishMoveAnimations();
+    EXPECT_FALSE(Figur(WhitePawnE).IsWalking());
+    EXPECT_FALSE(Figur(WhiteKnightB).IsWalking());
+    EXPECT_EQ(Figur(WhitePawnE).Square, Sq("d3"));
+    EXPECT_EQ(Figur(WhiteKnightB).Square, Sq("c3"));
+    EXPECT_FALSE(Figur(BlackPawnA + 3).IsOnBoard());
+    EXPECT_EQ(CapturedSlotsBlack[0].FigurIndex, BlackPawnA + 3);
+    EXPECT_FALSE(MoveAnimationWait);
+    EXPECT_EQ(PickedFigur, -1);
+    EXPECT_EQ(PickMode, 0);
 }
 
 TEST_F(MoveAnimTest, APutDownOfAnAnimatedPieceThatNeverArrivesStopsWaitingAfterTwentySeconds) {
