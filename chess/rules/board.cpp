@@ -53,6 +53,10 @@ TPos SquareToPos(int32_t square) {
     return {square % 10 - 1, 9 - square / 10};
 }
 
+int32_t PosToSquare(const TPos& pos) {
+    return (9 - pos.Y) * 10 + pos.X + 1;
+}
+
 namespace {
 
 uint8_t CornerRight(int32_t square) {

@@ -158,8 +158,9 @@ std::string SquareName(int32_t square);
 // The 10x12 square of an upper-case name "A1".."H8"; 0 for anything else.
 int32_t SquareIndex(const std::string& text);
 
-// The 3D board position of a 10x12 square.
+// The 3D board position of a 10x12 square, and back.
 TPos SquareToPos(int32_t square);
+int32_t PosToSquare(const TPos& pos);
 
 // Castling rights left after Piece (signed code) moved From -> To: a king gives up both of
 // its side's rights, a rook leaving its corner and any move onto a corner that corner's.

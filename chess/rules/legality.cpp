@@ -394,7 +394,7 @@ bool HasLegalMove(int32_t Square) {
     CollectLegalTargets(piece, Square);
     const std::vector<TPos> targets = std::exchange(TargetSquares, shown);
     return std::any_of(targets.begin(), targets.end(), [&](const TPos& Target) {
-        const int32_t to = FirstSquare + Target.X + 10 * (7 - Target.Y); // SquareToPos undone
+        const int32_t to = PosToSquare(Target);
         TSchachbrett after = GameBoard;
         after[to] = piece;
         after[Square] = Empty;
