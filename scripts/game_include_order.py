@@ -2,14 +2,15 @@
 """Keeps chess/game's units in one direction.
 
 A unit is a header with its .cpp files and the step headers they share (OWN_UNIT). Every
-unit has a level (LEVELS below, drawn the same way in chess/game/README.md); a file may
-include headers of its own level or lower ones, and the units' include graph has no loop.
-tests/, testing/, bench/ and stage/ sit on top of the library and are not looked at.
+unit has a level (LEVELS below, the one place the levels are written); a file may include
+headers of its own level or lower ones, and the units' include graph has no loop. tests/,
+testing/, bench/ and stage/ sit on top of the library and are not looked at.
 
   game_include_order.py <chess/game folder>
+  game_include_order.py --levels
 
 Exit status 1 names each include that goes up a level and each loop (strongly connected
-units) with its includes.
+units) with its includes. --levels prints the levels, highest first, with what stands on each.
 """
 import collections
 import os
@@ -179,8 +180,17 @@ def check(root):
     return problems
 
 
+def levels_table():
+    """The levels, highest first, one line each: its name and the units and folders on it."""
+    width = max(len(name) for name, _ in LEVELS)
+    return "\n".join(f"{name:<{width}}  {'  '.join(patterns)}" for name, patterns in reversed(LEVELS))
+
+
 def main(arguments):
-    if len(arguments) != 1:
+    if arguments == ["--levels"]:
+        print(levels_table())
+        return 0
+    if len(arguments) != 1 or arguments[0].startswith("-"):
         print(__doc__.strip(), file=sys.stderr)
         return 2
     problems = check(arguments[0])

@@ -51,6 +51,14 @@ class IncludeOrderTest(unittest.TestCase):
                 problems = check(extra)
                 self.assertTrue(any(expected in problem for problem in problems), problems)
 
+    def test_levels_printed_highest_first_with_their_units(self):
+        lines = game_include_order.levels_table().splitlines()
+        self.assertEqual(len(lines), len(game_include_order.LEVELS))
+        for line, (name, patterns) in zip(lines, reversed(game_include_order.LEVELS)):
+            with self.subTest(name):
+                self.assertTrue(line.startswith(name + " "), line)
+                self.assertEqual(line[len(name):].split(), patterns)
+
 
 if __name__ == "__main__":
     unittest.main()

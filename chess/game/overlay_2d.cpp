@@ -36,10 +36,6 @@ void RefreshOverlay2D() {
     view.RedrawBoard2D();
 }
 
-namespace {
-constexpr uint8_t OverlaySpriteKind = 3;
-}
-
 void ShowOverlay2D(vcl::TBitmap* Picture, int32_t ScreenWidth, int32_t ScreenHeight) {
     engine::TEngine* engine = ActiveEngine();
     if (Overlay2DSprite < 0 && engine) {
@@ -55,7 +51,7 @@ void ShowOverlay2D(vcl::TBitmap* Picture, int32_t ScreenWidth, int32_t ScreenHei
 
 void HideOverlay2D() {
     if (Overlay2DSprite >= 0 && engine::Engine)
-        engine::Engine->RemoveObject(OverlaySpriteKind, Overlay2DSprite);
+        engine::Engine->RemoveObject(engine::KIND_SPRITE, Overlay2DSprite);
     Overlay2DSprite = -1;
     Overlay2DDirty = true;
 }

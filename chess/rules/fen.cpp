@@ -188,9 +188,10 @@ struct TFenParse {
         return Playable();
     }
 
-    // A position no game can reach is refused; rights the board cannot have are dropped
-    // (chess960 rights name rooks that need not stand in the corners, but on the king's
-    // back rank).
+    // The position check refuses what it knows no game reaches (kings, pawns on the end
+    // ranks, the side not to move in check, material, checks; position_check.h); rights
+    // the board cannot have are dropped (chess960 rights name rooks that need not stand in
+    // the corners, but on the king's back rank).
     bool Playable() {
         if (const std::string fault = PositionFault(Board, State.Side); !fault.empty())
             return Fail(fault);

@@ -136,19 +136,54 @@ TFMain::~TFMain() {
 
 void TFMain::FormCreate(vcl::TObject*) {
     NoteStartUpStep("main-window-create");
-    // 1, 2: the program folder; the installed graphics runtime.
+    FindProgramFolder();
+    WarnOfOldGraphicsRuntime();
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    ShowSplash();
+    LoadCursors();
+    HideUntilShown();
+    if (!ColourDepthSuffices()) {
+        SetWindowState(vcl::TWindowState::wsMinimized);
+        vcl::Application->Terminate();
+        return;
+    }
+    SetCaption(std::string("Brastel ") + VersionText);
+    RemoveUnfinishedSaves();
+    ProbeEngines();
+    FillLists();
+    MarkBoard2D();
+    ApplyDebugSwitch();
+    FillMusicList();
+    FillScreen();
+    ReadStartSettings();
+    SetUpSidePanel();
+    CreateNetworkLock();
+    ShowChosenLooks();
+    SetHints();
+    rules::MainWindowHandle = Handle(); // the think thread reports to this window
+    LabelFilePanel();
+    // The 2D panel shows once the graphics are decided.
+    LayoutBoard2D();
+    p2D->Hide();
+    OpenStoreConnection();
+}
+
+void TFMain::FindProgramFolder() {
     ProgramFolder = os::ProgramFolder();
     while (!ProgramFolder.empty() && (ProgramFolder.back() == '/' || ProgramFolder.back() == '\\'))
         ProgramFolder.pop_back();
+}
+
+void TFMain::WarnOfOldGraphicsRuntime() {
     const int32_t directX = engine::GetDirectXVersion();
     if (directX >= 1 && directX <= 8)
         ShowNotice("DirectX ist auf Ihrem Rechner nicht oder nur in einer älteren Version (" +
                    std::to_string(directX) +
                    ") vorhanden. Das Spiel benötigt DirectX ab Version 9. Eine aktuelle Version "
                    "bekommen Sie beim Hersteller Ihres Betriebssystems.");
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+}
 
-    // 3: the splash window.
+void TFMain::ShowSplash() {
     Splash = new TFSplash(this);
     Splash->StillWanted = [this] { return !closed_; };
     // Qt paints a window when the window system exposes it.
@@ -180,8 +215,9 @@ void TFMain::FormCreate(vcl::TObject*) {
         Splash->Show();
         Splash->Repaint();
     }
+}
 
-    // 4: the program's cursors.
+void TFMain::LoadCursors() {
     static constexpr const char* cursors[] = {"hand1", "hand2", "hand3", "lmove"};
     for (int i = 0; i < 4; ++i) {
         const std::optional<std::string> file =
@@ -189,39 +225,41 @@ void TFMain::FormCreate(vcl::TObject*) {
         if (!file || !vcl::Screen->LoadCursorFromFile(static_cast<vcl::TCursor>(i + 1), *file))
             os::Log(std::string("main window: cursor \"") + cursors[i] + "\" not loaded");
     }
+}
 
-    // 5, 6, 7: hidden until shown; the colour depth.
+void TFMain::HideUntilShown() {
     Hide();
-    bool startOk = true;
     QuitRequested = true;
     lbVersion->SetCaption(std::string("Version ") + VersionText);
-    const int32_t depth = SysInfo->ColorDepth();
-    if (depth > 0 && depth < 16) {
-        const std::string name = depth == 1 ? "2 Colors" : depth == 4 ? "16 Colors" : "256 Colors";
-        ShowNotice("The game needs a color depth of at least 16-bit (High Color), your windows is currently "
-                   "adjusted to only " +
-                   std::to_string(depth) + "-bit (" + name +
-                   ")! Please increase the color depth and start again");
-        startOk = false;
-    }
-    if (!startOk) {
-        SetWindowState(vcl::TWindowState::wsMinimized);
-        vcl::Application->Terminate();
-        return;
-    }
+}
 
-    // 8, 9: the caption; the engine programs. A save killed mid-write left its temporary
-    // file behind: those go first.
-    SetCaption(std::string("Brastel ") + VersionText);
+bool TFMain::ColourDepthSuffices() {
+    const int32_t depth = SysInfo->ColorDepth();
+    if (depth <= 0 || depth >= 16)
+        return true;
+    const std::string name = depth == 1 ? "2 Colors" : depth == 4 ? "16 Colors" : "256 Colors";
+    ShowNotice("The game needs a color depth of at least 16-bit (High Color), your windows is currently "
+               "adjusted to only " +
+               std::to_string(depth) + "-bit (" + name +
+               ")! Please increase the color depth and start again");
+    return false;
+}
+
+void TFMain::RemoveUnfinishedSaves() {
+    // A save killed mid-write left its temporary file behind.
     if (const int leftovers = os::RemoveLeftoverTemporaries(os::DataFolder()); leftovers > 0)
         os::Log("start-up: " + std::to_string(leftovers) + " unfinished temporary file(s) removed");
+}
+
+void TFMain::ProbeEngines() {
     rules::ScanEngineFolders();
     Splash->SetStatus("Looking for chess engines");
     rules::ProbeEngineCandidates();
     rules::EngineCandidates.clear();
     NoteStartUpStep("engines-probed");
+}
 
-    // 10 - 14: the lists.
+void TFMain::FillLists() {
     std::vector<std::string> engineNames;
     for (const auto& engine : rules::EngineTable)
         engineNames.push_back(engine->EngineName);
@@ -241,12 +279,15 @@ void TFMain::FormCreate(vcl::TObject*) {
     FillList(cbFigurenSatzS, {}, PieceSetNames());
     FillList(cbDarstellungFigurenTex, {},
              std::vector<std::string>(std::begin(PieceMaterials), std::end(PieceMaterials)));
+}
 
-    // 15, 16: the 2D board's marking; the set-up buttons were filled with the panel.
+void TFMain::MarkBoard2D() {
+    // The set-up buttons were filled with the panel.
     Brett2D->SetShowSelection(false);
     Brett2D->FrameColour = vcl::TColor(240 | (220 << 8) | (8 << 16));
+}
 
-    // 17: debug extras.
+void TFMain::ApplyDebugSwitch() {
     btOLib->SetVisible(DebugSwitch);
     cbEnvMap->SetVisible(DebugSwitch);
     if (DebugSwitch) {
@@ -254,21 +295,25 @@ void TFMain::FormCreate(vcl::TObject*) {
     } else {
         SetBorderStyle(vcl::TFormBorderStyle::bsNone);
     }
+}
 
-    // 18: the music list.
+void TFMain::FillMusicList() {
     cbMusik->Items()->Clear();
     for (const char* extension : {".mid", ".mp3", ".avi"})
         for (const std::string& name : FilesWithExtension("Music", extension))
             cbMusik->Items()->Add(name);
     if (cbMusik->Items()->Count() > 0)
         cbMusik->SetItemIndex(0);
+}
 
-    // 19: the whole screen; the 3D view gets the hand.
+void TFMain::FillScreen() {
     SetBounds(0, 0, vcl::Screen->Width(), vcl::Screen->Height());
-    pOut->SetCursor(1);
+    pOut->SetCursor(1); // the 3D view gets the hand
+}
 
-    // 20: the settings: the players (their engines started), the levels, the options and the
-    // look values; the firewall exception once.
+void TFMain::ReadStartSettings() {
+    // The players (their engines started), the levels, the options and the look values; the
+    // firewall exception once.
     ReadSettings(*this);
     settingsRead_ = true;
     // The GL driver and the scene's meshes load on worker threads while the windows and the
@@ -277,8 +322,10 @@ void TFMain::FormCreate(vcl::TObject*) {
     if (game::Mode3D)
         game::PreloadSceneMeshes(game::SceneNumber);
     NoteStartUpStep("settings-read");
+}
 
-    // 21, 22: shared bitmaps come with the game objects; the clocks; the stacking.
+void TFMain::SetUpSidePanel() {
+    // Shared bitmaps come with the game objects.
     NetStatusText = "Not started";
     lbNetworkgame->SetCaption(NetStatusText);
     pTWeiss->SetCaption(game::FormatClock(0));
@@ -286,18 +333,21 @@ void TFMain::FormCreate(vcl::TObject*) {
     Notation->SetHeight(vcl::Screen->Height() > 599 ? 200 : 100);
     pSetFigures->SetHeight(pControl->Height() - 18);
     StackSidePanelButtons();
+}
 
-    // 23: the lock the network threads share.
+void TFMain::CreateNetworkLock() {
     NetLock = new vcl::TCriticalSection();
     Net->Window = Handle();
+}
 
-    // 24: the look lists.
+void TFMain::ShowChosenLooks() {
     cbDarstellungBrett->SetItemIndex(game::BoardTheme);
     cbFigurenSatzW->SetItemIndex(game::WhitePieceSet);
     cbFigurenSatzS->SetItemIndex(game::BlackPieceSet);
     cbDarstellungFigurenTex->SetItemIndex(game::PieceTexture);
+}
 
-    // 25: hints.
+void TFMain::SetHints() {
     btMirrorBrett->Hint = "Switches reflective board surface on/off";
     btReflexion->Hint = "Switches reflections on pieces on/off";
     btSchatten->Hint = "Shadows on/off";
@@ -307,11 +357,9 @@ void TFMain::FormCreate(vcl::TObject*) {
     btUseODE->Hint = "Switches physics on/off";
     btLern->Hint = "Shows possible fields and threatened pieces";
     cbBack->Hint = "Choose a scene from the listbox";
+}
 
-    // 26: the think thread reports to this window.
-    rules::MainWindowHandle = Handle();
-
-    // 27: the saved-games page.
+void TFMain::LabelFilePanel() {
     btLoad->SetCaption("Load game");
     btDelete->SetCaption("Delete game");
     btSave->SetCaption("Save game");
@@ -324,12 +372,9 @@ void TFMain::FormCreate(vcl::TObject*) {
     for (const auto& [text, width] : sections)
         HeaderControl->Sections.push_back({text, width, 0, vcl::TAlignment::taLeftJustify});
     HeaderControl->SectionsChanged();
+}
 
-    // 28: the layout; the 2D panel shows once the graphics are decided.
-    LayoutBoard2D();
-    p2D->Hide();
-
-    // 29: the store connection.
+void TFMain::OpenStoreConnection() {
     if (SteamSwitch)
         Steam = std::make_unique<TSteamManager>();
 }

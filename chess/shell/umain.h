@@ -360,7 +360,28 @@ private:
     void CreateOptionsPanel();
     void CreateFilePanel();
     void CreateBoardView();
+    // The steps of FormCreate, in their order (umain.cpp). ColourDepthSuffices shows why when
+    // it is false, and the start ends.
+    void FindProgramFolder();
+    void WarnOfOldGraphicsRuntime();
+    void ShowSplash();
+    void LoadCursors();
+    void HideUntilShown();
+    bool ColourDepthSuffices();
+    void RemoveUnfinishedSaves();
+    void ProbeEngines();
     void FillLists();
+    void MarkBoard2D();
+    void ApplyDebugSwitch();
+    void FillMusicList();
+    void FillScreen();
+    void ReadStartSettings();
+    void SetUpSidePanel();
+    void CreateNetworkLock();
+    void ShowChosenLooks();
+    void SetHints();
+    void LabelFilePanel();
+    void OpenStoreConnection();
     void StackSidePanelButtons();
     void PlaceExitButton();
     void ClearInputState();

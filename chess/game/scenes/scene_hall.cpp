@@ -21,8 +21,8 @@ constexpr D3DCOLORVALUE CandleAmbient{1, 1, 0.2f, 1}, CandleDiffuse{1, 0.8f, 0, 
 
 // Nothing animates the hall's candles, so they keep the range they start with: at their
 // minimum of 10 they lit only their own holders in the corners and left the floor, the walls
-// and the way to the board black. They start halfway up their range instead (the fourth, the
-// dimmer one, at the same share as before).
+// and the way to the board black. They start at 30 instead, halfway between their minimum 10
+// and base 50; the fourth, the dimmer one, at 18, its share of the others' as before (6 to 10).
 const TSceneLightRow CandleLights[] = {
     {{-16.5f, 2.5f, -18}, CandleAmbient, CandleDiffuse, WhiteLight, 50, 10, 30},
     {{-16.5f, 2.5f, 30}, CandleAmbient, CandleDiffuse, WhiteLight, 50, 10, 30},
