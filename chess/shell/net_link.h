@@ -6,6 +6,7 @@
 // the main thread unless said otherwise.
 #pragma once
 
+#include "net_port.h"
 #include "net_protocol.h"
 
 #include "os/log_limiter.h"
@@ -34,6 +35,9 @@ public:
 
     // The window the messages go to.
     vcl::HWND Window = 0;
+    // The port the main window hosts and joins on (net_port.h). Tests host on 0 (any free
+    // port, ServerPort tells which) and join their own host's port.
+    uint16_t GamePort = ProgramNetPort();
 
     // ---- hosting
     // Calls of the hosted game's lobby, set before StartServer. They run on a

@@ -240,7 +240,7 @@ void TFMain::btNTStartClick(vcl::TObject*) {
     SetNetworkMode(false);
     BindLobbyCalls(*Net, edNTNick->GetText());
     try {
-        Net->StartServer(NetPort);
+        Net->StartServer(Net->GamePort);
     } catch (const std::exception& error) {
         os::Log(std::string("network: cannot host: ") + error.what());
         btNTStart->SetPressed(false);
@@ -302,7 +302,7 @@ void TFMain::ConnectToHost(const std::string& Host) {
                 Net->StopServer();
             ShowStatus(*this, WaitingText);
             SetNetworkMode(false);
-            Net->StartConnect(Host, NetPort, ConnectTimeoutMs, LookupTimeoutMs);
+            Net->StartConnect(Host, Net->GamePort, ConnectTimeoutMs, LookupTimeoutMs);
         }
     } else if (Net->Connecting()) {
         // The player gave the join up.

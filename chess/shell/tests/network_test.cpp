@@ -1,5 +1,8 @@
-// Network play of the main window against a scripted peer on 127.0.0.1:20000, in both
-// roles, and the chat window. The pump runs what a pass of the main loop runs.
+// Network play of the main window against a scripted peer on 127.0.0.1, in both roles, and
+// the chat window. The pump runs what a pass of the main loop runs. Another program listens
+// on the game's port all the while: the main window hosts on a free port and joins the
+// scripted host's.
+#include "shell_testing/net_ports.h"
 #include "shell_testing/shell_3d_fixture.h"
 #include "shell_testing/shell_fixture.h"
 
@@ -45,7 +48,11 @@ constexpr int ReadMs = 5000;
 // The peer that joins the program's hosted game.
 struct Joiner {
     os::TcpClient client;
-    void Connect() { client.Connect(Loopback, NetPort, 2000); }
+    uint16_t port = 0; // the host's
+    void Connect(uint16_t Port) {
+        port = Port;
+        client.Connect(Loopback, Port, 2000);
+    }
     std::string Read() { return client.ReadLine(ReadMs).line; }
     void Send(const std::string& Line) { ASSERT_TRUE(client.WriteLine(Line)); }
     // Whether a line starting with Prefix has come, without waiting: for the pump's test.
@@ -63,6 +70,7 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         CreateMainWindow();
+        form->Net->GamePort = 0; // any free port
         FChat = new TFChat(nullptr);
         FChat->FormCreate(FChat);
         ASSERT_TRUE(InitGraphics()); // the 2D board without a device, as the program starts
@@ -96,16 +104,19 @@ protected:
         form->btNTStartClick(form->btNTStart);
         ASSERT_TRUE(form->Net->ServerActive());
     }
+    uint16_t HostedPort() const { return form->Net->ServerPort(); }
     // Hosts a game that Peer joins; its first two lines (state and colour) are read.
     void HostFor(Joiner& Peer) {
         Host();
-        Peer.Connect();
+        Peer.Connect(HostedPort());
         ASSERT_TRUE(Pump([] { return game::NetworkGame; }));
         Peer.Read();
         Peer.Read();
         TakeQuestions();
     }
-    void Join() {
+    // Joins the host listening on Port of 127.0.0.1.
+    void Join(uint16_t Port) {
+        form->Net->GamePort = Port;
         form->btNTConnect->SetPressed(true);
         ChosenHost = Loopback;
         form->WMJoinGame();
@@ -122,13 +133,15 @@ protected:
         return FChat->ChatText->Editor()->document()->lastBlock().text().toStdString();
     }
     int ChatBlocks() const { return FChat->ChatText->Editor()->document()->blockCount(); }
+
+    const TGamePortInUse gamePortInUse; // as a game hosted on this machine
 };
 
 // The host the program joins: sends Greeting on connect and keeps every line it gets.
 struct ScriptedHost {
     explicit ScriptedHost(std::vector<std::string> Greeting)
         : greeting(std::move(Greeting)), server(Handlers()) {
-        server.Start(NetPort, Loopback);
+        server.Start(0, Loopback);
     }
     os::TcpServer::Handlers Handlers() {
         os::TcpServer::Handlers handlers;
@@ -162,6 +175,8 @@ struct ScriptedHost {
         return received;
     }
 
+    uint16_t Port() const { return server.Port(); }
+
     std::vector<std::string> greeting;
     std::mutex lock;
     os::TcpConnection* connection = nullptr;
@@ -188,6 +203,20 @@ TEST_F(OpponentMove3DTest, TheOpponentsMoveMovesTheirPiece) {
     EXPECT_EQ(FigurOn("e2"), -1);
 }
 
+// A game hosted on this machine listens on the game's port; the tests play on beside it (the
+// joining tests join scripted hosts on ports of their own).
+TEST_F(NetworkTest, AnotherProgramOnTheGamesPortLeavesHostingAndJoiningToOtherPorts) {
+    os::TcpClient other;
+    other.Connect(Loopback, NetPort, 2000);
+    EXPECT_TRUE(other.Connected()) << "something listens on the game's port";
+
+    Joiner peer;
+    HostFor(peer);
+    EXPECT_NE(HostedPort(), NetPort);
+    peer.Send("$12from the joiner");
+    ASSERT_TRUE(Pump([this] { return LastChatLine() == "from the joiner"; }));
+}
+
 TEST_F(NetworkTest, AHostedGameIsPlayedToMateWithChatBothWays) {
     Host();
     EXPECT_THAT(TakeQuestions(),
@@ -195,7 +224,7 @@ TEST_F(NetworkTest, AHostedGameIsPlayedToMateWithChatBothWays) {
     EXPECT_THAT(NetStatusText, ::testing::StartsWith("Waiting for connection...\r"));
 
     Joiner peer;
-    peer.Connect();
+    peer.Connect(HostedPort());
     ASSERT_TRUE(Pump([] { return game::NetworkGame; }));
     EXPECT_EQ(NetStatusText, "Connected");
     EXPECT_EQ(Message2D(), "Connection established");
@@ -305,7 +334,7 @@ TEST_F(NetworkTest, TheHostIgnoresGarbageAndTheEndCommandAndRefusesASecondPeer) 
     Joiner peer;
     HostFor(peer);
     Joiner intruder;
-    intruder.Connect();
+    intruder.Connect(HostedPort());
     EXPECT_EQ(intruder.client.ReadLine(ReadMs).status, os::LineStatus::Closed);
 
     const rules::TSchachbrett before = rules::GameBoard;
@@ -425,11 +454,11 @@ INSTANTIATE_TEST_SUITE_P(
                                     EXPECT_TRUE(peer.client.WriteLine(text, 240000));
                                 }},
                       FloodCase{"connections",
-                                [](Joiner&) {
+                                [](Joiner& peer) {
                                     std::vector<std::unique_ptr<os::TcpClient>> intruders;
                                     for (int i = 0; i < 300; ++i) {
                                         intruders.push_back(std::make_unique<os::TcpClient>());
-                                        intruders.back()->Connect(Loopback, NetPort, 5000);
+                                        intruders.back()->Connect(Loopback, peer.port, 5000);
                                     }
                                     for (auto& intruder : intruders)
                                         EXPECT_EQ(intruder->ReadLine(ReadMs).status, os::LineStatus::Closed);
@@ -440,7 +469,7 @@ TEST_F(NetworkTest, APeerThatVanishesLeavesTheGameAndTheHostListensAgain) {
     Host();
     {
         Joiner peer;
-        peer.Connect();
+        peer.Connect(HostedPort());
         ASSERT_TRUE(Pump([] { return game::NetworkGame; }));
         LocalMove(35, 55);
     }
@@ -461,7 +490,7 @@ TEST_F(NetworkTest, APeerThatVanishesLeavesTheGameAndTheHostListensAgain) {
     EXPECT_TRUE(form->btNTStart->Pressed());
 
     Joiner next;
-    next.Connect();
+    next.Connect(HostedPort());
     ASSERT_TRUE(Pump([] { return game::NetworkGame; }));
     const std::string state = next.Read();
     EXPECT_NE(state.find("e4"), std::string::npos) << state;
@@ -508,7 +537,7 @@ TEST_F(NetworkTest, ThePeersNewGameStartsBothClocksAgainFromZero) {
     FakeTimeOfDay time;
     game::SetGameServices(&time);
     ScriptedHost host({FreshGameState(), "$100"}); // the host plays White
-    Join();
+    Join(host.Port());
     ASSERT_TRUE(Pump([] { return rules::Players[0].Remote; }));
     host.Send("35,55,0,0,0,0"); // e2-e4
     ASSERT_TRUE(Pump([] { return rules::TurnSide == rules::Black; }));
@@ -536,7 +565,7 @@ TEST_F(NetworkTest, ThePeersNewGameStartsBothClocksAgainFromZero) {
 
 TEST_F(NetworkTest, AJoinedGameIsPlayedToMateWithChatBothWays) {
     ScriptedHost host({FreshGameState(), "$100", "36,46,0,0,0,2"});
-    Join();
+    Join(host.Port());
     ASSERT_TRUE(game::NetworkGame);
     EXPECT_EQ(NetStatusText, "Connected");
     ASSERT_TRUE(Pump([] { return rules::GameBoard[46] == rules::Pawn && rules::TurnSide == rules::Black; }));
@@ -563,7 +592,7 @@ TEST_F(NetworkTest, AJoinedGameIsPlayedToMateWithChatBothWays) {
 
 TEST_F(NetworkTest, AJoinerClosingTheOptionsBeforeTheHostsColourClaimsNoSide) {
     ScriptedHost host({});
-    Join();
+    Join(host.Port());
     ASSERT_TRUE(game::NetworkGame);
     form->btOptionsCloseClick(form->btOptionsClose);
     EXPECT_FALSE(rules::Players[0].Remote);
@@ -582,7 +611,7 @@ TEST_F(NetworkTest, AJoinerClosingTheOptionsBeforeTheHostsColourClaimsNoSide) {
 
 TEST_F(NetworkTest, AJoinerTakesTheOtherColourAndEndsOnTheEndCommand) {
     ScriptedHost host({"$101"});
-    Join();
+    Join(host.Port());
     ASSERT_TRUE(Pump([] { return rules::Players[1].Remote; }));
     EXPECT_EQ(Message2D(), "Opponent chooses Black");
     EXPECT_FALSE(rules::Players[0].Remote);
@@ -622,7 +651,7 @@ class JoinedClockTest : public NetworkTest, public ::testing::WithParamInterface
 
 TEST_P(JoinedClockTest, TheHostsMoveSetsItsClockOnlyWithSixFields) {
     ScriptedHost host({"$100", GetParam().line});
-    Join();
+    Join(host.Port());
     ASSERT_TRUE(Pump([] { return rules::GameBoard[51] == rules::Pawn; }));
     EXPECT_TRUE(rules::Players[0].Remote);
     EXPECT_NEAR(game::WhiteClock * 86400.0, GetParam().whiteSeconds, 1e-6);
@@ -640,7 +669,7 @@ TEST_F(NetworkTest, AGameStateFromTheHostIsLoadedWithItsClocks) {
     state.SideToMove = -1;
     state.Black = {0, 2, 30};
     ScriptedHost host({FormatCommand(NetGameState, EncodeGameState(state)), "$100"});
-    Join();
+    Join(host.Port());
     ASSERT_TRUE(Pump([] { return rules::Players[0].Remote; }));
     EXPECT_EQ(rules::TurnSide, -1);
     EXPECT_NEAR(game::BlackClock * 86400.0, 150, 1.0) << "Black's clock runs on from the received time";
@@ -669,7 +698,7 @@ TEST_F(NetworkTest, AGameStateWithoutMovesLeavesTheClocksStandingUntilTheFirstMo
     LocalMove(35, 55); // a game of our own before the join: its clocks run
     ASSERT_TRUE(game::ClocksRunning);
     ScriptedHost host({StateLine("[Event \"x\"]\r\n\r\n*", 0, 1, 2), "$100"});
-    Join();
+    Join(host.Port());
     ASSERT_TRUE(Pump([] { return rules::Players[0].Remote; }));
     EXPECT_EQ(rules::GameBoard[55], rules::Empty) << "the host's game replaced ours";
     EXPECT_FALSE(game::ClocksRunning);
@@ -713,7 +742,7 @@ private:
 // logs why and sends ours back.
 TEST_P(HostileStateTest, KeepsTheGameSaysWhyAndIsAnswered) {
     ScriptedHost host({"$100", "35,55,0", StateLine(GetParam().pgn, 0, 1)});
-    Join();
+    Join(host.Port());
     ASSERT_TRUE(Pump([&] { return HasLineStartingWith(host.Received(), "$14"); })) << "our game goes back";
     EXPECT_EQ(rules::GameBoard[55], rules::Pawn) << "the game stays";
     EXPECT_EQ(rules::GameBoard[25], rules::King);
@@ -747,7 +776,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(NetworkTest, AGameStateTakesTheSideToMoveFromItsMoves) {
     ScriptedHost host({StateLine("[Event \"x\"]\r\n\r\n1. e4 e5 *", 1, -1), "$101"});
-    Join();
+    Join(host.Port());
     ASSERT_TRUE(Pump([] { return rules::Players[1].Remote && rules::GameBoard[65] == -rules::Pawn; }));
     EXPECT_EQ(rules::TurnSide, rules::White);
     EXPECT_EQ(rules::PlayerIndex, 0);
@@ -916,7 +945,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST_F(NetworkTest, AClosedPortFailsInTimeWithTheMessage) {
-    Join();
+    const TClosedPort closed;
+    Join(closed.Port());
     EXPECT_THAT(Message2D(), ::testing::StartsWith("Cannot join: "));
     EXPECT_THAT(TakeQuestions(), ::testing::ElementsAre()) << "no box";
     EXPECT_EQ(NetStatusText, "Not started");

@@ -2,6 +2,7 @@
 // announce on hosting, withdraw when a peer joins or hosting ends, joining through the
 // window, reports of connections.
 #include "lobby_server.h"
+#include "shell_testing/net_ports.h"
 #include "shell_testing/shell_fixture.h"
 
 #include "game/game_services.h"
@@ -44,6 +45,7 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         CreateMainWindow();
+        form->Net->GamePort = 0; // any free port
         ASSERT_TRUE(InitGraphics());
         TakeQuestions();
         FQuery = new TFQuery(nullptr);
@@ -89,6 +91,7 @@ protected:
     }
 
     LobbyServer lobby;
+    const TGamePortInUse gamePortInUse; // as a game hosted on this machine
 };
 
 TEST_F(QueryWindowTest, TheListFillsTheGridAndEveryRowIsPinged) {
@@ -259,7 +262,7 @@ TEST_F(QueryWindowTest, TheLobbyAddressIsReadFromTheSettingsAndNeverWritten) {
     EXPECT_EQ(ini.ReadString(SettingsSection, "LobbyURL", ""), "http://lobby.example/brastel/");
 }
 
-// ---- network play's lobby calls (the game's port)
+// ---- network play's lobby calls
 
 TEST_F(QueryWindowTest, AHostedGameIsAnnouncedWithdrawnWhileAPeerPlaysAndAnnouncedAgain) {
     lobby.Answer("addusr.php", "Welcome Anna|g42");
@@ -273,7 +276,7 @@ TEST_F(QueryWindowTest, AHostedGameIsAnnouncedWithdrawnWhileAPeerPlaysAndAnnounc
     EXPECT_EQ(OpenGameUID(), "g42");
 
     auto peer = std::make_unique<os::TcpClient>();
-    peer->Connect("127.0.0.1", NetPort, 2000);
+    peer->Connect("127.0.0.1", form->Net->ServerPort(), 2000);
     ASSERT_TRUE(Pump([this] { return game::NetworkGame && !RequestsOf("delusr.php").empty(); }));
     EXPECT_THAT(RequestsOf("delusr.php"), ElementsAre("/delusr.php?UID=g42"));
     peer.reset();
@@ -334,7 +337,8 @@ TEST_F(QueryWindowTest, AGameChosenInTheWindowIsJoinedAndTheConnectionReported) 
     os::TcpServer::Handlers handlers; // a host that only listens
     handlers.onExecute = [](os::TcpConnection& c) { c.ReadLine(100); };
     os::TcpServer host(handlers);
-    host.Start(NetPort, "127.0.0.1");
+    host.Start(0, "127.0.0.1");
+    form->Net->GamePort = host.Port(); // a listed host is joined on the program's port
     lobby.Answer("queryusr.php", OneGame);
     form->btNTConnect->SetPressed(true);
     form->btNTConnectClick(form->btNTConnect);
@@ -349,8 +353,10 @@ TEST_F(QueryWindowTest, AGameChosenInTheWindowIsJoinedAndTheConnectionReported) 
 }
 
 TEST_F(QueryWindowTest, AFailedConnectionIsReportedToTheLobbyAndInTheMessageLine) {
+    const TClosedPort closed;
+    form->Net->GamePort = closed.Port();
     form->btNTConnect->SetPressed(true);
-    ChosenHost = "127.0.0.1"; // nobody listens on the game's port
+    ChosenHost = "127.0.0.1";
     form->WMJoinGame();
     ASSERT_TRUE(Pump([this] { return !form->btNTConnect->Pressed(); }));
     EXPECT_THAT(form->lb2DMessage->Caption(), StartsWith("Cannot join: "));

@@ -1,0 +1,182 @@
+// Play by mouse: "promotion-mate" sets up a position by mouse and mates with a pawn promoted
+// through the promotion dialog; "two-persons" and "two-persons-3d" play a mate between two
+// persons by mouse on the 2D board (drags and clicks) and in scene 1;
+// "new-game-while-thinking" presses F1 and Return for a new game while Black's own search
+// thinks at level 9, then plays the new game's first move.
+#include "scenarios.h"
+
+#include <X11/keysym.h>
+
+namespace smoke {
+
+namespace {
+
+// The side panel's "Set up position" and a point of the set-up panel that then covers the
+// side panel, in its own coordinates.
+QPoint SetupButton(const Layout& L) {
+    return OptionsButton(L) - QPoint(0, 30);
+}
+
+QPoint SetupPanel(const Layout& L, int X, int Y) {
+    return {L.width - SidePanelWidth + X, Y};
+}
+
+// The set-up panel's button of a piece: White's column left, Black's right, pawn (1) to
+// king (6) downwards.
+QPoint SetupPieceButton(const Layout& L, bool White, int Piece) {
+    return SetupPanel(L, White ? 46 : 118, 32 + (Piece - 1) * 48);
+}
+
+// "OK" of the set-up panel, below the side-to-move buttons.
+QPoint SetupOk(const Layout& L) {
+    return SetupPanel(L, 45, 389);
+}
+
+// The promotion dialog's queen, its first button, in the middle of the screen.
+QPoint PromotionQueen(const Layout& L) {
+    return {L.width / 2 - 231 / 2 + 32, L.height / 2 - 68 / 2 + 32};
+}
+
+// True when the 2D board's square changed between the two screens: a piece's picture is
+// thin at the square's centre, wide at its foot.
+bool SquareChanged2D(const Layout& L, const QImage& Before, const QImage& After, const std::string& Square) {
+    for (int quarter = 0; quarter < 2; ++quarter)
+        if (PatchDifference(Before, After, L.Square(Square) + QPoint(0, quarter * L.square / 4)) >= 30)
+            return true;
+    return false;
+}
+
+// The game's end in the 2D view's light yellow heads-up text above the board.
+bool ShowsAnnouncement(const Layout& L) {
+    return CountPixels(QRect(0, 5, L.width - SidePanelWidth, 50),
+                       [](QRgb P) { return qRed(P) > 200 && qGreen(P) > 200 && qBlue(P) < 170; }) > 20;
+}
+
+} // namespace
+
+// White Kg6, Pa7 and Black Kh8 set up by mouse, White to move; a7-a8 dragged and the queen
+// chosen in the promotion dialog mates: the mate is announced and the game keeps it.
+void RunPromotionMate(const Layout& L, QProcess&, int) {
+    WaitFor2DBoard(L);
+    if (!ClickAndWaitAt(SetupButton(L), SetupPieceButton(L, true, 6)))
+        Fail("promotion: \"Set up position\" showed no set-up panel");
+    const struct {
+        bool white;
+        int piece;
+        const char* square;
+    } pieces[] = {{true, 6, "g6"}, {true, 1, "a7"}, {false, 6, "h8"}};
+    for (const auto& p : pieces) {
+        // The program takes the clicks in order: the piece is chosen before the square's click.
+        ClickAt(SetupPieceButton(L, p.white, p.piece));
+        const QImage before = GrabScreen();
+        ClickAt(L.Square(p.square));
+        WaitUntil([&] { return SquareChanged2D(L, before, GrabScreen(), p.square); }, ReplyTimeoutMs,
+                  std::string("promotion: no piece was set on ") + p.square);
+    }
+    // "OK": the side panel comes back in place of the set-up panel.
+    if (!ClickAndWaitAt(SetupOk(L), SetupPieceButton(L, true, 6)))
+        Fail("promotion: \"OK\" did not close the set-up panel");
+    Save("promotion-set-up");
+    if (!ActAndWaitAt([&] { Drag(L, "a7", "a8"); }, PromotionQueen(L)))
+        Fail("promotion: a7-a8 showed no promotion dialog");
+    Save("promotion-dialog");
+    ClickAt(PromotionQueen(L));
+    WaitUntil([&] { return ShowsAnnouncement(L); }, ReplyTimeoutMs, "promotion: the mate was not announced");
+    Save("promotion-mate");
+    const std::string pgn = CopiedGame(L);
+    if (pgn.find("1.a8=Q#") == std::string::npos || pgn.find("[Result \"1-0\"]") == std::string::npos)
+        Fail("promotion: the game does not keep the mate:\n" + pgn);
+}
+
+namespace {
+
+const PersonMove FoolsMate[] = {
+    {"f2", "f3", true}, {"e7", "e5", false}, {"g2", "g4", true}, {"d8", "h4", false}};
+
+// The game on the clipboard ends in Black's mate, as the game found it.
+void CheckFoolsMate(const Layout& L, const std::string& Where) {
+    const std::string pgn = CopiedGame(L);
+    if (pgn.find("2.g4 Qh4#") == std::string::npos || pgn.find("[Result \"0-1\"]") == std::string::npos)
+        Fail(Where + ": the game does not keep the mate:\n" + pgn);
+}
+
+} // namespace
+
+// A new game by F1 and Return while Black's own search thinks deep: the program goes on with
+// the new game, shows no box of the search and takes the new game's first move.
+void RunNewGameWhileThinking(const Layout& L, QProcess& Game, int) {
+    WaitFor2DBoard(L);
+    if (!MoveByHand2D(L, {"e2", "e4", true}, 1))
+        Fail("new game while thinking: 1.e4 was not taken");
+    // The light face of the Stop button over the dark side panel: Black's search runs.
+    const QRect stop(L.StopButton() - QPoint(12, 6), QSize(24, 12));
+    WaitUntil(
+        [&] { return CountPixels(stop, [](QRgb P) { return qRed(P) + qGreen(P) + qBlue(P) > 500; }) > 100; },
+        10000, "new game while thinking: Black's search did not begin");
+    Shot("new-game-while-thinking-1");
+    PressKey(XK_F1);
+    // Return answers the question's default button, "Yes".
+    WaitUntil([&] { return ShowsNotice(L); }, 10000, "new game while thinking: F1 asked nothing");
+    PressKey(XK_Return);
+    WaitUntil([&] { return !ShowsNotice(L); }, 10000, "new game while thinking: the question stayed");
+    WaitUntil([&] { return Plies(CopiedGame(L)) == 0; }, 10000,
+              "new game while thinking: the game did not start over");
+    if (ShowsNotice(L))
+        Fault("new game while thinking: a box came up after the new game");
+    if (!MoveByHand2D(L, {"d2", "d4", true}, 1))
+        Fail("new game while thinking: the new game's 1.d4 was not taken");
+    const std::string pgn = CopiedGame(L);
+    if (pgn.find("1.d4") == std::string::npos || pgn.find("e4") != std::string::npos)
+        Fault("new game while thinking: the new game is not 1.d4 alone:\n" + pgn);
+    Shot("new-game-while-thinking-2");
+    if (Game.state() != QProcess::Running)
+        Fail("new game while thinking: the program ended");
+    for (const char* breach : {"Out of bounds", "Timers cannot", "called off the main thread"})
+        if (ProgramLogHas(breach))
+            Fault(std::string("new game while thinking: the program said \"") + breach + "\"");
+}
+
+// Two persons on the 2D board: White drags, Black clicks its piece and then the target; each
+// move is taken on its own turn, and the game records the mate.
+void RunTwoPersons2D(const Layout& L, QProcess&, int) {
+    WaitFor2DBoard(L);
+    int plies = 0;
+    for (const PersonMove& move : FoolsMate)
+        if (!MoveByHand2D(L, move, ++plies))
+            Fail("two persons: " + MoveName(move) + (move.drag ? " dragged" : " clicked") + " was not taken");
+    Save("two-persons-mate");
+    CheckFoolsMate(L, "two persons");
+}
+
+// Two persons in scene 1: each piece is clicked on its body, carried and put down by a click.
+void RunTwoPersons3D(const Layout& L, QProcess& Game, int) {
+    const FrameReport report = WaitForFirstFrame(Game, "two persons 3D");
+    WaitForFadeIn(Game);
+    int plies = 0;
+    for (const PersonMove& move : FoolsMate) {
+        const QImage before = GrabScreen();
+        const QPoint grip = BodyOf(report, move.from);
+        Click(grip.x(), grip.y());
+        WaitForFrames(2);
+        CarryFollowing3D(report, move.from, grip, move.to, before);
+        if (!WaitForPlies(L, ++plies, MoveTimeoutMs))
+            Fail("two persons 3D: " + MoveName(move) + " by mouse was not taken");
+        WaitForFrames(3); // the turn changes with a frame
+    }
+    Save("two-persons-3d-mate");
+    CheckFoolsMate(L, "two persons 3D");
+}
+
+void PrepareTwoPersons(int) {
+    WriteSettings("[General]\nEnvironment=0\nPWhite=0\nPBlack=0\n");
+}
+
+void PrepareTwoPersons3D(int) {
+    WriteSettings("[General]\nAskLowFrameRate=0\nEnvironment=1\nPWhite=0\nPBlack=0\n");
+}
+
+void PrepareNewGameWhileThinking(int) {
+    WriteSettings("[General]\nEnvironment=0\nPWhite=0\nPBlack=1\nLevelBlack=9\n");
+}
+
+} // namespace smoke
