@@ -250,10 +250,10 @@ TEST_F(TurnTest, ANetworkGameSendsTheLocalMoveOrTheWholeGame) {
 }
 
 TEST_F(TurnTest, ALoadedGameWithThePeerToMoveIsSentWholeAtTheNextTick) {
-    rules::Players[0].Computer = true;
+    rules::SetComputerPlays(0, true);
     SetNetworkGame(true);
     EXPECT_FALSE(rules::Players[0].Computer) << "both sides are persons here until the colours are chosen";
-    rules::Players[0].Remote = true; // white, to move, is the peer
+    rules::SetRemoteSide(1); // white, to move, is the peer
     SendGameStateAtNextTurn();
     ChangeTurnAtNextTick();
     GameFrameTick();
