@@ -132,12 +132,12 @@ TEST_F(FigurTest, TheGameReachesThePiecesThroughItsListAndViewAndFreesThemWithTh
     EXPECT_EQ(picked.CurrentAnim, AnimIdle);
 
     // Putting a picked piece down stands it still, unless it walks.
-    PickedFigur = 1;
+    ArrangeGameState({.PickedFigur = 1});
     SetPickMode(0);
     EXPECT_EQ(picked.CurrentAnim, AnimStand);
     EXPECT_EQ(PickedFigur, -1);
     walker.MoveToSquare(engine::TPos{0, 4}, false, 1.0f);
-    PickedFigur = 0;
+    ArrangeGameState({.PickedFigur = 0});
     SetPickMode(0);
     EXPECT_EQ(walker.CurrentAnim, AnimWalk);
 
@@ -155,10 +155,10 @@ protected:
     void SetUp() override {
         FigurTest::SetUp();
         engineObject->CreatePhysicsWorld();
-        PhysicsActive = true;
+        ArrangeGameState({.PhysicsActive = true});
     }
     void TearDown() override {
-        FigurList.clear();
+        FreeAllFigurs(nullptr);
         if (floor)
             dGeomDestroy(floor);
         engineObject->DestroyPhysicsWorld();
