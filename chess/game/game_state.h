@@ -130,7 +130,7 @@ extern float ScenePieceScale; // the scene's factor of the piece size
 // on the board stands behind White's pieces seen from the player shows their sides by ambient
 // light alone.
 extern float ScenePieceAmbient;
-extern float PieceScale; // the setting "Scale" / 100
+extern float PieceScale; // the setting "Scale" / 100; changed by SetPieceScale
 
 // A timed event of the hall scene: an MD2 model's animation or a sound.
 struct AmbientEvent {
@@ -200,6 +200,10 @@ void ApplyGameSettings(const TGameSettings& Settings);
 void ChoosePhysics(bool On, bool ForAnimatedPieces);
 // Whether threatened pieces of a person here are marked.
 void SetTeachingMode(bool On);
+// The player's piece size (the setting "Scale" / 100) from now: lifts and pieces made later
+// take it, and every piece on the board is resized to it at the scene's factor. Defined with
+// the pieces' set data (pieces/figur_set_data.cpp), which alone can resize a piece.
+void SetPieceScale(float Scale);
 
 // The 3D view (true) or the 2D board (false) is shown from now.
 void SetView3D(bool In3D);

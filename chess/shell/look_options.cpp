@@ -7,7 +7,6 @@
 #include "game/game_objects.h"
 #include "game/game_state.h"
 #include "game/pieces/captured_rows.h"
-#include "game/pieces/figur.h"
 #include "game/pieces/game_physics.h"
 #include "game/pieces/piece_sets.h"
 #include "game/play/threat_marks.h"
@@ -151,10 +150,7 @@ void TFMain::SyncLookControls() {
 }
 
 void TFMain::ApplyPieceScale() {
-    // The game's size is also what lifts and new pieces are sized by.
-    PieceScale = static_cast<float>(pgFigureSize->UserValue()) / 10.0F;
-    for (const std::unique_ptr<game::TFigur>& figur : game::FigurList)
-        figur->SetScale(PieceScale * game::ScenePieceScale);
+    game::SetPieceScale(static_cast<float>(pgFigureSize->UserValue()) / 10.0F);
 }
 
 } // namespace shell

@@ -96,7 +96,7 @@ void TFMain::SyncOptionsPanel() {
     cbStrengthWhite->SetItemIndex(rules::Players[0].Depth - 1);
     cbStrengthBlack->SetItemIndex(rules::Players[1].Depth - 1);
     cbBack->SetItemIndex(game::SceneNumber);
-    pgFigureSize->SetUserValue(vcl::Round(PieceScale * 10.0));
+    pgFigureSize->SetUserValue(vcl::Round(game::PieceScale * 10.0));
     pgVolumeSnd->SetUserValue(game::SoundVolume);
     pgVolumeMusic->SetUserValue(MusicVolume);
 

@@ -30,7 +30,7 @@ void ResetOptionValues() {
     MusicVolume = 50;
     SoundOn = true;
     MusicOn = false;
-    PieceScale = 1.4F;
+    game::SetPieceScale(1.4F);
     ShowCoordinates = true;
 }
 
@@ -89,7 +89,7 @@ void ReadLevels(TFMain& Form, vcl::TCustomIniFile& Ini) {
 
 void ReadSoundAndMotion(TFMain& Form, vcl::TCustomIniFile& Ini, game::TGameSettings& Options) {
     const int32_t scale = ReadChecked(Ini, "Scale", 140, 80, 140);
-    PieceScale = static_cast<float>(scale) / 100.0F;
+    game::SetPieceScale(static_cast<float>(scale) / 100.0F);
     Form.pgZughoehe->SetUserValue(ReadLimited(Ini, "Zughoehe", 1, 0, Form.pgZughoehe->MaxValue()));
     MusicVolume = static_cast<int8_t>(ReadLimited(Ini, "VMusic", 50, 0, 50));
     Options.SoundVolume = static_cast<int8_t>(ReadLimited(Ini, "VSound", 50, 0, 50));
@@ -167,7 +167,7 @@ void WriteSettings(TFMain& Form, vcl::TCustomIniFile& Ini) {
     integer("VSound", game::SoundVolume);
     integer("PWhite", Form.cbOptWhitePlayer->ItemIndex());
     integer("PBlack", Form.cbOptBlackPlayer->ItemIndex());
-    integer("Scale", vcl::Round(PieceScale * 100.0));
+    integer("Scale", vcl::Round(game::PieceScale * 100.0));
     integer("Zughoehe", Form.pgZughoehe->UserValue());
     boolean("Animated", Form.btAnimMD2->Pressed());
     integer("AnimSpeed", Form.pgAnimSpeed->UserValue());

@@ -19,15 +19,13 @@ class TFMain;
 constexpr const char* SettingsKey = "Software\\Brastel";
 constexpr const char* SettingsSection = "";
 
-// Option values kept by the shell; the others are the game's variables, the player records
+// Option values kept by the shell; the others are the game's variables (the piece size,
+// "Scale" / 100, is game::PieceScale, set through game::SetPieceScale), the player records
 // and the options panel's buttons and sliders.
 extern int8_t MusicVolume;   // 0..50
 extern bool SoundOn;         // game sounds play: btSoundOn down and SoundVolume above 0
 extern bool MusicOn;         // off at every start
 extern bool ShowCoordinates; // board coordinates shown ("ShowKO")
-
-// The piece size, "Scale" / 100, is the game's own variable.
-using game::PieceScale;
 
 // Every value back to its start value.
 void ResetOptionValues();

@@ -1,5 +1,5 @@
 // A piece's per-set data from its set's rows: walk speed, frames, sounds, scale and the
-// riding effect of an animated piece.
+// riding effect of an animated piece; the player's piece size applied to every piece.
 #include "figur.h"
 
 #include "game/active_engine.h"
@@ -132,6 +132,12 @@ void SetupFigurSet(int32_t Index, uint8_t PieceSet, uint8_t FigurType) {
     figur->SetModelScale(D3DXVECTOR3(modelScale, modelScale, modelScale));
     figur->SetScale(PieceScale * ScenePieceScale);
     figur->SetWireframe(false);
+}
+
+void SetPieceScale(float Scale) {
+    PieceScale = Scale;
+    for (const std::unique_ptr<TFigur>& figur : FigurList)
+        figur->SetScale(PieceScale * ScenePieceScale);
 }
 
 } // namespace game

@@ -2,6 +2,7 @@
 
 #include "game/main_view.h"
 #include "game/pieces/figur.h"
+#include "game/pieces/game_physics.h"
 #include "game/pieces/pick_mode.h"
 #include "game/play/turn_flow.h"
 #include "game/scenes/environment.h"
@@ -13,6 +14,7 @@
 #include "os/paths.h"
 #include "rules_testing/board_fixtures.h"
 #include "scene/scene_registration.h"
+#include "vcl/bitmap.h"
 #include "vcl/dialogs.h"
 
 namespace game::testing {
@@ -45,10 +47,50 @@ void ArrangeGameState(const TArrangedState& State) {
         FigurList.push_back(std::make_unique<TFigur>(rules::TPos{1, 1}, 0));
         FigurList.back()->PieceSet = set;
     }
+    for (const auto& [square, type] : State.BareFigurs) {
+        // The slot first: a piece takes its list index from the list as it is made.
+        FigurList.emplace_back();
+        FigurList.back() = std::make_unique<TFigur>(square, type);
+    }
     if (State.HeldFigur) {
         PickedFigur = *State.HeldFigur;
         SetPickMode(1);
     }
+
+    take(GameObjectsReady, State.GameObjectsReady);
+    take(PixelLightingSupported, State.PixelLightingSupported);
+    take(PhysicsActive, State.PhysicsActive);
+    take(UseODEStatic, State.UseODEStatic);
+    take(UseODEAnim, State.UseODEAnim);
+    take(BoardTerrainIndex, State.BoardTerrainIndex);
+    take(BoardGeometry, State.BoardGeometry);
+    take(BoardSlab, State.BoardSlab);
+    take(BoardObjectInfo.Index, State.BoardObjectInfoIndex);
+    take(CapturedRowOffset, State.CapturedRowOffset);
+    for (const auto& [slot, light] : State.SceneLights)
+        SceneLightIndex.at(slot) = light;
+    take(WhiteTorchEffects, State.WhiteTorchEffects);
+    take(BlackTorchEffects, State.BlackTorchEffects);
+    for (const auto& [slot, event] : State.HallEvents)
+        HallAmbientEvents.at(slot) = event;
+    for (const auto& [slot, sound] : State.Sounds)
+        GameSounds.at(slot) = sound;
+
+    take(SoundVolume, State.SoundVolume);
+    take(UseAutoSave, State.UseAutoSave);
+    take(AskLowFrameRate, State.AskLowFrameRate);
+
+    take(PickMode, State.PickMode);
+    take(PickedFigur, State.PickedFigur);
+    take(AwaitedFigur, State.AwaitedFigur);
+    take(AwaitedKind, State.AwaitedKind);
+    take(MoveAnimationWait, State.MoveAnimationWait);
+    take(WaitRenderingActive, State.WaitRenderingActive);
+    take(BusyState, State.BusyState);
+    take(HudMessageId, State.HudMessageId);
+    take(Overlay2DDirty, State.Overlay2DDirty);
+    if (State.WhiteCheckPicture)
+        CheckPictureWhite = std::make_unique<vcl::TBitmap>(4, 4);
 }
 
 void GameTest::SetUp() {

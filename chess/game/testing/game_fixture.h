@@ -11,22 +11,26 @@
 
 #include "d3d/direct3d_base.h"
 #include "engine/engine.h"
+#include "rules/board.h"
 
 #include "media_testing/loopback.h"
 #include "os_testing/temp_folder.h"
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace game::testing {
 
 // The game's state as a test arranges it where no operation of the game leads there by
 // itself: what a fake of a game operation leaves, a scene's values without building it, a
-// piece held without a click, bare pieces without models. Each given field is written, the
-// rest stays.
+// piece held without a click, bare pieces without models, the flags of a wait or a start in
+// progress. Each given field is written as it is, the rest stays; the game's own tests as
+// well as other layers' arrange the game's state here, never by writing it.
 struct TArrangedState {
     std::optional<int16_t> BoardTheme{}, PieceTexture{};
     std::optional<uint8_t> WhitePieceSet{}, BlackPieceSet{};
@@ -35,6 +39,35 @@ struct TArrangedState {
     std::optional<int32_t> SceneSound{};  // the scene's looped sound, an engine sound index
     std::optional<int32_t> HeldFigur{};   // picked up (pick mode 1), a FigurList index
     std::vector<uint8_t> BareFigurSets{}; // a piece on a1 of each set appended to FigurList
+    // A piece of each type appended to FigurList on its square, with its list index, without a
+    // model or a colour.
+    std::vector<std::pair<rules::TPos, uint8_t>> BareFigurs{};
+
+    // What the start and the environment builder set up.
+    std::optional<bool> GameObjectsReady{}, PixelLightingSupported{}, PhysicsActive{};
+    std::optional<bool> UseODEStatic{}, UseODEAnim{};
+    std::optional<int32_t> BoardTerrainIndex{};
+    std::optional<TBoardGeometry> BoardGeometry{};
+    std::optional<engine::TBoundBox> BoardSlab{};
+    std::optional<int32_t> BoardObjectInfoIndex{};
+    std::optional<float> CapturedRowOffset{};
+    std::vector<std::pair<size_t, int32_t>> SceneLights{}; // SceneLightIndex slot, effect light
+    std::optional<std::array<int32_t, 2>> WhiteTorchEffects{}, BlackTorchEffects{};
+    std::vector<std::pair<size_t, AmbientEvent>> HallEvents{}; // HallAmbientEvents slot, event
+    std::vector<std::pair<size_t, int32_t>> Sounds{};          // GameSounds slot, engine sound
+
+    // The options as the settings leave them, without applying them.
+    std::optional<int8_t> SoundVolume{};
+    std::optional<bool> UseAutoSave{}, AskLowFrameRate{};
+
+    // Picking, waits, messages and pictures, without the cursor, the wait or the drawing.
+    std::optional<uint8_t> PickMode{};
+    std::optional<int32_t> PickedFigur{};
+    std::optional<uint8_t> AwaitedFigur{}, AwaitedKind{};
+    std::optional<bool> MoveAnimationWait{}, WaitRenderingActive{}, BusyState{};
+    std::optional<int32_t> HudMessageId{};
+    std::optional<bool> Overlay2DDirty{};
+    bool WhiteCheckPicture = false; // a 4 x 4 check picture for White
 };
 void ArrangeGameState(const TArrangedState& State);
 

@@ -53,9 +53,10 @@ void BuilderTest::SetUp() {
         AddBox(theme.BoardModel, 100, 8); // the squares' 82.7 and a frame around them
     for (const char* stand : {"table1.x", "lrtable.x", "table7.x", "table2.x", "table.x"})
         AddBox(stand, 10, 10);
+    TArrangedState loaded{.PixelLightingSupported = engineObject->IsEffectSupported(2)};
     for (int32_t i = 0; i < GameSoundCount; ++i)
-        GameSounds[size_t(i)] = 100 + i;
-    PixelLightingSupported = engineObject->IsEffectSupported(2);
+        loaded.Sounds.emplace_back(size_t(i), 100 + i);
+    ArrangeGameState(loaded);
 }
 
 void BuilderTest::AddBox(const std::string& File, float W, float H, float Bottom) {

@@ -58,7 +58,7 @@ const SceneCase SceneCases[] = {
 TEST_F(BuilderTest, EveryRowBuildsItsBoardLightsAndSounds) {
     for (const SceneCase& c : SceneCases) {
         SCOPED_TRACE("scene " + std::to_string(c.scene));
-        PhysicsActive = true;
+        ArrangeGameState({.PhysicsActive = true});
         BuildEnvironment(c.scene, true);
         EXPECT_EQ(SceneNumber, c.scene);
         EXPECT_EQ(BoardObjectIndex >= 0, c.mesh);
@@ -181,8 +181,7 @@ TEST_F(BuilderTest, ANewBuildRemovesThePreviousScene) {
 }
 
 TEST_F(BuilderTest, TheSceneLookIsAppliedOnlyWhenTheUserPicksTheScene) {
-    BoardTheme = 2;
-    PieceTexture = 3;
+    ArrangeGameState({.BoardTheme = 2, .PieceTexture = 3});
     BuildEnvironment(3, true);
     EXPECT_EQ(BoardTheme, 2);
     EXPECT_EQ(PieceTexture, 3);
@@ -262,7 +261,7 @@ TEST_F(BuilderTest, OnlyAShownSceneFadesOutBeforeTheBuild) {
 TEST_F(BuilderTest, WithoutAnEngineOnlyTheStateChanges) {
     engineObject.reset();
     engine::Engine = nullptr;
-    BoardTheme = 0;
+    ArrangeGameState({.BoardTheme = 0});
     BuildEnvironment(10, false);
     EXPECT_EQ(SceneNumber, 10);
     EXPECT_EQ(CheckSound, 100 + SoundCheck5);
@@ -273,8 +272,7 @@ TEST_F(BuilderTest, WithoutAnEngineOnlyTheStateChanges) {
 TEST_F(BuilderTest, PlacingASceneObjectFollowsItsRow) {
     BuildEnvironment(0, true);
     AddBox("room.x", 1, 1);
-    SceneLightIndex[0] = 3;
-    SceneLightIndex[1] = 4;
+    ArrangeGameState({.SceneLights = {{0, 3}, {1, 4}}});
     TSceneObjectRow row;
     row.File = "room.x";
     row.Position = D3DXVECTOR3(1, 2, 3);

@@ -16,8 +16,7 @@ using CaptureTest = PickTest;
 
 TEST_F(CaptureTest, PlacesStandInTwoRowsOnEachSideOfTheBoard) {
     // Cell a8 is x 0..1, z 7..8: the board spans x 0..8.
-    ScenePieceScale = 2;
-    CapturedRowOffset = 0.5f;
+    ArrangeGameState({.ScenePieceScale = 2, .CapturedRowOffset = 0.5f});
     struct Case {
         int16_t Slot, Colour;
         uint8_t Type;

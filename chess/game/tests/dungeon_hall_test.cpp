@@ -33,7 +33,7 @@ protected:
                     AddBox(file, 100, 100);
         AddModel("spinne.md2");
         ASSERT_TRUE(engineObject->CreatePhysicsWorld());
-        GameObjectsReady = true; // the tick animates the scene
+        ArrangeGameState({.GameObjectsReady = true}); // the tick animates the scene
     }
 
     engine::TEngine& E() { return *engineObject; }
@@ -311,7 +311,7 @@ TEST_F(DungeonHallTest, WithoutPerPixelLightingTheStoneAndTheHoldersTakeTheirMat
           {"door4.x", nullptr}}},
     };
     for (const bool perPixel : {true, false}) {
-        PixelLightingSupported = perPixel;
+        ArrangeGameState({.PixelLightingSupported = perPixel});
         for (const auto& [scene, expected] : cases) {
             BuildEnvironment(scene, false);
             for (const auto& [file, fallback] : expected) {

@@ -359,7 +359,7 @@ TEST_F(FightTest, EachAttackerMakesItsEffect) {
         EXPECT_EQ(attacker.CurrentAnim, AnimAttack) << "every animated attacker strikes";
         if (c.check && made.size() == c.classes.size())
             c.check(*this, attacker);
-        FigurList.clear();
+        FreeAllFigurs(nullptr);
     }
 }
 
@@ -376,7 +376,7 @@ TEST_F(FightTest, TheAttackerFacesItsVictim) {
         attacker.MoveToSquare(engine::TPos{c.target.X, c.target.Y}, true, -1);
         attacker.Attack();
         EXPECT_NEAR(attacker.Rotation.y, c.yaw, 1e-4f) << c.target.X << "," << c.target.Y;
-        FigurList.clear();
+        FreeAllFigurs(nullptr);
     }
 }
 
@@ -416,7 +416,7 @@ TEST_F(FightTest, AttacksThatDoNothingAtAll) {
         EXPECT_TRUE(made.empty()) << c.what;
         EXPECT_EQ(attacker.CurrentAnim, AnimStand) << c.what;
         EXPECT_EQ(attacker.Rotation, rotation) << c.what;
-        FigurList.clear();
+        FreeAllFigurs(nullptr);
         view.Down[TMainButton::AnimMD2] = true;
     }
 }
@@ -461,7 +461,7 @@ TEST_F(FightTest, TheVictimDiesBySetAndType) {
             EXPECT_EQ(made[1].Params.EmitterId, figur.ModelId) << "the plume follows the piece";
         }
         engineObject->StopSound(Sound("death.wav"));
-        FigurList.clear();
+        FreeAllFigurs(nullptr);
     }
     view.Down[TMainButton::AnimMD2] = false;
     TFigur& figur = Piece(8, Pawn, -1, TPos{3, 3});
@@ -491,7 +491,7 @@ TEST_F(FightTest, AShotThatHitsAPieceSparksAsItsAttackersRowSays) {
     };
     constexpr int32_t Shot = 99;
     for (const Case& c : cases) {
-        FigurList.clear();
+        FreeAllFigurs(nullptr);
         const TFigur& target = Piece(0, Pawn, -1, TPos{4, 2});
         if (c.set != NoPieceSet)
             SetProjectileAttacker(Shot, Piece(c.set, c.type, 1, TPos{4, 6}).ListIndex);
@@ -528,7 +528,7 @@ TEST_F(FightTest, TheCaptureBeamStandsWhereThePieceWillGo) {
         } else {
             EXPECT_TRUE(made.empty());
         }
-        FigurList.clear();
+        FreeAllFigurs(nullptr);
     }
 }
 
@@ -542,7 +542,7 @@ TEST_F(FightTest, ACaptureByEachAnimatedSetRunsItsFightToTheEnd) {
         AddSetFiles(set);
         for (const uint8_t type : {Bishop, Queen}) {
             SCOPED_TRACE("set " + std::to_string(set) + " type " + std::to_string(type));
-            WhitePieceSet = BlackPieceSet = set;
+            ArrangeGameState({.WhitePieceSet = set, .BlackPieceSet = set});
             const int32_t a = AddFigur(type, 1, TPos{3, 6}), v = AddFigur(Pawn, -1, TPos{3, 2});
             ASSERT_TRUE(CreateFigurModel(a, set, type, 1));
             ASSERT_TRUE(CreateFigurModel(v, set, Pawn, -1));
@@ -554,7 +554,7 @@ TEST_F(FightTest, ACaptureByEachAnimatedSetRunsItsFightToTheEnd) {
             EXPECT_EQ(attacker.Square, (TPos{3, 2}));
             EXPECT_TRUE(attacker.IsOnBoard());
             EXPECT_EQ(victim.Square, (TPos{-1, -1}));
-            FigurList.clear();
+            FreeAllFigurs(nullptr);
         }
     }
 }
@@ -562,7 +562,7 @@ TEST_F(FightTest, ACaptureByEachAnimatedSetRunsItsFightToTheEnd) {
 TEST_F(FightTest, AShotThatCannotBeMadeStillEndsWithTheCapture) {
     services.OnPump = [this] { ticks += 20; };
     AddSetFiles(5);
-    WhitePieceSet = BlackPieceSet = 5;
+    ArrangeGameState({.WhitePieceSet = 5, .BlackPieceSet = 5});
     failStd = true;
     const int32_t a = AddFigur(Bishop, 1, TPos{3, 6}), v = AddFigur(Pawn, -1, TPos{3, 2});
     ASSERT_TRUE(CreateFigurModel(a, 5, Bishop, 1));

@@ -9,17 +9,19 @@ namespace game::testing {
 
 void FigurTest::SetUp() {
     GameTest::SetUp();
-    BoardTerrainIndex = engineObject->CreateTerrain("", D3DXVECTOR3(0, 0, 0), 8, 8, 1, 1, 1, 1, 0, 5);
+    ArrangeGameState(
+        {.BoardTerrainIndex = engineObject->CreateTerrain("", D3DXVECTOR3(0, 0, 0), 8, 8, 1, 1, 1, 1, 0, 5)});
     ASSERT_GE(BoardTerrainIndex, 0);
     auto* terrain = dynamic_cast<scene::TD3DTerrain*>(engineObject->Terrains[BoardTerrainIndex]);
     ASSERT_NE(terrain, nullptr);
     const engine::TFloatRect cell = terrain->GetCellRect(engine::TPos{0, 0});
-    BoardGeometry.CellRect = {cell.MaxX, cell.MinX, cell.MaxY, cell.MinY};
-    GameObjectsReady = true;
+    TBoardGeometry geometry = BoardGeometry;
+    geometry.CellRect = {cell.MaxX, cell.MinX, cell.MaxY, cell.MinY};
+    ArrangeGameState({.GameObjectsReady = true, .BoardGeometry = geometry});
 }
 
 void FigurTest::TearDown() {
-    FigurList.clear();
+    FreeAllFigurs(nullptr);
     GameTest::TearDown();
 }
 
@@ -36,8 +38,7 @@ void FigurTest::AddSetFiles(uint8_t PieceSet) {
 }
 
 TFigur& FigurTest::AddPiece(const TPos& Square, uint8_t Type, int8_t Colour) {
-    FigurList.emplace_back();
-    FigurList.back() = std::make_unique<TFigur>(Square, Type);
+    ArrangeGameState({.BareFigurs = {{Square, Type}}});
     TFigur& figur = *FigurList.back();
     figur.SetColour(Colour);
     return figur;

@@ -54,7 +54,7 @@ TEST_F(FigurTest, SetTypeWithoutReloadChangesOnlyNameAndType) {
 TEST_F(FigurTest, ScaleChangesOnlyBeyondAHundredth) {
     AddSetFiles(5);
     TFigur& figur = AddPiece(TPos{0, 6}, 0);
-    PieceScale = 1.0f;
+    SetPieceScale(1.0f);
     ASSERT_TRUE(CreateFigurModel(0, 5, 0, 1));
     engine::TRenderobject* model = figur.Model();
     const float before = model->GetScale().x;
@@ -67,6 +67,19 @@ TEST_F(FigurTest, ScaleChangesOnlyBeyondAHundredth) {
     figur.ResetState();
     figur.SetScale(1.0f);
     EXPECT_FLOAT_EQ(model->GetScale().x, 2 * before);
+}
+
+TEST_F(FigurTest, ThePieceSizeResizesEveryPieceAtTheScenesFactor) {
+    AddSetFiles(5);
+    ArrangeGameState({.ScenePieceScale = 2.0f});
+    for (int32_t i = 0; i < 2; ++i) {
+        AddPiece(TPos{i, 6}, 0);
+        ASSERT_TRUE(CreateFigurModel(i, 5, 0, 1));
+    }
+    SetPieceScale(0.9f);
+    EXPECT_FLOAT_EQ(PieceScale, 0.9f) << "lifts and pieces made later take it";
+    for (const std::unique_ptr<TFigur>& figur : FigurList)
+        EXPECT_FLOAT_EQ(figur->Scale, 1.8f) << "piece " << figur->ListIndex;
 }
 
 TEST_F(FigurTest, ResetToSquareReturnsToTheLastSquareOrMutesACapturedPiece) {
@@ -119,12 +132,12 @@ TEST_F(FigurTest, TheGameReachesThePiecesThroughItsListAndViewAndFreesThemWithTh
     EXPECT_EQ(picked.CurrentAnim, AnimIdle);
 
     // Putting a picked piece down stands it still, unless it walks.
-    PickedFigur = 1;
+    ArrangeGameState({.PickedFigur = 1});
     SetPickMode(0);
     EXPECT_EQ(picked.CurrentAnim, AnimStand);
     EXPECT_EQ(PickedFigur, -1);
     walker.MoveToSquare(engine::TPos{0, 4}, false, 1.0f);
-    PickedFigur = 0;
+    ArrangeGameState({.PickedFigur = 0});
     SetPickMode(0);
     EXPECT_EQ(walker.CurrentAnim, AnimWalk);
 
@@ -142,10 +155,10 @@ protected:
     void SetUp() override {
         FigurTest::SetUp();
         engineObject->CreatePhysicsWorld();
-        PhysicsActive = true;
+        ArrangeGameState({.PhysicsActive = true});
     }
     void TearDown() override {
-        FigurList.clear();
+        FreeAllFigurs(nullptr);
         if (floor)
             dGeomDestroy(floor);
         engineObject->DestroyPhysicsWorld();

@@ -68,7 +68,7 @@ TEST_F(FigurWalkTest, AStepPastTheTargetEndsTheWalkExactlyOnIt) {
 TEST_F(FigurWalkTest, WithoutABoardTerrainASquareWalkIsRefusedAndLogged) {
     TFigur& figur = Piece(0, 0, TPos{0, 6});
     const D3DXVECTOR3 before = figur.Position;
-    BoardTerrainIndex = -1;
+    ArrangeGameState({.BoardTerrainIndex = -1});
     logged.clear();
     figur.MoveToSquare(engine::TPos{0, 4}, true, 1.0f);
     EXPECT_FALSE(figur.IsWalking());
@@ -108,7 +108,9 @@ TEST_F(FigurWalkTest, AttackRadiiByModelKindSetAndType) {
         uint8_t set, type;
         float radius; // squares are 1 unit
     };
-    BoardGeometry.SceneUnit = 0.4f;
+    TBoardGeometry geometry = BoardGeometry;
+    geometry.SceneUnit = 0.4f;
+    ArrangeGameState({.BoardGeometry = geometry});
     const Case cases[] = {
         {0, 2, 0.5f}, {4, 1, 0.5f}, {5, 2, 5.0f}, {7, 2, 5.0f}, {8, 2, 5.0f},
         {6, 4, 2.0f}, {8, 4, 2.0f}, {8, 1, 5.0f}, {5, 1, 1.0f}, {9, 2, 1.0f},
@@ -139,10 +141,10 @@ TEST_F(FigurWalkTest, AnAnimatedWalkFacesItsWayAndTurnsBackOnArrival) {
 TEST_F(FigurWalkTest, WaitRenderingHoldsWalkingPieces) {
     TFigur& figur = Piece(0, 0, TPos{0, 6});
     figur.MoveToSquare(engine::TPos{0, 4}, false, 1.0f);
-    WaitRenderingActive = true;
+    ArrangeGameState({.WaitRenderingActive = true});
     Frame(0.1);
     EXPECT_FLOAT_EQ(figur.Position.z, 1.5f);
-    WaitRenderingActive = false;
+    ArrangeGameState({.WaitRenderingActive = false});
     Frame(0.1);
     EXPECT_GT(figur.Position.z, 1.5f);
 }

@@ -55,31 +55,32 @@ TEST_F(GameMotionTest, AFightMovesTheGameUntilTheVictimHasFallen) {
 
 TEST_F(GameMotionTest, AWaitForAMovesPicturesMovesTheGame) {
     Piece(TPos{0, 6});
-    for (bool* wait : {&MoveAnimationWait, &WaitRenderingActive}) {
-        *wait = true;
+    for (const TArrangedState& wait :
+         {TArrangedState{.MoveAnimationWait = true}, TArrangedState{.WaitRenderingActive = true}}) {
+        ArrangeGameState(wait);
         EXPECT_TRUE(GameInMotion());
-        *wait = false;
+        ArrangeGameState({.MoveAnimationWait = false, .WaitRenderingActive = false});
     }
     EXPECT_FALSE(GameInMotion());
 }
 
 TEST_F(GameMotionTest, APhysicsBodyMovesTheGameUntilItSleeps) {
     engineObject->CreatePhysicsWorld();
-    PhysicsActive = true;
+    ArrangeGameState({.PhysicsActive = true});
     TFigur& figur = Piece(TPos{0, 6});
     figur.SetPhysicsBody(true);
     ASSERT_NE(figur.Body, nullptr);
     EXPECT_TRUE(GameInMotion());
     dBodyDisable(figur.Body);
     EXPECT_FALSE(GameInMotion());
-    FigurList.clear();
+    FreeAllFigurs(nullptr);
     engineObject->DestroyPhysicsWorld();
 }
 
 TEST_F(GameMotionTest, NothingMovesBeforeTheGameObjectsAreReady) {
     TFigur& figur = Piece(TPos{0, 6});
     figur.MoveToSquare(engine::TPos{0, 4}, true, 5.0f);
-    GameObjectsReady = false;
+    RetireGameObjects();
     EXPECT_FALSE(GameInMotion());
 }
 

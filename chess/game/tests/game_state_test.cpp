@@ -1,6 +1,7 @@
 // The game's state and its small pure helpers.
 #include "game/game_state.h"
 #include "game/pieces/piece_sets.h"
+#include "game_testing/game_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,11 @@ TEST(PieceSets, MeshSetsAreZeroToFourAndNone) {
 }
 
 TEST(GameState, ResetRestoresTheStartValues) {
-    MoveMade = true;
-    HudMessageId = 7;
-    GameSounds[SoundSpider] = 3;
-    SceneLightIndex[2] = 4;
-    BoardObjectInfo.Index = 2;
+    ChangeTurnAtNextTick();
+    testing::ArrangeGameState({.BoardObjectInfoIndex = 2,
+                               .SceneLights = {{2, 4}},
+                               .Sounds = {{SoundSpider, 3}},
+                               .HudMessageId = 7});
     ResetGameState();
     EXPECT_FALSE(MoveMade);
     EXPECT_EQ(HudMessageId, -1);
@@ -55,7 +56,7 @@ TEST(GameState, ThePhysicsChoiceKeepsTheSettingOfThePiecesItWasMadeFor) {
     };
     for (const Case& c : {Case{true, false, true, false}, Case{true, true, false, true},
                           Case{false, false, false, true}, Case{false, true, true, false}}) {
-        UseODEStatic = UseODEAnim = !c.on;
+        testing::ArrangeGameState({.UseODEStatic = !c.on, .UseODEAnim = !c.on});
         ChoosePhysics(c.on, c.animated);
         EXPECT_EQ(PhysicsActive, c.on);
         EXPECT_EQ(UseODEStatic, c.odeStatic) << c.on << c.animated;

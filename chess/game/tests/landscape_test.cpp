@@ -73,14 +73,14 @@ protected:
         AddPicture("veg004.jpg", 0x3A5A1C);
         // The game's world exists before the first build, as at start-up.
         ASSERT_TRUE(engineObject->CreatePhysicsWorld());
-        PhysicsActive = true;
+        ArrangeGameState({.PhysicsActive = true});
         BuildEnvironment(4, true);
         land = dynamic_cast<scene::TD3DTerrain*>(engineObject->Terrains[BoardTerrainIndex]);
         ASSERT_NE(land, nullptr);
     }
     void TearDown() override {
         DestroyGamePhysics();
-        BoardSlab = {};
+        ArrangeGameState({.BoardSlab = engine::TBoundBox{}});
         SceneMeshesTest::TearDown();
     }
     TFigur& Piece(const rules::TPos& Square) {
@@ -179,7 +179,7 @@ TEST_F(LandscapeTest, APieceSizeOfTheSceneReachesPiecesWhoseSetsStay) {
     }
     Piece({0, 6});
     Piece({4, 1});
-    WhitePieceSet = BlackPieceSet = 0;
+    ArrangeGameState({.WhitePieceSet = 0, .BlackPieceSet = 0});
     for (const auto& [scene, size] : {std::pair<uint8_t, float>{3, 1.0f}, {4, 5.5f}, {3, 1.0f}}) {
         BuildEnvironment(scene, false);
         for (const auto& figur : FigurList)
@@ -205,7 +205,7 @@ TEST_F(LandscapeTest, PiecesCollideWithTheObstaclesButPassThroughGrassAndBareTre
         }
     }
 
-    GameObjectsReady = true; // the tick reads the pieces' poses back
+    ArrangeGameState({.GameObjectsReady = true}); // the tick reads the pieces' poses back
     TFigur& piece = Piece({0, 6});
     CreateGamePhysics();
     ASSERT_NE(piece.Body, nullptr);
@@ -262,7 +262,7 @@ float MainLightOnTheBoard(const engine::TEffectLight& Light) {
 }
 
 TEST_F(FullLandscapeTest, TheDayAndNightLookRunsOnTheMainLightOverTheBoard) {
-    GameObjectsReady = true;
+    ArrangeGameState({.GameObjectsReady = true});
     const std::vector<engine::TEffectLight*> own = SceneLights();
     ASSERT_EQ(own.size(), 4u);
     const float campfire = own[3]->Radius;

@@ -239,15 +239,14 @@ TEST_F(LookTest, TwoAnimatedSetsIn2DJoinTheirHalfStrips) {
     blackStrip.SaveToFile(folder.Add("Textures/fig2d10s.bmp"));
     pieces.SaveToFile(folder.Add("Textures/fig2d5.bmp"));
     SetView3D(false);
-    WhitePieceSet = 5;
-    BlackPieceSet = 7;
+    ArrangeGameState({.WhitePieceSet = 5, .BlackPieceSet = 7});
     ApplyBoardAndPieceLook(0, 8, 5, 7, false);
     ASSERT_TRUE(PieceBitmap);
     EXPECT_EQ(PieceBitmap->Width(), 120);
     EXPECT_EQ(PieceBitmap->Canvas()->Pixels(10, 5), vcl::TColor(0x0000FF));  // white's strip on the left
     EXPECT_EQ(PieceBitmap->Canvas()->Pixels(100, 5), vcl::TColor(0x00FF00)); // black's on the right
     // A mesh set on one side: the material's strip of twelve.
-    WhitePieceSet = 0;
+    ArrangeGameState({.WhitePieceSet = 0});
     ApplyBoardAndPieceLook(0, 8, 0, 7, false);
     EXPECT_EQ(PieceBitmap->Width(), 120);
     EXPECT_EQ(PieceBitmap->Canvas()->Pixels(100, 5), vcl::TColor(0x00FFFF));

@@ -79,7 +79,7 @@ TEST_F(MessageTest, WaitingForTheOpponentShowsOnlyWhileThePeerIsToMove) {
 }
 
 TEST_F(MessageTest, TheComputersTurnFadesAShownMessage) {
-    GameObjectsReady = true;
+    ArrangeGameState({.GameObjectsReady = true});
     rules::SetComputerPlays(1, true);
     rules::SetPlayerEngine(1, 5); // no such engine: the controller reports it
     const int32_t id = ShowHudMessage("Check", 20, 100, 0x0000FF, 0, -1, nullptr);
@@ -95,10 +95,10 @@ TEST(SoundVolume, HundredthsOfADecibelFromTheOption) {
         int32_t hundredths;
     };
     for (const Case& c : {Case{0, -5000}, Case{50, 0}, Case{25, -2500}}) {
-        SoundVolume = c.volume;
+        ArrangeGameState({.SoundVolume = c.volume});
         EXPECT_EQ(SoundVolumeHundredths(), c.hundredths);
     }
-    SoundVolume = 50;
+    ArrangeGameState({.SoundVolume = 50});
 }
 
 class SoundTest : public GameTest {
@@ -106,8 +106,9 @@ protected:
     void SetUp() override {
         AddSounds({"move1.wav", "move2.wav", "move3.wav"});
         GameTest::SetUp();
-        for (int32_t i = 0; i < 3; ++i)
-            GameSounds[size_t(i)] = engineObject->LoadSound("move" + std::to_string(i + 1) + ".wav", 0);
+        for (size_t i = 0; i < 3; ++i)
+            ArrangeGameState(
+                {.Sounds = {{i, engineObject->LoadSound("move" + std::to_string(i + 1) + ".wav", 0)}}});
     }
     bool Playing(int32_t Slot) {
         engine::TD3DSound* sound = engineObject->Sounds[GameSounds[size_t(Slot)]];
@@ -116,10 +117,10 @@ protected:
 };
 
 TEST_F(SoundTest, TheVolumeReachesEverySound) {
-    SoundVolume = 0;
+    ArrangeGameState({.SoundVolume = 0});
     ApplySoundVolume();
     EXPECT_EQ(engineObject->Sounds[GameSounds[0]]->Volume, -5000);
-    SoundVolume = 50;
+    ArrangeGameState({.SoundVolume = 50});
     ApplySoundVolume();
     EXPECT_EQ(engineObject->Sounds[GameSounds[2]]->Volume, 0);
     SetSoundVolume(25); // the slider's value reaches the sounds at once
@@ -132,7 +133,7 @@ TEST_F(SoundTest, TheBoardThemeChoosesTheMoveSound) {
         TGameSound sound;
     };
     for (const Case& c : {Case{1, SoundMove1}, Case{5, SoundMove2}, Case{0, SoundMove3}}) {
-        BoardTheme = c.theme;
+        ArrangeGameState({.BoardTheme = c.theme});
         PlayMoveSound();
         EXPECT_TRUE(Playing(c.sound)) << c.theme;
         engineObject->StopSound(GameSounds[size_t(c.sound)]);
@@ -140,10 +141,10 @@ TEST_F(SoundTest, TheBoardThemeChoosesTheMoveSound) {
 }
 
 TEST_F(SoundTest, AnimatedPiecesAndASwitchedOffSoundPlayNoMoveSound) {
-    WhitePieceSet = 5;
+    ArrangeGameState({.WhitePieceSet = 5});
     PlayMoveSound();
     PlayRandomMoveSound();
-    WhitePieceSet = 0;
+    ArrangeGameState({.WhitePieceSet = 0});
     view.SoundOn = false;
     PlayMoveSound();
     for (int32_t slot = 0; slot < 3; ++slot)

@@ -65,7 +65,7 @@ TEST_F(MoveAnimTest, FinishingTheAnimationsLandsEveryWalkerAndLetsThePickGo) {
     AnimateMove3D(Move(22, 43), false); // b1-c3
     ASSERT_TRUE(Figur(WhitePawnE).IsWalking());
     ASSERT_TRUE(Figur(WhiteKnightB).IsWalking());
-    PickedFigur = BlackKnightB;
+    ArrangeGameState({.PickedFigur = BlackKnightB});
     SetPickMode(1);
 
     FinishMoveAnimations();
@@ -81,7 +81,7 @@ TEST_F(MoveAnimTest, FinishingTheAnimationsLandsEveryWalkerAndLetsThePickGo) {
 }
 
 TEST_F(MoveAnimTest, APutDownOfAnAnimatedPieceThatNeverArrivesStopsWaitingAfterTwentySeconds) {
-    WhitePieceSet = 5;
+    ArrangeGameState({.WhitePieceSet = 5});
     view.Down[TMainButton::AnimMD2] = true;
     Figur(WhitePawnE).SetSpeedFactor(0); // it cannot walk
     ClickSquare(Sq("e2"));
@@ -237,9 +237,8 @@ TEST_F(MoveAnimTest, SnappingPutsStrayPiecesBackAndKeepsThoseNearTheirSquareMidd
 }
 
 TEST_F(MoveAnimTest, AShotThatHitsEndsTheAwaitedWaitAndLetsItsAttackerWalkOn) {
-    AwaitedFigur = 7;
-    AwaitedKind = engine::KIND_PARTICLESYSTEM;
-    MoveAnimationWait = true;
+    ArrangeGameState(
+        {.AwaitedFigur = 7, .AwaitedKind = engine::KIND_PARTICLESYSTEM, .MoveAnimationWait = true});
     SetProjectileAttacker(7, WhiteQueen);
     Figur(WhiteQueen).SetOnBoard(false); // while its shot flies
     EXPECT_TRUE(OnProjectileHit(1, 7, nullptr));

@@ -31,8 +31,7 @@ protected:
 TEST_F(ObjectsTest, CreationBuildsTheGameOnce) {
     vcl::TBitmap check(8, 8);
     check.SaveToFile(folder.Add("Textures/schachw.bmp"));
-    SceneNumber = 3;
-    SoundVolume = 20;
+    ArrangeGameState({.SceneNumber = 3, .SoundVolume = 20});
     view.Down[TMainButton::View2D] = true;
     ASSERT_TRUE(CreateGameObjects());
     EXPECT_TRUE(GameObjectsReady);
@@ -65,11 +64,11 @@ TEST_F(ObjectsTest, PhysicsFollowsThePieceSetsAndTheirAnimation) {
     for (const Case& c : {Case{0, 0, true, true, false, true}, Case{5, 6, true, true, false, false},
                           Case{5, 6, true, false, true, true}, Case{5, 6, false, true, false, true},
                           Case{5, 0, true, false, false, false}}) {
-        WhitePieceSet = c.white;
-        BlackPieceSet = c.black;
+        ArrangeGameState({.WhitePieceSet = c.white,
+                          .BlackPieceSet = c.black,
+                          .UseODEStatic = c.statics,
+                          .UseODEAnim = c.anim});
         view.Down[TMainButton::AnimMD2] = c.animated;
-        UseODEStatic = c.statics;
-        UseODEAnim = c.anim;
         ASSERT_TRUE(CreateGameObjects());
         EXPECT_EQ(PhysicsActive, c.active) << int(c.white) << " " << int(c.black) << " " << c.animated;
     }
@@ -153,7 +152,7 @@ TEST_F(ObjectsTest, TheFlippedCoordinatesRunHToAAndOneToEight) {
 }
 
 TEST_F(ObjectsTest, TheOverlayTakesThe2DBoardAtSixtyPixels) {
-    GameObjectsReady = true;
+    ArrangeGameState({.GameObjectsReady = true});
     vcl::TBitmap frame(16, 16);
     ShowOverlay2D(&frame, 800, 600);
     ASSERT_GE(Overlay2DSprite, 0);
@@ -177,11 +176,11 @@ TEST_F(ObjectsTest, TheOverlaySpriteIsMadeOnceAndRemovedWithTheSwitch) {
     const int32_t sprite = Overlay2DSprite;
     ASSERT_GE(sprite, 0);
     EXPECT_NEAR(engineObject->Sprites[sprite]->GetAlpha(), 0.7f, 1.0f / 255);
-    Overlay2DDirty = false;
+    ArrangeGameState({.Overlay2DDirty = false});
     ShowOverlay2D(&board, 800, 600);
     EXPECT_EQ(Overlay2DSprite, sprite) << "one overlay only";
     EXPECT_TRUE(Overlay2DDirty) << "it shows the board as it is now";
-    Overlay2DDirty = false;
+    ArrangeGameState({.Overlay2DDirty = false});
     HideOverlay2D();
     EXPECT_EQ(Overlay2DSprite, -1);
     EXPECT_EQ(engineObject->Sprites[sprite], nullptr);
@@ -217,7 +216,7 @@ TEST_F(ObjectsTest, TheLowFrameRateQuestion) {
          {Case{true, true, true, true, false, true, false}, Case{false, true, true, true, false, false, true},
           Case{true, false, false, false, true, false, false},
           Case{false, false, true, false, false, false, false}}) {
-        AskLowFrameRate = true;
+        ArrangeGameState({.AskLowFrameRate = true});
         engineObject->OnLowFps = OnLowFps;
         view.Log.clear();
         view.Down[TMainButton::Schatten] = c.shadows;
@@ -250,7 +249,7 @@ TEST_F(ObjectsTest, TheCallbacksAndProjectionAreInstalledWithTheDevice) {
 
 TEST_F(ObjectsTest, GlyphCodesNameCheckPicturesAndBitmapListItems) {
     TGameView gameView;
-    CheckPictureWhite = std::make_unique<vcl::TBitmap>(4, 4);
+    ArrangeGameState({.WhiteCheckPicture = true});
     EXPECT_EQ(TGameView::GlyphBitmap(gameView.CheckGlyph(1)), CheckPictureWhite.get());
     EXPECT_EQ(TGameView::GlyphBitmap(gameView.CheckGlyph(-1)), nullptr); // not loaded
     EXPECT_EQ(TGameView::GlyphBitmap(-1), nullptr);
@@ -259,11 +258,8 @@ TEST_F(ObjectsTest, GlyphCodesNameCheckPicturesAndBitmapListItems) {
 
 TEST_F(ObjectsTest, ANewGameForgetsThePickAndTheAwaitedMove) {
     TGameView gameView;
-    PickMode = 1;
-    PickedFigur = 4;
-    AwaitedFigur = 4;
-    AwaitedKind = 1;
-    MoveAnimationWait = true;
+    ArrangeGameState(
+        {.PickMode = 1, .PickedFigur = 4, .AwaitedFigur = 4, .AwaitedKind = 1, .MoveAnimationWait = true});
     gameView.ResetPickAndMoveState();
     EXPECT_EQ(PickMode, 0);
     EXPECT_EQ(PickedFigur, -1);

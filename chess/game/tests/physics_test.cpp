@@ -118,8 +118,7 @@ TEST_F(ContactTest, TheStaticMarkChoosesTheGroundValues) {
     // on, over a floor without a mark or with a piece's tag (read as another piece) it sticks.
     engine::GameSurface.OneBody = {0, 0, 0, 0.6f, 0.0001f, 0};
     engine::GameSurface.TwoBody = {1e6f, 0, 0, 0.6f, 0.0001f, 0};
-    FigurList.emplace_back();
-    FigurList.back() = std::make_unique<TFigur>(rules::TPos{0, 0}, 0);
+    ArrangeGameState({.BareFigurs = {{rules::TPos{0, 0}, 0}}});
     struct Case {
         std::string floor;
         void* data;
@@ -179,11 +178,11 @@ protected:
         folder.Add("Data/box.x", kBoxX);
         FigurTest::SetUp();
         ASSERT_TRUE(engineObject->CreatePhysicsWorld());
-        PhysicsActive = true;
+        ArrangeGameState({.PhysicsActive = true});
     }
     void TearDown() override {
         DestroyGamePhysics();
-        BoardSlab = {};
+        ArrangeGameState({.BoardSlab = engine::TBoundBox{}});
         FigurTest::TearDown();
     }
     TFigur& Piece(rules::TPos Square) {
@@ -207,7 +206,7 @@ TEST_F(BoardPhysicsTest, TheStaticWorldComesAndGoesWithThePieces) {
     Piece(rules::TPos{0, 6});
     Piece(rules::TPos{1, 6});
     for (const Case& c : {Case{"no slab", {}, 2}, Case{"a slab", {{-100, -2, -100}, {100, -1, 100}}, 3}}) {
-        BoardSlab = c.slab;
+        ArrangeGameState({.BoardSlab = c.slab});
         CreateGamePhysics();
         EXPECT_EQ(Geoms(), c.statics + 2) << c.what;
         EXPECT_NE(FigurList[0]->Body, nullptr) << c.what;
@@ -215,7 +214,7 @@ TEST_F(BoardPhysicsTest, TheStaticWorldComesAndGoesWithThePieces) {
         EXPECT_EQ(Geoms(), 0) << c.what;
         EXPECT_EQ(FigurList[1]->BoxGeom, nullptr) << c.what;
     }
-    PhysicsActive = false;
+    ArrangeGameState({.PhysicsActive = false});
     CreateGamePhysics();
     EXPECT_EQ(Geoms(), 0) << "physics off";
 }
@@ -248,7 +247,7 @@ TEST_F(BoardPhysicsTest, AScenePlayedWithoutPhysicsTakesItAway) {
 TEST_F(BoardPhysicsTest, TheHeldPieceHasNoBody) {
     Piece(rules::TPos{0, 6});
     Piece(rules::TPos{1, 6});
-    PickedFigur = 1;
+    ArrangeGameState({.PickedFigur = 1});
     CreateGamePhysics();
     EXPECT_NE(FigurList[0]->Body, nullptr);
     EXPECT_EQ(FigurList[1]->Body, nullptr);

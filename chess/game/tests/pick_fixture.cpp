@@ -31,18 +31,19 @@ void PickTest::SetUp() {
     engine::TEngine& e = *engineObject;
     // The start scene is built without its board files here; the test's board replaces it.
     ASSERT_TRUE(CreateGameObjects());
-    BoardTerrainIndex = e.Terrains.PlaceNew([](int32_t Index) {
+    const int32_t board = e.Terrains.PlaceNew([](int32_t Index) {
         auto terrain = std::make_unique<scene::TD3DTerrain>(engine::D3DXVECTOR3(0, 0, 0), 5, Index);
         terrain->Generate(uint8_t(8), uint8_t(8), 1.0f, 1.0f, -1, 1.0f, 1.0f, false, 0.0f);
         return terrain;
     });
-    ASSERT_GE(BoardTerrainIndex, 0);
-    auto* terrain = static_cast<scene::TD3DTerrain*>(e.Terrains[BoardTerrainIndex]);
+    ASSERT_GE(board, 0);
+    auto* terrain = static_cast<scene::TD3DTerrain*>(e.Terrains[board]);
     const engine::TFloatRect cell = terrain->GetCellRect(engine::TPos{0, 0});
-    BoardGeometry = TBoardGeometry{};
-    BoardGeometry.CellRect = {cell.MaxX, cell.MinX, cell.MaxY, cell.MinY};
+    TBoardGeometry geometry;
+    geometry.CellRect = {cell.MaxX, cell.MinX, cell.MaxY, cell.MinY};
     ASSERT_EQ(FigurList.size(), 32u);
-    WhitePieceSet = BlackPieceSet = 0;
+    ArrangeGameState(
+        {.WhitePieceSet = 0, .BlackPieceSet = 0, .BoardTerrainIndex = board, .BoardGeometry = geometry});
     // A new game sets the pieces' sets up again, so the test's models come after it.
     rules::InitNewGameData();
     for (size_t i = 0; i < FigurList.size(); ++i) {

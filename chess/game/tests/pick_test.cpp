@@ -37,8 +37,7 @@ TEST_F(PickingTest, TheBoardWinsWhenItIsNearerOrALegalTargetOfTheHeldPiece) {
     EXPECT_EQ(ChoosePickHit(nearer).Chosen, 0);
 
     // The e2 pawn held: e4 hidden behind the black queen's model is still its target.
-    PickedFigur = WhitePawnE;
-    PickMode = 1;
+    ArrangeGameState({.PickMode = 1, .PickedFigur = WhitePawnE});
     engine::TArrCollisionInfo behind{ModelHit(BlackQueen, 5), BoardHit(Sq("e4"), 6)};
     EXPECT_EQ(ChoosePickHit(behind).Chosen, 1);
     // e5 is no target: the piece in front counts.
@@ -47,8 +46,10 @@ TEST_F(PickingTest, TheBoardWinsWhenItIsNearerOrALegalTargetOfTheHeldPiece) {
 }
 
 TEST_F(PickingTest, TerrainCellsBecomeBoardSquares) {
-    BoardGeometry.OriginX = 2;
-    BoardGeometry.OriginZ = 3;
+    TBoardGeometry geometry = BoardGeometry;
+    geometry.OriginX = 2;
+    geometry.OriginZ = 3;
+    ArrangeGameState({.BoardGeometry = geometry});
     engine::TArrCollisionInfo hits{BoardHit(Sq("c6"), 5)};
     ChoosePickHit(hits);
     EXPECT_EQ(HitSquare(hits[0]), Sq("c6"));
@@ -154,7 +155,7 @@ TEST_F(PickingTest, AnIllegalMoveSaysSoAndTheDropOnItsOwnSquareIsSilent) {
         EXPECT_FALSE(MoveMade);
         EXPECT_EQ(view.Beeps, c.Message ? 1 : 0) << c.Target;
         EXPECT_EQ(HudMessageId >= 0, c.Message) << c.Target;
-        HudMessageId = -1;
+        ArrangeGameState({.HudMessageId = -1});
     }
 }
 
@@ -164,7 +165,7 @@ TEST_F(PickingTest, ClicksAreIgnoredWhileTheGameIsNotThePersonsToPlay) {
         std::function<void()> Set;
     };
     const Case cases[] = {
-        {"busy", [] { BusyState = true; }},
+        {"busy", [] { ArrangeGameState({.BusyState = true}); }},
         {"suggesting", [this] { view.Down[TMainButton::Suggest] = true; }},
         {"computer to move", [] { rules::SetComputerPlays(0, true); }},
         {"peer to move", [] { rules::SetRemoteSide(rules::White); }},
@@ -173,7 +174,7 @@ TEST_F(PickingTest, ClicksAreIgnoredWhileTheGameIsNotThePersonsToPlay) {
         c.Set();
         ClickSquare(Sq("e2"));
         EXPECT_EQ(PickMode, 0) << c.Name;
-        BusyState = false;
+        ArrangeGameState({.BusyState = false});
         view.Down[TMainButton::Suggest] = false;
         rules::MakeBothPlayersLocalPersons();
     }
@@ -225,16 +226,15 @@ TEST_F(PickingTest, TheSetUpTakesAPieceOffWhenItIsDroppedBesideTheBoard) {
 TEST_F(PickingTest, ClicksWakeTheHallSpiderAndTheDungeonDragon) {
     engine::TCollisionInfo hit;
     hit.Distance = 2;
-    SceneNumber = 10;
-    HallAmbientEvents[0] = AmbientEvent{1, 3, 2, 40.0, 10, 5};
+    ArrangeGameState({.SceneNumber = 10, .HallEvents = {{0, AmbientEvent{1, 3, 2, 40.0, 10, 5}}}});
     hit.Info.Kind = engine::KIND_MD2OBJECT;
     hit.Info.Index = 3;
     engine::TArrCollisionInfo spider{hit};
     engineObject->OnCollisionList(spider);
     EXPECT_LT(HallAmbientEvents[0].LastTime, engineObject->EngineTime - 15); // its wait is over
 
-    SceneNumber = 8;
-    SceneLightIndex[1] = Figur(BlackQueen).XObjectIndex; // any X object will do
+    // Any X object will do for the cage.
+    ArrangeGameState({.SceneNumber = 8, .SceneLights = {{1, Figur(BlackQueen).XObjectIndex}}});
     hit.Info.Kind = engine::KIND_XOBJECT;
     hit.Info.Index = SceneLightIndex[1];
     engine::TArrCollisionInfo dragon{hit};
@@ -253,7 +253,7 @@ TEST_F(DragTest, TheHeldPieceFollowsTheCursorOverTheBoardUnlessItIsAnAnimatedMod
     EXPECT_NEAR(Figur(WhitePawnE).Position.x, 4.5f, 1e-3);
     EXPECT_NEAR(Figur(WhitePawnE).Position.z, 3.5f, 1e-3);
 
-    WhitePieceSet = 5;
+    ArrangeGameState({.WhitePieceSet = 5});
     view.Down[TMainButton::AnimMD2] = true;
     DragPickedFigur(engine::D3DXVECTOR3(2.5f, 10, 3.5f), engine::D3DXVECTOR3(2.5f, -10, 3.5f));
     EXPECT_NEAR(Figur(WhitePawnE).Position.x, 4.5f, 1e-3);

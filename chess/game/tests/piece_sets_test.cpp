@@ -116,7 +116,7 @@ class PieceSetTest : public FigurTest {
 protected:
     // The 32 pieces of a game, all of one set, with their models.
     void CreateAll(uint8_t PieceSet) {
-        FigurList.clear();
+        FreeAllFigurs(nullptr);
         AddSetFiles(PieceSet);
         const std::vector<Start> order = StartOrder();
         for (size_t i = 0; i < order.size(); ++i) {
@@ -229,7 +229,7 @@ TEST_F(PieceSetTest, TheSliderGivesMeshPiecesItsValueAndAnimatedOnesAQuarter) {
 
 TEST_F(PieceSetTest, ARowGivesSoundsFramesFootstepsAndWalkSpeed) {
     AddSounds({"goblinm.wav", "piga.wav", "pigd.wav"});
-    ScenePieceScale = 4.0f;
+    ArrangeGameState({.ScenePieceScale = 4.0f});
     AddSetFiles(9);
     TFigur& pig = AddPiece(TPos{0, 6}, 0);
     ASSERT_TRUE(CreateFigurModel(0, 9, 0, 1));

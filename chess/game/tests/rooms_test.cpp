@@ -341,7 +341,7 @@ TEST_F(FlamesTest, TheBedroomAndTheWoodenRoomLightTheirCandlesAndSounds) {
 
 // The scene animation of the game's tick on the rooms' own lights.
 TEST_F(SceneMeshesTest, TheRoomLightsFlickerWithinTheirRanges) {
-    GameObjectsReady = true;
+    ArrangeGameState({.GameObjectsReady = true});
     for (const uint8_t scene : {3, 5}) {
         BuildEnvironment(scene, true);
         const std::vector<engine::TEffectLight*> lights = SceneLights();

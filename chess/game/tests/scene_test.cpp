@@ -18,7 +18,7 @@ class SceneTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        GameObjectsReady = true;
+        ArrangeGameState({.GameObjectsReady = true});
         engineObject->CreateLight("Light1");
     }
     engine::TEffectLight& AddEffectLight(float MaxRadius, float MinRadius) {
@@ -72,7 +72,7 @@ TEST_F(SceneTest, EffectLightZeroDrivesLightZero) {
 }
 
 TEST_F(SceneTest, TheOutdoorLookChangesOncePerCrossingOfHalfBrightness) {
-    SceneNumber = 4;
+    ArrangeGameState({.SceneNumber = 4});
     engine::TEffectLight& light = AddEffectLight(40, 10);
     view.Brightness = 160;
     ApplyLighting();
@@ -99,11 +99,10 @@ TEST_F(SceneTest, TheFiresAndTheLightFollowTheSideToMove) {
     };
     for (const Case& c : {Case{8, {-0.7f, 3, -1.5f}, {-0.7f, 3, 3}}, Case{9, {0, 4, -7}, {0, 4, 7}}}) {
         SCOPED_TRACE(int(c.scene));
-        SceneNumber = c.scene;
+        ArrangeGameState({.SceneNumber = c.scene});
         if (engineObject->EffectLights.empty())
             AddEffectLight(10, 4);
-        WhiteTorchEffects.fill(-1);
-        BlackTorchEffects.fill(-1);
+        ArrangeGameState({.WhiteTorchEffects = {{-1, -1}}, .BlackTorchEffects = {{-1, -1}}});
         rules::SetTurnSide(rules::White);
         GameFrameTick();
         ASSERT_GE(WhiteTorchEffects[0], 0);
@@ -127,9 +126,9 @@ TEST_F(SceneTest, TheFiresAndTheLightFollowTheSideToMove) {
 }
 
 TEST_F(SceneTest, HallEventsKeepTheirIntervals) {
-    SceneNumber = 10;
-    HallAmbientEvents[0] = AmbientEvent{1, 99, engine::KIND_SOUND, 0, 10, 4};
-    HallAmbientEvents[1] = AmbientEvent{0, 98, engine::KIND_SOUND, 0, 1, 0}; // inactive
+    ArrangeGameState({.SceneNumber = 10,
+                      .HallEvents = {{0, AmbientEvent{1, 99, engine::KIND_SOUND, 0, 10, 4}},
+                                     {1, AmbientEvent{0, 98, engine::KIND_SOUND, 0, 1, 0}}}}); // [1] inactive
     services.DefaultRandom = 0.5; // an interval of 10 + 0.5 x 4 seconds
     Frame(11.5);
     EXPECT_EQ(HallAmbientEvents[0].LastTime, 0);
@@ -143,9 +142,9 @@ TEST_F(SceneTest, HallEventsKeepTheirIntervals) {
 }
 
 TEST_F(SceneTest, TheBedroomLightsFlickerOnlyInOneFrameOfFive) {
-    SceneNumber = 3;
+    ArrangeGameState({.SceneNumber = 3});
     engine::TEffectLight& light = AddEffectLight(20, 5);
-    SceneLightIndex[0] = 0;
+    ArrangeGameState({.SceneLights = {{0, 0}}});
     services.Randoms = {0.5}; // no flicker
     GameFrameTick();
     EXPECT_FLOAT_EQ(light.Radius, 20);

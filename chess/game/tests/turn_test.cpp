@@ -17,7 +17,7 @@ class TurnTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        GameObjectsReady = true;
+        ArrangeGameState({.GameObjectsReady = true});
     }
     // One move of the side to move, and the tick that changes the turn.
     void Move() {
@@ -75,7 +75,7 @@ TEST_F(TurnTest, The2DPauseLabelHidesOnResume) {
 }
 
 TEST_F(TurnTest, AutosaveAfterEveryFullMoveOnly) {
-    UseAutoSave = true;
+    ArrangeGameState({.UseAutoSave = true});
     Move(); // black to move
     EXPECT_TRUE(view.Calls("SaveGameFile").empty());
     Move(); // white to move
@@ -83,7 +83,7 @@ TEST_F(TurnTest, AutosaveAfterEveryFullMoveOnly) {
 }
 
 TEST_F(TurnTest, AFailedAutosaveIsReportedOnceAndSwitchedOff) {
-    UseAutoSave = true;
+    ArrangeGameState({.UseAutoSave = true});
     view.SaveSucceeds = false;
     Move();
     Move();
@@ -216,7 +216,7 @@ TEST_F(TurnTest, ARestingLoopWakesWhenTheRunningClockShowsItsNextSecond) {
     GameFrameTick();
     services.Day = start + 20.0 / SecondsPerDay; // the time of day went back: "00:00:30" stays
     EXPECT_EQ(MillisecondsToNextClockSecond(), 11000);
-    ClocksRunning = false;
+    StopClocks();
     EXPECT_EQ(MillisecondsToNextClockSecond(), -1);
 }
 
@@ -250,10 +250,10 @@ TEST_F(TurnTest, ANetworkGameSendsTheLocalMoveOrTheWholeGame) {
 }
 
 TEST_F(TurnTest, ALoadedGameWithThePeerToMoveIsSentWholeAtTheNextTick) {
-    rules::Players[0].Computer = true;
+    rules::SetComputerPlays(0, true);
     SetNetworkGame(true);
     EXPECT_FALSE(rules::Players[0].Computer) << "both sides are persons here until the colours are chosen";
-    rules::Players[0].Remote = true; // white, to move, is the peer
+    rules::SetRemoteSide(1); // white, to move, is the peer
     SendGameStateAtNextTurn();
     ChangeTurnAtNextTick();
     GameFrameTick();
@@ -331,9 +331,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, MovePermissionTest, ::testing::ValuesIn(permissi
 
 TEST_F(TurnTest, NoMoveWhileAMoveIsShownOrItsTurnChangeIsPending) {
     EXPECT_TRUE(PersonMayMove()) << "two persons, White to move";
-    MoveAnimationWait = true;
+    ArrangeGameState({.MoveAnimationWait = true});
     EXPECT_FALSE(PersonMayMove());
-    MoveAnimationWait = false;
+    CancelMoveAnimationWait();
     SetThinkingState(true, "", 0xFFFFFF, nullptr);
     EXPECT_EQ(view.Calls("MovesAllowed").back(), "MovesAllowed 0");
     view.Down[TMainButton::SetPos] = true;
@@ -362,7 +362,7 @@ TEST_F(TurnTest, ASideThatFallsBackToAPersonMayBeMovedOnceItsBusyStateEnds) {
 }
 
 TEST_F(TurnTest, NothingHappensBeforeTheGameObjectsAreReady) {
-    GameObjectsReady = false;
+    RetireGameObjects();
     Move();
     EXPECT_TRUE(MoveMade);
     // Only the 2D board's permission goes; the turn waits for the objects.

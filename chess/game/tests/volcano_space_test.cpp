@@ -339,7 +339,7 @@ TEST_P(SpaceLightTest, TheMainLightIsPalerWhereTheHullIsLitPerPixel) {
     const bool perPixel = GetParam();
     if (!perPixel) {
         WriteLightingEffect(true);
-        PixelLightingSupported = false;
+        ArrangeGameState({.PixelLightingSupported = false});
     }
     BuildEnvironment(7, true);
     EXPECT_EQ(The("env3.x").Effects.empty(), !perPixel);

@@ -61,7 +61,7 @@ TEST_F(WaitTest, TheMoveWaitEndsWhenThePieceArrives) {
     services.OnPump = [&] {
         EXPECT_TRUE(BusyState);
         if (services.Pumps == 3)
-            MoveAnimationWait = false; // the arrival callback
+            CancelMoveAnimationWait(); // as the arrival callback ends it
     };
     WaitForMoveAnimation(20);
     EXPECT_EQ(services.Pumps, 3);
@@ -106,7 +106,7 @@ TEST_F(WaitTest, ACancelledMoveWaitEndsAtItsNextPassWithoutTheBusyState) {
 }
 
 TEST_F(WaitTest, ASecondMoveWaitDoesNotNest) {
-    MoveAnimationWait = true;
+    ArrangeGameState({.MoveAnimationWait = true});
     WaitForMoveAnimation(1);
     EXPECT_EQ(services.Pumps, 0);
     EXPECT_TRUE(view.Log.empty());
@@ -149,7 +149,7 @@ TEST_F(WaitTest, TheMoveOnThe2DBoardKeepsItsAnimationWhenAsked) {
 }
 
 TEST_F(WaitTest, PickModeSetsTheCursorOfThe3DView) {
-    PickedFigur = 3;
+    ArrangeGameState({.PickedFigur = 3});
     SetPickMode(1);
     EXPECT_EQ(view.PanelCursor, CursorHand2);
     EXPECT_EQ(PickMode, 1);
@@ -166,7 +166,7 @@ TEST_F(WaitTest, DroppingThePickForgetsThePieceEvenWithoutAnEngine) {
     for (const bool ready : {true, false})
         for (const bool standAgain : {true, false}) {
             engineObject->DeviceReady = true;
-            PickedFigur = 3;
+            ArrangeGameState({.PickedFigur = 3});
             SetPickMode(1);
             engineObject->DeviceReady = ready;
             DropPick(standAgain);

@@ -6,6 +6,7 @@
 
 #include "rules/evaluate.h"
 #include "rules/game_state.h"
+#include "rules/legality.h"
 #include "rules/move_request.h"
 #include "rules/move_stack.h"
 #include "rules/new_game.h"
@@ -74,6 +75,10 @@ void SetUpGame(const std::string& placement, int32_t side, int32_t enPassant) {
 
 void SetSquareMoveCount(int32_t Square, int32_t Count) {
     SquareMoveCount.at(static_cast<size_t>(Square)) = Count;
+}
+
+void ShowTargetSquares(const std::vector<TPos>& Squares) {
+    TargetSquares = Squares;
 }
 
 void LeaveSearchResults(bool Check, int32_t Nodes) {

@@ -34,6 +34,9 @@ void SetUpGame(const std::string& placement, int32_t side, int32_t enPassant = 0
 // board, or a count the game's moves contradict.
 void SetSquareMoveCount(int32_t Square, int32_t Count);
 
+// Squares are the highlighted targets, as no collection on the game board leaves them.
+void ShowTargetSquares(const std::vector<TPos>& Squares);
+
 // ---- States of the own search that no game reaches, for tests of the search's parts
 
 // What the last search left behind, for what comes after one: InCheck, the check flag of its

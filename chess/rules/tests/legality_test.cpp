@@ -296,7 +296,7 @@ TEST_F(CollectLegalTargetsTest, HasLegalMoveOnlyForThePieceToMoveWithAMoveThatKe
     const std::vector<TPos> shown{TPos{1, 2}};
     for (const Case& c : cases) {
         testing::SetUpGame(c.Placement, c.Side, c.EnPassant);
-        TargetSquares = shown;
+        testing::ShowTargetSquares(shown);
         EXPECT_EQ(HasLegalMove(c.Square), c.Moves) << c.Name;
         EXPECT_EQ(TargetSquares, shown) << c.Name << ": the shown targets stay";
     }

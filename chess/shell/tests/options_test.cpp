@@ -121,7 +121,7 @@ TEST_F(OptionsTest, SceneZeroIsThe2DBoardAndAnyOtherThe3DView) {
 TEST_F(OptionsTest, OpeningCopiesTheValuesAndDisablesTheSidePanel) {
     rules::SetPlayerDepths(6, rules::Players[1].Depth);
     game::SetSoundVolume(20);
-    PieceScale = 1.1F;
+    game::SetPieceScale(1.1F);
     form->SyncOptionsPanel();
     EXPECT_TRUE(form->pOptionen->Visible());
     EXPECT_FALSE(form->pControl->Enabled());
@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(Sliders, SliderTest,
 
 TEST_F(OptionsTest, TheSizeSliderScalesThePieces) {
     form->SliderMouseDown(form->pgFigureSize, vcl::TMouseButton::mbLeft, {}, 0, 5);
-    EXPECT_FLOAT_EQ(PieceScale, 0.8F);
+    EXPECT_FLOAT_EQ(game::PieceScale, 0.8F);
 }
 
 TEST_F(OptionsTest, SoundVolumeZeroKeepsTheButtonDownButSilent) {

@@ -35,7 +35,7 @@ TEST_F(SettingsTest, FirstRunStartsWithTheDefaults) {
     EXPECT_FALSE(rules::Players[0].Computer);
     EXPECT_TRUE(rules::Players[1].Computer);
     EXPECT_EQ(rules::Players[1].EngineIndex, -1);
-    EXPECT_FLOAT_EQ(PieceScale, 1.4F);
+    EXPECT_FLOAT_EQ(game::PieceScale, 1.4F);
     EXPECT_EQ(game::BoardTheme, 2);
     EXPECT_EQ(game::WhitePieceSet, 2);
     EXPECT_EQ(game::BlackPieceSet, 2);
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClampCase{"VSound0ReleasesTheSoundButton", "VSound", "0",
                   [](TFMain& f) { return int32_t{f.btSoundOn->Pressed()}; }, 0},
         ClampCase{"ScaleOutsideTheSlider", "Scale", "900",
-                  [](TFMain&) { return static_cast<int32_t>(PieceScale * 100 + 0.5F); }, 140},
+                  [](TFMain&) { return static_cast<int32_t>(game::PieceScale * 100 + 0.5F); }, 140},
         ClampCase{"Helligkeit", "Helligkeit", "500", [](TFMain& f) { return f.pgBrightness->UserValue(); },
                   200},
         ClampCase{"Scene0Is2D", "Environment", "0", [](TFMain&) { return int32_t{game::Mode3D}; }, 0},
@@ -139,7 +139,7 @@ TEST_F(SettingsTest, EveryWrittenValueIsReadBack) {
     form->cbOptWhitePlayer->SetItemIndex(1);
     form->cbOptBlackPlayer->SetItemIndex(0);
     rules::SetPlayerDepths(7, 2);
-    PieceScale = 0.9F;
+    game::SetPieceScale(0.9F);
     form->pgZughoehe->SetUserValue(6);
     MusicVolume = 12;
     form->btAnimMD2->SetPressed(false);
@@ -177,7 +177,7 @@ TEST_F(SettingsTest, EveryWrittenValueIsReadBack) {
     EXPECT_EQ(rules::Players[0].EngineIndex, -1);
     EXPECT_EQ(rules::Players[0].Depth, 7);
     EXPECT_EQ(rules::Players[1].Depth, 2);
-    EXPECT_FLOAT_EQ(PieceScale, 0.9F);
+    EXPECT_FLOAT_EQ(game::PieceScale, 0.9F);
     EXPECT_EQ(form->pgZughoehe->UserValue(), 6);
     EXPECT_EQ(MusicVolume, 12);
     EXPECT_EQ(game::SoundVolume, 33);
