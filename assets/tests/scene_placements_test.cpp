@@ -28,9 +28,12 @@ namespace {
 
 using d3d::D3DXVECTOR3;
 
-// The landscapes' meshes stand on the height maps, which the engine's terrain and the
-// generator read each its own way: they agree to within 0.03.
-constexpr float Tolerance = 0.05f;
+// Every number is the rows' own, through float products at most: alike to this share of
+// the larger value. Only a height may differ more: the landscapes' meshes stand on the height
+// maps, which the engine's terrain and the generator read each its own way, and those agree
+// to within 0.03.
+constexpr float ShareTolerance = 1e-4f;
+constexpr float HeightTolerance = 0.05f;
 
 std::string Text(const D3DXVECTOR3& v) {
     std::ostringstream s;
@@ -38,9 +41,13 @@ std::string Text(const D3DXVECTOR3& v) {
     return s.str();
 }
 
-bool Near(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-    return std::abs(a.x - b.x) <= Tolerance && std::abs(a.y - b.y) <= Tolerance &&
-           std::abs(a.z - b.z) <= Tolerance;
+// Y: the largest difference of the y values besides the share.
+bool Near(const D3DXVECTOR3& a, const D3DXVECTOR3& b, float Y = 0) {
+    const auto near = [](float x, float y, float also) {
+        return std::abs(x - y) <=
+               std::max(also, ShareTolerance * std::max({std::abs(x), std::abs(y), 1e-3f}));
+    };
+    return near(a.x, b.x, 0) && near(a.y, b.y, Y) && near(a.z, b.z, 0);
 }
 
 // One mesh or model as the game placed it.
@@ -60,14 +67,15 @@ Placed PlacedObject(const std::string& File, engine::TRenderobject& Object) {
 // naming the mesh.
 std::string Differences(const std::string& What, const Placement& Row, const Placed& Game) {
     std::string out;
-    const auto differ = [&](const char* field, const D3DXVECTOR3& generator, const D3DXVECTOR3& game) {
-        if (!Near(generator, game))
+    const auto differ = [&](const char* field, const D3DXVECTOR3& generator, const D3DXVECTOR3& game,
+                            float y = 0) {
+        if (!Near(generator, game, y))
             out += What + " " + Row.file + ": " + field + " " + Text(generator) + " in the generator, " +
                    Text(game) + " in the game\n";
     };
     if (Row.file != Game.file)
         return What + ": " + Row.file + " in the generator, " + Game.file + " in the game\n";
-    differ("position", Row.position, Game.position);
+    differ("position", Row.position, Game.position, HeightTolerance);
     differ("rotation", Row.rotation, Game.rotation);
     differ("scale", Row.scale, Game.scale);
     return out;
