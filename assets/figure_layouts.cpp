@@ -1,5 +1,8 @@
 #include "figure_layouts.h"
 
+#include "game/pieces/piece_set_tables.h"
+
+#include <cassert>
 #include <cstdio>
 
 namespace assets {
@@ -24,15 +27,32 @@ float Phase(int i, int n, bool loop) {
 
 } // namespace
 
-void SetRanges(FrameLayout& layout, int frames, FrameRange idle, FrameRange walk, FrameRange attack,
-               FrameRange death, int stepFirst, int stepLast) {
-    layout.frames = frames;
-    layout.idle = idle;
-    layout.walk = walk;
-    layout.attack = attack;
-    layout.death = death;
-    layout.stepFirst = stepFirst;
-    layout.stepLast = stepLast;
+FrameLayout PieceLayout(uint8_t set, uint8_t type) {
+    const game::TFigurSetRow* row = game::FigurSetRow(set, type);
+    assert(row);
+    const game::TFigurAnimations table = game::FigurAnimations(set, type);
+    const auto range = [&](uint8_t anim) {
+        return FrameRange{table[anim].FirstFrame, table[anim].LastFrame};
+    };
+    FrameLayout layout;
+    layout.frames = game::FigurModelFrames(set, type);
+    layout.idle = range(game::AnimIdle);
+    layout.walk = range(game::AnimWalk);
+    layout.attack = range(game::AnimAttack);
+    layout.death = range(game::AnimDie);
+    layout.attackLoops = table[game::AnimAttack].PlayMode == game::FigurPlayLoop;
+    // Only a king cheers (at a mate); one without frames of his own cheers on his death's.
+    if (type == game::King) {
+        const FrameRange victory = range(game::AnimVictory);
+        if (victory.first == layout.death.first && victory.last == layout.death.last)
+            layout.victoryShared = true;
+        else
+            layout.victory = victory;
+    }
+    layout.stepFirst = row->FootstepFirst;
+    layout.stepLast = row->FootstepLast;
+    layout.modelScale = game::FigurModelScale(set, type);
+    return layout;
 }
 
 std::vector<FigureFrame> LayoutFrames(const Figure& figure, const figures::Motion& motion,

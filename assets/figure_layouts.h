@@ -4,6 +4,7 @@
 
 #include "figure_rigs.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace assets {
@@ -20,20 +21,23 @@ struct FrameRange {
 };
 
 struct FrameLayout {
-    int frames = 34; // the model's frame count
-    FrameRange idle{0, 9}, walk{10, 15}, attack{16, 23}, death{24, 33};
-    FrameRange victory;                // a king's own cheer frames; empty when it has none
-    bool victoryShared = false;        // the king cheers on the death frames
-    bool attackLoops = false;          // the game repeats the attack: its last frame leads into its first
-    int stepFirst = 10, stepLast = 13; // the footstep window inside the walk
-    float modelScale = 0.015f;         // the piece's model scale in the game
+    int frames = 0; // the model's frame count
+    FrameRange idle, walk, attack, death;
+    FrameRange victory;              // a king's own cheer frames; empty when it has none
+    bool victoryShared = false;      // the king cheers on the death frames
+    bool attackLoops = false;        // the game repeats the attack: its last frame leads into its first
+    int stepFirst = 0, stepLast = 0; // the footstep window inside the walk
+    float modelScale = 0;            // the piece's model scale in the game
     // Model units per world unit at the game's default piece size.
     float WorldScale() const { return modelScale * DefaultPieceScale; }
 };
 
-// Sets the ranges of a layout (the victory left as it is) and its footstep window.
-void SetRanges(FrameLayout& layout, int frames, FrameRange idle, FrameRange walk, FrameRange attack,
-               FrameRange death, int stepFirst, int stepLast);
+// The layout the game plays a piece of an animated set by, read from its set's rows
+// (game/pieces/piece_set_tables.h): the idle, walk, attack and death ranges of its animation
+// table, a repeated attack where the table loops it, a king's cheer on frames of its own or
+// on its death's, the footstep window, the frame count and the model scale. The piece must
+// have an animated row.
+FrameLayout PieceLayout(uint8_t set, uint8_t type);
 
 // Every frame of the model: idle and walk as loops (the walk's last frame leads into its
 // first, a foot planted at the start of the footstep window), the attack from and back to

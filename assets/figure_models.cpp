@@ -24,7 +24,7 @@ FigureDesign Design(int set, int type, const figures::Motion& motion, Figure (*b
     d.set = set;
     d.type = type;
     d.motion = motion;
-    d.layout.modelScale = game::FigurModelScale(rowSet, rowType);
+    d.layout = PieceLayout(rowSet, rowType);
     d.build = build;
     return d;
 }

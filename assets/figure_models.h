@@ -1,6 +1,6 @@
 // The animated pieces the generator makes: for each MD2 file its figure, how it moves, its
-// frame layout and its skins. The file, skin and model scale of each are those of its piece
-// set's row in the game (game/pieces/piece_set_tables.h).
+// frame layout and its skins. The file, skin, frame layout and model scale of each are those
+// of its piece set's row in the game (game/pieces/piece_set_tables.h).
 #pragma once
 
 #include "figure_layouts.h"
@@ -26,7 +26,7 @@ struct FigureDesign {
     Figure (*build)(); // the figure at its size in the game, world units
 };
 
-// The design of an animated set's piece in the default frame layout, with the file, skin and
+// The design of an animated set's piece with the file, skin, frame layout (PieceLayout) and
 // model scale of the set's row; throws std::out_of_range for a piece no animated row has.
 FigureDesign Design(int set, int type, const figures::Motion& motion, Figure (*build)());
 

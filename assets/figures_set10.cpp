@@ -146,7 +146,7 @@ Figure Doctor() {
 } // namespace
 
 std::vector<FigureDesign> Set10Designs() {
-    std::vector<FigureDesign> set = {
+    return {
         Design(10, game::Pawn, {Rig::Beast, Strike::Bite, 0.5f}, Hellhound),
         Design(10, game::Rook, {Rig::Biped, Strike::Claws, 0.3f}, Corpse),
         Design(10, game::Bishop, {Rig::Biped, Strike::Claws, 0.3f}, Mummy),
@@ -154,15 +154,6 @@ std::vector<FigureDesign> Set10Designs() {
         Design(10, game::Queen, {Rig::Floater, Strike::Cast, 0, 0.05f}, Spectre),
         Design(10, game::King, {Rig::Biped, Strike::Cast, 0.4f}, Doctor),
     };
-    // Each piece's own frame ranges and footstep window; frames no range uses stand neutral.
-    SetRanges(set[0].layout, 111, {0, 25}, {26, 51}, {52, 77}, {89, 110}, 31, 42);
-    SetRanges(set[1].layout, 90, {0, 39}, {40, 45}, {46, 53}, {84, 89}, 41, 44);
-    SetRanges(set[2].layout, 140, {0, 25}, {26, 42}, {52, 77}, {89, 139}, 41, 43);
-    SetRanges(set[3].layout, 140, {0, 25}, {32, 48}, {52, 77}, {89, 139}, 41, 43);
-    SetRanges(set[4].layout, 135, {0, 25}, {26, 46}, {47, 72}, {84, 134}, 41, 43);
-    SetRanges(set[5].layout, 112, {0, 39}, {40, 45}, {46, 53}, {106, 111}, 10, 13);
-    set[5].layout.victory = {60, 71};
-    return set;
 }
 
 } // namespace assets

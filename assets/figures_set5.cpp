@@ -171,7 +171,7 @@ Figure Wraith() {
 } // namespace
 
 std::vector<FigureDesign> Set5Designs() {
-    std::vector<FigureDesign> set = {
+    return {
         Design(5, game::Pawn, {Rig::Biped, Strike::Swing, 0.5f}, Goblin),
         Design(5, game::Rook, {Rig::Biped, Strike::Swing, 0.35f}, Ogre),
         Design(5, game::Bishop, {Rig::Biped, Strike::Thrust, 0.4f}, Monk),
@@ -179,10 +179,6 @@ std::vector<FigureDesign> Set5Designs() {
         Design(5, game::Queen, {Rig::Hydra, Strike::Bite, 0.5f, 0, 3}, Hydra),
         Design(5, game::King, {Rig::Floater, Strike::Claws, 0, 0.04f}, Wraith),
     };
-    // The wraith king cheers on frames of its own before its death.
-    set[5].layout.victory = {24, 27};
-    set[5].layout.death = {28, 33};
-    return set;
 }
 
 } // namespace assets

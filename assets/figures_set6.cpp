@@ -161,7 +161,7 @@ Figure Viking() {
 } // namespace
 
 std::vector<FigureDesign> Set6Designs() {
-    std::vector<FigureDesign> set = {
+    return {
         Design(6, game::Pawn, {Rig::Biped, Strike::Swing, 0.45f}, HogMan),
         Design(6, game::Rook, {Rig::Biped, Strike::Claws, 0.5f}, Berserker),
         Design(6, game::Bishop, {Rig::Biped, Strike::Swing, 0.4f}, Minotaur),
@@ -169,15 +169,6 @@ std::vector<FigureDesign> Set6Designs() {
         Design(6, game::Queen, {Rig::Biped, Strike::Cast, 0.35f}, Sorceress),
         Design(6, game::King, {Rig::Biped, Strike::Swing, 0.4f}, Viking),
     };
-    // Each piece's own frame ranges and footstep window; frames no range uses stand neutral.
-    SetRanges(set[0].layout, 34, {0, 3}, {4, 7}, {12, 18}, {19, 24}, 5, 7);
-    SetRanges(set[1].layout, 34, {0, 3}, {4, 7}, {12, 18}, {19, 24}, 5, 7);
-    SetRanges(set[2].layout, 38, {0, 3}, {4, 7}, {30, 33}, {34, 37}, 5, 7);
-    SetRanges(set[3].layout, 46, {12, 15}, {20, 25}, {30, 34}, {35, 45}, 20, 23);
-    SetRanges(set[4].layout, 56, {0, 9}, {10, 27}, {28, 45}, {46, 55}, 15, 20);
-    SetRanges(set[5].layout, 41, {0, 6}, {7, 10}, {29, 31}, {32, 40}, 8, 10);
-    set[5].layout.victory = {23, 28};
-    return set;
 }
 
 } // namespace assets

@@ -174,7 +174,7 @@ Figure KnightKing() {
 } // namespace
 
 std::vector<FigureDesign> Set7Designs() {
-    std::vector<FigureDesign> set = {
+    return {
         Design(7, game::Pawn, {Rig::Biped, Strike::Swing, 0.5f}, Avatar),
         Design(7, game::Rook, {Rig::Biped, Strike::Ram, 0.3f}, WalkingTower),
         Design(7, game::Bishop, {Rig::Biped, Strike::Cast, 0.35f}, Wizard),
@@ -182,11 +182,6 @@ std::vector<FigureDesign> Set7Designs() {
         Design(7, game::Queen, {Rig::Floater, Strike::Swing, 0, 0.05f}, Angel),
         Design(7, game::King, {Rig::Biped, Strike::Swing, 0.4f}, KnightKing),
     };
-    // The angel falls for longer; the knight-king cheers on the frames of his death.
-    set[4].layout.frames = 41;
-    set[4].layout.death = {25, 40};
-    set[5].layout.victoryShared = true;
-    return set;
 }
 
 } // namespace assets

@@ -185,12 +185,8 @@ std::vector<FigureDesign> Set8Designs() {
         Design(8, game::Queen, {Rig::Beast, Strike::Thrust, 0.4f}, SpiderQueen),
         Design(8, game::King, {Rig::Biped, Strike::Swing, 0.4f}, RobotKing),
     };
-    // The droid wears the slingshot's skin; three machines fire again and again.
+    // The droid wears the slingshot's skin.
     set[0].borrowsSkin = true;
-    for (int gunner : {0, 1, 4})
-        set[static_cast<size_t>(gunner)].layout.attackLoops = true;
-    // The robot king's fall also serves as his cheer.
-    set[5].layout.victoryShared = true;
     return set;
 }
 

@@ -149,7 +149,7 @@ Figure DemonKing() {
 } // namespace
 
 std::vector<FigureDesign> Set9Designs() {
-    std::vector<FigureDesign> set = {
+    return {
         Design(9, game::Pawn, {Rig::Biped, Strike::Swing, 0.45f}, PigMan),
         Design(9, game::Rook, {Rig::Biped, Strike::Claws, 0.3f}, Zombie),
         Design(9, game::Bishop, {Rig::Biped, Strike::Swing, 0.45f}, Skeleton),
@@ -157,13 +157,6 @@ std::vector<FigureDesign> Set9Designs() {
         Design(9, game::Queen, {Rig::Biped, Strike::Cast, 0.35f}, Witch),
         Design(9, game::King, {Rig::Biped, Strike::Thrust, 0.4f}, DemonKing),
     };
-    // Each piece's own frame ranges and footstep window; frames no range uses stand neutral.
-    SetRanges(set[0].layout, 91, {76, 90}, {0, 12}, {13, 31}, {50, 74}, 3, 7);
-    SetRanges(set[1].layout, 82, {50, 64}, {0, 17}, {41, 46}, {27, 33}, 2, 6);
-    SetRanges(set[3].layout, 74, {0, 39}, {40, 45}, {46, 53}, {66, 73}, 41, 43);
-    SetRanges(set[5].layout, 91, {0, 39}, {40, 45}, {46, 53}, {83, 90}, 10, 13);
-    set[5].layout.victory = {54, 70};
-    return set;
 }
 
 } // namespace assets

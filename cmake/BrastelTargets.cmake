@@ -27,6 +27,23 @@ function(brastel_export_headers target name)
     endif()
 endfunction()
 
+# brastel_export_files(<target> <name> FILES <paths below the current source folder...>)
+# Gives <target> an include root that holds only the named headers, each as "<name>/<path>":
+# a library made of a few files of a layer's folder exports those and none of the layer's
+# others, under the layer's own include names. The root is made again at each configure, so
+# a header taken off the list is gone from it.
+function(brastel_export_files target name)
+    cmake_parse_arguments(ARG "" "" "FILES" ${ARGN})
+    set(root ${CMAKE_BINARY_DIR}/include_roots/${target})
+    file(REMOVE_RECURSE ${root})
+    foreach(file ${ARG_FILES})
+        get_filename_component(folder ${root}/${name}/${file} DIRECTORY)
+        file(MAKE_DIRECTORY ${folder})
+        file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${file} ${root}/${name}/${file} SYMBOLIC)
+    endforeach()
+    target_include_directories(${target} PUBLIC ${root})
+endfunction()
+
 # Seconds a test program may run before CTest ends it as failed, so a hang fails the run in
 # minutes. Sanitized builds run several times slower.
 if(BRASTEL_SANITIZE OR BRASTEL_TSAN)

@@ -1,7 +1,9 @@
 // The animated pieces as the game will read them: every model file reads back with the
-// frames the manifest asks for, its faces turned outward through the loader's reversal, a
-// walk that loops, an attack that reaches forward, a death that ends on the ground and an
-// idle figure that stands on its square at its piece's height.
+// frames the manifest asks for and holds each action where the game's rows play it, its
+// faces turned outward through the loader's reversal, a walk that loops, an attack that
+// reaches forward, a death that ends on the ground and an idle figure that stands on its
+// square at its piece's height. The game's rows are the oracle: a range changed there
+// changes what is made and what is expected.
 #include "assets/figure_models.h"
 #include "assets/figure_parts.h"
 #include "assets/picture_files.h"
@@ -13,6 +15,8 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace assets {
 namespace {
@@ -42,8 +46,19 @@ const std::vector<Read>& Models() {
     return models;
 }
 
+// The frames the game plays animation Anim of the model's piece on, from its set's rows.
+FrameRange Played(const Read& r, uint8_t Anim) {
+    const game::TFigurAnimation a =
+        game::FigurAnimations(uint8_t(r.design->set), uint8_t(r.design->type))[Anim];
+    return {a.FirstFrame, a.LastFrame};
+}
+
 float Height(const Read& r) {
-    return Box(r.world[static_cast<size_t>(r.design->layout.idle.first)]).max.y;
+    return Box(r.world[static_cast<size_t>(Played(r, game::AnimIdle).first)]).max.y;
+}
+
+std::string TwoDigits(int n) {
+    return (n < 10 ? "0" : "") + std::to_string(n);
 }
 
 TEST(Figures, EveryModelReadsBackWithTheManifestsFrames) {
@@ -70,103 +85,50 @@ TEST(Figures, OneDesignForEachAnimatedPieceOfTheGameRows) {
     EXPECT_THROW(Design(0, game::Pawn, {}, nullptr), std::out_of_range);
 }
 
-// The frames hold the actions where each piece's row plays them; frames no range uses stand.
-TEST(Figures, FramesFollowEachPiecesRanges) {
-    const struct {
-        const char* file;
-        int frame;
-        const char* name;
-    } cases[] = {
-        {"goblin.md2", 9, "idle10"},    {"goblin.md2", 10, "walk01"},   {"goblin.md2", 33, "death10"},
-        {"hogman.md2", 4, "walk01"},    {"hogman.md2", 9, "stand09"},   {"hogman.md2", 19, "death01"},
-        {"hogman.md2", 30, "stand30"},  {"dogotaur.md2", 0, "stand00"}, {"dogotaur.md2", 12, "idle01"},
-        {"sorceres.md2", 27, "walk18"}, {"viking.md2", 23, "cheer01"},  {"viking.md2", 29, "attack01"},
-        {"wraith.md2", 27, "cheer04"},  {"wraith.md2", 28, "death01"},  {"angle.md2", 24, "stand24"},
-        {"angle.md2", 40, "death16"},   {"sman.md2", 24, "death01"},    {"minotaur.md2", 37, "death04"},
-    };
-    for (const auto& c : cases) {
-        const Read* read = nullptr;
-        for (const Read& r : Models())
-            if (r.design->file == c.file)
-                read = &r;
-        ASSERT_NE(read, nullptr) << c.file;
-        EXPECT_EQ(read->file.frames.at(static_cast<size_t>(c.frame)).name, c.name)
-            << c.file << " " << c.frame;
+// Each frame holds the action the game's rows play there, numbered from the range's first
+// frame (a king's cheer on his death's frames is his death's); frames no range plays stand.
+TEST(Figures, EachFrameHoldsTheActionTheRowsPlayThere) {
+    for (const Read& r : Models()) {
+        SCOPED_TRACE(r.design->file);
+        const uint8_t set = uint8_t(r.design->set), type = uint8_t(r.design->type);
+        ASSERT_EQ(r.file.frames.size(), size_t(game::FigurModelFrames(set, type)));
+        std::vector<std::string> expected(r.file.frames.size());
+        for (size_t f = 0; f < expected.size(); ++f)
+            expected[f] = "stand" + TwoDigits(int(f));
+        const struct {
+            uint8_t anim;
+            const char* name;
+        } played[] = {{game::AnimIdle, "idle"},
+                      {game::AnimWalk, "walk"},
+                      {game::AnimAttack, "attack"},
+                      {game::AnimDie, "death"},
+                      {game::AnimVictory, "cheer"}};
+        const FrameRange death = Played(r, game::AnimDie);
+        for (const auto& p : played) {
+            const FrameRange range = Played(r, p.anim);
+            const bool ownCheer =
+                type == game::King && !(range.first == death.first && range.last == death.last);
+            if (p.anim == game::AnimVictory && !ownCheer)
+                continue;
+            ASSERT_LT(size_t(range.last), expected.size()) << p.name;
+            for (int f = range.first; f <= range.last; ++f)
+                expected[size_t(f)] = p.name + TwoDigits(f - range.first + 1);
+        }
+        for (size_t f = 0; f < expected.size(); ++f)
+            EXPECT_EQ(r.file.frames[f].name, expected[f]) << "frame " << f;
     }
 }
 
-// Each piece's row of the game's per-set animation table: frame count, the idle, walk,
-// attack, death and cheer ranges, the footstep window, a repeated attack and a cheer on the
-// death frames.
-struct Row {
-    const char* file;
-    int frames;
-    FrameRange idle, walk, attack, death, victory;
-    int stepFirst, stepLast;
-    bool attackLoops, victoryShared;
-};
-
-constexpr FrameRange Idle{0, 9}, Walk{10, 15}, Attack{16, 23}, Death{24, 33}, None{};
-
-const Row Rows[] = {
-    {"goblin.md2", 34, Idle, Walk, Attack, Death, None, 10, 13, false, false},
-    {"ogro.md2", 34, Idle, Walk, Attack, Death, None, 10, 13, false, false},
-    {"moench.md2", 34, Idle, Walk, Attack, Death, None, 10, 13, false, false},
-    {"centaur.md2", 34, Idle, Walk, Attack, Death, None, 10, 13, false, false},
-    {"hydra.md2", 34, Idle, Walk, Attack, Death, None, 10, 13, false, false},
-    {"wraith.md2", 34, {0, 9}, {10, 15}, {16, 23}, {28, 33}, {24, 27}, 10, 13, false, false},
-    {"hogman.md2", 34, {0, 3}, {4, 7}, {12, 18}, {19, 24}, None, 5, 7, false, false},
-    {"berzerka.md2", 34, {0, 3}, {4, 7}, {12, 18}, {19, 24}, None, 5, 7, false, false},
-    {"minotaur.md2", 38, {0, 3}, {4, 7}, {30, 33}, {34, 37}, None, 5, 7, false, false},
-    {"dogotaur.md2", 46, {12, 15}, {20, 25}, {30, 34}, {35, 45}, None, 20, 23, false, false},
-    {"sorceres.md2", 56, {0, 9}, {10, 27}, {28, 45}, {46, 55}, None, 15, 20, false, false},
-    {"viking.md2", 41, {0, 6}, {7, 10}, {29, 31}, {32, 40}, {23, 28}, 8, 10, false, false},
-    {"avatar.md2", 34, Idle, Walk, Attack, Death, None, 10, 13, false, false},
-    {"turm.md2", 34, Idle, Walk, Attack, Death, None, 10, 13, false, false},
-    {"zauberer.md2", 34, Idle, Walk, Attack, Death, None, 10, 13, false, false},
-    {"khorse.md2", 34, Idle, Walk, Attack, Death, None, 10, 13, false, false},
-    {"angle.md2", 41, Idle, Walk, Attack, {25, 40}, None, 10, 13, false, false},
-    {"sman.md2", 34, Idle, Walk, Attack, Death, None, 10, 13, false, true},
-    {"r5d5.md2", 34, Idle, Walk, Attack, Death, None, 10, 13, true, false},
-    {"devestator.md2", 34, Idle, Walk, Attack, Death, None, 10, 13, true, false},
-    {"fstorm.md2", 34, Idle, Walk, Attack, Death, None, 10, 13, false, false},
-    {"slingshot.md2", 34, Idle, Walk, Attack, Death, None, 10, 13, false, false},
-    {"spider.md2", 34, Idle, Walk, Attack, Death, None, 10, 13, true, false},
-    {"ontra.md2", 34, Idle, Walk, Attack, Death, None, 10, 13, false, true},
-    {"pig.md2", 91, {76, 90}, {0, 12}, {13, 31}, {50, 74}, None, 3, 7, false, false},
-    {"zombie.md2", 82, {50, 64}, {0, 17}, {41, 46}, {27, 33}, None, 2, 6, false, false},
-    {"skeleton.md2", 34, Idle, Walk, Attack, Death, None, 10, 13, false, false},
-    {"sukubus.md2", 74, {0, 39}, {40, 45}, {46, 53}, {66, 73}, None, 41, 43, false, false},
-    {"witch.md2", 34, Idle, Walk, Attack, Death, None, 10, 13, false, false},
-    {"belzebub.md2", 91, {0, 39}, {40, 45}, {46, 53}, {83, 90}, {54, 70}, 10, 13, false, false},
-    {"hellhound.md2", 111, {0, 25}, {26, 51}, {52, 77}, {89, 110}, None, 31, 42, false, false},
-    {"corpse.md2", 90, {0, 39}, {40, 45}, {46, 53}, {84, 89}, None, 41, 44, false, false},
-    {"mummy.md2", 140, {0, 25}, {26, 42}, {52, 77}, {89, 139}, None, 41, 43, false, false},
-    {"mutant.md2", 140, {0, 25}, {32, 48}, {52, 77}, {89, 139}, None, 41, 43, false, false},
-    {"spectre.md2", 135, {0, 25}, {26, 46}, {47, 72}, {84, 134}, None, 41, 43, false, false},
-    {"drfreak.md2", 112, {0, 39}, {40, 45}, {46, 53}, {106, 111}, {60, 71}, 10, 13, false, false},
-};
-
-bool operator==(FrameRange a, FrameRange b) {
-    return (a.Empty() && b.Empty()) || (a.first == b.first && a.last == b.last);
-}
-
-TEST(Figures, EachLayoutIsItsPiecesRow) {
+// What the frames' names cannot show: the footstep window the walk plants its foot at and
+// the model scale are the row's.
+TEST(Figures, EachLayoutTakesItsRowsFootstepsAndScale) {
     for (const FigureDesign& d : FigureDesigns()) {
         SCOPED_TRACE(d.file);
-        const Row* row = nullptr;
-        for (const Row& r : Rows)
-            if (d.file == r.file)
-                row = &r;
-        ASSERT_NE(row, nullptr) << "no row";
-        const FrameLayout& l = d.layout;
-        EXPECT_EQ(l.frames, row->frames);
-        EXPECT_TRUE(l.idle == row->idle && l.walk == row->walk && l.attack == row->attack &&
-                    l.death == row->death && l.victory == row->victory);
-        EXPECT_EQ(l.stepFirst, row->stepFirst);
-        EXPECT_EQ(l.stepLast, row->stepLast);
-        EXPECT_EQ(l.attackLoops, row->attackLoops);
-        EXPECT_EQ(l.victoryShared, row->victoryShared);
+        const game::TFigurSetRow* row = game::FigurSetRow(uint8_t(d.set), uint8_t(d.type));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(d.layout.stepFirst, row->FootstepFirst);
+        EXPECT_EQ(d.layout.stepLast, row->FootstepLast);
+        EXPECT_EQ(d.layout.modelScale, game::FigurModelScale(uint8_t(d.set), uint8_t(d.type)));
     }
 }
 
@@ -175,14 +137,15 @@ TEST(Figures, EachLayoutIsItsPiecesRow) {
 TEST(Figures, RepeatedAttacksLoopWithoutAJump) {
     for (const Read& r : Models()) {
         SCOPED_TRACE(r.design->file);
-        const FrameRange a = r.design->layout.attack;
+        const FrameRange a = Played(r, game::AnimAttack);
         const auto& first = r.world[static_cast<size_t>(a.first)];
         const auto& last = r.world[static_cast<size_t>(a.last)];
         float largest = 0;
         for (int f = a.first; f < a.last; ++f)
             largest =
                 std::max(largest, Step(r.world[static_cast<size_t>(f)], r.world[static_cast<size_t>(f + 1)]));
-        if (r.design->layout.attackLoops) {
+        const uint8_t set = uint8_t(r.design->set), type = uint8_t(r.design->type);
+        if (game::FigurAnimations(set, type)[game::AnimAttack].PlayMode == game::FigurPlayLoop) {
             EXPECT_GT(Step(last, first), 0.002f) << "the loop shows its ready pose twice";
             EXPECT_LE(Step(last, first), largest * 1.05f);
         } else {
@@ -197,14 +160,14 @@ TEST(Figures, TheLoaderGetsEveryFaceTurnedAwayFromItsPart) {
         SCOPED_TRACE(r.design->file);
         const Figure figure = r.design->build();
         ExpectFacesTurnedOutward(figure, LayoutFrames(figure, r.design->motion, r.design->layout), r.model,
-                                 r.file, {r.design->layout.idle.first, r.design->layout.death.last});
+                                 r.file, {Played(r, game::AnimIdle).first, Played(r, game::AnimDie).last});
     }
 }
 
 TEST(Figures, TheWalkLoopsWithoutAJumpAndMovesEveryFrame) {
     for (const Read& r : Models()) {
         SCOPED_TRACE(r.design->file);
-        const FrameRange walk = r.design->layout.walk;
+        const FrameRange walk = Played(r, game::AnimWalk);
         float largest = 0;
         for (int f = walk.first; f < walk.last; ++f) {
             const float step = Step(r.world[static_cast<size_t>(f)], r.world[static_cast<size_t>(f + 1)]);
@@ -220,14 +183,14 @@ TEST(Figures, TheWalkLoopsWithoutAJumpAndMovesEveryFrame) {
 TEST(Figures, AttackReachesForwardAndDeathEndsOnTheGround) {
     for (const Read& r : Models()) {
         SCOPED_TRACE(r.design->file);
-        const FrameLayout& l = r.design->layout;
+        const FrameRange idle = Played(r, game::AnimIdle), attack = Played(r, game::AnimAttack);
         float idleReach = -1, attackReach = -1;
-        for (int f = l.idle.first; f <= l.idle.last; ++f)
+        for (int f = idle.first; f <= idle.last; ++f)
             idleReach = std::max(idleReach, Box(r.world[static_cast<size_t>(f)]).max.x);
-        for (int f = l.attack.first; f <= l.attack.last; ++f)
+        for (int f = attack.first; f <= attack.last; ++f)
             attackReach = std::max(attackReach, Box(r.world[static_cast<size_t>(f)]).max.x);
         EXPECT_GT(attackReach, idleReach + 0.02f);
-        const MeshBox dead = Box(r.world[static_cast<size_t>(l.death.last)]);
+        const MeshBox dead = Box(r.world[static_cast<size_t>(Played(r, game::AnimDie).last)]);
         EXPECT_LT(dead.max.y, 0.4f * Height(r));
         EXPECT_NEAR(dead.min.y, 0, 0.005f) << "lies above or below the ground";
     }
@@ -237,8 +200,8 @@ TEST(Figures, TheIdleFigureStandsOnItsSquareAtItsPiecesHeight) {
     std::map<int, std::map<int, float>> heights; // set, type
     for (const Read& r : Models()) {
         SCOPED_TRACE(r.design->file);
-        const FrameLayout& l = r.design->layout;
-        for (int f = l.idle.first; f <= l.idle.last; ++f) {
+        const FrameRange idle = Played(r, game::AnimIdle);
+        for (int f = idle.first; f <= idle.last; ++f) {
             const MeshBox box = Box(r.world[static_cast<size_t>(f)]);
             EXPECT_LE(std::max(-box.min.x, box.max.x), 0.27f) << "frame " << f;
             EXPECT_LE(std::max(-box.min.z, box.max.z), 0.27f) << "frame " << f;

@@ -22,19 +22,8 @@ namespace {
 constexpr std::array<const char*, FigurTypeCount> TypeNames = {"Pawn",   "Rook",  "Bishop",
                                                                "Knight", "Queen", "King"};
 
-// The default animation table of a piece.
-constexpr std::array<TFigurAnimation, AnimCount> DefaultAnimations = {{
-    {0, 0, 0, 1.0f},
-    {0, 9, 9, 1.0f},
-    {10, 15, 8, 1.0f},
-    {0, 0, 0, 1.0f},
-    {24, 33, 1, 1.0f},
-    {16, 23, 2, 1.0f},
-    {24, 33, 2, 1.0f},
-    {24, 33, 8, 1.0f},
-    {0, 0, 0, 1.0f},
-    {0, 33, 2, 1.0f},
-}};
+// The rows name the loop by number, below the scene's models.
+static_assert(FigurPlayLoop == scene::MD2_LOOP);
 
 } // namespace
 
@@ -80,7 +69,7 @@ void TFigur::ResetState() {
 }
 
 void TFigur::ResetAnimations() {
-    Animations = DefaultAnimations;
+    Animations = DefaultFigurAnimations;
 }
 
 // ---- model

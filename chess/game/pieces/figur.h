@@ -43,29 +43,8 @@ using engine::D3DXVECTOR3;
 using engine::TBoundBox;
 using rules::TPos;
 
-// Animation indices of a piece.
-enum : uint8_t {
-    AnimStand = 0, // stops the model
-    AnimIdle = 1,  // a picked-up piece
-    AnimWalk = 2,
-    AnimDie = 4,
-    AnimAttack = 5,
-    AnimVictory = 7,
-    AnimAll = 9,
-    AnimCount = 10
-};
-
 // Move sound modes.
 enum : uint8_t { MoveSoundLooped = 0, MoveSoundOnce = 1, MoveSoundSteps = 2 };
-
-// One animation of the model: a frame range, the play mode handed to the MD2 figure and a
-// factor of the speed the caller asks for.
-struct TFigurAnimation {
-    int32_t FirstFrame = 0;
-    int32_t LastFrame = 0;
-    uint8_t PlayMode = 0;
-    float SpeedFactor = 1.0f;
-};
 
 // An engine object attached to a piece (a KIND_PARTICLESYSTEM particle system).
 struct TFigurEffect {
@@ -222,7 +201,7 @@ public:
     bool OnBoard = true;
     uint8_t CurrentAnim = 0;
     uint8_t CurrentPlayMode = 0;
-    std::array<TFigurAnimation, AnimCount> Animations{};
+    TFigurAnimations Animations{};
     float WalkAnimSpeed = 4.0f;
     float SpeedFactor = 0;
     float Scale = 1.0f;

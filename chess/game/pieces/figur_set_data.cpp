@@ -82,17 +82,6 @@ void AddRidingEffect(engine::TEngine& E, TFigur& Figur, TRidingEffect Kind) {
         E.AttachObject(Figur.ModelId, engine::ObjectId(engine::KIND_PARTICLESYSTEM, index));
 }
 
-void ApplyFrames(TFigur& Figur, const TFigurSetRow& Row) {
-    for (int32_t i = 0; i < Row.FrameCount; ++i) {
-        const TFigurFrames& f = Row.Frames[i];
-        const float factor = f.Speed > 0 ? f.Speed : 1.0f;
-        if (f.First >= 0)
-            Figur.SetAnimationRange(f.Anim, f.First, f.Last, factor);
-        if (f.Mode >= 0)
-            Figur.SetAnimationMode(f.Anim, uint8_t(f.Mode), factor);
-    }
-}
-
 int32_t LoadPieceSound(engine::TEngine& E, const char* Name) {
     return Name ? E.LoadSound(Name, 0) : -1;
 }
@@ -116,7 +105,11 @@ void SetupFigurSet(int32_t Index, uint8_t PieceSet, uint8_t FigurType) {
         moveSoundMode = row->MoveSoundMode;
         attackLoop = row->Special.AttackSoundLoop;
         figur->WalkAnimSpeed = row->K / std::sqrt(ScenePieceScale > 0 ? ScenePieceScale : 1.0f);
-        ApplyFrames(*figur, *row);
+        const TFigurAnimations animations = FigurAnimations(PieceSet, FigurType);
+        for (uint8_t anim = 0; anim < AnimCount; ++anim) {
+            const TFigurAnimation& a = animations[anim];
+            figur->SetAnimation(anim, a.FirstFrame, a.LastFrame, a.PlayMode, a.SpeedFactor);
+        }
         figur->FootstepFirst = row->FootstepFirst;
         figur->FootstepLast = row->FootstepLast;
         modelScale = FigurModelScale(PieceSet, FigurType);

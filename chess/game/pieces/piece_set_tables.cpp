@@ -2,6 +2,8 @@
 // animated sets (skins, sounds, walk speed, footsteps, frame ranges and their effects).
 #include "piece_set_tables.h"
 
+#include <algorithm>
+
 namespace game {
 
 namespace {
@@ -120,7 +122,7 @@ constexpr TFigurSetRows Set10Rows = {
     Row("mutant", "mutantm.wav", "mutanta.wav", "mutantd.wav", 2, 15, 41, 43, Set10Knight),
     Row("spectre", "spectrem.wav", "spectrea.wav", "spectred.wav", 1, 40, 41, 43, Set10Queen,
         {.Attack = TAttackEffect::PoisonCloud}),
-    Row("drfreak", "freakm.wav", "freaka.wav", nullptr, 0, 4, 41, 43, Set10King),
+    Row("drfreak", "freakm.wav", "freaka.wav", nullptr, 0, 4, 10, 13, Set10King),
 };
 
 constexpr int16_t AgataMaterial = 1;
@@ -222,6 +224,37 @@ float FigurModelScale(uint8_t PieceSet, uint8_t FigurType) {
 const TFigurSetRow* FigurSetRow(uint8_t PieceSet, uint8_t FigurType) {
     const TPieceSetRow* row = SetOfType(PieceSet, FigurType);
     return row && row->Figures ? &(*row->Figures)[FigurType] : nullptr;
+}
+
+TFigurAnimations FigurAnimations(uint8_t PieceSet, uint8_t FigurType) {
+    TFigurAnimations table = DefaultFigurAnimations;
+    const TFigurSetRow* row = FigurSetRow(PieceSet, FigurType);
+    for (int32_t i = 0; row && i < row->FrameCount; ++i) {
+        const TFigurFrames& f = row->Frames[i];
+        if (f.Anim >= AnimCount)
+            continue;
+        TFigurAnimation& entry = table[f.Anim];
+        const float factor = f.Speed > 0 ? f.Speed : 1.0f;
+        if (f.First >= 0) {
+            entry.FirstFrame = f.First;
+            entry.LastFrame = f.Last;
+            entry.SpeedFactor = factor;
+        }
+        if (f.Mode >= 0) {
+            entry.PlayMode = uint8_t(f.Mode);
+            entry.SpeedFactor = factor;
+        }
+    }
+    return table;
+}
+
+int32_t FigurModelFrames(uint8_t PieceSet, uint8_t FigurType) {
+    if (!FigurSetRow(PieceSet, FigurType))
+        return 0;
+    int32_t last = 0;
+    for (const TFigurAnimation& entry : FigurAnimations(PieceSet, FigurType))
+        last = std::max(last, entry.LastFrame);
+    return last + 1;
 }
 
 } // namespace game

@@ -17,6 +17,47 @@ namespace game {
 constexpr uint8_t PieceSetCount = 11;
 constexpr uint8_t NoPieceSet = PieceSetCount;
 
+// Animation indices of a piece.
+enum : uint8_t {
+    AnimStand = 0, // stops the model
+    AnimIdle = 1,  // a picked-up piece
+    AnimWalk = 2,
+    AnimDie = 4,
+    AnimAttack = 5,
+    AnimVictory = 7, // a king's, at a mate
+    AnimAll = 9,
+    AnimCount = 10
+};
+
+// The MD2 figure's play mode that runs forward across the seam from the last frame to the
+// first; the scene's model keeps the other modes.
+constexpr uint8_t FigurPlayLoop = 8;
+
+// One animation of the model: a frame range, the play mode handed to the MD2 figure and a
+// factor of the speed the caller asks for.
+struct TFigurAnimation {
+    int32_t FirstFrame = 0;
+    int32_t LastFrame = 0;
+    uint8_t PlayMode = 0;
+    float SpeedFactor = 1.0f;
+};
+
+using TFigurAnimations = std::array<TFigurAnimation, AnimCount>;
+
+// The animation table of every piece before its set's row changes it.
+constexpr TFigurAnimations DefaultFigurAnimations = {{
+    {0, 0, 0, 1.0f},
+    {0, 9, 9, 1.0f},
+    {10, 15, FigurPlayLoop, 1.0f},
+    {0, 0, 0, 1.0f},
+    {24, 33, 1, 1.0f},
+    {16, 23, 2, 1.0f},
+    {24, 33, 2, 1.0f},
+    {24, 33, FigurPlayLoop, 1.0f},
+    {0, 0, 0, 1.0f},
+    {0, 33, 2, 1.0f},
+}};
+
 // A frame range that an animated piece's row changes: animation index, frames, and a play
 // mode and speed factor where the row gives them (-1: the default stays).
 struct TFigurFrames {
@@ -120,5 +161,11 @@ void FigurSkinFile(uint8_t PieceSet, uint8_t FigurType, uint8_t Colour, std::str
 float FigurModelScale(uint8_t PieceSet, uint8_t FigurType);
 // The row of an animated set and type; nullptr for mesh sets and anything else.
 const TFigurSetRow* FigurSetRow(uint8_t PieceSet, uint8_t FigurType);
+// The animation table a piece of that set and type plays: the defaults with its row's frame
+// ranges, modes and speeds in row order; the defaults for mesh sets and anything else.
+TFigurAnimations FigurAnimations(uint8_t PieceSet, uint8_t FigurType);
+// The frames the MD2 model of an animated piece holds: the highest frame its table plays + 1;
+// 0 for mesh sets and anything else.
+int32_t FigurModelFrames(uint8_t PieceSet, uint8_t FigurType);
 
 } // namespace game
