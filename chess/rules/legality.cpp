@@ -231,12 +231,28 @@ int32_t FindKing(bool White, const TSchachbrett& Board) {
     return -1;
 }
 
+namespace {
+
+// Whether the king of the piece on From stands unattacked after it went to To on a copy of
+// Board; a pawn landing on EnPassant takes the pawn that passed it.
+bool KingSafeAfter(TSchachbrett Board, int32_t From, int32_t To, int32_t EnPassant) {
+    const int32_t piece = Board[From];
+    const int32_t side = Sign(piece);
+    Board[To] = piece;
+    Board[From] = Empty;
+    if (std::abs(piece) == Pawn && To == EnPassant)
+        Board[To - 10 * side] = Empty;
+    const int32_t kingSquare = FindKing(side == White, Board);
+    return kingSquare >= 0 && !IsAttackedByOpponent(kingSquare, side, Board);
+}
+
+} // namespace
+
 bool IsLegalMove(const TSchachbrett& Board, const TZug& Zug) {
     if (!IsSquareIndex(Zug.From) || !IsSquareIndex(Zug.To))
         return false;
-    TSchachbrett copy = Board;
     const int32_t side = Zug.Side;
-    const int32_t piece = copy[Zug.From];
+    const int32_t piece = Board[Zug.From];
     if (piece == Empty || piece == Border || Sign(piece) != side || (side != White && side != Black))
         return false;
 
@@ -244,22 +260,22 @@ bool IsLegalMove(const TSchachbrett& Board, const TZug& Zug) {
     int32_t result = -1;
     switch (std::abs(piece)) {
     case Pawn:
-        result = PawnTargets(Zug.From, Zug, copy, &targets);
+        result = PawnTargets(Zug.From, Zug, Board, &targets);
         break;
     case Rook:
-        result = RookTargets(Zug.From, side, copy, &targets);
+        result = RookTargets(Zug.From, side, Board, &targets);
         break;
     case Bishop:
-        result = BishopTargets(Zug.From, side, copy, &targets);
+        result = BishopTargets(Zug.From, side, Board, &targets);
         break;
     case Knight:
-        result = KnightTargets(Zug.From, side, copy, &targets);
+        result = KnightTargets(Zug.From, side, Board, &targets);
         break;
     case Queen:
-        result = QueenTargets(Zug.From, side, copy, &targets);
+        result = QueenTargets(Zug.From, side, Board, &targets);
         break;
     case King:
-        result = KingTargets(Zug.From, Zug, copy, &targets);
+        result = KingTargets(Zug.From, Zug, Board, &targets);
         break;
     default:
         return false;
@@ -267,16 +283,10 @@ bool IsLegalMove(const TSchachbrett& Board, const TZug& Zug) {
     if (result != 0 || std::find(targets.begin(), targets.end(), Zug.To) == targets.end())
         return false;
     // A king is never taken: a position where it could be is no game.
-    if (std::abs(copy[Zug.To]) == King)
+    if (std::abs(Board[Zug.To]) == King)
         return false;
 
-    copy[Zug.To] = piece;
-    copy[Zug.From] = Empty;
-    if (std::abs(piece) == Pawn && Zug.To == Zug.EnPassant)
-        copy[Zug.To - 10 * side] = Empty;
-
-    const int32_t kingSquare = FindKing(side == White, copy);
-    return kingSquare >= 0 && !IsAttackedByOpponent(kingSquare, side, copy);
+    return KingSafeAfter(Board, Zug.From, Zug.To, Zug.EnPassant);
 }
 
 bool IsSquareAttacked(int32_t Square, int32_t BySide) {
@@ -394,14 +404,7 @@ bool HasLegalMove(int32_t Square) {
     CollectLegalTargets(piece, Square);
     const std::vector<TPos> targets = std::exchange(TargetSquares, shown);
     return std::any_of(targets.begin(), targets.end(), [&](const TPos& Target) {
-        const int32_t to = PosToSquare(Target);
-        TSchachbrett after = GameBoard;
-        after[to] = piece;
-        after[Square] = Empty;
-        if (std::abs(piece) == Pawn && to == EnPassantSquare[SearchPly])
-            after[to - 10 * SideToMove] = Empty;
-        const int32_t king = FindKing(SideToMove == White, after);
-        return king >= 0 && !IsAttackedByOpponent(king, SideToMove, after);
+        return KingSafeAfter(GameBoard, Square, PosToSquare(Target), EnPassantSquare[SearchPly]);
     });
 }
 

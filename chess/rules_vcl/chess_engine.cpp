@@ -164,10 +164,7 @@ void TChessEngine::StopThinking() {
 void TChessEngine::AbandonSearch() {
     if (!Thinking)
         return;
-    Thinking = false;
-    StopState = 0;
-    State = EngineIdle;
-    Timer->SetEnabled(false);
+    BecomeIdle();
     if (Send("stop"))
         IsReady();
 }
@@ -290,8 +287,14 @@ void TChessEngine::HandleBestMove(const std::string& Line) {
         return;
     }
     Rejected = 0;
-    State = EngineIdle;
+    BecomeIdle();
+}
+
+void TChessEngine::BecomeIdle() {
     Thinking = false;
+    State = EngineIdle;
+    StopState = 0;
+    askedReady_ = false;
     Timer->SetEnabled(false);
 }
 
@@ -300,12 +303,8 @@ void TChessEngine::GiveUp(const std::string& What) {
     if (Index >= 0)
         AddLog(text);
     os::Log("Chess engine " + ExeName + ": " + What);
-    Thinking = false;
     Waiting = false;
-    State = EngineIdle;
-    StopState = 0;
-    askedReady_ = false;
-    Timer->SetEnabled(false);
+    BecomeIdle();
     if (OnNoResponse)
         OnNoResponse(EngineStopSent, text);
 }
@@ -322,9 +321,7 @@ void TChessEngine::Ended(uint32_t ExitCode) {
         return;
     }
     Waiting = false;
-    State = EngineIdle;
-    StopState = 0;
-    Timer->SetEnabled(false);
+    BecomeIdle();
 }
 
 void TChessEngine::NoResponse() {

@@ -119,6 +119,9 @@ private:
     bool Send(const std::string& Command);
     void NoResponse();
     void AskIfAlive();
+    // No search and no time-out left: the state after a best move, a given-up turn, an
+    // abandoned search or the program's end.
+    void BecomeIdle();
     // Ends the search: the log window and OnNoResponse hear "<name> <What>".
     void GiveUp(const std::string& What);
     std::string ShownName() const;
