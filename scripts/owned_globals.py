@@ -22,6 +22,8 @@ import os
 import re
 import sys
 
+import source_check
+
 # Owning layer: (its folder, the headers whose `extern` variables it owns (folders end in
 # "/"), its fixture unit's files).
 OWNERS = [
@@ -529,15 +531,5 @@ def check(root):
     return problems
 
 
-def main(arguments):
-    if len(arguments) != 1:
-        print(__doc__.strip(), file=sys.stderr)
-        return 2
-    problems = check(arguments[0])
-    for problem in problems:
-        print(problem, file=sys.stderr)
-    return 1 if problems else 0
-
-
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
+    sys.exit(source_check.run(__doc__, check, sys.argv[1:]))
