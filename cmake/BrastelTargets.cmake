@@ -87,6 +87,19 @@ function(brastel_add_test name)
     endif()
 endfunction()
 
+# brastel_add_source_check(<check> <folder>)
+# A check of the sources in scripts/<check>.py: CTest runs it on <folder> as <check>_test,
+# and the check's own test on small trees, scripts/<check>_test.py, as <check>_check_test.
+# The ThreadSanitizer build, which makes only the threaded programs, leaves both out.
+function(brastel_add_source_check check folder)
+    if(BRASTEL_TSAN)
+        return()
+    endif()
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+    add_test(NAME ${check}_test COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/${check}.py ${folder})
+    add_test(NAME ${check}_check_test COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/${check}_test.py)
+endfunction()
+
 # brastel_add_benchmark(<name> SOURCES <files...> LIBS <targets...>)
 # Benchmarks are their own programs, run by `make bench`, never by CTest.
 function(brastel_add_benchmark name)

@@ -17,6 +17,8 @@ import os
 import re
 import sys
 
+import source_check
+
 # Lowest first. A unit takes the level of its first pattern that matches: a top-level name,
 # a file of a folder, or a whole folder.
 LEVELS = [
@@ -190,13 +192,7 @@ def main(arguments):
     if arguments == ["--levels"]:
         print(levels_table())
         return 0
-    if len(arguments) != 1 or arguments[0].startswith("-"):
-        print(__doc__.strip(), file=sys.stderr)
-        return 2
-    problems = check(arguments[0])
-    for problem in problems:
-        print(problem, file=sys.stderr)
-    return 1 if problems else 0
+    return source_check.run(__doc__, check, arguments)
 
 
 if __name__ == "__main__":

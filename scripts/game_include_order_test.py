@@ -2,11 +2,11 @@
 """The include-order check on small trees: what it must refuse, and what it must let pass."""
 import os
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import game_include_order  # noqa: E402
+import source_check  # noqa: E402
 
 # Every tree starts with one unit on each of the levels it uses.
 BASE = {
@@ -22,12 +22,7 @@ BASE = {
 
 
 def check(extra):
-    with tempfile.TemporaryDirectory() as root:
-        for path, text in {**BASE, **extra}.items():
-            os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
-            with open(os.path.join(root, path), "w", encoding="utf-8") as source:
-                source.write(text)
-        return game_include_order.check(root)
+    return source_check.check_tree(game_include_order.check, {**BASE, **extra})
 
 
 class IncludeOrderTest(unittest.TestCase):

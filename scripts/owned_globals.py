@@ -22,6 +22,8 @@ import os
 import re
 import sys
 
+import source_check
+
 # Owning layer: (its folder, the headers whose `extern` variables it owns (folders end in
 # "/"), its fixture unit's files).
 OWNERS = [
@@ -205,15 +207,14 @@ def declared_globals(tokens):
     return found
 
 
-def gather_globals(root, files):
+def gather_globals(tree):
     """{name: (namespace, owner folder)} for every owned global."""
     found = {}
-    for path in files:
+    for path in tree.files:
         owner = owner_of(path)
         if owner is None or not path.endswith(".h"):
             continue
-        tokens = tokenize(strip_comments_and_strings(read(os.path.join(root, path))))
-        for name, namespace in declared_globals(tokens):
+        for name, namespace in declared_globals(tree.tokens_of(path)):
             found[name] = (namespace, owner)
     return found
 
@@ -253,7 +254,7 @@ class Tree:
     """The tree's files, each read and tokenized once, and what each sees through its includes."""
 
     def __init__(self, root, files):
-        self.root, self.files = root, files
+        self.root, self.files, self.present = root, files, set(files)
         self.by_suffix = {}
         for path in files:
             parts = path.split("/")
@@ -275,7 +276,7 @@ class Tree:
         result = []
         for name in INCLUDE.findall(self.text(path)):
             beside = os.path.normpath(os.path.join(os.path.dirname(path), name)).replace(os.sep, "/")
-            if beside in self.by_suffix and beside in self.files:
+            if beside in self.present:
                 result.append(beside)
             elif len(self.by_suffix.get(name, [])) == 1:
                 result.append(self.by_suffix[name][0])
@@ -518,26 +519,15 @@ def check_file(tree, path, globals_):
 
 def check(root):
     """The writes outside their owners, one line each; empty when every owner keeps its own."""
-    files = source_files(root)
-    globals_ = gather_globals(root, files)
-    tree = Tree(root, files)
+    tree = Tree(root, source_files(root))
+    globals_ = gather_globals(tree)
     mention = re.compile(r"\b(?:" + "|".join(map(re.escape, globals_)) + r")\b")
     problems = []
-    for path in files:
+    for path in tree.files:
         if mention.search(tree.text(path)):
             problems += check_file(tree, path, globals_)
     return problems
 
 
-def main(arguments):
-    if len(arguments) != 1:
-        print(__doc__.strip(), file=sys.stderr)
-        return 2
-    problems = check(arguments[0])
-    for problem in problems:
-        print(problem, file=sys.stderr)
-    return 1 if problems else 0
-
-
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
+    sys.exit(source_check.run(__doc__, check, sys.argv[1:]))

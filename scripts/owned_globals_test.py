@@ -2,11 +2,11 @@
 """The owned-globals check on small trees: which writes it must refuse, and what it must let pass."""
 import os
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import owned_globals  # noqa: E402
+import source_check  # noqa: E402
 
 # Every tree holds the three owners' headers and their fixture units.
 BASE = {
@@ -33,12 +33,7 @@ SHELL = "chess/shell/view.cpp"
 
 
 def check(extra):
-    with tempfile.TemporaryDirectory() as root:
-        for path, text in {**BASE, **extra}.items():
-            os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
-            with open(os.path.join(root, path), "w", encoding="utf-8") as source:
-                source.write(text)
-        return owned_globals.check(root)
+    return source_check.check_tree(owned_globals.check, {**BASE, **extra})
 
 
 def in_shell(body):

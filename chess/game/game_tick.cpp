@@ -289,11 +289,10 @@ void SetClocks(double White, double Black, bool Running) {
 }
 
 void SetSideClock(int32_t Side, double Days) {
-    const bool white = Side == 1;
-    double& clock = white ? WhiteClock : BlackClock;
+    double& clock = ClockOf(Side);
     clock = std::max(0.0, Days);
-    (white ? WhiteClockStart : BlackClockStart) = GameServices().TimeOfDay() - clock;
-    MainView().SetClockCaption(white ? 1 : -1, FormatClock(clock));
+    ClockStartOf(Side) = GameServices().TimeOfDay() - clock;
+    MainView().SetClockCaption(Side == 1 ? 1 : -1, FormatClock(clock));
 }
 
 void StopClocks() {

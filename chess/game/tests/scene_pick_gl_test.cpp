@@ -12,7 +12,6 @@
 
 #include "rules/turn_state.h"
 
-#include <cmath>
 #include <optional>
 #include <string>
 #include <utility>
@@ -42,8 +41,7 @@ std::vector<int32_t> PiecesAlongTheRay() {
 // Side to move, -1 none. The piece is put back onto its square, and White is to move again.
 int32_t TakenUpAt(engine::TEngine& E, const D3DXVECTOR3& Screen, int16_t Side) {
     rules::HandTurnTo(Side);
-    engine::MouseState.X = int32_t(std::lround(Screen.x));
-    engine::MouseState.Y = int32_t(std::lround(Screen.y));
+    PointAt(Screen);
     E.PickAt(false);
     const int32_t taken = PickedFigur;
     if (const TFigur* held = FigurAt(taken)) {
@@ -103,10 +101,7 @@ TEST_P(SceneClickTest, AClickOnAPiecesVisibleBodyTakesUpThatPiece) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllScenes, SceneClickTest,
-                         ::testing::Combine(::testing::Range(uint8_t(0), SceneCount),
-                                            ::testing::Values(TSetKind::Classic, TSetKind::Animated)),
-                         SceneViewCaseName);
+INSTANTIATE_TEST_SUITE_P(AllScenes, SceneClickTest, EverySceneWithEachSetKind(), SceneViewCaseName);
 
 } // namespace
 } // namespace game::stage

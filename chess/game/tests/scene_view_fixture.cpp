@@ -53,9 +53,13 @@ D3DXVECTOR3 ClickPoint(const TFigur& Figur, float Height) {
                        (box.Min.z + box.Max.z) / 2);
 }
 
-int32_t PickedAt(engine::TEngine& E, const D3DXVECTOR3& Screen) {
+void PointAt(const D3DXVECTOR3& Screen) {
     engine::MouseState.X = int32_t(std::lround(Screen.x));
     engine::MouseState.Y = int32_t(std::lround(Screen.y));
+}
+
+int32_t PickedAt(engine::TEngine& E, const D3DXVECTOR3& Screen) {
+    PointAt(Screen);
     LastHits.clear();
     const engine::TCollisionListEvent own = E.OnCollisionList;
     E.OnCollisionList = KeepHits;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/pieces/figur.h"
+#include "game/scenes/scene_tables.h"
 #include "game/stage/game_stage.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,8 @@ TGameStage& SharedStage();
 // Point in the picture's pixels; z outside 0..1 lies behind the eye or beyond the far plane.
 D3DXVECTOR3 OnScreen(engine::TEngine& E, const D3DXVECTOR3& Point);
 bool InPicture(const D3DXVECTOR3& Screen);
+// The mouse over the pixel nearest Screen.
+void PointAt(const D3DXVECTOR3& Screen);
 
 // A point on the upright through the middle of a piece's box, Height of the way up: by
 // default the middle of its upper half, where a player clicks it.
@@ -45,6 +48,11 @@ protected:
     engine::TEngine& E() { return SharedStage().Engine(); }
 };
 
+// Every scene with each set kind, named by SceneViewCaseName.
+inline auto EverySceneWithEachSetKind() {
+    return ::testing::Combine(::testing::Range(uint8_t(0), SceneCount),
+                              ::testing::Values(TSetKind::Classic, TSetKind::Animated));
+}
 std::string SceneViewCaseName(const ::testing::TestParamInfo<std::tuple<uint8_t, TSetKind>>& Info);
 
 } // namespace game::stage

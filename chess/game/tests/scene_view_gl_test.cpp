@@ -187,10 +187,7 @@ INSTANTIATE_TEST_SUITE_P(AllScenes, CameraTest, ::testing::Range(uint8_t(0), Sce
                              return "Scene" + std::to_string(Info.param);
                          });
 
-INSTANTIATE_TEST_SUITE_P(AllScenes, SceneViewTest,
-                         ::testing::Combine(::testing::Range(uint8_t(0), SceneCount),
-                                            ::testing::Values(TSetKind::Classic, TSetKind::Animated)),
-                         SceneViewCaseName);
+INSTANTIATE_TEST_SUITE_P(AllScenes, SceneViewTest, EverySceneWithEachSetKind(), SceneViewCaseName);
 
 } // namespace
 } // namespace game::stage
