@@ -11,6 +11,7 @@
 #include "game/pieces/figur.h"
 #include "game/play/move_3d.h"
 #include "game/play/turn_flow.h"
+#include "rules/board.h"
 #include "rules/game_state.h"
 #include "rules/move_entry.h"
 #include "rules/neighbours.h"
@@ -308,8 +309,7 @@ protected:
             const int8_t piece = rules::GameBoard[static_cast<size_t>(square)];
             if (piece == rules::Empty || piece == rules::Border)
                 continue;
-            const std::string name{static_cast<char>('a' + square % 10 - 1),
-                                   static_cast<char>('0' + square / 10 - 1)};
+            const std::string name = rules::SquareName(square);
             EXPECT_GE(FigurOn(name.c_str()), 0) << "a piece on " << name;
         }
     }
