@@ -113,20 +113,12 @@ protected:
     // A person drags a piece of the side to move on the 2D board; the next frames change the
     // turn.
     void PlayByHand(uint8_t From, uint8_t To) {
-        form->Brett2D->Perform(vcl::WM_LBUTTONDOWN, vcl::MK_LBUTTON, Centre(From));
-        form->Brett2D->Perform(vcl::WM_MOUSEMOVE, vcl::MK_LBUTTON, Centre(To));
-        form->Brett2D->Perform(vcl::WM_LBUTTONUP, 0, Centre(To));
+        Drag2D(From, To);
         ASSERT_EQ(rules::GameBoard[To] * rules::SideToMove, -1) << "the move is played";
         ASSERT_TRUE(rules::testing::PumpUntil([&] {
             form->RunFrame();
             return !game::MoveMade;
         }));
-    }
-    vcl::LPARAM Centre(uint8_t Square) const {
-        const rules::TBrett& board = *form->Brett2D;
-        const int32_t cell = board.Flipped() ? 63 - rules::SquareTo64(Square) : rules::SquareTo64(Square);
-        const vcl::TRect r = board.CellRect(cell);
-        return vcl::MakeLParam(r.Left + r.Width() / 2, r.Top + r.Height() / 2);
     }
 
     void MakeBusy() {
@@ -170,8 +162,8 @@ protected:
         }
         case Busy::HeldDrag:
             PlayByHand(35, 55);
-            form->Brett2D->Perform(vcl::WM_LBUTTONDOWN, vcl::MK_LBUTTON, Centre(85));
-            form->Brett2D->Perform(vcl::WM_MOUSEMOVE, vcl::MK_LBUTTON, Centre(65));
+            form->Brett2D->Perform(vcl::WM_LBUTTONDOWN, vcl::MK_LBUTTON, SquareCentre2D(85));
+            form->Brett2D->Perform(vcl::WM_MOUSEMOVE, vcl::MK_LBUTTON, SquareCentre2D(65));
             ASSERT_TRUE(form->Brett2D->HoldsPiece())
                 << "Black holds e7 over e5; may move: " << form->Brett2D->Ziehenmoeglich() << ", turn "
                 << rules::TurnSide;
@@ -350,7 +342,7 @@ TEST_P(DoorTest, TheDoorReplacesTheGameCleanlyWhateverIsBusy) {
     switch (busy()) {
     case Busy::HeldDrag:
         EXPECT_FALSE(form->Brett2D->HoldsPiece());
-        form->Brett2D->Perform(vcl::WM_LBUTTONUP, 0, Centre(65));
+        form->Brett2D->Perform(vcl::WM_LBUTTONUP, 0, SquareCentre2D(65));
         break;
     case Busy::MoveAnimating:
         for (int frame = 0; frame < 30; ++frame)
