@@ -52,18 +52,21 @@ namespace {
 std::mutex workerNoticeLock;
 std::vector<std::string> workerNotices;
 
-// From a worker: the notice is logged and posted to the main window, which shows it. A
+// On a worker (true): the notice is logged and posted to the main window, which shows it. A
 // notice that already waits is not queued again: a guard that fires in every node of a
 // search would otherwise bury the window under boxes.
-void HandWorkerNotice(const std::string& Text) {
+bool HandedToMainWindow(const std::string& Text) {
+    if (vcl::IsMainThread())
+        return false;
     {
         const std::lock_guard lock(workerNoticeLock);
         if (std::find(workerNotices.begin(), workerNotices.end(), Text) != workerNotices.end())
-            return;
+            return true;
         workerNotices.push_back(Text);
     }
     os::Log("a worker's notice, handed to the main window: " + Text);
     vcl::PostMessage(rules::MainWindowHandle, WM_WORKER_NOTICE, 0, 0);
+    return true;
 }
 
 constexpr vcl::TColor PureBlue = 0xFF0000;
@@ -94,17 +97,12 @@ public:
     void SetSetupPanelVisible(bool Visible) override { f->pSetFigures->SetVisible(Visible); }
     void SetNotationEnabled(bool Enabled) override { f->Notation->SetEnabled(Enabled); }
     void ShowMessage(const std::string& Text) override {
-        if (!vcl::IsMainThread()) {
-            HandWorkerNotice(Text);
-            return;
-        }
-        f->ShowNotice(Text);
+        if (!HandedToMainWindow(Text))
+            f->ShowNotice(Text);
     }
     void ShowWarning(const std::string& Text) override {
-        if (!vcl::IsMainThread()) {
-            HandWorkerNotice(Text);
+        if (HandedToMainWindow(Text))
             return;
-        }
         f->MsgBoxDlg->CaptionTitle = "";
         f->MsgBoxDlg->ShowMessageDlg(Text, vcl::TMsgDlgType::mtWarning, {vcl::TMsgDlgBtn::mbOK});
     }

@@ -48,7 +48,7 @@ using TSpeedBtn = widgets::TVeskSpeedButton;
 
 // Messages of the main window (the network's are in net_handover.h).
 constexpr vcl::UINT WM_QUERY_CLOSED = vcl::WM_APP + 2000;
-// A worker's notice waits to be shown (HandWorkerNotice).
+// A worker's notice waits to be shown (main_views.cpp, HandedToMainWindow).
 constexpr vcl::UINT WM_WORKER_NOTICE = vcl::WM_APP + 2100;
 
 constexpr const char* VersionText = "4.31";

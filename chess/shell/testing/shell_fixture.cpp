@@ -4,6 +4,7 @@
 
 #include "game/game_services.h"
 #include "game/game_state.h"
+#include "rules/board.h"
 #include "rules/game_state.h"
 #include "rules/new_game.h"
 #include "rules_testing/board_fixtures.h"
@@ -14,7 +15,9 @@
 #include "os/paths.h"
 
 #include "vcl/application.h"
+#include "vcl/control.h"
 #include "vcl/dialogs.h"
+#include "vcl/messages.h"
 
 #include <filesystem>
 #include <fstream>
@@ -58,6 +61,19 @@ std::vector<std::string> ShellTest::TakeQuestions() {
     std::vector<std::string> taken;
     taken.swap(questions);
     return taken;
+}
+
+vcl::LPARAM ShellTest::SquareCentre2D(uint8_t Square) const {
+    const rules::TBrett& board = *form->Brett2D;
+    const int32_t cell = board.Flipped() ? 63 - rules::SquareTo64(Square) : rules::SquareTo64(Square);
+    const vcl::TRect r = board.CellRect(cell);
+    return vcl::MakeLParam(r.Left + r.Width() / 2, r.Top + r.Height() / 2);
+}
+
+void ShellTest::Drag2D(uint8_t From, uint8_t To) {
+    form->Brett2D->Perform(vcl::WM_LBUTTONDOWN, vcl::MK_LBUTTON, SquareCentre2D(From));
+    form->Brett2D->Perform(vcl::WM_MOUSEMOVE, vcl::MK_LBUTTON, SquareCentre2D(To));
+    form->Brett2D->Perform(vcl::WM_LBUTTONUP, 0, SquareCentre2D(To));
 }
 
 void ShellTest::TearDown() {

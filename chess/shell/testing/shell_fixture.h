@@ -11,6 +11,7 @@
 #include "game/game_services.h"
 #include "os_testing/temp_folder.h"
 #include "shell/umain.h"
+#include "vcl/messages.h"
 
 namespace shell::testing {
 
@@ -36,6 +37,11 @@ protected:
                           const std::string& Script = "");
     // The questions and notices shown since the last call.
     std::vector<std::string> TakeQuestions();
+    // The middle of a 10x12 square on the main window's 2D board, as its mouse messages carry
+    // it, whichever side is below.
+    vcl::LPARAM SquareCentre2D(uint8_t Square) const;
+    // A person drags the piece on From to To on the 2D board: button down, a move, button up.
+    void Drag2D(uint8_t From, uint8_t To);
 
     os::testing::TempFolder folder;
     TFMain* form = nullptr;

@@ -11,6 +11,7 @@
 #include "game/pieces/figur.h"
 #include "game/play/move_3d.h"
 #include "game/play/turn_flow.h"
+#include "rules/board.h"
 #include "rules/game_state.h"
 #include "rules/move_entry.h"
 #include "rules/neighbours.h"
@@ -112,20 +113,12 @@ protected:
     // A person drags a piece of the side to move on the 2D board; the next frames change the
     // turn.
     void PlayByHand(uint8_t From, uint8_t To) {
-        form->Brett2D->Perform(vcl::WM_LBUTTONDOWN, vcl::MK_LBUTTON, Centre(From));
-        form->Brett2D->Perform(vcl::WM_MOUSEMOVE, vcl::MK_LBUTTON, Centre(To));
-        form->Brett2D->Perform(vcl::WM_LBUTTONUP, 0, Centre(To));
+        Drag2D(From, To);
         ASSERT_EQ(rules::GameBoard[To] * rules::SideToMove, -1) << "the move is played";
         ASSERT_TRUE(rules::testing::PumpUntil([&] {
             form->RunFrame();
             return !game::MoveMade;
         }));
-    }
-    vcl::LPARAM Centre(uint8_t Square) const {
-        const rules::TBrett& board = *form->Brett2D;
-        const int32_t cell = board.Flipped() ? 63 - rules::SquareTo64(Square) : rules::SquareTo64(Square);
-        const vcl::TRect r = board.CellRect(cell);
-        return vcl::MakeLParam(r.Left + r.Width() / 2, r.Top + r.Height() / 2);
     }
 
     void MakeBusy() {
@@ -169,8 +162,8 @@ protected:
         }
         case Busy::HeldDrag:
             PlayByHand(35, 55);
-            form->Brett2D->Perform(vcl::WM_LBUTTONDOWN, vcl::MK_LBUTTON, Centre(85));
-            form->Brett2D->Perform(vcl::WM_MOUSEMOVE, vcl::MK_LBUTTON, Centre(65));
+            form->Brett2D->Perform(vcl::WM_LBUTTONDOWN, vcl::MK_LBUTTON, SquareCentre2D(85));
+            form->Brett2D->Perform(vcl::WM_MOUSEMOVE, vcl::MK_LBUTTON, SquareCentre2D(65));
             ASSERT_TRUE(form->Brett2D->HoldsPiece())
                 << "Black holds e7 over e5; may move: " << form->Brett2D->Ziehenmoeglich() << ", turn "
                 << rules::TurnSide;
@@ -308,8 +301,7 @@ protected:
             const int8_t piece = rules::GameBoard[static_cast<size_t>(square)];
             if (piece == rules::Empty || piece == rules::Border)
                 continue;
-            const std::string name{static_cast<char>('a' + square % 10 - 1),
-                                   static_cast<char>('0' + square / 10 - 1)};
+            const std::string name = rules::SquareName(square);
             EXPECT_GE(FigurOn(name.c_str()), 0) << "a piece on " << name;
         }
     }
@@ -350,7 +342,7 @@ TEST_P(DoorTest, TheDoorReplacesTheGameCleanlyWhateverIsBusy) {
     switch (busy()) {
     case Busy::HeldDrag:
         EXPECT_FALSE(form->Brett2D->HoldsPiece());
-        form->Brett2D->Perform(vcl::WM_LBUTTONUP, 0, Centre(65));
+        form->Brett2D->Perform(vcl::WM_LBUTTONUP, 0, SquareCentre2D(65));
         break;
     case Busy::MoveAnimating:
         for (int frame = 0; frame < 30; ++frame)

@@ -175,18 +175,7 @@ TEST_F(EngineGameTest, APersonMovesTheSideOfAnEngineThatDiedOnThe2DBoard) {
     CreateMainWindow();
     ASSERT_TRUE(InitGraphics());
     Choose(0, EntryOf("Alpha"));
-    const auto drag = [&](uint8_t From, uint8_t To) {
-        rules::TBrett& board = *form->Brett2D;
-        const auto centre = [&](uint8_t Square) {
-            const vcl::TRect r =
-                board.CellRect(board.Flipped() ? 63 - rules::SquareTo64(Square) : rules::SquareTo64(Square));
-            return vcl::MakeLParam(r.Left + r.Width() / 2, r.Top + r.Height() / 2);
-        };
-        board.Perform(vcl::WM_LBUTTONDOWN, vcl::MK_LBUTTON, centre(From));
-        board.Perform(vcl::WM_MOUSEMOVE, vcl::MK_LBUTTON, centre(To));
-        board.Perform(vcl::WM_LBUTTONUP, 0, centre(To));
-    };
-    drag(35, 55); // e2-e4
+    Drag2D(35, 55); // e2-e4
     ASSERT_EQ(rules::GameBoard[55], rules::Pawn);
     ASSERT_TRUE(rules::testing::PumpUntil([&] {
         form->RunFrame();
@@ -194,7 +183,7 @@ TEST_F(EngineGameTest, APersonMovesTheSideOfAnEngineThatDiedOnThe2DBoard) {
     })) << "Black falls back to a person";
     form->RunFrame();
     EXPECT_TRUE(form->Brett2D->Ziehenmoeglich());
-    drag(85, 65); // e7-e5
+    Drag2D(85, 65); // e7-e5
     EXPECT_EQ(rules::GameBoard[65], -rules::Pawn);
 }
 

@@ -695,9 +695,7 @@ TEST_F(SetupTest, ANewGamePutsTheChosenPieceAway) {
     EXPECT_EQ(rules::SetupPiece, 0);
     EXPECT_FALSE(rules::SetupActive);
     rules::TBrett& board = *form->Brett2D;
-    const int32_t e4 = rules::SquareTo64(55);
-    const vcl::TRect r = board.CellRect(board.Flipped() ? 63 - e4 : e4);
-    const vcl::LPARAM centre = vcl::MakeLParam(r.Left + r.Width() / 2, r.Top + r.Height() / 2);
+    const vcl::LPARAM centre = SquareCentre2D(55);
     board.Perform(vcl::WM_LBUTTONDOWN, vcl::MK_LBUTTON, centre);
     board.Perform(vcl::WM_LBUTTONUP, 0, centre);
     EXPECT_EQ(board.PositionRef()[55], rules::Empty);

@@ -157,10 +157,7 @@ void RunDefault(const Layout& L, QProcess& Game) {
     if (!ClickAndWaitAt(L.ExitButton(), L.YesButton()))
         Fail("\"Exit\" asked no question after Esc");
     PressKey(XK_Return);
-    if (!Ended(Game, 15000))
-        Fail("the program did not end after Return");
-    if (Game.exitStatus() != QProcess::NormalExit || Game.exitCode() != 0)
-        Fail("the program ended with code " + std::to_string(Game.exitCode()));
+    RequireCleanEnd(Game, 15000, "Return");
     if (runClock.elapsed() > TotalLimitMs)
         Fail("the whole run took " + std::to_string(runClock.elapsed()) + " ms");
     std::printf("smoke: passed in %lld ms\n", static_cast<long long>(runClock.elapsed()));

@@ -344,14 +344,18 @@ bool Ended(QProcess& Process, int TimeoutMs) {
     return Process.state() == QProcess::NotRunning || Process.waitForFinished(TimeoutMs);
 }
 
+void RequireCleanEnd(QProcess& Game, int TimeoutMs, const std::string& After) {
+    if (!Ended(Game, TimeoutMs))
+        Fail("the program did not end after " + After);
+    if (Game.exitStatus() != QProcess::NormalExit || Game.exitCode() != 0)
+        Fail("the program ended with code " + std::to_string(Game.exitCode()));
+}
+
 void Quit(const Layout& L, QProcess& Game) {
     if (!ClickAndWaitAt(L.ExitButton(), L.YesButton()))
         Fail("\"Exit\" asked no question");
     AnswerYes(L);
-    if (!Ended(Game, 20000))
-        Fail("the program did not end after \"Yes\"");
-    if (Game.exitStatus() != QProcess::NormalExit || Game.exitCode() != 0)
-        Fail("the program ended with code " + std::to_string(Game.exitCode()));
+    RequireCleanEnd(Game, 20000, "\"Yes\"");
 }
 
 std::string MoveName(const PersonMove& M) {

@@ -79,6 +79,8 @@ bool ProgramLogHas(const std::string& Text);
 void Fault(const std::string& Why);
 // True once the process has ended; it may have ended while a wait ran the event loop.
 bool Ended(QProcess& Process, int TimeoutMs);
+// Fails the run unless Game ends within TimeoutMs of After (what ended it) with code 0.
+void RequireCleanEnd(QProcess& Game, int TimeoutMs, const std::string& After);
 // Writes Lines as the settings file the program reads at its start.
 void WriteSettings(const std::string& Lines);
 // The saved-game helper beside this driver; its standard output.
