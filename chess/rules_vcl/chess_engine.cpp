@@ -11,6 +11,7 @@
 #include "rules/pgn_text.h"
 #include "rules/uci_text.h"
 #include "vcl/application.h"
+#include "vcl/held_input.h"
 
 namespace rules {
 
@@ -24,6 +25,7 @@ constexpr os::LogLimits EngineLineLimits{.linesPerInterval = 100, .intervalMs = 
 } // namespace
 
 bool WaitForReplies(int32_t Passes, const std::function<bool()>& Done) {
+    const vcl::THeldInput doorsAfterTheWait;
     for (int32_t pass = 0; pass < Passes && !Done(); ++pass) {
         Neighbours().GameView->WaitRenderingUntil(WaitPassMs, Done);
         vcl::Application->ProcessMessages();
@@ -71,6 +73,7 @@ TChessEngine::~TChessEngine() {
     } catch (const std::exception& e) {
         os::Log(std::string("Chess engine ") + ExeName + ": " + e.what());
     }
+    vcl::DropHeldCall(this);
     Process.reset();
     Logo.reset();
     Timer.reset();
@@ -144,6 +147,7 @@ void TChessEngine::Go() {
         return;
     State = EngineThinking;
     Thinking = true;
+    ++searches_;
     StopState = 0;
     askedReady_ = false;
     if (!Send("go depth " + std::to_string(SearchDepth))) {
@@ -263,7 +267,7 @@ void TChessEngine::HandleLine(const std::string& Line) {
         if (!Neighbours().Shell->DebugSwitch())
             said_.Log(EngineName + ": " + Line);
         // Any line, "readyok" or not, shows the engine alive: its silence starts afresh.
-        if (StopState != EngineStopSent) {
+        if (StopState != EngineStopSent && !vcl::CallHeld(this)) {
             askedReady_ = false;
             ArmTimer(ThinkSilenceMs);
         }
@@ -278,7 +282,19 @@ void TChessEngine::HandleBestMove(const std::string& Line) {
     const std::optional<std::string> move = ParseBestMove(Line);
     if (!move)
         return;
-    BestMove = *move;
+    if (!vcl::InputHeld()) {
+        TakeBestMove(*move);
+        return;
+    }
+    Timer->SetEnabled(false);
+    vcl::RunOutsideHold(this, [this, search = searches_, held = *move] {
+        if (search == searches_ && Thinking)
+            TakeBestMove(held);
+    });
+}
+
+void TChessEngine::TakeBestMove(const std::string& Move) {
+    BestMove = Move;
     if (StopState == EngineStopSent)
         StopState = 0;
     if (OnBestMove && !OnBestMove(BestMove)) {
@@ -291,6 +307,7 @@ void TChessEngine::HandleBestMove(const std::string& Line) {
 }
 
 void TChessEngine::BecomeIdle() {
+    vcl::DropHeldCall(this);
     Thinking = false;
     State = EngineIdle;
     StopState = 0;
@@ -326,6 +343,8 @@ void TChessEngine::Ended(uint32_t ExitCode) {
 
 void TChessEngine::NoResponse() {
     Timer->SetEnabled(false);
+    if (vcl::CallHeld(this))
+        return; // its best move came and waits for the end of a wait
     if (!Thinking) {
         if (OnNoResponse)
             OnNoResponse(StopState, NoResponseText);

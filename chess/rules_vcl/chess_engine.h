@@ -127,7 +127,11 @@ private:
     std::string ShownName() const;
     void ArmTimer(uint32_t Milliseconds);
     void Ended(uint32_t ExitCode);
+    // A best move that comes while the program waits (a piece on its way, a question open) is
+    // taken once the wait has ended, as a door pressed meanwhile is; the engine has answered,
+    // so no silence is timed until then. A new search or an abandoned one drops it.
     void HandleBestMove(const std::string& Line);
+    void TakeBestMove(const std::string& Move);
     void LoadLogo(const std::string& Path);
     void ReportFault(const std::string& Text);
     void LineCut();
@@ -136,6 +140,7 @@ private:
     std::string folder_; // the engine's folder
     // A thinking engine was asked "isready" after a silence and has said nothing since.
     bool askedReady_ = false;
+    uint64_t searches_ = 0; // the "go" commands sent: a held best move belongs to the last
     // What the engine says on its way to the log window: a program that floods it shows a
     // hundred lines a second and a count.
     bool closing_ = false; // the count held back is not shown while the engine goes

@@ -14,6 +14,7 @@
 #include "rules/turn_state.h"
 
 #include "os/log.h"
+#include "vcl/held_input.h"
 
 namespace rules {
 
@@ -145,9 +146,12 @@ void AbandonComputerMoves() {
         }
     }
     if (ThinkThread && !ThinkThread->IsFinished()) {
-        // Its finishing message, if already sent, is handled while waiting and dropped.
+        // The thread never waits for this one; a finishing message already posted, or held
+        // for the end of a wait, is dropped.
         ThinkThread->Abandon();
         ThinkThread->WaitFor();
+        ThinkThread->ResultTaken();
+        vcl::DropHeldCall(&ThinkThread);
         abandoned = true;
     }
     // The ended thread stays until the next search frees it: a wait for it further up the
@@ -157,6 +161,18 @@ void AbandonComputerMoves() {
     const TNeighbours& n = Neighbours();
     n.GameView->SetThinkingState(false, "", 0, -1);
     n.Widgets->SetPressed(TShellButton::Suggest, false);
+}
+
+void TakeSearchResult(uint64_t Serial) {
+    TThinkThread* thread = ThinkThread.get();
+    if (thread == nullptr || thread->Serial != Serial)
+        return;
+    if (!thread->Abandoned())
+        ApplyComputerMove();
+    // The move is played; what the player did meanwhile comes next and must not find the
+    // computer thinking.
+    if (ThinkThread.get() == thread)
+        thread->ResultTaken();
 }
 
 void FreeThinkThread() {

@@ -2,9 +2,9 @@
 // from the opening book, the side's external engine or the own search on the think
 // thread, in that order, and ends the game on mate or stalemate. Main thread only.
 //
-// The 3D game's frame tick and the shell call BeginTurn. The main window's handler of
-// WM_THINK_FINISHED calls ApplyComputerMove (computer_move.h), its handler of an engine's
-// best move ApplyEngineMove; when it closes it calls FreeThinkThread.
+// The 3D game's frame tick and the shell call BeginTurn. The main window hands
+// WM_THINK_FINISHED to TakeSearchResult, an engine's best move to ApplyEngineMove
+// (computer_move.h); when it closes it calls FreeThinkThread.
 #pragma once
 
 #include <memory>
@@ -40,6 +40,12 @@ void StartComputerMove(bool Suggest, bool ProbeOnly, bool Wait);
 // pressed Suggest button. Afterwards nothing works on the rules' state but the caller.
 // Main thread only; waiting for an engine handles messages and renders.
 void AbandonComputerMoves();
+
+// The main window's answer to WM_THINK_FINISHED (Serial its WParam), outside any wait: plays
+// the search's move (ApplyComputerMove) when the message is the present thread's and its
+// search was not abandoned, and marks the result taken either way; a message of an older
+// thread changes nothing.
+void TakeSearchResult(uint64_t Serial);
 
 // Stops a running own search and frees the thread; its finishing message is handled while
 // waiting (and ignored while the shell closes).

@@ -7,7 +7,12 @@
 
 namespace rules {
 
-TThinkThread::TThinkThread(vcl::HWND MainWindow) : NodeSearch(Search), MainWindow(MainWindow) {
+namespace {
+std::atomic<uint64_t> lastSerial{0};
+} // namespace
+
+TThinkThread::TThinkThread(vcl::HWND MainWindow)
+    : Serial(++lastSerial), NodeSearch(Search), MainWindow(MainWindow) {
     SetRunning(false);
 }
 
@@ -27,7 +32,7 @@ bool TThinkThread::IsFinished() {
     const bool running = Running;
     Lock.Leave();
     // A thread stopped before it ran never clears Running itself.
-    return !running || Finished();
+    return !running || (Finished() && !posted);
 }
 
 void TThinkThread::ResultTaken() {
@@ -62,9 +67,15 @@ void TThinkThread::Execute() {
         // plays what the last finished iteration chose. The fault stays the thread's.
         fault = std::current_exception();
     }
-    if (!OwnSearchOnly && !abandoned)
-        vcl::SendMessage(MainWindow, WM_THINK_FINISHED, 0, 0);
-    SetRunning(false);
+    // Posted, not sent: the main thread may be waiting for this thread (a door's quiet point
+    // inside one of its own waits) and could never handle a send.
+    if (!OwnSearchOnly && !abandoned) {
+        posted = true;
+        if (!vcl::PostMessage(MainWindow, WM_THINK_FINISHED, static_cast<vcl::WPARAM>(Serial), 0))
+            posted = false; // the window is gone: nobody takes the result
+    }
+    if (!posted)
+        SetRunning(false);
     if (fault)
         std::rethrow_exception(fault);
 }

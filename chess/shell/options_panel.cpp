@@ -83,8 +83,11 @@ bool AwaitingHostsColour(TFMain& Form) {
 
 void TFMain::bOptionenClick(vcl::TObject*) {
     ButtonSound();
-    if (rules::GameOver || (!game::IsComputerThinking() && !game::MoveAnimationWait))
+    const std::string why = rules::GameOver ? "" : BusyRefusal(false);
+    if (why.empty())
         SyncOptionsPanel();
+    else
+        SayRefused(why);
 }
 
 void TFMain::SyncOptionsPanel() {

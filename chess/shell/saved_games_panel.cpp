@@ -114,10 +114,9 @@ void TFMain::CreateFilePanel() {
 
 void TFMain::btFileClick(vcl::TObject*) {
     ButtonSound();
-    const bool peerToMove =
-        game::NetworkGame && rules::Players[rules::TurnSide == rules::White ? 0 : 1].Remote;
-    if (game::MoveAnimationWait || IsComputerMatch() || game::IsComputerThinking() || peerToMove) {
+    if (const std::string why = BusyRefusal(true); !why.empty()) {
         btFile->SetPressed(false);
+        SayRefused(why);
         return;
     }
     btPGN->SetPressed(false);

@@ -77,10 +77,9 @@ bool TakeFigurIntoHand(int16_t Piece) {
 
 void TFMain::bSetPosClick(vcl::TObject*) {
     ButtonSound();
-    const bool refused = game::MoveAnimationWait || IsComputerMatch() || game::IsComputerThinking() ||
-                         (game::NetworkGame && !game::IsHumanSide(rules::TurnSide));
-    if (refused) {
+    if (const std::string why = BusyRefusal(true); !why.empty()) {
         bSetPos->SetPressed(false);
+        SayRefused(why);
         return;
     }
     if (!bSetPos->Pressed()) {
@@ -157,6 +156,7 @@ void TFMain::bSetPosOkClick(vcl::TObject*) {
     ButtonSound();
     if (game::MoveAnimationWait) {
         bSetPos->SetPressed(true);
+        SayRefused(BusyRefusal(false));
         return;
     }
     ReachQuietPoint();

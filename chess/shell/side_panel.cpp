@@ -25,6 +25,7 @@
 #include "rules_vcl/think_thread.h"
 
 #include "vcl/forms.h"
+#include "vcl/held_input.h"
 
 namespace shell {
 
@@ -32,6 +33,8 @@ namespace {
 
 constexpr int32_t NoticeColour = 166 | (202 << 8) | (240 << 16);
 constexpr int32_t CopiedColour = 192 | (192 << 8) | (255 << 16);
+constexpr const char* PeerToMoveRefusal = "Not while your opponent is to move";
+constexpr const char* MoveShownRefusal = "Not while a move is being played";
 
 int32_t ViewHeight(TFMain& Form) {
     return game::Mode3D ? Form.pOut->Height() : Form.p2D->Height();
@@ -39,12 +42,34 @@ int32_t ViewHeight(TFMain& Form) {
 
 } // namespace
 
+std::string TFMain::BusyRefusal(bool MatchAndPeer) {
+    if (game::MoveAnimationWait)
+        return MoveShownRefusal;
+    if (game::IsComputerThinking())
+        return "Not while the computer is thinking";
+    if (!MatchAndPeer)
+        return "";
+    if (IsComputerMatch())
+        return "Not during a computer match: Stop it first";
+    if (game::NetworkGame && !game::IsHumanSide(rules::TurnSide))
+        return PeerToMoveRefusal;
+    return "";
+}
+
+void TFMain::SayRefused(const std::string& Why) {
+    game::ShowHudMessage(Why, 14, ViewHeight(*this) / 2, NoticeColour, 0, 3, nullptr);
+}
+
 void TFMain::btNeuClick(vcl::TObject*) {
     ButtonSound();
-    if (game::MoveAnimationWait)
+    if (game::MoveAnimationWait) {
+        SayRefused(MoveShownRefusal);
         return;
-    if (game::NetworkGame && !game::IsHumanSide(rules::TurnSide) && !rules::GameOver)
+    }
+    if (game::NetworkGame && !game::IsHumanSide(rules::TurnSide) && !rules::GameOver) {
+        SayRefused(PeerToMoveRefusal);
         return;
+    }
     if (game::ClocksRunning && !AskYesNo("Start new game", "Start a new game?"))
         return;
     StartNewGame(true);
@@ -95,7 +120,7 @@ void TFMain::btSuggestClick(vcl::TObject*) {
             game::UpdateMovePermission();
         } else {
             btSuggest->SetPressed(false);
-            game::ShowHudMessage("Not your move", 14, ViewHeight(*this) / 2, NoticeColour, 0, 3, nullptr);
+            SayRefused("Not your move");
         }
     } else {
         // A click on the pressed button keeps it pressed while the suggestion runs.
@@ -195,15 +220,10 @@ void TFMain::WndProc(vcl::TMessage& Message) {
         return;
     }
     if (Message.Msg == rules::WM_THINK_FINISHED) {
-        rules::TThinkThread* sender = rules::ThinkThread.get();
-        // The search of a game that is being replaced: its move belongs to no game.
-        if (sender != nullptr && sender->Abandoned())
-            return;
-        rules::ApplyComputerMove();
-        // The move is played; what the player did meanwhile comes next and must not find
-        // the computer thinking only because the thread has yet to return from its send.
-        if (sender != nullptr && rules::ThinkThread.get() == sender)
-            sender->ResultTaken();
+        // Played as a door is pressed: never in the middle of a wait (a piece on its way, a
+        // question open), but once it has ended, on the game as it then stands.
+        const uint64_t serial = Message.WParam;
+        vcl::RunOutsideHold(&rules::ThinkThread, [serial] { rules::TakeSearchResult(serial); });
         return;
     }
     vcl::TForm::WndProc(Message);

@@ -6,6 +6,7 @@
 #include "os/paths.h"
 
 #include "vcl/application.h"
+#include "vcl/held_input.h"
 #include "vcl/sysutils.h"
 
 #include <QAbstractEventDispatcher>
@@ -105,6 +106,7 @@ void TFSplash::StartGraphics() {
     // the graphics start: the splash stays up at least that long and goes only once both are
     // over. The main window gets its first paint before the graphics take the thread (waited
     // for at most a second).
+    const vcl::THeldInput untilTheGameStands; // no door acts on a half-started game
     const uint32_t messageAt = vcl::GetTickCount();
     const uint32_t shownAt = shownAt_.value_or(messageAt);
     while (MainWindowPainted && !MainWindowPainted() && vcl::GetTickCount() - messageAt < SplashWaitMs)

@@ -95,8 +95,14 @@ public:
 
     // Side panel.
     // "New game": asks while the clocks run, refused while the peer is to move or a shown
-    // move is awaited; the peer is told.
+    // move is awaited (said in the message line); the peer is told.
     void btNeuClick(vcl::TObject* Sender);
+    // Why a door that cannot wait for the computer is refused now, "" when it may open: a
+    // move being shown, the computer thinking; with MatchAndPeer also a computer match and,
+    // in a network game, the peer to move.
+    std::string BusyRefusal(bool MatchAndPeer);
+    // A refused door says why in the message line, briefly.
+    void SayRefused(const std::string& Why);
     // The quiet point that every door takes before it changes or replaces the game (New
     // game, set-up, a loaded or imported game, a notation jump, the players changed, the
     // peer's new game and game state): the own search and the engines' searches are

@@ -2,6 +2,7 @@
 
 #include "vcl/application.h"
 #include "vcl/forms.h"
+#include "vcl/held_input.h"
 #include "vcl/system_icons.h"
 
 #include <QApplication>
@@ -91,6 +92,7 @@ int ShowBox(const TMessageRequest& request) {
         box.setDefaultButton(QtButton(*button));
     if (const auto button = CancelMessageButton(shown))
         box.setEscapeButton(QtButton(*button));
+    const THeldInput answerFirst; // what waits for a wait's end waits for the answer too
     const int pressed = box.exec();
     for (const auto& [flag, qt] : kButtons)
         if (pressed == qt.first)

@@ -2,6 +2,7 @@
 
 #include "vcl/application.h"
 #include "vcl/control_widget.h"
+#include "vcl/held_input.h"
 #include "vcl/virtual_keys.h"
 
 #include <QApplication>
@@ -258,6 +259,8 @@ TModalResult TCustomForm::ShowModal() {
     Widget()->setWindowModality(Qt::ApplicationModal);
     try {
         Show();
+        // What waits for the end of a wait also waits for the dialog's answer.
+        const THeldInput answerFirst;
         while (!Application->Terminated()) {
             if (ModalResult != mrNone) {
                 TCloseAction action = TCloseAction::caHide;

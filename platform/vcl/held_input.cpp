@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPointer>
 
 #include <memory>
@@ -12,16 +13,22 @@ namespace vcl {
 
 namespace {
 
-bool IsUserInput(QEvent::Type type) {
-    switch (type) {
+// A pointer moved without a button only hovers and the camera's look follows it; with a
+// button down it drags, and a drag may change the game.
+bool IsHeldInput(const QEvent& Event) {
+    switch (Event.type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
     case QEvent::Wheel:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
         return true;
+    case QEvent::MouseMove:
+        return static_cast<const QMouseEvent&>(Event).buttons() != Qt::NoButton;
+    case QEvent::Close:
+        // Only the user's close from the window's frame; the program's own closes go on.
+        return Event.spontaneous();
     default:
         return false;
     }
@@ -32,9 +39,13 @@ bool IsUserInput(QEvent::Type type) {
 class TInputHolder : public QObject {
 public:
     bool eventFilter(QObject* Watched, QEvent* Event) override {
-        if (!IsUserInput(Event->type()) || QApplication::activeModalWidget() != nullptr)
+        if (!IsHeldInput(*Event) || QApplication::activeModalWidget() != nullptr)
             return false;
         held_.emplace_back(QPointer<QObject>(Watched), std::unique_ptr<QEvent>(Event->clone()));
+        // A close taken as accepted would close the window now; other input is not ignored,
+        // or Qt would hand it on to the parent, which would hold it a second time.
+        if (Event->type() == QEvent::Close)
+            Event->ignore();
         return true;
     }
 
@@ -53,6 +64,29 @@ private:
 
 int holds = 0;
 TInputHolder* holder = nullptr;
+std::vector<std::pair<const void*, std::function<void()>>> heldCalls;
+bool runPosted = false;
+
+void RunHeldCalls() {
+    runPosted = false;
+    if (holds > 0)
+        return; // the new hold's end posts them again
+    std::vector<std::pair<const void*, std::function<void()>>> calls;
+    calls.swap(heldCalls);
+    for (auto& held : calls)
+        held.second();
+}
+
+void PostHeldCalls() {
+    if (heldCalls.empty() || runPosted)
+        return;
+    if (QCoreApplication::instance() == nullptr) {
+        RunHeldCalls(); // no message loop to come back to
+        return;
+    }
+    runPosted = true;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &RunHeldCalls, Qt::QueuedConnection);
+}
 
 } // namespace
 
@@ -65,16 +99,44 @@ THeldInput::THeldInput() {
 }
 
 THeldInput::~THeldInput() {
-    if (--holds > 0 || holder == nullptr)
+    if (--holds > 0)
         return;
-    qApp->removeEventFilter(holder);
-    holder->Release();
-    delete holder;
-    holder = nullptr;
+    if (holder != nullptr) {
+        qApp->removeEventFilter(holder);
+        holder->Release();
+        delete holder;
+        holder = nullptr;
+    }
+    PostHeldCalls();
 }
 
 bool InputHeld() {
     return holds > 0;
+}
+
+void RunOutsideHold(const void* Key, std::function<void()> Call) {
+    if (holds == 0) {
+        Call();
+        return;
+    }
+    for (auto& [key, call] : heldCalls) {
+        if (key == Key) {
+            call = std::move(Call);
+            return;
+        }
+    }
+    heldCalls.emplace_back(Key, std::move(Call));
+}
+
+void DropHeldCall(const void* Key) {
+    std::erase_if(heldCalls, [Key](const auto& held) { return held.first == Key; });
+}
+
+bool CallHeld(const void* Key) {
+    for (const auto& held : heldCalls)
+        if (held.first == Key)
+            return true;
+    return false;
 }
 
 } // namespace vcl

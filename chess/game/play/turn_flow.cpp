@@ -13,10 +13,12 @@
 #include "rules_vcl/engine_table.h"
 #include "rules_vcl/game_controller.h"
 #include "vcl/bitmap.h"
+#include "vcl/held_input.h"
 
 namespace game {
 
 void WaitRendering(int32_t Milliseconds, const std::function<bool()>& Done) {
+    const vcl::THeldInput doorsAfterTheWait;
     TWaitClock clock;
     WaitRenderingActive = true;
     do {
@@ -38,6 +40,7 @@ void EndAwaitedWait() {
 void WaitForMoveAnimation(int32_t TimeoutSeconds) {
     if (MoveAnimationWait)
         return;
+    const vcl::THeldInput doorsAfterTheWait;
     TWaitClock clock;
     MoveAnimationWait = true;
     const bool showBusy = !BusyState;

@@ -15,7 +15,8 @@ namespace game {
 
 // Pumps messages and renders frames (in the 3D view) until Milliseconds have passed, by
 // the engine's time while it is active, else by the tick count; with Done, also as soon as
-// Done answers true after a message pass.
+// Done answers true after a message pass. Both waits hold the user's input (vcl::THeldInput):
+// a door pressed meanwhile acts once the wait has ended.
 void WaitRendering(int32_t Milliseconds, const std::function<bool()>& Done = {});
 // Renders and pumps until the awaited piece has arrived (MoveAnimationWait cleared), the
 // engine became inactive or TimeoutSeconds passed (0 or less: no time-out). Returns at

@@ -23,6 +23,7 @@
 #include "rules_vcl/engine_table.h"
 #include "rules_vcl/game_controller.h"
 #include "rules_vcl_testing/message_pump.h"
+#include "vcl/application.h"
 
 namespace rules {
 namespace {
@@ -40,7 +41,7 @@ bool HasPrefix(const std::vector<std::string>& calls, const std::string& prefix)
 }
 
 // The main window as far as the own search needs it: its handler of the finishing message
-// plays the move, noting what it saw.
+// hands it to the controller, noting what it saw.
 class GameControllerTest : public testing::RulesTest {
 protected:
     struct TReceived {
@@ -60,7 +61,7 @@ protected:
             TThinkThread* thread = watched ? watched : ThinkThread.get();
             received.push_back({m.Msg, m.WParam, m.LParam, thread != nullptr && thread->IsFinished()});
             if (m.Msg == WM_THINK_FINISHED)
-                ApplyComputerMove();
+                TakeSearchResult(m.WParam);
         });
     }
     void TearDown() override {
@@ -72,7 +73,7 @@ protected:
     }
 
     static void WaitForSearch() {
-        vcl::WaitHandlingSends([] { return ThinkThread->IsFinished(); });
+        ASSERT_TRUE(testing::PumpUntil([] { return ThinkThread->IsFinished(); }));
     }
 
     void PlayComputer(int32_t player, int32_t depth, int32_t engine = -1) {
@@ -88,26 +89,49 @@ protected:
 
 // ---- The think thread on its own ----
 
-TEST_F(GameControllerTest, TheThreadTellsTheMainWindowOnceBeforeItEnds) {
+TEST_F(GameControllerTest, TheThreadTellsTheMainWindowOnceAndStaysBusyUntilItsResultIsTaken) {
     testing::ResetGameState();
     SetSearchDepth(2);
     const testing::TGameSnapshot before = Snapshot();
-    {
-        TThinkThread thread(MainWindowHandle);
-        watched = &thread;
-        EXPECT_TRUE(thread.IsFinished()); // not started yet
-        BeginMoveRequest(true, false);    // a suggestion: the handler shows the move and takes it back
-        thread.Start();
-        vcl::WaitHandlingSends([&thread] { return thread.IsFinished(); });
-        watched = nullptr;
-    }
+    ThinkThread = std::make_unique<TThinkThread>(MainWindowHandle);
+    TThinkThread& thread = *ThinkThread;
+    EXPECT_TRUE(thread.IsFinished()); // not started yet
+    BeginMoveRequest(true, false);    // a suggestion: the handler shows the move and takes it back
+    thread.Start();
+    // The thread ends without the main thread; its result waits in the queue.
+    thread.WaitFor();
+    EXPECT_FALSE(thread.IsFinished()) << "the result still belongs to the game";
+    EXPECT_TRUE(received.empty());
+    ASSERT_TRUE(testing::PumpUntil([&thread] { return thread.IsFinished(); }));
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].Msg, 0x85DCu);
-    EXPECT_EQ(received[0].WParam, 0u);
+    EXPECT_EQ(received[0].WParam, thread.Serial);
     EXPECT_EQ(received[0].LParam, 0);
-    EXPECT_FALSE(received[0].ThreadFinished); // Running clears only after the handler
+    EXPECT_FALSE(received[0].ThreadFinished); // busy until the handler has taken the result
     ResetPly();
     EXPECT_EQ(Snapshot(), before);
+}
+
+// A finishing message of a thread that was abandoned, or replaced by a newer one, plays nothing.
+TEST_F(GameControllerTest, AnOlderOrAbandonedSearchsMessagePlaysNothing) {
+    SetUpGame("6k1/5ppp/8/8/8/8/8/R5K1", White);
+    ToMove(White);
+    PlayComputer(0, 2);
+    BeginTurn(false);
+    const uint64_t older = ThinkThread->Serial;
+    ThinkThread->WaitFor();
+    AbandonComputerMoves();
+    EXPECT_TRUE(ThinkThread->IsFinished()) << "the abandoned result counts as taken";
+    const testing::TGameSnapshot before = Snapshot();
+    vcl::Application->ProcessMessages();
+    ASSERT_EQ(received.size(), 1u) << "the message came, and was dropped";
+    EXPECT_EQ(Snapshot(), before);
+    BeginTurn(false);
+    ASSERT_NE(ThinkThread->Serial, older);
+    TakeSearchResult(older);
+    EXPECT_EQ(Snapshot(), before) << "the newer search's move is not played for the older message";
+    WaitForSearch();
+    EXPECT_EQ(notation.Moves.size(), 1u) << "the newer search's own message plays it";
 }
 
 TEST_F(GameControllerTest, AProbeSendsNothing) {
@@ -116,7 +140,8 @@ TEST_F(GameControllerTest, AProbeSendsNothing) {
     BeginMoveRequest(false, true); // a probe
     TThinkThread thread(MainWindowHandle);
     thread.Start();
-    vcl::WaitHandlingSends([&thread] { return thread.IsFinished(); });
+    ASSERT_TRUE(testing::PumpUntil([&thread] { return thread.IsFinished(); }));
+    vcl::Application->ProcessMessages();
     EXPECT_TRUE(received.empty());
 }
 
@@ -131,21 +156,21 @@ TEST_F(GameControllerTest, ASearchThatThrowsStillReportsAndLeavesTheGameAlone) {
         throw std::runtime_error("search failed");
     };
     thread.Start();
-    vcl::WaitHandlingSends([&thread] { return thread.IsFinished(); });
     thread.WaitFor();
+    ASSERT_TRUE(testing::PumpUntil([this] { return !received.empty(); }));
     EXPECT_EQ(received.size(), 1u);
     EXPECT_TRUE(thread.FatalException() != nullptr);
     EXPECT_EQ(Snapshot(), before); // nothing chosen, nothing played
     EXPECT_TRUE(notation.Moves.empty());
 }
 
-TEST_F(GameControllerTest, ShuttingDownWhileASearchRunsHandlesItsMessage) {
+TEST_F(GameControllerTest, ShuttingDownWhileASearchRunsEndsWithoutTheMainThread) {
     testing::ResetGameState();
     SetSearchDepth(30);
     const testing::TGameSnapshot before = Snapshot();
     std::atomic<bool> searching{false};
     auto thread = std::make_unique<TThinkThread>(MainWindowHandle);
-    // Searches only once the shut-down has asked it to stop, so the send always comes
+    // Searches only once the shut-down has asked it to stop, so its message always comes
     // while the main window waits for the thread.
     thread->NodeSearch = [&searching](int32_t a, int32_t b, int32_t d) {
         searching = true;
@@ -155,8 +180,9 @@ TEST_F(GameControllerTest, ShuttingDownWhileASearchRunsHandlesItsMessage) {
     thread->Start();
     ASSERT_TRUE(testing::PumpUntil([&searching] { return searching.load(); }));
     shell.Closing = true;
-    thread.reset(); // the main window's close: must not deadlock on the blocking send
-    EXPECT_EQ(received.size(), 1u);
+    thread.reset(); // the main window's close: the thread ends without it
+    vcl::Application->ProcessMessages();
+    EXPECT_EQ(received.size(), 1u) << "its message, which belongs to no thread of the game now";
     EXPECT_EQ(Snapshot(), before);
     EXPECT_TRUE(notation.Moves.empty());
 }

@@ -1,6 +1,7 @@
 #include "shell_fixture.h"
 
 #include "shell/settings.h"
+#include "shell/splash.h"
 
 #include "game/game_services.h"
 #include "game/game_state.h"
@@ -18,6 +19,8 @@
 #include "vcl/control.h"
 #include "vcl/dialogs.h"
 #include "vcl/messages.h"
+
+#include <QApplication>
 
 #include <filesystem>
 #include <fstream>
@@ -74,6 +77,17 @@ void ShellTest::Drag2D(uint8_t From, uint8_t To) {
     form->Brett2D->Perform(vcl::WM_LBUTTONDOWN, vcl::MK_LBUTTON, SquareCentre2D(From));
     form->Brett2D->Perform(vcl::WM_MOUSEMOVE, vcl::MK_LBUTTON, SquareCentre2D(To));
     form->Brett2D->Perform(vcl::WM_LBUTTONUP, 0, SquareCentre2D(To));
+}
+
+void ShellTest::ShowActive() {
+    form->Show();
+    vcl::TMsg start;
+    while (vcl::PeekMessage(start, 0, WM_START_GRAPHICS, WM_START_GRAPHICS, vcl::PM_REMOVE)) {
+    }
+    form->InstallMessageHook(); // as the splash does when the graphics stand
+    QApplication::setActiveWindow(form->Widget());
+    vcl::Application->ProcessMessages();
+    ASSERT_TRUE(form->Active());
 }
 
 void ShellTest::TearDown() {

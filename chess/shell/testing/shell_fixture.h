@@ -42,6 +42,10 @@ protected:
     vcl::LPARAM SquareCentre2D(uint8_t Square) const;
     // A person drags the piece on From to To on the 2D board: button down, a move, button up.
     void Drag2D(uint8_t From, uint8_t To);
+    // Shows the main window as the player's active window with its key hook, so that the
+    // window system's keys reach it; its splash does not start the graphics a second time
+    // (the test has).
+    void ShowActive();
 
     os::testing::TempFolder folder;
     TFMain* form = nullptr;

@@ -206,10 +206,7 @@ TEST_F(ShellTest, SavedGamesPressedWhileTheComputersReplyShowsOpenOnceTheReplyIs
     CreateMainWindow();
     ASSERT_TRUE(InitGraphics());
     ASSERT_FALSE(game::Mode3D);
-    form->Show();
-    QApplication::setActiveWindow(form->Widget());
-    vcl::Application->ProcessMessages();
-    ASSERT_TRUE(form->Active());
+    ShowActive();
     TKeyDuringTheReply services(form->Widget());
     game::SetGameServices(&services);
     const bool replied = PlayE4UntilTheReply(*form);

@@ -3,9 +3,15 @@
 #include "vcl/application.h"
 #include "vcl/held_input.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QtTest/qtestspontaneevent.h>
 
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +85,108 @@ TEST_F(HeldInput, InputOfAControlGoneMeanwhileIsDroppedAndTheRestStillArrives) {
     Application->ProcessMessages();
     EXPECT_EQ(otherLog.messages, (std::vector<UINT>{WM_KEYDOWN})) << "the key held after the freed one";
     EXPECT_TRUE(formLog.messages.empty()) << "the freed control's key goes nowhere else";
+}
+
+TEST_F(HeldInput, APointerMovedWithoutAButtonGoesOnAndADragWaits) {
+    MessageLog log(pane, {WM_MOUSEMOVE});
+    const auto move = [this](Qt::MouseButtons Buttons) {
+        const QPointF at(5, 5);
+        QCoreApplication::postEvent(pane->Widget(), new QMouseEvent(QEvent::MouseMove, at,
+                                                                    QPointF(pane->Widget()->mapToGlobal(at)),
+                                                                    Qt::NoButton, Buttons, Qt::NoModifier));
+    };
+    {
+        THeldInput held;
+        move(Qt::NoButton);
+        move(Qt::LeftButton);
+        Application->ProcessMessages();
+        EXPECT_EQ(log.messages.size(), 1u) << "the hover only";
+    }
+    Application->ProcessMessages();
+    EXPECT_EQ(log.messages.size(), 2u) << "the drag after the hold";
+}
+
+// The user's close from the window's frame is input like a click; the program's own close is not.
+TEST_F(HeldInput, TheUsersCloseWaitsAndTheProgramsOwnGoesOn) {
+    MessageLog log(&form, {WM_CLOSE});
+    {
+        THeldInput held;
+        QCloseEvent user;
+        QSpontaneKeyEvent::setSpontaneous(&user);
+        qApp->notify(form.Widget(), &user); // as the window system delivers it
+        EXPECT_TRUE(log.messages.empty());
+        EXPECT_FALSE(user.isAccepted()) << "the window stays until the close is handled";
+        QCloseEvent own;
+        QCoreApplication::sendEvent(form.Widget(), &own);
+        EXPECT_EQ(log.messages.size(), 1u);
+    }
+    Application->ProcessMessages();
+    EXPECT_EQ(log.messages.size(), 2u) << "the user's close after the hold";
+}
+
+TEST_F(HeldInput, ACallOutsideAHoldRunsAtOnceAndInsideOneAfterItsInput) {
+    std::vector<std::string> order;
+    MessageLog log(pane, {WM_KEYDOWN});
+    RunOutsideHold(&order, [&] { order.push_back("at once"); });
+    EXPECT_EQ(order, std::vector<std::string>{"at once"});
+    order.clear();
+    const int first = 0, second = 0, dropped = 0;
+    {
+        THeldInput held;
+        PostKey(Qt::Key_F4);
+        RunOutsideHold(&first, [&] { order.push_back("first, replaced"); });
+        RunOutsideHold(&second,
+                       [&] { order.push_back("second, key " + std::to_string(log.messages.size())); });
+        RunOutsideHold(&first, [&] { order.push_back("first"); });
+        RunOutsideHold(&dropped, [&] { order.push_back("dropped"); });
+        DropHeldCall(&dropped);
+        EXPECT_TRUE(CallHeld(&first));
+        EXPECT_FALSE(CallHeld(&dropped));
+        Application->ProcessMessages();
+        EXPECT_TRUE(order.empty());
+    }
+    EXPECT_TRUE(order.empty()) << "not from inside the hold's end";
+    Application->ProcessMessages();
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "second, key 1"}))
+        << "in their places, after the key";
+    EXPECT_FALSE(CallHeld(&first));
+}
+
+TEST_F(HeldInput, AHeldCallThatFindsANewHoldWaitsForItsEndToo) {
+    int runs = 0;
+    std::optional<THeldInput> wait;
+    wait.emplace();
+    RunOutsideHold(&runs, [&] { ++runs; });
+    wait.reset();
+    THeldInput next; // begins before the loop comes back
+    Application->ProcessMessages();
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(CallHeld(&runs));
+}
+
+TEST_F(HeldInput, AModalDialogHoldsTheCallsWhileItsOwnInputGoesOn) {
+    TForm dialog(nullptr);
+    dialog.SetBounds(0, 0, 60, 40);
+    int runs = 0;
+    auto* button = new Pane(&dialog, &dialog, {0, 0, 60, 40}, clGreen);
+    button->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) {
+        RunOutsideHold(&runs, [&] { ++runs; });
+        EXPECT_EQ(runs, 0) << "held while the dialog waits for its answer";
+        dialog.ModalResult = mrOk;
+    };
+    QMetaObject::invokeMethod(
+        qApp,
+        [button] {
+            const QPointF at(5, 5);
+            QCoreApplication::postEvent(button->Widget(),
+                                        new QMouseEvent(QEvent::MouseButtonPress, at,
+                                                        QPointF(button->Widget()->mapToGlobal(at)),
+                                                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        },
+        Qt::QueuedConnection);
+    EXPECT_EQ(dialog.ShowModal(), mrOk) << "the dialog's own click arrived";
+    Application->ProcessMessages();
+    EXPECT_EQ(runs, 1);
 }
 
 } // namespace

@@ -1,0 +1,389 @@
+// Every door pressed inside one of the program's own waits: the computer's move walking in
+// 3D, an engine's move walking, a suggestion shown, the 2D board's shown move, an engine's
+// "isready" wait and the quiet point's own wait. The door is pressed as the player presses
+// it, by the window system's keys, clicks and close, at the first pass of the wait's message
+// pump. Each door waits for the wait to end and then acts on the game as it then stands:
+// nothing of it happens inside the wait, every call returns, and the game is one game on
+// every board, in the notation and on the clocks. A thread that waited for another that
+// waited for it would hang the test (the CTest time-out); a worker that touched a window
+// would end it (vcl::RequireMainThread); ThreadSanitizer runs the table too.
+#include "shell_testing/shell_3d_fixture.h"
+
+#include "game/game_state.h"
+#include "game/play/move_3d.h"
+#include "game/play/turn_flow.h"
+#include "rules/board.h"
+#include "rules/game_state.h"
+#include "rules/move_entry.h"
+#include "rules/players.h"
+#include "rules/turn_state.h"
+#include "rules_vcl/brett.h"
+#include "rules_vcl/chess_engine.h"
+#include "rules_vcl/engine_table.h"
+#include "rules_vcl/game_controller.h"
+#include "rules_vcl_testing/message_pump.h"
+#include "shell/init_graphics.h"
+#include "shell/main_views.h"
+#include "vcl/application.h"
+#include "vcl/held_input.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+#include <QtTest/qtestspontaneevent.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <tuple>
+
+namespace shell::testing {
+namespace {
+
+enum class WaitKind { ComputerMoveWalks, EngineMoveWalks, SuggestionShown, ShownMove2D, IsReady, QuietPoint };
+enum class DoorKind { MoveList, Stop, Suggest, NewGame, SetUp, Options, SavedGames, Exit, WindowClose };
+
+const char* const WaitKindNames[] = {"ComputerMoveWalks", "EngineMoveWalks", "SuggestionShown",
+                                     "ShownMove2D",       "IsReady",         "QuietPoint"};
+const char* const DoorKindNames[] = {"MoveList", "Stop",       "Suggest", "NewGame",    "SetUp",
+                                     "Options",  "SavedGames", "Exit",    "WindowClose"};
+
+// An engine that answers at once and plays e7e5 (then d7d5) for Black.
+constexpr const char* QuickScript = "answer isready readyok\nexpect uci\nsend id name Quick\nsend uciok\n"
+                                    "expect go\nsend bestmove e7e5\nexpect go\nsend bestmove d7d5\n";
+// An engine that thinks until it is told to stop.
+constexpr const char* StopScript = "answer isready readyok\nexpect uci\nsend id name Slow\nsend uciok\n"
+                                   "expect go\nexpect stop\nsend bestmove e7e5\n";
+
+// Scripted services: each look at the clock is 50 ms later, and the first pass of the message
+// pump inside the wait under test presses the door.
+class TDoorInsideTheWait : public game::IGameServices {
+public:
+    uint32_t TickCount() override { return now += 50; }
+    void ProcessMessages() override {
+        const bool press = Armed && !pressed && InsideTheWait();
+        if (press) {
+            pressed = true;
+            Press();
+        }
+        IGameServices::ProcessMessages();
+        if (press)
+            ActedInside = Acted();
+    }
+    bool Armed = false;
+    std::function<bool()> InsideTheWait;
+    std::function<void()> Press;
+    std::function<bool()> Acted;
+    bool pressed = false;
+    bool ActedInside = false;
+
+private:
+    uint32_t now = 0;
+};
+
+class DoorInsideWaitTest : public Shell3DTest,
+                           public ::testing::WithParamInterface<std::tuple<WaitKind, DoorKind>> {
+protected:
+    WaitKind wait() const { return std::get<0>(GetParam()); }
+    DoorKind door() const { return std::get<1>(GetParam()); }
+    bool In3D() const { return wait() == WaitKind::ComputerMoveWalks || wait() == WaitKind::EngineMoveWalks; }
+    bool EngineWait() const {
+        return wait() == WaitKind::EngineMoveWalks || wait() == WaitKind::IsReady ||
+               wait() == WaitKind::QuietPoint;
+    }
+    // The waits that a new game begins leave an empty notation behind.
+    bool NewGameWait() const { return wait() == WaitKind::IsReady || wait() == WaitKind::QuietPoint; }
+
+    void SetUp() override {
+        // The engine is a program found at the start.
+        if (EngineWait())
+            AddEngineProgram("engine", SCRIPTED_ENGINE,
+                             wait() == WaitKind::QuietPoint ? StopScript : QuickScript);
+        if (In3D()) {
+            Shell3DTest::SetUp();
+        } else {
+            ShellTest::SetUp();
+            CreateMainWindow();
+            ASSERT_TRUE(InitGraphics()); // the 2D board
+        }
+        if (HasFatalFailure())
+            return;
+        ShowActive();
+        if (HasFatalFailure())
+            return;
+        game::SetGameServices(&services);
+        QuitRequested = false; // as the main loop has it
+        rules::SetComputerPlays(0, false);
+        rules::SetComputerPlays(1, false);
+        TakeQuestions();
+    }
+    void TearDown() override {
+        game::SetGameServices(nullptr);
+        rules::FreeAllEngines();
+        if (In3D())
+            Shell3DTest::TearDown();
+        else
+            ShellTest::TearDown();
+    }
+
+    // 1.e4 by hand; where the notation draws it, for the click into the move list.
+    void PlayE4() {
+        if (In3D()) {
+            ASSERT_TRUE(rules::EnterMove(35, 55, false));
+            rules::TBoardMove move;
+            move.From = 35;
+            move.To = 55;
+            game::AnimateMove3D(move, false);
+            game::EndTurn();
+        } else {
+            Drag2D(35, 55);
+            ASSERT_EQ(rules::GameBoard, AfterE4());
+        }
+        ASSERT_TRUE(form->Notation->MarkedMoveShown());
+        const vcl::TRect r = form->Notation->MarkedRect();
+        firstMove = QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    }
+
+    void BlackPlays(int16_t Engine, int32_t Depth) {
+        rules::SetComputerPlays(1, true);
+        rules::SetPlayerDepths(3, static_cast<int16_t>(Depth));
+        rules::SetPlayerEngine(1, Engine);
+    }
+
+    static rules::TSchachbrett AfterE4() {
+        rules::TSchachbrett board = rules::StartPosition();
+        std::swap(board[35], board[55]);
+        return board;
+    }
+
+    // Runs frames until the armed services have pressed the door inside the wait.
+    void PlayUntilPressed() {
+        services.Armed = true;
+        EXPECT_TRUE(rules::testing::PumpUntil([&] {
+            if (!services.pressed)
+                form->RunFrame();
+            return services.pressed;
+        }));
+    }
+
+    // Brings the game into the wait; the armed services press the door at its first pass.
+    void EnterTheWait() {
+        if (EngineWait()) {
+            ASSERT_EQ(rules::EngineTable.size(), 1u);
+            BlackPlays(static_cast<int16_t>(rules::EnsureEngineRunning(0)), 1);
+        } else if (wait() != WaitKind::SuggestionShown) {
+            BlackPlays(-1, 1);
+        }
+        PlayE4();
+        if (HasFatalFailure())
+            return;
+        switch (wait()) {
+        case WaitKind::ComputerMoveWalks:
+        case WaitKind::ShownMove2D:
+        case WaitKind::EngineMoveWalks:
+            PlayUntilPressed();
+            break;
+        case WaitKind::SuggestionShown:
+            ASSERT_TRUE(rules::testing::PumpUntil([&] {
+                form->RunFrame();
+                return rules::TurnSide == rules::Black && !game::MoveMade;
+            }));
+            form->btSuggest->SetPressed(true);
+            form->btSuggestClick(form->btSuggest);
+            PlayUntilPressed();
+            break;
+        case WaitKind::IsReady:
+            services.Armed = true;
+            form->StartNewGame(false); // the engine's new game waits for "readyok"
+            break;
+        case WaitKind::QuietPoint:
+            ASSERT_TRUE(rules::testing::PumpUntil([&] {
+                form->RunFrame();
+                return rules::EngineTable[0]->Thinking;
+            }));
+            services.Armed = true;
+            form->StartNewGame(false); // the quiet point waits for the stopped engine
+            break;
+        }
+    }
+
+    bool InsideTheWait() const {
+        switch (wait()) {
+        case WaitKind::ComputerMoveWalks:
+        case WaitKind::EngineMoveWalks:
+            return game::MoveAnimationWait && rules::TurnSide == rules::Black;
+        case WaitKind::SuggestionShown:
+            return game::WaitRenderingActive && rules::SuggestMode;
+        case WaitKind::ShownMove2D:
+            return game::WaitRenderingActive && rules::TurnSide == rules::Black;
+        case WaitKind::IsReady:
+        case WaitKind::QuietPoint:
+            return !rules::EngineTable.empty() && rules::EngineTable[0]->Waiting;
+        }
+        return false;
+    }
+
+    void PostKey(Qt::Key Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+        QCoreApplication::postEvent(form->Widget(), new QKeyEvent(QEvent::KeyPress, Key, Modifiers));
+        QCoreApplication::postEvent(form->Widget(), new QKeyEvent(QEvent::KeyRelease, Key, Modifiers));
+    }
+    // A click on a windowless control (a speed button, the notation's drawing surface) at
+    // At of its own, delivered to its parent's window as the window system does.
+    static void PostClick(vcl::TControl* Control, QPoint At) {
+        vcl::TWinControl* parent = Control->Parent();
+        const vcl::TPoint inset = parent->ClientOffset();
+        const QPoint local(Control->Left() + At.x() + inset.X, Control->Top() + At.y() + inset.Y);
+        PostClick(parent->Widget(), local);
+    }
+    static void PostClick(QWidget* Widget, QPoint At) {
+        const QPointF global(Widget->mapToGlobal(At));
+        QCoreApplication::postEvent(Widget, new QMouseEvent(QEvent::MouseButtonPress, QPointF(At), global,
+                                                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(Widget, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(At), global,
+                                                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    }
+
+    void Press() {
+        switch (door()) {
+        case DoorKind::MoveList:
+            PostClick(form->Notation->Paintbox(), firstMove);
+            break;
+        case DoorKind::Stop:
+            PostKey(Qt::Key_Escape);
+            break;
+        case DoorKind::Suggest:
+            PostKey(Qt::Key_F5);
+            break;
+        case DoorKind::NewGame:
+            PostKey(Qt::Key_F1);
+            break;
+        case DoorKind::SetUp:
+            PostKey(Qt::Key_F2);
+            break;
+        case DoorKind::Options:
+            PostKey(Qt::Key_F3);
+            break;
+        case DoorKind::SavedGames:
+            PostKey(Qt::Key_F4);
+            break;
+        case DoorKind::Exit:
+            PostClick(form->bExit, QPoint(form->bExit->Width() / 2, form->bExit->Height() / 2));
+            break;
+        case DoorKind::WindowClose: {
+            QCloseEvent close;
+            QSpontaneKeyEvent::setSpontaneous(&close);
+            qApp->notify(form->Widget(), &close); // as the window system delivers it
+            break;
+        }
+        }
+    }
+
+    // Whether the door has done what it does; nullopt where nothing shows it.
+    std::optional<bool> Acted() const {
+        switch (door()) {
+        case DoorKind::MoveList:
+            // The jump to 1.e4; a new game's empty notation has no move to click.
+            return NewGameWait() ? std::optional<bool>{}
+                                 : form->Notation->Record().CurrentNode != nullptr &&
+                                       rules::GameBoard == AfterE4() && rules::SideToMove == rules::Black;
+        case DoorKind::NewGame:
+            return NewGameWait() ? std::optional<bool>{}
+                                 : rules::GameBoard == rules::StartPosition() &&
+                                       form->Notation->Record().CurrentNode == nullptr;
+        case DoorKind::SetUp:
+            return SetupMode;
+        case DoorKind::Options:
+            return form->pOptionen->Visible();
+        case DoorKind::SavedGames:
+            return form->pFile->Visible();
+        case DoorKind::Exit:
+        case DoorKind::WindowClose:
+            return QuitRequested;
+        case DoorKind::Stop:
+        case DoorKind::Suggest:
+            return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+    // One game: the notation's position is the boards' (the 2D board's, every 3D piece on its
+    // square), the side to move is its, the clocks stand or run for the side to move.
+    void ExpectOneGame(const std::string& When) {
+        if (SetupMode)
+            return; // the set-up edits a board of its own
+        EXPECT_EQ(form->Notation->Record().CurrentBoard, rules::GameBoard) << When;
+        if (!game::Mode3D) {
+            rules::TSchachbrett shown{};
+            form->Brett2D->GetPosition(shown);
+            for (int32_t square = 21; square <= 98; ++square) {
+                if (rules::GameBoard[static_cast<size_t>(square)] != rules::Border) {
+                    EXPECT_EQ(shown[static_cast<size_t>(square)],
+                              rules::GameBoard[static_cast<size_t>(square)])
+                        << "the 2D board on square " << square << ", " << When;
+                }
+            }
+            return;
+        }
+        for (const std::unique_ptr<game::TFigur>& figur : game::FigurList)
+            EXPECT_FALSE(figur->IsWalking()) << "piece " << figur->ListIndex << ", " << When;
+        for (int32_t square = 21; square <= 98; ++square) {
+            const int8_t piece = rules::GameBoard[static_cast<size_t>(square)];
+            if (piece != rules::Empty && piece != rules::Border) {
+                EXPECT_GE(FigurOn(rules::SquareName(square).c_str()), 0)
+                    << "a piece on " << rules::SquareName(square) << ", " << When;
+            }
+        }
+    }
+
+    // No piece walks: the game's own motion is over (a physics body may still settle).
+    static bool NoPieceWalks() {
+        return std::none_of(game::FigurList.begin(), game::FigurList.end(),
+                            [](const std::unique_ptr<game::TFigur>& figur) { return figur->IsWalking(); });
+    }
+
+    TDoorInsideTheWait services;
+    QPoint firstMove;
+};
+
+TEST_P(DoorInsideWaitTest, TheDoorActsOnceTheWaitHasEndedOnOneGame) {
+    services.InsideTheWait = [this] { return InsideTheWait(); };
+    services.Press = [this] { Press(); };
+    services.Acted = [this] { return Acted().value_or(false); };
+    answer = vcl::mrYes;
+    EnterTheWait();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(services.pressed) << "the door was pressed inside the wait";
+    EXPECT_FALSE(services.ActedInside) << "nothing of the door happens inside the wait";
+    // The held input comes from the message loop once the wait has ended, before any frame.
+    ASSERT_TRUE(rules::testing::PumpUntil([] { return !vcl::InputHeld(); }));
+    vcl::Application->ProcessMessages();
+    if (const std::optional<bool> acted = Acted()) {
+        EXPECT_TRUE(*acted) << "the door acted once the wait had ended";
+    }
+    ASSERT_TRUE(rules::testing::PumpUntil([&] {
+        form->RunFrame();
+        return !game::IsComputerThinking() && !game::MoveAnimationWait && !game::MoveMade && NoPieceWalks();
+    })) << "the game comes to rest: thinking "
+        << game::IsComputerThinking() << ", awaited move " << game::MoveAnimationWait << ", turn to change "
+        << game::MoveMade;
+    ExpectOneGame("after the door");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DoorsInsideWaits, DoorInsideWaitTest,
+    ::testing::Combine(::testing::Values(WaitKind::ComputerMoveWalks, WaitKind::EngineMoveWalks,
+                                         WaitKind::SuggestionShown, WaitKind::ShownMove2D, WaitKind::IsReady,
+                                         WaitKind::QuietPoint),
+                       ::testing::Values(DoorKind::MoveList, DoorKind::Stop, DoorKind::Suggest,
+                                         DoorKind::NewGame, DoorKind::SetUp, DoorKind::Options,
+                                         DoorKind::SavedGames, DoorKind::Exit, DoorKind::WindowClose)),
+    [](const auto& info) {
+        return std::string(WaitKindNames[static_cast<int>(std::get<0>(info.param))]) + "_" +
+               DoorKindNames[static_cast<int>(std::get<1>(info.param))];
+    });
+
+} // namespace
+} // namespace shell::testing
