@@ -2,6 +2,7 @@
 // the chat window. The pump runs what a pass of the main loop runs. Another program listens
 // on the game's port all the while: the main window hosts on a free port and joins the
 // scripted host's.
+#include "shell_testing/net_peers.h"
 #include "shell_testing/net_ports.h"
 #include "shell_testing/shell_3d_fixture.h"
 #include "shell_testing/shell_fixture.h"
@@ -24,7 +25,6 @@
 
 #include "os/log.h"
 #include "os/tcp_client.h"
-#include "os/tcp_server.h"
 
 #include "vcl/virtual_keys.h"
 
@@ -43,27 +43,6 @@ namespace shell::testing {
 namespace {
 
 constexpr const char* Loopback = "127.0.0.1";
-constexpr int ReadMs = 5000;
-
-// The peer that joins the program's hosted game.
-struct Joiner {
-    os::TcpClient client;
-    uint16_t port = 0; // the host's
-    void Connect(uint16_t Port) {
-        port = Port;
-        client.Connect(Loopback, Port, 2000);
-    }
-    std::string Read() { return client.ReadLine(ReadMs).line; }
-    void Send(const std::string& Line) { ASSERT_TRUE(client.WriteLine(Line)); }
-    // Whether a line starting with Prefix has come, without waiting: for the pump's test.
-    bool Got(const std::string& Prefix) {
-        for (os::LineRead read = client.ReadLine(0); read.status == os::LineStatus::Line;
-             read = client.ReadLine(0))
-            if (read.line.rfind(Prefix, 0) == 0)
-                return true;
-        return false;
-    }
-};
 
 class NetworkTest : public ShellTest {
 protected:
@@ -128,6 +107,14 @@ protected:
         form->Notation->Record().GetPGNText(state.Pgn);
         return FormatCommand(NetGameState, EncodeGameState(state));
     }
+    // The lines the peer has got from us since the last call.
+    static std::vector<std::string> Sent(Joiner& Peer) {
+        std::vector<std::string> lines;
+        for (os::LineRead read = Peer.client.ReadLine(200); read.status == os::LineStatus::Line;
+             read = Peer.client.ReadLine(200))
+            lines.push_back(read.line);
+        return lines;
+    }
     std::string Message2D() const { return form->lb2DMessage->Caption(); }
     std::string LastChatLine() const {
         return FChat->ChatText->Editor()->document()->lastBlock().text().toStdString();
@@ -135,53 +122,6 @@ protected:
     int ChatBlocks() const { return FChat->ChatText->Editor()->document()->blockCount(); }
 
     const TGamePortInUse gamePortInUse; // as a game hosted on this machine
-};
-
-// The host the program joins: sends Greeting on connect and keeps every line it gets.
-struct ScriptedHost {
-    explicit ScriptedHost(std::vector<std::string> Greeting)
-        : greeting(std::move(Greeting)), server(Handlers()) {
-        server.Start(0, Loopback);
-    }
-    os::TcpServer::Handlers Handlers() {
-        os::TcpServer::Handlers handlers;
-        handlers.onConnect = [this](os::TcpConnection& c) {
-            {
-                std::lock_guard guard(lock);
-                connection = &c;
-            }
-            for (const std::string& line : greeting)
-                c.WriteLine(line);
-        };
-        handlers.onExecute = [this](os::TcpConnection& c) {
-            const os::LineRead read = c.ReadLine(100);
-            std::lock_guard guard(lock);
-            if (read.status == os::LineStatus::Line)
-                received.push_back(read.line);
-        };
-        handlers.onDisconnect = [this](os::TcpConnection&) {
-            std::lock_guard guard(lock);
-            connection = nullptr;
-        };
-        return handlers;
-    }
-    void Send(const std::string& Line) {
-        std::lock_guard guard(lock);
-        ASSERT_NE(connection, nullptr);
-        connection->WriteLine(Line);
-    }
-    std::vector<std::string> Received() {
-        std::lock_guard guard(lock);
-        return received;
-    }
-
-    uint16_t Port() const { return server.Port(); }
-
-    std::vector<std::string> greeting;
-    std::mutex lock;
-    os::TcpConnection* connection = nullptr;
-    std::vector<std::string> received;
-    os::TcpServer server;
 };
 
 // ---- hosting
@@ -335,7 +275,7 @@ TEST_F(NetworkTest, TheHostIgnoresGarbageAndTheEndCommandAndRefusesASecondPeer) 
     HostFor(peer);
     Joiner intruder;
     intruder.Connect(HostedPort());
-    EXPECT_EQ(intruder.client.ReadLine(ReadMs).status, os::LineStatus::Closed);
+    EXPECT_EQ(intruder.client.ReadLine(PeerReadMs).status, os::LineStatus::Closed);
 
     const rules::TSchachbrett before = rules::GameBoard;
     for (const char* line : {"$13", "", "x", "35,55", "e2,e4,0", "35,55,9", "35,55,0,0,99,0", "30,55,0",
@@ -461,7 +401,8 @@ INSTANTIATE_TEST_SUITE_P(
                                         intruders.back()->Connect(Loopback, peer.port, 5000);
                                     }
                                     for (auto& intruder : intruders)
-                                        EXPECT_EQ(intruder->ReadLine(ReadMs).status, os::LineStatus::Closed);
+                                        EXPECT_EQ(intruder->ReadLine(PeerReadMs).status,
+                                                  os::LineStatus::Closed);
                                 }}),
     [](const auto& info) { return info.param.name; });
 
@@ -852,14 +793,6 @@ struct CrossingCase {
 
 class CrossingTest : public NetworkTest, public ::testing::WithParamInterface<CrossingCase> {
 protected:
-    // The lines the peer has got from us since the last call.
-    std::vector<std::string> Sent(Joiner& Peer) {
-        std::vector<std::string> lines;
-        for (os::LineRead read = Peer.client.ReadLine(200); read.status == os::LineStatus::Line;
-             read = Peer.client.ReadLine(200))
-            lines.push_back(read.line);
-        return lines;
-    }
     void Act(TOurs Ours) {
         if (Ours != TOurs::MoveE4)
             form->btNeuClick(form->btNeu); // our turn, no clock runs: no question
