@@ -88,8 +88,9 @@ public:
     // its pace (the display's refresh, a resting rate, or nothing while the window cannot be
     // seen) and the 2D board rests until something happens.
     void MainLoop();
-    // One pass of the loop after the messages: the hand-over, then one frame (never waits);
-    // outside the main loop a 3D frame is drawn at the full rate.
+    // One pass of the loop after the messages: the hand-over (taken out under NetLock,
+    // applied without it), then one frame (never waits); outside the main loop a 3D frame is
+    // drawn at the full rate.
     void ApplyNetHandover();
     void RunFrame();
 
