@@ -52,6 +52,7 @@ namespace {
 
 constexpr int32_t HudTextColour = 0xFFFFFF;
 constexpr int32_t LoadedMessageColour = 166 | (202 << 8) | (240 << 16);
+constexpr const char* SetupEndedByGame = "The opponent's game ended your set-up";
 
 void ShowHud(const std::string& Text, int32_t Size, int32_t Colour) {
     game::ShowHudMessage(Text, Size, 30, Colour, 0, 3, nullptr);
@@ -106,6 +107,9 @@ bool MoveOfOurGame(const TNetHandover& Line) {
 void ApplyOpponentMove(TFMain& Form, const TNetHandover& Line) {
     if (!MoveOfOurGame(Line))
         return;
+    // The peer moves in the game it has, which is ours without the set-up.
+    if (Form.DropSetupForPeer())
+        ShowHud("The opponent's move ended your set-up", 18, LoadedMessageColour);
     if (const std::string why = PeerMoveRefusal(Line.FromSquare); !why.empty()) {
         RefuseOpponentMove(Line, why);
         return;
@@ -138,6 +142,7 @@ void ApplyNewGame(TFMain& Form, const TNetHandover& Line) {
         DropReplaced(Line, "new game");
         return;
     }
+    Form.DropSetupForPeer();
     Form.StartNewGame(false);
     ShowHud("New game was started!", 24, HudTextColour);
     game::ShowWaitingForOpponent();
@@ -167,9 +172,13 @@ void ApplyGameState(TFMain& Form, const TNetHandover& Line) {
         DropReplaced(Line, "game state");
         return;
     }
+    // Our game comes back first: the peer's may equal it, or be refused and leave it.
+    const bool setupDropped = Form.DropSetupForPeer();
     std::string current;
     Form.Notation->Record().GetPGNText(current);
     if (state->Pgn == current) {
+        if (setupDropped)
+            ShowHud(SetupEndedByGame, 18, LoadedMessageColour);
         game::DropGameStateSend(); // both sides hold the same game already
         return;
     }
@@ -183,7 +192,7 @@ void ApplyGameState(TFMain& Form, const TNetHandover& Line) {
         SendNetGameState();
         return;
     }
-    ShowHud("A game/position has been loaded", 18, LoadedMessageColour);
+    ShowHud(setupDropped ? SetupEndedByGame : "A game/position has been loaded", 18, LoadedMessageColour);
     Form.ReachQuietPoint();
     rules::SetTurnSide(end->SideToMove);
     Form.ReplayNotation(state->Pgn);

@@ -131,6 +131,11 @@ public:
     void bSetFigureClick(vcl::TObject* Sender);
     void bSetPosOkClick(vcl::TObject* Sender);
     void bSetPosCancelClick(vcl::TObject* Sender);
+    // The peer's move, new game or game state while our set-up is open: the set-up ends with
+    // its edits dropped and our game back as the notation keeps it (position, 3D pieces,
+    // clocks), before the peer's line is taken. False, with nothing changed, when no set-up
+    // is open.
+    bool DropSetupForPeer();
     void btSavePicClick(vcl::TObject* Sender);
     void Board2DMoveTry(vcl::TObject* Sender, bool& Legal);
     void Brett2DMoveDone(vcl::TObject* Sender);

@@ -143,6 +143,33 @@ TEST_F(OpponentMove3DTest, TheOpponentsMoveMovesTheirPiece) {
     EXPECT_EQ(FigurOn("e2"), -1);
 }
 
+// In 3D the set-up takes every piece off the board: the peer's move, which ends the set-up,
+// finds them back on their squares and moves its own.
+TEST_F(OpponentMove3DTest, ThePeersMoveDuringOurSetupFindsOurPiecesBack) {
+    rules::SetRemoteSide(rules::White);
+    rules::SetComputerPlays(1, false);
+    const int32_t pawn = FigurOn("e2");
+    form->bSetPos->SetPressed(true);
+    form->bSetPosClick(form->bSetPos);
+    ASSERT_TRUE(SetupMode);
+    ASSERT_EQ(FigurOn("e2"), -1) << "off the board while the set-up is open";
+    NetHandover.State = HandoverMove;
+    NetHandover.FromSquare = 35; // e2-e4
+    NetHandover.ToSquare = 55;
+    form->ApplyNetHandover();
+    EXPECT_FALSE(SetupMode);
+    EXPECT_EQ(FigurOn("e2"), -1);
+    ASSERT_GE(FigurOn("e4"), 0);
+    EXPECT_EQ(Figur(static_cast<size_t>(FigurOn("e4"))).GetType(),
+              Figur(static_cast<size_t>(pawn)).GetType());
+    EXPECT_EQ(Figur(static_cast<size_t>(FigurOn("e4"))).GetColour(), rules::White);
+    for (int32_t square = 21; square <= 98; ++square) {
+        const int8_t piece = rules::GameBoard[static_cast<size_t>(square)];
+        if (piece != rules::Empty && piece != rules::Border)
+            EXPECT_GE(FigurOn(rules::SquareName(square).c_str()), 0) << rules::SquareName(square);
+    }
+}
+
 // A game hosted on this machine listens on the game's port; the tests play on beside it (the
 // joining tests join scripted hosts on ports of their own).
 TEST_F(NetworkTest, AnotherProgramOnTheGamesPortLeavesHostingAndJoiningToOtherPorts) {
@@ -875,6 +902,84 @@ INSTANTIATE_TEST_SUITE_P(
         // The fault once seen: we start a new game and move, the peer starts one meanwhile.
         CrossingCase{"our_new_game_and_move_against_the_peers_new_game", TOurs::NewGameAndD4, false,
                      PeersNewGame, "1.d4", rules::Black}),
+    [](const auto& info) { return info.param.name; });
+
+// ---- lines during our set-up
+
+struct SetupCase {
+    const char* name;
+    // The peer's line, made on its game, while our set-up is open.
+    std::function<std::string(PeerGame&)> line;
+    const char* moves; // our notation's moves afterwards, empty for none
+    const char* message;
+    bool clocksRunning;
+};
+
+class PeerLineDuringSetupTest : public NetworkTest, public ::testing::WithParamInterface<SetupCase> {};
+
+// The peer plays in the game it has, not in our half-made position: its move or game ends our
+// set-up with the edits dropped, and both sides end on one game with its moves.
+TEST_P(PeerLineDuringSetupTest, EndsTheSetupAndBothSidesEndOnTheSameGame) {
+    Joiner peer;
+    HostFor(peer); // we play White
+    PeerGame peerGame;
+    LocalMove(35, 55);
+    for (const std::string& line : Sent(peer))
+        peerGame.Take(line);
+    peer.Send(peerGame.Move(85, 65));
+    ASSERT_TRUE(Pump([] { return rules::TurnSide == rules::White && rules::GameBoard[65] == -rules::Pawn; }));
+
+    form->bSetPos->SetPressed(true);
+    form->bSetPosClick(form->bSetPos);
+    ASSERT_TRUE(SetupMode);
+    EXPECT_THAT(TakeQuestions(), ::testing::ElementsAre("End active game?"));
+    form->Brett2D->PositionRef()[64] = static_cast<int8_t>(rules::Queen); // our edit: a queen on d4
+    peer.Send(GetParam().line(peerGame));
+    peer.Send("$12done");
+    ASSERT_TRUE(Pump([&] { return LastChatLine() == "done"; }));
+    for (const std::string& line : Sent(peer))
+        peerGame.Take(line);
+
+    EXPECT_FALSE(SetupMode);
+    EXPECT_FALSE(form->pSetFigures->Visible());
+    EXPECT_FALSE(form->bSetPos->Pressed());
+    EXPECT_EQ(Message2D(), GetParam().message);
+    EXPECT_EQ(rules::GameBoard, peerGame.board);
+    EXPECT_EQ(rules::TurnSide, rules::White);
+    EXPECT_EQ(peerGame.side, rules::White);
+    rules::TSchachbrett shown{};
+    form->Brett2D->GetPosition(shown);
+    for (int32_t square = 21; square <= 98; ++square)
+        if (rules::GameBoard[static_cast<size_t>(square)] != rules::Border)
+            EXPECT_EQ(shown[static_cast<size_t>(square)], rules::GameBoard[static_cast<size_t>(square)])
+                << "the 2D board on square " << square;
+    std::string pgn;
+    form->Notation->Record().GetPGNText(pgn);
+    EXPECT_EQ(pgn.find("[FEN"), std::string::npos) << pgn;
+    if (*GetParam().moves == 0)
+        EXPECT_EQ(pgn.find("1."), std::string::npos) << pgn;
+    else
+        EXPECT_NE(pgn.find(GetParam().moves), std::string::npos) << pgn;
+    EXPECT_EQ(game::ClocksRunning, GetParam().clocksRunning);
+
+    // And the game goes on: our next move is the peer's too.
+    LocalMove(32, 42); // b2-b3
+    for (const std::string& line : Sent(peer))
+        peerGame.Take(line);
+    EXPECT_EQ(rules::GameBoard, peerGame.board);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PeerLineDuringSetupTest,
+    ::testing::Values(SetupCase{"its_game_state",
+                                [](PeerGame& p) { return p.State("[Event \"x\"]\r\n\r\n1. d4 d5 *"); },
+                                "1.d4 d5", "The opponent's game ended your set-up", true},
+                      // Out of turn: refused and answered with our game, the one before the set-up.
+                      SetupCase{"its_move",
+                                [](PeerGame& p) { return FormatMoveLine(84, 64, 0, {}, p.games.ForMoves()); },
+                                "1.e4 e5", "The opponent's move ended your set-up", true},
+                      SetupCase{"its_new_game", [](PeerGame& p) { return p.NewGame(); }, "",
+                                "New game was started!", false}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(NetworkTest, AClosedPortFailsInTimeWithTheMessage) {
