@@ -982,6 +982,45 @@ INSTANTIATE_TEST_SUITE_P(
                                 "New game was started!", false}),
     [](const auto& info) { return info.param.name; });
 
+// ---- game numbers
+
+// A number above the largest is refused and logged where it arrives, whatever line carries
+// it: neither game changes, nothing is answered, and the game goes on under its number.
+TEST_F(NetworkTest, AGameNumberAboveTheLargestLeavesBothGamesAsTheyWere) {
+    std::mutex logLock;
+    int refusals = 0;
+    os::SetLogSink([&](std::string_view Line) {
+        std::lock_guard guard(logLock);
+        refusals += Line.find("number is not a number from 1 to 999999999999") != std::string_view::npos;
+    });
+    const struct SinkReset {
+        ~SinkReset() { os::SetLogSink(nullptr); }
+    } sinkReset;
+    Joiner peer;
+    HostFor(peer);
+    LocalMove(35, 55);
+    EXPECT_THAT(peer.Read(), ::testing::StartsWith("35,55,0,"));
+    const int64_t tooLarge = MaxNetGameNumber + 1;
+    peer.Send(FormatNewGame(tooLarge));
+    peer.Send(StateLine("[Event \"x\"]\r\n\r\n1. d4 *", 1, -1, tooLarge));
+    peer.Send(FormatMoveLine(85, 65, 0, {}, tooLarge));
+    peer.Send("$12done");
+    ASSERT_TRUE(Pump([&] { return LastChatLine() == "done"; }));
+    EXPECT_EQ(rules::GameBoard[55], rules::Pawn);
+    EXPECT_EQ(rules::GameBoard[65], rules::Empty);
+    EXPECT_EQ(rules::TurnSide, rules::Black);
+    EXPECT_EQ(NetGames.Current(), 2);
+    {
+        std::lock_guard guard(logLock);
+        EXPECT_EQ(refusals, 3);
+    }
+
+    peer.Send(FormatMoveLine(85, 65, 0, {}, 2));
+    ASSERT_TRUE(Pump([] { return rules::GameBoard[65] == -rules::Pawn && rules::TurnSide == rules::White; }));
+    LocalMove(27, 46);
+    EXPECT_THAT(peer.Read(), ::testing::StartsWith("27,46,0,")) << "our next line: no answer went before it";
+}
+
 TEST_F(NetworkTest, AClosedPortFailsInTimeWithTheMessage) {
     const TClosedPort closed;
     Join(closed.Port());
