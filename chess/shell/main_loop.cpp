@@ -52,6 +52,7 @@ namespace {
 
 constexpr int32_t HudTextColour = 0xFFFFFF;
 constexpr int32_t LoadedMessageColour = 166 | (202 << 8) | (240 << 16);
+constexpr const char* SetupEndedByGame = "The opponent's game ended your set-up";
 
 void ShowHud(const std::string& Text, int32_t Size, int32_t Colour) {
     game::ShowHudMessage(Text, Size, 30, Colour, 0, 3, nullptr);
@@ -71,61 +72,63 @@ std::string PeerMoveRefusal(int32_t From) {
     return {};
 }
 
-std::string PeerMoveText() {
-    return "move " + std::to_string(NetHandover.FromSquare) + "-" + std::to_string(NetHandover.ToSquare);
+std::string PeerMoveText(const TNetHandover& Line) {
+    return "move " + std::to_string(Line.FromSquare) + "-" + std::to_string(Line.ToSquare);
 }
 
-void RefuseOpponentMove(const std::string& Why) {
-    os::Log("network: the peer's " + PeerMoveText() + " refused: " + Why);
+void RefuseOpponentMove(const TNetHandover& Line, const std::string& Why) {
+    os::Log("network: the peer's " + PeerMoveText(Line) + " refused: " + Why);
     SendNetGameState(); // the peer gets the whole game again
 }
 
 // A line made for a game that we have replaced since is dropped: our new game or game state,
 // on its way to the peer, replaces that game there as well.
-void DropReplaced(const std::string& What) {
-    os::Log("network: the peer's " + What + " of game " + std::to_string(NetHandover.Game) +
-            " dropped: our game " + std::to_string(NetGames.Current()) + " has replaced it");
+void DropReplaced(const TNetHandover& Line, const std::string& What) {
+    os::Log("network: the peer's " + What + " of game " + std::to_string(Line.Game) + " dropped: our game " +
+            std::to_string(NetGames.Current()) + " has replaced it");
 }
 
 // Whether the peer's move belongs to our game; a move of another game is dropped or refused.
-bool MoveOfOurGame() {
-    switch (NetGames.FitOfMove(NetHandover.Game)) {
+bool MoveOfOurGame(const TNetHandover& Line) {
+    switch (NetGames.FitOfMove(Line.Game)) {
     case TNetGames::TMoveFit::Current:
         return true;
     case TNetGames::TMoveFit::Replaced:
-        DropReplaced(PeerMoveText());
+        DropReplaced(Line, PeerMoveText(Line));
         return false;
     case TNetGames::TMoveFit::Unknown:
-        RefuseOpponentMove("it was made for game " + std::to_string(NetHandover.Game) +
-                           ", which never started");
+        RefuseOpponentMove(Line,
+                           "it was made for game " + std::to_string(Line.Game) + ", which never started");
         return false;
     }
     return false;
 }
 
-void ApplyOpponentMove(TFMain& Form) {
-    if (!MoveOfOurGame())
+void ApplyOpponentMove(TFMain& Form, const TNetHandover& Line) {
+    if (!MoveOfOurGame(Line))
         return;
-    if (const std::string why = PeerMoveRefusal(NetHandover.FromSquare); !why.empty()) {
-        RefuseOpponentMove(why);
+    // The peer moves in the game it has, which is ours without the set-up.
+    if (Form.DropSetupForPeer())
+        ShowHud("The opponent's move ended your set-up", 18, LoadedMessageColour);
+    if (const std::string why = PeerMoveRefusal(Line.FromSquare); !why.empty()) {
+        RefuseOpponentMove(Line, why);
         return;
     }
-    if (!rules::EnterMove(NetHandover.FromSquare, NetHandover.ToSquare, false, NetHandover.Promotion)) {
+    if (!rules::EnterMove(Line.FromSquare, Line.ToSquare, false, Line.Promotion)) {
         if (DebugSwitch)
             Form.ShowNotice("Ungültiger Zug");
-        RefuseOpponentMove("it is not legal");
+        RefuseOpponentMove(Line, "it is not legal");
         return;
     }
     // The peer's own clock is the truth for its side, and ours counts from now: the peer's
     // machine started it when it sent the move, before the move is shown here.
-    game::TakeArrivedMoveClock(rules::TurnSide, NetHandover.PeerClockSeconds >= 0
-                                                    ? NetHandover.PeerClockSeconds / game::SecondsPerDay
-                                                    : -1);
+    game::TakeArrivedMoveClock(rules::TurnSide,
+                               Line.PeerClockSeconds >= 0 ? Line.PeerClockSeconds / game::SecondsPerDay : -1);
     game::DropMoveInfo3D();
     rules::TBoardMove move;
-    move.From = NetHandover.FromSquare;
-    move.To = NetHandover.ToSquare;
-    move.Promotion = NetHandover.Promotion;
+    move.From = Line.FromSquare;
+    move.To = Line.ToSquare;
+    move.Promotion = Line.Promotion;
     game::ShowMove2D(move, !game::Mode3D);
     game::AnimateMove3D(move, true);
     game::MarkOverlay2DDirty();
@@ -134,18 +137,19 @@ void ApplyOpponentMove(TFMain& Form) {
 }
 
 // The peer's new game is ours as well, as if "New game" had been pressed here.
-void ApplyNewGame(TFMain& Form) {
-    if (!NetGames.TakeReplacement(NetHandover.Game)) {
-        DropReplaced("new game");
+void ApplyNewGame(TFMain& Form, const TNetHandover& Line) {
+    if (!NetGames.TakeReplacement(Line.Game)) {
+        DropReplaced(Line, "new game");
         return;
     }
+    Form.DropSetupForPeer();
     Form.StartNewGame(false);
     ShowHud("New game was started!", 24, HudTextColour);
     game::ShowWaitingForOpponent();
 }
 
-void ApplyColourChoice(TFMain& Form) {
-    const bool opponentBlack = NetHandover.Colour == 1;
+void ApplyColourChoice(TFMain& Form, const TNetHandover& Line) {
+    const bool opponentBlack = Line.Colour == 1;
     rules::MoveRemoteSideTo(opponentBlack ? rules::Black : rules::White);
     const vcl::TColor labelColour = opponentBlack ? vcl::clWhite : vcl::clBlack;
     if (Form.lbNetworkgame->Font()->Color() != labelColour)
@@ -159,18 +163,22 @@ void ApplyColourChoice(TFMain& Form) {
     game::ShowWaitingForOpponent();
 }
 
-void ApplyGameState(TFMain& Form) {
+void ApplyGameState(TFMain& Form, const TNetHandover& Line) {
     std::string why;
-    const std::optional<TGameState> state = ParseGameState(NetHandover.Text, why);
+    const std::optional<TGameState> state = ParseGameState(Line.Text, why);
     if (!state)
         return;
-    if (!NetGames.TakeReplacement(NetHandover.Game)) {
-        DropReplaced("game state");
+    if (!NetGames.TakeReplacement(Line.Game)) {
+        DropReplaced(Line, "game state");
         return;
     }
+    // Our game comes back first: the peer's may equal it, or be refused and leave it.
+    const bool setupDropped = Form.DropSetupForPeer();
     std::string current;
     Form.Notation->Record().GetPGNText(current);
     if (state->Pgn == current) {
+        if (setupDropped)
+            ShowHud(SetupEndedByGame, 18, LoadedMessageColour);
         game::DropGameStateSend(); // both sides hold the same game already
         return;
     }
@@ -184,7 +192,7 @@ void ApplyGameState(TFMain& Form) {
         SendNetGameState();
         return;
     }
-    ShowHud("A game/position has been loaded", 18, LoadedMessageColour);
+    ShowHud(setupDropped ? SetupEndedByGame : "A game/position has been loaded", 18, LoadedMessageColour);
     Form.ReachQuietPoint();
     rules::SetTurnSide(end->SideToMove);
     Form.ReplayNotation(state->Pgn);
@@ -199,6 +207,25 @@ void ApplyGameState(TFMain& Form) {
     // The running clock goes on from the received time, not from an older start. Before the
     // first move the clocks stand, as they do on the peer's machine until that move is made.
     Form.TakeReplacedGame(DaysFromClock(state->White), DaysFromClock(state->Black), end->Plies > 0);
+}
+
+void ApplyChatLine(const TNetHandover& Line) {
+    if (FChat != nullptr) {
+        FChat->Show();
+        FChat->AddLine(Line.Text, ChatReceivedColour);
+    }
+}
+
+// What the readers handed over, taken out under NetLock and the record freed for their next
+// line. Applying it may wait (a 3D move walks, pumping messages), and a door inside that wait
+// may end a reader and wait for it: NetLock must not be held then, or the reader would wait
+// for it while we wait for the reader.
+TNetHandover TakeHandover() {
+    NetLock->Enter();
+    TNetHandover taken = NetHandover;
+    ResetNetState();
+    NetLock->Leave();
+    return taken;
 }
 
 // A 3D frame waits, handling what comes meanwhile, until its pace has it due. Input that
@@ -255,28 +282,24 @@ void TFMain::MainLoop() {
 void TFMain::ApplyNetHandover() {
     if (NetLock == nullptr)
         return;
-    vcl::TCriticalSection& lock = *NetLock;
+    const TNetHandover line = TakeHandover();
     std::string failure;
-    lock.Enter();
     try {
-        switch (NetHandover.State) {
+        switch (line.State) {
         case HandoverMove:
-            ApplyOpponentMove(*this);
+            ApplyOpponentMove(*this, line);
             break;
         case HandoverNewGame:
-            ApplyNewGame(*this);
+            ApplyNewGame(*this, line);
             break;
         case HandoverColour:
-            ApplyColourChoice(*this);
+            ApplyColourChoice(*this, line);
             break;
         case HandoverGameState:
-            ApplyGameState(*this);
+            ApplyGameState(*this, line);
             break;
         case HandoverChat:
-            if (FChat != nullptr) {
-                FChat->Show();
-                FChat->AddLine(NetHandover.Text, ChatReceivedColour);
-            }
+            ApplyChatLine(line);
             break;
         default:
             break;
@@ -285,8 +308,6 @@ void TFMain::ApplyNetHandover() {
         failure = error.what();
         os::Log("network hand-over: " + failure);
     }
-    ResetNetState();
-    lock.Leave();
     if (!failure.empty() && Net != nullptr && Net->ServerActive())
         QueueReport(failure);
 }

@@ -1,5 +1,7 @@
 #include "net_games.h"
 
+#include "net_protocol.h"
+
 namespace shell {
 
 void TNetGames::Reset(bool Host) {
@@ -13,6 +15,9 @@ int64_t TNetGames::StartOwn() {
     // Even for the host, odd for the joiner: two games started at once never share a number.
     if ((next % 2 == 0) != host_)
         ++next;
+    // A number the peer could not read would leave its game apart from ours for good.
+    if (next > MaxNetGameNumber)
+        return 0;
     current_ = next;
     return current_;
 }

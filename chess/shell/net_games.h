@@ -30,7 +30,9 @@ public:
     // The number our move lines carry: Current, or 0 while the peer numbers none.
     int64_t ForMoves() const { return numbered_ ? current_ : 0; }
     // Numbers a game started here (a new game, a game state we send) and makes it the current
-    // one. Its line always carries the number: an older program ignores it there.
+    // one. Its line always carries the number: an older program ignores it there. Once the
+    // numbers up to MaxNetGameNumber are used up, 0: the game goes without a number, which the
+    // peer takes as it takes an older program's, and both sides go on without numbers.
     int64_t StartOwn();
     // The peer's new game or game state numbered Number: true when it replaces our game (it is
     // newer, or carries no number); false when ours has replaced it already. A newer number

@@ -1,5 +1,7 @@
 // What the network threads hand to the main loop. Both records are guarded by NetLock:
-// the readers write them, the main loop applies and resets them once per pass.
+// the readers write them; once a pass the main loop takes the hand-over out (a copy, the
+// record reset) and applies the copy without the lock, since applying may wait while a
+// door ends the readers and waits for them.
 #pragma once
 
 #include "vcl/messages.h"

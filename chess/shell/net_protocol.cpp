@@ -34,6 +34,12 @@ bool ReadNumber(const std::string& Field, int32_t Min, int32_t Max, int32_t& Val
     return error == std::errc() && end == last && first != last && Value >= Min && Value <= Max;
 }
 
+// An optional sign and digits, whatever their value.
+bool IsWholeNumber(const std::string& Field) {
+    const size_t digits = !Field.empty() && (Field[0] == '+' || Field[0] == '-') ? 1 : 0;
+    return Field.size() > digits && Field.find_first_not_of("0123456789", digits) == std::string::npos;
+}
+
 bool OnBoard(int32_t Square) {
     return Square >= 21 && Square <= 98 && Square % 10 >= 1 && Square % 10 <= 8;
 }
@@ -250,17 +256,19 @@ std::optional<TGameState> ParseGameState(const std::string& Text, std::string& E
         Error = "the game state has fewer than nine fields";
         return std::nullopt;
     }
+    // The form is told by the field before the last eight: the end of the PGN text in an
+    // older program's state (a result, never a number), the player to move in a numbered one.
+    // A numbered state with a bad field is refused, never read as the other form.
+    const bool numbered = fields.size() >= Numbers + 2 && IsWholeNumber(fields[fields.size() - Numbers - 1]);
+    const size_t first = fields.size() - Numbers - (numbered ? 1 : 0);
     TGameState state;
-    size_t first = fields.size() - Numbers;
-    if (fields.size() >= Numbers + 2 && ReadGameNumber(fields.back(), state.Game) &&
-        ReadStateNumbers(fields, first - 1, state)) {
-        --first; // with a game number the numbers stand one field further left
-    } else {
-        state = {};
-        if (!ReadStateNumbers(fields, first, state)) {
-            Error = "the game state's player, side to move, clocks or game number are out of range";
-            return std::nullopt;
-        }
+    if (!ReadStateNumbers(fields, first, state)) {
+        Error = "the game state's player, side to move or clocks are out of range";
+        return std::nullopt;
+    }
+    if (numbered && !ReadGameNumber(fields.back(), state.Game)) {
+        Error = "the game state's number is not a number from 1 to " + std::to_string(MaxNetGameNumber);
+        return std::nullopt;
     }
     for (size_t i = 0; i < first; ++i)
         state.Pgn += (i > 0 ? "|" : "") + fields[i];

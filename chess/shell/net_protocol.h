@@ -15,7 +15,9 @@
 namespace shell {
 
 constexpr uint16_t NetPort = 20000;
-// Game numbers run from 1 to this; 0 stands for none.
+// Game numbers run from 1 to this; 0 stands for none. A line with a number above it is
+// refused, and our own numbers never pass it (TNetGames::StartOwn), so that every number we
+// send is one the peer reads.
 constexpr int64_t MaxNetGameNumber = 999'999'999'999;
 
 // Command codes of the "$" lines.
@@ -90,8 +92,10 @@ std::string DecodeLineBreaks(const std::string& Text);
 // A decoded game state: the last nine "|"-separated fields are the numbers (player to move 0
 // or 1, side to move 1 or -1, two clocks, the game number from 1), or without a game number
 // the last eight; everything before them is the PGN text (which may hold "|" itself, but
-// never ends in a field of its own that is a bare 0 or 1, since it ends in a result). Nothing,
-// with the reason in Error, when fields are missing or out of range.
+// never ends in a field of its own that is a number, since it ends in a result). So a state
+// whose ninth field from the end is a number is a numbered one: a bad game number there is
+// refused, never read as an older program's state with the fields shifted. Nothing, with the
+// reason in Error, when fields are missing or out of range.
 std::optional<TGameState> ParseGameState(const std::string& Text, std::string& Error);
 
 } // namespace shell

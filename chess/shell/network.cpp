@@ -336,7 +336,7 @@ void TFMain::WMNetJoined() {
         QueueReport("Verbindung hergestellt");
         game::CancelMoveAnimationWait();
         QueueWithdraw();
-        vcl::SendMessage(Handle(), WM_NET_CONNECTION, 1, 0);
+        WMNetConnection(true);
         Net->StartClientReader();
     } else {
         ShowStatus(*this, NotStartedText);

@@ -212,6 +212,23 @@ void TFMain::bSetPosCancelClick(vcl::TObject*) {
     btNeuClick(btNeu);
 }
 
+bool TFMain::DropSetupForPeer() {
+    if (!SetupMode)
+        return false;
+    ReachQuietPoint();
+    ReturnPickedFigur();
+    FinishSetup();
+    // The set-up emptied the board; the notation still holds the game the peer plays in.
+    const double white = game::WhiteClock, black = game::BlackClock;
+    const bool running = rules::GameStarted;
+    std::string pgn;
+    Notation->Record().GetPGNText(pgn);
+    ReplayNotation(pgn);
+    game::DropGameStateSend(); // the peer has this game: the set-up sent nothing
+    TakeReplacedGame(white, black, running);
+    return true;
+}
+
 void TFMain::Board2DMoveTry(vcl::TObject*, bool& Legal) {
     if (SetupMode) {
         Legal = true;

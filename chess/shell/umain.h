@@ -88,8 +88,9 @@ public:
     // its pace (the display's refresh, a resting rate, or nothing while the window cannot be
     // seen) and the 2D board rests until something happens.
     void MainLoop();
-    // One pass of the loop after the messages: the hand-over, then one frame (never waits);
-    // outside the main loop a 3D frame is drawn at the full rate.
+    // One pass of the loop after the messages: the hand-over (taken out under NetLock,
+    // applied without it), then one frame (never waits); outside the main loop a 3D frame is
+    // drawn at the full rate.
     void ApplyNetHandover();
     void RunFrame();
 
@@ -136,6 +137,11 @@ public:
     void bSetFigureClick(vcl::TObject* Sender);
     void bSetPosOkClick(vcl::TObject* Sender);
     void bSetPosCancelClick(vcl::TObject* Sender);
+    // The peer's move, new game or game state while our set-up is open: the set-up ends with
+    // its edits dropped and our game back as the notation keeps it (position, 3D pieces,
+    // clocks), before the peer's line is taken. False, with nothing changed, when no set-up
+    // is open.
+    bool DropSetupForPeer();
     void btSavePicClick(vcl::TObject* Sender);
     void Board2DMoveTry(vcl::TObject* Sender, bool& Legal);
     void Brett2DMoveDone(vcl::TObject* Sender);

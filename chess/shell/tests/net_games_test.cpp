@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/net_games.h"
+#include "shell/net_protocol.h"
 
 namespace shell {
 namespace {
@@ -89,6 +90,26 @@ TEST(NetGames, AMoveOfAnUnknownGameIsRefusedAndOurAnswerReplacesIt) {
     EXPECT_EQ(host.StartOwn(), 10);
     EXPECT_EQ(host.FitOfMove(9), TMoveFit::Replaced);
     EXPECT_TRUE(host.TakeReplacement(11)) << "a newer game of the peer's";
+}
+
+// The peer's largest number is taken, and the numbers we start stay ones the peer reads: at
+// the top our game goes without a number, which the peer takes as an older program's, and
+// both sides go on together.
+TEST(NetGames, OurNumbersNeverPassTheLargestThePeerReads) {
+    TNetGames host, joiner;
+    host.Reset(true);
+    joiner.Reset(false);
+    ASSERT_TRUE(joiner.TakeReplacement(MaxNetGameNumber - 1)) << "the host's largest even number";
+    EXPECT_EQ(joiner.StartOwn(), MaxNetGameNumber);
+    ASSERT_TRUE(host.TakeReplacement(MaxNetGameNumber));
+
+    EXPECT_EQ(host.StartOwn(), 0) << "no even number is left";
+    EXPECT_TRUE(joiner.TakeReplacement(0)) << "the host's game replaces the joiner's";
+    EXPECT_EQ(joiner.StartOwn(), 0);
+    EXPECT_TRUE(host.TakeReplacement(0));
+    EXPECT_EQ(joiner.FitOfMove(host.ForMoves()), TMoveFit::Current);
+    EXPECT_EQ(host.FitOfMove(joiner.ForMoves()), TMoveFit::Current);
+    EXPECT_LE(host.Current(), MaxNetGameNumber);
 }
 
 // An older program numbers nothing: its lines are taken as they come, and our move lines go

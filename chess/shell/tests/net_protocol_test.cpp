@@ -2,6 +2,11 @@
 
 #include "shell/net_protocol.h"
 
+#include <gmock/gmock.h>
+
+#include <optional>
+#include <vector>
+
 namespace shell {
 namespace {
 
@@ -32,7 +37,6 @@ TEST(NetProtocol, AMoveLineOfSevenFieldsCarriesItsGameNumber) {
     EXPECT_EQ(numbered->Game, 7);
     EXPECT_EQ(ParseNetLine("31,51,0,0,1,5", why)->Game, 0);
     EXPECT_EQ(ParseNetLine("31,51,0", why)->Game, 0);
-    EXPECT_EQ(ParseNetLine("31,51,0,0,1,5,999999999999", why)->Game, MaxNetGameNumber);
     EXPECT_EQ(FormatMoveLine(35, 55, 0, {0, 1, 5}, 12), "35,55,0,0,1,5,12");
 }
 
@@ -88,11 +92,64 @@ INSTANTIATE_TEST_SUITE_P(
         GarbageCase{"unknown", "$15x"}, GarbageCase{"one_digit", "$1"}, GarbageCase{"letters", "$ab"},
         GarbageCase{"short_state", "$14pgn|1|1"}, GarbageCase{"state_side_0", "$14pgn|0|0|0|0|0|0|0|0"},
         GarbageCase{"state_player_2", "$14pgn|2|1|0|0|0|0|0|0"},
-        GarbageCase{"move_game_0", "31,51,0,0,0,5,0"}, GarbageCase{"move_game_word", "31,51,0,0,0,5,x"},
-        GarbageCase{"move_game_negative", "31,51,0,0,0,5,-3"},
-        GarbageCase{"move_game_huge", "31,51,0,0,0,5,1000000000000"}, GarbageCase{"new_game_word", "$11x"},
-        GarbageCase{"new_game_0", "$110"}, GarbageCase{"state_game_0", "$14pgn|0|1|0|0|0|0|0|0|0"}),
+        GarbageCase{"state_player_word", "$14pgn|x|1|0|0|0|0|0|0"}),
     [](const auto& info) { return info.param.name; });
+
+// A game number as each of its lines carries it: a move's seventh field, the new game's text
+// and a game state's last field. Nothing: refused, with the reason naming the number.
+struct GameNumberCase {
+    const char* name;
+    const char* number;
+    std::optional<int64_t> read;
+};
+
+class NetGameNumberTest : public ::testing::TestWithParam<GameNumberCase> {};
+
+TEST_P(NetGameNumberTest, IsReadOnlyFromOneToTheLargest) {
+    const std::string number = GetParam().number;
+    // Read with the fields shifted, the state would be a valid older one: player 1, White to
+    // move, both clocks at zero, and the PGN text "[Event "x"]|0".
+    const std::vector<std::string> lines = {"31,51,0,0,0,5," + number, "$11" + number,
+                                            "$14[Event \"x\"]|0|1|1|0|0|0|0|0|" + number};
+    for (const std::string& text : lines) {
+        if (text == "$11")
+            continue; // a new game without a number is an older program's
+        std::string why;
+        const std::optional<TNetLine> line = ParseNetLine(text, why);
+        if (GetParam().read) {
+            ASSERT_TRUE(line) << text << ": " << why;
+            EXPECT_EQ(line->Game, *GetParam().read) << text;
+        } else {
+            EXPECT_FALSE(line) << text << " read as game " << line->Game;
+            EXPECT_THAT(why, ::testing::HasSubstr("number is not a number from 1 to 999999999999")) << text;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, NetGameNumberTest,
+    ::testing::Values(
+        GameNumberCase{"one", "1", 1}, GameNumberCase{"the_largest", "999999999999", MaxNetGameNumber},
+        GameNumberCase{"the_first_above", "1000000000000", std::nullopt},
+        GameNumberCase{"zero", "0", std::nullopt}, GameNumberCase{"negative", "-1", std::nullopt},
+        GameNumberCase{"plus_sign", "+5", std::nullopt}, GameNumberCase{"exponent", "1e3", std::nullopt},
+        GameNumberCase{"empty", "", std::nullopt}, GameNumberCase{"word", "x", std::nullopt},
+        GameNumberCase{"too_many_digits", "99999999999999999999", std::nullopt}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(NetProtocol, EveryNumberUpToTheLargestTravelsOnEachLine) {
+    TGameState state;
+    state.Pgn = "[Event \"x\"]\r\n\r\n*";
+    state.Game = MaxNetGameNumber;
+    std::string why;
+    for (const std::string& line :
+         {FormatMoveLine(31, 51, 0, {}, MaxNetGameNumber), FormatNewGame(MaxNetGameNumber),
+          FormatCommand(NetGameState, EncodeGameState(state))}) {
+        const std::optional<TNetLine> read = ParseNetLine(line, why);
+        ASSERT_TRUE(read) << line << ": " << why;
+        EXPECT_EQ(read->Game, MaxNetGameNumber) << line;
+    }
+}
 
 TEST(NetProtocol, AGameStateRoundTripsLineBreaksPipesAndItsEscapes) {
     TGameState state;

@@ -2,6 +2,7 @@
 // the chat window. The pump runs what a pass of the main loop runs. Another program listens
 // on the game's port all the while: the main window hosts on a free port and joins the
 // scripted host's.
+#include "shell_testing/net_peers.h"
 #include "shell_testing/net_ports.h"
 #include "shell_testing/shell_3d_fixture.h"
 #include "shell_testing/shell_fixture.h"
@@ -24,7 +25,6 @@
 
 #include "os/log.h"
 #include "os/tcp_client.h"
-#include "os/tcp_server.h"
 
 #include "vcl/virtual_keys.h"
 
@@ -43,27 +43,6 @@ namespace shell::testing {
 namespace {
 
 constexpr const char* Loopback = "127.0.0.1";
-constexpr int ReadMs = 5000;
-
-// The peer that joins the program's hosted game.
-struct Joiner {
-    os::TcpClient client;
-    uint16_t port = 0; // the host's
-    void Connect(uint16_t Port) {
-        port = Port;
-        client.Connect(Loopback, Port, 2000);
-    }
-    std::string Read() { return client.ReadLine(ReadMs).line; }
-    void Send(const std::string& Line) { ASSERT_TRUE(client.WriteLine(Line)); }
-    // Whether a line starting with Prefix has come, without waiting: for the pump's test.
-    bool Got(const std::string& Prefix) {
-        for (os::LineRead read = client.ReadLine(0); read.status == os::LineStatus::Line;
-             read = client.ReadLine(0))
-            if (read.line.rfind(Prefix, 0) == 0)
-                return true;
-        return false;
-    }
-};
 
 class NetworkTest : public ShellTest {
 protected:
@@ -128,6 +107,14 @@ protected:
         form->Notation->Record().GetPGNText(state.Pgn);
         return FormatCommand(NetGameState, EncodeGameState(state));
     }
+    // The lines the peer has got from us since the last call.
+    static std::vector<std::string> Sent(Joiner& Peer) {
+        std::vector<std::string> lines;
+        for (os::LineRead read = Peer.client.ReadLine(200); read.status == os::LineStatus::Line;
+             read = Peer.client.ReadLine(200))
+            lines.push_back(read.line);
+        return lines;
+    }
     std::string Message2D() const { return form->lb2DMessage->Caption(); }
     std::string LastChatLine() const {
         return FChat->ChatText->Editor()->document()->lastBlock().text().toStdString();
@@ -135,53 +122,6 @@ protected:
     int ChatBlocks() const { return FChat->ChatText->Editor()->document()->blockCount(); }
 
     const TGamePortInUse gamePortInUse; // as a game hosted on this machine
-};
-
-// The host the program joins: sends Greeting on connect and keeps every line it gets.
-struct ScriptedHost {
-    explicit ScriptedHost(std::vector<std::string> Greeting)
-        : greeting(std::move(Greeting)), server(Handlers()) {
-        server.Start(0, Loopback);
-    }
-    os::TcpServer::Handlers Handlers() {
-        os::TcpServer::Handlers handlers;
-        handlers.onConnect = [this](os::TcpConnection& c) {
-            {
-                std::lock_guard guard(lock);
-                connection = &c;
-            }
-            for (const std::string& line : greeting)
-                c.WriteLine(line);
-        };
-        handlers.onExecute = [this](os::TcpConnection& c) {
-            const os::LineRead read = c.ReadLine(100);
-            std::lock_guard guard(lock);
-            if (read.status == os::LineStatus::Line)
-                received.push_back(read.line);
-        };
-        handlers.onDisconnect = [this](os::TcpConnection&) {
-            std::lock_guard guard(lock);
-            connection = nullptr;
-        };
-        return handlers;
-    }
-    void Send(const std::string& Line) {
-        std::lock_guard guard(lock);
-        ASSERT_NE(connection, nullptr);
-        connection->WriteLine(Line);
-    }
-    std::vector<std::string> Received() {
-        std::lock_guard guard(lock);
-        return received;
-    }
-
-    uint16_t Port() const { return server.Port(); }
-
-    std::vector<std::string> greeting;
-    std::mutex lock;
-    os::TcpConnection* connection = nullptr;
-    std::vector<std::string> received;
-    os::TcpServer server;
 };
 
 // ---- hosting
@@ -201,6 +141,33 @@ TEST_F(OpponentMove3DTest, TheOpponentsMoveMovesTheirPiece) {
     ASSERT_EQ(rules::GameBoard[55], rules::Pawn);
     EXPECT_EQ(FigurOn("e4"), pawn);
     EXPECT_EQ(FigurOn("e2"), -1);
+}
+
+// In 3D the set-up takes every piece off the board: the peer's move, which ends the set-up,
+// finds them back on their squares and moves its own.
+TEST_F(OpponentMove3DTest, ThePeersMoveDuringOurSetupFindsOurPiecesBack) {
+    rules::SetRemoteSide(rules::White);
+    rules::SetComputerPlays(1, false);
+    const int32_t pawn = FigurOn("e2");
+    form->bSetPos->SetPressed(true);
+    form->bSetPosClick(form->bSetPos);
+    ASSERT_TRUE(SetupMode);
+    ASSERT_EQ(FigurOn("e2"), -1) << "off the board while the set-up is open";
+    NetHandover.State = HandoverMove;
+    NetHandover.FromSquare = 35; // e2-e4
+    NetHandover.ToSquare = 55;
+    form->ApplyNetHandover();
+    EXPECT_FALSE(SetupMode);
+    EXPECT_EQ(FigurOn("e2"), -1);
+    ASSERT_GE(FigurOn("e4"), 0);
+    EXPECT_EQ(Figur(static_cast<size_t>(FigurOn("e4"))).GetType(),
+              Figur(static_cast<size_t>(pawn)).GetType());
+    EXPECT_EQ(Figur(static_cast<size_t>(FigurOn("e4"))).GetColour(), rules::White);
+    for (int32_t square = 21; square <= 98; ++square) {
+        const int8_t piece = rules::GameBoard[static_cast<size_t>(square)];
+        if (piece != rules::Empty && piece != rules::Border)
+            EXPECT_GE(FigurOn(rules::SquareName(square).c_str()), 0) << rules::SquareName(square);
+    }
 }
 
 // A game hosted on this machine listens on the game's port; the tests play on beside it (the
@@ -335,7 +302,7 @@ TEST_F(NetworkTest, TheHostIgnoresGarbageAndTheEndCommandAndRefusesASecondPeer) 
     HostFor(peer);
     Joiner intruder;
     intruder.Connect(HostedPort());
-    EXPECT_EQ(intruder.client.ReadLine(ReadMs).status, os::LineStatus::Closed);
+    EXPECT_EQ(intruder.client.ReadLine(PeerReadMs).status, os::LineStatus::Closed);
 
     const rules::TSchachbrett before = rules::GameBoard;
     for (const char* line : {"$13", "", "x", "35,55", "e2,e4,0", "35,55,9", "35,55,0,0,99,0", "30,55,0",
@@ -461,7 +428,8 @@ INSTANTIATE_TEST_SUITE_P(
                                         intruders.back()->Connect(Loopback, peer.port, 5000);
                                     }
                                     for (auto& intruder : intruders)
-                                        EXPECT_EQ(intruder->ReadLine(ReadMs).status, os::LineStatus::Closed);
+                                        EXPECT_EQ(intruder->ReadLine(PeerReadMs).status,
+                                                  os::LineStatus::Closed);
                                 }}),
     [](const auto& info) { return info.param.name; });
 
@@ -852,14 +820,6 @@ struct CrossingCase {
 
 class CrossingTest : public NetworkTest, public ::testing::WithParamInterface<CrossingCase> {
 protected:
-    // The lines the peer has got from us since the last call.
-    std::vector<std::string> Sent(Joiner& Peer) {
-        std::vector<std::string> lines;
-        for (os::LineRead read = Peer.client.ReadLine(200); read.status == os::LineStatus::Line;
-             read = Peer.client.ReadLine(200))
-            lines.push_back(read.line);
-        return lines;
-    }
     void Act(TOurs Ours) {
         if (Ours != TOurs::MoveE4)
             form->btNeuClick(form->btNeu); // our turn, no clock runs: no question
@@ -943,6 +903,123 @@ INSTANTIATE_TEST_SUITE_P(
         CrossingCase{"our_new_game_and_move_against_the_peers_new_game", TOurs::NewGameAndD4, false,
                      PeersNewGame, "1.d4", rules::Black}),
     [](const auto& info) { return info.param.name; });
+
+// ---- lines during our set-up
+
+struct SetupCase {
+    const char* name;
+    // The peer's line, made on its game, while our set-up is open.
+    std::function<std::string(PeerGame&)> line;
+    const char* moves; // our notation's moves afterwards, empty for none
+    const char* message;
+    bool clocksRunning;
+};
+
+class PeerLineDuringSetupTest : public NetworkTest, public ::testing::WithParamInterface<SetupCase> {};
+
+// The peer plays in the game it has, not in our half-made position: its move or game ends our
+// set-up with the edits dropped, and both sides end on one game with its moves.
+TEST_P(PeerLineDuringSetupTest, EndsTheSetupAndBothSidesEndOnTheSameGame) {
+    Joiner peer;
+    HostFor(peer); // we play White
+    PeerGame peerGame;
+    LocalMove(35, 55);
+    for (const std::string& line : Sent(peer))
+        peerGame.Take(line);
+    peer.Send(peerGame.Move(85, 65));
+    ASSERT_TRUE(Pump([] { return rules::TurnSide == rules::White && rules::GameBoard[65] == -rules::Pawn; }));
+
+    form->bSetPos->SetPressed(true);
+    form->bSetPosClick(form->bSetPos);
+    ASSERT_TRUE(SetupMode);
+    EXPECT_THAT(TakeQuestions(), ::testing::ElementsAre("End active game?"));
+    form->Brett2D->PositionRef()[64] = static_cast<int8_t>(rules::Queen); // our edit: a queen on d4
+    peer.Send(GetParam().line(peerGame));
+    peer.Send("$12done");
+    ASSERT_TRUE(Pump([&] { return LastChatLine() == "done"; }));
+    for (const std::string& line : Sent(peer))
+        peerGame.Take(line);
+
+    EXPECT_FALSE(SetupMode);
+    EXPECT_FALSE(form->pSetFigures->Visible());
+    EXPECT_FALSE(form->bSetPos->Pressed());
+    EXPECT_EQ(Message2D(), GetParam().message);
+    EXPECT_EQ(rules::GameBoard, peerGame.board);
+    EXPECT_EQ(rules::TurnSide, rules::White);
+    EXPECT_EQ(peerGame.side, rules::White);
+    rules::TSchachbrett shown{};
+    form->Brett2D->GetPosition(shown);
+    for (int32_t square = 21; square <= 98; ++square)
+        if (rules::GameBoard[static_cast<size_t>(square)] != rules::Border)
+            EXPECT_EQ(shown[static_cast<size_t>(square)], rules::GameBoard[static_cast<size_t>(square)])
+                << "the 2D board on square " << square;
+    std::string pgn;
+    form->Notation->Record().GetPGNText(pgn);
+    EXPECT_EQ(pgn.find("[FEN"), std::string::npos) << pgn;
+    if (*GetParam().moves == 0)
+        EXPECT_EQ(pgn.find("1."), std::string::npos) << pgn;
+    else
+        EXPECT_NE(pgn.find(GetParam().moves), std::string::npos) << pgn;
+    EXPECT_EQ(game::ClocksRunning, GetParam().clocksRunning);
+
+    // And the game goes on: our next move is the peer's too.
+    LocalMove(32, 42); // b2-b3
+    for (const std::string& line : Sent(peer))
+        peerGame.Take(line);
+    EXPECT_EQ(rules::GameBoard, peerGame.board);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PeerLineDuringSetupTest,
+    ::testing::Values(SetupCase{"its_game_state",
+                                [](PeerGame& p) { return p.State("[Event \"x\"]\r\n\r\n1. d4 d5 *"); },
+                                "1.d4 d5", "The opponent's game ended your set-up", true},
+                      // Out of turn: refused and answered with our game, the one before the set-up.
+                      SetupCase{"its_move",
+                                [](PeerGame& p) { return FormatMoveLine(84, 64, 0, {}, p.games.ForMoves()); },
+                                "1.e4 e5", "The opponent's move ended your set-up", true},
+                      SetupCase{"its_new_game", [](PeerGame& p) { return p.NewGame(); }, "",
+                                "New game was started!", false}),
+    [](const auto& info) { return info.param.name; });
+
+// ---- game numbers
+
+// A number above the largest is refused and logged where it arrives, whatever line carries
+// it: neither game changes, nothing is answered, and the game goes on under its number.
+TEST_F(NetworkTest, AGameNumberAboveTheLargestLeavesBothGamesAsTheyWere) {
+    std::mutex logLock;
+    int refusals = 0;
+    os::SetLogSink([&](std::string_view Line) {
+        std::lock_guard guard(logLock);
+        refusals += Line.find("number is not a number from 1 to 999999999999") != std::string_view::npos;
+    });
+    const struct SinkReset {
+        ~SinkReset() { os::SetLogSink(nullptr); }
+    } sinkReset;
+    Joiner peer;
+    HostFor(peer);
+    LocalMove(35, 55);
+    EXPECT_THAT(peer.Read(), ::testing::StartsWith("35,55,0,"));
+    const int64_t tooLarge = MaxNetGameNumber + 1;
+    peer.Send(FormatNewGame(tooLarge));
+    peer.Send(StateLine("[Event \"x\"]\r\n\r\n1. d4 *", 1, -1, tooLarge));
+    peer.Send(FormatMoveLine(85, 65, 0, {}, tooLarge));
+    peer.Send("$12done");
+    ASSERT_TRUE(Pump([&] { return LastChatLine() == "done"; }));
+    EXPECT_EQ(rules::GameBoard[55], rules::Pawn);
+    EXPECT_EQ(rules::GameBoard[65], rules::Empty);
+    EXPECT_EQ(rules::TurnSide, rules::Black);
+    EXPECT_EQ(NetGames.Current(), 2);
+    {
+        std::lock_guard guard(logLock);
+        EXPECT_EQ(refusals, 3);
+    }
+
+    peer.Send(FormatMoveLine(85, 65, 0, {}, 2));
+    ASSERT_TRUE(Pump([] { return rules::GameBoard[65] == -rules::Pawn && rules::TurnSide == rules::White; }));
+    LocalMove(27, 46);
+    EXPECT_THAT(peer.Read(), ::testing::StartsWith("27,46,0,")) << "our next line: no answer went before it";
+}
 
 TEST_F(NetworkTest, AClosedPortFailsInTimeWithTheMessage) {
     const TClosedPort closed;
