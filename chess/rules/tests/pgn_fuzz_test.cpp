@@ -104,40 +104,38 @@ private:
     }
 
     // The move's text, then the move played on Board and State.
-    std::string Play(TZug Move, TSchachbrett& Board, TZug& State) {
+    std::string Play(const TZug& Legal, TSchachbrett& Board, TZug& State) {
         const int32_t side = State.Side;
-        const int32_t piece = Board[Move.From];
+        const int32_t piece = Board[Legal.From];
         const int32_t type = std::abs(piece);
-        Move.EnPassant = 0;
-        Move.EnPassantVictim = 0;
-        Move.CastlingKind = 0;
-        Move.Promotion = 0;
-        Move.Marks = 0;
-        Move.Glyph = 0;
-        Move.Captured = static_cast<int8_t>(Board[Move.To]);
-        if (type == King && std::abs(Move.To - Move.From) == 2)
-            Move.CastlingKind = Move.To > Move.From ? 1 : 2;
-        if (type == Pawn && std::abs(Move.To - Move.From) == 20)
-            Move.EnPassant = static_cast<int8_t>((Move.From + Move.To) / 2);
-        if (type == Pawn && (Move.To - Move.From) % 10 != 0 && Board[Move.To] == Empty) {
-            Move.EnPassantVictim = static_cast<uint8_t>(Move.To - 10 * side);
-            Move.Captured = static_cast<int8_t>(-side);
+        TZug move;
+        move.From = Legal.From;
+        move.To = Legal.To;
+        move.Side = State.Side;
+        move.Captured = static_cast<int8_t>(Board[move.To]);
+        if (type == King && std::abs(move.To - move.From) == 2)
+            move.CastlingKind = move.To > move.From ? 1 : 2;
+        if (type == Pawn && std::abs(move.To - move.From) == 20)
+            move.EnPassant = static_cast<int8_t>((move.From + move.To) / 2);
+        if (type == Pawn && (move.To - move.From) % 10 != 0 && Board[move.To] == Empty) {
+            move.EnPassantVictim = static_cast<uint8_t>(move.To - 10 * side);
+            move.Captured = static_cast<int8_t>(-side);
         }
-        if (type == Pawn && (Move.To >= 91 || Move.To <= 28))
-            Move.Promotion = static_cast<int8_t>(side * (Queen - static_cast<int32_t>(Below(4))));
+        if (type == Pawn && (move.To >= 91 || move.To <= 28))
+            move.Promotion = static_cast<int8_t>(side * (Queen - static_cast<int32_t>(Below(4))));
         player.CurrentBoard = Board;
-        player.CurrentState = Move;
+        player.CurrentState = move;
         player.Candidates.clear();
-        if (type != Pawn && type != King && player.FindPieces(type, Move.To, true) &&
+        if (type != Pawn && type != King && player.FindPieces(type, move.To, true) &&
             player.Candidates.size() > 1)
-            Move.Marks = ZugMarkFile | ZugMarkRank;
-        std::string text = player.MoveText(Move);
-        Move.Castling = RightsAfterMove(State.Castling, piece, Move.From, Move.To);
-        Move.Side = static_cast<int8_t>(-side);
-        player.CurrentState = Move;
+            move.Marks = ZugMarkFile | ZugMarkRank;
+        std::string text = player.MoveText(move);
+        move.Castling = RightsAfterMove(State.Castling, piece, move.From, move.To);
+        move.Side = static_cast<int8_t>(-side);
+        player.CurrentState = move;
         player.DoMove();
         Board = player.CurrentBoard;
-        State = Move;
+        State = move;
         return text;
     }
 
