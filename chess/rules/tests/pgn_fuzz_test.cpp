@@ -1,8 +1,8 @@
 // Random and damaged PGN texts through the reader: whatever it accepts, the writer must give
 // back as text that reads to the same game (pgn_round_trip.h). The games are random walks of
 // legal moves with variations, comments and glyphs; a share of them is then damaged token by
-// token (brackets, braces, results and moves put in, left out or swapped), which is where the
-// reader meets shapes no writer makes.
+// token (brackets, braces, results and moves put in, left out or swapped) or sign by sign,
+// which is where the reader meets shapes no writer makes.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -140,7 +140,7 @@ private:
     }
 
     std::string Comment() {
-        static const std::string letters = "ab Z09 %;[]()!?.$*-/{\"\\\t";
+        static const std::string letters = "ab Z09 %;[]()!?.$*-/{\"\\\t\xe9";
         std::string text = "{";
         for (uint32_t n = Below(Chance(4) ? 200 : 12); n > 0; --n)
             text += letters[Below(letters.size())];
@@ -178,8 +178,14 @@ private:
         return text;
     }
 
-    // One to three damages between the space-separated tokens.
+    // One to three damages between the space-separated tokens, or one sign put into the
+    // movetext anywhere, inside a move or a comment too.
     std::string Damaged(const std::string& Text) {
+        if (Chance(3)) {
+            static const std::string signs = "(){}[]$;%!?.*-+=#0O1/ \n\t";
+            const size_t movetext = Text.find("\n\n") + 2;
+            return Text.substr(0, movetext) + SignDamaged(Text.substr(movetext), signs[Below(signs.size())]);
+        }
         const size_t movetext = Text.find("\n\n") + 2;
         std::vector<std::string> tokens;
         for (size_t at = movetext; at < Text.size();) {
@@ -212,6 +218,15 @@ private:
         for (const std::string& token : tokens)
             text += token + " ";
         return text;
+    }
+
+    std::string SignDamaged(std::string Movetext, char Sign) {
+        const size_t at = Below(Movetext.size() + 1);
+        if (Chance(2) && at < Movetext.size())
+            Movetext.erase(at, 1);
+        else
+            Movetext.insert(at, 1, Sign);
+        return Movetext;
     }
 
     std::string LineEnds(std::string Text) {
