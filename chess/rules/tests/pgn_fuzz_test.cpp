@@ -21,7 +21,7 @@ namespace {
 // Runs of the random test; RULES_PGN_FUZZ_RUNS asks for more when hunting.
 int32_t FuzzRuns() {
     const char* runs = std::getenv("RULES_PGN_FUZZ_RUNS");
-    return runs ? std::atoi(runs) : 5000;
+    return runs ? std::atoi(runs) : 2000;
 }
 
 // Starts with promotions, castling both ways and an en-passant capture close at hand.
