@@ -42,11 +42,12 @@ int32_t PieceOfLetter(char c) {
     }
 }
 
-// A comment keeps its braces; a space just inside either brace goes.
+// A comment keeps its braces; the spaces just inside either brace go. The writer shrinks
+// a run of spaces to one, so keeping any of them would change the comment on each save.
 void TrimCommentSpaces(std::string& comment) {
-    if (comment.size() > 1 && comment[1] == ' ')
+    while (comment.size() > 2 && comment[1] == ' ')
         comment.erase(1, 1);
-    if (comment.size() > 1 && comment[comment.size() - 2] == ' ')
+    while (comment.size() > 2 && comment[comment.size() - 2] == ' ')
         comment.erase(comment.size() - 2, 1);
 }
 
@@ -210,6 +211,8 @@ bool TPgnReader::ReadResult() {
     return true;
 }
 
+// Each comment before the first move number goes into the game comment, followed by a
+// space, as the writer puts them there.
 bool TPgnReader::ReadLeadingComments(size_t& start) {
     std::string scratch;
     std::string outside;
@@ -220,6 +223,11 @@ bool TPgnReader::ReadLeadingComments(size_t& start) {
         if (inBraces || c == '{') {
             scratch += c;
             inBraces = c != '}';
+            if (!inBraces) {
+                TrimCommentSpaces(scratch);
+                r.Data.GameComment += scratch + " ";
+                scratch.clear();
+            }
         } else if (c == '.' || IsMoveStart(s, k)) {
             start = k;
             break;
@@ -234,10 +242,6 @@ bool TPgnReader::ReadLeadingComments(size_t& start) {
         if (!outside.empty() && !IsGameResult(outside))
             return Fail("no moves found");
     }
-    if (start != std::string::npos && scratch.size() > 1)
-        TrimCommentSpaces(scratch);
-    if (!scratch.empty())
-        r.Data.GameComment += scratch + " ";
     return true;
 }
 
@@ -268,8 +272,10 @@ void TPgnReader::ReadGlyph() {
 }
 
 bool TPgnReader::OpenVariation() {
-    if (!r.CurrentNode)
-        return Fail("a variation stands before the first move");
+    // A variation replaces the last move of its line; at the start of a line there is none,
+    // and "((" or "( (" would otherwise hang what follows on the wrong move.
+    if (!r.CurrentLine->First)
+        return Fail("a variation stands before the first move of its line");
     if (stack.size() >= MaxVariationDepth)
         return Fail("variations are nested too deeply");
     stack.push_back({boardBefore, stateBefore, r.CurrentLine, r.CurrentNode, ply});

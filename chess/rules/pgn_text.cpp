@@ -1,10 +1,17 @@
 #include "pgn_text.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace rules {
 
 namespace {
+
+// Tabs, form feeds and the like read as spaces, in and outside comments alike, as the
+// writer shrinks and breaks only spaces.
+bool IsBlank(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
 
 bool IsValidUtf8(const std::string& text) {
     for (size_t k = 0; k < text.size();) {
@@ -75,17 +82,18 @@ void AppendMovetextLine(std::string& Movetext, const std::string& Line, bool& In
     for (size_t k = 0; k < Line.size(); ++k) {
         const char c = Line[k];
         if (InComment) {
-            Movetext += c == '\t' ? ' ' : c;
+            Movetext += IsBlank(c) ? ' ' : c;
             InComment = c != '}';
         } else if (c == ';') {
             std::string comment = TrimSpaces(Line.substr(k + 1));
             std::erase(comment, '}');
+            std::replace_if(comment.begin(), comment.end(), IsBlank, ' ');
             if (!comment.empty())
                 Movetext += "{" + comment + "}";
             break;
         } else {
             InComment = c == '{';
-            Movetext += std::isspace(static_cast<unsigned char>(c)) ? ' ' : c;
+            Movetext += IsBlank(c) ? ' ' : c;
         }
     }
     Movetext += ' ';

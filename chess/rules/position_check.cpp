@@ -79,10 +79,13 @@ std::string PieceOn(const TSchachbrett& Board, int32_t Square) {
            SquareName(Square);
 }
 
-// One move gives at most two checks, and two only where it uncovers one of them.
+// One move gives at most two checks, and two only where it uncovers one of them; a single
+// check too must come from the last move.
 std::string CheckFault(const TSchachbrett& Board, int32_t Side) {
     const std::vector<int32_t> checkers = CheckingSquares(Board, Side);
     const std::string king = std::string(ColourName(Side)) + "'s king is in check from ";
+    if (checkers.size() == 1 && !CanBeOneMovesCheck(Board, Side, checkers[0]))
+        return king + PieceOn(Board, checkers[0]) + ", which no last move can have given";
     if (checkers.size() > 2)
         return king + std::to_string(checkers.size()) + " pieces; no move gives more than two checks";
     if (checkers.size() == 2 && !CanBeOneMovesDoubleCheck(Board, Side, checkers[0], checkers[1]))
@@ -142,10 +145,11 @@ int32_t PossibleEnPassant(const TSchachbrett& Board, int32_t Side, int32_t EnPas
     if (!IsOnBoard(EnPassant) || (Side != White && Side != Black))
         return 0;
     const int32_t rank = EnPassant / 10 - 1;
+    const int32_t start = EnPassant + 10 * Side;
     const bool passed = rank == (Side == White ? 6 : 3) && Board[static_cast<size_t>(EnPassant)] == Empty &&
-                        Board[static_cast<size_t>(EnPassant + 10 * Side)] == Empty &&
+                        Board[static_cast<size_t>(start)] == Empty &&
                         Board[static_cast<size_t>(EnPassant - 10 * Side)] == -Pawn * Side;
-    return passed ? EnPassant : 0;
+    return passed && DoubleStepGivesChecks(Board, Side, start) ? EnPassant : 0;
 }
 
 bool IsKingAttacked(const TSchachbrett& Board, int32_t Side) {

@@ -16,7 +16,8 @@ namespace rules {
 // may stand on the first or last rank, a colour has at most 8 pawns, 16 men and no more
 // pieces beyond its first set (one queen, two rooks and knights, a bishop of each square
 // colour) than it has pawns off the board, and the side to move stands in at most two
-// checks, two only where one move can give both (check_origin.h).
+// checks, each of which the other side's last move can have given, two only where one move
+// can give both (check_origin.h).
 std::string PositionFault(const TSchachbrett& Board, int32_t Side);
 
 // The king and rook squares that serve the castling right of Homes on Board; both 0 when
@@ -34,7 +35,8 @@ uint8_t RightsOnBoard(const TSchachbrett& Board, uint8_t Rights, bool Chess960 =
 
 // EnPassant (a 10x12 square, 0 none) when Side is to move and a pawn of the other side
 // can just have passed it with a double step: the square on the right rank, empty, the
-// pawn's start square empty and the pawn beyond it. Else 0.
+// pawn's start square empty, the pawn beyond it, and every check on Side's king one that
+// the double step gave. Else 0.
 int32_t PossibleEnPassant(const TSchachbrett& Board, int32_t Side, int32_t EnPassant);
 
 // Whether Side's king stands attacked on Board; false without a king.

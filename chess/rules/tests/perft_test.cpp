@@ -3,9 +3,14 @@
 // pin or a bad castling or en-passant rule changes the numbers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <string>
 
+#include "rules/fen.h"
 #include "rules/legality.h"
+#include "rules/position_check.h"
 #include "rules_testing/board_fixtures.h"
 
 namespace rules {
@@ -96,7 +101,10 @@ TPosition Play(const TPosition& p, int32_t from, int32_t to, int32_t promotion) 
     return next;
 }
 
-uint64_t Perft(const TPosition& p, int depth) {
+// Reached, when set, sees every position the walk reaches.
+using TReached = std::function<void(const TPosition&)>;
+
+uint64_t Perft(const TPosition& p, int depth, const TReached& reached = {}) {
     uint64_t leaves = 0;
     for (uint8_t index = 0; index < 64; ++index) {
         const int32_t from = SquareTo120(index);
@@ -110,8 +118,16 @@ uint64_t Perft(const TPosition& p, int depth) {
                 continue;
             const bool promotes = std::abs(p.Board[from]) == Pawn && (to > 90 || to < 30);
             for (int32_t promotion :
-                 promotes ? std::vector<int32_t>{Queen, Rook, Bishop, Knight} : std::vector<int32_t>{0})
-                leaves += depth == 1 ? 1 : Perft(Play(p, from, to, promotion), depth - 1);
+                 promotes ? std::vector<int32_t>{Queen, Rook, Bishop, Knight} : std::vector<int32_t>{0}) {
+                if (depth == 1 && !reached) {
+                    ++leaves;
+                    continue;
+                }
+                const TPosition next = Play(p, from, to, promotion);
+                if (reached)
+                    reached(next);
+                leaves += depth == 1 ? 1 : Perft(next, depth - 1, reached);
+            }
         }
     }
     return leaves;
@@ -132,6 +148,24 @@ TEST_P(PerftTest, MatchesKnownCounts) {
     const TPosition start{testing::BoardFromPlacement(c.placement), c.castling, 0, c.side};
     for (size_t depth = 1; depth <= c.counts.size(); ++depth)
         EXPECT_EQ(Perft(start, static_cast<int>(depth)), c.counts[depth - 1]) << "depth " << depth;
+}
+
+// Every position a game reaches passes the check of positions that come in without a move
+// (set-up, FEN), and the en-passant square of each double step is kept: the check refuses
+// only what no game can reach.
+TEST_P(PerftTest, EveryPositionTheWalkReachesPassesThePositionCheck) {
+    const PerftCase& c = GetParam();
+    const TPosition start{testing::BoardFromPlacement(c.placement), c.castling, 0, c.side};
+    int32_t faults = 0;
+    Perft(start, std::min<int>(3, static_cast<int>(c.counts.size())), [&faults](const TPosition& p) {
+        const std::string fault = PositionFault(p.Board, p.Side);
+        const int32_t kept = PossibleEnPassant(p.Board, p.Side, p.EnPassant);
+        if ((fault.empty() && kept == p.EnPassant) || ++faults > 3)
+            return;
+        ADD_FAILURE() << PositionToFEN(p.Board, StateOf(p), 1, false) << " keeps en passant " << kept << ": "
+                      << fault;
+    });
+    EXPECT_EQ(faults, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "pgn_round_trip.h"
 #include "rules/board.h"
 #include "rules/pgn_check.h"
 
@@ -20,6 +21,7 @@ TEST_P(PgnCheckReadTest, TheSideToMoveComesFromTheMainLine) {
     std::string error;
     const std::optional<TPgnGameEnd> end = CheckPGNGame(GetParam().text, error);
     ASSERT_TRUE(end) << error;
+    EXPECT_TRUE(WrittenGameReadsBack(GetParam().text));
     EXPECT_EQ(end->SideToMove, GetParam().side);
     EXPECT_EQ(end->Plies, GetParam().plies);
     EXPECT_EQ(end->Castling, GetParam().castling);
@@ -80,6 +82,7 @@ TEST(PgnCheckTest, SaysWhetherAndWhyNot) {
         EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
         if (c.game) {
             EXPECT_EQ(reason, "");
+            EXPECT_TRUE(WrittenGameReadsBack(c.text));
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "pgn_round_trip.h"
 #include "rules/notation_record.h"
 #include "rules_testing/board_fixtures.h"
 
@@ -60,6 +61,7 @@ const std::string RichGame =
     "13.a4   1-0\r\n";
 
 TEST_F(PgnTest, RoundTripIsByteExact) {
+    EXPECT_TRUE(WrittenGameReadsBack(RichGame));
     ASSERT_EQ(record.LoadPGN(RichGame), 0) << (errors.empty() ? "" : errors[0]);
     EXPECT_EQ(Written(), RichGame);
     TNotationRecord again;
@@ -113,6 +115,7 @@ TEST_F(PgnTest, ReadsTheTextVariantsOfOneGameAlike) {
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         ASSERT_EQ(record.LoadPGN(text), 0) << (errors.empty() ? "" : errors.back());
+        EXPECT_TRUE(WrittenGameReadsBack(text));
         std::string written = Written();
         if (first.empty())
             first = written;
@@ -241,6 +244,7 @@ TEST_F(PgnTest, ReadsWhatRealFilesHoldAndReadsItsOwnOutputBack) {
         std::string rewritten;
         again.BuildPGN(false, rewritten);
         EXPECT_EQ(rewritten, written);
+        EXPECT_TRUE(WrittenGameReadsBack(c.text));
     }
     EXPECT_EQ(record.Data.Header.Event, "The \"Open\" \\ 2");
 }
@@ -270,6 +274,11 @@ TEST_F(PgnTest, RefusesIllegalMovesAndWhatItCannotFollow) {
         {"a null move", Tags + "1. e4 -- 2. d4 *", "a null move cannot be played (\"--\")"},
         {"a sign it cannot follow", Tags + "1. e4 & e5 *", "the sign \"&\" cannot be read at character 7"},
         {"a variation left open", Tags + "1. e4 (1. d4 *", "not closed"},
+        // A variation replaces the move before it; one that opens another has none yet.
+        {"a variation opening with a variation", Tags + "1.e4 e5 2.Nf3 ((2.Nc3 Nc6) 2...Nf6) Nc6 3.Bb5 *",
+         "a variation stands before the first move of its line"},
+        {"a variation in a variation with nothing else", Tags + "1.e4 e5 2.Nf3 ( ( 3.Nf3 ) ) *",
+         "a variation stands before the first move of its line"},
     };
     ASSERT_EQ(record.LoadPGN(RichGame), 0);
     const std::string before = Written();

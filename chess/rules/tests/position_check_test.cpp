@@ -115,7 +115,22 @@ INSTANTIATE_TEST_SUITE_P(
                   "Black's king is in check from the rook on e1 and the bishop on a2, which no "
                   "single move can give"},
         FaultCase{"ThreeCheckers", "4k3/8/3N4/8/B7/8/8/4R1K1", Black,
-                  "Black's king is in check from 3 pieces; no move gives more than two checks"}),
+                  "Black's king is in check from 3 pieces; no move gives more than two checks"},
+        // Single checks the last move gave: by moving there (from farther along the line, taking
+        // what blocked it), by promoting, by a king's step or a knight's jump off the line.
+        FaultCase{"PawnStepChecks", "8/8/8/8/1k6/P7/8/4K3", Black, ""},
+        FaultCase{"BishopTookTheBlockerOnItsLine", "2n1k3/3B4/4p3/8/8/8/8/4K3", Black, ""},
+        FaultCase{"OnlyAPromotionGivesIt", "2rQr3/2p1p3/8/8/8/8/8/3k2K1", Black, ""},
+        FaultCase{"CastlingRookChecks", "5k2/8/8/8/8/8/8/4nRK1", Black, ""},
+        FaultCase{"KingStepUncoversARook", "4k3/8/8/8/8/3K4/8/3nRn2", Black, ""},
+        FaultCase{"KnightJumpUncoversABishop", "7k/8/8/8/8/3N4/8/B3K3", Black, ""},
+        // Single checks that stood before the last move, when the side in check was to move.
+        FaultCase{"UnmovedPawn", "8/8/8/8/8/1k6/P7/4K3", Black,
+                  "Black's king is in check from the pawn on a2, which no last move can have given"},
+        FaultCase{"UnmovedBlackPawn", "4k3/p7/1K6/8/8/8/8/8", White,
+                  "White's king is in check from the pawn on a7, which no last move can have given"},
+        FaultCase{"BoxedInRook", "4k3/8/8/8/8/8/K7/3nRn2", Black,
+                  "Black's king is in check from the rook on e1, which no last move can have given"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct DropCase {
@@ -154,7 +169,13 @@ INSTANTIATE_TEST_SUITE_P(
         DropCase{"EnPassantWithoutThePawn", "4k3/8/8/4P3/8/8/8/4K3", White, 0, 74, 0, 0},
         DropCase{"EnPassantOnTheMoversSide", "4k3/8/8/8/3P4/8/8/4K3", White, 0, 44, 0, 0},
         DropCase{"EnPassantSquareTaken", "4k3/8/3N4/3pP3/8/8/8/4K3", White, 0, 74, 0, 0},
-        DropCase{"EnPassantOffTheBoard", "4k3/8/8/8/8/8/8/4K3", White, 0, 200, 0, 0}),
+        DropCase{"EnPassantOffTheBoard", "4k3/8/8/8/8/8/8/4K3", White, 0, 200, 0, 0},
+        // In check, the square stays only where the double step gave the check; the square it
+        // passed was empty before it too.
+        DropCase{"EnPassantWhileInACheckTheStepCannotGive", "4k3/8/8/3Pp3/8/8/8/4K2r", White, 0, 75, 0, 0},
+        DropCase{"EnPassantWhileInACheckAcrossThePassedSquare", "4k3/8/r6K/3Pp3/8/8/8/8", White, 0, 75, 0, 0},
+        DropCase{"EnPassantAfterAStepThatChecks", "4k3/8/8/3Pp3/3K4/8/8/8", White, 0, 75, 0, 75},
+        DropCase{"EnPassantAfterAStepThatUncoversACheck", "4kb2/8/8/3Pp3/8/K7/8/8", White, 0, 75, 0, 75}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The ranks of a pawn's double step are not those of a pawn standing still: a pawn on its
