@@ -56,17 +56,17 @@ protected:
         testing::RulesTest::SetUp();
         engines.Calls.clear();
         testing::ResetPlayers("Weiss", "Schwarz");
-        MainWindowHandle = vcl::AllocateHWnd([this](vcl::TMessage& m) {
+        SetMainWindowHandle(vcl::AllocateHWnd([this](vcl::TMessage& m) {
             TThinkThread* thread = watched ? watched : ThinkThread.get();
             received.push_back({m.Msg, m.WParam, m.LParam, thread != nullptr && thread->IsFinished()});
             if (m.Msg == WM_THINK_FINISHED)
                 ApplyComputerMove();
-        });
+        }));
     }
     void TearDown() override {
         FreeThinkThread();
         vcl::DeallocateHWnd(MainWindowHandle);
-        MainWindowHandle = 0;
+        SetMainWindowHandle(0);
         testing::ResetPlayers();
         testing::RulesTest::TearDown(); // the game state with the move request and the stop
     }
@@ -392,7 +392,7 @@ protected:
 TEST_F(RealEngineControllerTest, TheEnginesBestMoveIsPlayed) {
     RegisterEngine(QUENDEL_VARLO);
     ASSERT_EQ(EngineTable.size(), 1u);
-    EngineTable[0]->OnBestMove = ApplyEngineMove;
+    SetBestMoveHandler(ApplyEngineMove);
     testing::ResetGameState();
     ASSERT_TRUE(EnterMove(35, 55, false));
     ToMove(Black);
