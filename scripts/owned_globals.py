@@ -2,17 +2,30 @@
 """Keeps each layer's globals written by their owner alone.
 
 The globals are the variables declared `extern` in the headers of OWNERS below. Each may be
-written only by its owning layer's own sources (its tests/ folders excepted) and by the
-layer's one fixture unit; everything else changes them through the owner's operations.
+written only by its owning layer's own sources and by the layer's one fixture unit: the
+layer's tests/, testing/, bench/ and stage/ folders count as outside it, like every other
+layer, and change them through the owner's operations (tests through the fixture unit).
 
 A write is an assignment (plain or compound), ++ or --, an assignment to an element or a
 member of one (X[i] = , X.f = , X->f = ), a call of a container's or smart pointer's
-changing member on it (X.fill(...), X.reset(), X.push_back(...)), std::fill, std::copy,
-memset, memcpy and their kin into it, and a non-const reference or pointer bound to it (&X,
-auto& r = X, for (auto& e : X)). A name counts qualified (game::X) and unqualified where it
-is seen so: inside the owner's namespace, after `using namespace` or `using game::X`, in the
-file or a header it includes from this tree. A local or member of the same name hides it for
-its scope. Comments and string literals are not code.
+changing member on it (X.fill(...), X.reset(), X.push_back(...)), a standard function that
+writes into it, moves from it or reorders it (std::fill, std::copy, std::sort, std::iota,
+std::move, std::exchange, std::swap, memset, memcpy and their kin; y.swap(X); std::tie(.., X,
+..) = ...), a non-const reference or pointer bound to it (&X, auto& r = X, for (auto& e : X),
+a lambda's [&r = X], T* p = X.data()), and X (or X[i], X.f, *X) passed to a function whose
+parameter at that place is a non-const lvalue reference (X.data() there: a non-const pointer).
+A name counts qualified (game::X) and unqualified where it is seen so: inside the owner's
+namespace, after `using namespace` or `using game::X`, in the file or a header it includes
+from this tree. A local or member of the same name hides it for its scope. Comments and
+string literals are not code.
+
+A parameter is looked up by the called function's name among the declarations in the
+tree's headers that take that many arguments; it counts when every one of them has a
+non-const lvalue reference there. The check cannot see: functions declared only in a .cpp
+file or outside the tree (Qt, the standard library beyond the functions above), overloads
+that differ at that place, forwarding references (T&&), calls through pointers, std::function
+or templates with explicit arguments (F<T>(X)), a non-const reference returned from a
+function, and a pointer from X.data() assigned to a pointer declared elsewhere.
 
   owned_globals.py <source root>
 
@@ -31,73 +44,80 @@ OWNERS = [
      ["chess/game/testing/game_fixture.h", "chess/game/testing/game_fixture.cpp"]),
     ("chess/rules", ["chess/rules/"],
      ["chess/rules/testing/board_fixtures.h", "chess/rules/testing/board_fixtures.cpp"]),
-    ("chess/rules_vcl", ["chess/rules_vcl/setup_state.h"], []),
+    ("chess/rules_vcl", ["chess/rules_vcl/"], []),
 ]
 
 SOURCE_FOLDERS = ["chess", "platform", "uci_engine", "assets"]
-SKIPPED_FOLDERS = {"testing", "tests", "bench"}  # folders whose headers declare no owned globals
-TEST_FOLDERS = {"tests"}  # a layer's folders that count as outside it
+# A layer's folders that stand on top of it: they count as outside it, and their headers
+# declare no owned globals.
+OUTSIDE_FOLDERS = {"testing", "tests", "bench", "stage"}
 
-TOKEN = re.compile(r"""
-    (?P<ident>[A-Za-z_]\w*)
-  | (?P<number>\.?\d(?:[\w.']|[eEpP][+-])*)
-  | (?P<punct>>>=|<<=|->\*|\.\.\.|::|->|\+\+|--|<<|>>|<=|>=|==|!=|&&|\|\||[-+*/%&|^]=|[^\s\w])
-""", re.VERBOSE)
+# A line break, a name, a number or a punctuator.
+TOKEN = re.compile(r"""\n|[A-Za-z_]\w*|\.?\d(?:[\w.']|[eEpP][+-])*|>>=|<<=|->\*|\.\.\.|::|->|\+\+|--|<<|>>|<=|>=|==|!="""
+                   r"""|&&|\|\||[-+*/%&|^]=|[^\s\w]""")
 
 ASSIGNMENTS = {"=", "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "<<=", ">>="}
 CHANGING_MEMBERS = {"assign", "clear", "emplace", "emplace_back", "erase", "exchange", "fetch_add",
                     "fetch_sub", "fill", "insert", "pop_back", "push_back", "release", "reset",
                     "resize", "store", "swap"}
-# Functions that write into one of their arguments: the index of that argument.
-WRITING_FUNCTIONS = {"fill": [0], "fill_n": [0], "memset": [0], "memcpy": [0], "memmove": [0],
-                     "copy": [2], "copy_n": [2], "copy_backward": [2], "swap": [0, 1]}
+# Standard functions that write into their arguments: name -> (the indexes of the arguments
+# written, how) pairs, and the fewest arguments of the writing form (the one-argument remove()
+# deletes a file). A negative index counts from the end (transform's output comes before its
+# operation).
+WRITING_FUNCTIONS = {
+    **{name: ([((0, 1), f"{name} over it")], 2) for name in (
+        "sort", "stable_sort", "reverse", "shuffle", "partition", "stable_partition", "make_heap",
+        "push_heap", "pop_heap", "sort_heap", "next_permutation", "prev_permutation", "remove",
+        "remove_if", "unique", "replace", "replace_if")},
+    **{name: ([((0, 1, 2), f"{name} over it")], 3) for name in (
+        "partial_sort", "nth_element", "rotate", "inplace_merge")},
+    **{name: ([((0, 1), f"{name} into it")], 2) for name in ("fill", "iota", "generate")},
+    **{name: ([((0,), f"{name} into it")], 1) for name in ("fill_n", "generate_n", "memset", "memcpy", "memmove")},
+    **{name: ([((2,), f"{name} into it")], 3) for name in ("copy", "copy_n", "copy_if", "copy_backward")},
+    "transform": ([((-2,), "transform into it")], 3),
+    "move": ([((0, 1), "moved from"), ((2,), "move into it")], 1),
+    "move_backward": ([((0, 1), "moved from"), ((2,), "move_backward into it")], 3),
+    "swap": ([((0, 1), "swapped")], 2),
+    "iter_swap": ([((0, 1), "swapped")], 2),
+    "swap_ranges": ([((0, 1, 2), "swapped")], 3),
+    "exchange": ([((0,), "exchanged")], 2),
+}
+# What differs through std::ranges, which takes one range where std:: takes two iterators.
+RANGES_FUNCTIONS = {
+    **{name: ([((0,), written[0][1])], 1) for name, (written, least) in WRITING_FUNCTIONS.items()
+       if written[0][0][:2] == (0, 1) and least >= 2 and "swap" not in name and name != "move_backward"},
+    **{name: ([((1,), f"{name} into it")], 2) for name in ("copy", "copy_if", "copy_backward")},
+    "move": ([((0,), "moved from"), ((1,), "move into it")], 2),
+    "move_backward": ([((0,), "moved from"), ((1,), "move_backward into it")], 2),
+}
 # Words before a name that make it an expression, not a declaration of that name.
 EXPRESSION_WORDS = {"return", "else", "do", "case", "throw", "co_return", "co_yield", "delete",
                     "sizeof", "decltype", "alignof", "typeid", "and", "or", "not"}
 OPENING = {"(": ")", "[": "]", "{": "}"}
 
 
+# What is not code: a comment, a raw string, a string or a character literal (a ' after a
+# letter or a digit separates digits, but for the prefixes u, U, L and u8). One left open
+# runs to the end of its line; a comment block or a raw string to the end of the text.
+NOT_CODE = re.compile(r"""(?P<comment>//[^\n]*|/\*.*?(?:\*/|\Z))"""
+                      r"""|(?<!\w)R"(?P<delimiter>[^(\s"\\]*)\((?P<raw>.*?(?:\)(?P=delimiter)"|\Z))"""
+                      r"""|(?P<quote>"|(?:(?<![A-Za-z0-9_])|(?<=\b[uUL])|(?<=\bu8))')"""
+                      r"""(?P<inside>(?:(?!(?P=quote))[^\\\n]|\\.)*)(?P<closed>(?P=quote)?)""", re.S)
+NOT_LINE_BREAK = re.compile(r"[^\n]")
+
+
+def blanked(match):
+    if match.group("comment"):
+        return NOT_LINE_BREAK.sub(" ", match.group())
+    if match.group("quote") is None:
+        return '""' + NOT_LINE_BREAK.sub(" ", match.group()[2:])
+    return match.group("quote") + NOT_LINE_BREAK.sub(" ", match.group("inside")) + match.group("closed")
+
+
 def strip_comments_and_strings(text):
     """The text with comments and the insides of string and character literals blanked
     (line breaks kept, so lines still count)."""
-    out, i, n = [], 0, len(text)
-    blank = lambda s: re.sub(r"[^\n]", " ", s)
-    while i < n:
-        c = text[i]
-        if text.startswith("//", i):
-            end = text.find("\n", i)
-            end = n if end < 0 else end
-            out.append(blank(text[i:end]))
-            i = end
-        elif text.startswith("/*", i):
-            end = text.find("*/", i + 2)
-            end = n if end < 0 else end + 2
-            out.append(blank(text[i:end]))
-            i = end
-        elif c == "R" and text.startswith('R"', i) and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == "_")):
-            match = re.match(r'R"([^(\s]*)\(', text[i:])
-            if not match:
-                out.append(c)
-                i += 1
-                continue
-            end = text.find(")" + match.group(1) + '"', i)
-            end = n if end < 0 else end + len(match.group(1)) + 2
-            out.append('""' + blank(text[i + 2:end]))
-            i = end
-        elif c in "\"'":
-            if c == "'" and i > 0 and text[i - 1].isalnum():  # a digit separator
-                out.append(c)
-                i += 1
-                continue
-            j = i + 1
-            while j < n and text[j] != c and text[j] != "\n":
-                j += 2 if text[j] == "\\" else 1
-            out.append(c + blank(text[i + 1:j]) + c)
-            i = j + 1
-        else:
-            out.append(c)
-            i += 1
-    return "".join(out)
+    return NOT_CODE.sub(blanked, text)
 
 
 class Token:
@@ -108,12 +128,16 @@ class Token:
 
 
 def tokenize(code):
-    tokens, line, position = [], 1, 0
-    for match in TOKEN.finditer(code):
-        line += code.count("\n", position, match.start())
-        position = match.start()
-        kind = match.lastgroup
-        tokens.append(Token(match.group(kind), line, kind))
+    """The tokens of code without comments and strings (none spans a line break)."""
+    tokens, line = [], 1
+    for word in TOKEN.findall(code):
+        first = word[0]
+        if first == "\n":
+            line += 1
+            continue
+        kind = "ident" if first.isalpha() or first == "_" else \
+            "number" if first.isdigit() or (first == "." and len(word) > 1 and word[1].isdigit()) else "punct"
+        tokens.append(Token(word, line, kind))
     return tokens
 
 
@@ -138,7 +162,7 @@ def owner_of(path):
     for folder, headers, _ in OWNERS:
         for header in headers:
             if path == header or (header.endswith("/") and path.startswith(header)):
-                if set(path.split("/")) & SKIPPED_FOLDERS:
+                if set(path.split("/")) & OUTSIDE_FOLDERS:
                     return None
                 return folder
     return None
@@ -147,7 +171,7 @@ def owner_of(path):
 def may_write(path, owner):
     for folder, _, fixture in OWNERS:
         if folder == owner:
-            inside = path.startswith(folder + "/") and not set(path[len(folder) + 1:].split("/")) & TEST_FOLDERS
+            inside = path.startswith(folder + "/") and not set(path[len(folder) + 1:].split("/")) & OUTSIDE_FOLDERS
             return inside or path in fixture
     return False
 
@@ -261,6 +285,7 @@ class Tree:
             for k in range(len(parts)):
                 self.by_suffix.setdefault("/".join(parts[k:]), []).append(path)
         self.texts, self.tokens, self.usings, self.own_usings = {}, {}, {}, {}
+        self.headers_by_name, self.declarations = None, {}
 
     def text(self, path):
         if path not in self.texts:
@@ -302,6 +327,78 @@ class Tree:
         self.usings[path] = (namespaces, names)
         return self.usings[path]
 
+    def parameters(self, name):
+        """The parameter lists of the functions called name that the tree's headers declare
+        (see declarations_of)."""
+        if self.headers_by_name is None:
+            self.headers_by_name = {}
+            for path in self.files:
+                if path.endswith((".h", ".hpp")):
+                    for called in set(CALLED_NAME.findall(self.text(path))):
+                        self.headers_by_name.setdefault(called, []).append(path)
+        if name not in self.declarations:
+            self.declarations[name] = [declaration for path in self.headers_by_name.get(name, [])
+                                       for declaration in declarations_of(self.tokens_of(path), name)]
+        return self.declarations[name]
+
+    def parameter_kind(self, name, index, count):
+        """"reference" or "pointer" when every declared function called name that takes count
+        arguments has a non-const lvalue reference (a pointer to non-const) at index; else None."""
+        kinds = {kinds[index] if index < len(kinds) else None
+                 for kinds, least, most in self.parameters(name) if least <= count and (most is None or count <= most)}
+        return kinds.pop() if len(kinds) == 1 else None
+
+
+CALLED_NAME = re.compile(r"\b([A-Za-z_]\w*)\s*\(")
+
+
+def parameter_of(part):
+    """"reference", "pointer" or None: what the parameter declared by tokens part is (the
+    first & or * outside brackets decides, with no const before it)."""
+    depth = 0
+    for token in part:
+        text = token.text
+        if text in ("<", "(", "[", "{"):
+            depth += 1
+        elif text in (">", ")", "]", "}"):
+            depth -= 1
+        elif text == ">>":
+            depth -= 2
+        elif text == "const" and depth == 0:
+            return None
+        elif depth == 0 and text in ("&", "&&", "*"):
+            return {"&": "reference", "*": "pointer"}.get(text)
+    return None
+
+
+def declarations_of(tokens, name):
+    """(the kinds of its parameters, the fewest and the most arguments it takes (None: any))
+    for each declaration of a function or constructor called name in tokens."""
+    classes = {tokens[k + 1].text for k in range(len(tokens) - 1)
+               if tokens[k].text in ("class", "struct") and tokens[k + 1].kind == "ident"}
+    found = []
+    for j in range(1, len(tokens) - 1):
+        if tokens[j].text != name or tokens[j + 1].text != "(":
+            continue
+        before = tokens[j - 1]
+        typed = (before.kind == "ident" and before.text not in EXPRESSION_WORDS) or before.text in (">", ">>") \
+            or (before.text in ("&", "&&", "*") and (tokens[j - 2].kind == "ident" or tokens[j - 2].text in (">", ">>")))
+        constructor = name in classes and before.text in ("{", "}", ";", ":")
+        if not (typed or constructor):
+            continue
+        inside = tokens[j + 2:skip_balanced(tokens, j + 1) - 1]
+        parts = split_top_level(inside) if inside else []
+        if [t.text for part in parts for t in part] == ["void"]:
+            parts = []
+        variadic = bool(parts) and any(t.text == "..." for t in parts[-1])
+        kinds, defaulted = [], 0
+        for part in parts[:len(parts) - variadic]:
+            cut = next((k for k, t in enumerate(part) if t.text == "="), len(part))
+            kinds.append(parameter_of(part[:cut]))
+            defaulted = defaulted + 1 if cut < len(part) else 0
+        found.append((kinds, len(kinds) - defaulted, None if variadic else len(kinds)))
+    return found
+
 
 def skip_balanced(tokens, i):
     """The index after the bracket that closes tokens[i]."""
@@ -338,8 +435,9 @@ def statement_start(tokens, i):
 DECLARATION_PUNCTUATION = {"::", "<", ">", ">>", ",", "&", "&&", "*", "[", "]"}
 
 
-def binds_changeable(declaration):
-    """Whether tokens `T& name` (or `T&& name`, `auto& [a, b]`) declare a non-const reference."""
+def binds_changeable(declaration, marks=("&", "&&")):
+    """Whether tokens `T& name` (or `T&& name`, `auto& [a, b]`) declare a non-const reference;
+    with marks ("*",), whether `T* name` or `auto name` declare a pointer to non-const."""
     if not declaration or any(t.text in EXPRESSION_WORDS or t.text in ("const", "constexpr") or
                               (t.kind != "ident" and t.text not in DECLARATION_PUNCTUATION)
                               for t in declaration):
@@ -351,33 +449,76 @@ def binds_changeable(declaration):
         texts = texts[:-1]
     else:
         return False
-    return len(texts) >= 2 and texts[-1] in ("&", "&&")
+    return bool(texts) and (texts[-1] in marks if len(texts) >= 2 else "*" in marks and texts == ["auto"])
+
+
+def arguments_of(tokens, opening):
+    """(first, end) token ranges of the arguments of the call whose "(" is tokens[opening], and
+    the index after its ")"."""
+    end = skip_balanced(tokens, opening)
+    arguments, start, depth = [], opening + 1, 0
+    for k in range(opening + 1, end - 1):
+        text = tokens[k].text
+        if text in OPENING:
+            depth += 1
+        elif text in (")", "]", "}"):
+            depth -= 1
+        elif text == "," and depth == 0:
+            arguments.append((start, k))
+            start = k + 1
+    if end - 1 > opening + 1:
+        arguments.append((start, end - 1))
+    return arguments, end
 
 
 def writing_ranges(tokens):
-    """Token ranges of the arguments that std::fill, memcpy and their kin write into."""
+    """Token ranges of the arguments that the standard writing functions write into, with how."""
     ranges = []
     for i, token in enumerate(tokens[:-1]):
-        if token.text not in WRITING_FUNCTIONS or tokens[i + 1].text != "(":
+        name = token.text
+        if tokens[i + 1].text != "(" or (name not in WRITING_FUNCTIONS and name != "tie"):
             continue
-        if i > 0 and tokens[i - 1].text in (".", "->"):
+        before = tokens[i - 1].text if i > 0 else ""
+        member = before in (".", "->")
+        if member and name != "swap":
             continue
-        end = skip_balanced(tokens, i + 1)
-        arguments, start, depth = [], i + 2, 0
-        for k in range(i + 2, end - 1):
-            text = tokens[k].text
-            if text in OPENING:
-                depth += 1
-            elif text in (")", "]", "}"):
-                depth -= 1
-            elif text == "," and depth == 0:
-                arguments.append((start, k))
-                start = k + 1
-        arguments.append((start, end - 1))
-        for index in WRITING_FUNCTIONS[token.text]:
-            if index < len(arguments):
-                ranges.append((arguments[index], f"{token.text} into it"))
+        in_ranges = before == "::" and i >= 2 and tokens[i - 2].text == "ranges"
+        if before == "::" and not in_ranges and (i < 2 or tokens[i - 2].text != "std"):
+            continue  # another namespace's function of the same name
+        arguments, end = arguments_of(tokens, i + 1)
+        if name == "tie":
+            if end < len(tokens) and tokens[end].text == "=":
+                ranges += [(argument, "assigned through std::tie") for argument in arguments]
+            continue
+        if member:
+            ranges += [(argument, "swapped") for argument in arguments[:1]]
+            continue
+        written, least = RANGES_FUNCTIONS.get(name, WRITING_FUNCTIONS[name]) if in_ranges else WRITING_FUNCTIONS[name]
+        if len(arguments) < least:
+            continue
+        for indexes, how in written:
+            for index in indexes:
+                if -len(arguments) <= index < len(arguments):
+                    ranges.append((arguments[index], how))
     return ranges
+
+
+# Calls whose argument is still the same storage: std::fill(std::begin(X), std::end(X), 0).
+SAME_STORAGE_CALLS = {"begin", "end", "rbegin", "rend", "data", "addressof"}
+
+
+def at_root(tokens, first, start):
+    """Whether the expression at tokens[start] is what the argument from tokens[first] stands
+    for, not an index into something else or another call's argument (std::swap(a[X], b))."""
+    open_brackets = []
+    for k in range(first, start):
+        text = tokens[k].text
+        if text in OPENING:
+            open_brackets.append(text == "(" and (k == first or tokens[k - 1].kind != "ident"
+                                                  or tokens[k - 1].text in SAME_STORAGE_CALLS))
+        elif text in (")", "]", "}") and open_brackets:
+            open_brackets.pop()
+    return all(open_brackets)
 
 
 class Scopes:
@@ -428,26 +569,55 @@ def is_declaration(tokens, start):
     return False
 
 
-def write_after(tokens, start, name_end):
+def passed_argument(tokens, first, end):
+    """(the called function's name, the argument's index, the number of arguments) when
+    tokens[first:end] are one whole argument of a call by name; None otherwise."""
+    if first == 0 or end >= len(tokens) or tokens[first - 1].text not in ("(", ",") or tokens[end].text not in (",", ")"):
+        return None
+    depth, index, k = 0, 0, first - 1
+    while k > 0:
+        text = tokens[k].text
+        if text in (")", "]", "}"):
+            depth += 1
+        elif text in OPENING:
+            if depth == 0:
+                break
+            depth -= 1
+        elif text == "," and depth == 0:
+            index += 1
+        elif text == ";":
+            return None
+        k -= 1
+    if k == 0 or tokens[k].text != "(" or tokens[k - 1].kind != "ident":
+        return None
+    return tokens[k - 1].text, index, len(arguments_of(tokens, k)[0])
+
+
+# Members whose result is the same storage again: what is passed on still writes the global.
+SAME_STORAGE = {"at", "front", "back"}
+
+
+def write_after(tokens, start, name_end, parameter_kind):
     """What write the expression from tokens[start] (the global, qualified or not) makes; None
-    for a read. name_end is the index after the global's name."""
+    for a read. name_end is the index after the global's name; parameter_kind(function,
+    index, count) is "reference", "pointer" or None for that parameter of a call."""
     before = tokens[start - 1].text if start > 0 else ""
     if before in ("++", "--"):
         return "incremented" if before == "++" else "decremented"
-    i, connector, through_pointer = name_end, "", False
+    i, connector, through_pointer, call = name_end, "", False, None
     while i < len(tokens):
         text = tokens[i].text
         if text == "[":
-            i = skip_balanced(tokens, i)
+            i, call = skip_balanced(tokens, i), None
         elif text in (".", "->") and i + 1 < len(tokens) and tokens[i + 1].kind == "ident":
             connector = text
             through_pointer = through_pointer or text == "->"
-            member = tokens[i + 1].text
+            member, call = tokens[i + 1].text, None
             i += 2
             if i < len(tokens) and tokens[i].text == "(":
                 if connector == "." and member in CHANGING_MEMBERS:
                     return f"changed by .{member}()"
-                i = skip_balanced(tokens, i)
+                i, call = skip_balanced(tokens, i), member
         else:
             break
     after = tokens[i].text if i < len(tokens) else ""
@@ -461,7 +631,16 @@ def write_after(tokens, start, name_end):
         declaration = tokens[statement_start(tokens, start):start]
         if not any(t.text in ("const", "constexpr") for t in declaration):
             return "its address taken"
-    # A reference bound to it: `T& r = X...;`, `T& r{X}`, `for (T& e : X)`.
+    if call == "data":
+        # Its storage bound to a pointer to non-const (`T* p = X.data();`) or passed as one.
+        first = statement_start(tokens, start - 1)
+        if before == "=" and after in (";", ",") and binds_changeable(tokens[first:start - 1], ("*",)):
+            return "its data bound to a non-const pointer"
+        passed = passed_argument(tokens, start, i)
+        if passed and parameter_kind(*passed) == "pointer":
+            return f"its data passed by non-const pointer to {passed[0]}()"
+        return None
+    # A reference bound to it: `T& r = X...;`, `T& r{X}`, `for (T& e : X)`, `[&r = X]`.
     if after in (";", ",", ")", "}") and before in ("=", "{", "(", ":"):
         first = statement_start(tokens, start - 1)
         if before == "=" or (before in ("{", "(") and after in ("}", ")")):
@@ -470,6 +649,15 @@ def write_after(tokens, start, name_end):
         if before == ":" and first >= 2 and tokens[first - 1].text == "(" and tokens[first - 2].text == "for":
             if binds_changeable(tokens[first:start - 1]):
                 return "bound to a non-const reference"
+    if before == "=" and after in (",", "]") and start >= 4 and tokens[start - 2].kind == "ident" \
+            and tokens[start - 3].text == "&" and tokens[start - 4].text in ("[", ","):
+        return "bound to a non-const reference"
+    # Passed whole (or dereferenced) to a function that takes a non-const reference there.
+    if call is not None and call not in SAME_STORAGE:
+        return None
+    passed = passed_argument(tokens, start - 1 if before == "*" else start, i)
+    if passed and parameter_kind(*passed) == "reference":
+        return f"passed by non-const reference to {passed[0]}()"
     return None
 
 
@@ -507,9 +695,9 @@ def check_file(tree, path, globals_):
                 continue
         if may_write(path, owner):
             continue
-        write = write_after(tokens, start, i + 1)
+        write = write_after(tokens, start, i + 1, tree.parameter_kind)
         if write is None:
-            write = next((how for (first, last), how in ranges if first <= i < last), None)
+            write = next((how for (first, last), how in ranges if first <= i < last and at_root(tokens, first, start)), None)
         if write is not None and (token.line, name) not in reported:
             reported.add((token.line, name))
             problems.append(f"{path}:{token.line}: {namespace}::{name} {write} outside its owner "

@@ -18,6 +18,8 @@ extern std::array<int32_t, 6> SceneLightIndex;
 extern TBoardGeometry BoardGeometry;
 extern std::vector<std::unique_ptr<TFigur>> FigurList;
 extern const int32_t Fixed;
+extern std::map<int, std::pair<int, int>> SeenSquares;
+extern std::string SavePath;
 void SetView3D(bool In3D);
 }
 """,
@@ -27,6 +29,23 @@ void SetView3D(bool In3D);
     "chess/rules/testing/board_fixtures.cpp": "void Seat() { rules::Players[0].Computer = true; }\n",
     "chess/rules_vcl/setup_state.h": "namespace rules {\nextern bool SetupActive;\n}\n",
     "chess/rules_vcl/setup_state.cpp": "namespace rules {\nvoid EnterSetupMode() { SetupActive = true; }\n}\n",
+    "chess/rules_vcl/game_controller.h": "namespace rules {\nextern vcl::HWND MainWindowHandle;\n}\n",
+    "chess/rules_vcl/game_controller.cpp": "namespace rules {\nvoid SetMainWindowHandle(vcl::HWND W) { MainWindowHandle = W; }\n}\n",
+    # Functions the shell calls with the globals: which parameters may change what they get.
+    "chess/shell/helpers.h": """void Nudge(double& Clock);
+void Nudge(double Clock, int32_t Steps);
+void Show(const TBoardGeometry& Geometry, int32_t Scale = 1);
+void Draw(double Clock);
+void Tag(std::unique_ptr<TFigur>& Figur, const char* Why = "");
+void Mark(TFigur& Figur);
+void FillLights(int32_t* Lights);
+void ShowLights(const int32_t* Lights, std::map<int, std::pair<int, int>>& Seen);
+class TForm {
+public:
+    TForm(TBoardGeometry& Geometry);
+    void Place(TBoardGeometry& Geometry);
+};
+""",
 }
 
 SHELL = "chess/shell/view.cpp"
@@ -39,6 +58,14 @@ def check(extra):
 def in_shell(body):
     """A shell file whose function holds body, on line 3."""
     return {SHELL: f'#include "game/game_state.h"\nvoid Show(TForm& form) {{\n{body}\n}}\n'}
+
+
+def refused_in_shell(test, cases):
+    """Each case (name, body, expected) is refused on line 3 with the expected start."""
+    for name, body, expected in cases:
+        with test.subTest(name):
+            problems = check(in_shell(body))
+            test.assertTrue(any(p.startswith(f"{SHELL}:3: {expected}") for p in problems), problems)
 
 
 class OwnedGlobalsTest(unittest.TestCase):
@@ -84,11 +111,95 @@ class OwnedGlobalsTest(unittest.TestCase):
             ("a loop of non-const references", "for (auto& f : game::FigurList) f.reset();",
              "game::FigurList bound to a non-const reference"),
             ("the set-up state", "rules::SetupActive = false;", "rules::SetupActive assigned outside its owner chess/rules_vcl"),
+            ("another state of the 2D board's layer", "rules::MainWindowHandle = form.Handle();",
+             "rules::MainWindowHandle assigned outside its owner chess/rules_vcl"),
         ]
-        for name, body, expected in cases:
+        refused_in_shell(self, cases)
+
+    def test_moves_exchanges_and_reorderings_are_refused(self):
+        refused_in_shell(self, [
+            ("std::move", "auto pieces = std::move(game::FigurList);", "game::FigurList moved from"),
+            ("std::move of an element", "Keep(std::move(game::FigurList[0]));", "game::FigurList moved from"),
+            ("std::exchange", "const bool was = std::exchange(game::Mode3D, false);", "game::Mode3D exchanged"),
+            ("std::tie assigned", "std::tie(game::WhiteClock, game::BlackClock) = Clocks();",
+             "game::WhiteClock assigned through std::tie"),
+            ("std::swap", "std::swap(game::WhiteClock, game::BlackClock);", "game::WhiteClock swapped"),
+            ("a member swap with it", "lights.swap(game::SceneLightIndex);", "game::SceneLightIndex swapped"),
+            ("std::sort", "std::sort(game::SceneLightIndex.begin(), game::SceneLightIndex.end());",
+             "game::SceneLightIndex sort over it"),
+            ("std::ranges::sort", "std::ranges::sort(game::SceneLightIndex);", "game::SceneLightIndex sort over it"),
+            ("std::iota", "std::iota(std::begin(game::SceneLightIndex), std::end(game::SceneLightIndex), 0);",
+             "game::SceneLightIndex iota into it"),
+            ("std::transform's output", "std::transform(a, b, game::SceneLightIndex.begin(), Twice);",
+             "game::SceneLightIndex transform into it"),
+        ])
+
+    def test_changeable_references_and_pointers_handed_out_are_refused(self):
+        refused_in_shell(self, [
+            ("a non-const reference parameter", "Nudge(game::WhiteClock);",
+             "game::WhiteClock passed by non-const reference to Nudge()"),
+            ("a member function's", "form.Place(game::BoardGeometry);",
+             "game::BoardGeometry passed by non-const reference to Place()"),
+            ("a constructor's", "TForm other(x); TForm(game::BoardGeometry).Place(g);",
+             "game::BoardGeometry passed by non-const reference to TForm()"),
+            ("an element, a default left out", "Tag(game::FigurList[2]);",
+             "game::FigurList passed by non-const reference to Tag()"),
+            ("a piece held by it", "Mark(*game::FigurList[1]);", "game::FigurList passed by non-const reference to Mark()"),
+            ("a parameter after a template's comma", "ShowLights(nullptr, game::SeenSquares);",
+             "game::SeenSquares passed by non-const reference to ShowLights()"),
+            ("an init-capture by reference", "auto later = [&clock = game::WhiteClock] { clock = 0; };",
+             "game::WhiteClock bound to a non-const reference"),
+            ("a second init-capture by reference", "auto later = [n, &g = game::BoardGeometry]() { g.OriginX = n; };",
+             "game::BoardGeometry bound to a non-const reference"),
+            ("its data to a non-const pointer", "int32_t* lights = game::SceneLightIndex.data();",
+             "game::SceneLightIndex its data bound to a non-const pointer"),
+            ("its data as auto", "auto lights = game::SceneLightIndex.data();",
+             "game::SceneLightIndex its data bound to a non-const pointer"),
+            ("its data to a non-const pointer parameter", "FillLights(game::SceneLightIndex.data());",
+             "game::SceneLightIndex its data passed by non-const pointer to FillLights()"),
+            ("an element written through its data", "game::SceneLightIndex.data()[1] = 4;",
+             "game::SceneLightIndex assigned"),
+        ])
+
+    def test_the_same_forms_on_copies_or_read_only_pass(self):
+        cases = [
+            ("std::sort over a copy", "auto lights = game::SceneLightIndex; std::sort(lights.begin(), lights.end());"),
+            ("a global read by a sort's order", "std::sort(a.begin(), a.end(), [](int x, int y) { return game::SceneLightIndex[x] < y; });"),
+            ("a global as the index of a swapped element", "std::swap(a[game::SceneLightIndex[0]], b);"),
+            ("std::exchange with the global as the new value", "const bool was = std::exchange(shown, game::Mode3D);"),
+            ("std::move of a copy", "auto pieces = Copy(game::FigurList); Keep(std::move(pieces));"),
+            ("std::tie read", "std::tie(a, b) = std::tie(game::WhiteClock, game::BlackClock); "
+                              "if (std::tie(game::WhiteClock, a) < std::tie(b, c)) Use(a);"),
+            ("std::copy out of it", "std::copy(game::SceneLightIndex.begin(), game::SceneLightIndex.end(), lights.begin());"),
+            ("the file-removing remove", "std::remove(game::SavePath.c_str());"),
+            ("another namespace's fill", "paint::fill(game::SceneLightIndex);"),
+            ("a const reference parameter", "Show(game::BoardGeometry);"),
+            ("a value parameter", "Draw(game::WhiteClock);"),
+            ("the overload for that many arguments takes a value", "Nudge(game::WhiteClock, 2);"),
+            ("a function the tree does not declare", "Unknown(game::WhiteClock);"),
+            ("a call on it passed on", "Draw(game::FigurList.size());"),
+            ("an init-capture by copy", "auto later = [clock = game::WhiteClock] { Use(clock); };"),
+            ("its data to a const pointer", "const int32_t* lights = game::SceneLightIndex.data();"),
+            ("its data to a const pointer parameter", "ShowLights(game::SceneLightIndex.data(), seen);"),
+        ]
+        for name, body in cases:
             with self.subTest(name):
-                problems = check(in_shell(body))
-                self.assertTrue(any(p.startswith(f"{SHELL}:3: {expected}") for p in problems), problems)
+                self.assertEqual(check(in_shell(body)), [])
+
+    def test_a_layers_stage_bench_and_other_test_helpers_count_as_outside(self):
+        cases = [
+            ("the stage", "chess/game/stage/game_stage.cpp", "namespace game::stage {\nvoid Show() {\n  Mode3D = true;\n}\n}\n",
+             "game::Mode3D assigned outside its owner chess/game"),
+            ("a benchmark", "chess/game/bench/frame_bench.cpp", "void Run() {\n  using namespace game;\n  WhiteClock = 0;\n}\n",
+             "game::WhiteClock assigned outside its owner chess/game"),
+            ("another testing unit", "chess/rules/testing/fake_neighbours.cpp",
+             "namespace rules::testing {\nvoid Seat() {\n  Players[1].Computer = true;\n}\n}\n",
+             "rules::Players assigned outside its owner chess/rules"),
+        ]
+        for name, path, text, expected in cases:
+            with self.subTest(name):
+                problems = check({path: text})
+                self.assertTrue(any(p.startswith(f"{path}:3: {expected}") for p in problems), problems)
 
     def test_unqualified_writes_where_the_name_is_seen(self):
         cases = [

@@ -198,6 +198,10 @@ void ApplyGameSettings(const TGameSettings& Settings);
 // The physics switched on or off by the player: it runs or not from now, and the setting of
 // the pieces it was chosen for (the animated ones' or the others') follows.
 void ChoosePhysics(bool On, bool ForAnimatedPieces);
+// Whether the pieces run under physics in the current scene from now, the player's settings
+// left as they are (a stage that lets pieces fall, whatever was chosen); CreateGamePhysics
+// builds the physics, DestroyGamePhysics takes it down.
+void SetPhysicsActive(bool On);
 // Whether threatened pieces of a person here are marked.
 void SetTeachingMode(bool On);
 // The player's piece size (the setting "Scale" / 100) from now: lifts and pieces made later

@@ -31,6 +31,10 @@ void ChoosePhysics(bool On, bool ForAnimatedPieces) {
     (ForAnimatedPieces ? UseODEAnim : UseODEStatic) = On;
 }
 
+void SetPhysicsActive(bool On) {
+    PhysicsActive = On;
+}
+
 void SetTeachingMode(bool On) {
     TeachingMode = On;
 }

@@ -154,6 +154,10 @@ void ProbeEngineCandidates() {
     }
 }
 
+void ClearEngineCandidates() {
+    EngineCandidates.clear();
+}
+
 void RegisterEngine(const std::string& Path) {
     if (IsListed(Path))
         return;
@@ -180,6 +184,11 @@ void StopEngineProcess(int32_t Index) {
 
 void FreeAllEngines() {
     EngineTable.clear();
+}
+
+void SetBestMoveHandler(const std::function<bool(const std::string& MoveText)>& Handler) {
+    for (const auto& engine : EngineTable)
+        engine->OnBestMove = Handler;
 }
 
 IEngineHost& EngineHostNeighbour() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +14,8 @@
 namespace rules {
 
 extern std::vector<std::unique_ptr<TChessEngine>> EngineTable;
-// Programs found by ScanEngineFolder, waiting to be probed; the caller empties it.
+// Programs found by ScanEngineFolder, waiting to be probed; the caller empties it
+// (ClearEngineCandidates).
 extern std::vector<std::string> EngineCandidates;
 
 // Appends every executable file (not a shared library) in Folder below Base (by default the
@@ -29,6 +31,8 @@ void ScanEngineFolders();
 // The others are ended and logged. Each program is probed on its own: one of the same file
 // name in another folder as well. A program already listed is not probed again.
 void ProbeEngineCandidates();
+// Forgets the programs found, probed or not.
+void ClearEngineCandidates();
 // Starts the program and adds it to EngineTable, its process stopped again, when it
 // completes the handshake, is not listed yet and reports a name ("id name") not yet listed.
 // One of a listed name is ended and logged with the path listed under that name: after
@@ -41,6 +45,8 @@ int32_t EnsureEngineRunning(int32_t Index);
 void StopEngineProcess(int32_t Index);
 // Frees every engine (ending its process) and empties the table.
 void FreeAllEngines();
+// Every listed engine hands its best move to Handler from now (TChessEngine::OnBestMove).
+void SetBestMoveHandler(const std::function<bool(const std::string& MoveText)>& Handler);
 
 // The engine table as the rules' neighbour (new games, the log window).
 IEngineHost& EngineHostNeighbour();

@@ -72,10 +72,10 @@ void WaitForThinkThread() {
 
 void StartOwnSearch(bool wait) {
     FreeThinkThread();
-    ThinkThread = std::make_unique<TThinkThread>(MainWindowHandle);
-    ThinkThread->SetPriority(vcl::TThreadPriority::tpHigher);
-    ThinkThread->BestScore = 0;
-    ThinkThread->Start();
+    auto thread = std::make_unique<TThinkThread>(MainWindowHandle);
+    thread->SetPriority(vcl::TThreadPriority::tpHigher);
+    thread->BestScore = 0;
+    StartThinkThread(std::move(thread));
     if (!wait)
         return;
     WaitForThinkThread();
@@ -177,6 +177,16 @@ void TakeSearchResult(uint64_t Serial) {
 
 void FreeThinkThread() {
     ThinkThread.reset();
+}
+
+void StartThinkThread(std::unique_ptr<TThinkThread> Thread) {
+    FreeThinkThread();
+    ThinkThread = std::move(Thread);
+    ThinkThread->Start();
+}
+
+void SetMainWindowHandle(vcl::HWND Window) {
+    MainWindowHandle = Window;
 }
 
 } // namespace rules

@@ -17,6 +17,9 @@ namespace rules {
 extern std::unique_ptr<TThinkThread> ThinkThread; // the thread of the last own search
 extern vcl::HWND MainWindowHandle;                // receives WM_THINK_FINISHED
 
+// The window that the think threads started from now report to (0: none yet).
+void SetMainWindowHandle(vcl::HWND Window);
+
 // Starts the computer's move for the player at PlayerIndex, or with Suggest a suggestion
 // for a person. A side played by an engine is first probed for mate and stalemate, since
 // the engine is only asked for a move.
@@ -47,8 +50,11 @@ void AbandonComputerMoves();
 // thread changes nothing.
 void TakeSearchResult(uint64_t Serial);
 
-// Stops a running own search and frees the thread; its finishing message is handled while
-// waiting (and ignored while the shell closes).
+// Stops a running own search and frees the thread; a finishing message already posted finds
+// no thread of its own and changes nothing.
 void FreeThinkThread();
+// Starts Thread as ThinkThread, the one before freed first: the own search's thread, or a
+// test's with a node search of its own. FreeThinkThread and AbandonComputerMoves end it.
+void StartThinkThread(std::unique_ptr<TThinkThread> Thread);
 
 } // namespace rules

@@ -160,7 +160,7 @@ void TFMain::FormCreate(vcl::TObject*) {
     CreateNetworkLock();
     ShowChosenLooks();
     SetHints();
-    rules::MainWindowHandle = Handle(); // the think thread reports to this window
+    rules::SetMainWindowHandle(Handle()); // the think thread reports to this window
     LabelFilePanel();
     // The 2D panel shows once the graphics are decided.
     LayoutBoard2D();
@@ -255,7 +255,7 @@ void TFMain::ProbeEngines() {
     rules::ScanEngineFolders();
     Splash->SetStatus("Looking for chess engines");
     rules::ProbeEngineCandidates();
-    rules::EngineCandidates.clear();
+    rules::ClearEngineCandidates();
     NoteStartUpStep("engines-probed");
 }
 
@@ -405,7 +405,7 @@ void TFMain::FormShow(vcl::TObject*) {
         shownAt_ = vcl::GetTickCount();
         vcl::PostMessage(Splash->Handle(), WM_START_GRAPHICS, 0, 0);
     }
-    rules::MainWindowHandle = Handle();
+    rules::SetMainWindowHandle(Handle());
     PlaceExitButton();
 }
 

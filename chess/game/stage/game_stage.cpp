@@ -83,7 +83,7 @@ TGameStage::TGameStage(const std::filesystem::path& ProgramFolder) {
         return;
     }
     engine_->CreatePhysicsWorld();
-    Mode3D = true;
+    SetView3D(true);
     if (!CreateGameObjects())
         problem_ = "the game objects could not be made";
     else if (!engine_->SetShadows(true))
@@ -101,10 +101,10 @@ TGameStage::~TGameStage() {
 
 void TGameStage::ShowScene(uint8_t Scene, TMirrorChoice Mirror) {
     // The fades want seconds of frames; the stage shows the scene at once.
-    Mode3D = false;
+    SetView3D(false);
     view_.Down[TMainButton::MirrorBrett] = true;
     BuildEnvironment(Scene, false);
-    Mode3D = true;
+    SetView3D(true);
     // As the main window does after a scene change: the pieces onto the new board, the
     // mirror as its button now stands.
     SnapFigursToSquares(true);
@@ -116,7 +116,7 @@ void TGameStage::ShowScene(uint8_t Scene, TMirrorChoice Mirror) {
 }
 
 void TGameStage::CaptureAllButTheKings() {
-    PhysicsActive = !SceneRow(SceneNumber).PhysicsOff;
+    SetPhysicsActive(!SceneRow(SceneNumber).PhysicsOff);
     CreateGamePhysics();
     for (const auto& figur : FigurList)
         if (figur->GetType() != King) {
@@ -141,7 +141,7 @@ void TGameStage::BringCapturedBack() {
             figur->SetOnBoard(true);
             figur->ResetToStart();
         }
-    PhysicsActive = false;
+    SetPhysicsActive(false);
     DestroyGamePhysics();
 }
 

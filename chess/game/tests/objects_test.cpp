@@ -135,20 +135,21 @@ std::vector<uint32_t> Pixels(vcl::TBitmap& Bitmap, const vcl::TRect& R) {
 
 TEST_F(ObjectsTest, TheFlippedCoordinatesRunHToAAndOneToEight) {
     DrawBoardCoordinatesBitmap();
-    std::unique_ptr<vcl::TBitmap> normal = std::move(CoordinatesBitmap);
+    vcl::TBitmap normal; // a copy: the next draw replaces the frame
+    normal.Assign(CoordinatesBitmap.get());
     view.Flipped = true;
     DrawBoardCoordinatesBitmap();
     vcl::TBitmap& flipped = *CoordinatesBitmap;
     for (int32_t i = 0; i < 8; ++i) {
-        EXPECT_EQ(Pixels(flipped, LetterCell(i)), Pixels(*normal, LetterCell(7 - i))) << "letter " << i;
-        EXPECT_EQ(Pixels(flipped, DigitCell(i)), Pixels(*normal, DigitCell(7 - i))) << "digit " << i;
+        EXPECT_EQ(Pixels(flipped, LetterCell(i)), Pixels(normal, LetterCell(7 - i))) << "letter " << i;
+        EXPECT_EQ(Pixels(flipped, DigitCell(i)), Pixels(normal, DigitCell(7 - i))) << "digit " << i;
     }
     // Every cell holds its own character, white on black.
-    EXPECT_NE(Pixels(*normal, LetterCell(0)), Pixels(*normal, LetterCell(1)));
-    EXPECT_NE(Pixels(*normal, DigitCell(0)), Pixels(*normal, DigitCell(1)));
-    const std::vector<uint32_t> a = Pixels(*normal, LetterCell(0));
+    EXPECT_NE(Pixels(normal, LetterCell(0)), Pixels(normal, LetterCell(1)));
+    EXPECT_NE(Pixels(normal, DigitCell(0)), Pixels(normal, DigitCell(1)));
+    const std::vector<uint32_t> a = Pixels(normal, LetterCell(0));
     EXPECT_GT(std::count(a.begin(), a.end(), 0xFFFFFFu), 0);
-    EXPECT_EQ(normal->Canvas()->Pixels(250, 250), vcl::clBlack);
+    EXPECT_EQ(normal.Canvas()->Pixels(250, 250), vcl::clBlack);
 }
 
 TEST_F(ObjectsTest, TheOverlayTakesThe2DBoardAtSixtyPixels) {

@@ -48,7 +48,7 @@ protected:
     }
     void TearDown() override {
         FreeAllEngines();
-        EngineCandidates.clear();
+        ClearEngineCandidates();
         FreeEngineLogWindow();
         SetGameView(nullptr);
         vcl::SetTickCountSource(nullptr);

@@ -57,17 +57,17 @@ protected:
         testing::RulesTest::SetUp();
         engines.Calls.clear();
         testing::ResetPlayers("Weiss", "Schwarz");
-        MainWindowHandle = vcl::AllocateHWnd([this](vcl::TMessage& m) {
+        SetMainWindowHandle(vcl::AllocateHWnd([this](vcl::TMessage& m) {
             TThinkThread* thread = watched ? watched : ThinkThread.get();
             received.push_back({m.Msg, m.WParam, m.LParam, thread != nullptr && thread->IsFinished()});
             if (m.Msg == WM_THINK_FINISHED)
                 TakeSearchResult(m.WParam);
-        });
+        }));
     }
     void TearDown() override {
         FreeThinkThread();
         vcl::DeallocateHWnd(MainWindowHandle);
-        MainWindowHandle = 0;
+        SetMainWindowHandle(0);
         testing::ResetPlayers();
         testing::RulesTest::TearDown(); // the game state with the move request and the stop
     }
@@ -93,11 +93,11 @@ TEST_F(GameControllerTest, TheThreadTellsTheMainWindowOnceAndStaysBusyUntilItsRe
     testing::ResetGameState();
     SetSearchDepth(2);
     const testing::TGameSnapshot before = Snapshot();
-    ThinkThread = std::make_unique<TThinkThread>(MainWindowHandle);
-    TThinkThread& thread = *ThinkThread;
+    auto made = std::make_unique<TThinkThread>(MainWindowHandle);
+    TThinkThread& thread = *made;
     EXPECT_TRUE(thread.IsFinished()); // not started yet
     BeginMoveRequest(true, false);    // a suggestion: the handler shows the move and takes it back
-    thread.Start();
+    StartThinkThread(std::move(made));
     // The thread ends without the main thread; its result waits in the queue.
     thread.WaitFor();
     EXPECT_FALSE(thread.IsFinished()) << "the result still belongs to the game";
@@ -418,7 +418,7 @@ protected:
 TEST_F(RealEngineControllerTest, TheEnginesBestMoveIsPlayed) {
     RegisterEngine(QUENDEL_VARLO);
     ASSERT_EQ(EngineTable.size(), 1u);
-    EngineTable[0]->OnBestMove = ApplyEngineMove;
+    SetBestMoveHandler(ApplyEngineMove);
     testing::ResetGameState();
     ASSERT_TRUE(EnterMove(35, 55, false));
     ToMove(Black);

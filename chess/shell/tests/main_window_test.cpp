@@ -359,13 +359,13 @@ TEST_F(ShellTest, ClosingWaitsForTheThinkThreadThenFreesTheLock) {
     CreateMainWindow();
     std::atomic<bool> searched{false};
     std::atomic<bool> lockDuringSearch{false};
-    rules::ThinkThread = std::make_unique<rules::TThinkThread>(form->Handle());
-    rules::ThinkThread->NodeSearch = [&](int32_t, int32_t, int32_t) {
+    auto thread = std::make_unique<rules::TThinkThread>(form->Handle());
+    thread->NodeSearch = [&](int32_t, int32_t, int32_t) {
         lockDuringSearch = NetLock != nullptr;
         searched = true;
         return 0;
     };
-    rules::ThinkThread->Start();
+    rules::StartThinkThread(std::move(thread));
     while (!searched)
         std::this_thread::yield();
     // The thread now ends with a blocking send to the window, which the close handles.
