@@ -368,6 +368,8 @@ private:
     void LoadCursors();
     void HideUntilShown();
     bool ColourDepthSuffices();
+    // Removes the saves' temporary files that a killed save left (saved_games.cpp; every save
+    // runs it first too); a save under way keeps its own.
     void RemoveUnfinishedSaves();
     void ProbeEngines();
     void FillLists();

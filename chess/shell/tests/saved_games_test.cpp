@@ -16,6 +16,10 @@
 #include "shell/saved_game_file.h"
 
 #include "os/files.h"
+#include "os/unique_fd.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -117,6 +121,46 @@ TEST_F(SavedGamesTest, AFailedSaveSaysWhyAndKeepsThePanelOpen) {
     EXPECT_THAT(TakeQuestions(),
                 ElementsAre(AllOf(HasSubstr("The game could not be saved: "), HasSubstr("Is a directory"))));
     EXPECT_TRUE(form->pFile->Visible());
+}
+
+// A save killed before its rename leaves "<name>.sav.tmp-" and six letters or digits: the next
+// start and the next save remove exactly those, never a save under way or another file.
+TEST_F(ShellTest, TheStartAndEachSaveRemoveOnlyUnfinishedSaves) {
+    const auto plantStale = [&] {
+        folder.Add("match.sav.tmp-a1B2c3", "half a game");
+        folder.Add("autosave.sav.tmp-ZZ9zz9", "half a game");
+    };
+    const std::vector<std::string> others = {
+        "keep.sav",          "notes.tmp-abcdef", "photo.bmp.tmp-abcdef", "match.sav.tmp-ab_c.d",
+        "match.sav.tmp-abc", "match.sav~"};
+    for (const std::string& name : others)
+        folder.Add(name, "not a leftover");
+    const auto leftFiles = [&] {
+        std::vector<std::string> names;
+        for (const os::FolderEntry& entry : os::ListFolder(folder.Path(), "*"))
+            if (entry.name.find(".tmp-") != std::string::npos || entry.name.find("sav") != std::string::npos)
+                names.push_back(entry.name);
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    std::vector<std::string> kept = others;
+    std::sort(kept.begin(), kept.end());
+
+    plantStale();
+    CreateMainWindow();
+    EXPECT_EQ(leftFiles(), kept) << "the start removes the stale temporaries";
+
+    plantStale();
+    // Another instance's save under way holds its temporary's lock.
+    const std::string underWay = folder.Add("other.sav.tmp-Wr1t3s", "being written");
+    os::UniqueFd writer(::open(underWay.c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(::flock(writer.Get(), LOCK_EX), 0);
+    std::string error;
+    ASSERT_TRUE(form->SaveGameFile("fresh", "", error)) << error;
+    kept.push_back("fresh.sav");
+    kept.push_back("other.sav.tmp-Wr1t3s");
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(leftFiles(), kept) << "a save removes the stale temporaries and keeps one under way";
 }
 
 TEST_F(SavedGamesTest, ARoundTripRestoresTheMovesClocksCountersAndPlayers) {
