@@ -133,6 +133,8 @@ public:
     void btSavePicClick(vcl::TObject* Sender);
     void Board2DMoveTry(vcl::TObject* Sender, bool& Legal);
     void Brett2DMoveDone(vcl::TObject* Sender);
+    // A set-up press past Piece's limit: the chosen piece is put away and the reason shown.
+    void Board2DSetupRefused(vcl::TObject* Sender, int16_t Piece);
     void Brett2DMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X,
                           int Y);
     void Brett2DMouseUp(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
@@ -401,6 +403,8 @@ private:
     uint32_t shownAt_ = 0;                // tick count of the first showing: the start timer counts from it
     bool settingsRead_ = false;           // only settings that were read are written back
     void FinishSetup();
+    // No set-up piece chosen any more: none follows the mouse and every piece button is up.
+    void PutSetupPieceAway();
     // The options panel's parts.
     void SyncPlayerHints(vcl::TComboBox* Players, vcl::TComboBox* Levels);
     void ApplyPlayerChoices();
