@@ -83,6 +83,11 @@ void ChangeTurnAtNextTick() {
 void DropTurnChange() {
     MoveMade = false;
     MoverClockGiven = -1;
+    RepetitionPending = false;
+}
+
+void AskRepetitionAtTurnChange() {
+    RepetitionPending = true;
 }
 
 void RetireGameObjects() {

@@ -122,7 +122,11 @@ public:
     void Timer2DMsgTimer(vcl::TObject* Sender);
     void NotationMoveChange(vcl::TObject* Sender, const rules::TZug& Zug,
                             const rules::TSchachbrett& Stellung);
+    // A move repeats its position a third time: the question waits for its turn change.
     void Notation3Repetition(vcl::TObject* Sender);
+    // The question of a third repetition (outside network games); "Yes" ends the game as a
+    // draw: the clocks stay stopped and no turn begins. True when it ended.
+    bool AskDrawByRepetition();
     bool NoPanelOpen();
 
     // Position set-up and the 2D board.

@@ -564,15 +564,75 @@ TEST_F(ShellTest, AJumpInTheNotationStopsTheClocksAndTakesTheSideToMove) {
     EXPECT_EQ(rules::SquareMoveCount[98], 1);
 }
 
-TEST_F(ShellTest, AThirdRepetitionAcceptedAsDrawEndsAnyGame) {
-    CreateMainWindow();
-    game::SetClocks(game::WhiteClock, game::BlackClock, true);
-    form->Notation3Repetition(form->Notation);
+// The knights go out and back twice: the eighth move stands in the start position a third time.
+constexpr std::pair<uint8_t, uint8_t> KnightsDance[] = {{27, 46}, {97, 76}, {46, 27}, {76, 97},
+                                                        {27, 46}, {97, 76}, {46, 27}, {76, 97}};
+
+struct RepetitionCase {
+    const char* name;
+    int answer;
+    bool ended;
+    int whiteAfter; // White's clock in seconds, five seconds after the answer (its first move's
+                    // second counts for nobody: the clocks start with the first turn change)
+};
+
+// Two persons on the 2D board, each taking a second a move on the game's time of day.
+class RepetitionTest : public ShellTest, public ::testing::WithParamInterface<RepetitionCase> {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        CreateMainWindow();
+        ASSERT_TRUE(InitGraphics()); // the 2D board
+        game::SetGameServices(&time);
+        rules::MakeBothPlayersLocalPersons();
+        TakeQuestions();
+    }
+    std::pair<std::string, std::string> Clocks() const {
+        return {form->pTWeiss->Caption(), form->pTSchwarz->Caption()};
+    }
+    static std::pair<std::string, std::string> ClocksOf(int White, int Black) {
+        constexpr double second = 1.0 / game::SecondsPerDay;
+        return {game::FormatClock(White * second), game::FormatClock(Black * second)};
+    }
+    FakeTimeOfDay time;
+};
+
+// The question of a third repetition waits for the move's turn change: the boards show the
+// move, the mover's clock holds its move's time, and neither clock counts while it stands.
+TEST_P(RepetitionTest, IsAskedOnceTheMoveStandsWithBothClocksStanding) {
+    const RepetitionCase& c = GetParam();
+    answer = c.answer;
+    bool asked = false;
+    whileAsked = [&](const std::string&) {
+        asked = true;
+        EXPECT_EQ(rules::TurnSide, rules::White) << "the turn has changed";
+        EXPECT_EQ(form->Brett2D->PositionRef()[97], -rules::Knight) << "the board shows the move";
+        EXPECT_EQ(form->Brett2D->PositionRef()[76], rules::Empty);
+        EXPECT_EQ(Clocks(), ClocksOf(3, 4));
+        time.Advance(60); // the question stands a minute while the program runs its frames
+        form->RunFrame();
+        EXPECT_EQ(Clocks(), ClocksOf(3, 4)) << "no clock counts while the question waits";
+    };
+    for (const auto& [from, to] : KnightsDance) {
+        time.Advance(1);
+        Drag2D(from, to);
+        EXPECT_FALSE(asked) << "not while the move is being made";
+        form->RunFrame();
+    }
+    EXPECT_TRUE(asked);
     EXPECT_THAT(TakeQuestions(), ElementsAre("Third move repetiton: finish game as draw?"));
-    EXPECT_TRUE(rules::GameOver);
-    EXPECT_FALSE(game::ClocksRunning);
-    EXPECT_EQ(form->Notation->Record().Data.Header.Result, "1/2-1/2");
+    EXPECT_EQ(rules::GameOver, c.ended);
+    EXPECT_EQ(game::ClocksRunning, !c.ended);
+    EXPECT_EQ(form->Notation->Record().Data.Header.Result, c.ended ? "1/2-1/2" : "*");
+    time.Advance(5);
+    form->RunFrame();
+    EXPECT_EQ(Clocks(), ClocksOf(c.whiteAfter, 4));
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, RepetitionTest,
+                         ::testing::Values(RepetitionCase{"YesEndsTheGame", vcl::mrYes, true, 3},
+                                           RepetitionCase{"NoPlaysOn", vcl::mrNo, false, 8}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShellTest, TheCopyButtonPutsTheGameOnTheClipboard) {
     CreateMainWindow();

@@ -8,10 +8,12 @@
 #include "game/game_tick.h"
 #include "game/main_view.h"
 #include "game/pieces/captured_rows.h"
+#include "game/play/turn_flow.h"
 #include "rules/fen.h"
 #include "rules/game_state.h"
 #include "rules/move_entry.h"
 #include "rules/players.h"
+#include "shell/init_graphics.h"
 #include "shell/net_handover.h"
 #include "shell/saved_game_file.h"
 
@@ -481,10 +483,15 @@ TEST_F(SavedGamesTest, AnImportedGameThatEndsKeepsItsEnd) {
 // Played on from the end of an imported game, a move that repeats a position of the game a
 // third time asks; "Yes" ends the game as a draw and keeps it so.
 TEST_F(SavedGamesTest, ARepetitionPlayedOnFromAnImportedGameEndsItAsADraw) {
+    ASSERT_TRUE(InitGraphics()); // the 2D board, whose frames change the turn
+    TakeQuestions();
     form->PGNPGNDblClick(form->PGN, "[Event \"x\"]\n\n1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 *\n", 0);
     form->Notation->GotoEnd();
+    EXPECT_THAT(TakeQuestions(), IsEmpty()) << "the replay asks nothing";
     game::SetClocks(game::WhiteClock, game::BlackClock, true);
     ASSERT_TRUE(rules::EnterMove(76, 97, false)); // Nf6-g8
+    game::EndTurn();
+    form->RunFrame();
     EXPECT_THAT(TakeQuestions(), ElementsAre("Third move repetiton: finish game as draw?"));
     EXPECT_TRUE(rules::GameOver);
     EXPECT_FALSE(game::ClocksRunning);
