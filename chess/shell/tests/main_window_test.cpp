@@ -10,6 +10,7 @@
 #include "game/hud.h"
 #include "game/pieces/captured_rows.h"
 #include "game/pieces/game_physics.h"
+#include "game/play/move_3d.h"
 #include "game/play/turn_flow.h"
 #include "game/scenes/board_look.h"
 #include "rules/game_state.h"
@@ -991,6 +992,37 @@ TEST_F(Pieces3DTest, ASetupPieceTheReserveHasNoMoreOfIsRefusedAloud) {
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->TextInfo.Text, "No white king is left beside the board");
     EXPECT_THAT(TakeQuestions(), IsEmpty());
+}
+
+// Moves shown as the computer's are: recorded, then walked on the 3D board until the piece
+// arrives, then the turn changes. The third repetition's question comes once the knight of
+// the last one stands on g8.
+TEST_F(Pieces3DTest, TheThirdRepetitionIsAskedWithTheMovedPieceOnItsSquare) {
+    const int32_t knight = FigurOn("g8");
+    ASSERT_GE(knight, 0);
+    rules::MakeBothPlayersLocalPersons();
+    bool asked = false;
+    whileAsked = [&](const std::string&) {
+        asked = true;
+        EXPECT_EQ(FigurOn("g8"), knight);
+        EXPECT_EQ(FigurOn("f6"), -1);
+        EXPECT_FALSE(Figur(static_cast<size_t>(knight)).IsWalking());
+    };
+    for (const auto& [from, to] : KnightsDance) {
+        ASSERT_TRUE(rules::EnterMove(from, to, false));
+        EXPECT_FALSE(asked) << "not while the move is being made";
+        rules::TBoardMove move;
+        move.From = from;
+        move.To = to;
+        game::AnimateMove3D(move, true);
+        game::EndTurn();
+        ASSERT_TRUE(rules::testing::PumpUntil([&] {
+            form->RunFrame();
+            return !game::MoveMade;
+        }));
+    }
+    EXPECT_TRUE(asked);
+    EXPECT_THAT(TakeQuestions(), ElementsAre("Third move repetiton: finish game as draw?"));
 }
 
 TEST_F(Pieces3DTest, ANotationJumpRebuildsThePiecesWithPhysicsAndMarksAndStandsThemUp) {
