@@ -123,8 +123,10 @@ void TBrett::MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, 
     const int32_t cell = CellAt({X, Y});
     if (left && SetupPiece != 0 && cell >= 0 && WouldPlaceSetupPiece(cell, Shift) &&
         !CanPlacePiece(SetupPiece)) {
-        // Nothing that looks placed is left behind: the picture under the mouse goes too.
+        // Nothing that looks placed is left behind: the picture under the mouse goes too, and
+        // the release plays nothing.
         HideFloating();
+        floatCode_ = 0;
         if (OnSetupRefused)
             OnSetupRefused(this, SetupPiece);
         return;

@@ -412,6 +412,10 @@ TEST_F(Board2D, SetUpPlacesAndRemovesPiecesWithinTheLimits) {
     board.ClearBoard();
     board.SetEditMode(true);
     EnterSetupMode();
+    // A rook lifted and put back: the press of that lift is the board's last.
+    board.SetSquare(Rook, H8);
+    Click(Centre(H8));
+    ASSERT_EQ(board.PositionRef()[H8], Rook);
     std::vector<int16_t> refused;
     board.OnSetupRefused = [&](vcl::TObject*, int16_t Piece) { refused.push_back(Piece); };
     ChooseSetupPiece(Pawn);
@@ -427,12 +431,24 @@ TEST_F(Board2D, SetUpPlacesAndRemovesPiecesWithinTheLimits) {
     EXPECT_EQ(At(Centre(E4)), Light);
     EXPECT_EQ(At(Centre(E2)), PieceColourOfCode(Pawn));
     EXPECT_EQ(refused, std::vector<int16_t>{Pawn});
+    // The owner puts the pawn away, as the main window does: the release moves no piece.
+    board.OnSetupRefused = [&](vcl::TObject*, int16_t Piece) {
+        refused.push_back(Piece);
+        ChooseSetupPiece(Empty);
+        board.DragPiece = 0;
+    };
+    MoveTo(Centre(D5));
+    Click(Centre(D5));
+    EXPECT_EQ(board.PositionRef()[D5], Empty);
+    EXPECT_EQ(board.PositionRef()[H8], Rook) << "the last press's rook stays";
+    EXPECT_EQ(At(Centre(D5)), Light);
+    ChooseSetupPiece(Pawn);
 
     // At the limit a press that takes a pawn away is no refusal.
     Click(Centre(E2));
     EXPECT_EQ(board.PositionRef()[E2], Empty);
     Click(Centre(E2), vcl::MK_CONTROL);
-    EXPECT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused.size(), 2u);
     Click(Centre(E2));
     EXPECT_EQ(board.PositionRef()[E2], Pawn);
 
