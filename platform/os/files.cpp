@@ -199,17 +199,23 @@ bool IsTemporaryName(std::string_view name, std::string_view targetMask) {
            MatchesMask(target, targetMask);
 }
 
-// A new temporary beside path, created and locked. A cleaner may have taken the fresh file
-// for a leftover between its creation and the lock: then it is unlinked, and a new one made.
+// A new temporary beside path, created and locked; not open (errno set, no file left) when it
+// cannot be. A cleaner may have taken the fresh file for a leftover between its creation and
+// the lock: then it is unlinked, and a new one made.
 UniqueFd CreateLockedTemporary(const std::string& path, std::string& temporary) {
     for (;;) {
         temporary = path + std::string(TemporaryStem) + std::string(UniqueLength, 'X');
         UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
-        if (!fd.IsOpen() || ::flock(fd.Get(), LOCK_EX) != 0)
-            return UniqueFd();
         struct stat info {};
-        if (::fstat(fd.Get(), &info) != 0)
-            return UniqueFd();
+        if (!fd.IsOpen())
+            return fd;
+        if (::flock(fd.Get(), LOCK_EX) != 0 || ::fstat(fd.Get(), &info) != 0) {
+            const int error = errno; // removing and closing must not hide why
+            ::unlink(temporary.c_str());
+            fd.Reset();
+            errno = error;
+            return fd;
+        }
         if (info.st_nlink > 0)
             return fd;
     }
@@ -222,7 +228,6 @@ void WriteFileAtomically(const std::string& path, std::string_view contents, Wri
     UniqueFd fd = CreateLockedTemporary(path, temporary);
     if (!fd.IsOpen()) {
         const int error = errno;
-        ::unlink(temporary.c_str());
         throw OsError("Cannot write " + path, error);
     }
     struct stat old {};
