@@ -12,6 +12,7 @@ bool UseODEAnim = false;
 bool PixelLightingSupported = false;
 
 bool MoveMade = false;
+bool RepetitionPending = false;
 bool ClocksRunning = false;
 bool GamePaused = false;
 bool NetworkGame = false;

@@ -47,6 +47,7 @@ extern bool BusyState;            // SetThinkingState shows the busy state
 extern bool MoveAnimationWait;    // WaitForMoveAnimation waits for a piece to arrive
 extern bool WaitRenderingActive;  // WaitRendering runs; walking pieces hold still
 extern bool SendGameStatePending; // the next network turn change sends the whole game
+extern bool RepetitionPending;    // the move made repeats its position a third time: asked at its turn change
 
 // ---- options (settings)
 extern bool TeachingMode;    // "Lernmodus": threatened pieces are marked
@@ -235,7 +236,12 @@ void DropGameStateSend();
 // clocks, the peer's turn), though no move was made here.
 void ChangeTurnAtNextTick();
 // A turn change still waiting for the tick is dropped: the side to move begins its turn now.
+// The repetition question of that move goes with it.
 void DropTurnChange();
+// The move being made repeats its position a third time: its turn change asks whether the
+// game ends as a draw (IMainView::AskDrawByRepetition), once the move stands on the boards
+// and its mover's clock has its time.
+void AskRepetitionAtTurnChange();
 
 // The game's objects are going: the frame tick does nothing from now on.
 void RetireGameObjects();

@@ -87,6 +87,11 @@ void ChangeTurnAtNextTick() {
 void DropTurnChange() {
     MoveMade = false;
     MoverClockGiven = -1;
+    RepetitionPending = false;
+}
+
+void AskRepetitionAtTurnChange() {
+    RepetitionPending = true;
 }
 
 void RetireGameObjects() {

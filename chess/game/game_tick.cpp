@@ -113,32 +113,8 @@ void UpdateClock(IMainView& View) {
     View.SetClockCaption(side, FormatClock(elapsed));
 }
 
-void ChangeTurn(IMainView& View) {
-    // The mover's clock takes the time up to its move: a quick reply lands between two ticks,
-    // and that time would otherwise count for no one.
-    const bool arrived = MoverClockGiven >= 0;
-    if (arrived)
-        SetSideClock(rules::TurnSide, MoverClockGiven);
-    else if (ClocksRunning)
-        UpdateClock(View);
-    MoverClockGiven = -1;
-    ClocksRunning = true;
-    MoveMade = false;
-    rules::StartTurn();
-    if (PhysicsActive)
-        SnapFigursToSquares(false);
-
-    const double now = GameServices().TimeOfDay();
-    // After an arrived move the new side's clock counts since the arrival already.
-    if (!arrived)
-        ClockStartOf(rules::TurnSide) = now - ClockOf(rules::TurnSide);
-    TurnStartTime = now;
-
-    ShowMoveInfo("", 0, 0, nullptr, false);
-    if (View.Timer2DMsgEnabled())
-        View.SetTimer2DMsgInterval(500);
-    View.HideLabel2D(TLabel2D::MoveInfo);
-
+// The computer to move starts its move; a person's turn is probed for the game's end.
+void BeginSideToMove(IMainView& View) {
     if (PlayerToMoveIsComputer()) {
         FadeOutHudMessage();
         rules::BeginTurn(false);
@@ -149,6 +125,50 @@ void ChangeTurn(IMainView& View) {
         if (NetworkGame)
             StartNetworkTurn(View);
     }
+}
+
+// A third repetition's question, asked with the move on the boards and both clocks standing;
+// true when the player ended the game by it.
+bool EndsByRepetition(IMainView& View) {
+    if (!RepetitionPending)
+        return false;
+    RepetitionPending = false;
+    ClocksRunning = false;
+    return View.AskDrawByRepetition();
+}
+
+void ChangeTurn(IMainView& View) {
+    // The mover's clock takes the time up to its move: a quick reply lands between two ticks,
+    // and that time would otherwise count for no one.
+    const bool arrived = MoverClockGiven >= 0;
+    if (arrived)
+        SetSideClock(rules::TurnSide, MoverClockGiven);
+    else if (ClocksRunning)
+        UpdateClock(View);
+    MoverClockGiven = -1;
+    MoveMade = false;
+    rules::StartTurn();
+    if (PhysicsActive)
+        SnapFigursToSquares(false);
+    const bool drawn = EndsByRepetition(View);
+
+    const double now = GameServices().TimeOfDay();
+    if (!drawn) {
+        ClocksRunning = true;
+        // After an arrived move the new side's clock counts since the arrival already.
+        if (!arrived)
+            ClockStartOf(rules::TurnSide) = now - ClockOf(rules::TurnSide);
+    }
+    TurnStartTime = now;
+
+    ShowMoveInfo("", 0, 0, nullptr, false);
+    if (View.Timer2DMsgEnabled())
+        View.SetTimer2DMsgInterval(500);
+    View.HideLabel2D(TLabel2D::MoveInfo);
+
+    // A game ended by the question begins no turn, and no probe takes its end back.
+    if (!drawn)
+        BeginSideToMove(View);
 
     if (rules::TurnSide == 1)
         AutoSave(View);

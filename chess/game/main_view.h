@@ -148,6 +148,9 @@ public:
     virtual vcl::TBitmap* BmpListItem(int32_t /*Index*/) { return nullptr; }
     // A warning with the buttons Yes and No; true for Yes.
     virtual bool AskWarningYesNo(const std::string& /*Text*/) { return false; }
+    // The move just made repeats its position a third time (its turn has changed, no clock
+    // runs): asks whether the game ends as a draw and, on "Yes", ends it. True when it ended.
+    virtual bool AskDrawByRepetition() { return false; }
     // An error message box.
     virtual void ShowError(const std::string& /*Text*/) {}
 

@@ -289,11 +289,14 @@ void TBrett::SetShowSelection(bool Value) {
         DrawSquare(selected_);
 }
 
+int32_t TBrett::PieceLimit(int16_t Piece) {
+    const int32_t kind = std::abs(Piece);
+    return kind == Pawn ? 8 : kind == King ? 1 : 10;
+}
+
 bool TBrett::CanPlacePiece(int16_t Piece) const {
     const int32_t count = static_cast<int32_t>(std::count(board_.begin(), board_.end(), Piece));
-    const int32_t kind = std::abs(Piece);
-    const int32_t limit = kind == Pawn ? 8 : kind == King ? 1 : 10;
-    return count < limit;
+    return count < PieceLimit(Piece);
 }
 
 void TBrett::AddMarkedSquare(int32_t Square) {

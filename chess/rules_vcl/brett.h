@@ -28,6 +28,9 @@ using TNewPositionEvent =
 using TMovetryEvent = std::function<void(vcl::TObject* Sender, bool& legal)>;
 // The user pressed Teilfeld (10x12); the owner may answer a suggested square, 0 none.
 using TMovePartEvent = std::function<void(vcl::TObject* Sender, uint8_t Teilfeld, uint8_t& Zugvorschlag)>;
+// A set-up press would have placed Piece beyond its limit (PieceLimit): nothing was placed
+// and the picture under the mouse is gone; the owner says why.
+using TSetupRefusedEvent = std::function<void(vcl::TObject* Sender, int16_t Piece)>;
 
 class TBrett : public vcl::TImage {
 public:
@@ -81,6 +84,7 @@ public:
     vcl::TNotifyEvent OnMoveDone;
     TMovetryEvent OnMoveTry;
     TMovePartEvent OnMovePart;
+    TSetupRefusedEvent OnSetupRefused;
 
     // board[Square] := Piece, without redrawing.
     void SetSquare(int16_t Piece, int16_t Square);
@@ -115,7 +119,10 @@ public:
     bool ShowSelection() const { return clickMode_; }
     // Click mode (a piece is moved by clicking it, then its target) on or off.
     void SetShowSelection(bool Value);
-    // Another Piece may be placed: fewer than 8 pawns, 1 king or 10 of another kind.
+    // How many of Piece (a signed piece code) the set-up takes: 8 pawns, 1 king or 10 of
+    // another kind, of each colour.
+    static int32_t PieceLimit(int16_t Piece);
+    // Another Piece may be placed: fewer than PieceLimit of it stand on the board.
     bool CanPlacePiece(int16_t Piece) const;
     void AddMarkedSquare(int32_t Square);
     void ClearMarkedSquares();
@@ -147,6 +154,8 @@ protected:
     void MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;
     void MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;
     void MouseMove(vcl::TShiftState Shift, int X, int Y) override;
+    // Leaving the board takes a floating set-up piece's picture off it (brett_mouse.cpp).
+    void WndProc(vcl::TMessage& Message) override;
 
 private:
     // Drawing (brett.cpp).
@@ -169,6 +178,8 @@ private:
     void ShowFloating(const vcl::TRect& Rect, int32_t Code);
     void HideFloating();
     void MoveFloating(const vcl::TRect& Rect, int32_t Code);
+    // A press with Shift on Cell would put the chosen set-up piece there (not take one away).
+    bool WouldPlaceSetupPiece(int32_t Cell, vcl::TShiftState Shift) const;
     void PlaceSetupPiece(int32_t Cell, vcl::TShiftState Shift);
     void PressToDrag(int32_t Cell);
     void PressToClick(int32_t Cell);

@@ -40,14 +40,15 @@ bool TBrett::HoldsSideToMove(uint8_t Square) const {
     return board_[Square] * zug_.Side > 0;
 }
 
+bool TBrett::WouldPlaceSetupPiece(int32_t Cell, vcl::TShiftState Shift) const {
+    return board_[SquareOfCell(Cell)] != SetupPiece && !CtrlAlone(Shift);
+}
+
 void TBrett::PlaceSetupPiece(int32_t Cell, vcl::TShiftState Shift) {
     const bool floating = floating_;
     HideFloating();
     const uint8_t square = SquareOfCell(Cell);
-    if (board_[square] == SetupPiece || CtrlAlone(Shift))
-        board_[square] = 0;
-    else
-        board_[square] = SetupPiece;
+    board_[square] = WouldPlaceSetupPiece(Cell, Shift) ? SetupPiece : 0;
     DrawSquare(square);
     if (floating)
         ShowFloating(floatRect_, SetupPiece);
@@ -120,8 +121,16 @@ void TBrett::PressToClick(int32_t Cell) {
 void TBrett::MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) {
     const bool left = Button == vcl::TMouseButton::mbLeft;
     const int32_t cell = CellAt({X, Y});
-    if (left && SetupPiece != 0 && cell >= 0 && !CanPlacePiece(SetupPiece))
-        return; // refused silently, not even passed on
+    if (left && SetupPiece != 0 && cell >= 0 && WouldPlaceSetupPiece(cell, Shift) &&
+        !CanPlacePiece(SetupPiece)) {
+        // Nothing that looks placed is left behind: the picture under the mouse goes too, and
+        // the release plays nothing.
+        HideFloating();
+        floatCode_ = 0;
+        if (OnSetupRefused)
+            OnSetupRefused(this, SetupPiece);
+        return;
+    }
     if (left && (ziehenmoeglich_ || SetupPiece != 0)) {
         popupAside_ = PopupMenu();
         SetPopupMenu(nullptr);
@@ -164,6 +173,15 @@ void TBrett::MouseMove(vcl::TShiftState Shift, int X, int Y) {
         lastMouse_ = {X, Y};
     }
     vcl::TImage::MouseMove(Shift, X, Y);
+}
+
+// The chosen set-up piece floats over the board only: on its way to the side panel it would
+// stay drawn on the last square it crossed and look placed. The next move over the board
+// brings it back.
+void TBrett::WndProc(vcl::TMessage& Message) {
+    if (Message.Msg == vcl::CM_MOUSELEAVE && SetupPiece != 0 && !dragFromPress_)
+        HideFloating();
+    vcl::TImage::WndProc(Message);
 }
 
 // ---- release ----

@@ -96,10 +96,14 @@ std::string AddressRefusal(const std::string& Address) {
             return "no host's address";
         return "";
     }
-    // A resolver would take digits and dots as an address of its own reading ("1.2.3" is
-    // 1.2.0.3), never as a name: only the four parts of 0..255 pass.
-    if (std::all_of(Address.begin(), Address.end(),
-                    [](char c) { return c == '.' || std::isdigit(static_cast<unsigned char>(c)); }))
+    // The resolver reads digits and dots, and whatever its number reader takes ("1.2.3" is
+    // 1.2.0.3, "0x7f.1" and "017.0.0.1" are 127.0.0.1 in hex and octal, "2130706433" too), as
+    // an address of its own reading, never as a name: only the four parts of 0..255 pass.
+    in_addr numeric{};
+    const bool digitsAndDots = std::all_of(Address.begin(), Address.end(), [](char c) {
+        return c == '.' || std::isdigit(static_cast<unsigned char>(c));
+    });
+    if (digitsAndDots || ::inet_aton(Address.c_str(), &numeric) != 0)
         return "not a valid IPv4 address";
     if (Address.size() > MaxHostNameLength)
         return "too long for a host name";

@@ -37,9 +37,10 @@ struct TListedGame {
     std::string Created; // the third field without the date in front (its first 11 characters)
 };
 // Why a listed address cannot be joined or pinged, empty when it can: a dotted IPv4
-// address other than 0.0.0.0 and 255.255.255.255 (four parts of 0..255 without leading
-// zeros), or a host name (letters, digits, "-" and "." in labels of at most 63, at most 253
-// in all, not only digits and dots).
+// address other than 0.0.0.0 and 255.255.255.255 (four decimal parts of 0..255 without
+// leading zeros), or a host name (letters, digits, "-" and "." in labels of at most 63, at
+// most 253 in all) that the resolver would not read as a number: not digits and dots alone,
+// no hex ("0x7f.1"), octal ("017.0.0.1") or fewer parts ("127.1", "2130706433").
 std::string AddressRefusal(const std::string& Address);
 // Hears each row a list reply refuses (with fewer than three fields, or no valid address).
 using TRefusedRow = std::function<void(const std::string& Row, const std::string& Why)>;

@@ -217,6 +217,7 @@ public:
         return f->MsgBoxDlg->ShowMessageDlg(Text, vcl::TMsgDlgType::mtWarning,
                                             {vcl::TMsgDlgBtn::mbYes, vcl::TMsgDlgBtn::mbNo}) == vcl::mrYes;
     }
+    bool AskDrawByRepetition() override { return f->AskDrawByRepetition(); }
     void ShowError(const std::string& Text) override {
         f->MsgBoxDlg->CaptionTitle = "";
         f->MsgBoxDlg->ShowMessageDlg(Text, vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});

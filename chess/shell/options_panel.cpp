@@ -178,7 +178,10 @@ void TFMain::btOptionsCloseClick(vcl::TObject*) {
     const bool computerToMove = rules::Players[rules::SideToMove == rules::White ? 0 : 1].Computer;
     if (computerToMove && !SetupMode && !game::IsComputerThinking()) {
         RedrawBoard2D();
-        rules::BeginTurn(false);
+        // A finished game (mate, stalemate, a draw by repetition) starts no turn: an engine
+        // asked to move in it would be blamed, and its side reset, for a game nobody plays on.
+        if (!rules::GameOver)
+            rules::BeginTurn(false);
     } else if (game::NetworkGame && !AwaitingHostsColour(*this)) {
         // The status label's text shows the local side.
         const bool localWhite = lbNetworkgame->Font()->Color() != vcl::clBlack;

@@ -96,7 +96,14 @@ TSavedGame CurrentGame(TFMain& Form, const std::string& Comment) {
 
 } // namespace
 
+void TFMain::RemoveUnfinishedSaves() {
+    // A save killed mid-write left its temporary file behind; only the saves' own go.
+    if (const int leftovers = os::RemoveLeftoverTemporaries(os::DataFolder(), "*.sav"); leftovers > 0)
+        os::Log("saved games: " + std::to_string(leftovers) + " unfinished temporary file(s) removed");
+}
+
 bool TFMain::SaveGameFile(const std::string& Name, const std::string& Comment, std::string& Error) {
+    RemoveUnfinishedSaves();
     try {
         const std::string folder = os::DataFolder();
         os::CreateFolder(folder);

@@ -4,9 +4,11 @@
 #include "main_views.h"
 #include "umain.h"
 
+#include "game/active_engine.h"
 #include "game/game_sounds.h"
 #include "game/game_state.h"
 #include "game/game_tick.h"
+#include "game/hud.h"
 #include "game/pieces/captured_rows.h"
 #include "game/pieces/figur.h"
 #include "game/pieces/pick_mode.h"
@@ -28,11 +30,39 @@
 #include "os/log.h"
 #include "os/paths.h"
 
+#include <array>
+#include <cstdlib>
 #include <filesystem>
 
 namespace shell {
 
 namespace {
+
+constexpr int32_t RefusalColour = 166 | (202 << 8) | (240 << 16);
+constexpr std::array<const char*, 7> KindNames = {"", "pawn", "rook", "bishop", "knight", "queen", "king"};
+
+// "white pawn", "black king".
+std::string ColouredKind(int16_t Piece) {
+    return std::string(Piece > 0 ? "white " : "black ") + KindNames[static_cast<size_t>(std::abs(Piece))];
+}
+
+// Why the 2D board takes no more of Piece.
+std::string LimitRefusal(int16_t Piece) {
+    const int32_t limit = rules::TBrett::PieceLimit(Piece);
+    if (limit == 1)
+        return "Only one " + ColouredKind(Piece) + " may stand on the board";
+    return "Only " + std::to_string(limit) + " " + ColouredKind(Piece) + "s may stand on the board";
+}
+
+// Why the 3D board has no Piece to hand.
+std::string ReserveRefusal(int16_t Piece) {
+    return "No " + ColouredKind(Piece) + " is left beside the board";
+}
+
+// A refused set-up piece, said briefly in the message line.
+void ShowSetupRefusal(const std::string& Text) {
+    game::ShowHudMessage(Text, 14, game::ViewportHeight() / 2, RefusalColour, 0, 3, nullptr);
+}
 
 // The reason first and short: the player sees at once what to mend.
 std::string SetupRefusal(std::string Reason) {
@@ -138,18 +168,34 @@ void TFMain::bSetFigureClick(vcl::TObject* Sender) {
         return;
     const auto piece = static_cast<int16_t>(button->Tag);
     if (game::Mode3D && Has3DDevice()) {
-        if (!TakeFigurIntoHand(piece))
+        if (!TakeFigurIntoHand(piece)) {
             button->SetPressed(false);
+            ShowSetupRefusal(ReserveRefusal(piece));
+        }
         return;
     }
     if (!Brett2D->CanPlacePiece(piece)) {
         button->SetPressed(false);
+        ShowSetupRefusal(LimitRefusal(piece));
         return;
     }
     // The chosen piece follows the mouse from its next move on.
     rules::ChooseSetupPiece(piece);
     Brett2D->DragPiece = piece;
     RedrawBoard2D();
+}
+
+void TFMain::PutSetupPieceAway() {
+    rules::ChooseSetupPiece(rules::Empty);
+    Brett2D->DragPiece = 0;
+    for (TSpeedBtn* button : SetupButtons)
+        button->SetPressed(false);
+}
+
+void TFMain::Board2DSetupRefused(vcl::TObject*, int16_t Piece) {
+    // No further one of it fits: the choice goes with the refusal.
+    PutSetupPieceAway();
+    ShowSetupRefusal(LimitRefusal(Piece));
 }
 
 void TFMain::bSetPosOkClick(vcl::TObject*) {
@@ -269,12 +315,8 @@ void TFMain::Brett2DMouseDown(vcl::TObject*, vcl::TMouseButton Button, vcl::TShi
     else if (Button == vcl::TMouseButton::mbRight)
         engine::MouseState.Right = true;
     if (SetupMode) {
-        if (Button == vcl::TMouseButton::mbRight) {
-            rules::ChooseSetupPiece(rules::Empty);
-            Brett2D->DragPiece = 0;
-            for (TSpeedBtn* button : SetupButtons)
-                button->SetPressed(false);
-        }
+        if (Button == vcl::TMouseButton::mbRight)
+            PutSetupPieceAway();
     } else if (game::TeachingMode) {
         const int32_t square = Brett2D->SelectedSquare();
         const int32_t piece = square != 0 ? rules::GameBoard[static_cast<size_t>(square)] : 0;

@@ -198,10 +198,15 @@ void TFMain::NotationMoveChange(vcl::TObject*, const rules::TZug& Zug, const rul
 }
 
 void TFMain::Notation3Repetition(vcl::TObject*) {
-    if (game::NetworkGame)
-        return;
-    if (!AskYesNo("", "Third move repetiton: finish game as draw?"))
-        return;
+    // Asked once the move stands on the boards and its mover's clock has stopped: while the
+    // move is being recorded the view still shows the position before it.
+    if (!game::NetworkGame)
+        game::AskRepetitionAtTurnChange();
+}
+
+bool TFMain::AskDrawByRepetition() {
+    if (game::NetworkGame || !AskYesNo("", "Third move repetiton: finish game as draw?"))
+        return false;
     // "Yes" ends any game as a draw, not only a computer match.
     if (IsComputerMatch())
         btStopClick(btStop);
@@ -210,6 +215,7 @@ void TFMain::Notation3Repetition(vcl::TObject*) {
     rules::SetGameOver(true);
     game::StopClocks();
     Notation->Record().RecordGameEnd("1/2-1/2", false);
+    return true;
 }
 
 void TFMain::WndProc(vcl::TMessage& Message) {

@@ -245,12 +245,6 @@ bool TFMain::ColourDepthSuffices() {
     return false;
 }
 
-void TFMain::RemoveUnfinishedSaves() {
-    // A save killed mid-write left its temporary file behind.
-    if (const int leftovers = os::RemoveLeftoverTemporaries(os::DataFolder()); leftovers > 0)
-        os::Log("start-up: " + std::to_string(leftovers) + " unfinished temporary file(s) removed");
-}
-
 void TFMain::ProbeEngines() {
     rules::ScanEngineFolders();
     Splash->SetStatus("Looking for chess engines");

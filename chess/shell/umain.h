@@ -129,7 +129,11 @@ public:
     void Timer2DMsgTimer(vcl::TObject* Sender);
     void NotationMoveChange(vcl::TObject* Sender, const rules::TZug& Zug,
                             const rules::TSchachbrett& Stellung);
+    // A move repeats its position a third time: the question waits for its turn change.
     void Notation3Repetition(vcl::TObject* Sender);
+    // The question of a third repetition (outside network games); "Yes" ends the game as a
+    // draw: the clocks stay stopped and no turn begins. True when it ended.
+    bool AskDrawByRepetition();
     bool NoPanelOpen();
 
     // Position set-up and the 2D board.
@@ -145,6 +149,8 @@ public:
     void btSavePicClick(vcl::TObject* Sender);
     void Board2DMoveTry(vcl::TObject* Sender, bool& Legal);
     void Brett2DMoveDone(vcl::TObject* Sender);
+    // A set-up press past Piece's limit: the chosen piece is put away and the reason shown.
+    void Board2DSetupRefused(vcl::TObject* Sender, int16_t Piece);
     void Brett2DMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X,
                           int Y);
     void Brett2DMouseUp(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
@@ -380,6 +386,8 @@ private:
     void LoadCursors();
     void HideUntilShown();
     bool ColourDepthSuffices();
+    // Removes the saves' temporary files that a killed save left (saved_games.cpp; every save
+    // runs it first too); a save under way keeps its own.
     void RemoveUnfinishedSaves();
     void ProbeEngines();
     void FillLists();
@@ -411,6 +419,8 @@ private:
     uint32_t shownAt_ = 0;                // tick count of the first showing: the start timer counts from it
     bool settingsRead_ = false;           // only settings that were read are written back
     void FinishSetup();
+    // No set-up piece chosen any more: none follows the mouse and every piece button is up.
+    void PutSetupPieceAway();
     // The options panel's parts.
     void SyncPlayerHints(vcl::TComboBox* Players, vcl::TComboBox* Levels);
     void ApplyPlayerChoices();

@@ -165,6 +165,7 @@ void TFMain::CreateBoardView() {
     Brett2D->SetFiguren(rules::TFigurenset::WinboardF54);
     Brett2D->OnMoveTry = [this](vcl::TObject* s, bool& legal) { Board2DMoveTry(s, legal); };
     Brett2D->OnMoveDone = [this](vcl::TObject* s) { Brett2DMoveDone(s); };
+    Brett2D->OnSetupRefused = [this](vcl::TObject* s, int16_t piece) { Board2DSetupRefused(s, piece); };
     Brett2D->OnMouseDown = [this](vcl::TObject* s, vcl::TMouseButton b, vcl::TShiftState sh, int x, int y) {
         Brett2DMouseDown(s, b, sh, x, y);
     };

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -180,17 +181,55 @@ std::optional<std::string> ReadFileHead(const std::string& path, size_t limit) {
 }
 
 namespace {
-// A temporary file is named "<file>.tmp-" and six characters that mkostemp makes unique.
+// A temporary file is named "<file>.tmp-" and six letters or digits that mkostemp makes unique.
 constexpr std::string_view TemporaryStem = ".tmp-";
 constexpr size_t UniqueLength = 6;
+
+// The temporary of a file matching targetMask, by the name WriteFileAtomically gives it.
+bool IsTemporaryName(std::string_view name, std::string_view targetMask) {
+    if (name.size() <= TemporaryStem.size() + UniqueLength)
+        return false;
+    const std::string_view unique = name.substr(name.size() - UniqueLength);
+    const std::string_view target = name.substr(0, name.size() - UniqueLength - TemporaryStem.size());
+    return name.substr(target.size(), TemporaryStem.size()) == TemporaryStem &&
+           std::all_of(unique.begin(), unique.end(),
+                       [](char c) {
+                           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+                       }) &&
+           MatchesMask(target, targetMask);
+}
+
+// A new temporary beside path, created and locked; not open (errno set, no file left) when it
+// cannot be. A cleaner may have taken the fresh file for a leftover between its creation and
+// the lock: then it is unlinked, and a new one made.
+UniqueFd CreateLockedTemporary(const std::string& path, std::string& temporary) {
+    for (;;) {
+        temporary = path + std::string(TemporaryStem) + std::string(UniqueLength, 'X');
+        UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
+        struct stat info {};
+        if (!fd.IsOpen())
+            return fd;
+        if (::flock(fd.Get(), LOCK_EX) != 0 || ::fstat(fd.Get(), &info) != 0) {
+            const int error = errno; // removing and closing must not hide why
+            ::unlink(temporary.c_str());
+            fd.Reset();
+            errno = error;
+            return fd;
+        }
+        if (info.st_nlink > 0)
+            return fd;
+    }
+}
 } // namespace
 
 void WriteFileAtomically(const std::string& path, std::string_view contents, WriteDurability durability) {
     const bool durable = durability == WriteDurability::Durable;
-    std::string temporary = path + std::string(TemporaryStem) + std::string(UniqueLength, 'X');
-    UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (!fd.IsOpen())
-        throw OsError("Cannot write " + path, errno);
+    std::string temporary;
+    UniqueFd fd = CreateLockedTemporary(path, temporary);
+    if (!fd.IsOpen()) {
+        const int error = errno;
+        throw OsError("Cannot write " + path, error);
+    }
     struct stat old {};
     mode_t mode = StatFollowing(path, old) ? (old.st_mode & 07777) : 0644;
     ::fchmod(fd.Get(), mode);
@@ -199,12 +238,13 @@ void WriteFileAtomically(const std::string& path, std::string_view contents, Wri
         ::unlink(temporary.c_str());
         throw OsError("Cannot write " + path, error);
     }
-    fd.Reset();
+    // Renamed while still locked: a cleaner never sees it unlocked under its own name.
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
         int error = errno;
         ::unlink(temporary.c_str());
         throw OsError("Cannot replace " + path, error);
     }
+    fd.Reset();
     if (!durable)
         return;
     // Make the rename itself durable.
@@ -212,14 +252,18 @@ void WriteFileAtomically(const std::string& path, std::string_view contents, Wri
         ::fsync(folder.Get());
 }
 
-int RemoveLeftoverTemporaries(const std::string& folder, std::chrono::seconds minimumAge) {
-    const std::string mask = "*" + std::string(TemporaryStem) + std::string(UniqueLength, '?');
-    const auto latest = std::chrono::system_clock::now() - minimumAge;
+int RemoveLeftoverTemporaries(const std::string& folder, std::string_view targetMask) {
     int removed = 0;
-    for (const FolderEntry& entry : ListFolder(folder, mask))
-        if (!entry.isFolder && entry.writeTime <= latest &&
-            ::unlink(JoinPath(folder, entry.name).c_str()) == 0)
+    for (const FolderEntry& entry : ListFolder(folder, "*", ListFiles | ListHidden)) {
+        if (entry.isFolder || !IsTemporaryName(entry.name, targetMask))
+            continue;
+        const std::string path = JoinPath(folder, entry.name);
+        UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        // A lock held means a write under way; it is unlinked while this lock is held, so the
+        // writer that waits for it sees its file gone and makes another.
+        if (fd.IsOpen() && ::flock(fd.Get(), LOCK_EX | LOCK_NB) == 0 && ::unlink(path.c_str()) == 0)
             ++removed;
+    }
     return removed;
 }
 

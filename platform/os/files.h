@@ -61,16 +61,17 @@ std::optional<std::string> ReadFileHead(const std::string& path, size_t limit);
 enum class WriteDurability { Durable, ForReaders };
 
 // Replaces the file's contents so that a crash leaves either the old or the new file:
-// writes a temporary file beside it, flushes it (when Durable) and renames it over the old
-// one. Throws OsError when it cannot.
+// writes a temporary file beside it ("<file>.tmp-" and six letters or digits), locked
+// (flock) while it is written, flushes it (when Durable) and renames it over the old one.
+// Throws OsError when it cannot.
 void WriteFileAtomically(const std::string& path, std::string_view contents,
                          WriteDurability durability = WriteDurability::Durable);
 
-// Deletes the temporary files that WriteFileAtomically left in folder when the process was
-// killed mid-write, once they are older than minimumAge (a write of a running process is
-// younger). Returns how many went.
-int RemoveLeftoverTemporaries(const std::string& folder,
-                              std::chrono::seconds minimumAge = std::chrono::seconds(60));
+// Deletes the temporary files that WriteFileAtomically left in folder for files matching
+// targetMask ("*.sav") when the process was killed mid-write: plain files named exactly so,
+// whose lock no process holds (a write under way, in this process or another, keeps its
+// file). Any other name stays. Returns how many went.
+int RemoveLeftoverTemporaries(const std::string& folder, std::string_view targetMask);
 
 // Appends to the file, creating it when missing. Throws OsError when it cannot.
 void AppendToFile(const std::string& path, std::string_view text);

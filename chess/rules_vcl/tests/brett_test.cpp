@@ -267,6 +267,13 @@ TEST_F(Board2D, ThePiecePickedUpFloatsWithTheMouse) {
     EXPECT_EQ(At(Centre(E4)), Light);
     EXPECT_EQ(At(Centre(D5)), PieceColourOfCode(-Queen));
     EXPECT_EQ(board.PositionRef()[D5], Empty);
+    // Off the board (to the set-up's buttons) it leaves no picture on a square; back over
+    // the board it floats again.
+    board.Perform(vcl::CM_MOUSELEAVE);
+    EXPECT_EQ(At(Centre(D5)), Light);
+    MoveTo(Centre(E4));
+    EXPECT_EQ(At(Centre(E4)), PieceColourOfCode(-Queen));
+    EXPECT_EQ(At(Centre(D5)), Light);
 }
 
 TEST_F(Board2D, ShowsThePositionTheOwnerCopiesInWhileAnsweringTheMove) {
@@ -405,15 +412,44 @@ TEST_F(Board2D, SetUpPlacesAndRemovesPiecesWithinTheLimits) {
     board.ClearBoard();
     board.SetEditMode(true);
     EnterSetupMode();
+    // A rook lifted and put back: the press of that lift is the board's last.
+    board.SetSquare(Rook, H8);
+    Click(Centre(H8));
+    ASSERT_EQ(board.PositionRef()[H8], Rook);
+    std::vector<int16_t> refused;
+    board.OnSetupRefused = [&](vcl::TObject*, int16_t Piece) { refused.push_back(Piece); };
     ChooseSetupPiece(Pawn);
     for (uint8_t square = A2; square < A2 + 8; ++square)
         Click(Centre(square));
-    Click(Centre(E4)); // a ninth pawn
+    EXPECT_TRUE(refused.empty());
+    // A ninth pawn: the picture under the mouse stood on E4; nothing is left there to look
+    // placed, and the owner hears of the refusal.
+    MoveTo(Centre(E4));
+    ASSERT_EQ(At(Centre(E4)), PieceColourOfCode(Pawn));
+    Click(Centre(E4));
     EXPECT_EQ(board.PositionRef()[E4], Empty);
     EXPECT_EQ(At(Centre(E4)), Light);
     EXPECT_EQ(At(Centre(E2)), PieceColourOfCode(Pawn));
+    EXPECT_EQ(refused, std::vector<int16_t>{Pawn});
+    // The owner puts the pawn away, as the main window does: the release moves no piece.
+    board.OnSetupRefused = [&](vcl::TObject*, int16_t Piece) {
+        refused.push_back(Piece);
+        ChooseSetupPiece(Empty);
+        board.DragPiece = 0;
+    };
+    MoveTo(Centre(D5));
+    Click(Centre(D5));
+    EXPECT_EQ(board.PositionRef()[D5], Empty);
+    EXPECT_EQ(board.PositionRef()[H8], Rook) << "the last press's rook stays";
+    EXPECT_EQ(At(Centre(D5)), Light);
+    ChooseSetupPiece(Pawn);
 
-    Click(Centre(E2)); // at the limit even a press that would empty is refused
+    // At the limit a press that takes a pawn away is no refusal.
+    Click(Centre(E2));
+    EXPECT_EQ(board.PositionRef()[E2], Empty);
+    Click(Centre(E2), vcl::MK_CONTROL);
+    EXPECT_EQ(refused.size(), 2u);
+    Click(Centre(E2));
     EXPECT_EQ(board.PositionRef()[E2], Pawn);
 
     ChooseSetupPiece(-Knight);

@@ -35,6 +35,8 @@ void ShellTest::SetUp() {
     folder.Add("olib.lib", std::string(52, '\0'));
     vcl::SetMessageBoxHook([this](const vcl::TMessageRequest& request) {
         questions.push_back(request.Text);
+        if (whileAsked)
+            whileAsked(request.Text);
         return answer;
     });
     game::ResetGameState();

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ protected:
     int32_t mainLoopStarts = 0;
     // The answer of the next message boxes (a modal result).
     int answer = vcl::mrYes;
+    // Runs while a question stands, before its answer: the test looks at the program then.
+    std::function<void(const std::string& Question)> whileAsked;
     std::vector<std::string> questions;
 };
 

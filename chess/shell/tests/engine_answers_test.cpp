@@ -13,11 +13,15 @@
 #include "rules_vcl/engine_table.h"
 #include "rules_vcl_testing/message_pump.h"
 #include "shell/init_graphics.h"
+#include "vcl/application.h"
 #include "vcl/messages.h"
 #include "vcl/sysutils.h"
 
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace shell::testing {
 namespace {
@@ -186,6 +190,56 @@ TEST_F(EngineGameTest, APersonMovesTheSideOfAnEngineThatDiedOnThe2DBoard) {
     Drag2D(85, 65); // e7-e5
     EXPECT_EQ(rules::GameBoard[65], -rules::Pawn);
 }
+
+// A game that has ended begins no turn when the options close with an engine on each side:
+// no engine is asked for a move in it (to be blamed for its answer), and both stay chosen.
+struct FinishedGameCase {
+    const char* name;
+    std::vector<std::pair<uint8_t, uint8_t>> moves; // by hand on the 2D board
+    const char* result;
+};
+
+class FinishedGameTest : public EngineGameTest, public ::testing::WithParamInterface<FinishedGameCase> {};
+
+TEST_P(FinishedGameTest, ChoosingTwoEnginesStartsNoTurn) {
+    // Any engine asked to move answers with a move no position allows.
+    for (const std::string name : {"Alpha", "Beta"})
+        AddEngineProgram(name, SCRIPTED_ENGINE,
+                         "answer isready readyok\nexpect uci\nsend id name " + name +
+                             "\nsend uciok\nexpect go\nsend bestmove a1a1\n");
+    CreateMainWindow();
+    ASSERT_TRUE(InitGraphics());
+    rules::MakeBothPlayersLocalPersons();
+    for (const auto& [from, to] : GetParam().moves) {
+        Drag2D(from, to);
+        form->RunFrame();
+    }
+    ASSERT_TRUE(rules::GameOver);
+    ASSERT_EQ(form->Notation->Record().Data.Header.Result, GetParam().result);
+
+    Choose(EntryOf("Alpha"), EntryOf("Beta"));
+    EXPECT_FALSE(game::IsComputerThinking()) << "no engine was asked for a move";
+    for (int frame = 0; frame < 3; ++frame) {
+        vcl::Application->ProcessMessages();
+        form->RunFrame();
+    }
+    EXPECT_FALSE(game::IsComputerThinking());
+    EXPECT_TRUE(rules::Players[0].Computer && rules::Players[1].Computer) << "both choices kept";
+    EXPECT_EQ(form->cbOptWhitePlayer->ItemIndex(), EntryOf("Alpha"));
+    EXPECT_THAT(form->lb2DMessage->Caption(), ::testing::Not(::testing::HasSubstr("Alpha")));
+    EXPECT_THAT(form->lb2DMessage->Caption(), ::testing::Not(::testing::HasSubstr("Beta")));
+    EXPECT_EQ(form->Notation->Record().Data.Header.Result, GetParam().result);
+    EXPECT_TRUE(rules::GameOver);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, FinishedGameTest,
+    ::testing::Values(
+        FinishedGameCase{"DrawnByRepetition",
+                         {{27, 46}, {97, 76}, {46, 27}, {76, 97}, {27, 46}, {97, 76}, {46, 27}, {76, 97}},
+                         "1/2-1/2"},
+        FinishedGameCase{"Mate", {{36, 46}, {85, 65}, {37, 57}, {94, 58}}, "0-1"}),
+    [](const auto& info) { return info.param.name; });
 
 // Engines that misbehave while White's turn is theirs. Whatever they do, the player learns
 // what happened, the clock stops, and White falls back to a person with the game as it was.

@@ -123,6 +123,37 @@ TEST(LobbyReplies, RowsWithoutAValidAddressAreRefused) {
     EXPECT_EQ(AddressRefusal("1.2.3.4a"), "") << "a digit-led label with a letter is a host name";
 }
 
+// What the resolver's number reader takes is an address, never a name: it passes only as
+// four decimal parts, so "0x7f.1" is not pinged or joined as a host called that.
+TEST(LobbyReplies, NamesTheResolverReadsAsNumbersAreHeldToTheDottedRule) {
+    struct Case {
+        const char* address;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"0x7f.1", "not a valid IPv4 address"},
+        {"0X7F.0.0.1", "not a valid IPv4 address"},
+        {"0x7f000001", "not a valid IPv4 address"},
+        {"017.0.0.1", "not a valid IPv4 address"},
+        {"2130706433", "not a valid IPv4 address"},
+        {"127.1", "not a valid IPv4 address"},
+        {"10.0x1.0.1", "not a valid IPv4 address"},
+        {"127.0.0.1", ""},
+        {"deadbeef", ""},
+        {"0xg.example", ""},
+        {"x7f.1", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AddressRefusal(c.address), c.why) << c.address;
+        std::vector<std::string> refused;
+        const std::vector<TListedGame> games =
+            ParseGameList(std::string("Anna|") + c.address + "|2010-05-01 18:30:00#",
+                          [&](const std::string&, const std::string& Why) { refused.push_back(Why); });
+        EXPECT_EQ(games.size(), *c.why == '\0' ? 1U : 0U) << c.address;
+        EXPECT_EQ(refused.size(), *c.why == '\0' ? 0U : 1U) << c.address;
+    }
+}
+
 TEST_F(LobbyTest, AnnounceKeepsTheIdentifierAndWithdrawSendsIt) {
     struct Case {
         const char* body;

@@ -8,7 +8,9 @@
 #include "game/game_state.h"
 #include "game/game_tick.h"
 #include "game/hud.h"
+#include "game/pieces/captured_rows.h"
 #include "game/pieces/game_physics.h"
+#include "game/play/move_3d.h"
 #include "game/play/turn_flow.h"
 #include "game/scenes/board_look.h"
 #include "rules/game_state.h"
@@ -33,6 +35,7 @@
 #include "vcl/sysutils.h"
 #include "vcl/timers.h"
 
+#include "engine/d3d_screen.h"
 #include "engine/engine.h"
 #include "scene/terrain/d3d_terrain.h"
 
@@ -41,6 +44,7 @@
 #include <QTextBrowser>
 #include <QWidget>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -558,15 +562,75 @@ TEST_F(ShellTest, AJumpInTheNotationStopsTheClocksAndTakesTheSideToMove) {
     EXPECT_EQ(rules::SquareMoveCount[98], 1);
 }
 
-TEST_F(ShellTest, AThirdRepetitionAcceptedAsDrawEndsAnyGame) {
-    CreateMainWindow();
-    game::SetClocks(game::WhiteClock, game::BlackClock, true);
-    form->Notation3Repetition(form->Notation);
+// The knights go out and back twice: the eighth move stands in the start position a third time.
+constexpr std::pair<uint8_t, uint8_t> KnightsDance[] = {{27, 46}, {97, 76}, {46, 27}, {76, 97},
+                                                        {27, 46}, {97, 76}, {46, 27}, {76, 97}};
+
+struct RepetitionCase {
+    const char* name;
+    int answer;
+    bool ended;
+    int whiteAfter; // White's clock in seconds, five seconds after the answer (its first move's
+                    // second counts for nobody: the clocks start with the first turn change)
+};
+
+// Two persons on the 2D board, each taking a second a move on the game's time of day.
+class RepetitionTest : public ShellTest, public ::testing::WithParamInterface<RepetitionCase> {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        CreateMainWindow();
+        ASSERT_TRUE(InitGraphics()); // the 2D board
+        game::SetGameServices(&time);
+        rules::MakeBothPlayersLocalPersons();
+        TakeQuestions();
+    }
+    std::pair<std::string, std::string> Clocks() const {
+        return {form->pTWeiss->Caption(), form->pTSchwarz->Caption()};
+    }
+    static std::pair<std::string, std::string> ClocksOf(int White, int Black) {
+        constexpr double second = 1.0 / game::SecondsPerDay;
+        return {game::FormatClock(White * second), game::FormatClock(Black * second)};
+    }
+    FakeTimeOfDay time;
+};
+
+// The question of a third repetition waits for the move's turn change: the boards show the
+// move, the mover's clock holds its move's time, and neither clock counts while it stands.
+TEST_P(RepetitionTest, IsAskedOnceTheMoveStandsWithBothClocksStanding) {
+    const RepetitionCase& c = GetParam();
+    answer = c.answer;
+    bool asked = false;
+    whileAsked = [&](const std::string&) {
+        asked = true;
+        EXPECT_EQ(rules::TurnSide, rules::White) << "the turn has changed";
+        EXPECT_EQ(form->Brett2D->PositionRef()[97], -rules::Knight) << "the board shows the move";
+        EXPECT_EQ(form->Brett2D->PositionRef()[76], rules::Empty);
+        EXPECT_EQ(Clocks(), ClocksOf(3, 4));
+        time.Advance(60); // the question stands a minute while the program runs its frames
+        form->RunFrame();
+        EXPECT_EQ(Clocks(), ClocksOf(3, 4)) << "no clock counts while the question waits";
+    };
+    for (const auto& [from, to] : KnightsDance) {
+        time.Advance(1);
+        Drag2D(from, to);
+        EXPECT_FALSE(asked) << "not while the move is being made";
+        form->RunFrame();
+    }
+    EXPECT_TRUE(asked);
     EXPECT_THAT(TakeQuestions(), ElementsAre("Third move repetiton: finish game as draw?"));
-    EXPECT_TRUE(rules::GameOver);
-    EXPECT_FALSE(game::ClocksRunning);
-    EXPECT_EQ(form->Notation->Record().Data.Header.Result, "1/2-1/2");
+    EXPECT_EQ(rules::GameOver, c.ended);
+    EXPECT_EQ(game::ClocksRunning, !c.ended);
+    EXPECT_EQ(form->Notation->Record().Data.Header.Result, c.ended ? "1/2-1/2" : "*");
+    time.Advance(5);
+    form->RunFrame();
+    EXPECT_EQ(Clocks(), ClocksOf(c.whiteAfter, 4));
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, RepetitionTest,
+                         ::testing::Values(RepetitionCase{"YesEndsTheGame", vcl::mrYes, true, 3},
+                                           RepetitionCase{"NoPlaysOn", vcl::mrNo, false, 8}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShellTest, TheCopyButtonPutsTheGameOnTheClipboard) {
     CreateMainWindow();
@@ -660,8 +724,9 @@ TEST_F(SetupTest, BlackToMoveStartsTheNotationWithBlackAndOnlyHomeRightsCount) {
     EXPECT_EQ(rules::SquareMoveCount[21], 1) << "no rook at a1: that rook counts as moved";
 }
 
-TEST_F(SetupTest, APieceButtonPastTheBoardsLimitIsReleased) {
+TEST_F(SetupTest, APieceButtonPastTheBoardsLimitIsReleasedWithTheReason) {
     OpenSetup();
+    game::SetView3D(false); // the messages show on the 2D board
     TSpeedBtn* whiteKing = form->SetupButtons[5];
     whiteKing->SetPressed(true);
     form->bSetFigureClick(whiteKing);
@@ -671,6 +736,8 @@ TEST_F(SetupTest, APieceButtonPastTheBoardsLimitIsReleased) {
     form->bSetFigureClick(whiteKing);
     EXPECT_FALSE(whiteKing->Pressed()) << "one king per side";
     EXPECT_EQ(rules::SetupPiece, 0);
+    EXPECT_TRUE(form->lb2DMessage->Visible());
+    EXPECT_EQ(form->lb2DMessage->Caption(), "Only one white king may stand on the board");
     // A right click on the board puts the chosen piece away.
     TSpeedBtn* blackPawn = form->SetupButtons[6];
     blackPawn->SetPressed(true);
@@ -678,6 +745,54 @@ TEST_F(SetupTest, APieceButtonPastTheBoardsLimitIsReleased) {
     form->Brett2DMouseDown(form->Brett2D, vcl::TMouseButton::mbRight, {}, 5, 5);
     EXPECT_EQ(rules::SetupPiece, 0);
     EXPECT_FALSE(blackPawn->Pressed());
+}
+
+// A ninth pawn placed by mouse: it is refused with its reason in the message line, the pawn
+// under the mouse is no longer drawn on the square, and the chosen piece goes, so that
+// nothing looks placed that OK would leave out.
+TEST_F(SetupTest, ANinthPawnOnTheBoardIsRefusedAloudAndLeavesNothingDrawn) {
+    OpenSetup();
+    game::SetView3D(false); // the messages show on the 2D board
+    rules::TBrett& board = *form->Brett2D;
+    // Every piece a red square, so that a drawn piece shows.
+    vcl::TBitmap strip;
+    strip.SetPixelFormat(vcl::TPixelFormat::pf24bit);
+    strip.SetSize(96, 8);
+    strip.Canvas()->Brush()->SetColor(vcl::clRed);
+    strip.Canvas()->FillRect({0, 0, 96, 8});
+    board.AssignPieceImages(&strip, board.Figuren());
+    board.Redraw();
+    const auto pixelAt = [&](uint8_t Square) {
+        const vcl::LPARAM centre = SquareCentre2D(Square);
+        return board.Picture()->Bitmap()->Canvas()->Pixels(static_cast<int16_t>(centre & 0xFFFF),
+                                                           static_cast<int16_t>((centre >> 16) & 0xFFFF));
+    };
+    const auto click = [&](uint8_t Square) {
+        board.Perform(vcl::WM_LBUTTONDOWN, vcl::MK_LBUTTON, SquareCentre2D(Square));
+        board.Perform(vcl::WM_LBUTTONUP, 0, SquareCentre2D(Square));
+    };
+    const vcl::TColor emptyE4 = pixelAt(55), emptyE3 = pixelAt(45);
+    TSpeedBtn* whitePawn = form->SetupButtons[0];
+    whitePawn->SetPressed(true);
+    form->bSetFigureClick(whitePawn);
+    for (uint8_t square = 31; square <= 38; ++square)
+        click(square);
+    ASSERT_EQ(std::count(board.PositionRef().begin(), board.PositionRef().end(), rules::Pawn), 8);
+    EXPECT_FALSE(form->lb2DMessage->Visible());
+
+    board.Perform(vcl::WM_MOUSEMOVE, 0, SquareCentre2D(55));
+    ASSERT_NE(pixelAt(55), emptyE4) << "the chosen pawn follows the mouse";
+    click(55);
+    EXPECT_EQ(board.PositionRef()[55], rules::Empty);
+    EXPECT_EQ(pixelAt(55), emptyE4) << "nothing left drawn on e4";
+    EXPECT_TRUE(form->lb2DMessage->Visible());
+    EXPECT_EQ(form->lb2DMessage->Caption(), "Only 8 white pawns may stand on the board");
+    EXPECT_FALSE(whitePawn->Pressed());
+    EXPECT_EQ(rules::SetupPiece, 0);
+    board.Perform(vcl::WM_MOUSEMOVE, 0, SquareCentre2D(45));
+    EXPECT_EQ(pixelAt(55), emptyE4);
+    EXPECT_EQ(pixelAt(45), emptyE3) << "no pawn follows the mouse";
+    EXPECT_THAT(TakeQuestions(), IsEmpty()) << "said in the message line, no box";
 }
 
 // A new game that comes while a piece is chosen (the peer's, say) ends the 2D board's set-up
@@ -855,6 +970,56 @@ TEST_F(Pieces3DTest, APieceTheBoardCannotPlaceIsReportedNotDropped) {
     const int32_t queen = FigurOn("d4");
     ASSERT_GE(queen, 0);
     EXPECT_EQ(Figur(static_cast<size_t>(queen)).GetColour(), 1);
+}
+
+// On the 3D board a piece button takes a piece from beside the board: with none of its kind
+// left there the button comes up, nothing hangs on the cursor, and the view says why.
+TEST_F(Pieces3DTest, ASetupPieceTheReserveHasNoMoreOfIsRefusedAloud) {
+    form->bSetPos->SetPressed(true);
+    form->bSetPosClick(form->bSetPos);
+    ASSERT_TRUE(SetupMode);
+    ASSERT_TRUE(game::TakeFigurFromReserve(25, rules::King, false)); // the white king stands on e1
+    TSpeedBtn* whiteKing = form->SetupButtons[5];
+    whiteKing->SetPressed(true);
+    form->bSetFigureClick(whiteKing);
+    EXPECT_FALSE(whiteKing->Pressed());
+    EXPECT_EQ(game::PickedFigur, -1);
+    ASSERT_GE(game::HudMessageId, 0);
+    const auto* text = dynamic_cast<const engine::TScreenText*>(engine::Engine->Sprites[game::HudMessageId]);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->TextInfo.Text, "No white king is left beside the board");
+    EXPECT_THAT(TakeQuestions(), IsEmpty());
+}
+
+// Moves shown as the computer's are: recorded, then walked on the 3D board until the piece
+// arrives, then the turn changes. The third repetition's question comes once the knight of
+// the last one stands on g8.
+TEST_F(Pieces3DTest, TheThirdRepetitionIsAskedWithTheMovedPieceOnItsSquare) {
+    const int32_t knight = FigurOn("g8");
+    ASSERT_GE(knight, 0);
+    rules::MakeBothPlayersLocalPersons();
+    bool asked = false;
+    whileAsked = [&](const std::string&) {
+        asked = true;
+        EXPECT_EQ(FigurOn("g8"), knight);
+        EXPECT_EQ(FigurOn("f6"), -1);
+        EXPECT_FALSE(Figur(static_cast<size_t>(knight)).IsWalking());
+    };
+    for (const auto& [from, to] : KnightsDance) {
+        ASSERT_TRUE(rules::EnterMove(from, to, false));
+        EXPECT_FALSE(asked) << "not while the move is being made";
+        rules::TBoardMove move;
+        move.From = from;
+        move.To = to;
+        game::AnimateMove3D(move, true);
+        game::EndTurn();
+        ASSERT_TRUE(rules::testing::PumpUntil([&] {
+            form->RunFrame();
+            return !game::MoveMade;
+        }));
+    }
+    EXPECT_TRUE(asked);
+    EXPECT_THAT(TakeQuestions(), ElementsAre("Third move repetiton: finish game as draw?"));
 }
 
 TEST_F(Pieces3DTest, ANotationJumpRebuildsThePiecesWithPhysicsAndMarksAndStandsThemUp) {

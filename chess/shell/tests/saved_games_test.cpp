@@ -8,14 +8,20 @@
 #include "game/game_tick.h"
 #include "game/main_view.h"
 #include "game/pieces/captured_rows.h"
+#include "game/play/turn_flow.h"
 #include "rules/fen.h"
 #include "rules/game_state.h"
 #include "rules/move_entry.h"
 #include "rules/players.h"
+#include "shell/init_graphics.h"
 #include "shell/net_handover.h"
 #include "shell/saved_game_file.h"
 
 #include "os/files.h"
+#include "os/unique_fd.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -117,6 +123,46 @@ TEST_F(SavedGamesTest, AFailedSaveSaysWhyAndKeepsThePanelOpen) {
     EXPECT_THAT(TakeQuestions(),
                 ElementsAre(AllOf(HasSubstr("The game could not be saved: "), HasSubstr("Is a directory"))));
     EXPECT_TRUE(form->pFile->Visible());
+}
+
+// A save killed before its rename leaves "<name>.sav.tmp-" and six letters or digits: the next
+// start and the next save remove exactly those, never a save under way or another file.
+TEST_F(ShellTest, TheStartAndEachSaveRemoveOnlyUnfinishedSaves) {
+    const auto plantStale = [&] {
+        folder.Add("match.sav.tmp-a1B2c3", "half a game");
+        folder.Add("autosave.sav.tmp-ZZ9zz9", "half a game");
+    };
+    const std::vector<std::string> others = {
+        "keep.sav",          "notes.tmp-abcdef", "photo.bmp.tmp-abcdef", "match.sav.tmp-ab_c.d",
+        "match.sav.tmp-abc", "match.sav~"};
+    for (const std::string& name : others)
+        folder.Add(name, "not a leftover");
+    const auto leftFiles = [&] {
+        std::vector<std::string> names;
+        for (const os::FolderEntry& entry : os::ListFolder(folder.Path(), "*"))
+            if (entry.name.find(".tmp-") != std::string::npos || entry.name.find("sav") != std::string::npos)
+                names.push_back(entry.name);
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    std::vector<std::string> kept = others;
+    std::sort(kept.begin(), kept.end());
+
+    plantStale();
+    CreateMainWindow();
+    EXPECT_EQ(leftFiles(), kept) << "the start removes the stale temporaries";
+
+    plantStale();
+    // Another instance's save under way holds its temporary's lock.
+    const std::string underWay = folder.Add("other.sav.tmp-Wr1t3s", "being written");
+    os::UniqueFd writer(::open(underWay.c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(::flock(writer.Get(), LOCK_EX), 0);
+    std::string error;
+    ASSERT_TRUE(form->SaveGameFile("fresh", "", error)) << error;
+    kept.push_back("fresh.sav");
+    kept.push_back("other.sav.tmp-Wr1t3s");
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(leftFiles(), kept) << "a save removes the stale temporaries and keeps one under way";
 }
 
 TEST_F(SavedGamesTest, ARoundTripRestoresTheMovesClocksCountersAndPlayers) {
@@ -437,10 +483,15 @@ TEST_F(SavedGamesTest, AnImportedGameThatEndsKeepsItsEnd) {
 // Played on from the end of an imported game, a move that repeats a position of the game a
 // third time asks; "Yes" ends the game as a draw and keeps it so.
 TEST_F(SavedGamesTest, ARepetitionPlayedOnFromAnImportedGameEndsItAsADraw) {
+    ASSERT_TRUE(InitGraphics()); // the 2D board, whose frames change the turn
+    TakeQuestions();
     form->PGNPGNDblClick(form->PGN, "[Event \"x\"]\n\n1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 *\n", 0);
     form->Notation->GotoEnd();
+    EXPECT_THAT(TakeQuestions(), IsEmpty()) << "the replay asks nothing";
     game::SetClocks(game::WhiteClock, game::BlackClock, true);
     ASSERT_TRUE(rules::EnterMove(76, 97, false)); // Nf6-g8
+    game::EndTurn();
+    form->RunFrame();
     EXPECT_THAT(TakeQuestions(), ElementsAre("Third move repetiton: finish game as draw?"));
     EXPECT_TRUE(rules::GameOver);
     EXPECT_FALSE(game::ClocksRunning);

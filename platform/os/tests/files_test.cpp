@@ -3,6 +3,8 @@
 #include <chrono>
 #include <filesystem>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 
 #include "os/files.h"
 #include "os/os_error.h"
+#include "os/unique_fd.h"
 #include "os_testing/file_size_limit.h"
 #include "os_testing/temp_folder.h"
 
@@ -136,26 +139,32 @@ TEST(FileServicesTest, AHeadIsAtMostItsLimit) {
     EXPECT_FALSE(ReadFileHead(folder.Path() + "/none", 4));
 }
 
-// What a write killed before its rename leaves behind goes once it is old; a write under way
-// and files that only look alike stay.
-TEST(FileServicesTest, LeftoverTemporariesAreRemovedOnceOld) {
-    namespace fs = std::filesystem;
+// What a write killed before its rename leaves behind goes, however young; a write under way
+// (its lock held) and files that only look alike stay.
+TEST(FileServicesTest, LeftoverTemporariesOfTheTargetsGoAndAWriteUnderWayStays) {
     TempFolder folder;
-    const auto age = [&](const std::string& Path) {
-        fs::last_write_time(Path, fs::file_time_type::clock::now() - std::chrono::minutes(5));
-    };
-    age(folder.Add("game.sav.tmp-a1B2c3", "half"));
-    age(folder.Add("autosave.sav.tmp-ZZZZZZ", "half"));
-    folder.Add("settings.sav.tmp-x9x9x9", "being written");
-    age(folder.Add("game.sav", "kept"));
-    age(folder.Add("notes.tmp-abc", "not ours"));
-    CreateFolder(folder.Path() + "/dir.tmp-abcdef");
+    folder.Add("game.sav.tmp-a1B2c3", "half");
+    folder.Add("autosave.SAV.tmp-ZZZZZZ", "half");
+    const std::string written = folder.Add("settings.sav.tmp-x9x9x9", "being written");
+    UniqueFd writer(::open(written.c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(::flock(writer.Get(), LOCK_EX), 0);
+    for (const char* name :
+         {"game.sav", "notes.tmp-abc", "book.bin.tmp-abcdef", "photo.sav.tmp-ab.c_d", "game.sav.tmp-abcdefg",
+          "game.sav.tmp-abcde", ".tmp-abcdef", "game.sav.TMP-abcdef"})
+        folder.Add(name, "not ours");
+    CreateFolder(folder.Path() + "/dir.sav.tmp-abcdef");
 
-    EXPECT_EQ(RemoveLeftoverTemporaries(folder.Path()), 2);
-    EXPECT_EQ(Names(ListFolder(folder.Path(), "*", ListFiles | ListHidden)),
-              (std::vector<std::string>{"game.sav", "notes.tmp-abc", "settings.sav.tmp-x9x9x9"}));
-    EXPECT_TRUE(DirectoryExists(folder.Path() + "/dir.tmp-abcdef"));
-    EXPECT_EQ(RemoveLeftoverTemporaries(folder.Path() + "/missing"), 0);
+    EXPECT_EQ(RemoveLeftoverTemporaries(folder.Path(), "*.sav"), 2);
+    std::vector<std::string> left = Names(ListFolder(folder.Path(), "*", ListFiles | ListHidden));
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left,
+              (std::vector<std::string>{".tmp-abcdef", "book.bin.tmp-abcdef", "game.sav",
+                                        "game.sav.TMP-abcdef", "game.sav.tmp-abcde", "game.sav.tmp-abcdefg",
+                                        "notes.tmp-abc", "photo.sav.tmp-ab.c_d", "settings.sav.tmp-x9x9x9"}));
+    EXPECT_TRUE(DirectoryExists(folder.Path() + "/dir.sav.tmp-abcdef"));
+    writer.Reset();
+    EXPECT_EQ(RemoveLeftoverTemporaries(folder.Path(), "*.sav"), 1) << "the write ended without its rename";
+    EXPECT_EQ(RemoveLeftoverTemporaries(folder.Path() + "/missing", "*.sav"), 0);
 }
 
 TEST(FileServicesTest, AppendCreatesAndAppends) {
