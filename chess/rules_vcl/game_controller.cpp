@@ -94,6 +94,18 @@ void StartEngineThinking(int32_t engine) {
     }
 }
 
+void PlaySearchResult(uint64_t Serial) {
+    TThinkThread* thread = ThinkThread.get();
+    if (thread == nullptr || thread->Serial != Serial)
+        return;
+    if (!thread->Abandoned())
+        ApplyComputerMove();
+    // The move is played; what the player did meanwhile comes next and must not find the
+    // computer thinking.
+    if (ThinkThread.get() == thread)
+        thread->ResultTaken();
+}
+
 } // namespace
 
 void BeginTurn(bool Suggest) {
@@ -164,15 +176,7 @@ void AbandonComputerMoves() {
 }
 
 void TakeSearchResult(uint64_t Serial) {
-    TThinkThread* thread = ThinkThread.get();
-    if (thread == nullptr || thread->Serial != Serial)
-        return;
-    if (!thread->Abandoned())
-        ApplyComputerMove();
-    // The move is played; what the player did meanwhile comes next and must not find the
-    // computer thinking.
-    if (ThinkThread.get() == thread)
-        thread->ResultTaken();
+    vcl::RunOutsideHold(&ThinkThread, [Serial] { PlaySearchResult(Serial); });
 }
 
 void FreeThinkThread() {

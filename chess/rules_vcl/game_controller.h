@@ -44,10 +44,12 @@ void StartComputerMove(bool Suggest, bool ProbeOnly, bool Wait);
 // Main thread only; waiting for an engine handles messages and renders.
 void AbandonComputerMoves();
 
-// The main window's answer to WM_THINK_FINISHED (Serial its WParam), outside any wait: plays
-// the search's move (ApplyComputerMove) when the message is the present thread's and its
-// search was not abandoned, and marks the result taken either way; a message of an older
-// thread changes nothing.
+// The main window's answer to WM_THINK_FINISHED (Serial its WParam). The result is taken as a
+// door acts: never in the middle of a wait (a piece on its way, a question open) but once it
+// has ended (vcl::RunOutsideHold), on the game as it then stands. It plays the search's move
+// (ApplyComputerMove) when the message is the present thread's and its search was not
+// abandoned, and marks the result taken either way; a message of an older thread changes
+// nothing.
 void TakeSearchResult(uint64_t Serial);
 
 // Stops a running own search and frees the thread; a finishing message already posted finds

@@ -25,7 +25,6 @@
 #include "rules_vcl/think_thread.h"
 
 #include "vcl/forms.h"
-#include "vcl/held_input.h"
 
 namespace shell {
 
@@ -226,10 +225,7 @@ void TFMain::WndProc(vcl::TMessage& Message) {
         return;
     }
     if (Message.Msg == rules::WM_THINK_FINISHED) {
-        // Played as a door is pressed: never in the middle of a wait (a piece on its way, a
-        // question open), but once it has ended, on the game as it then stands.
-        const uint64_t serial = Message.WParam;
-        vcl::RunOutsideHold(&rules::ThinkThread, [serial] { rules::TakeSearchResult(serial); });
+        rules::TakeSearchResult(Message.WParam);
         return;
     }
     vcl::TForm::WndProc(Message);

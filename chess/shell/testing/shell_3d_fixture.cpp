@@ -112,6 +112,18 @@ int32_t Shell3DTest::ThreatenPawnOnE2() {
     return FigurOn("e2");
 }
 
+void Shell3DTest::ExpectPiecesOnTheirSquares(const std::string& When) {
+    for (const std::unique_ptr<game::TFigur>& figur : game::FigurList)
+        EXPECT_FALSE(figur->IsWalking()) << "piece " << figur->ListIndex << " " << When;
+    for (int32_t square = 21; square <= 98; ++square) {
+        const int8_t piece = rules::GameBoard[static_cast<size_t>(square)];
+        if (piece == rules::Empty || piece == rules::Border)
+            continue;
+        const std::string name = rules::SquareName(square);
+        EXPECT_GE(FigurOn(name.c_str()), 0) << "a piece on " << name << " " << When;
+    }
+}
+
 bool Shell3DTest::AllHaveBodies(bool Have) {
     return std::all_of(game::FigurList.begin(), game::FigurList.end(),
                        [Have](const auto& figur) { return (figur->Body != nullptr) == Have; });

@@ -33,6 +33,8 @@ protected:
     static engine::TPos Cell(const char* Square);
     // A black pawn from d7 to d3, attacking white's pawns on c2 and e2; the pawn on e2.
     int32_t ThreatenPawnOnE2();
+    // No 3D piece walks, and every piece of the game board has its 3D piece on its square.
+    void ExpectPiecesOnTheirSquares(const std::string& When = "");
     // Every piece has a physics body (or none has).
     static bool AllHaveBodies(bool Have);
 

@@ -81,6 +81,17 @@ void ShellTest::Drag2D(uint8_t From, uint8_t To) {
     form->Brett2D->Perform(vcl::WM_LBUTTONUP, 0, SquareCentre2D(To));
 }
 
+void ShellTest::ExpectBoard2DShowsTheGame(const std::string& When) const {
+    rules::TSchachbrett shown{};
+    form->Brett2D->GetPosition(shown);
+    for (size_t square = 21; square <= 98; ++square) {
+        if (rules::GameBoard[square] != rules::Border) {
+            EXPECT_EQ(shown[square], rules::GameBoard[square])
+                << "the 2D board on square " << square << " " << When;
+        }
+    }
+}
+
 void ShellTest::ShowActive() {
     form->Show();
     vcl::TMsg start;

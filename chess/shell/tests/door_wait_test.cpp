@@ -314,27 +314,10 @@ protected:
         if (SetupMode)
             return; // the set-up edits a board of its own
         EXPECT_EQ(form->Notation->Record().CurrentBoard, rules::GameBoard) << When;
-        if (!game::Mode3D) {
-            rules::TSchachbrett shown{};
-            form->Brett2D->GetPosition(shown);
-            for (int32_t square = 21; square <= 98; ++square) {
-                if (rules::GameBoard[static_cast<size_t>(square)] != rules::Border) {
-                    EXPECT_EQ(shown[static_cast<size_t>(square)],
-                              rules::GameBoard[static_cast<size_t>(square)])
-                        << "the 2D board on square " << square << ", " << When;
-                }
-            }
-            return;
-        }
-        for (const std::unique_ptr<game::TFigur>& figur : game::FigurList)
-            EXPECT_FALSE(figur->IsWalking()) << "piece " << figur->ListIndex << ", " << When;
-        for (int32_t square = 21; square <= 98; ++square) {
-            const int8_t piece = rules::GameBoard[static_cast<size_t>(square)];
-            if (piece != rules::Empty && piece != rules::Border) {
-                EXPECT_GE(FigurOn(rules::SquareName(square).c_str()), 0)
-                    << "a piece on " << rules::SquareName(square) << ", " << When;
-            }
-        }
+        if (game::Mode3D)
+            ExpectPiecesOnTheirSquares(When);
+        else
+            ExpectBoard2DShowsTheGame(When);
     }
 
     // No piece walks: the game's own motion is over (a physics body may still settle).

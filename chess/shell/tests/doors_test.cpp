@@ -272,17 +272,8 @@ protected:
     void ExpectTheGame(const TheGame& Game, const std::string& When) {
         EXPECT_EQ(rules::GameBoard, Game.board) << When;
         EXPECT_EQ(rules::SideToMove, Game.sideToMove) << When;
-        if (!game::Mode3D) {
-            rules::TSchachbrett shown{};
-            form->Brett2D->GetPosition(shown);
-            for (int32_t square = 21; square <= 98; ++square) {
-                if (rules::GameBoard[static_cast<size_t>(square)] != rules::Border) {
-                    EXPECT_EQ(shown[static_cast<size_t>(square)],
-                              rules::GameBoard[static_cast<size_t>(square)])
-                        << "the 2D board on square " << square << ", " << When;
-                }
-            }
-        }
+        if (!game::Mode3D)
+            ExpectBoard2DShowsTheGame(When);
         std::string pgn;
         form->Notation->Record().GetPGNText(pgn);
         EXPECT_EQ(Moves(pgn), Game.moves) << When;
@@ -291,19 +282,6 @@ protected:
             EXPECT_NEAR(game::BlackClock, Game.clocks->second * Second, 1e-9) << When;
         }
         EXPECT_EQ(game::ClocksRunning, Game.clocksRunning) << When;
-    }
-
-    // Every 3D piece stands still on a square that holds its piece, or in the captured rows.
-    void ExpectPiecesAtRest() {
-        for (const std::unique_ptr<game::TFigur>& figur : game::FigurList)
-            EXPECT_FALSE(figur->IsWalking()) << "piece " << figur->ListIndex;
-        for (int32_t square = 21; square <= 98; ++square) {
-            const int8_t piece = rules::GameBoard[static_cast<size_t>(square)];
-            if (piece == rules::Empty || piece == rules::Border)
-                continue;
-            const std::string name = rules::SquareName(square);
-            EXPECT_GE(FigurOn(name.c_str()), 0) << "a piece on " << name;
-        }
     }
 
     std::string EngineLines() const {
@@ -347,7 +325,7 @@ TEST_P(DoorTest, TheDoorReplacesTheGameCleanlyWhateverIsBusy) {
     case Busy::MoveAnimating:
         for (int frame = 0; frame < 30; ++frame)
             form->RunFrame();
-        ExpectPiecesAtRest();
+        ExpectPiecesOnTheirSquares();
         break;
     case Busy::Engine: {
         const std::string lines = EngineLines();

@@ -163,11 +163,7 @@ TEST_F(OpponentMove3DTest, ThePeersMoveDuringOurSetupFindsOurPiecesBack) {
     EXPECT_EQ(Figur(static_cast<size_t>(FigurOn("e4"))).GetType(),
               Figur(static_cast<size_t>(pawn)).GetType());
     EXPECT_EQ(Figur(static_cast<size_t>(FigurOn("e4"))).GetColour(), rules::White);
-    for (int32_t square = 21; square <= 98; ++square) {
-        const int8_t piece = rules::GameBoard[static_cast<size_t>(square)];
-        if (piece != rules::Empty && piece != rules::Border)
-            EXPECT_GE(FigurOn(rules::SquareName(square).c_str()), 0) << rules::SquareName(square);
-    }
+    ExpectPiecesOnTheirSquares();
 }
 
 // A game hosted on this machine listens on the game's port; the tests play on beside it (the
@@ -947,12 +943,7 @@ TEST_P(PeerLineDuringSetupTest, EndsTheSetupAndBothSidesEndOnTheSameGame) {
     EXPECT_EQ(rules::GameBoard, peerGame.board);
     EXPECT_EQ(rules::TurnSide, rules::White);
     EXPECT_EQ(peerGame.side, rules::White);
-    rules::TSchachbrett shown{};
-    form->Brett2D->GetPosition(shown);
-    for (int32_t square = 21; square <= 98; ++square)
-        if (rules::GameBoard[static_cast<size_t>(square)] != rules::Border)
-            EXPECT_EQ(shown[static_cast<size_t>(square)], rules::GameBoard[static_cast<size_t>(square)])
-                << "the 2D board on square " << square;
+    ExpectBoard2DShowsTheGame();
     std::string pgn;
     form->Notation->Record().GetPGNText(pgn);
     EXPECT_EQ(pgn.find("[FEN"), std::string::npos) << pgn;

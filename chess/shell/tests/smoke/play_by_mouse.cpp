@@ -2,7 +2,8 @@
 // through the promotion dialog; "two-persons" and "two-persons-3d" play a mate between two
 // persons by mouse on the 2D board (drags and clicks) and in scene 1;
 // "new-game-while-thinking" presses F1 and Return for a new game while Black's own search
-// thinks at level 9, then plays the new game's first move.
+// thinks at level 9, then plays the new game's first move; "move-list-while-walking" clicks
+// "1.e4" in the move list while Black's answer walks in 3D, and the game goes on.
 #include "scenarios.h"
 
 #include <X11/keysym.h>
@@ -50,6 +51,51 @@ bool SquareChanged2D(const Layout& L, const QImage& Before, const QImage& After,
 bool ShowsAnnouncement(const Layout& L) {
     return CountPixels(QRect(0, 5, L.width - SidePanelWidth, 50),
                        [](QRgb P) { return qRed(P) > 200 && qGreen(P) > 200 && qBlue(P) < 170; }) > 20;
+}
+
+// The inside of the side panel's move list, above the copy button: within its frame, left of
+// its scroll bar.
+QRect MoveList(const Layout& L) {
+    const QPoint copy = L.CopyButton();
+    return QRect(L.width - SidePanelWidth + 12, 72, SidePanelWidth - 40, copy.y() - 30 - 72);
+}
+
+bool IsText(QRgb P) {
+    return qRed(P) + qGreen(P) + qBlue(P) < 200;
+}
+
+// Where the text of Area's first line stands (the marked move's dark box included); empty
+// when it shows none.
+QRect FirstLineText(QRect Area) {
+    const QImage screen = GrabScreen();
+    QRect box;
+    for (int y = Area.top(); y <= Area.bottom(); ++y) {
+        bool any = false;
+        for (int x = Area.left(); x <= Area.right(); ++x)
+            if (IsText(screen.pixel(x, y))) {
+                box |= QRect(x, y, 1, 1);
+                any = true;
+            }
+        if (!any && !box.isEmpty())
+            break; // the line has ended
+    }
+    return box;
+}
+
+// The light face of the Stop button over the dark side panel: the computer thinks or its
+// move is on its way.
+bool ShowsStop(const Layout& L) {
+    const QRect stop(L.StopButton() - QPoint(12, 6), QSize(24, 12));
+    return CountPixels(stop, [](QRgb P) { return qRed(P) + qGreen(P) + qBlue(P) > 500; }) > 100;
+}
+
+// A move by mouse in the 3D view: the animated piece is clicked on its body and the click on
+// its target sends it walking.
+void Move3D(const FrameReport& Report, const std::string& From, const std::string& To) {
+    const QPoint grip = BodyOf(Report, From);
+    Click(grip.x(), grip.y());
+    WaitForFrames(2);
+    Carry3D(Report, grip, To);
 }
 
 } // namespace
@@ -136,6 +182,51 @@ void RunNewGameWhileThinking(const Layout& L, QProcess& Game, int) {
             Fault(std::string("new game while thinking: the program said \"") + breach + "\"");
 }
 
+// In the marble room with the Medieval pieces, "1.e4" is clicked in the move list the moment
+// Black's answer shows there, while its piece walks: the click waits for the walk, the game
+// jumps back to 1.e4 and frames go on; back at the end of the line White's next move is taken.
+void RunMoveListWhileWalking(const Layout& L, QProcess& Game, int) {
+    const FrameReport report = WaitForFirstFrame(Game, "move list while walking");
+    WaitForFadeIn(Game);
+    const QRect list = MoveList(L);
+    Move3D(report, "e2", "e4");
+    // "1.e4" stands once two looks at the first line agree.
+    QRect e4;
+    WaitUntil(
+        [&] {
+            const QRect before = e4;
+            e4 = FirstLineText(list);
+            return !e4.isEmpty() && e4 == before;
+        },
+        MoveTimeoutMs, "move list while walking: 1.e4 did not show in the move list");
+    // Black's answer is written beside it.
+    WaitUntil([&] { return FirstLineText(list).right() > e4.right() + 4; }, ReplyTimeoutMs + MoveTimeoutMs,
+              "move list while walking: Black's answer did not show");
+    const bool walking = ShowsStop(L);
+    ClickAt(e4.center());
+    Shot("move-list-while-walking-1");
+    if (!walking)
+        std::fprintf(stderr, "smoke: move list while walking: Black's move had landed before the click\n");
+    // The program draws on and answers: nothing hangs.
+    WaitForFrames(10);
+    if (CopiedGame(L).find("1.e4") == std::string::npos)
+        Fail("move list while walking: the game lost 1.e4");
+    // Back at 1.e4 the game waits, as after every jump in the move list; a click on Black's
+    // answer at the end of the line brings White's turn, which is taken by mouse.
+    const QRect line = FirstLineText(list);
+    ClickAt(QPoint(line.right() - 4, line.center().y()));
+    WaitForFrames(5);
+    Move3D(report, "d2", "d4");
+    WaitUntil([&] { return CopiedGame(L).find("d4") != std::string::npos; }, MoveTimeoutMs,
+              "move list while walking: White's next move was not taken");
+    Shot("move-list-while-walking-2");
+    WaitForFrames(5);
+    if (Game.state() != QProcess::Running)
+        Fail("move list while walking: the program ended");
+    if (ProgramLogHas("called off the main thread"))
+        Fault("move list while walking: a worker touched a window");
+}
+
 // Two persons on the 2D board: White drags, Black clicks its piece and then the target; each
 // move is taken on its own turn, and the game records the mate.
 void RunTwoPersons2D(const Layout& L, QProcess&, int) {
@@ -173,6 +264,11 @@ void PrepareTwoPersons(int) {
 
 void PrepareTwoPersons3D(int) {
     WriteSettings("[General]\nAskLowFrameRate=0\nEnvironment=1\nPWhite=0\nPBlack=0\n");
+}
+
+void PrepareMoveListWhileWalking(int) {
+    WriteSettings("[General]\nAskLowFrameRate=0\nEnvironment=1\nSetFigW=7\nSetFigS=7\nAnimated=1\nPWhite=0\n"
+                  "PBlack=1\nLevelBlack=1\nUseOpenLib=0\n");
 }
 
 void PrepareNewGameWhileThinking(int) {
