@@ -140,7 +140,8 @@ void TFMain::ClearKeysAndButtons() {
 
 void TFMain::KeyDown(uint16_t Key) {
     const bool noPanel = NoPanelOpen();
-    const bool sidePanel = pControl->Enabled();
+    // The side panel's keys act while its buttons show: the set-up panel covers them.
+    const bool sidePanel = pControl->Enabled() && !SetupMode;
     switch (Key) {
     case vcl::VK_TAB:
         if (!game::ClocksRunning && Notation->Enabled()) {

@@ -182,6 +182,22 @@ TEST_F(InputTest, FunctionKeysPressTheirButtons) {
     EXPECT_FALSE(form->pFile->Visible()) << "not while the side panel is disabled";
 }
 
+// The set-up panel covers the side panel: its keys wait until the set-up has ended, so that
+// New game cannot leave the set-up open over a new game.
+TEST_F(InputTest, TheSidePanelsKeysRestWhileTheSetUpIsOpen) {
+    TakeQuestions();
+    form->bSetPos->SetPressed(true);
+    form->bSetPosClick(form->bSetPos);
+    ASSERT_TRUE(SetupMode);
+    for (const uint16_t key : {uint16_t(vcl::VK_F1), uint16_t(vcl::VK_F1 + 2), uint16_t(vcl::VK_F1 + 3)})
+        Down(key);
+    EXPECT_TRUE(SetupMode);
+    EXPECT_TRUE(form->pSetFigures->Visible());
+    EXPECT_FALSE(form->pOptionen->Visible());
+    EXPECT_FALSE(form->pFile->Visible());
+    EXPECT_THAT(TakeQuestions(), ::testing::IsEmpty());
+}
+
 TEST_F(InputTest, KeysAreIgnoredWhileAnotherWindowIsActive) {
     vcl::TForm other(nullptr);
     Activate(&other);
