@@ -195,14 +195,6 @@ void TGameView::WaitRenderingUntil(int32_t Milliseconds, const std::function<boo
     game::WaitRendering(Milliseconds, Done);
 }
 
-bool TGameView::RenderFrame() {
-    engine::TEngine* e = ActiveEngine();
-    if (!e || !Mode3D)
-        return false;
-    e->Render();
-    return true;
-}
-
 int32_t TGameView::ViewportHeight() {
     return game::ViewportHeight();
 }

@@ -59,7 +59,6 @@ public:
                       int32_t GlyphIndex) override;
     void WaitRendering(int32_t Milliseconds) override;
     void WaitRenderingUntil(int32_t Milliseconds, const std::function<bool()>& Done) override;
-    bool RenderFrame() override;
     int32_t ViewportHeight() override;
     int32_t CheckGlyph(int32_t CheckingSide) override;
     void PlayCheckSound() override;

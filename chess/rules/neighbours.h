@@ -86,9 +86,6 @@ public:
     virtual void WaitRenderingUntil(int32_t Milliseconds, const std::function<bool()>& /*Done*/) {
         WaitRendering(Milliseconds);
     }
-    // Renders one frame when the engine object's device is ready and the 3D view is on;
-    // false when nothing was rendered.
-    virtual bool RenderFrame() { return false; }
     // Height of the engine object's viewport in pixels.
     virtual int32_t ViewportHeight() { return 0; }
     // The check glyph of the side (1 White, -1 Black) that gave check, -1 none.

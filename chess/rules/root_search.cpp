@@ -175,8 +175,10 @@ void RootSearch(int32_t& BestScore, const std::function<bool()>& Terminated, con
         Zugstapel[0] = lastFinished;
         throw;
     }
-    if (BestScore <= KingLostAtOnce)
-        GameOver = true;
+}
+
+bool EveryMoveLosesTheKing(int32_t BestScore) {
+    return BestScore <= KingLostAtOnce;
 }
 
 } // namespace rules

@@ -63,11 +63,18 @@ int32_t EngineGlyph(int32_t engine) {
     return TurnSide == White ? WhiteComputerGlyph : BlackComputerGlyph;
 }
 
+// The probe's wait renders no frame: a frame's tick reads the game state that the search
+// owns until it has ended, and a search of depth one takes no time worth a frame.
 void WaitForThinkThread() {
     TThinkThread& thread = *ThinkThread;
-    while (!thread.IsFinished())
-        if (!Neighbours().GameView->RenderFrame())
-            vcl::WaitHandlingSends([&thread] { return thread.IsFinished(); });
+    vcl::WaitHandlingSends([&thread] { return thread.IsFinished(); });
+}
+
+// The search's verdict on the position, taken on the main thread once the search has ended:
+// no move that keeps the king ends the game.
+void TakeSearchVerdict(const TThinkThread& Thread) {
+    if (EveryMoveLosesTheKing(Thread.BestScore))
+        SetGameOver(true);
 }
 
 void StartOwnSearch(bool wait) {
@@ -79,6 +86,7 @@ void StartOwnSearch(bool wait) {
     if (!wait)
         return;
     WaitForThinkThread();
+    TakeSearchVerdict(*ThinkThread);
     if (GameOver)
         AnnounceGameEnd();
 }
@@ -98,8 +106,10 @@ void PlaySearchResult(uint64_t Serial) {
     TThinkThread* thread = ThinkThread.get();
     if (thread == nullptr || thread->Serial != Serial)
         return;
-    if (!thread->Abandoned())
+    if (!thread->Abandoned()) {
+        TakeSearchVerdict(*thread);
         ApplyComputerMove();
+    }
     // The move is played; what the player did meanwhile comes next and must not find the
     // computer thinking.
     if (ThinkThread.get() == thread)

@@ -48,7 +48,7 @@ TEST_F(RootSearchTest, DepthOneRunsOneCaptureOnlyIteration) {
     testing::ResetGameState();
     Run(1);
     EXPECT_EQ(IterationsRun(), (std::set<int32_t>{0}));
-    EXPECT_FALSE(GameOver);
+    EXPECT_FALSE(EveryMoveLosesTheKing(bestScore));
 }
 
 TEST_F(RootSearchTest, StopsAtTheIterationThatFindsTheMate) {
@@ -59,7 +59,7 @@ TEST_F(RootSearchTest, StopsAtTheIterationThatFindsTheMate) {
     EXPECT_GE(bestScore, 31990);
     EXPECT_EQ(IterationsRun(), (std::set<int32_t>{0})); // the check extension sees it at once
     EXPECT_EQ(Snapshot(), before);
-    EXPECT_FALSE(GameOver);
+    EXPECT_FALSE(EveryMoveLosesTheKing(bestScore));
 }
 
 TEST_F(RootSearchTest, TheBestMoveComesToTheFrontOfTheRootList) {
@@ -76,24 +76,25 @@ TEST_F(RootSearchTest, ATerminateRequestEndsAfterTheCurrentIteration) {
     EXPECT_EQ(IterationsRun(), (std::set<int32_t>{0}));
 }
 
-TEST_F(RootSearchTest, MateAndStalemateOfTheSideToMoveEndTheGame) {
+TEST_F(RootSearchTest, MateAndStalemateOfTheSideToMoveAreToldByTheScore) {
     for (const auto& end : testing::BlackGameEnds) {
         SCOPED_TRACE(end.Placement);
         SetUpGame(end.Placement, Black);
         SetGameOver(false);
         Run(3);
         EXPECT_LE(bestScore, -31999);
-        EXPECT_TRUE(GameOver);
+        EXPECT_TRUE(EveryMoveLosesTheKing(bestScore));
+        EXPECT_FALSE(GameOver) << "the search ends no game itself: its caller does";
     }
 }
 
-TEST_F(RootSearchTest, NoRootMoveLeavesEntryZeroEmptyAndEndsTheGame) {
+TEST_F(RootSearchTest, NoRootMoveLeavesEntryZeroEmptyAndTellsTheEnd) {
     SetUpGame("8/8/8/8/8/8/8/8", White); // no piece of the side to move
     testing::SetChosenMove({});
     Run(3);
     EXPECT_EQ(bestScore, -ScoreBound);
     EXPECT_EQ(Zugstapel[0].From, 0);
-    EXPECT_TRUE(GameOver);
+    EXPECT_TRUE(EveryMoveLosesTheKing(bestScore));
 }
 
 // A node search that, on its Nth call, makes a move of its own on the board and throws
@@ -174,7 +175,7 @@ TEST_F(RootSearchTest, AFullStackStopsTheSearchWithTheLastFinishedIterationsMove
         EXPECT_EQ(reports, std::vector<std::string>{"FEHLER: Zugstapelüberlauf, die Suche wird abgebrochen"});
         EXPECT_EQ(IterationsRun().count(2), 0u) << "no iteration after the overflow";
         EXPECT_EQ(Snapshot(), before);
-        EXPECT_FALSE(GameOver);
+        EXPECT_FALSE(EveryMoveLosesTheKing(bestScore));
         if (c.keepsAChoice) {
             EXPECT_EQ((TMovePair{Zugstapel[0].From, Zugstapel[0].To}),
                       (TMovePair{firstChoice.From, firstChoice.To}));

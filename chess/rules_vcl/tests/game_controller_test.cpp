@@ -128,8 +128,10 @@ TEST_F(GameControllerTest, AnOlderOrAbandonedSearchsMessagePlaysNothing) {
     EXPECT_EQ(Snapshot(), before);
     BeginTurn(false);
     ASSERT_NE(ThinkThread->Serial, older);
+    ThinkThread->WaitFor(); // the newer search has ended; its message waits in the queue
+    const testing::TGameSnapshot waiting = Snapshot();
     TakeSearchResult(older);
-    EXPECT_EQ(Snapshot(), before) << "the newer search's move is not played for the older message";
+    EXPECT_EQ(Snapshot(), waiting) << "the newer search's move is not played for the older message";
     WaitForSearch();
     EXPECT_EQ(notation.Moves.size(), 1u) << "the newer search's own message plays it";
 }

@@ -8,6 +8,8 @@
 #include "game/pieces/figur.h"
 #include "game/pieces/figur_lookup.h"
 #include "game/pieces/game_physics.h"
+#include "game/play/move_3d.h"
+#include "game/play/turn_flow.h"
 #include "game_testing/piece_files.h"
 
 #include "d3d/direct3d_create.h"
@@ -15,6 +17,7 @@
 #include "engine/engine.h"
 #include "rules/board.h"
 #include "rules/game_state.h"
+#include "rules/move_entry.h"
 #include "rules/position_edit.h"
 #include "scene/scene_registration.h"
 #include "scene/terrain/d3d_terrain.h"
@@ -110,6 +113,15 @@ int32_t Shell3DTest::ThreatenPawnOnE2() {
     rules::PlaceSetupPiece(-rules::Pawn, 44);
     SyncBoardViews(false, true);
     return FigurOn("e2");
+}
+
+void Shell3DTest::EnterWalkingMove(uint8_t From, uint8_t To) {
+    ASSERT_TRUE(rules::EnterMove(From, To, false));
+    rules::TBoardMove move;
+    move.From = From;
+    move.To = To;
+    game::AnimateMove3D(move, false);
+    game::EndTurn();
 }
 
 void Shell3DTest::ExpectPiecesOnTheirSquares(const std::string& When) {

@@ -33,6 +33,9 @@ protected:
     static engine::TPos Cell(const char* Square);
     // A black pawn from d7 to d3, attacking white's pawns on c2 and e2; the pawn on e2.
     int32_t ThreatenPawnOnE2();
+    // The move From-To entered into the game and its piece sent walking, as a move that arrives
+    // is shown; the turn changes at a later frame.
+    void EnterWalkingMove(uint8_t From, uint8_t To);
     // No 3D piece walks, and every piece of the game board has its 3D piece on its square.
     void ExpectPiecesOnTheirSquares(const std::string& When = "");
     // Every piece has a physics body (or none has).

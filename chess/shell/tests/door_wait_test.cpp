@@ -10,11 +10,9 @@
 #include "shell_testing/shell_3d_fixture.h"
 
 #include "game/game_state.h"
-#include "game/play/move_3d.h"
 #include "game/play/turn_flow.h"
 #include "rules/board.h"
 #include "rules/game_state.h"
-#include "rules/move_entry.h"
 #include "rules/players.h"
 #include "rules/turn_state.h"
 #include "rules_vcl/brett.h"
@@ -131,12 +129,7 @@ protected:
     // 1.e4 by hand; where the notation draws it, for the click into the move list.
     void PlayE4() {
         if (In3D()) {
-            ASSERT_TRUE(rules::EnterMove(35, 55, false));
-            rules::TBoardMove move;
-            move.From = 35;
-            move.To = 55;
-            game::AnimateMove3D(move, false);
-            game::EndTurn();
+            EnterWalkingMove(35, 55);
         } else {
             Drag2D(35, 55);
             ASSERT_EQ(rules::GameBoard, AfterE4());

@@ -9,7 +9,6 @@
 #include "game/game_state.h"
 #include "game/game_tick.h"
 #include "game/pieces/figur.h"
-#include "game/play/move_3d.h"
 #include "game/play/turn_flow.h"
 #include "rules/board.h"
 #include "rules/game_state.h"
@@ -151,12 +150,7 @@ protected:
         case Busy::MoveAnimating: {
             // 1.e4 as a move that arrives is shown: the pawn walks on.
             const int32_t pawn = FigurOn("e2");
-            ASSERT_TRUE(rules::EnterMove(35, 55, false));
-            rules::TBoardMove move;
-            move.From = 35;
-            move.To = 55;
-            game::AnimateMove3D(move, false);
-            game::EndTurn();
+            EnterWalkingMove(35, 55);
             ASSERT_TRUE(Figur(static_cast<size_t>(pawn)).IsWalking());
             break;
         }
