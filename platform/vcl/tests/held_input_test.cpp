@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QtTest/qtestspontaneevent.h>
 
 #include <optional>
@@ -154,14 +155,18 @@ TEST_F(HeldInput, ACallOutsideAHoldRunsAtOnceAndInsideOneAfterItsInput) {
 
 TEST_F(HeldInput, AHeldCallThatFindsANewHoldWaitsForItsEndToo) {
     int runs = 0;
-    std::optional<THeldInput> wait;
-    wait.emplace();
-    RunOutsideHold(&runs, [&] { ++runs; });
-    wait.reset();
-    THeldInput next; // begins before the loop comes back
+    {
+        std::optional<THeldInput> wait;
+        wait.emplace();
+        RunOutsideHold(&runs, [&] { ++runs; });
+        wait.reset();
+        THeldInput next; // begins before the loop comes back
+        Application->ProcessMessages();
+        EXPECT_EQ(runs, 0);
+        EXPECT_TRUE(CallHeld(&runs));
+    }
     Application->ProcessMessages();
-    EXPECT_EQ(runs, 0);
-    EXPECT_TRUE(CallHeld(&runs));
+    EXPECT_EQ(runs, 1) << "once the new hold has ended";
 }
 
 TEST_F(HeldInput, AModalDialogHoldsTheCallsWhileItsOwnInputGoesOn) {
@@ -184,6 +189,7 @@ TEST_F(HeldInput, AModalDialogHoldsTheCallsWhileItsOwnInputGoesOn) {
                                                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
         },
         Qt::QueuedConnection);
+    QTimer::singleShot(5000, [&dialog] { dialog.ModalResult = mrCancel; }); // a lost click fails, never hangs
     EXPECT_EQ(dialog.ShowModal(), mrOk) << "the dialog's own click arrived";
     Application->ProcessMessages();
     EXPECT_EQ(runs, 1);
