@@ -267,7 +267,7 @@ void TChessEngine::HandleLine(const std::string& Line) {
         if (!Neighbours().Shell->DebugSwitch())
             said_.Log(EngineName + ": " + Line);
         // Any line, "readyok" or not, shows the engine alive: its silence starts afresh.
-        if (StopState != EngineStopSent && !vcl::CallHeld(this)) {
+        if (StopState != EngineStopSent) {
             askedReady_ = false;
             ArmTimer(ThinkSilenceMs);
         }
@@ -282,11 +282,6 @@ void TChessEngine::HandleBestMove(const std::string& Line) {
     const std::optional<std::string> move = ParseBestMove(Line);
     if (!move)
         return;
-    if (!vcl::InputHeld()) {
-        TakeBestMove(*move);
-        return;
-    }
-    Timer->SetEnabled(false);
     vcl::RunOutsideHold(this, [this, search = searches_, held = *move] {
         if (search == searches_ && Thinking)
             TakeBestMove(held);
@@ -344,7 +339,7 @@ void TChessEngine::Ended(uint32_t ExitCode) {
 void TChessEngine::NoResponse() {
     Timer->SetEnabled(false);
     if (vcl::CallHeld(this))
-        return; // its best move came and waits for the end of a wait
+        return; // it has answered: its best move waits for the end of a wait
     if (!Thinking) {
         if (OnNoResponse)
             OnNoResponse(StopState, NoResponseText);

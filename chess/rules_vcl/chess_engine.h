@@ -129,7 +129,8 @@ private:
     void Ended(uint32_t ExitCode);
     // A best move that comes while the program waits (a piece on its way, a question open) is
     // taken once the wait has ended, as a door pressed meanwhile is; the engine has answered,
-    // so no silence is timed until then. A new search or an abandoned one drops it.
+    // so a silence time-out running out meanwhile ends nothing. A new search or an abandoned
+    // one drops it.
     void HandleBestMove(const std::string& Line);
     void TakeBestMove(const std::string& Move);
     void LoadLogo(const std::string& Path);

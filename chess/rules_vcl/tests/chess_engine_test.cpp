@@ -21,6 +21,7 @@
 #include "rules_vcl_testing/message_pump.h"
 #include "vcl/application.h"
 #include "vcl/bitmap.h"
+#include "vcl/held_input.h"
 #include "vcl/sysutils.h"
 
 namespace rules {
@@ -394,6 +395,46 @@ TEST_F(EngineHostTest, ASilentEngineMayAnswerIsReadyWithItsBestMove) {
     vcl::Application->ProcessMessages();
     EXPECT_TRUE(reports.empty());
 }
+
+// A best move that comes while the program waits (a piece on its way) is played once the wait
+// has ended, and the engine's silence meanwhile costs it nothing: it has answered. A search
+// abandoned meanwhile drops it.
+class HeldBestMoveTest : public EngineHostTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HeldBestMoveTest, ABestMoveThatComesInsideAWaitIsPlayedOnceTheWaitHasEnded) {
+    const bool abandoned = GetParam();
+    uint32_t ticks = 1000;
+    vcl::SetTickCountSource([&] { return ticks; });
+    std::vector<std::string> played;
+    // Silent after its best move, unless it answers the abandoning "isready".
+    const std::string answers = abandoned ? "answer isready readyok\n" : "";
+    TChessEngine& engine =
+        StartAccepting(answers + "expect uci\nsend id name Alpha\nsend uciok\nexpect isready\n"
+                                 "send readyok\nexpect go\nsend bestmove e2e4\n",
+                       played);
+    std::vector<std::string> reports;
+    engine.OnNoResponse = [&](uint8_t, const std::string& Text) { reports.push_back(Text); };
+    {
+        const vcl::THeldInput wait;
+        engine.Go();
+        ASSERT_TRUE(PumpUntil([&] { return vcl::CallHeld(&engine); }));
+        EXPECT_TRUE(played.empty()) << "nothing is played inside the wait";
+        // A silence, the "isready" it would bring and the wait for its answer all run out.
+        for (const uint32_t step : {ThinkSilenceMs, ReadyAnswerMs, NoResponseMs}) {
+            ticks += step;
+            vcl::Application->ProcessMessages();
+        }
+        EXPECT_TRUE(engine.Thinking);
+        if (abandoned)
+            engine.AbandonSearch();
+    }
+    vcl::Application->ProcessMessages();
+    EXPECT_EQ(played, abandoned ? std::vector<std::string>{} : std::vector<std::string>{"e2e4"});
+    EXPECT_FALSE(engine.Thinking);
+    EXPECT_TRUE(reports.empty()) << "the silence inside the wait gave no turn up";
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayedOrAbandoned, HeldBestMoveTest, ::testing::Bool());
 
 // One that does not answer "isready" within ReadyAnswerMs gives up its turn.
 TEST_F(EngineHostTest, ASilentEngineThatDoesNotAnswerIsReadyGivesUpItsTurn) {
