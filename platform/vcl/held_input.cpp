@@ -67,14 +67,16 @@ TInputHolder* holder = nullptr;
 std::vector<std::pair<const void*, std::function<void()>>> heldCalls;
 bool runPosted = false;
 
+// One call at a time, each taken from the list as it runs: a call may drop a later one (a
+// quiet point drops the results held for the game it replaces). A new hold's end posts the
+// rest again.
 void RunHeldCalls() {
     runPosted = false;
-    if (holds > 0)
-        return; // the new hold's end posts them again
-    std::vector<std::pair<const void*, std::function<void()>>> calls;
-    calls.swap(heldCalls);
-    for (auto& held : calls)
-        held.second();
+    while (holds == 0 && !heldCalls.empty()) {
+        const std::function<void()> call = std::move(heldCalls.front().second);
+        heldCalls.erase(heldCalls.begin());
+        call();
+    }
 }
 
 void PostHeldCalls() {

@@ -28,7 +28,8 @@ bool InputHeld();
 
 // Runs Call now when no input is held; otherwise keeps it under Key and runs it from the
 // message loop once no hold is left (held again if a new hold has begun by then). A call kept
-// under a Key that already holds one replaces it in its place.
+// under a Key that already holds one replaces it in its place; one dropped before its turn,
+// also by an earlier held call, does not run.
 void RunOutsideHold(const void* Key, std::function<void()> Call);
 // Forgets the call kept under Key; nothing when there is none.
 void DropHeldCall(const void* Key);

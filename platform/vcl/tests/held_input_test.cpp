@@ -141,6 +141,9 @@ TEST_F(HeldInput, ACallOutsideAHoldRunsAtOnceAndInsideOneAfterItsInput) {
         RunOutsideHold(&first, [&] { order.push_back("first"); });
         RunOutsideHold(&dropped, [&] { order.push_back("dropped"); });
         DropHeldCall(&dropped);
+        const int droppingLater = 0, later = 0;
+        RunOutsideHold(&droppingLater, [&] { DropHeldCall(&later); });
+        RunOutsideHold(&later, [&] { order.push_back("dropped by an earlier call"); });
         EXPECT_TRUE(CallHeld(&first));
         EXPECT_FALSE(CallHeld(&dropped));
         Application->ProcessMessages();
