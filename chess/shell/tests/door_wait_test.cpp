@@ -36,6 +36,7 @@
 #include <functional>
 #include <optional>
 #include <tuple>
+#include <utility>
 
 namespace shell::testing {
 namespace {
@@ -238,28 +239,26 @@ protected:
                                                             Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
     }
 
+    // The key of each door the keyboard opens.
+    static std::optional<Qt::Key> KeyOf(DoorKind Door) {
+        static constexpr std::pair<DoorKind, Qt::Key> Keys[] = {
+            {DoorKind::Stop, Qt::Key_Escape}, {DoorKind::Suggest, Qt::Key_F5},
+            {DoorKind::NewGame, Qt::Key_F1},  {DoorKind::SetUp, Qt::Key_F2},
+            {DoorKind::Options, Qt::Key_F3},  {DoorKind::SavedGames, Qt::Key_F4}};
+        for (const auto& [door, key] : Keys)
+            if (door == Door)
+                return key;
+        return std::nullopt;
+    }
+
     void Press() {
+        if (const std::optional<Qt::Key> key = KeyOf(door())) {
+            PostKey(*key);
+            return;
+        }
         switch (door()) {
         case DoorKind::MoveList:
             PostClick(form->Notation->Paintbox(), firstMove);
-            break;
-        case DoorKind::Stop:
-            PostKey(Qt::Key_Escape);
-            break;
-        case DoorKind::Suggest:
-            PostKey(Qt::Key_F5);
-            break;
-        case DoorKind::NewGame:
-            PostKey(Qt::Key_F1);
-            break;
-        case DoorKind::SetUp:
-            PostKey(Qt::Key_F2);
-            break;
-        case DoorKind::Options:
-            PostKey(Qt::Key_F3);
-            break;
-        case DoorKind::SavedGames:
-            PostKey(Qt::Key_F4);
             break;
         case DoorKind::Exit:
             PostClick(form->bExit, QPoint(form->bExit->Width() / 2, form->bExit->Height() / 2));
@@ -270,6 +269,8 @@ protected:
             qApp->notify(form->Widget(), &close); // as the window system delivers it
             break;
         }
+        default:
+            break;
         }
     }
 
