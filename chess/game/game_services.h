@@ -17,7 +17,9 @@ public:
     virtual uint32_t TickCount();
     // A uniform number in [0, 1).
     virtual double Random();
-    // Handles the waiting window messages (the waits call it in their loops).
+    // Handles the waiting window messages. The waits call it in their loops, each inside a
+    // vcl::THeldInput: a pass that holds no input, outside the main loop, is reported
+    // (vcl/held_input.h).
     virtual void ProcessMessages();
 };
 

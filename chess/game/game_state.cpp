@@ -90,6 +90,7 @@ void ResetGameState() {
     UseODEStatic = UseODEAnim = false;
     PixelLightingSupported = false;
     MoveMade = ClocksRunning = GamePaused = NetworkGame = BusyState = false;
+    ReleaseTurnChangeInput();
     MoveAnimationWait = WaitRenderingActive = SendGameStatePending = false;
     TeachingMode = UseAutoSave = false;
     AskLowFrameRate = true;

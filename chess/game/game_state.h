@@ -19,7 +19,8 @@
 
 namespace vcl {
 class TBitmap;
-}
+class THeldInput;
+} // namespace vcl
 
 namespace game {
 
@@ -232,6 +233,15 @@ void SendGameStateAtNextTurn();
 // The peer holds the whole game already: the next turn change sends the move alone.
 void DropGameStateSend();
 
+// From a move until the next tick has passed the turn, the player's input waits
+// (vcl::THeldInput): a key or click pressed meanwhile, or held through the wait of the move
+// itself, acts on the turn of the player who is to move next, in the order it came.
+// Holding twice holds once; the release ends the one hold and nothing when there is none.
+// The turn change takes the hold and ends it once the turn has passed; a move made within
+// the turn change (a book move played at once) holds anew for its own.
+void HoldInputUntilTurnChange();
+void ReleaseTurnChangeInput();
+[[nodiscard]] std::unique_ptr<vcl::THeldInput> TakeTurnChangeHold();
 // The next tick runs the turn change for the position as it stands, as after a move (the
 // clocks, the peer's turn), though no move was made here.
 void ChangeTurnAtNextTick();

@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "rules/players.h"
 #include "vcl/bitmap.h"
+#include "vcl/held_input.h"
 
 namespace game {
 
@@ -80,14 +81,35 @@ void DropGameStateSend() {
     SendGameStatePending = false;
 }
 
+namespace {
+
+std::unique_ptr<vcl::THeldInput> turnChangeHold;
+
+} // namespace
+
+void HoldInputUntilTurnChange() {
+    if (!turnChangeHold)
+        turnChangeHold = std::make_unique<vcl::THeldInput>();
+}
+
+void ReleaseTurnChangeInput() {
+    turnChangeHold.reset();
+}
+
+std::unique_ptr<vcl::THeldInput> TakeTurnChangeHold() {
+    return std::move(turnChangeHold);
+}
+
 void ChangeTurnAtNextTick() {
     MoveMade = true;
+    HoldInputUntilTurnChange();
 }
 
 void DropTurnChange() {
     MoveMade = false;
     MoverClockGiven = -1;
     RepetitionPending = false;
+    ReleaseTurnChangeInput();
 }
 
 void AskRepetitionAtTurnChange() {
@@ -96,6 +118,7 @@ void AskRepetitionAtTurnChange() {
 
 void RetireGameObjects() {
     GameObjectsReady = false;
+    ReleaseTurnChangeInput(); // no tick will pass the turn any more
 }
 
 void FreeCoordinatesBitmap() {

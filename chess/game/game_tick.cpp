@@ -21,6 +21,7 @@
 #include "rules/game_state.h"
 #include "rules/turn_state.h"
 #include "rules_vcl/game_controller.h"
+#include "vcl/held_input.h"
 
 #include <algorithm>
 #include <cmath>
@@ -138,6 +139,8 @@ bool EndsByRepetition(IMainView& View) {
 }
 
 void ChangeTurn(IMainView& View) {
+    // What the player pressed since the move acts on the turn that begins here, once it has.
+    const std::unique_ptr<vcl::THeldInput> pressesSinceTheMove = TakeTurnChangeHold();
     // The mover's clock takes the time up to its move: a quick reply lands between two ticks,
     // and that time would otherwise count for no one.
     const bool arrived = MoverClockGiven >= 0;
@@ -245,7 +248,9 @@ void GameFrameTick() {
     if (view.EngineLogWindowHidden() && view.IsButtonDown(TMainButton::Statistik))
         view.SetButtonDown(TMainButton::Statistik, false);
     UpdateNotationState(view);
-    if (MoveMade && !(view.IsComputerMatch() && GamePaused))
+    if (MoveMade && view.IsComputerMatch() && GamePaused)
+        ReleaseTurnChangeInput(); // the paused match waits for the player's keys
+    else if (MoveMade)
         ChangeTurn(view);
     // A game that has ended (mate, stalemate, a draw) keeps its clocks where they stand.
     if (ClocksRunning && rules::GameOver)

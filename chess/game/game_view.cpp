@@ -149,6 +149,7 @@ void TGameView::ResetPickAndMoveState() {
     AwaitedKind = 0;
     MoveAnimationWait = false;
     MoveMade = false; // a move of the old game no longer changes the turn
+    ReleaseTurnChangeInput();
 }
 
 rules::TPieceLook TGameView::ChosenLook() {

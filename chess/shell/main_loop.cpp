@@ -38,6 +38,7 @@
 #include "os/log.h"
 
 #include "vcl/application.h"
+#include "vcl/held_input.h"
 #include "vcl/rounding.h"
 #include "vcl/sysutils.h"
 
@@ -258,6 +259,7 @@ bool Hidden(TFramePace Pace) {
 // Until the next pass: the 3D view waits for its pace; the 2D board rests until a message, a
 // window event or a timer comes, or the running clock's next second.
 void TFMain::WaitForNextPass(std::chrono::steady_clock::time_point FrameStart) {
+    const vcl::TTopLevelPass topLevel; // the main loop's own wait
     if (game::Mode3D && Has3DDevice() && pacing_)
         PaceFrame(*pacing_, FrameStart);
     else if (!QuitRequested)
@@ -269,7 +271,10 @@ void TFMain::MainLoop() {
     pacing_ = std::make_unique<TViewPacing>(
         [this] { return Widget() != nullptr ? Widget()->windowHandle() : nullptr; });
     while (!QuitRequested) {
-        vcl::Application->ProcessMessages();
+        {
+            const vcl::TTopLevelPass topLevel;
+            vcl::Application->ProcessMessages();
+        }
         ApplyNetHandover();
         const auto frameStart = std::chrono::steady_clock::now();
         RunFrame();

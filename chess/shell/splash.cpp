@@ -34,7 +34,10 @@ void WaitForMessage(int Milliseconds) {
     timer.setTimerType(Qt::PreciseTimer);
     if (Milliseconds >= 0)
         timer.start(Milliseconds);
-    dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
+    {
+        const vcl::TMessagePass pass("shell::WaitForMessage");
+        dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
+    }
     vcl::Application->ProcessMessages();
 }
 

@@ -2,6 +2,7 @@
 
 #include "vcl/class_registry.h"
 #include "vcl/dialogs.h"
+#include "vcl/held_input.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -128,6 +129,7 @@ void TApplication::ArmTimerWake() {
 }
 
 void TApplication::ProcessMessages() {
+    const TMessagePass pass("TApplication::ProcessMessages");
     for (;;) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -144,6 +146,7 @@ void TApplication::ProcessMessages() {
 }
 
 void TApplication::HandleMessage() {
+    const TMessagePass pass("TApplication::HandleMessage");
     TMsg msg;
     if (PeekMessage(msg)) {
         ProcessMessage(msg);
@@ -154,6 +157,7 @@ void TApplication::HandleMessage() {
 }
 
 void TApplication::Run() {
+    const TTopLevelPass topLevel;
     while (!terminated_)
         HandleMessage();
 }

@@ -18,11 +18,15 @@ public:
     ~TApplication() override;
 
     // Handles every waiting Qt event, sent and posted message and due timer; returns when
-    // none is left.
+    // none is left. Called inside the program's own code (a wait), it runs inside a
+    // vcl::THeldInput, so that no door acts half-way through what the program does; only the
+    // top level (the main loop, a test's pump) calls it without one, inside a
+    // vcl::TTopLevelPass. A call that breaks this rule is reported (held_input.h).
     void ProcessMessages();
-    // Handles one queued message, or waits until something arrives and handles that.
+    // Handles one queued message, or waits until something arrives and handles that. The same
+    // rule as ProcessMessages: inside a vcl::THeldInput, or at the top level.
     void HandleMessage();
-    // Runs the message loop until Terminate.
+    // Runs the message loop until Terminate: the top level.
     void Run();
     // Ends Run; the loop stops after the message being handled.
     void Terminate();

@@ -55,6 +55,8 @@ QMessageBox::StandardButton QtButton(TMsgDlgBtn Button) {
 
 int ShowBox(const TMessageRequest& request) {
     RequireMainThread("a message box");
+    // What waits for a wait's end waits for the answer too, whoever gives it.
+    const THeldInput answerFirst;
     if (messageHook)
         return messageHook(request);
     QMessageBox box;
@@ -92,7 +94,6 @@ int ShowBox(const TMessageRequest& request) {
         box.setDefaultButton(QtButton(*button));
     if (const auto button = CancelMessageButton(shown))
         box.setEscapeButton(QtButton(*button));
-    const THeldInput answerFirst; // what waits for a wait's end waits for the answer too
     const int pressed = box.exec();
     for (const auto& [flag, qt] : kButtons)
         if (pressed == qt.first)
@@ -122,6 +123,7 @@ bool AnswerByMessageBoxHook(const TMessageRequest& Request, int& Answer) {
     RequireMainThread("a message box");
     if (!messageHook)
         return false;
+    const THeldInput answerFirst; // as the box's own loop holds
     Answer = messageHook(Request);
     return true;
 }

@@ -45,7 +45,8 @@ std::optional<TMsgDlgBtn> DefaultMessageButton(TMsgDlgButtons Buttons);
 std::optional<TMsgDlgBtn> CancelMessageButton(TMsgDlgButtons Buttons);
 
 // Replaces the user for every message box while set (an empty function restores the real
-// boxes). The hook answers with the modal result of the button it "pressed".
+// boxes). The hook answers with the modal result of the button it "pressed", inside the box's
+// vcl::THeldInput as the real box waits.
 void SetMessageBoxHook(std::function<int(const TMessageRequest&)> Hook);
 bool MessageBoxHookSet();
 // The hook's answer to Request in Answer; false (Answer unchanged) while no hook is set.

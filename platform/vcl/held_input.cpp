@@ -1,11 +1,14 @@
 #include "vcl/held_input.h"
 
+#include "os/log.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPointer>
 
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -34,44 +37,62 @@ bool IsHeldInput(const QEvent& Event) {
     }
 }
 
-// Sees every event of the application first; keeps a copy of each input event and its
-// receiver while input is held.
+struct THeldEvent {
+    QPointer<QObject> receiver;
+    std::unique_ptr<QEvent> event;
+};
+
+int holds = 0;
+std::vector<THeldEvent> heldEvents;
+std::vector<std::pair<const void*, std::function<void()>>> heldCalls;
+bool drainPosted = false;
+// A held event is being handed to its receiver, with the events Qt derives from it.
+bool replaying = false;
+
+// Sees every event of the application first. Input waits while a hold lives, and also while
+// earlier input still waits for its turn, so that none overtakes another.
 class TInputHolder : public QObject {
 public:
     bool eventFilter(QObject* Watched, QEvent* Event) override {
-        if (!IsHeldInput(*Event) || QApplication::activeModalWidget() != nullptr)
+        if (!IsHeldInput(*Event) || QApplication::activeModalWidget() != nullptr ||
+            QApplication::activePopupWidget() != nullptr)
             return false;
-        held_.emplace_back(QPointer<QObject>(Watched), std::unique_ptr<QEvent>(Event->clone()));
+        if (holds == 0 && (replaying || heldEvents.empty()))
+            return false;
+        heldEvents.push_back({QPointer<QObject>(Watched), std::unique_ptr<QEvent>(Event->clone())});
         // A close taken as accepted would close the window now; other input is not ignored,
         // or Qt would hand it on to the parent, which would hold it a second time.
         if (Event->type() == QEvent::Close)
             Event->ignore();
         return true;
     }
-
-    // Hands the held events back to their receivers (those still alive), in their order.
-    void Release() {
-        std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held;
-        held.swap(held_);
-        for (auto& [receiver, event] : held)
-            if (receiver)
-                QCoreApplication::postEvent(receiver, event.release());
-    }
-
-private:
-    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held_;
 };
 
-int holds = 0;
-TInputHolder* holder = nullptr;
-std::vector<std::pair<const void*, std::function<void()>>> heldCalls;
-bool runPosted = false;
+QPointer<TInputHolder> holder;
 
-// One call at a time, each taken from the list as it runs: a call may drop a later one (a
-// quiet point drops the results held for the game it replaces). A new hold's end posts the
-// rest again.
-void RunHeldCalls() {
-    runPosted = false;
+void WatchInput() {
+    if (holder != nullptr || QCoreApplication::instance() == nullptr)
+        return;
+    holder = new TInputHolder;
+    holder->setParent(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(holder);
+}
+
+// The held input one event at a time, each taken from the list as it is handled: one that
+// begins a hold of its own keeps the rest waiting for that hold's end, whose end comes back
+// here. Then the held calls, in the same way: a call may drop a later one (a quiet point
+// drops the results held for the game it replaces).
+void HandleWaitingInput() {
+    drainPosted = false;
+    while (holds == 0 && !heldEvents.empty()) {
+        THeldEvent next = std::move(heldEvents.front());
+        heldEvents.erase(heldEvents.begin());
+        if (next.receiver == nullptr)
+            continue; // its control is gone
+        const bool outer = std::exchange(replaying, true);
+        QCoreApplication::sendEvent(next.receiver, next.event.get());
+        replaying = outer;
+    }
     while (holds == 0 && !heldCalls.empty()) {
         const std::function<void()> call = std::move(heldCalls.front().second);
         heldCalls.erase(heldCalls.begin());
@@ -79,45 +100,50 @@ void RunHeldCalls() {
     }
 }
 
-void PostHeldCalls() {
-    if (heldCalls.empty() || runPosted)
+void PostWaitingInput() {
+    if (drainPosted || (heldEvents.empty() && heldCalls.empty()))
         return;
     if (QCoreApplication::instance() == nullptr) {
-        RunHeldCalls(); // no message loop to come back to
+        HandleWaitingInput(); // no message loop to come back to
         return;
     }
-    runPosted = true;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), &RunHeldCalls, Qt::QueuedConnection);
+    drainPosted = true;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &HandleWaitingInput, Qt::QueuedConnection);
 }
+
+bool topLevel = false;
+
+void LogUnheldPass(const std::string& Where) {
+    static std::set<std::string> logged;
+    if (logged.insert(Where).second)
+        os::Log("a message pass outside the main loop held no input: " + Where);
+}
+
+std::function<void(const std::string&)> unheldPassReport = LogUnheldPass;
 
 } // namespace
 
 THeldInput::THeldInput() {
     // Without an application object no input can arrive.
-    if (holds++ > 0 || QCoreApplication::instance() == nullptr)
-        return;
-    holder = new TInputHolder;
-    qApp->installEventFilter(holder);
+    if (holds++ == 0)
+        WatchInput();
 }
 
 THeldInput::~THeldInput() {
-    if (--holds > 0)
-        return;
-    if (holder != nullptr) {
-        qApp->removeEventFilter(holder);
-        holder->Release();
-        delete holder;
-        holder = nullptr;
-    }
-    PostHeldCalls();
+    if (--holds == 0)
+        PostWaitingInput();
 }
 
 bool InputHeld() {
     return holds > 0;
 }
 
+bool InputWaiting() {
+    return holds > 0 || !heldEvents.empty();
+}
+
 void RunOutsideHold(const void* Key, std::function<void()> Call) {
-    if (holds == 0) {
+    if (holds == 0 && heldEvents.empty()) {
         Call();
         return;
     }
@@ -128,6 +154,8 @@ void RunOutsideHold(const void* Key, std::function<void()> Call) {
         }
     }
     heldCalls.emplace_back(Key, std::move(Call));
+    if (holds == 0)
+        PostWaitingInput();
 }
 
 void DropHeldCall(const void* Key) {
@@ -139,6 +167,26 @@ bool CallHeld(const void* Key) {
         if (held.first == Key)
             return true;
     return false;
+}
+
+TTopLevelPass::TTopLevelPass() : outer_(std::exchange(topLevel, true)) {}
+
+TTopLevelPass::~TTopLevelPass() {
+    topLevel = outer_;
+}
+
+TMessagePass::TMessagePass(const char* Where) : outer_(std::exchange(topLevel, false)) {
+    if (!outer_ && holds == 0 && unheldPassReport)
+        unheldPassReport(Where);
+}
+
+TMessagePass::~TMessagePass() {
+    topLevel = outer_;
+}
+
+std::function<void(const std::string& Where)>
+SetUnheldPassReport(std::function<void(const std::string& Where)> Report) {
+    return std::exchange(unheldPassReport, Report ? std::move(Report) : LogUnheldPass);
 }
 
 } // namespace vcl

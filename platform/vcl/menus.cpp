@@ -1,6 +1,7 @@
 #include "vcl/menus.h"
 
 #include "vcl/application.h"
+#include "vcl/held_input.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -113,16 +114,21 @@ void TPopupMenu::Popup(int X, int Y) {
     if (OnPopup)
         OnPopup(this);
     TMenuItem* chosen = nullptr;
-    if (popupHook) {
-        chosen = popupHook(*this, {X, Y});
-    } else {
-        QMenu menu;
-        Fill(menu, *items_, chosen);
-        const int width = menu.sizeHint().width();
-        const int left = Alignment == TPopupAlignment::paRight    ? X - width
-                         : Alignment == TPopupAlignment::paCenter ? X - width / 2
-                                                                  : X;
-        menu.exec(QPoint(left, Y));
+    {
+        // The menu's own loop: what the user pressed elsewhere waits for the choice, whoever
+        // makes it; the menu's own input is never held. The choice acts after it, as a door.
+        const THeldInput choiceFirst;
+        if (popupHook) {
+            chosen = popupHook(*this, {X, Y});
+        } else {
+            QMenu menu;
+            Fill(menu, *items_, chosen);
+            const int width = menu.sizeHint().width();
+            const int left = Alignment == TPopupAlignment::paRight    ? X - width
+                             : Alignment == TPopupAlignment::paCenter ? X - width / 2
+                                                                      : X;
+            menu.exec(QPoint(left, Y));
+        }
     }
     if (chosen != nullptr)
         chosen->Click();

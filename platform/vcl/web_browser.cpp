@@ -1,6 +1,7 @@
 #include "vcl/web_browser.h"
 
 #include "vcl/control_widget.h"
+#include "vcl/held_input.h"
 #include "vcl/printers.h"
 
 #include <QFileInfo>
@@ -75,6 +76,7 @@ std::string TWebBrowser::DocumentText() const {
 bool TWebBrowser::Print() {
     QPrinter printer;
     QPrintDialog dialog(&printer, Widget());
+    const THeldInput answerFirst; // the dialog's loop; its own input is never held
     if (dialog.exec() != QDialog::Accepted)
         return false;
     browser_->document()->print(&printer);

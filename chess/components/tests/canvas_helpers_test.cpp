@@ -7,6 +7,7 @@
 #include "vcl/bitmap.h"
 #include "vcl/forms.h"
 #include "vcl/gdi.h"
+#include "vcl_testing/message_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,10 @@ using namespace vcl;
 namespace {
 
 // A white bitmap with a black, non-antialiased Arial: fonts need the GUI application.
-class CanvasFixture : public testing::Test {
+class CanvasFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        Application->ProcessMessages();
+        vcl::testing::ProcessMessages();
         bitmap.SetSize(200, 40);
         Canvas().Brush()->SetColor(clWhite);
         Canvas().FillRect({0, 0, 200, 40});
@@ -167,7 +168,7 @@ TEST(ThemeServices, AnswerTheFrameworksThemesWhichAreNeverActive) {
 }
 
 TEST(DragCursors, TheLibraryIdsShowTheFrameworksDragCursors) {
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     // Distinct pictures for the two framework cursors show which one each id got.
     QImage picture(16, 16, QImage::Format_ARGB32);
     picture.fill(Qt::black);

@@ -3,6 +3,7 @@
 
 #include "vcl/application.h"
 #include "vcl/forms.h"
+#include "vcl_testing/message_wait.h"
 
 #include <QImage>
 
@@ -13,7 +14,7 @@ namespace components::testing_helpers {
 class FormFixture : public testing::Test {
 protected:
     void SetUp() override {
-        vcl::Application->ProcessMessages();
+        vcl::testing::ProcessMessages();
         form.SetBounds(0, 0, 320, 240);
         form.SetColor(vcl::clWhite);
         form.Show();

@@ -4,6 +4,7 @@
 #include "vcl/class_registry.h"
 #include "vcl/gdi.h"
 #include "vcl/streams.h"
+#include "vcl_testing/message_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -195,7 +196,7 @@ TEST(DataItems, ReadingRefusesMalformedCollections) {
 }
 
 TEST(DataItems, TextRendererDrawsCaptionsAndRefusesIndexesOutsideTheList) {
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     TestProvider p;
     TOxBaseDataItem* bare = p.root.Append(std::make_unique<TOxBaseDataItem>());
     auto* renderer = static_cast<TOxCustomDataItemsTextRenderer*>(

@@ -7,6 +7,7 @@
 #include "vcl/sysutils.h"
 
 #include "os/resources.h"
+#include "vcl_testing/message_wait.h"
 
 #include <string>
 #include <vector>
@@ -163,7 +164,7 @@ TEST_F(ImageButton, AnimationAdvancesOnTimerOneAndWrapsPastTheFrames) {
     EXPECT_EQ(button->CurrentFrame(), 1);
     for (int tick = 0; tick < 3; ++tick) {
         now += 200;
-        Application->ProcessMessages();
+        vcl::testing::ProcessMessages();
         EXPECT_EQ(button->CurrentFrame(), 1) << "no frames: always back to 1";
     }
     button->SetAnimateFrames(3);

@@ -3,6 +3,7 @@
 #include "os/log.h"
 #include "vcl/application.h"
 #include "vcl/threads.h"
+#include "vcl_testing/message_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ TEST(MethodWindow, PostsFromAnotherThreadRunTheMethodInOrderOnTheCreatingThread)
         for (WPARAM i = 1; i <= 3; ++i)
             PostMessage(wnd, WM_USER + 1, i, 0);
     });
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_EQ(seen, (std::vector<WPARAM>{1, 2, 3}));
     for (const auto& id : threads)
         EXPECT_EQ(id, std::this_thread::get_id());
@@ -63,7 +64,7 @@ TEST(MethodWindow, WithoutAMethodItIsAPlainHiddenWindow) {
     EXPECT_NE(first, second);
     EXPECT_EQ(SendMessage(first, WM_USER, 1, 2), 0);
     EXPECT_TRUE(PostMessage(first, WM_USER, 0, 0));
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     DeallocateMethodWindow(first);
     DeallocateMethodWindow(second);
 }

@@ -11,6 +11,7 @@
 #include "vcl/application.h"
 #include "vcl/ext_ctrls.h"
 #include "vcl/forms.h"
+#include "vcl_testing/message_wait.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -38,7 +39,7 @@ bool ProcessUntil(const std::function<bool()>& Done) {
         if (clock.elapsed() > 10000)
             return false;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        vcl::Application->ProcessMessages();
+        vcl::testing::ProcessMessages();
     }
     return true;
 }
@@ -49,7 +50,7 @@ protected:
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             GTEST_SKIP() << "no display; CTest runs this under xvfb-run";
-        vcl::Application->ProcessMessages();
+        vcl::testing::ProcessMessages();
         form = std::make_unique<vcl::TForm>(nullptr);
         form->SetBounds(40, 40, 240, 200);
         panel = new vcl::TPanel(form.get());

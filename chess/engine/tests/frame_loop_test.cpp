@@ -10,6 +10,7 @@
 #include "vcl/forms.h"
 #include "vcl/mouse_state.h"
 #include "vcl/virtual_keys.h"
+#include "vcl_testing/message_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -672,7 +673,7 @@ protected:
         panel->SetParent(form.get());
         panel->SetBounds(20, 20, 640, 480);
         form->Show();
-        vcl::Application->ProcessMessages();
+        vcl::testing::ProcessMessages();
     }
     ~PanelFrameTest() override { engine.reset(); }
     void Send(vcl::UINT message, int x = 0, int y = 0) {

@@ -115,7 +115,8 @@ void EndTurn() {
         rules::PassTurn();
     MoveMade = true;
     // Nobody moves again before the next tick has changed the turn: a quick second move
-    // would find the turn not passed.
+    // would find the turn not passed, and a press meanwhile waits for the next turn.
+    HoldInputUntilTurnChange();
     UpdateMovePermission();
 }
 

@@ -12,6 +12,7 @@
 #include "d3d/direct3d_base.h"
 #include "engine/engine.h"
 #include "rules/board.h"
+#include "vcl/held_input.h"
 
 #include "media_testing/loopback.h"
 #include "os_testing/temp_folder.h"
@@ -83,6 +84,8 @@ public:
         return r;
     }
     void ProcessMessages() override {
+        const vcl::TMessagePass pass(
+            "game::IGameServices::ProcessMessages"); // the rule for waits holds here too
         ++Pumps;
         if (OnPump)
             OnPump();

@@ -23,6 +23,7 @@
 #include "vcl/bitmap.h"
 #include "vcl/held_input.h"
 #include "vcl/sysutils.h"
+#include "vcl_testing/message_wait.h"
 
 namespace rules {
 namespace {
@@ -355,7 +356,7 @@ TEST_F(EngineHostTest, ASilentEngineThatAnswersIsReadyKeepsItsTurn) {
     engine.Go();
     ASSERT_TRUE(LogHas("Alpha: info depth 1"));
     ticks += ThinkSilenceMs - 1;
-    vcl::Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_EQ(SinceGo(Received(path)), "go depth 3\n");
 
     ticks += 1;
@@ -363,7 +364,7 @@ TEST_F(EngineHostTest, ASilentEngineThatAnswersIsReadyKeepsItsTurn) {
     ASSERT_TRUE(LogHas("Alpha: readyok"));
     // The answer's wait is over, yet the new silence is not.
     ticks += ReadyAnswerMs;
-    vcl::Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_TRUE(reports.empty());
     EXPECT_TRUE(engine.Thinking);
 
@@ -392,7 +393,7 @@ TEST_F(EngineHostTest, ASilentEngineMayAnswerIsReadyWithItsBestMove) {
     EXPECT_EQ(engine.State, EngineIdle);
     EXPECT_FALSE(engine.Timer->Enabled());
     ticks += ReadyAnswerMs;
-    vcl::Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_TRUE(reports.empty());
 }
 
@@ -422,13 +423,13 @@ TEST_P(HeldBestMoveTest, ABestMoveThatComesInsideAWaitIsPlayedOnceTheWaitHasEnde
         // A silence, the "isready" it would bring and the wait for its answer all run out.
         for (const uint32_t step : {ThinkSilenceMs, ReadyAnswerMs, NoResponseMs}) {
             ticks += step;
-            vcl::Application->ProcessMessages();
+            vcl::testing::ProcessMessages();
         }
         EXPECT_TRUE(engine.Thinking);
         if (abandoned)
             engine.AbandonSearch();
     }
-    vcl::Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_EQ(played, abandoned ? std::vector<std::string>{} : std::vector<std::string>{"e2e4"});
     EXPECT_FALSE(engine.Thinking);
     EXPECT_TRUE(reports.empty()) << "the silence inside the wait gave no turn up";
@@ -451,7 +452,7 @@ TEST_F(EngineHostTest, ASilentEngineThatDoesNotAnswerIsReadyGivesUpItsTurn) {
     ticks += ThinkSilenceMs;
     ASSERT_TRUE(PumpUntil([&] { return SinceGo(Received(path)) == "go depth 3\nisready\n"; }));
     ticks += ReadyAnswerMs - 1;
-    vcl::Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_TRUE(reports.empty());
     EXPECT_TRUE(engine.Thinking);
 
@@ -478,7 +479,7 @@ TEST_F(EngineHostTest, ASilentEngineThatIgnoresStopDidNotAnswer) {
     ASSERT_EQ(EnsureEngineRunning(0), 0);
     engine.Go();
     ticks += ThinkSilenceMs - 1;
-    vcl::Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_TRUE(reports.empty());
     EXPECT_TRUE(engine.Thinking);
     // "stop" gets only an info line: the shorter no-response wait still runs out.
@@ -615,7 +616,7 @@ TEST_F(EngineHostTest, NoResponseIsReportedWithTheStopState) {
     engine.StopThinking();
     EXPECT_EQ(engine.StopState, EngineStopSent);
     ticks += 4999;
-    vcl::Application->ProcessMessages(); // the timers due by now
+    vcl::testing::ProcessMessages(); // the timers due by now
     EXPECT_EQ(reports.size(), 1u);
     ticks += 1;
     ASSERT_TRUE(PumpUntil([&] { return reports.size() == 2; }));

@@ -24,6 +24,7 @@
 #include "rules_vcl/game_controller.h"
 #include "rules_vcl_testing/message_pump.h"
 #include "vcl/application.h"
+#include "vcl_testing/message_wait.h"
 
 namespace rules {
 namespace {
@@ -123,7 +124,7 @@ TEST_F(GameControllerTest, AnOlderOrAbandonedSearchsMessagePlaysNothing) {
     AbandonComputerMoves();
     EXPECT_TRUE(ThinkThread->IsFinished()) << "the abandoned result counts as taken";
     const testing::TGameSnapshot before = Snapshot();
-    vcl::Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     ASSERT_EQ(received.size(), 1u) << "the message came, and was dropped";
     EXPECT_EQ(Snapshot(), before);
     BeginTurn(false);
@@ -143,7 +144,7 @@ TEST_F(GameControllerTest, AProbeSendsNothing) {
     TThinkThread thread(MainWindowHandle);
     thread.Start();
     ASSERT_TRUE(testing::PumpUntil([&thread] { return thread.IsFinished(); }));
-    vcl::Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_TRUE(received.empty());
 }
 
@@ -183,7 +184,7 @@ TEST_F(GameControllerTest, ShuttingDownWhileASearchRunsEndsWithoutTheMainThread)
     ASSERT_TRUE(testing::PumpUntil([&searching] { return searching.load(); }));
     shell.Closing = true;
     thread.reset(); // the main window's close: the thread ends without it
-    vcl::Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_EQ(received.size(), 1u) << "its message, which belongs to no thread of the game now";
     EXPECT_EQ(Snapshot(), before);
     EXPECT_TRUE(notation.Moves.empty());

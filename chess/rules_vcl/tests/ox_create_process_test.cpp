@@ -10,6 +10,7 @@
 #include "rules_vcl/ox_create_process.h"
 #include "rules_vcl_testing/message_pump.h"
 #include "vcl/application.h"
+#include "vcl_testing/message_wait.h"
 
 namespace rules {
 namespace {
@@ -67,7 +68,7 @@ TEST_F(ProcessRunnerTest, ExchangesLinesAndReportsTheEndOnceAfterEveryThread) {
     EXPECT_TRUE(runner_.WriteLn("quit"));
     ASSERT_TRUE(Ended());
     ASSERT_TRUE(Idle());
-    vcl::Application->ProcessMessages(); // whatever was posted before the end
+    vcl::testing::ProcessMessages(); // whatever was posted before the end
     EXPECT_EQ(exitCodes_, (std::vector<uint32_t>{7}));
     EXPECT_EQ(runner_.State(), TOxProcessState::Idle);
     EXPECT_EQ(runner_.ExitCode(), 7u);
@@ -181,7 +182,7 @@ TEST_F(ProcessRunnerTest, StopWaitingDetachesSoNothingIsReportedAnyMore) {
     EXPECT_TRUE(runner_.WriteLn("quit"));
     ASSERT_TRUE(Ended());
     ASSERT_TRUE(Idle());
-    vcl::Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_EQ(lines_, (std::vector<std::string>{"second"}));
     EXPECT_EQ(exitCodes_, (std::vector<uint32_t>{5}));
     EXPECT_EQ(runner_.ExitCode(), 5u);

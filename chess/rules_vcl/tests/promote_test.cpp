@@ -6,6 +6,7 @@
 #include "os_testing/temp_folder.h"
 #include "vcl/application.h"
 #include "vcl/sysutils.h"
+#include "vcl_testing/message_wait.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -84,9 +85,9 @@ TEST_F(PromotionDialog, RendersTheSceneAtEveryTimerTickWhileOpen) {
     Answer tick([&] {
         EXPECT_TRUE(dialog.Timer1()->Enabled());
         now += 100;
-        vcl::Application->ProcessMessages();
+        vcl::testing::ProcessMessages();
         now += 100;
-        vcl::Application->ProcessMessages();
+        vcl::testing::ProcessMessages();
         dialog.SpeedButton(2)->Click();
     });
     EXPECT_EQ(dialog.WandleUm(true), Rook);

@@ -19,6 +19,7 @@
 #include "vcl/control.h"
 #include "vcl/dialogs.h"
 #include "vcl/messages.h"
+#include "vcl_testing/message_wait.h"
 
 #include <QApplication>
 
@@ -99,7 +100,7 @@ void ShellTest::ShowActive() {
     }
     form->InstallMessageHook(); // as the splash does when the graphics stand
     QApplication::setActiveWindow(form->Widget());
-    vcl::Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     ASSERT_TRUE(form->Active());
 }
 

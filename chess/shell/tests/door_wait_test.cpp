@@ -1,10 +1,12 @@
 // Every door pressed inside one of the program's own waits: the computer's move walking in
 // 3D, an engine's move walking, a suggestion shown, the 2D board's shown move, an engine's
 // "isready" wait and the quiet point's own wait. The door is pressed as the player presses
-// it, by the window system's keys, clicks and close, at the first pass of the wait's message
-// pump. Each door waits for the wait to end and then acts on the game as it then stands:
-// nothing of it happens inside the wait, every call returns, and the game is one game on
-// every board, in the notation and on the clocks. A thread that waited for another that
+// it, by the window system's keys, clicks, drags and close, at the first pass of the wait's
+// message pump, and looked for at every pass of the wait. Each door waits for the wait to end
+// and for the turn to pass, and then acts on the game as it then stands: a person's move is
+// played as the next player's, a suggestion is the next player's, two doors act in the order
+// they were pressed; nothing of it happens inside the wait, every call returns, and the game
+// is one game on every board, in the notation and on the clocks. A thread that waited for another that
 // waited for it would hang the test (the CTest time-out); a worker that touched a window
 // would end it (vcl::RequireMainThread); ThreadSanitizer runs the table too.
 #include "shell_testing/shell_3d_fixture.h"
@@ -24,6 +26,7 @@
 #include "shell/main_views.h"
 #include "vcl/application.h"
 #include "vcl/held_input.h"
+#include "vcl_testing/message_wait.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -42,12 +45,26 @@ namespace shell::testing {
 namespace {
 
 enum class WaitKind { ComputerMoveWalks, EngineMoveWalks, SuggestionShown, ShownMove2D, IsReady, QuietPoint };
-enum class DoorKind { MoveList, Stop, Suggest, NewGame, SetUp, Options, SavedGames, Exit, WindowClose };
+enum class DoorKind {
+    MoveList,
+    Stop,
+    Suggest,
+    NewGame,
+    SetUp,
+    Options,
+    SavedGames,
+    Exit,
+    WindowClose,
+    MoveByDrag,
+    MoveByClicks,
+    NewGameThenClose
+};
 
 const char* const WaitKindNames[] = {"ComputerMoveWalks", "EngineMoveWalks", "SuggestionShown",
                                      "ShownMove2D",       "IsReady",         "QuietPoint"};
-const char* const DoorKindNames[] = {"MoveList", "Stop",       "Suggest", "NewGame",    "SetUp",
-                                     "Options",  "SavedGames", "Exit",    "WindowClose"};
+const char* const DoorKindNames[] = {"MoveList",    "Stop",       "Suggest",      "NewGame",
+                                     "SetUp",       "Options",    "SavedGames",   "Exit",
+                                     "WindowClose", "MoveByDrag", "MoveByClicks", "NewGameThenClose"};
 
 // An engine that answers at once and plays e7e5 (then d7d5) for Black.
 constexpr const char* QuickScript = "answer isready readyok\nexpect uci\nsend id name Quick\nsend uciok\n"
@@ -56,20 +73,21 @@ constexpr const char* QuickScript = "answer isready readyok\nexpect uci\nsend id
 constexpr const char* StopScript = "answer isready readyok\nexpect uci\nsend id name Slow\nsend uciok\n"
                                    "expect go\nexpect stop\nsend bestmove e7e5\n";
 
-// Scripted services: each look at the clock is 50 ms later, and the first pass of the message
-// pump inside the wait under test presses the door.
+// Scripted services: each look at the clock is 50 ms later, the first pass of the message
+// pump inside the wait under test presses the door, and every pass after it looks for what
+// the door does: inside the wait (a breach) or after it.
 class TDoorInsideTheWait : public game::IGameServices {
 public:
     uint32_t TickCount() override { return now += 50; }
     void ProcessMessages() override {
-        const bool press = Armed && !pressed && InsideTheWait();
-        if (press) {
+        const bool inside = Armed && InsideTheWait();
+        if (inside && !pressed) {
             pressed = true;
             Press();
         }
         IGameServices::ProcessMessages();
-        if (press)
-            ActedInside = Acted();
+        if (pressed && Acted())
+            (inside ? ActedInside : ActedAfter) = true;
     }
     bool Armed = false;
     std::function<bool()> InsideTheWait;
@@ -77,6 +95,7 @@ public:
     std::function<bool()> Acted;
     bool pressed = false;
     bool ActedInside = false;
+    bool ActedAfter = false;
 
 private:
     uint32_t now = 0;
@@ -231,12 +250,40 @@ protected:
         const QPoint local(Control->Left() + At.x() + inset.X, Control->Top() + At.y() + inset.Y);
         PostClick(parent->Widget(), local);
     }
-    static void PostClick(QWidget* Widget, QPoint At) {
-        const QPointF global(Widget->mapToGlobal(At));
-        QCoreApplication::postEvent(Widget, new QMouseEvent(QEvent::MouseButtonPress, QPointF(At), global,
-                                                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-        QCoreApplication::postEvent(Widget, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(At), global,
-                                                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    static void PostClick(QWidget* Widget, QPoint At) { PostDrag(Widget, At, At); }
+    // A press at From, the pointer moved with the button down to To and let go there.
+    static void PostDrag(QWidget* Widget, QPoint From, QPoint To) {
+        const auto post = [Widget](QEvent::Type Type, QPoint At, Qt::MouseButton Button,
+                                   Qt::MouseButtons Down) {
+            QCoreApplication::postEvent(Widget,
+                                        new QMouseEvent(Type, QPointF(At), QPointF(Widget->mapToGlobal(At)),
+                                                        Button, Down, Qt::NoModifier));
+        };
+        post(QEvent::MouseButtonPress, From, Qt::LeftButton, Qt::LeftButton);
+        if (To != From)
+            post(QEvent::MouseMove, To, Qt::NoButton, Qt::LeftButton);
+        post(QEvent::MouseButtonRelease, To, Qt::LeftButton, Qt::NoButton);
+    }
+    // Where Square lies in the 2D board's parent window.
+    QPoint OnBoard2D(uint8_t Square) const {
+        const vcl::LPARAM centre = SquareCentre2D(Square);
+        const vcl::TPoint inset = form->Brett2D->Parent()->ClientOffset();
+        return QPoint(form->Brett2D->Left() + static_cast<int>(centre & 0xFFFF) + inset.X,
+                      form->Brett2D->Top() + static_cast<int>((centre >> 16) & 0xFFFF) + inset.Y);
+    }
+    QWidget* Board2DWindow() const { return form->Brett2D->Parent()->Widget(); }
+    // A key or the window frame's close as the window system delivers it, at once.
+    void DeliverKey(Qt::Key Key) {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent key(type, Key, Qt::NoModifier);
+            QSpontaneKeyEvent::setSpontaneous(&key);
+            qApp->notify(form->Widget(), &key);
+        }
+    }
+    void DeliverClose() {
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        qApp->notify(form->Widget(), &close);
     }
 
     // The key of each door the keyboard opens.
@@ -263,12 +310,20 @@ protected:
         case DoorKind::Exit:
             PostClick(form->bExit, QPoint(form->bExit->Width() / 2, form->bExit->Height() / 2));
             break;
-        case DoorKind::WindowClose: {
-            QCloseEvent close;
-            QSpontaneKeyEvent::setSpontaneous(&close);
-            qApp->notify(form->Widget(), &close); // as the window system delivers it
+        case DoorKind::WindowClose:
+            DeliverClose();
             break;
-        }
+        case DoorKind::MoveByDrag:
+            PostDrag(Board2DWindow(), OnBoard2D(D2), OnBoard2D(D4));
+            break;
+        case DoorKind::MoveByClicks:
+            PostClick(Board2DWindow(), OnBoard2D(D2));
+            PostClick(Board2DWindow(), OnBoard2D(D4));
+            break;
+        case DoorKind::NewGameThenClose:
+            DeliverKey(Qt::Key_F1);
+            DeliverClose();
+            break;
         default:
             break;
         }
@@ -294,9 +349,16 @@ protected:
             return form->pFile->Visible();
         case DoorKind::Exit:
         case DoorKind::WindowClose:
+        case DoorKind::NewGameThenClose:
             return QuitRequested;
-        case DoorKind::Stop:
+        case DoorKind::MoveByDrag:
+        case DoorKind::MoveByClicks:
+            // White's d-pawn has gone forward (the computer's answer may take it on d4).
+            return rules::GameBoard[D2] == rules::Empty;
         case DoorKind::Suggest:
+            // The next player's suggestion is asked for; one already showing takes the key itself.
+            return wait() == WaitKind::SuggestionShown ? std::optional<bool>{} : rules::SuggestMode;
+        case DoorKind::Stop:
             return std::nullopt;
         }
         return std::nullopt;
@@ -320,25 +382,41 @@ protected:
                             [](const std::unique_ptr<game::TFigur>& figur) { return figur->IsWalking(); });
     }
 
+    static constexpr uint8_t D2 = 34, D4 = 54; // the person's move
     TDoorInsideTheWait services;
     QPoint firstMove;
 };
+
+std::string RowName(const ::testing::TestParamInfo<std::tuple<WaitKind, DoorKind>>& Info) {
+    return std::string(WaitKindNames[static_cast<int>(std::get<0>(Info.param))]) + "_" +
+           DoorKindNames[static_cast<int>(std::get<1>(Info.param))];
+}
 
 TEST_P(DoorInsideWaitTest, TheDoorActsOnceTheWaitHasEndedOnOneGame) {
     services.InsideTheWait = [this] { return InsideTheWait(); };
     services.Press = [this] { Press(); };
     services.Acted = [this] { return Acted().value_or(false); };
     answer = vcl::mrYes;
+    // A question's own loop, as the box has it: the presses after the one that asked wait.
+    whileAsked = [](const std::string&) { vcl::Application->ProcessMessages(); };
     EnterTheWait();
     if (HasFatalFailure())
         return;
     ASSERT_TRUE(services.pressed) << "the door was pressed inside the wait";
     EXPECT_FALSE(services.ActedInside) << "nothing of the door happens inside the wait";
-    // The held input comes from the message loop once the wait has ended, before any frame.
-    ASSERT_TRUE(rules::testing::PumpUntil([] { return !vcl::InputHeld(); }));
-    vcl::Application->ProcessMessages();
+    // The held input comes from the message loop once the wait has ended and the turn has
+    // passed (the next frame's tick), one press after the other.
+    ASSERT_TRUE(rules::testing::PumpUntil([&] {
+        if (vcl::InputWaiting())
+            form->RunFrame();
+        return !vcl::InputWaiting();
+    }));
     if (const std::optional<bool> acted = Acted()) {
-        EXPECT_TRUE(*acted) << "the door acted once the wait had ended";
+        EXPECT_TRUE(*acted || services.ActedAfter) << "the door acted once the wait had ended";
+    }
+    if (door() == DoorKind::NewGameThenClose) {
+        EXPECT_EQ(TakeQuestions(), (std::vector<std::string>{"Start a new game?", "Quit Brastel?"}))
+            << "the presses act in the order they came";
     }
     ASSERT_TRUE(rules::testing::PumpUntil([&] {
         form->RunFrame();
@@ -357,10 +435,23 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Values(DoorKind::MoveList, DoorKind::Stop, DoorKind::Suggest,
                                          DoorKind::NewGame, DoorKind::SetUp, DoorKind::Options,
                                          DoorKind::SavedGames, DoorKind::Exit, DoorKind::WindowClose)),
-    [](const auto& info) {
-        return std::string(WaitKindNames[static_cast<int>(std::get<0>(info.param))]) + "_" +
-               DoorKindNames[static_cast<int>(std::get<1>(info.param))];
-    });
+    RowName);
+
+// A person's move pressed while the computer's answer is shown, or while a new game waits for
+// the engine, is played as White's once White is to move.
+INSTANTIATE_TEST_SUITE_P(MovesInsideWaits, DoorInsideWaitTest,
+                         ::testing::Combine(::testing::Values(WaitKind::ShownMove2D, WaitKind::IsReady),
+                                            ::testing::Values(DoorKind::MoveByDrag, DoorKind::MoveByClicks)),
+                         RowName);
+
+// New game and then the window's close, both pressed while the computer's move is played: the
+// new game's question comes first, then the quit question.
+INSTANTIATE_TEST_SUITE_P(TwoDoorsInsideWaits, DoorInsideWaitTest,
+                         ::testing::Combine(::testing::Values(WaitKind::ComputerMoveWalks,
+                                                              WaitKind::EngineMoveWalks,
+                                                              WaitKind::ShownMove2D),
+                                            ::testing::Values(DoorKind::NewGameThenClose)),
+                         RowName);
 
 } // namespace
 } // namespace shell::testing

@@ -16,6 +16,7 @@
 #include "vcl/application.h"
 #include "vcl/messages.h"
 #include "vcl/sysutils.h"
+#include "vcl_testing/message_wait.h"
 
 #include <filesystem>
 #include <functional>
@@ -220,7 +221,7 @@ TEST_P(FinishedGameTest, ChoosingTwoEnginesStartsNoTurn) {
     Choose(EntryOf("Alpha"), EntryOf("Beta"));
     EXPECT_FALSE(game::IsComputerThinking()) << "no engine was asked for a move";
     for (int frame = 0; frame < 3; ++frame) {
-        vcl::Application->ProcessMessages();
+        vcl::testing::ProcessMessages();
         form->RunFrame();
     }
     EXPECT_FALSE(game::IsComputerThinking());

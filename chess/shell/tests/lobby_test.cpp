@@ -281,7 +281,7 @@ public:
     // What the thread posted, once it has ended.
     std::vector<std::pair<vcl::UINT, int>> After(vcl::TThread& Thread) {
         Thread.WaitFor();
-        vcl::Application->ProcessMessages();
+        vcl::testing::ProcessMessages();
         return received;
     }
     vcl::HWND window = 0;
@@ -295,7 +295,7 @@ TEST_F(LobbyTest, QueuedCallsRunInOrderBesideTheCaller) {
     QueueWithdraw();
     QueueReport("lost");
     WaitForLobbyCalls();
-    vcl::Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_EQ(messages.received, (std::vector<std::pair<vcl::UINT, int>>{{WM_LOBBY_ANNOUNCED, 0}}));
     EXPECT_EQ(LastAnnounceReply(), "Welcome");
     const std::vector<std::string> requests = lobby.Requests();
@@ -317,7 +317,7 @@ TEST_F(LobbyTest, ASilentLobbyHoldsNoCallerWhileItsCallWaits) {
     EXPECT_EQ(messages.received[0].first, vcl::WM_APP + 1) << "handled before the lobby answered";
     lobby.Stop(); // the lobby goes away: the call ends
     WaitForLobbyCalls();
-    vcl::Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_EQ(messages.received.back().first, WM_LOBBY_ANNOUNCED);
     EXPECT_EQ(LastAnnounceReply(), "");
 }

@@ -22,6 +22,7 @@
 #include "vcl/messages.h"
 #include "vcl/mouse_state.h"
 #include "vcl/virtual_keys.h"
+#include "vcl_testing/message_wait.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -51,7 +52,7 @@ protected:
         Form->Show();
         Form->Widget()->activateWindow();
         QApplication::setActiveWindow(Form->Widget());
-        vcl::Application->ProcessMessages();
+        vcl::testing::ProcessMessages();
     }
     void Key(vcl::UINT Message, uint16_t Code) {
         vcl::TMsg msg;

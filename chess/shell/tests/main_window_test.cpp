@@ -38,6 +38,7 @@
 #include "engine/d3d_screen.h"
 #include "engine/engine.h"
 #include "scene/terrain/d3d_terrain.h"
+#include "vcl_testing/message_wait.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -214,7 +215,7 @@ TEST_F(ShellTest, SavedGamesPressedWhileTheComputersReplyShowsOpenOnceTheReplyIs
     TKeyDuringTheReply services(form->Widget());
     game::SetGameServices(&services);
     const bool replied = PlayE4UntilTheReply(*form);
-    vcl::Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     game::SetGameServices(nullptr);
     ASSERT_TRUE(replied);
     ASSERT_TRUE(services.posted) << "the reply was shown with a wait";
@@ -291,7 +292,7 @@ TEST_F(ShellTest, TheSplashStartsTheGraphicsOnceTheWindowHasPaintedAndStaysASeco
         if (readyAt && c.readyBetween) {
             EXPECT_GE(*readyAt, c.readyBetween->first);
             EXPECT_LE(*readyAt, c.readyBetween->second);
-            vcl::Application->ProcessMessages(); // the splash frees itself
+            vcl::testing::ProcessMessages(); // the splash frees itself
         } else {
             EXPECT_LE(now - *startedAt, c.startTakes + 100) << "no wait after a failed start";
             delete splash;
@@ -321,7 +322,7 @@ TEST_F(ShellTest, AWindowClosedWhileTheSplashWaitsAsksNothingAndStartsNoLoop) {
         return started;
     };
     form->FormShow(form);
-    vcl::Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     vcl::SetTickCountSource({});
     EXPECT_EQ(engine::Engine, nullptr) << "the close freed the graphics";
     EXPECT_EQ(NetLock, nullptr) << "the window closed";
@@ -1183,11 +1184,11 @@ protected:
         Target->window()->activateWindow();
         QApplication::setActiveWindow(Target->window());
         Target->setFocus();
-        vcl::Application->ProcessMessages();
+        vcl::testing::ProcessMessages();
         ASSERT_EQ(QApplication::focusWidget(), Target);
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(Target, &press);
-        vcl::Application->ProcessMessages();
+        vcl::testing::ProcessMessages();
     }
     void OpenSavedGames(bool Pgn) {
         form->btFile->SetPressed(true);

@@ -199,7 +199,7 @@ TEST_F(NetLinkTest, ANameServerThatNeverAnswersHoldsNobodyUp) {
     link->CancelConnect();
     EXPECT_FALSE(link->Connecting());
     link->JoinConnecting(); // returns at once: the lookup is left behind
-    vcl::Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_EQ(joined, 1) << "a join given up posts nothing";
 
     link->StartConnect("silent.example", NetPort, 2000, 600000);
@@ -214,7 +214,7 @@ TEST_F(NetLinkTest, GivingUpAJoinEndsAConnectThatHangs) {
     link->CancelConnect();
     link->JoinConnecting(); // only the cancel ends the connect within the test's time-out
     EXPECT_FALSE(link->ClientConnected());
-    vcl::Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_EQ(joined, 0);
 }
 

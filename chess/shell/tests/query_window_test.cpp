@@ -25,6 +25,7 @@
 
 #include "vcl/application.h"
 #include "vcl/ini_files.h"
+#include "vcl_testing/message_wait.h"
 
 #include <chrono>
 
@@ -308,7 +309,7 @@ TEST_F(QueryWindowTest, AHugeAnnounceReplyIsRefusedAndALongOneShowsAsOneShortLin
     form->btNTStart->SetPressed(true);
     form->btNTStartClick(form->btNTStart);
     WaitForLobbyCalls();
-    vcl::Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_EQ(OpenGameUID(), "");
     EXPECT_EQ(NetStatusText.find('x'), std::string::npos) << "nothing of the refused reply shows";
 

@@ -4,6 +4,7 @@
 #include "vcl/application.h"
 #include "vcl/bitmap.h"
 #include "vcl/canvas.h"
+#include "vcl/held_input.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +17,10 @@ namespace {
 // gradients and edges list bitmaps carry.
 const std::vector<uint8_t>& PayloadBytes() {
     static const std::vector<uint8_t> payload = [] {
-        vcl::Application->ProcessMessages();
+        {
+            const vcl::TTopLevelPass topLevel; // the benchmark's own pass
+            vcl::Application->ProcessMessages();
+        }
         vcl::TBitmap bitmap(512, 512);
         bitmap.SetPixelFormat(vcl::TPixelFormat::pf32bit);
         for (int y = 0; y < 512; ++y) {

@@ -6,6 +6,7 @@
 #include "vcl/application.h"
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
+#include "vcl/held_input.h"
 #include "vcl/menus.h"
 #include "vcl/virtual_keys.h"
 
@@ -308,6 +309,9 @@ void TVeskBaseEdit::ShowContextMenu(vcl::TPoint At) {
     add("Select all", !text_.empty(), [this] { SelectAll(); });
     const vcl::TPoint screen = ClientToScreen(At);
     menu.PopupComponent = this;
+    // The menu's loop and the pass that lets its choice settle hold what the user pressed
+    // elsewhere meanwhile.
+    const vcl::THeldInput choiceFirst;
     menu.Popup(screen.X, screen.Y);
     vcl::Application->ProcessMessages();
 }

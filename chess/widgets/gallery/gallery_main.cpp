@@ -2,6 +2,8 @@
 #include "component_sheets.h"
 #include "gallery_sheets.h"
 
+#include "vcl/held_input.h"
+
 #include <QApplication>
 
 #include <cstdio>
@@ -14,7 +16,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv); // the component sheets draw real controls
+    QApplication app(argc, argv);      // the component sheets draw real controls
+    const vcl::TTopLevelPass topLevel; // the sheets' own passes are the program's top level
     const std::filesystem::path folder = argv[1];
     std::error_code error;
     std::filesystem::create_directories(folder, error);

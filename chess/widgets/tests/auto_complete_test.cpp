@@ -10,6 +10,7 @@
 #include "vcl/class_registry.h"
 #include "vcl/virtual_keys.h"
 #include "vcl/window_functions.h"
+#include "vcl_testing/message_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ protected:
         complete->SetStringList(lists);
         edit->SetAutoComplete(complete);
         edit->SetFocus();
-        vcl::Application->ProcessMessages();
+        vcl::testing::ProcessMessages();
     }
     Edit* edit = nullptr;
     Edit* other = nullptr;
@@ -169,7 +170,7 @@ TEST_F(AutoCompleteTest, EscapeOrLeavingPutsTheTypedTextBack) {
     edit->Type(u"i");
     ASSERT_NE(complete->Popup(), nullptr);
     other->SetFocus();
-    vcl::Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_EQ(edit->Text(), "Spi");
     EXPECT_EQ(complete->Popup(), nullptr);
 }
@@ -190,7 +191,7 @@ TEST_F(AutoCompleteTest, UnknownTextIsAddedOnExitOrReturnUnlessVetoed) {
     edit->SetText("dame"); // an entry already, case aside
     complete->CaseSensitive = false;
     other->SetFocus();
-    vcl::Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_EQ(offered, std::vector<std::string>{"Turm"});
 
     allow = false;

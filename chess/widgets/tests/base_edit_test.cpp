@@ -8,6 +8,7 @@
 #include "vcl/dialogs.h"
 #include "vcl/menus.h"
 #include "vcl/virtual_keys.h"
+#include "vcl_testing/message_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -302,16 +303,16 @@ TEST_F(BaseEditTest, EnterMovesOnWithTabOnEnter) {
     edit->SetTabOrder(0);
     next->SetTabOrder(1);
     edit->SetFocus();
-    vcl::Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     edit->Press(vcl::VK_RETURN);
-    vcl::Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_TRUE(edit->Focused());
     edit->TabOnEnter = true;
     edit->Press(vcl::VK_RETURN, {vcl::TShiftFlag::ssCtrl});
-    vcl::Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_TRUE(edit->Focused());
     edit->Press(vcl::VK_RETURN);
-    vcl::Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_TRUE(next->Focused());
 }
 
@@ -377,12 +378,12 @@ TEST_F(BaseEditTest, HeldButtonKeepsSelectingEvery200Milliseconds) {
 TEST_F(BaseEditTest, FocusOnMouseAbove) {
     auto* first = Place<FixedEditor>({10, 40, 210, 61});
     first->SetFocus();
-    vcl::Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     edit->Perform(vcl::CM_MOUSEENTER);
     EXPECT_TRUE(first->Focused());
     edit->FocusOnMouseAbove = true;
     edit->Perform(vcl::CM_MOUSEENTER);
-    vcl::Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_TRUE(edit->Focused());
 }
 
@@ -393,16 +394,16 @@ TEST_F(BaseEditTest, AutoSelectByTabButNotByClick) {
     edit->SetText("hello");
     edit->AutoSelect = true;
     first->SetFocus();
-    vcl::Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     form.SelectNext(first, true, true);
-    vcl::Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     ASSERT_TRUE(edit->Focused());
     EXPECT_EQ(edit->SelLength(), 5);
 
     first->SetFocus();
-    vcl::Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     edit->Down(22);
-    vcl::Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     edit->Up(22);
     ASSERT_TRUE(edit->Focused());
     EXPECT_EQ(edit->SelLength(), 0);

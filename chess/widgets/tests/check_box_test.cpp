@@ -11,6 +11,7 @@
 #include "vcl/forms.h"
 #include "vcl/messages.h"
 #include "vcl/virtual_keys.h"
+#include "vcl_testing/message_wait.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -136,7 +137,7 @@ protected:
         box->OnClick = [this](vcl::TObject*) { events.push_back("click"); };
         box->OnChange = [this](vcl::TObject*) { events.push_back("change"); };
         form.Show();
-        vcl::Application->ProcessMessages();
+        vcl::testing::ProcessMessages();
     }
     void Click() {
         box->Perform(vcl::WM_LBUTTONDOWN, vcl::MK_LBUTTON, vcl::MakeLParam(5, 5));

@@ -8,6 +8,7 @@
 
 #include "vcl/std_ctrls.h"
 #include "vcl/virtual_keys.h"
+#include "vcl_testing/message_wait.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -118,7 +119,7 @@ TEST_F(ComboTest, SceneChooserShowsOnePicturePerItem) {
     combo->SetImagesOnly(true);
     ASSERT_EQ(combo->Items()->Count(), 4);
     combo->SetDroppedDown(true);
-    vcl::Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     const QImage open = combo->GrabList();
     combo->SetDroppedDown(false);
     for (vcl::TColor color : colors)

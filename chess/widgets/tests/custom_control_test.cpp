@@ -9,6 +9,7 @@
 
 #include "vcl/application.h"
 #include "vcl/forms.h"
+#include "vcl_testing/message_wait.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -166,9 +167,9 @@ TEST_F(CustomControl, AfterEnterAndExitArePostedBehindTheFocusChange) {
     probe->OnAfterExit = [&](vcl::TObject*) { events.push_back("after exit"); };
     probe->Perform(vcl::WM_SETFOCUS);
     EXPECT_EQ(events, (std::vector<std::string>{"enter"}));
-    vcl::Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     probe->Perform(vcl::WM_KILLFOCUS);
-    vcl::Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_EQ(events, (std::vector<std::string>{"enter", "after enter", "after exit"}));
 }
 

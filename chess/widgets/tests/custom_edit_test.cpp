@@ -10,6 +10,7 @@
 #include "vcl/caret.h"
 #include "vcl/dialogs.h"
 #include "vcl/virtual_keys.h"
+#include "vcl_testing/message_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ protected:
     }
     void Focus() {
         edit->SetFocus();
-        vcl::Application->ProcessMessages();
+        vcl::testing::ProcessMessages();
         ASSERT_TRUE(edit->Focused());
     }
     vcl::TCaretInfo CaretInfo() {
@@ -114,7 +115,7 @@ TEST_F(CustomEditTest, CaretStyleGivesShapeAndLine) {
     auto* other = Place<Edit>({10, 40, 110, 61});
     for (const auto& c : cases) {
         other->SetFocus();
-        vcl::Application->ProcessMessages();
+        vcl::testing::ProcessMessages();
         edit->Caret()->SetStyle(c.style);
         Focus();
         const vcl::TCaretInfo info = CaretInfo();
@@ -132,7 +133,7 @@ TEST_F(CustomEditTest, LeavingDestroysTheCaretAndHidesTheSelection) {
     edit->Perform(EM_SETSEL, 0, 2);
     EXPECT_FALSE(edit->SelectionHidden());
     other->SetFocus();
-    vcl::Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     vcl::TCaretInfo info;
     EXPECT_FALSE(vcl::GetCaretInfo(edit->Handle(), info));
     EXPECT_TRUE(edit->SelectionHidden());
@@ -168,7 +169,7 @@ TEST_F(CustomEditTest, CustomButtonsTakeTheirRoomAndClicksReachTheEdit) {
     const int32_t right = edit->TextAreaRect().Right;
     edit->CustomButtons()->Add();
     edit->CustomButtons()->Add();
-    vcl::Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_EQ(edit->TextAreaRect().Right, right - 33);
     TVeskSpeedButton* second = edit->CustomButtons()->GetItem(1)->SpeedButton();
     ASSERT_NE(second, nullptr);

@@ -8,6 +8,7 @@
 
 #include "vcl/forms.h"
 #include "vcl/messages.h"
+#include "vcl_testing/message_wait.h"
 
 #include <string>
 
@@ -40,7 +41,7 @@ protected:
         LibraryTest::SetUp();
         form.SetBounds(0, 0, 320, 200);
         form.Show();
-        vcl::Application->ProcessMessages();
+        vcl::testing::ProcessMessages();
         VeskApplication()->SetEditMode(emInsert);
     }
     template <class T> T* Place(vcl::TRect Bounds) {

@@ -6,6 +6,7 @@
 
 #include "vcl/forms.h"
 #include "vcl/std_ctrls.h"
+#include "vcl_testing/message_wait.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -51,7 +52,7 @@ protected:
         box->SetParent(&form);
         box->SetBounds(10, 10, 185, 105);
         form.Show();
-        vcl::Application->ProcessMessages();
+        vcl::testing::ProcessMessages();
     }
     static vcl::TColor PixelAt(const QImage& Image, int X, int Y) {
         const QRgb c = Image.pixel(X, Y);

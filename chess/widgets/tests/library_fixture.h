@@ -6,6 +6,7 @@
 
 #include "vcl/application.h"
 #include "vcl/sysutils.h"
+#include "vcl_testing/message_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ protected:
     // Lets Milliseconds pass and handles what became due.
     void Advance(uint32_t Milliseconds) {
         now += Milliseconds;
-        vcl::Application->ProcessMessages();
+        vcl::testing::ProcessMessages();
     }
 
     uint32_t now = 1000;

@@ -6,6 +6,7 @@
 
 #include "vcl/forms.h"
 #include "vcl/win_control.h"
+#include "vcl_testing/message_wait.h"
 
 #include <QImage>
 
@@ -31,7 +32,7 @@ protected:
         host->SetParent(&form);
         host->SetBounds(0, 0, 320, 240);
         form.Show();
-        vcl::Application->ProcessMessages();
+        vcl::testing::ProcessMessages();
     }
     template <class T> T* Place(vcl::TRect Bounds) {
         auto* control = new T(&form);

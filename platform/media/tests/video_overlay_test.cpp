@@ -4,6 +4,7 @@
 #include "vcl/application.h"
 #include "vcl/ext_ctrls.h"
 #include "vcl/forms.h"
+#include "vcl_testing/message_wait.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -28,7 +29,7 @@ class VideoRendererTest : public testing::GraphTest {
 protected:
     void SetUp() override {
         GraphTest::SetUp();
-        vcl::Application->ProcessMessages();
+        vcl::testing::ProcessMessages();
         form_ = std::make_unique<vcl::TForm>(nullptr);
         form_->SetBounds(0, 0, 260, 120);
         for (int i = 0; i < 2; ++i) {

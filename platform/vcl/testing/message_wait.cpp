@@ -1,6 +1,7 @@
 #include "message_wait.h"
 
 #include "vcl/application.h"
+#include "vcl/held_input.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -14,12 +15,17 @@ constexpr int PollMs = 5;
 
 } // namespace
 
-void PumpFor(int Milliseconds) {
+void ProcessMessages() {
+    const TTopLevelPass topLevel;
     Application->ProcessMessages();
+}
+
+void PumpFor(int Milliseconds) {
+    ProcessMessages();
     QEventLoop loop;
     QTimer::singleShot(Milliseconds, &loop, &QEventLoop::quit);
     loop.exec();
-    Application->ProcessMessages();
+    ProcessMessages();
 }
 
 bool PumpUntil(const std::function<bool()>& Done, int TimeoutMs) {

@@ -6,6 +6,10 @@
 
 namespace vcl::testing {
 
+// One pass over the main thread's messages, made as the top level: a test's own pass, like
+// the main loop's, needs no held input (vcl::TTopLevelPass).
+void ProcessMessages();
+
 // Handles the main thread's messages for about Milliseconds.
 void PumpFor(int Milliseconds);
 // Handles the main thread's messages until Done holds; false when TimeoutMs pass first (a

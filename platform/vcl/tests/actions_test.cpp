@@ -46,7 +46,7 @@ protected:
     }
 };
 
-class Actions : public testing::Test {
+class Actions : public ::testing::Test {
 protected:
     void SetUp() override {
         list = new TActionList(&form);

@@ -21,7 +21,7 @@ using namespace vcl::testing_helpers;
 
 namespace {
 
-class Common : public testing::Test {
+class Common : public ::testing::Test {
 protected:
     void SetUp() override {
         form.SetBounds(0, 0, 300, 200);

@@ -3,6 +3,7 @@
 #include "vcl/application.h"
 #include "vcl/control_widget.h"
 #include "vcl/virtual_keys.h"
+#include "vcl_testing/message_wait.h"
 
 #include <QKeyEvent>
 
@@ -15,7 +16,7 @@ namespace {
 
 constexpr UINT kClicked = WM_USER + 77; // stands for OnClick in the message log
 
-class MouseInput : public testing::Test {
+class MouseInput : public ::testing::Test {
 protected:
     void SetUp() override {
         form.SetBounds(0, 0, 120, 80);
@@ -113,7 +114,7 @@ TEST_F(MouseInput, WindowedControlsHearTheirOwnEnterAndLeave) {
     EXPECT_EQ(events, (std::vector<std::string>{"enter", "leave"}));
 }
 
-class KeyInput : public testing::Test {
+class KeyInput : public ::testing::Test {
 protected:
     void SetUp() override {
         form.SetBounds(0, 0, 100, 100);
@@ -123,7 +124,7 @@ protected:
         second->SetTabStop(true);
         form.Show();
         form.Widget()->activateWindow();
-        Application->ProcessMessages();
+        vcl::testing::ProcessMessages();
     }
     void Key(TWinControl* target, int qtKey, const QString& text = {}) {
         QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
@@ -161,11 +162,11 @@ TEST_F(KeyInput, FocusMovesWithSetFocusAndTabAndRunsEnterAndExit) {
     first->OnExit = [&](TObject*) { events.push_back("exit first"); };
     second->OnEnter = [&](TObject*) { events.push_back("enter second"); };
     first->SetFocus();
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     ASSERT_TRUE(first->Focused());
     EXPECT_EQ(form.ActiveControl(), first);
     Key(first, Qt::Key_Tab);
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_TRUE(second->Focused());
     EXPECT_EQ(events, (std::vector<std::string>{"enter first", "exit first", "enter second"}));
     EXPECT_EQ(FocusedControl(), second);
@@ -249,12 +250,12 @@ TEST(NonClient, CaptionAndBorderAnswersMoveAndSizeTheControl) {
 TEST_F(KeyInput, ArrowsStepThroughTheFocusedControlsSiblings) {
     second->SetTabStop(false); // arrows do not ask for tab stops
     first->SetFocus();
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     Key(first, Qt::Key_Right);
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_TRUE(second->Focused());
     Key(second, Qt::Key_Up);
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_TRUE(first->Focused());
 }
 
@@ -267,9 +268,9 @@ TEST_F(KeyInput, AControlThatWantsTabKeepsIt) {
     int tabs = 0;
     m->OnKeyDown = [&](TObject*, uint16_t& key, TShiftState) { tabs += key == VK_TAB; };
     m->SetFocus();
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     Key(m, Qt::Key_Tab);
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_TRUE(m->Focused());
     EXPECT_EQ(tabs, 1);
 }

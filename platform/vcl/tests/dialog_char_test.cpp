@@ -2,6 +2,7 @@
 
 #include "vcl/application.h"
 #include "vcl/std_ctrls.h"
+#include "vcl_testing/message_wait.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -50,7 +51,7 @@ protected:
     }
 };
 
-class DialogChars : public testing::Test {
+class DialogChars : public ::testing::Test {
 protected:
     void SetUp() override {
         form.SetBounds(0, 0, 200, 150);
@@ -67,7 +68,7 @@ protected:
         edit->SetBounds(0, 100, 100, 20);
         form.Show();
         form.Widget()->activateWindow();
-        Application->ProcessMessages();
+        vcl::testing::ProcessMessages();
     }
     // Types a character (with Alt when alt) into the control, answers what WM_CHAR or
     // WM_SYSCHAR answered.
@@ -106,7 +107,7 @@ TEST_F(DialogChars, ACharacterTheControlDoesNotKeepReachesWindowlessAndWindowedC
 
 TEST_F(DialogChars, AFocusedEditKeepsItsCharactersButNotAltCharacters) {
     edit->SetFocus();
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     Type(edit, u'o');
     EXPECT_TRUE(label->taken.empty());
     EXPECT_EQ(edit->GetText(), "o");

@@ -2,6 +2,7 @@
 #include "vcl/application.h"
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
+#include "vcl_testing/message_wait.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -16,7 +17,7 @@ using namespace vcl;
 
 namespace {
 
-class DialogHooks : public testing::Test {
+class DialogHooks : public ::testing::Test {
 protected:
     void TearDown() override {
         SetMessageBoxHook(nullptr);
@@ -167,7 +168,7 @@ TEST_F(DialogHooks, UnhandledExceptionsAreShownInAnErrorBoxWithTheApplicationTit
     });
     const HWND window = AllocateHWnd([](TMessage&) { throw EInvalidOperation("Engine not responding"); });
     PostMessage(window, WM_USER, 0, 0);
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     DeallocateHWnd(window);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].Text, "Engine not responding");

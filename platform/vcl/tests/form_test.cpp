@@ -5,6 +5,7 @@
 #include "vcl/ext_ctrls.h"
 #include "vcl/streams.h"
 #include "vcl/timers.h"
+#include "vcl_testing/message_wait.h"
 
 #include <QFile>
 
@@ -64,7 +65,7 @@ TEST(Form, CloseRunsTheCloseEventsAndFreeReleasesLater) {
     EXPECT_EQ(Screen->FormCount() > 0, true);
     form->Close();
     EXPECT_FALSE(destroyed) << "freed only once the current message is done";
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_TRUE(destroyed);
 }
 
@@ -290,7 +291,7 @@ TEST(MainFormDeathTest, ClosingTheMainFormEndsTheApplication) {
             main->Close();
             std::exit(Application->Terminated() ? 0 : 1);
         },
-        testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

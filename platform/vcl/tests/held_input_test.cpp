@@ -2,11 +2,16 @@
 
 #include "vcl/application.h"
 #include "vcl/held_input.h"
+#include "vcl/menus.h"
+#include "vcl/web_browser.h"
+#include "vcl_testing/message_wait.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QWidget>
 #include <QtTest/qtestspontaneevent.h>
 
 #include <optional>
@@ -21,13 +26,13 @@ using namespace vcl::testing_helpers;
 
 namespace {
 
-class HeldInput : public testing::Test {
+class HeldInput : public ::testing::Test {
 protected:
     void SetUp() override {
         form.SetBounds(0, 0, 120, 80);
         pane = new Pane(&form, &form, {0, 0, 100, 40}, clRed);
         form.Show();
-        Application->ProcessMessages();
+        vcl::testing::ProcessMessages();
     }
     void PostKey(Qt::Key Key) { PostKeyTo(pane, Key); }
     static void PostKeyTo(Pane* To, Qt::Key Key) {
@@ -54,17 +59,17 @@ TEST_F(HeldInput, InputWaitsForTheEndOfTheHoldWhileOtherMessagesGoOn) {
         PostKey(Qt::Key_F4);
         PostClick({5, 5});
         PostMessage(pane->Handle(), WM_USER + 1, 0, 0);
-        Application->ProcessMessages();
+        vcl::testing::ProcessMessages();
         EXPECT_EQ(log.messages, (std::vector<UINT>{WM_USER + 1})) << "only the posted message";
         {
             THeldInput inner;
             PostKey(Qt::Key_F5);
         }
-        Application->ProcessMessages();
+        vcl::testing::ProcessMessages();
         EXPECT_EQ(log.messages.size(), 1u) << "the inner hold's end releases nothing";
     }
     EXPECT_FALSE(InputHeld());
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_EQ(log.messages,
               (std::vector<UINT>{WM_USER + 1, WM_KEYDOWN, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_KEYDOWN}))
         << "in the order they came";
@@ -72,18 +77,18 @@ TEST_F(HeldInput, InputWaitsForTheEndOfTheHoldWhileOtherMessagesGoOn) {
 
 TEST_F(HeldInput, InputOfAControlGoneMeanwhileIsDroppedAndTheRestStillArrives) {
     auto* other = new Pane(&form, &form, {0, 40, 100, 80}, clBlue);
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     MessageLog formLog(&form, {WM_KEYDOWN});
     MessageLog otherLog(other, {WM_KEYDOWN});
     {
         THeldInput held;
         PostKey(Qt::Key_F4);
         PostKeyTo(other, Qt::Key_F5);
-        Application->ProcessMessages();
+        vcl::testing::ProcessMessages();
         delete pane;
         pane = nullptr;
     }
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_EQ(otherLog.messages, (std::vector<UINT>{WM_KEYDOWN})) << "the key held after the freed one";
     EXPECT_TRUE(formLog.messages.empty()) << "the freed control's key goes nowhere else";
 }
@@ -100,10 +105,10 @@ TEST_F(HeldInput, APointerMovedWithoutAButtonGoesOnAndADragWaits) {
         THeldInput held;
         move(Qt::NoButton);
         move(Qt::LeftButton);
-        Application->ProcessMessages();
+        vcl::testing::ProcessMessages();
         EXPECT_EQ(log.messages.size(), 1u) << "the hover only";
     }
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_EQ(log.messages.size(), 2u) << "the drag after the hold";
 }
 
@@ -121,7 +126,7 @@ TEST_F(HeldInput, TheUsersCloseWaitsAndTheProgramsOwnGoesOn) {
         QCoreApplication::sendEvent(form.Widget(), &own);
         EXPECT_EQ(log.messages.size(), 1u);
     }
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_EQ(log.messages.size(), 2u) << "the user's close after the hold";
 }
 
@@ -146,11 +151,11 @@ TEST_F(HeldInput, ACallOutsideAHoldRunsAtOnceAndInsideOneAfterItsInput) {
         RunOutsideHold(&later, [&] { order.push_back("dropped by an earlier call"); });
         EXPECT_TRUE(CallHeld(&first));
         EXPECT_FALSE(CallHeld(&dropped));
-        Application->ProcessMessages();
+        vcl::testing::ProcessMessages();
         EXPECT_TRUE(order.empty());
     }
     EXPECT_TRUE(order.empty()) << "not from inside the hold's end";
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_EQ(order, (std::vector<std::string>{"first", "second, key 1"}))
         << "in their places, after the key";
     EXPECT_FALSE(CallHeld(&first));
@@ -164,11 +169,11 @@ TEST_F(HeldInput, AHeldCallThatFindsANewHoldWaitsForItsEndToo) {
         RunOutsideHold(&runs, [&] { ++runs; });
         wait.reset();
         THeldInput next; // begins before the loop comes back
-        Application->ProcessMessages();
+        vcl::testing::ProcessMessages();
         EXPECT_EQ(runs, 0);
         EXPECT_TRUE(CallHeld(&runs));
     }
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_EQ(runs, 1) << "once the new hold has ended";
 }
 
@@ -194,8 +199,105 @@ TEST_F(HeldInput, AModalDialogHoldsTheCallsWhileItsOwnInputGoesOn) {
         Qt::QueuedConnection);
     QTimer::singleShot(5000, [&dialog] { dialog.ModalResult = mrCancel; }); // a lost click fails, never hangs
     EXPECT_EQ(dialog.ShowModal(), mrOk) << "the dialog's own click arrived";
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_EQ(runs, 1);
+}
+
+// A held press that asks a question (a modal loop that holds) keeps the presses after it
+// waiting for the answer: each acts on what the one before it left.
+TEST_F(HeldInput, APressThatBeginsAHoldKeepsThePressesAfterItWaiting) {
+    MessageLog log(pane, {WM_KEYDOWN});
+    size_t keysDuringTheQuestion = 0;
+    pane->OnKeyDown = [&](TObject*, uint16_t&, TShiftState) {
+        if (log.messages.size() != 1)
+            return;
+        const THeldInput question;
+        vcl::Application->ProcessMessages();
+        keysDuringTheQuestion = log.messages.size();
+    };
+    {
+        THeldInput held;
+        PostKey(Qt::Key_F1);
+        PostKey(Qt::Key_F2);
+        vcl::testing::ProcessMessages();
+    }
+    vcl::testing::ProcessMessages();
+    EXPECT_EQ(keysDuringTheQuestion, 1u) << "the second key waited for the first one's question";
+    EXPECT_EQ(log.messages.size(), 2u);
+}
+
+// Input that comes after a hold has ended, while what it held still waits for the message
+// loop, goes behind it; so does a worker's result.
+TEST_F(HeldInput, NothingOvertakesTheInputThatStillWaits) {
+    std::vector<std::string> order;
+    MessageLog log(pane, {WM_KEYDOWN});
+    pane->OnKeyDown = [&](TObject*, uint16_t& Key, TShiftState) {
+        order.push_back("key " + std::to_string(Key));
+    };
+    {
+        THeldInput held;
+        PostKey(Qt::Key_F1);
+        vcl::testing::ProcessMessages();
+    }
+    EXPECT_TRUE(InputWaiting());
+    QKeyEvent late(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    QSpontaneKeyEvent::setSpontaneous(&late);
+    qApp->notify(pane->Widget(), &late); // as the window system delivers it, before the loop runs
+    RunOutsideHold(&order, [&] { order.push_back("call"); });
+    EXPECT_TRUE(order.empty());
+    vcl::testing::ProcessMessages();
+    EXPECT_EQ(order, (std::vector<std::string>{"key 112", "key 113", "call"}));
+    EXPECT_FALSE(InputWaiting());
+}
+
+// The library's own loops (a popup menu, the print dialog) hold what is pressed elsewhere.
+TEST_F(HeldInput, ThePopupMenuAndThePrintDialogHoldWhatIsPressedElsewhere) {
+    TPopupMenu menu(nullptr);
+    bool heldInTheMenu = false;
+    SetPopupMenuHook([&](TPopupMenu&, TPoint) -> TMenuItem* {
+        heldInTheMenu = InputHeld();
+        return nullptr;
+    });
+    menu.Popup(0, 0);
+    SetPopupMenuHook(nullptr);
+    EXPECT_TRUE(heldInTheMenu);
+    EXPECT_FALSE(InputHeld());
+
+    auto* browser = new TWebBrowser(&form);
+    browser->SetParent(&form);
+    std::optional<bool> heldInTheDialog;
+    QTimer::singleShot(0, [&] {
+        heldInTheDialog = InputHeld();
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            dialog->close();
+    });
+    browser->Print();
+    ASSERT_TRUE(heldInTheDialog.has_value()) << "the dialog's loop ran";
+    EXPECT_TRUE(*heldInTheDialog);
+}
+
+// A message pass outside the main loop without a hold is reported; at the top level, or in a
+// hold, it is not. What a top-level pass handles is not the top level.
+TEST_F(HeldInput, APassOutsideTheMainLoopWithoutAHoldIsReported) {
+    std::vector<std::string> reports;
+    auto failing = SetUnheldPassReport([&](const std::string& Where) { reports.push_back(Where); });
+    vcl::Application->ProcessMessages();
+    EXPECT_EQ(reports, std::vector<std::string>{"TApplication::ProcessMessages"});
+    reports.clear();
+    {
+        const THeldInput held;
+        vcl::Application->ProcessMessages();
+    }
+    {
+        const TTopLevelPass topLevel;
+        vcl::Application->ProcessMessages();
+    }
+    EXPECT_TRUE(reports.empty());
+    QMetaObject::invokeMethod(
+        qApp, [] { vcl::Application->HandleMessage(); }, Qt::QueuedConnection);
+    vcl::testing::ProcessMessages();
+    EXPECT_EQ(reports, std::vector<std::string>{"TApplication::HandleMessage"}) << "a pass inside a handler";
+    SetUnheldPassReport(std::move(failing));
 }
 
 } // namespace

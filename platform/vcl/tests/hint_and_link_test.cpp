@@ -14,7 +14,7 @@ using namespace vcl::testing_helpers;
 
 namespace {
 
-class Hints : public testing::Test {
+class Hints : public ::testing::Test {
 protected:
     void SetUp() override {
         form.SetBounds(0, 0, 200, 100);

@@ -2,6 +2,7 @@
 
 #include "vcl/application.h"
 #include "vcl/list_ctrls.h"
+#include "vcl_testing/message_wait.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -16,7 +17,7 @@ using namespace vcl::testing_helpers;
 
 namespace {
 
-class Lists : public testing::Test {
+class Lists : public ::testing::Test {
 protected:
     void SetUp() override {
         form.SetBounds(0, 0, 200, 200);
@@ -62,7 +63,7 @@ TEST_F(Lists, OwnerDrawnListBoxDrawsItsItemsAndTakesTheirHeights) {
         list->Canvas()->Brush()->SetColor(kItemColours[index]);
         list->Canvas()->FillRect(rect);
     };
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_EQ(list->ItemRect(0).Height(), 10);
     EXPECT_EQ(list->ItemRect(2).Height(), 30);
     const QImage shot = list->Grab();
@@ -194,7 +195,7 @@ TEST_F(ComboNotices, APickIsReflectedBeforeTheEventsAndTheListClosingIsHeard) {
 TEST_F(ComboNotices, TheDroppedWidthIsPostedAndSurvivesANewWindow) {
     auto* combo = Combo(TComboBoxStyle::csDropDownList);
     PostMessage(combo->Handle(), CB_SETDROPPEDWIDTH, 300, 0);
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_EQ(static_cast<QComboBox*>(combo->Widget())->view()->minimumWidth(), 300);
     combo->RecreateWnd();
     EXPECT_EQ(static_cast<QComboBox*>(combo->Widget())->view()->minimumWidth(), 300);
@@ -253,9 +254,9 @@ TEST_F(ComboNotices, TheEditFieldsFocusMessagesReachTheControl) {
     other->SetTop(50);
     form.Widget()->activateWindow();
     combo->SetFocus();
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     other->SetFocus();
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_EQ(combo->editMessages, (std::vector<UINT>{WM_SETFOCUS, WM_KILLFOCUS}));
 }
 

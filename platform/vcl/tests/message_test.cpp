@@ -2,6 +2,7 @@
 #include "vcl/messages.h"
 #include "vcl/threads.h"
 #include "vcl/timers.h"
+#include "vcl_testing/message_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ TEST(Messages, PostedMessagesArriveInOrderWhenTheLoopRuns) {
     for (UINT m : {WM_USER + 1, WM_USER + 2, WM_USER + 3})
         EXPECT_TRUE(PostMessage(w.handle, m, 0, 0));
     EXPECT_TRUE(w.received.empty());
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_EQ(w.received, (std::vector<UINT>{WM_USER + 1, WM_USER + 2, WM_USER + 3}));
 }
 
@@ -75,7 +76,7 @@ TEST(Messages, TheApplicationHookSeesQueuedMessagesFirstAndCanSwallowThem) {
     };
     PostMessage(w.handle, WM_KEYDOWN, 'A', 0);
     PostMessage(w.handle, WM_KEYUP, 'A', 0);
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     Application->OnMessage = nullptr;
     EXPECT_EQ(hooked, (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
     EXPECT_EQ(w.received, (std::vector<UINT>{WM_KEYUP}));
@@ -91,7 +92,7 @@ TEST(Messages, AnExceptionInAHandlerIsReportedAndTheLoopGoesOn) {
     Application->OnException = [&](TObject*, const std::exception& e) { reported.push_back(e.what()); };
     PostMessage(w.handle, WM_USER, 0, 0);
     PostMessage(w.handle, WM_USER + 1, 0, 0);
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     Application->OnException = nullptr;
     EXPECT_EQ(reported, (std::vector<std::string>{"handler failed"}));
     EXPECT_EQ(w.received.size(), 2u);
@@ -110,7 +111,7 @@ TEST(Messages, ARecursiveLockLetsANestedPumpsHandlerIn) {
     };
     lock.Enter();
     PostMessage(w.handle, WM_APP + 1000, 0, 0);
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     lock.Leave();
     EXPECT_TRUE(handlerGotLock);
 }
@@ -134,11 +135,11 @@ TEST(Messages, WorkersPostAndSendToTheMainThreadWhileItPumps) {
     poster.Start();
     poster.WaitFor(); // handles the send; the post waits for the loop
     EXPECT_EQ(w.received, (std::vector<UINT>{WM_USER + 2}));
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_EQ(w.received, (std::vector<UINT>{WM_USER + 2, WM_USER + 1}));
 }
 
-class FakeClock : public testing::Test {
+class FakeClock : public ::testing::Test {
 protected:
     void SetUp() override {
         now = 1000;
@@ -154,21 +155,21 @@ TEST_F(FakeClock, TimersFireFromTheLoopOnceTheirIntervalHasPassed) {
     timer.SetInterval(100);
     timer.SetOnTimer([&](TObject*) { ++fired; });
     now += 99;
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_EQ(fired, 0);
     now += 1;
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_EQ(fired, 1);
     now += 350; // a late loop gets one tick, not a backlog
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_EQ(fired, 2);
     timer.SetEnabled(false);
     now += 1000;
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_EQ(fired, 2);
     timer.SetEnabled(true);
     now += 100;
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_EQ(fired, 3);
 }
 
@@ -177,7 +178,7 @@ TEST_F(FakeClock, ATimerWithoutHandlerOrIntervalDoesNotRun) {
     EXPECT_EQ(SetTimer(w.handle, 5, 10), 5u);
     EXPECT_EQ(MillisecondsToNextTimer(), 10);
     now += 10;
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_EQ(w.received, (std::vector<UINT>{WM_TIMER}));
     EXPECT_TRUE(KillTimer(w.handle, 5));
     EXPECT_EQ(MillisecondsToNextTimer(), -1);

@@ -2,6 +2,7 @@
 
 #include "vcl/application.h"
 #include "vcl/mouse_state.h"
+#include "vcl_testing/message_wait.h"
 
 #include <QToolTip>
 
@@ -34,14 +35,14 @@ TEST(MessageQueue, PeekMessageTakesOnlyTheWindowAndRangeAskedFor) {
     ASSERT_TRUE(PeekMessage(msg, 0, 0, 0, PM_NOREMOVE)) << "0 and 0: any window, any number";
     EXPECT_EQ(msg.message, WM_USER + 1);
 
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_EQ(first, (std::vector<UINT>{WM_USER + 1, WM_USER + 2}));
     EXPECT_EQ(second, (std::vector<UINT>{WM_MOUSEMOVE}));
     DeallocateHWnd(a);
     DeallocateHWnd(b);
 }
 
-class Capture : public testing::Test {
+class Capture : public ::testing::Test {
 protected:
     void SetUp() override {
         form.SetBounds(0, 0, 120, 80);
@@ -93,13 +94,13 @@ TEST_F(Capture, TheCursorIsWhereItWasPutOrWhereTheMouseLastWas) {
 
 TEST_F(Capture, TheApplicationIsActiveWithAnActiveFormAndHidesItsHint) {
     form.Widget()->activateWindow();
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_TRUE(Application->Active());
     QToolTip::showText(form.Widget()->mapToGlobal(QPoint(5, 5)), "Take back", form.Widget());
     Application->HideHint();
     EXPECT_FALSE(QToolTip::isVisible());
     form.Hide();
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_FALSE(Application->Active());
 }
 

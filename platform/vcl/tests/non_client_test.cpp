@@ -51,7 +51,7 @@ private:
     uint32_t style_, exStyle_;
 };
 
-class WindowFrame : public testing::Test {
+class WindowFrame : public ::testing::Test {
 protected:
     void SetUp() override {
         form.SetBounds(0, 0, 120, 80);

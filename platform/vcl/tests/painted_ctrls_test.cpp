@@ -17,7 +17,7 @@ using namespace vcl::testing_helpers;
 
 namespace {
 
-class Painted : public testing::Test {
+class Painted : public ::testing::Test {
 protected:
     void SetUp() override {
         form.SetBounds(0, 0, 300, 200);

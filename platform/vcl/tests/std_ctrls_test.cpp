@@ -4,6 +4,7 @@
 #include "vcl/ext_ctrls.h"
 #include "vcl/std_ctrls.h"
 #include "vcl/virtual_keys.h"
+#include "vcl_testing/message_wait.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -18,7 +19,7 @@ using namespace vcl::testing_helpers;
 
 namespace {
 
-class OnAForm : public testing::Test {
+class OnAForm : public ::testing::Test {
 protected:
     void SetUp() override {
         form.SetBounds(0, 0, 200, 150);
@@ -48,7 +49,7 @@ TEST_F(OnAForm, DefaultAndCancelButtonsAnswerEnterAndEscape) {
     cancel->OnClick = [&](TObject*) { clicks.push_back("cancel"); };
     form.Widget()->activateWindow();
     edit->SetFocus();
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     Key(edit, Qt::Key_Return);
     Key(edit, Qt::Key_Escape);
     ok->SetEnabled(false);
@@ -78,7 +79,7 @@ TEST_F(OnAForm, DefaultAndCancelButtonsInsidePanelsAnswerEnterAndEscape) {
     }
     form.Widget()->activateWindow();
     edit->SetFocus();
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     Key(edit, Qt::Key_Return);
     Key(edit, Qt::Key_Escape);
     EXPECT_EQ(clicks, (std::vector<std::string>{"yes", "no"}));
@@ -251,13 +252,13 @@ TEST_F(OnAForm, TheActiveDefaultNoticeFollowsTheFocusAndEnterClicksThatButton) {
     other->OnClick = [&](TObject*) { clicks.push_back("other"); };
     form.Widget()->activateWindow();
     other->SetFocus();
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_TRUE(other->activeDefault);
     EXPECT_FALSE(ok->activeDefault) << "a focused button takes the default look from the default one";
     EXPECT_TRUE(other->IsActiveDefault());
     Key(other, Qt::Key_Return);
     edit->SetFocus();
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     EXPECT_TRUE(ok->activeDefault);
     EXPECT_FALSE(other->activeDefault);
     EXPECT_GE(ok->notices, 2);
@@ -278,7 +279,7 @@ TEST_F(OnAForm, OwnerDrawnButtonsShowPressedFocusedAndDefaultStates) {
     EXPECT_NE(button->drawnStates.back() & ODS_SELECTED, 0u);
     form.Widget()->activateWindow();
     button->SetFocus();
-    Application->ProcessMessages();
+    vcl::testing::ProcessMessages();
     button->Grab();
     EXPECT_NE(button->drawnStates.back() & ODS_FOCUS, 0u);
     button->Perform(BM_SETSTATE, 0, 0);
