@@ -137,9 +137,11 @@ void ProbeGameOver() {
 void StartComputerMove(bool Suggest, bool ProbeOnly, bool Wait) {
     const TNeighbours& n = Neighbours();
     BeginMoveRequest(Suggest, ProbeOnly);
-    n.Shell->SetNotationEnabled(false);
     int32_t engine = -1;
+    // A probe waits for its end and takes no input meanwhile: the notation stays as the
+    // caller has it.
     if (!ProbeOnly) {
+        n.Shell->SetNotationEnabled(false);
         engine = ChooseEngine(Suggest);
         n.GameView->SetPickMode(0);
     }

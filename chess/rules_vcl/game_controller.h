@@ -25,9 +25,10 @@ void SetMainWindowHandle(vcl::HWND Window);
 // the engine is only asked for a move.
 void BeginTurn(bool Suggest);
 
-// Sets GameOver when the side to move has no legal move: a depth-1 own search that waits
-// for its end and applies nothing. The game position, its en-passant square included, is
-// the same afterwards.
+// Sets GameOver when the side to move has no legal move (and announces the end), clears it
+// otherwise: a depth-1 own search that waits for its end and applies nothing. The game
+// position, its en-passant square included, is the same afterwards, and so is the
+// notation's state unless an end was announced.
 void ProbeGameOver();
 
 // Looks for the move: the book, else the engine (its answer arrives later), else the own

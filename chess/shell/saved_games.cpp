@@ -217,7 +217,6 @@ void TFMain::ReplayNotation(const std::string& Text) {
         Timer2DMsg->SetInterval(500);
     lb2DZugInfo->Hide();
     game::SendGameStateAtNextTurn();
-    rules::ProbeGameOver();
 }
 
 void TFMain::ListSavedGames(const std::string& Ext) {

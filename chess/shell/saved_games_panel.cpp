@@ -262,12 +262,14 @@ void TFMain::PGNPGNDblClick(vcl::TObject*, const std::string& PGNGame, int32_t) 
     ReachQuietPoint();
     ReplayNotation(PGNGame);
     CloseFilePanel();
-    Notation->GotoStart();
     for (int32_t player = 0; player < 2; ++player) {
         rules::StopEngineProcess(rules::Players[static_cast<size_t>(player)].EngineIndex);
         rules::SetComputerPlays(player, false);
     }
     TakeReplacedGame(0, 0, false); // the file keeps no clocks
+    // After the game-start step, which finds and records the end of the whole game; the
+    // player then steps through it from its first position.
+    Notation->GotoStart();
 }
 
 void TFMain::PGNPGNDrawItem(vcl::TWinControl*, int32_t, int32_t GameIndex,

@@ -233,7 +233,8 @@ void TFMain::bSetPosOkClick(vcl::TObject*) {
     game::MarkThreatenedFigurs(static_cast<int8_t>(rules::SideToMove));
     TakeReplacedGame(0, 0, false);
 
-    if (rules::Players[static_cast<size_t>(rules::PlayerIndex)].Computer) {
+    // A position that is already mate or stalemate has been announced: nobody moves in it.
+    if (!rules::GameOver && rules::Players[static_cast<size_t>(rules::PlayerIndex)].Computer) {
         game::DropTurnChange();
         rules::BeginTurn(false);
     }

@@ -101,7 +101,18 @@ void TFMain::TakeReplacedGame(double WhiteClock, double BlackClock, bool Running
     game::SetClocks(WhiteClock, BlackClock, Running);
     rules::SetGameStarted(Running);
     rules::TellEnginesNewGame();
+    FindReplacedGameEnd();
     game::UpdateMovePermission();
+}
+
+void TFMain::FindReplacedGameEnd() {
+    // The old game's end must not outlive it: a finished game begins no turn, so a new game
+    // that kept the mate would never let its computer move. The start position has moves for
+    // either side; any other is probed, which also announces and records an end it finds.
+    if (rules::GameBoard == rules::StartPosition())
+        rules::SetGameOver(false);
+    else
+        rules::ProbeGameOver();
 }
 
 void TFMain::btSuggestClick(vcl::TObject*) {

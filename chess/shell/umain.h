@@ -120,8 +120,9 @@ public:
     // The one game-start step: a game replaces the one shown (New game, set-up, a loaded,
     // imported or received game), after its position and players are in place: the clocks
     // take its times, running or not, the game counts as under way exactly when they run,
-    // the engines that play start a new game and the move permission follows the side to
-    // move.
+    // the engines that play start a new game, the game is over exactly when its position
+    // ends it (mate or stalemate for the side to move, announced; never the start position,
+    // which is not probed) and the move permission follows the side to move.
     void TakeReplacedGame(double WhiteClock, double BlackClock, bool Running);
     void btSuggestClick(vcl::TObject* Sender);
     void btStopClick(vcl::TObject* Sender);
@@ -226,7 +227,8 @@ public:
     // Loads FileName (with its extension) of the data folder; a damaged file is refused
     // with a message and the current game stays. True when loaded.
     bool LoadGameFile(const std::string& FileName);
-    // Replays PGN text as the current game; the caller sets its clocks (TakeReplacedGame).
+    // Replays PGN text as the current game; the caller ends the change in TakeReplacedGame,
+    // which sets its clocks and finds whether it has ended.
     void ReplayNotation(const std::string& Text);
     // Lists the data folder's files with the extension Ext ("sav" or "pgn").
     void ListSavedGames(const std::string& Ext);
@@ -410,6 +412,8 @@ private:
     void KeyUp(uint16_t Key);
     void ClearKeysAndButtons();
     void LoadSavedGame(const TSavedGame& Game);
+    // TakeReplacedGame's step that sets rules::GameOver for the replaced game's position.
+    void FindReplacedGameEnd();
     // Steps of FormClose, each run even when an earlier one failed.
     void RunCloseSteps();
     void Run3DFrame(TFramePace Pace);

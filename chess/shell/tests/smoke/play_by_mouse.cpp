@@ -2,8 +2,10 @@
 // through the promotion dialog; "two-persons" and "two-persons-3d" play a mate between two
 // persons by mouse on the 2D board (drags and clicks) and in scene 1;
 // "new-game-while-thinking" presses F1 and Return for a new game while Black's own search
-// thinks at level 9, then plays the new game's first move; "move-list-while-walking" clicks
-// "1.e4" in the move list while Black's answer walks in 3D, and the game goes on.
+// thinks at level 9, then plays the new game's first move; "new-game-after-mate" mates by
+// persons, starts a new game and sees the own search chosen for White in the options move;
+// "move-list-while-walking" clicks "1.e4" in the move list while Black's answer walks in 3D,
+// and the game goes on.
 #include "scenarios.h"
 
 #include <X11/keysym.h>
@@ -239,6 +241,43 @@ void RunTwoPersons2D(const Layout& L, QProcess&, int) {
     CheckFoolsMate(L, "two persons");
 }
 
+// After a mate between two persons on the 2D board, F1 starts a new game and the options
+// give White to the own search at level 1 (the book off): White's move comes by itself.
+void RunNewGameAfterMate(const Layout& L, QProcess& Game, int) {
+    WaitFor2DBoard(L);
+    int plies = 0;
+    for (const PersonMove& move : FoolsMate)
+        if (!MoveByHand2D(L, move, ++plies))
+            Fail("new game after mate: " + MoveName(move) + " was not taken");
+    CheckFoolsMate(L, "new game after mate");
+    Shot("new-game-after-mate-1");
+    // The clocks stopped at the mate: the new game asks nothing.
+    PressKey(XK_F1);
+    WaitUntil([&] { return Plies(CopiedGame(L)) == 0; }, ReplyTimeoutMs,
+              "new game after mate: F1 did not start a new game");
+    if (ShowsNotice(L))
+        Fail("new game after mate: F1 asked a question after a finished game");
+    const QPoint whiteList = OptionsPanel(L, 105, 35);
+    if (!ClickAndWaitAt(OptionsButton(L), OptionsOk(L)))
+        Fail("new game after mate: \"Options\" opened no panel");
+    // The dropped list lays its marked first line over the box; "b" marks "Brastel standard".
+    if (!ClickAndWaitAt(whiteList, whiteList))
+        Fail("new game after mate: White's list did not open");
+    PressKey(XK_b);
+    if (!KeyAndWaitAt(XK_Return, whiteList))
+        Fail("new game after mate: White's list did not close");
+    Shot("new-game-after-mate-2");
+    CloseOptions(L);
+    if (!WaitForPlies(L, 1, ReplyTimeoutMs))
+        Fail("new game after mate: White's computer did not move:\n" + CopiedGame(L));
+    Shot("new-game-after-mate-3");
+    const std::string pgn = CopiedGame(L);
+    if (Plies(pgn) != 1 || pgn.find("1.") == std::string::npos || pgn.find("Qh4") != std::string::npos)
+        Fault("new game after mate: the new game is not White's one move:\n" + pgn);
+    if (Game.state() != QProcess::Running)
+        Fail("new game after mate: the program ended");
+}
+
 // Two persons in scene 1: each piece is clicked on its body, carried and put down by a click.
 void RunTwoPersons3D(const Layout& L, QProcess& Game, int) {
     const FrameReport report = WaitForFirstFrame(Game, "two persons 3D");
@@ -260,6 +299,10 @@ void RunTwoPersons3D(const Layout& L, QProcess& Game, int) {
 
 void PrepareTwoPersons(int) {
     WriteSettings("[General]\nEnvironment=0\nPWhite=0\nPBlack=0\n");
+}
+
+void PrepareNewGameAfterMate(int) {
+    WriteSettings("[General]\nEnvironment=0\nPWhite=0\nPBlack=0\nLevelWhite=1\nUseOpenLib=0\n");
 }
 
 void PrepareTwoPersons3D(int) {

@@ -66,6 +66,8 @@ void PrepareTwoPersons3D(int);
 void RunTwoPersons3D(const Layout& L, QProcess& Game, int);
 void PrepareNewGameWhileThinking(int);
 void RunNewGameWhileThinking(const Layout& L, QProcess& Game, int);
+void PrepareNewGameAfterMate(int);
+void RunNewGameAfterMate(const Layout& L, QProcess& Game, int);
 void PrepareMoveListWhileWalking(int);
 void RunMoveListWhileWalking(const Layout& L, QProcess& Game, int);
 
