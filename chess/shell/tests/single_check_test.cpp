@@ -3,7 +3,6 @@
 // with the side in check to move, and says nothing.
 #include "shell_testing/shell_fixture.h"
 
-#include "rules/fen.h"
 #include "rules/game_state.h"
 #include "rules/players.h"
 #include "rules_testing/board_fixtures.h"
