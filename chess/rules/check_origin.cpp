@@ -55,86 +55,27 @@ bool StrictlyBetween(int32_t From, int32_t To, int32_t Square) {
     return step != 0 && LineStep(From, Square) == step && LineStep(Square, To) == step;
 }
 
-int32_t BackRank(int32_t Side) {
-    return Side == White ? 1 : 8;
-}
-
-// Whether the piece of Side now on To is a pawn that just promoted there from Start.
-bool HasPromotedFrom(const TSchachbrett& Board, int32_t Side, int32_t Start, int32_t To) {
-    const int32_t type = std::abs(Board[static_cast<size_t>(To)]);
-    const int32_t behind = To - 10 * Side;
-    return type >= Rook && type <= Queen && SquareRank(To) == BackRank(-Side) &&
-           (Start == behind || Start == behind - 1 || Start == behind + 1);
-}
-
-// Whether castling can have left the king or rook of Side on To, coming from Start on its
-// back rank: the king on g1 with the rook on f1, or on c1 with the rook on d1 (and on the
-// black side alike). Any start on that rank counts, which chess960's castling allows.
-bool HasCastledFrom(const TSchachbrett& Board, int32_t Side, int32_t Start, int32_t To) {
-    const int32_t rank = BackRank(Side);
-    if (SquareRank(Start) != rank || SquareRank(To) != rank)
-        return false;
-    const int32_t base = To - SquareFile(To);
-    const auto holds = [&](int32_t File, int32_t Piece) {
-        return Board[static_cast<size_t>(base + File)] == Piece * Side;
-    };
-    const int32_t file = SquareFile(To);
-    const bool kingSide = holds(7, King) && holds(6, Rook) && (file == 7 || file == 6);
-    const bool queenSide = holds(3, King) && holds(4, Rook) && (file == 3 || file == 4);
-    return kingSide || queenSide;
-}
-
 // Whether the piece of Side now on To can just have come from Start, a free square: by its
-// own move, as a pawn that promoted on To, or by castling.
+// own move, or as a pawn that promoted on To.
 bool CanHaveComeFrom(const TSchachbrett& Board, int32_t Side, int32_t Start, int32_t To) {
     if (!IsOnBoard(Start))
         return false;
     const int32_t type = std::abs(Board[static_cast<size_t>(To)]);
     const int32_t ahead = 10 * Side;
+    const bool pawnStep = Start == To - ahead || Start == To - ahead - 1 || Start == To - ahead + 1;
     if (type == Pawn) {
-        // No pawn ever stands on its own first rank.
-        const bool pawnStep = (Start == To - ahead || Start == To - ahead - 1 || Start == To - ahead + 1) &&
-                              SquareRank(Start) != BackRank(Side);
         const bool doubleStep = Start == To - 2 * ahead && SquareRank(Start) == (Side == White ? 2 : 7) &&
                                 Board[static_cast<size_t>(To - ahead)] == Empty;
         return pawnStep || doubleStep;
     }
-    if (HasPromotedFrom(Board, Side, Start, To) || HasCastledFrom(Board, Side, Start, To))
+    if (type >= Rook && type <= Queen && SquareRank(To) == (Side == White ? 8 : 1) && pawnStep)
         return true;
     if (type == Knight) {
         const int32_t jump = std::abs(To - Start);
         return jump == 8 || jump == 12 || jump == 19 || jump == 21;
     }
-    if (type == King)
-        return std::abs(SquareFile(To) - SquareFile(Start)) <= 1 &&
-               std::abs(SquareRank(To) - SquareRank(Start)) <= 1;
     const int32_t step = LineStep(Start, To);
     return SlidesAlong(type, step) && PathClear(Board, Start, To, step);
-}
-
-// Whether the checker of Side's king on Checker can have given its check by moving there
-// from Start, a free square. A slider that stepped back along its own line from nearer the
-// king checked before it moved, unless it was a pawn then or castling moved the king off
-// that line. (From farther away it may have taken a piece that blocked the line.)
-bool CheckerCameFrom(const TSchachbrett& Board, int32_t Side, int32_t King, int32_t Start, int32_t Checker) {
-    if (Board[static_cast<size_t>(Start)] != Empty || !CanHaveComeFrom(Board, -Side, Start, Checker))
-        return false;
-    return !StrictlyBetween(Checker, King, Start) ||
-           !IsSlider(std::abs(Board[static_cast<size_t>(Checker)])) ||
-           HasPromotedFrom(Board, -Side, Start, Checker) || HasCastledFrom(Board, -Side, Start, Checker);
-}
-
-// A piece of -Side left a square on the line from the slider on Checker to Side's king.
-bool MoveOffTheLineUncovers(const TSchachbrett& Board, int32_t Side, int32_t King, int32_t Checker) {
-    if (!IsSlider(std::abs(Board[static_cast<size_t>(Checker)])))
-        return false;
-    const int32_t step = LineStep(Checker, King);
-    for (int32_t start = Checker + step; start != King; start += step)
-        for (int32_t mover = FirstSquare; mover <= LastSquare; ++mover)
-            if (mover != Checker && IsOnBoard(mover) && Board[static_cast<size_t>(mover)] * Side < 0 &&
-                CanHaveComeFrom(Board, -Side, start, mover))
-                return true;
-    return false;
 }
 
 // Mover gave check from its square and, by leaving a square on Other's line, uncovered
@@ -189,21 +130,6 @@ std::vector<int32_t> CheckingSquares(const TSchachbrett& Board, int32_t Side) {
     }
     std::sort(checkers.begin(), checkers.end());
     return checkers;
-}
-
-bool CanBeOneMovesCheck(const TSchachbrett& Board, int32_t Side, int32_t Checker) {
-    const int32_t king = FindKing(Side == White, Board);
-    if (king < 0)
-        return false;
-    for (int32_t start = FirstSquare; start <= LastSquare; ++start)
-        if (IsOnBoard(start) && CheckerCameFrom(Board, Side, king, start, Checker))
-            return true;
-    if (MoveOffTheLineUncovers(Board, Side, king, Checker))
-        return true;
-    for (int32_t target = FirstSquare; target <= LastSquare; ++target)
-        if (IsOnBoard(target) && EnPassantGives(Board, Side, king, target, {Checker, Checker}))
-            return true;
-    return false;
 }
 
 bool DoubleStepGivesChecks(const TSchachbrett& Board, int32_t Side, int32_t Start) {

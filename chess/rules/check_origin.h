@@ -14,13 +14,6 @@ namespace rules {
 // a1..h8; empty without a king of Side.
 std::vector<int32_t> CheckingSquares(const TSchachbrett& Board, int32_t Side);
 
-// Whether the one Checker of Side's king can have given its check by the last move of -Side:
-// by moving there (a pawn that promoted there, a rook that castled there), by a move off the
-// line of a checking slider, or by an en-passant capture. A check that stood before that
-// move, such as one from a pawn that never moved, cannot be: the side to move then was the
-// side in check.
-bool CanBeOneMovesCheck(const TSchachbrett& Board, int32_t Side, int32_t Checker);
-
 // Whether a double step of a pawn of -Side from Start gave every check that Side's king stands
 // in: each checker is that pawn, now two squares ahead of Start, or a slider whose line to the
 // king crosses Start. True when the king is not in check.

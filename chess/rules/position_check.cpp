@@ -79,13 +79,12 @@ std::string PieceOn(const TSchachbrett& Board, int32_t Square) {
            SquareName(Square);
 }
 
-// One move gives at most two checks, and two only where it uncovers one of them; a single
-// check too must come from the last move.
+// One move gives at most two checks, and two only where it uncovers one of them. A single
+// check is taken whatever its origin: it is always playable, and set-ups made by hand (a
+// pawn that never moved giving check) are common in stored games.
 std::string CheckFault(const TSchachbrett& Board, int32_t Side) {
     const std::vector<int32_t> checkers = CheckingSquares(Board, Side);
     const std::string king = std::string(ColourName(Side)) + "'s king is in check from ";
-    if (checkers.size() == 1 && !CanBeOneMovesCheck(Board, Side, checkers[0]))
-        return king + PieceOn(Board, checkers[0]) + ", which no last move can have given";
     if (checkers.size() > 2)
         return king + std::to_string(checkers.size()) + " pieces; no move gives more than two checks";
     if (checkers.size() == 2 && !CanBeOneMovesDoubleCheck(Board, Side, checkers[0], checkers[1]))

@@ -16,8 +16,8 @@ namespace rules {
 // may stand on the first or last rank, a colour has at most 8 pawns, 16 men and no more
 // pieces beyond its first set (one queen, two rooks and knights, a bishop of each square
 // colour) than it has pawns off the board, and the side to move stands in at most two
-// checks, each of which the other side's last move can have given, two only where one move
-// can give both (check_origin.h).
+// checks, two only where one move can give both (check_origin.h). A single check is taken
+// whatever gave it.
 std::string PositionFault(const TSchachbrett& Board, int32_t Side);
 
 // The king and rook squares that serve the castling right of Homes on Board; both 0 when

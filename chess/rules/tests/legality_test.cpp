@@ -201,7 +201,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SetupCase{"OpponentInCheck", "4k3/8/8/8/8/8/8/K3R3", White, false},
                       SetupCase{"MoverInCheck", "4k3/8/8/8/8/8/8/K3R3", Black, true},
                       SetupCase{"BothInCheck", "4k2R/8/8/8/8/8/8/K6r", Black, false},
-                      SetupCase{"PawnOnTheFirstRank", "4k3/8/8/8/8/8/8/P3K3", White, false}),
+                      SetupCase{"PawnOnTheFirstRank", "4k3/8/8/8/8/8/8/P3K3", White, false},
+                      // A single check is taken whatever gave it.
+                      SetupCase{"CheckFromAnUnmovedPawn", "8/8/8/8/8/1k6/P7/4K3", Black, true},
+                      SetupCase{"CheckFromABoxedInKnight", "k3r3/2N5/p3p3/1p1p4/8/8/8/4K3", Black, true}),
     [](const ::testing::TestParamInfo<SetupCase>& info) { return std::string(info.param.name); });
 
 TEST(KingInCheckTest, SeesChecksOfEveryPieceKind) {

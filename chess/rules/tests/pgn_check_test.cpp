@@ -41,7 +41,15 @@ INSTANTIATE_TEST_SUITE_P(
         CheckReadCase{"rook_out_and_back", "[Event \"x\"]\r\n\r\n1. h4 a5 2. Rh2 Ra6 3. Rh1 *", Black, 5,
                       CastleWhiteLong | CastleBlackShort},
         CheckReadCase{"fen_rights_without_rooks", "[FEN \"4k3/8/8/8/8/8/8/R3K3 w KQkq - 0 1\"]\r\n\r\n*",
-                      White, 0, CastleWhiteLong}),
+                      White, 0, CastleWhiteLong},
+        // Set-ups whose single check no last move can have given: common, and playable.
+        CheckReadCase{"fen_check_from_an_unmoved_pawn",
+                      "[SetUp \"1\"]\r\n[FEN \"8/8/8/8/8/1k6/P7/4K3 b - - 0 1\"]\r\n\r\n1... Kxa2 *", White,
+                      1, 0},
+        CheckReadCase{
+            "fen_check_from_a_boxed_in_knight",
+            "[SetUp \"1\"]\r\n[FEN \"k3r3/2N5/p3p3/1p1p4/8/8/8/4K3 b - - 0 1\"]\r\n\r\n1... Kb7 2. Nxe8 *",
+            Black, 2, 0}),
     [](const auto& info) { return info.param.name; });
 
 TEST(PgnCheckTest, TextThatIsNoGameOrHoldsAnIllegalMoveIsRefusedWithTheReason) {

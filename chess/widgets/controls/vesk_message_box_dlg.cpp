@@ -21,6 +21,8 @@
 #include "vcl/sysutils.h"
 #include "vcl/virtual_keys.h"
 
+#include <algorithm>
+
 namespace widgets {
 
 namespace {
@@ -47,6 +49,10 @@ constexpr TButtonKind kButtonKinds[kMessageButtonKinds] = {
     {vcl::mrNone, "&Hilfe"},
 };
 constexpr int kHelpKind = 10;
+// The narrowest a long message is wrapped at.
+constexpr int32_t kNarrowestWrap = 120;
+// The widest a box grows for its text: longer lines are hard to read.
+constexpr int32_t kReadableWidth = 600;
 constexpr int kMessageHintLine = 11;
 
 vcl::TMsgDlgBtn KindFlag(int Index) {
@@ -135,10 +141,17 @@ public:
     void Build(const std::string& Caption, const std::string& Text, int DefaultButton) {
         MakeForm(Caption);
         MakeLabel(Text);
+        // A long message wraps, so that the box fits the main form and the screen and its lines
+        // stay readable.
+        const int32_t limit = DialogWidthLimit();
+        const bool wrapped = FitLabel(std::min(limit, kReadableWidth) - 2 * label_->Layout()->OffsetX());
         const vcl::TRect label = label_->BoundsRect();
-        int32_t w = label.Width() + 2 * label_->Layout()->OffsetX();
+        int32_t w = std::min(label.Width() + 2 * label_->Layout()->OffsetX(), limit);
         int32_t h = vcl::GetSystemMetrics(vcl::SM_CYCAPTION) + label.Height() + 10;
-        label_->SetAlign(vcl::TAlign::alClient);
+        // A wrapped label keeps the width its lines were broken at: filling the box, it would
+        // break them anew at the wider width and lose its right margin.
+        if (!wrapped)
+            label_->SetAlign(vcl::TAlign::alClient);
         label_->SetAutoSize(false);
         int count = 0;
         for (int kind = 0; kind < kMessageButtonKinds; ++kind)
@@ -234,6 +247,22 @@ private:
         if (!label_->IsImageMissing())
             layout->SetSpacing(layout->Spacing() + 4);
         label_->SetAutoSize(true);
+    }
+
+    // Narrows the auto-sized label until it is at most MaxWidth wide: each pass wraps the text
+    // at the label's width, and the glyph and the offsets come beside it. A word longer than
+    // a line cannot wrap; the box then cuts it rather than grow past the limit. Whether the
+    // label was narrowed.
+    bool FitLabel(int32_t MaxWidth) {
+        const int32_t oneLine = label_->Width();
+        int32_t wrap = oneLine;
+        while (label_->Width() > MaxWidth && wrap > kNarrowestWrap) {
+            wrap = std::max(kNarrowestWrap, wrap - (label_->Width() - MaxWidth));
+            label_->SetAutoSize(false);
+            label_->SetWidth(wrap);
+            label_->SetAutoSize(true);
+        }
+        return wrap != oneLine;
     }
 
     void MakeButtonPanel(int32_t Top) {

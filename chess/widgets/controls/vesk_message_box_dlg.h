@@ -2,8 +2,9 @@
 // question (caption bar styler, a background panel with an optional tiled picture, the
 // message with its icon in a glyph label, one library push button per button kind, an
 // optional "Don't show again" box and sound), places it on the screen, the work area, the
-// main form or the active form, and shows it modally. While the framework's message-box
-// hook is set, the hook answers instead of the user once the box is built.
+// main form or the active form, and shows it modally. A long message wraps: the box is at
+// most 600 pixels wide for its text and never wider than the main form or the screen. While the framework's
+// message-box hook is set, the hook answers instead of the user once the box is built.
 #pragma once
 
 #include "vesk_container_component.h"

@@ -8,6 +8,8 @@
 #include "vcl/system_metrics.h"
 #include "vcl/window_functions.h"
 
+#include <algorithm>
+
 namespace widgets {
 
 namespace {
@@ -24,6 +26,14 @@ vcl::TRect FormBounds(vcl::TCustomForm* Form) {
 
 vcl::TRect ScreenRect() {
     return {0, 0, vcl::GetSystemMetrics(vcl::SM_CXSCREEN), vcl::GetSystemMetrics(vcl::SM_CYSCREEN)};
+}
+
+int32_t DialogWidthLimit() {
+    const int32_t screen = ScreenRect().Width();
+    const auto* main = dynamic_cast<vcl::TCustomForm*>(vcl::Application->MainForm);
+    if (main == nullptr || !main->Visible() || main->Width() <= 0)
+        return screen;
+    return std::min(screen, main->Width());
 }
 
 void DialogAreaRect(TVeskDlgPosRel Rel, vcl::TRect& Rect) {

@@ -40,6 +40,9 @@ enum : uint16_t {
 
 // (0, 0, screen width, screen height).
 vcl::TRect ScreenRect();
+// The widest a dialog may be: the screen's width, or the main form's while it shows and is
+// narrower.
+int32_t DialogWidthLimit();
 // The screen's work area, the main form's or the active form's bounds; the screen for
 // brScreen and when there is no such form.
 void DialogAreaRect(TVeskDlgPosRel Rel, vcl::TRect& Rect);

@@ -162,6 +162,13 @@ std::unique_ptr<vcl::TBitmap> MessageBoxes() {
          {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
          "Start a new game?"},
         {"mtCustom", vcl::TMsgDlgType::mtCustom, {TMsgDlgBtn::mbOK}, "A custom box without an icon."},
+        // A refusal longer than a line wraps within the screen.
+        {"long reason",
+         vcl::TMsgDlgType::mtInformation,
+         {TMsgDlgBtn::mbOK},
+         "The saved game could not be read: its moves are no game the notation can read: Invalid FEN "
+         "\"4k3/8/8/8/8/8/8/4K2K w - - 0 1\": White has 2 kings. The game on show stays as it was, and the "
+         "log keeps the whole reason."},
     };
     TVeskMessageBoxDlg dlg(nullptr);
     dlg.ShowAgainBox = true;

@@ -11,6 +11,7 @@
 #include "widgets/controls/vesk_message_box_dlg.h"
 #include "widgets/controls/vesk_simple_panel.h"
 #include "widgets/foundation/vesk_bitmap_draw.h"
+#include "widgets/foundation/vesk_window_utils.h"
 #include "widgets/labels/vesk_glyph_label.h"
 #include "widgets/lists/vesk_bitmap_list.h"
 #include "widgets/lists/vesk_cont.h"
@@ -191,6 +192,61 @@ TEST_F(MessageBoxTest, BoxWidthFixesTheWidth) {
         EXPECT_EQ(304 - buttons[1]->BoundsRect().Right, buttons[0]->Left() + 5);
         PostEsc(buttons[0]);
     });
+}
+
+// A long reason wraps and the box stays within the main form and the screen, its OK button
+// in the middle; a word too long for a line is cut by the box rather than widen it.
+TEST_F(MessageBoxTest, LongMessagesWrapWithinTheMainFormAndTheScreen) {
+    const std::string reason =
+        "The saved game could not be read: its moves are no game the notation can read: Invalid FEN "
+        "\"8/8/8/8/8/1k6/P7/4K3 b - - 0 1\": Black's king is in check from the pawn on a2, which no last "
+        "move can have given. The game on show stays as it was, and the log keeps the whole reason with "
+        "the name of the file.";
+    vcl::TBitmap probe;
+    probe.Canvas()->Font()->Assign(dlg.MessageFont());
+    const int32_t line = probe.Canvas()->TextHeight("Ag");
+    vcl::TForm main(nullptr);
+    main.SetBounds(0, 0, 420, 300);
+    struct Case {
+        const char* name;
+        std::string text;
+        bool mainForm;
+        bool mainFormShows;
+        bool wraps;
+    };
+    const Case cases[] = {
+        {"long reason, on the screen", reason, false, false, true},
+        {"long reason, within the main form", reason, true, true, true},
+        {"long reason, the main form hidden", reason, true, false, true},
+        {"one long word", std::string(400, 'x'), true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vcl::Application->MainForm = c.mainForm ? &main : nullptr;
+        main.SetVisible(c.mainFormShows);
+        const int32_t limit = c.mainFormShows ? 420 : widgets::ScreenRect().Width();
+        Ask(
+            {TMsgDlgBtn::mbOK}, TMsgDlgType::mtInformation,
+            [&](vcl::TForm* form) {
+                EXPECT_LE(form->Width(), limit);
+                EXPECT_GT(form->Width(), limit / 2) << "the lines use the room there is";
+                const auto buttons = Parts<TVeskButton>(form);
+                ASSERT_EQ(buttons.size(), 1u);
+                if (c.wraps) {
+                    // Every line shows: the label lies inside the box, above the button row.
+                    const vcl::TRect text = Parts<TVeskGlyphLabel>(form)[0]->BoundsRect();
+                    EXPECT_GE(text.Height(), 3 * line);
+                    EXPECT_LE(text.Right, form->ClientWidth());
+                    EXPECT_LE(text.Bottom, buttons[0]->Parent()->Top());
+                }
+                const vcl::TRect ok = buttons[0]->BoundsRect();
+                // The button row counts 80 pixels a button, 5 of them the gap after it.
+                EXPECT_NEAR(ok.Left + ok.Width() / 2.0, form->Width() / 2.0, 3.0);
+                PostEsc(form);
+            },
+            c.text);
+    }
+    vcl::Application->MainForm = nullptr;
 }
 
 TEST_F(MessageBoxTest, WithoutButtonsThereIsNoPanel) {

@@ -163,9 +163,17 @@ void AnswerYes(const Layout& L) {
     Fail("a question did not close on \"Yes\"");
 }
 
-// "OK" of a message box, and the box gone: until then the main window takes no click.
+// "OK" of a message box, and the box gone: until then the main window takes no click. A
+// longer message wraps and stands the button lower, by half of its further lines: the clicks
+// go down the box's middle from a one-line box's button, less than a button's height at a
+// time, so that one lands on it before any leaves the box.
 void DismissNotice(const Layout& L) {
-    ClickAt(L.OkButton());
+    constexpr int Step = 12, Lowest = 120;
+    for (int below = 0; below <= Lowest && ShowsNotice(L); below += Step) {
+        ClickAt(L.OkButton() + QPoint(0, below));
+        if (PollUntil([&] { return !ShowsNotice(L); }, 3000))
+            return;
+    }
     WaitUntil([&] { return !ShowsNotice(L); }, 10000, "a message box did not close on \"OK\"");
 }
 

@@ -185,7 +185,8 @@ bool ShowsNotice(const Layout& L);
 // "Yes" of a question once its box is drawn, again while the question stays: a click that
 // comes while the box is still being laid out may go nowhere.
 void AnswerYes(const Layout& L);
-// "OK" of a message box, and the box gone: until then the main window takes no click.
+// "OK" of a message box, and the box gone: until then the main window takes no click. The
+// button is sought lower down for a message that wraps.
 void DismissNotice(const Layout& L);
 // The side panel's "Options" and a point of the options panel, centred in the view, in its
 // own coordinates.
