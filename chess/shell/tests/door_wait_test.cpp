@@ -57,10 +57,17 @@ constexpr const char* StopScript = "answer isready readyok\nexpect uci\nsend id 
                                    "expect go\nexpect stop\nsend bestmove e7e5\n";
 
 // Scripted services: each look at the clock is 50 ms later, and the first pass of the message
-// pump inside the wait under test presses the door.
+// pump inside the wait under test presses the door. While an engine is waited for, the clock
+// follows the real one: a real child process answers, and scripted time would run out its
+// wait before it could.
 class TDoorInsideTheWait : public game::IGameServices {
 public:
-    uint32_t TickCount() override { return now += 50; }
+    uint32_t TickCount() override {
+        const uint32_t real = IGameServices::TickCount();
+        now += EngineWaited && EngineWaited() ? real - lastReal : 50;
+        lastReal = real;
+        return now;
+    }
     void ProcessMessages() override {
         const bool press = Armed && !pressed && InsideTheWait();
         if (press) {
@@ -73,6 +80,7 @@ public:
     }
     bool Armed = false;
     std::function<bool()> InsideTheWait;
+    std::function<bool()> EngineWaited;
     std::function<void()> Press;
     std::function<bool()> Acted;
     bool pressed = false;
@@ -80,6 +88,7 @@ public:
 
 private:
     uint32_t now = 0;
+    uint32_t lastReal = IGameServices::TickCount();
 };
 
 class DoorInsideWaitTest : public Shell3DTest,
@@ -326,6 +335,7 @@ protected:
 
 TEST_P(DoorInsideWaitTest, TheDoorActsOnceTheWaitHasEndedOnOneGame) {
     services.InsideTheWait = [this] { return InsideTheWait(); };
+    services.EngineWaited = [] { return !rules::EngineTable.empty() && rules::EngineTable[0]->Waiting; };
     services.Press = [this] { Press(); };
     services.Acted = [this] { return Acted().value_or(false); };
     answer = vcl::mrYes;
