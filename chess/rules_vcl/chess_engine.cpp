@@ -24,9 +24,7 @@ constexpr size_t LogoPrefixLength = 5;
 // A move is five letters at most; a longer token is junk, shown and logged only in part.
 constexpr size_t ShownMoveLength = 20;
 constexpr os::LogLimits EngineLineLimits{.linesPerInterval = 100, .intervalMs = 1000, .lineLength = 1024};
-} // namespace
 
-namespace {
 // The wait notice shown from Show on, taken away with the wait.
 class TShownNotice {
 public:

@@ -38,8 +38,8 @@ inline constexpr uint32_t NoResponseMs = 5000;
 
 // Pumps messages (and renders the 3D scene) in up to Passes passes of 50 ms until Done
 // answers true; a pass ends as soon as it does. False when the passes ran out first. The
-// player's input waits meanwhile; from the second's pass on the game view says WaitingFor
-// (IGameView::ShowWaitNotice), until the wait ends.
+// player's input waits meanwhile; once the wait has lasted a second (20 passes) the game
+// view says WaitingFor (IGameView::ShowWaitNotice) until it ends.
 bool WaitForReplies(int32_t Passes, const std::function<bool()>& Done, const std::string& WaitingFor);
 
 class TChessEngine : public vcl::TObject {
