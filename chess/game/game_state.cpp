@@ -35,6 +35,7 @@ int32_t HudMessageId = -1;
 int32_t MoveInfoId = -1;
 int32_t PauseMessageId = -1;
 THeldMessage HeldMessage;
+THeldMessage WaitNotice;
 
 uint8_t PickMode = 0;
 int32_t PickedFigur = -1;
@@ -99,6 +100,7 @@ void ResetGameState() {
     MoverClockGiven = -1;
     HudMessageId = MoveInfoId = PauseMessageId = -1;
     HeldMessage = {};
+    WaitNotice = {};
     PickMode = 0;
     PickedFigur = -1;
     AwaitedFigur = 255;

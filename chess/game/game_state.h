@@ -70,14 +70,17 @@ extern double MoverClockGiven;
 extern int32_t HudMessageId;
 extern int32_t MoveInfoId;
 extern int32_t PauseMessageId;
-// The message that waits for the player's next click or key (hud.h): its id, -1 none, its
-// text and whether the 3D view showed it.
+// A message shown until something ends it (hud.h): its id, -1 none, its text and whether
+// the 3D view showed it.
 struct THeldMessage {
     int32_t Id = -1;
     std::string Text;
     bool In3D = false;
 };
+// The message that waits for the player's next click or key.
 extern THeldMessage HeldMessage;
+// What a long wait of the program waits for, shown until the wait ends.
+extern THeldMessage WaitNotice;
 
 // ---- picking and move animation
 extern uint8_t PickMode;     // 0 nothing picked, 1 a piece is picked up

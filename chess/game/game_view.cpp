@@ -188,6 +188,14 @@ void TGameView::ShowMoveInfo(const std::string& Text, int32_t Colour, int32_t Sh
     game::ShowMoveInfo(Text, Colour, ShadowColour, GlyphBitmap(GlyphIndex), Show);
 }
 
+void TGameView::ShowWaitNotice(const std::string& Text) {
+    game::ShowWaitNotice(Text);
+}
+
+void TGameView::EndWaitNotice() {
+    game::EndWaitNotice();
+}
+
 void TGameView::WaitRendering(int32_t Milliseconds) {
     game::WaitRendering(Milliseconds);
 }

@@ -57,6 +57,8 @@ public:
     void ShowMove2D(const rules::TBoardMove& Move, bool Animate) override;
     void ShowMoveInfo(const std::string& Text, int32_t Colour, int32_t ShadowColour, bool Show,
                       int32_t GlyphIndex) override;
+    void ShowWaitNotice(const std::string& Text) override;
+    void EndWaitNotice() override;
     void WaitRendering(int32_t Milliseconds) override;
     void WaitRenderingUntil(int32_t Milliseconds, const std::function<bool()>& Done) override;
     int32_t ViewportHeight() override;

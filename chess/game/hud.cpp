@@ -16,6 +16,8 @@ constexpr uint8_t AlignCentred = 1;   // centred on the point
 constexpr uint8_t AlignLowerLeft = 6; // the point is the text's lower left corner
 constexpr int32_t OutlineStyle = 2;
 constexpr uint8_t GlyphInFront = 4;
+constexpr int32_t WaitNoticeSize = 14;
+constexpr int32_t WaitNoticeColour = 0xFFFFFF;
 
 engine::TTextPicture GlyphPicture(const vcl::TBitmap* Glyph) {
     // The engine only reads the picture.
@@ -35,6 +37,24 @@ void HideMessage(int32_t Id, bool In3D) {
         MainView().HideLabel2D(TLabel2D::Message);
     else if (engine::TEngine* e = ActiveEngine())
         e->HideScreenText(Id);
+}
+
+// Takes Message away, in the view that showed it; nothing when none shows.
+void EndShown(THeldMessage& Message) {
+    // A fade before the computer's move may have ended the text, and its slot may hold
+    // another text by now.
+    if (Message.In3D && !ShowsScreenText(Message.Id, Message.Text))
+        Message.Id = -1;
+    HideMessage(Message.Id, Message.In3D);
+    Message = {};
+}
+
+// A message without time limit in Message's place, the one shown there before taken away.
+void ShowUntilEnded(THeldMessage& Message, const std::string& Text, int32_t Size, int32_t Y, int32_t Colour) {
+    EndShown(Message);
+    Message.Id = ShowHudMessage(Text, Size, Y, Colour, 0, -1, nullptr);
+    Message.Text = Text;
+    Message.In3D = Mode3D;
 }
 
 } // namespace
@@ -80,19 +100,19 @@ void HideHudMessage(int32_t Id) {
 }
 
 void ShowHeldHudMessage(const std::string& Text, int32_t Size, int32_t Y, int32_t Colour) {
-    EndHeldHudMessage();
-    HeldMessage.Id = ShowHudMessage(Text, Size, Y, Colour, 0, -1, nullptr);
-    HeldMessage.Text = Text;
-    HeldMessage.In3D = Mode3D;
+    ShowUntilEnded(HeldMessage, Text, Size, Y, Colour);
 }
 
 void EndHeldHudMessage() {
-    // A fade before the computer's move may have ended the text, and its slot may hold
-    // another text by now.
-    if (HeldMessage.In3D && !ShowsScreenText(HeldMessage.Id, HeldMessage.Text))
-        HeldMessage.Id = -1;
-    HideMessage(HeldMessage.Id, HeldMessage.In3D);
-    HeldMessage = {};
+    EndShown(HeldMessage);
+}
+
+void ShowWaitNotice(const std::string& Text) {
+    ShowUntilEnded(WaitNotice, Text, WaitNoticeSize, ViewportHeight() / 2, WaitNoticeColour);
+}
+
+void EndWaitNotice() {
+    EndShown(WaitNotice);
 }
 
 void DropMoveInfo3D() {

@@ -29,6 +29,12 @@ void HideHudMessage(int32_t Id);
 void ShowHeldHudMessage(const std::string& Text, int32_t Size, int32_t Y, int32_t Colour);
 // Takes the held message away, in the view that showed it; nothing when none is held.
 void EndHeldHudMessage();
+// What a wait that holds the player's input waits for, as a heads-up message in the middle
+// of the 3D view (the message line in 2D) until EndWaitNotice; a later notice takes its place.
+void ShowWaitNotice(const std::string& Text);
+// Takes the wait notice away, in the view that showed it, unless another text has taken its
+// place in 3D; nothing when none shows.
+void EndWaitNotice();
 // Hides the shown move-info line; with Show the new one at the lower left.
 void ShowMoveInfo(const std::string& Text, int32_t Colour, int32_t ShadowColour, const vcl::TBitmap* Glyph,
                   bool Show);

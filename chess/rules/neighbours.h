@@ -80,6 +80,10 @@ public:
                               bool /*Show*/, int32_t /*GlyphIndex*/) {}
     // Takes move-stack entry MoveIndex back on the 3D board (and the 2D board with Also2D).
     virtual void UndoMove3D(int32_t /*MoveIndex*/, bool /*Also2D*/) {}
+    // Says what a wait that holds the player's input waits for, where the player looks, until
+    // EndWaitNotice; a later notice takes its place.
+    virtual void ShowWaitNotice(const std::string& /*Text*/) {}
+    virtual void EndWaitNotice() {}
     // Handles window messages and renders frames until Milliseconds have passed.
     virtual void WaitRendering(int32_t /*Milliseconds*/) {}
     // The same wait, over as soon as Done answers true (checked after every message pass).

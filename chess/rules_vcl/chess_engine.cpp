@@ -18,15 +18,40 @@ namespace rules {
 namespace {
 constexpr int WaitPasses = 101;
 constexpr int32_t WaitPassMs = 50;
+// A wait that has held the player's input this long (a second) says what it waits for.
+constexpr int32_t NoticePasses = 1000 / WaitPassMs;
 constexpr size_t LogoPrefixLength = 5;
 // A move is five letters at most; a longer token is junk, shown and logged only in part.
 constexpr size_t ShownMoveLength = 20;
 constexpr os::LogLimits EngineLineLimits{.linesPerInterval = 100, .intervalMs = 1000, .lineLength = 1024};
+
+// The wait notice shown from Show on, taken away with the wait.
+class TShownNotice {
+public:
+    TShownNotice() = default;
+    TShownNotice(const TShownNotice&) = delete;
+    TShownNotice& operator=(const TShownNotice&) = delete;
+    ~TShownNotice() {
+        if (shown_)
+            Neighbours().GameView->EndWaitNotice();
+    }
+    void Show(const std::string& Text) {
+        Neighbours().GameView->ShowWaitNotice(Text);
+        shown_ = true;
+    }
+
+private:
+    bool shown_ = false;
+};
 } // namespace
 
-bool WaitForReplies(int32_t Passes, const std::function<bool()>& Done) {
+bool WaitForReplies(int32_t Passes, const std::function<bool()>& Done, const std::string& WaitingFor) {
     const vcl::THeldInput doorsAfterTheWait;
+    TShownNotice notice;
     for (int32_t pass = 0; pass < Passes && !Done(); ++pass) {
+        // Before the pass, so that its frames show the text.
+        if (pass == NoticePasses)
+            notice.Show(WaitingFor);
         Neighbours().GameView->WaitRenderingUntil(WaitPassMs, Done);
         vcl::Application->ProcessMessages();
     }
@@ -81,10 +106,10 @@ TChessEngine::~TChessEngine() {
 
 void TChessEngine::Handshake() {
     AskUci();
-    if (WaitReply())
+    if (WaitReply("start"))
         Valid = true;
     else
-        ReportFault("no answer to \"uci\"");
+        EndUnresponsive("uci");
 }
 
 void TChessEngine::AskUci() {
@@ -118,15 +143,37 @@ void TChessEngine::StopProcess() {
 }
 
 bool TChessEngine::IsReady() {
+    return AwaitReady("answer");
+}
+
+bool TChessEngine::AwaitReady(const std::string& Doing) {
     State = EngineAwaitingReadyOk;
-    Send("isready");
-    if (WaitReply())
+    if (!Send("isready")) {
+        State = EngineIdle;
+        return false;
+    }
+    if (WaitReply(Doing))
         return true;
-    ReportFault("no answer to \"isready\"");
+    EndUnresponsive("isready");
     return false;
 }
 
+// The engine has failed the liveness rule: a later wait of the same door would only wait for
+// it again. A fresh process answers; the one that stays silent may still be searching.
+void TChessEngine::EndUnresponsive(const std::string& Command) {
+    const std::string text = "no answer to \"" + Command + "\" within " +
+                             std::to_string(WaitPasses * WaitPassMs / 1000) + " s; its program is ended" +
+                             (Valid ? " and starts afresh when next needed" : "");
+    ReportFault(text);
+    os::Log("Chess engine " + ExeName + ": " + text);
+    StopProcess();
+    Waiting = false;
+    BecomeIdle();
+}
+
 void TChessEngine::NewGame() {
+    if (!IsRunning())
+        return; // Start tells it the new game
     IsReady();
     SendPositionMoves("");
 }
@@ -170,7 +217,7 @@ void TChessEngine::AbandonSearch() {
         return;
     BecomeIdle();
     if (Send("stop"))
-        IsReady();
+        AwaitReady("stop");
 }
 
 // Setting the interval again starts the wait afresh.
@@ -180,9 +227,10 @@ void TChessEngine::ArmTimer(uint32_t Milliseconds) {
     Timer->SetEnabled(true);
 }
 
-bool TChessEngine::WaitReply() {
+bool TChessEngine::WaitReply(const std::string& Doing) {
     Waiting = true;
-    return WaitForReplies(WaitPasses, [this] { return !Waiting; });
+    return WaitForReplies(
+        WaitPasses, [this] { return !Waiting; }, "Waiting for the engine " + ShownName() + " to " + Doing);
 }
 
 // Each command ends with a plain line feed: some engines do not read a line that ends in

@@ -37,8 +37,10 @@ inline constexpr uint32_t ReadyAnswerMs = 5000;
 inline constexpr uint32_t NoResponseMs = 5000;
 
 // Pumps messages (and renders the 3D scene) in up to Passes passes of 50 ms until Done
-// answers true; a pass ends as soon as it does. False when the passes ran out first.
-bool WaitForReplies(int32_t Passes, const std::function<bool()>& Done);
+// answers true; a pass ends as soon as it does. False when the passes ran out first. The
+// player's input waits meanwhile; once the wait has lasted a second (20 passes) the game
+// view says WaitingFor (IGameView::ShowWaitNotice) until it ends.
+bool WaitForReplies(int32_t Passes, const std::function<bool()>& Done, const std::string& WaitingFor);
 
 class TChessEngine : public vcl::TObject {
 public:
@@ -74,7 +76,8 @@ public:
     std::function<void(uint8_t StopState, const std::string& Text)> OnNoResponse;
     std::unique_ptr<vcl::TBitmap> Logo;
 
-    // Sends "uci" and waits for "uciok"; Valid becomes True when it came.
+    // Sends "uci" and waits for "uciok"; Valid becomes True when it came. Without it in time
+    // the program is ended (see IsReady).
     void Handshake();
     // Sends "uci" without waiting: Waiting clears when "uciok" comes, which the caller then
     // takes as Valid.
@@ -84,8 +87,13 @@ public:
     void Start();
     // Ends the process when it runs.
     void StopProcess();
-    // Sends "isready"; True when "readyok" came in time.
+    // Sends "isready"; True when "readyok" came in time. False at once when it cannot be sent
+    // (the program does not run). An engine that does not answer in time has failed the
+    // liveness rule: its program is ended, so that no later wait waits for it again, and its
+    // next use (EnsureEngineRunning) starts it afresh; the log window says so.
     bool IsReady();
+    // "isready", then "position startpos"; nothing for an engine whose program does not run,
+    // which hears of the new game when it starts.
     void NewGame();
     // "position startpos [moves ...]"; does not wait.
     void SendPositionMoves(const std::string& MovesText);
@@ -101,11 +109,12 @@ public:
     // "stop" and waits until the engine is ready again ("isready"), so that its late best
     // move, which comes before "readyok", is dropped and never taken for the answer to a
     // later "go". No silence or no-response time-out stays armed. Nothing when not thinking;
-    // an engine that does not get ready in time is reported in the log window.
+    // an engine that does not get ready in time is ended as IsReady ends it.
     void AbandonSearch();
     // Pumps messages for up to 101 passes of 50 ms until a reply clears Waiting; a pass ends
-    // as soon as the reply is in, so a prompt engine costs no fixed wait.
-    bool WaitReply();
+    // as soon as the reply is in, so a prompt engine costs no fixed wait. A longer wait says
+    // "Waiting for the engine <name> to <Doing>".
+    bool WaitReply(const std::string& Doing);
     // Creates or empties this engine's log file ("<Index>.log" in the engines folder).
     void ClearLog();
     // Appends Text to the log window.
@@ -117,6 +126,10 @@ public:
 
 private:
     bool Send(const std::string& Command);
+    // IsReady, whose wait says that the engine is to Doing.
+    bool AwaitReady(const std::string& Doing);
+    // No answer to Command in time: the program ends, the log window and the log say why.
+    void EndUnresponsive(const std::string& Command);
     void NoResponse();
     void AskIfAlive();
     // No search and no time-out left: the state after a best move, a given-up turn, an

@@ -146,7 +146,7 @@ void ProbeEngineCandidates() {
         return std::none_of(probes.begin(), probes.end(),
                             [](const auto& probe) { return probe.first->Waiting; });
     };
-    WaitForReplies(ProbePasses, allAnswered);
+    WaitForReplies(ProbePasses, allAnswered, "Waiting for the chess engines to start");
     for (auto& [probe, path] : probes) {
         // A program that failed to start or ended is not waiting either.
         probe->Valid = !probe->Waiting && probe->State == EngineIdle && probe->IsRunning();

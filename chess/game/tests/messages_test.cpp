@@ -6,6 +6,8 @@
 #include "game/hud.h"
 #include "game/play/turn_flow.h"
 
+#include "engine/d3d_screen.h"
+
 #include "rules/game_state.h"
 #include "rules/players.h"
 #include "rules/turn_state.h"
@@ -42,6 +44,24 @@ TEST_F(MessageTest, AMessageWithoutTimeLimitKeepsTheTimerOff) {
     ShowHudMessage("Check", 28, 30, 0, 0, 0, nullptr);
     ShowHudMessage("Game paused", 20, 0, 0xFF0000, 0, -1, nullptr);
     EXPECT_FALSE(view.TimerEnabled);
+}
+
+// A wait notice stays however long its wait lasts, and goes with it in either view.
+TEST_F(MessageTest, AWaitNoticeShowsUntilItIsEnded) {
+    ShowWaitNotice("Waiting for the engine Alpha to stop");
+    const int32_t id = HudMessageId;
+    ASSERT_GE(id, 0);
+    const auto* text = dynamic_cast<const engine::TScreenText*>(engineObject->Sprites[id]);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->TextInfo.Text, "Waiting for the engine Alpha to stop");
+    SetView3D(false);
+    EndWaitNotice(); // in the view that showed it
+    ShowWaitNotice("Waiting for the engine Alpha to start");
+    ASSERT_TRUE(view.Labels.count(TLabel2D::Message));
+    EXPECT_EQ(view.Labels[TLabel2D::Message].Text, "Waiting for the engine Alpha to start");
+    EXPECT_FALSE(view.TimerEnabled);
+    EndWaitNotice();
+    EXPECT_FALSE(view.Labels.count(TLabel2D::Message));
 }
 
 TEST_F(MessageTest, TheMoveInfoLineWithShowFalseOnlyHides) {

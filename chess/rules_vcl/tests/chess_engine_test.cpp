@@ -492,6 +492,98 @@ TEST_F(EngineHostTest, ASilentEngineThatIgnoresStopDidNotAnswer) {
     EXPECT_EQ(SinceGo(Received(path)), "go depth 3\nstop\n");
 }
 
+// Frames on the wait's own clock, counted: each lasts until the reply is in, so a sound
+// engine answers inside the first, and while Mute they pass at once. Records the wait notices
+// with the frame count at which they come and go.
+class NoticeView : public testing::PumpingGameView {
+public:
+    bool Mute = false;
+    int32_t Frames = 0;
+    std::vector<std::string> Notices;
+    void WaitRenderingUntil(int32_t, const std::function<bool()>& Done) override {
+        ++Frames;
+        if (Mute)
+            vcl::Application->ProcessMessages();
+        else
+            EXPECT_TRUE(PumpUntil(Done));
+    }
+    void ShowWaitNotice(const std::string& Text) override {
+        Notices.push_back(std::to_string(Frames) + ": " + Text);
+    }
+    void EndWaitNotice() override { Notices.push_back(std::to_string(Frames) + ": end"); }
+};
+
+// An engine that lets a wait run out has failed the liveness rule: the wait says what it waits
+// for from its second on and is the only one of its step, the program is ended and the log
+// window says so, and the next turn starts it afresh, whose prompt waits show nothing.
+struct SilentWaitCase {
+    const char* name;
+    const char* script; // after the handshake
+    // Brings the engine to the wait, which the engine leaves unanswered.
+    std::function<void(TChessEngine&, const fs::path&)> arrange;
+    std::function<void(TChessEngine&)> act;
+    const char* notice;
+    const char* fault;
+};
+
+class SilentWaitTest : public EngineHostTest, public ::testing::WithParamInterface<SilentWaitCase> {};
+
+TEST_P(SilentWaitTest, EndsTheProgramAfterOneWaitThatSaysWhatItWaitsFor) {
+    NoticeView view;
+    SetGameView(&view);
+    const fs::path path = AddEngine("alpha", UciScript("Alpha") + GetParam().script);
+    TChessEngine& engine = Register(path);
+    std::vector<std::string> played;
+    engine.OnBestMove = [&played](const std::string& Move) {
+        played.push_back(Move);
+        return true;
+    };
+    ASSERT_EQ(EnsureEngineRunning(0), 0);
+    GetParam().arrange(engine, path);
+
+    view.Mute = true;
+    view.Frames = 0;
+    GetParam().act(engine);
+    EXPECT_EQ(view.Notices,
+              (std::vector<std::string>{"20: Waiting for the engine Alpha " + std::string(GetParam().notice),
+                                        "101: end"}));
+    EXPECT_EQ(view.Frames, 101) << "one wait of 5 s";
+    EXPECT_FALSE(engine.IsRunning());
+    EXPECT_TRUE(LogHas(std::string("Alpha: no answer to \"") + GetParam().fault +
+                       "\" within 5 s; its program is ended and starts afresh when next needed"));
+
+    view.Mute = false;
+    view.Notices.clear();
+    std::ofstream(path.string() + ".script", std::ios::trunc)
+        << UciScript("Alpha") << "expect go\nsend bestmove e2e4\n";
+    EngineHostNeighbour().StartThinking(0, "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
+    ASSERT_TRUE(PumpUntil([&] { return !engine.Thinking; }));
+    EXPECT_EQ(played, (std::vector<std::string>{"e2e4"}));
+    EXPECT_TRUE(view.Notices.empty()) << view.Notices.front();
+}
+
+const SilentWaitCase silentWaits[] = {
+    // The quiet point abandons the search, then the new game is told.
+    {"StopIgnored", "expect go\nexpect stop\nhang\n", [](TChessEngine& e, const fs::path&) { e.Go(); },
+     [](TChessEngine& e) {
+         e.AbandonSearch();
+         EngineHostNeighbour().NewGame(e.Index);
+     },
+     "to stop", "isready"},
+    {"NewGameUnanswered", "expect isready\nhang\n", [](TChessEngine&, const fs::path&) {},
+     [](TChessEngine& e) { EngineHostNeighbour().NewGame(e.Index); }, "to answer", "isready"},
+    // A stopped engine started again: its handshake, then its new game.
+    {"HandshakeUnanswered", "",
+     [](TChessEngine& e, const fs::path& Path) {
+         StopEngineProcess(e.Index);
+         std::ofstream(Path.string() + ".script", std::ios::trunc) << "hang\n";
+     },
+     [](TChessEngine& e) { EXPECT_EQ(EnsureEngineRunning(e.Index), e.Index); }, "to start", "uci"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Waits, SilentWaitTest, ::testing::ValuesIn(silentWaits),
+                         [](const auto& info) { return info.param.name; });
+
 TEST_F(EngineHostTest, AnEngineThatCrashesIsReportedAndStartedAgain) {
     TChessEngine& engine = Register(AddEngine("alpha", UciScript("Alpha") + "expect go\nexit 3\n"));
     std::vector<std::pair<uint8_t, std::string>> reports;

@@ -75,10 +75,17 @@ constexpr const char* StopScript = "answer isready readyok\nexpect uci\nsend id 
 
 // Scripted services: each look at the clock is 50 ms later, the first pass of the message
 // pump inside the wait under test presses the door, and every pass after it looks for what
-// the door does: inside the wait (a breach) or after it.
+// the door does: inside the wait (a breach) or after it. While an engine is waited for, the
+// clock follows the real one: a real child process answers, and scripted time would run out
+// its wait before it could.
 class TDoorInsideTheWait : public game::IGameServices {
 public:
-    uint32_t TickCount() override { return now += 50; }
+    uint32_t TickCount() override {
+        const uint32_t real = IGameServices::TickCount();
+        now += EngineWaited && EngineWaited() ? real - lastReal : 50;
+        lastReal = real;
+        return now;
+    }
     void ProcessMessages() override {
         const bool inside = Armed && InsideTheWait();
         if (inside && !pressed) {
@@ -91,6 +98,7 @@ public:
     }
     bool Armed = false;
     std::function<bool()> InsideTheWait;
+    std::function<bool()> EngineWaited;
     std::function<void()> Press;
     std::function<bool()> Acted;
     bool pressed = false;
@@ -99,6 +107,7 @@ public:
 
 private:
     uint32_t now = 0;
+    uint32_t lastReal = IGameServices::TickCount();
 };
 
 class DoorInsideWaitTest : public Shell3DTest,
@@ -394,6 +403,7 @@ std::string RowName(const ::testing::TestParamInfo<std::tuple<WaitKind, DoorKind
 
 TEST_P(DoorInsideWaitTest, TheDoorActsOnceTheWaitHasEndedOnOneGame) {
     services.InsideTheWait = [this] { return InsideTheWait(); };
+    services.EngineWaited = [] { return !rules::EngineTable.empty() && rules::EngineTable[0]->Waiting; };
     services.Press = [this] { Press(); };
     services.Acted = [this] { return Acted().value_or(false); };
     answer = vcl::mrYes;

@@ -3,12 +3,14 @@
 // engine runs its frames on a fake clock.
 #include "shell_testing/shell_3d_fixture.h"
 
+#include "game/game_services.h"
 #include "game/game_state.h"
 #include "game/play/turn_flow.h"
 #include "rules/game_announce.h"
 #include "rules/game_state.h"
 #include "rules/players.h"
 #include "rules_vcl/engine_table.h"
+#include "rules_vcl_testing/message_pump.h"
 
 #include "engine/d3d_screen.h"
 #include "engine/engine.h"
@@ -21,6 +23,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -121,6 +125,49 @@ TEST_F(HudMessagesTest, GamePausedGoesWhenTheGameGoesOn) {
     game::TogglePause();
     RunSeconds(2);
     EXPECT_FALSE(Shows("Game paused"));
+}
+
+// New game while White's engine ignores "stop": the one wait for it says so in the middle of
+// the view, the text goes with the wait, and the new game starts the engine afresh.
+TEST_F(HudMessagesTest, ANewGameThatWaitsForAnEngineSaysSoWhileItWaits) {
+    const std::string notice = "Waiting for the engine Alpha to stop";
+    std::ofstream(std::filesystem::path(folder.Path()) / "Engines" / "alpha.script", std::ios::trunc)
+        << "answer isready readyok\nexpect uci\nsend id name Alpha\nsend uciok\nexpect go\nexpect "
+           "stop\nhang\n";
+    // Each message pass of a wait takes 10 ms on the engine's clock and looks for the notice.
+    class TEveryPass : public game::IGameServices {
+    public:
+        explicit TEveryPass(std::function<void()> Pass) : pass(std::move(Pass)) {}
+        void ProcessMessages() override {
+            pass();
+            IGameServices::ProcessMessages();
+        }
+
+    private:
+        std::function<void()> pass;
+    };
+    bool seen = false;
+    TEveryPass services([&] {
+        clockMs += 10;
+        seen = seen || Shows(notice);
+    });
+    form->SyncOptionsPanel();
+    form->cbOptWhitePlayer->SetItemIndex(2); // Alpha
+    form->btOptionsCloseClick(form->btOptionsClose);
+    ASSERT_TRUE(rules::testing::PumpUntil([] { return rules::EngineTable[0]->Thinking; }));
+    game::SetGameServices(&services);
+
+    const double before = engine::Engine->EngineTime;
+    form->StartNewGame(false);
+    const double waited = engine::Engine->EngineTime - before;
+    game::SetGameServices(nullptr);
+    EXPECT_TRUE(seen);
+    EXPECT_GE(waited, 5.0);
+    EXPECT_LT(waited, 10.0) << "one wait for the engine, not two";
+    RunSeconds(2);
+    EXPECT_FALSE(Shows(notice));
+    EXPECT_TRUE(rules::EngineTable[0]->IsRunning() && rules::EngineTable[0]->Thinking)
+        << "a fresh Alpha thinks in the new game";
 }
 
 // A text the player must not miss stays however long nobody acts; a click or a key ends it.
