@@ -408,4 +408,13 @@ bool HasLegalMove(int32_t Square) {
     });
 }
 
+// Castling needs no look of its own: a king that may castle may also step to the square it
+// passes.
+bool SideToMoveCanMove() {
+    for (int32_t square = 21; square <= 98; ++square)
+        if (HasLegalMove(square))
+            return true;
+    return false;
+}
+
 } // namespace rules

@@ -59,5 +59,8 @@ void CollectLegalTargets(int32_t Piece, int32_t Square);
 // Whether the piece on Square belongs to the side to move and has a legal move: a target of
 // CollectLegalTargets after which its own king stands unattacked. TargetSquares stays as it was.
 bool HasLegalMove(int32_t Square);
+// Whether the side to move on the game board has a legal move at all; false in mate and
+// stalemate.
+bool SideToMoveCanMove();
 
 } // namespace rules

@@ -16,6 +16,7 @@
 
 #include "rules/computer_move.h"
 #include "rules/game_state.h"
+#include "rules/legality.h"
 #include "rules/move_stack.h"
 #include "rules/new_game.h"
 #include "rules/position_edit.h"
@@ -195,6 +196,9 @@ void TFMain::NotationMoveChange(vcl::TObject*, const rules::TZug& Zug, const rul
             OpeningBook()->BookFollowMove(move);
     }
     rules::HandTurnTo(Zug.Side == rules::Black ? rules::Black : rules::White);
+    // The position jumped to is over only when it ends the game itself: a jump back from the
+    // mate lets the game go on (a computer chosen next moves). Its end was announced already.
+    rules::SetGameOver(!rules::SideToMoveCanMove());
     game::MarkThreatenedFigurs(static_cast<int8_t>(rules::SideToMove));
     game::RefreshBoard3D();
     // Pieces the dragging lifted aside count as standing again.

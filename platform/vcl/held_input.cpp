@@ -119,7 +119,11 @@ void LogUnheldPass(const std::string& Where) {
         os::Log("a message pass outside the main loop held no input: " + Where);
 }
 
-std::function<void(const std::string&)> unheldPassReport = LogUnheldPass;
+// Made on first use: a test program sets its report while statics are still being made.
+std::function<void(const std::string&)>& UnheldPassReport() {
+    static std::function<void(const std::string&)> report = LogUnheldPass;
+    return report;
+}
 
 } // namespace
 
@@ -176,8 +180,8 @@ TTopLevelPass::~TTopLevelPass() {
 }
 
 TMessagePass::TMessagePass(const char* Where) : outer_(std::exchange(topLevel, false)) {
-    if (!outer_ && holds == 0 && unheldPassReport)
-        unheldPassReport(Where);
+    if (!outer_ && holds == 0)
+        UnheldPassReport()(Where);
 }
 
 TMessagePass::~TMessagePass() {
@@ -186,7 +190,7 @@ TMessagePass::~TMessagePass() {
 
 std::function<void(const std::string& Where)>
 SetUnheldPassReport(std::function<void(const std::string& Where)> Report) {
-    return std::exchange(unheldPassReport, Report ? std::move(Report) : LogUnheldPass);
+    return std::exchange(UnheldPassReport(), Report ? std::move(Report) : LogUnheldPass);
 }
 
 } // namespace vcl

@@ -305,6 +305,26 @@ TEST_F(CollectLegalTargetsTest, HasLegalMoveOnlyForThePieceToMoveWithAMoveThatKe
     }
 }
 
+// The side to move can move unless it is mated or stalemated.
+TEST_F(CollectLegalTargetsTest, TheSideToMoveCanMoveUnlessMatedOrStalemated) {
+    struct Case {
+        const char* Name;
+        const char* Placement;
+        int32_t Side, EnPassant;
+        bool Moves;
+    };
+    const Case cases[] = {
+        {"the start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", White, 0, true},
+        {"the fool's mate", "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR", White, 0, false},
+        {"a stalemate", "7k/5Q2/6K1/8/8/8/8/8", Black, 0, false},
+        {"a lone king with one free square", "7k/8/6K1/8/8/8/8/R7", Black, 0, true},
+    };
+    for (const Case& c : cases) {
+        testing::SetUpGame(c.Placement, c.Side, c.EnPassant);
+        EXPECT_EQ(SideToMoveCanMove(), c.Moves) << c.Name;
+    }
+}
+
 TEST_F(CollectLegalTargetsTest, PinnedKnightStillListsItsJumps) {
     PlaceSetupBoard(BoardFromPlacement("4k3/4r3/8/8/8/8/4N3/4K3"));
     CollectLegalTargets(Knight, 35);

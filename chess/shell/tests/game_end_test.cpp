@@ -12,7 +12,7 @@
 #include "rules_vcl/brett.h"
 #include "rules_vcl_testing/message_pump.h"
 #include "shell/init_graphics.h"
-#include "vcl/application.h"
+#include "vcl_testing/message_wait.h"
 
 #include <utility>
 #include <vector>
@@ -131,6 +131,26 @@ INSTANTIATE_TEST_SUITE_P(Ends, NewGameAfterTheEndTest,
                                            EndCase{"DrawByRepetition", End::DrawByRepetition, "1/2-1/2"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A jump back in the move list from the mate goes back to a game under way: the computer
+// chosen for the side to move there moves, and the jump announces no end.
+TEST_F(GameEndTest, AJumpBackFromTheMateLeavesAGameTheComputerPlaysOn) {
+    PlayByHand(FoolsMate);
+    ASSERT_TRUE(rules::GameOver);
+    form->Notation->GotoStart();
+    EXPECT_FALSE(rules::GameOver);
+    form->Notation->GotoEnd();
+    EXPECT_TRUE(rules::GameOver) << "the mate is over again";
+    TakeQuestions();
+
+    form->Notation->GotoStart();
+    ChoosePlayers(OwnSearchEntry, PlayerEntry);
+    ASSERT_TRUE(RunFramesUntil([] {
+        return rules::SideToMove == rules::Black && !game::IsComputerThinking();
+    })) << "White's move was not started";
+    EXPECT_NE(rules::GameBoard, rules::StartPosition());
+    EXPECT_TRUE(TakeQuestions().empty());
+}
+
 // A position that ends the game when it is taken: the end is announced once, and neither the
 // side's computer nor the options closing with it chosen begins a turn.
 enum class Position { SetUpMate, LoadedMate };
@@ -180,7 +200,7 @@ TEST_P(MatePositionTest, StaysFinishedAndBeginsNoTurn) {
     const int32_t mated = c.matedPlayer == 0 ? OwnSearchEntry : PlayerEntry;
     ChoosePlayers(mated, c.matedPlayer == 1 ? OwnSearchEntry : PlayerEntry);
     for (int frame = 0; frame < 3; ++frame) {
-        vcl::Application->ProcessMessages();
+        vcl::testing::ProcessMessages();
         form->RunFrame();
     }
     EXPECT_FALSE(game::IsComputerThinking());
