@@ -443,7 +443,8 @@ TEST_F(SavedGamesTest, AnImportedPGNGameStartsAtItsFirstPositionWithTwoPeople) {
 }
 
 // An imported game whose last move ends it: the end is kept in the record (a result the
-// file left open included), the clocks stand and the end takes no move.
+// file left open included), the clocks stand and the end takes no move. The import shows the
+// first position, from which the game is under way; its last is over.
 TEST_F(SavedGamesTest, AnImportedGameThatEndsKeepsItsEnd) {
     struct {
         const char* name;
@@ -465,9 +466,10 @@ TEST_F(SavedGamesTest, AnImportedGameThatEndsKeepsItsEnd) {
         EXPECT_THAT(TakeQuestions(), IsEmpty());
         EXPECT_THAT(Pgn(), HasSubstr(c.moveText));
         EXPECT_THAT(Pgn(), HasSubstr(std::string("[Result \"") + c.result + "\"]"));
-        EXPECT_TRUE(rules::GameOver);
+        EXPECT_FALSE(rules::GameOver) << "at the first position";
         EXPECT_FALSE(game::ClocksRunning);
         form->Notation->GotoEnd();
+        EXPECT_TRUE(rules::GameOver) << "at the last position";
         form->RunFrame();
         EXPECT_FALSE(game::ClocksRunning);
         rules::TZug king; // the black king in its corner has no move left
