@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "game_state.h"
+#include "legality.h"
 #include "make_move.h"
 
 namespace rules {
@@ -47,6 +48,10 @@ void SetGameStarted(bool Started) {
 
 void SetGameOver(bool Over) {
     GameOver = Over;
+}
+
+void FindGameEnd() {
+    GameOver = !SideToMoveCanMove();
 }
 
 } // namespace rules

@@ -15,8 +15,8 @@
 #include "game/play/turn_flow.h"
 
 #include "rules/computer_move.h"
+#include "rules/game_announce.h"
 #include "rules/game_state.h"
-#include "rules/legality.h"
 #include "rules/move_stack.h"
 #include "rules/new_game.h"
 #include "rules/position_edit.h"
@@ -108,12 +108,10 @@ void TFMain::TakeReplacedGame(double WhiteClock, double BlackClock, bool Running
 
 void TFMain::FindReplacedGameEnd() {
     // The old game's end must not outlive it: a finished game begins no turn, so a new game
-    // that kept the mate would never let its computer move. The start position has moves for
-    // either side; any other is probed, which also announces and records an end it finds.
-    if (rules::GameBoard == rules::StartPosition())
-        rules::SetGameOver(false);
-    else
-        rules::ProbeGameOver();
+    // that kept the mate would never let its computer move. An end the new position has is
+    // announced and recorded.
+    rules::FindGameEnd();
+    rules::AnnounceGameEnd();
 }
 
 void TFMain::btSuggestClick(vcl::TObject*) {
@@ -198,7 +196,7 @@ void TFMain::NotationMoveChange(vcl::TObject*, const rules::TZug& Zug, const rul
     rules::HandTurnTo(Zug.Side == rules::Black ? rules::Black : rules::White);
     // The position jumped to is over only when it ends the game itself: a jump back from the
     // mate lets the game go on (a computer chosen next moves). Its end was announced already.
-    rules::SetGameOver(!rules::SideToMoveCanMove());
+    rules::FindGameEnd();
     game::MarkThreatenedFigurs(static_cast<int8_t>(rules::SideToMove));
     game::RefreshBoard3D();
     // Pieces the dragging lifted aside count as standing again.

@@ -23,6 +23,7 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -61,6 +62,16 @@ void ShellTest::AddEngineProgram(const std::string& Name, const std::string& Pro
     fs::copy_file(Program, path);
     if (!Script.empty())
         std::ofstream(path.string() + ".script") << Script;
+}
+
+void ShellTest::OpenListedPgnFile(const std::string& Name) {
+    form->btPGN->SetPressed(true);
+    form->btPGNClick(form->btPGN);
+    const auto at = std::find_if(form->FileInfos.begin(), form->FileInfos.end(),
+                                 [&](const auto& info) { return info.Name == Name; });
+    ASSERT_NE(at, form->FileInfos.end()) << Name << " is listed";
+    form->lbFiles->SetItemIndex(static_cast<int>(at - form->FileInfos.begin()));
+    form->btLoadClick(form->btLoad);
 }
 
 std::vector<std::string> ShellTest::TakeQuestions() {

@@ -36,6 +36,9 @@ protected:
     // Name.script when given (the scripted engine's part); found when the main window is made.
     void AddEngineProgram(const std::string& Name, const std::string& Program,
                           const std::string& Script = "");
+    // The PGN files listed in the saved-games panel and Name among them opened by "Load game",
+    // as the player does it; a name that is not listed fails the test.
+    void OpenListedPgnFile(const std::string& Name);
     // The questions and notices shown since the last call.
     std::vector<std::string> TakeQuestions();
     // The middle of a 10x12 square on the main window's 2D board, as its mouse messages carry

@@ -93,13 +93,9 @@ protected:
 
     // The PGN door: the file listed, opened, and its one game imported.
     void ImportPgn(const std::string& Name) {
-        form->btPGN->SetPressed(true);
-        form->btPGNClick(form->btPGN);
-        const auto at = std::find_if(form->FileInfos.begin(), form->FileInfos.end(),
-                                     [&](const auto& info) { return info.Name == Name; });
-        ASSERT_NE(at, form->FileInfos.end());
-        form->lbFiles->SetItemIndex(static_cast<int>(at - form->FileInfos.begin()));
-        form->btLoadClick(form->btLoad);
+        OpenListedPgnFile(Name);
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(form->PGN->Games().size(), 1u) << "one game a file";
         form->PGNPGNDblClick(form->PGN, form->PGN->ReadGameText(0), 0);
     }

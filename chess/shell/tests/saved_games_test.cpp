@@ -544,20 +544,11 @@ TEST_F(SavedGamesTest, ARefusedImportKeepsTheCurrentGameAndSaysWhy) {
 TEST_F(SavedGamesTest, ImportingAFileWithoutAGameSaysSo) {
     folder.Add("club.pgn", "[Event \"Club\"]\n\n1. e4 *\n");
     folder.Add("noise.pgn", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\x01\x02", 18));
-    form->btPGN->SetPressed(true);
-    const auto import = [&](const std::string& Name) {
-        form->btPGNClick(form->btPGN);
-        const auto at = std::find_if(form->FileInfos.begin(), form->FileInfos.end(),
-                                     [&](const auto& info) { return info.Name == Name; });
-        ASSERT_NE(at, form->FileInfos.end());
-        form->lbFiles->SetItemIndex(static_cast<int>(at - form->FileInfos.begin()));
-        form->btLoadClick(form->btLoad);
-    };
-    import("club.pgn");
+    OpenListedPgnFile("club.pgn");
     ASSERT_TRUE(form->PGN->Visible());
     EXPECT_THAT(TakeQuestions(), IsEmpty());
 
-    import("noise.pgn");
+    OpenListedPgnFile("noise.pgn");
     EXPECT_THAT(TakeQuestions(), ElementsAre("No game found in noise.pgn"));
     EXPECT_FALSE(form->PGN->Visible());
     EXPECT_TRUE(form->lbFiles->Visible());

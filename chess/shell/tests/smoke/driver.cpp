@@ -314,6 +314,14 @@ QPoint OptionsOk(const Layout& L) {
 
 // "OK", and the options panel gone: until then a click elsewhere may land on the panel, and
 // closing it may still send a network game's colour.
+void ChooseInOptionsList(QPoint List, KeySym Letter, const std::string& What) {
+    if (!ClickAndWaitAt(List, List))
+        Fail(What + ": the list did not open");
+    PressKey(Letter);
+    if (!KeyAndWaitAt(XK_Return, List))
+        Fail(What + ": the list did not close");
+}
+
 void CloseOptions(const Layout& L) {
     if (!ClickAndWaitAt(OptionsOk(L), OptionsOk(L)))
         Fail("\"OK\" did not close the options panel");

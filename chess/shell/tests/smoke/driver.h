@@ -195,6 +195,10 @@ QPoint SavedGamesButton(const Layout& L);
 QPoint OptionsPanel(const Layout& L, int X, int Y);
 // "OK", which closes the options panel.
 QPoint OptionsOk(const Layout& L);
+// In the open options panel: the drop-down list at List opened, the entry that Letter marks
+// taken and the list closed again (What names the step in a failure). The dropped list lays
+// its marked first line over the box; until it closes a click elsewhere only closes it.
+void ChooseInOptionsList(QPoint List, KeySym Letter, const std::string& What);
 // "OK", and the options panel gone: until then a click elsewhere may land on the panel, and
 // closing it may still send a network game's colour.
 void CloseOptions(const Layout& L);

@@ -260,12 +260,7 @@ void RunNewGameAfterMate(const Layout& L, QProcess& Game, int) {
     const QPoint whiteList = OptionsPanel(L, 105, 35);
     if (!ClickAndWaitAt(OptionsButton(L), OptionsOk(L)))
         Fail("new game after mate: \"Options\" opened no panel");
-    // The dropped list lays its marked first line over the box; "b" marks "Brastel standard".
-    if (!ClickAndWaitAt(whiteList, whiteList))
-        Fail("new game after mate: White's list did not open");
-    PressKey(XK_b);
-    if (!KeyAndWaitAt(XK_Return, whiteList))
-        Fail("new game after mate: White's list did not close");
+    ChooseInOptionsList(whiteList, XK_b, "new game after mate: White's player"); // "Brastel standard"
     Shot("new-game-after-mate-2");
     CloseOptions(L);
     if (!WaitForPlies(L, 1, ReplyTimeoutMs))

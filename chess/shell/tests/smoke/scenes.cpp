@@ -115,13 +115,7 @@ void RunFight(const Layout& L, QProcess& Game, int) {
     const QPoint sceneList = OptionsPanel(L, 105, 211);
     if (!ClickAndWaitAt(OptionsButton(L), sceneList))
         Fail("fight: \"Options\" opened no panel");
-    // The dropped list lays its marked first line over the box.
-    if (!ClickAndWaitAt(sceneList, sceneList))
-        Fail("fight: the scene list did not open");
-    PressKey(XK_d); // "Dungeon", scene 8
-    // The list closes: until then a click elsewhere only closes the list.
-    if (!KeyAndWaitAt(XK_Return, sceneList))
-        Fail("fight: the scene list did not close");
+    ChooseInOptionsList(sceneList, XK_d, "fight's scene"); // "Dungeon", scene 8
     // The scene is built at once; the panel stays open over it until "OK".
     CloseOptions(L);
     const FrameReport report = WaitForFirstFrame(Game, "fight (scene 8 chosen in the options)");
@@ -222,11 +216,7 @@ void ChooseScene(const Layout& L, KeySym Letter) {
     // The panel's dark ground, under its controls: the scene list may look like the view behind.
     if (!ClickAndWaitAt(OptionsButton(L), OptionsPanel(L, 300, 480)))
         Fail("scene change: \"Options\" opened no panel");
-    if (!ClickAndWaitAt(sceneList, sceneList))
-        Fail("scene change: the scene list did not open");
-    PressKey(Letter);
-    if (!KeyAndWaitAt(XK_Return, sceneList))
-        Fail("scene change: the scene list did not close");
+    ChooseInOptionsList(sceneList, Letter, "scene change");
     // The scene is built before the main loop draws again, then fades in: "OK" is taken after
     // that.
     WaitForFrames(2);
