@@ -68,6 +68,9 @@ public:
     virtual void SyncBoardViews(bool /*Update2D*/, bool /*Rebuild3D*/) {}
     // Lays the 2D board out again in the main window's client area.
     virtual void LayoutBoard2D() {}
+    // The game drew a 3D frame inside one of its own waits (a walk, a fight, a shown move),
+    // outside the main loop's frames.
+    virtual void WaitFrameDrawn() {}
     // Saves the game as Name in the saved-games folder; false when it could not be saved.
     virtual bool SaveGameFile(const std::string& /*Name*/, const std::string& /*Comment*/) { return true; }
     // The network peer gets the last move, or the whole game state.

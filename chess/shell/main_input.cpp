@@ -114,6 +114,13 @@ void TFMain::AppMessage(vcl::TMsg& Msg, bool& Handled) {
 
 namespace {
 
+// A point of Sender's client area (the main window or its 3D view) in the main window's client
+// coordinates, where the engine keeps the pointer.
+vcl::TPoint WindowPoint(const vcl::TControl& Window, vcl::TObject* Sender, int X, int Y) {
+    const auto* source = dynamic_cast<vcl::TControl*>(Sender);
+    return Window.ScreenToClient((source != nullptr ? *source : Window).ClientToScreen({X, Y}));
+}
+
 // The hook as the application holds it; it names its window, so a window removes only its own.
 struct TMainWindowHook {
     TFMain* Owner;
@@ -272,10 +279,16 @@ void TFMain::BindMouseHandlers() {
     };
 }
 
-void TFMain::FormMouseDown(vcl::TObject*, vcl::TMouseButton Button, vcl::TShiftState, int, int) {
+void TFMain::FormMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState, int X, int Y) {
     engine::SetMouseButton(Button, true);
-    if (Has3DDevice())
-        engine::Engine->PickAt(Button == vcl::TMouseButton::mbMiddle);
+    if (!Has3DDevice())
+        return;
+    // The pick goes where the button went down, not where the pointer is now: a press held
+    // through a wait comes back after the pointer has moved on, to the next square clicked.
+    const vcl::TPoint pressed = WindowPoint(*this, Sender, X, Y);
+    engine::MouseState.X = engine::MouseState.PreviousX = pressed.X;
+    engine::MouseState.Y = engine::MouseState.PreviousY = pressed.Y;
+    engine::Engine->PickAt(Button == vcl::TMouseButton::mbMiddle);
 }
 
 void TFMain::FormMouseUp(vcl::TObject*, vcl::TMouseButton Button, vcl::TShiftState, int, int) {
@@ -295,9 +308,8 @@ void TFMain::FormMouseUp(vcl::TObject*, vcl::TMouseButton Button, vcl::TShiftSta
 void TFMain::FormMouseMove(vcl::TObject* Sender, vcl::TShiftState, int X, int Y) {
     if (!game::Mode3D)
         return;
-    auto* source = dynamic_cast<vcl::TControl*>(Sender);
-    const vcl::TPoint screen = source != nullptr ? source->ClientToScreen({X, Y}) : ClientToScreen({X, Y});
-    const vcl::TPoint p = ScreenToClient(screen);
+    const vcl::TPoint p = WindowPoint(*this, Sender, X, Y);
+    const vcl::TPoint screen = ClientToScreen(p);
     // The wrap is measured on the 3D view; the point is kept in the window's coordinates.
     const vcl::TPoint view = pOut->ScreenToClient(screen);
     const vcl::TPoint origin = ScreenToClient(pOut->ClientToScreen({0, 0}));

@@ -1,6 +1,7 @@
 #include "main_views.h"
 
 #include "dmodul.h"
+#include "frame_report.h"
 #include "init_graphics.h"
 #include "network.h"
 #include "settings.h"
@@ -126,6 +127,8 @@ public:
         return f->SaveGameFile(Name, Comment);
     }
     void LayoutBoard2D() override { f->LayoutBoard2D(); }
+    // A frame drawn in a wait is a frame like the main loop's: a smoke run waits for frames.
+    void WaitFrameDrawn() override { ReportFrame(TFramePace::Full); }
     void SelectScene(int32_t Index) override { f->cbBack->SetItemIndex(Index); }
     bool IsButtonDown(game::TMainButton Button) override {
         TSpeedBtn* button = ButtonOf(Button);

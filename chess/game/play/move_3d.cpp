@@ -28,6 +28,14 @@ void AwaitArrival(int32_t Index, TFigur& Figur) {
     WaitForMoveAnimation(MoveWaitSeconds);
 }
 
+// The move is over when none of its pieces walks any more: castling's rook, sent off before
+// the king without a wait of its own, may have further to go.
+void AwaitTheOtherWalks(int32_t Mover) {
+    for (size_t i = 0; i < FigurList.size(); ++i)
+        if (int32_t(i) != Mover && FigurList[i]->IsWalking())
+            AwaitArrival(int32_t(i), *FigurList[i]);
+}
+
 // The mover lifts or jumps in an arc to the middle of its way, then comes down on its target.
 void WalkArc(int32_t Index, TFigur& Mover, uint8_t AnimMode, const engine::TPos& Cell) {
     scene::TD3DTerrain* terrain = BoardTerrain();
@@ -123,8 +131,13 @@ void AnimateMove3D(const rules::TBoardMove& Move, bool Wait) {
         WalkArc(index, mover, mode, cell);
     else
         mover.MoveToSquare(cell, true, -1);
-    if (Wait)
+    if (Wait) {
         AwaitArrival(index, mover);
+        AwaitTheOtherWalks(index);
+    }
+    // En passant: the pawn taken stands beside the mover's target.
+    if (Move.CaptureSquare != 0 && Move.Captured != 0)
+        CaptureAt(BoardIndexToSquare(Move.CaptureSquare));
     if (PhysicsActive) {
         mover.SetPhysicsBody(true);
         for (const auto& figur : FigurList)

@@ -19,7 +19,10 @@ constexpr int32_t MoveWaitSeconds = 20;
 uint8_t ResolveAnimMode(uint8_t AnimMode, uint8_t FigurType);
 
 // Moves the piece of the side to move from Move.From to Move.To; in the 2D view at once,
-// with its capture. With Wait returns only when the piece has arrived (20 s at most).
+// with its capture. With Wait returns only when the piece has arrived, its fight included,
+// and no other piece walks any more (castling's rook, sent first without a wait; 20 s at
+// most for each). The pawn taken en passant (Move.CaptureSquare with Move.Captured) goes then,
+// without Wait at once.
 void AnimateMove3D(const rules::TBoardMove& Move, bool Wait);
 // Takes move-stack entry MoveIndex back on the 3D board (the rook of a castling first, a
 // promotion undone, the captured piece back), and with Also2D on the 2D board.

@@ -25,8 +25,10 @@ void WaitRendering(int32_t Milliseconds, const std::function<bool()>& Done) {
         GameServices().ProcessMessages();
         if (Done && Done())
             break;
-        if (engine::TEngine* e = ActiveEngine(); e && Mode3D)
+        if (engine::TEngine* e = ActiveEngine(); e && Mode3D) {
             e->Render();
+            MainView().WaitFrameDrawn();
+        }
     } while (!(Milliseconds / 1000.0 < clock.Elapsed()));
     WaitRenderingActive = false;
 }
@@ -52,10 +54,12 @@ void WaitForMoveAnimation(int32_t TimeoutSeconds) {
             MoveAnimationWait = false;
             break;
         }
-        if (engine::TEngine* e = ActiveEngine())
+        if (engine::TEngine* e = ActiveEngine()) {
             e->Render();
-        else
+            MainView().WaitFrameDrawn();
+        } else {
             MoveAnimationWait = false;
+        }
         GameServices().ProcessMessages();
         if (TimeoutSeconds > 0 && clock.Elapsed() > TimeoutSeconds)
             MoveAnimationWait = false;

@@ -47,6 +47,7 @@ public:
     bool NoPanelOpen() override { return !PanelOpen; }
     bool IsComputerMatch() override { return ComputerMatch; }
     void LayoutBoard2D() override { Log.push_back("LayoutBoard2D"); }
+    void WaitFrameDrawn() override { Log.push_back("WaitFrameDrawn"); }
     bool SaveGameFile(const std::string& Name, const std::string&) override {
         Log.push_back("SaveGameFile " + Name);
         return SaveSucceeds;

@@ -26,6 +26,8 @@ TEST_F(WaitTest, WaitRenderingRendersUntilTheEngineTimeHasPassed) {
     EXPECT_FALSE(WaitRenderingActive);
     EXPECT_GT(engineObject->EngineTime - start, 0.45);
     EXPECT_EQ(frames, 5);
+    // Each is a frame of the program's, as the main loop's are: a frame report counts it.
+    EXPECT_EQ(view.Calls("WaitFrameDrawn").size(), 5u);
 }
 
 TEST_F(WaitTest, WaitRenderingWithoutAnEngineCountsTicks) {
@@ -65,6 +67,7 @@ TEST_F(WaitTest, TheMoveWaitEndsWhenThePieceArrives) {
     };
     WaitForMoveAnimation(20);
     EXPECT_EQ(services.Pumps, 3);
+    EXPECT_EQ(view.Calls("WaitFrameDrawn").size(), 3u) << "the walk's frames count as the program's";
     EXPECT_FALSE(BusyState);
     EXPECT_EQ(view.ScreenCursor, CursorDefault);
 }

@@ -2,6 +2,7 @@
 
 #include "shell/init_graphics.h"
 #include "shell/main_views.h"
+#include "shell/settings.h"
 
 #include "game/board_terrain.h"
 #include "game/game_state.h"
@@ -21,6 +22,7 @@
 #include "rules/position_edit.h"
 #include "scene/scene_registration.h"
 #include "scene/terrain/d3d_terrain.h"
+#include "vcl/ini_files.h"
 #include "vcl/jpeg.h"
 
 #include <algorithm>
@@ -50,6 +52,11 @@ void Shell3DTest::SetUp() {
     SetUnplacedPieceHandler([](const std::string& Line) { ADD_FAILURE() << Line; });
     scene::RegisterSceneClasses();
     d3d::InstallNullBackend(adapter);
+    if (pieceSet) {
+        vcl::TRegIniFile settings(SettingsKey);
+        settings.WriteInteger(SettingsSection, "SetFigW", *pieceSet);
+        settings.WriteInteger(SettingsSection, "SetFigS", *pieceSet);
+    }
     CreateMainWindow();
     // The settings have chosen the sets by now; their models are made by the new game.
     for (const uint8_t set : {game::WhitePieceSet, game::BlackPieceSet})
@@ -133,6 +140,15 @@ void Shell3DTest::ExpectPiecesOnTheirSquares(const std::string& When) {
             continue;
         const std::string name = rules::SquareName(square);
         EXPECT_GE(FigurOn(name.c_str()), 0) << "a piece on " << name << " " << When;
+    }
+    // And no 3D piece stands where the game has none of its kind (a piece taken and left).
+    for (const std::unique_ptr<game::TFigur>& figur : game::FigurList) {
+        if (figur->Square == rules::TPos{-1, -1})
+            continue;
+        const size_t square = game::SquareToBoardIndex(figur->Square);
+        EXPECT_EQ(rules::GameBoard[square], game::FigurTypeToBoardCode(figur->GetType(), figur->GetColour()))
+            << "piece " << figur->ListIndex << " on " << rules::SquareName(static_cast<int32_t>(square))
+            << " " << When;
     }
 }
 

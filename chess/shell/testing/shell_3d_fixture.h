@@ -10,6 +10,8 @@
 
 #include "d3d/direct3d_base.h"
 
+#include <optional>
+
 namespace scene {
 class TD3DTerrain;
 }
@@ -42,6 +44,9 @@ protected:
     static bool AllHaveBodies(bool Have);
 
     d3d::TAdapterConfig adapter; // the null device's, set before SetUp
+    // The piece set both sides play with, chosen in the settings before SetUp; nullopt: the
+    // settings' default.
+    std::optional<uint8_t> pieceSet;
 };
 
 } // namespace shell::testing

@@ -1,17 +1,20 @@
 // Every door pressed inside one of the program's own waits: the computer's move walking in
-// 3D, an engine's move walking, a suggestion shown, the 2D board's shown move, an engine's
-// "isready" wait and the quiet point's own wait. The door is pressed as the player presses
-// it, by the window system's keys, clicks, drags and close, at the first pass of the wait's
-// message pump, and looked for at every pass of the wait. Each door waits for the wait to end
-// and for the turn to pass, and then acts on the game as it then stands: a person's move is
-// played as the next player's, a suggestion is the next player's, two doors act in the order
-// they were pressed; nothing of it happens inside the wait, every call returns, and the game
-// is one game on every board, in the notation and on the clocks. A thread that waited for another that
-// waited for it would hang the test (the CTest time-out); a worker that touched a window
-// would end it (vcl::RequireMainThread); ThreadSanitizer runs the table too.
+// 3D, an engine's move walking, each stage of an engine's move that waits with the animated
+// pieces (a capture's fight, castling's rook, en passant, a promotion), a suggestion shown,
+// the 2D board's shown move, an engine's "isready" wait and the quiet point's own wait. The door is pressed
+// as the player presses it, by the window system's keys, clicks, drags and close, at the first pass of the
+// wait's message pump, and looked for at every pass of the wait. Each door waits for the wait to end and for
+// the turn to pass, and then acts on the game as it then stands: a person's move is played as the next
+// player's, a suggestion is the next player's, two doors act in the order they were pressed; nothing of it
+// happens inside the wait, every call returns, and the game is one game on every board, in the notation and
+// on the clocks. A thread that waited for another that waited for it would hang the test (the CTest
+// time-out); a worker that touched a window would end it (vcl::RequireMainThread); ThreadSanitizer runs the
+// table too.
 #include "shell_testing/shell_3d_fixture.h"
 
+#include "game/board_terrain.h"
 #include "game/game_state.h"
+#include "game/pieces/figur_lookup.h"
 #include "game/play/turn_flow.h"
 #include "rules/board.h"
 #include "rules/game_state.h"
@@ -44,7 +47,18 @@
 namespace shell::testing {
 namespace {
 
-enum class WaitKind { ComputerMoveWalks, EngineMoveWalks, SuggestionShown, ShownMove2D, IsReady, QuietPoint };
+enum class WaitKind {
+    ComputerMoveWalks,
+    EngineMoveWalks,
+    SuggestionShown,
+    ShownMove2D,
+    IsReady,
+    QuietPoint,
+    CaptureFight,
+    CastlingRook,
+    EnPassant,
+    Promotion
+};
 enum class DoorKind {
     MoveList,
     Stop,
@@ -57,14 +71,56 @@ enum class DoorKind {
     WindowClose,
     MoveByDrag,
     MoveByClicks,
-    NewGameThenClose
+    NewGameThenClose,
+    MoveThenMoveList
 };
 
-const char* const WaitKindNames[] = {"ComputerMoveWalks", "EngineMoveWalks", "SuggestionShown",
-                                     "ShownMove2D",       "IsReady",         "QuietPoint"};
-const char* const DoorKindNames[] = {"MoveList",    "Stop",       "Suggest",      "NewGame",
-                                     "SetUp",       "Options",    "SavedGames",   "Exit",
-                                     "WindowClose", "MoveByDrag", "MoveByClicks", "NewGameThenClose"};
+const char* const WaitKindNames[] = {
+    "ComputerMoveWalks", "EngineMoveWalks", "SuggestionShown", "ShownMove2D", "IsReady",
+    "QuietPoint",        "CaptureFight",    "CastlingRook",    "EnPassant",   "Promotion"};
+const char* const DoorKindNames[] = {"MoveList",        "Stop",       "Suggest",      "NewGame",
+                                     "SetUp",           "Options",    "SavedGames",   "Exit",
+                                     "WindowClose",     "MoveByDrag", "MoveByClicks", "NewGameThenClose",
+                                     "MoveThenMoveList"};
+
+// A person's move From-To, by the squares of the game board.
+struct TPersonMove {
+    uint8_t From, To;
+};
+// On the 3D board a knight of the first rank moves: nothing stands in front of it, where the
+// pointer takes it up.
+constexpr TPersonMove PawnD2D4{34, 54}, KnightG1F3{27, 46}, KnightB1C3{22, 43};
+
+// A stage of an engine's move that waits, played by Black with the animated Medieval pieces:
+// the game before White's last move, White's last move by hand, the engine's answer and the
+// person's move after it.
+struct TMoveStage {
+    WaitKind Kind;
+    const char* Game;
+    uint8_t LastFrom, LastTo;
+    const char* Answer;
+    TPersonMove Person;
+};
+constexpr TMoveStage MoveStages[] = {
+    {WaitKind::CaptureFight, "1. e4 d5", 31, 41, "d5e4", KnightG1F3},
+    {WaitKind::CastlingRook, "1. e4 d5 2. a3 Nc6 3. b3 Bf5 4. c3 Qd7", 38, 48, "e8c8", KnightG1F3},
+    {WaitKind::EnPassant, "1. a3 e5 2. a4 e4", 36, 56, "e4f3", KnightB1C3},
+    {WaitKind::Promotion, "1. h4 g5 2. hxg5 h5 3. a3 h4 4. a4 h3 5. a5 hxg2", 27, 46, "g2g1q", KnightB1C3},
+};
+constexpr uint8_t MedievalSet = 7;
+
+const TMoveStage* MoveStageOf(WaitKind Kind) {
+    for (const TMoveStage& stage : MoveStages)
+        if (stage.Kind == Kind)
+            return &stage;
+    return nullptr;
+}
+
+// The engine's script for a stage: its answer, then a quiet reply to the person's move.
+std::string StageScript(const TMoveStage& Stage) {
+    return std::string("answer isready readyok\nexpect uci\nsend id name Stage\nsend uciok\nexpect go\n") +
+           "send bestmove " + Stage.Answer + "\nexpect go\nsend bestmove g8f6\n";
+}
 
 // An engine that answers at once and plays e7e5 (then d7d5) for Black.
 constexpr const char* QuickScript = "answer isready readyok\nexpect uci\nsend id name Quick\nsend uciok\n"
@@ -86,7 +142,16 @@ public:
         lastReal = real;
         return now;
     }
+    // The 3D engine's clock, in milliseconds: 20 ms on at each frame of the test and each
+    // message pass of a wait, the real time while an engine is waited for.
+    int64_t EngineTicks() const { return engineNow; }
+    void NextFrame() {
+        const int64_t real = static_cast<int64_t>(IGameServices::TickCount());
+        engineNow += EngineWaited && EngineWaited() ? real - engineLastReal : 20;
+        engineLastReal = real;
+    }
     void ProcessMessages() override {
+        NextFrame();
         const bool inside = Armed && InsideTheWait();
         if (inside && !pressed) {
             pressed = true;
@@ -108,6 +173,8 @@ public:
 private:
     uint32_t now = 0;
     uint32_t lastReal = IGameServices::TickCount();
+    int64_t engineNow = 0;
+    int64_t engineLastReal = static_cast<int64_t>(IGameServices::TickCount());
 };
 
 class DoorInsideWaitTest : public Shell3DTest,
@@ -115,10 +182,14 @@ class DoorInsideWaitTest : public Shell3DTest,
 protected:
     WaitKind wait() const { return std::get<0>(GetParam()); }
     DoorKind door() const { return std::get<1>(GetParam()); }
-    bool In3D() const { return wait() == WaitKind::ComputerMoveWalks || wait() == WaitKind::EngineMoveWalks; }
+    const TMoveStage* stage() const { return MoveStageOf(wait()); }
+    bool In3D() const {
+        return wait() == WaitKind::ComputerMoveWalks || wait() == WaitKind::EngineMoveWalks ||
+               stage() != nullptr;
+    }
     bool EngineWait() const {
         return wait() == WaitKind::EngineMoveWalks || wait() == WaitKind::IsReady ||
-               wait() == WaitKind::QuietPoint;
+               wait() == WaitKind::QuietPoint || stage() != nullptr;
     }
     // The waits that a new game begins leave an empty notation behind.
     bool NewGameWait() const { return wait() == WaitKind::IsReady || wait() == WaitKind::QuietPoint; }
@@ -127,9 +198,19 @@ protected:
         // The engine is a program found at the start.
         if (EngineWait())
             AddEngineProgram("engine", SCRIPTED_ENGINE,
-                             wait() == WaitKind::QuietPoint ? StopScript : QuickScript);
+                             stage() != nullptr               ? StageScript(*stage())
+                             : wait() == WaitKind::QuietPoint ? StopScript
+                                                              : QuickScript);
+        if (stage() != nullptr)
+            pieceSet = MedievalSet; // the animated pieces fight
         if (In3D()) {
             Shell3DTest::SetUp();
+            if (HasFatalFailure())
+                return;
+            // The walks and fights run on a clock of the test's, as fast as frames come.
+            engine::Engine->Timer = engine::TEngineTimer({[this] { return services.EngineTicks(); }, 1000});
+            for (const uint8_t command : {engine::TIMER_INIT, engine::TIMER_RESET, engine::TIMER_START})
+                engine::Engine->Timer.TimerCommand(command);
         } else {
             ShellTest::SetUp();
             CreateMainWindow();
@@ -168,6 +249,17 @@ protected:
         firstMove = QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
     }
 
+    // The stage's game up to White's last move, which is then made by hand.
+    void PlayUpToTheStage(const TMoveStage& Stage) {
+        form->ReplayNotation(std::string("[Event \"Stage\"]\r\n\r\n") + Stage.Game + " *");
+        rules::SetTurnSide(rules::SideToMove);
+        form->TakeReplacedGame(0, 0, true);
+        ASSERT_EQ(rules::TurnSide, rules::White);
+        blackRook = FigurOn("a8");
+        blackKing = FigurOn("e8");
+        EnterWalkingMove(Stage.LastFrom, Stage.LastTo);
+    }
+
     void BlackPlays(int16_t Engine, int32_t Depth) {
         rules::SetComputerPlays(1, true);
         rules::SetPlayerDepths(3, static_cast<int16_t>(Depth));
@@ -180,14 +272,22 @@ protected:
         return board;
     }
 
+    // A frame of the main loop, 20 ms after the last one.
+    void RunFrame() {
+        services.NextFrame();
+        form->RunFrame();
+    }
+
     // Runs frames until the armed services have pressed the door inside the wait.
     void PlayUntilPressed() {
         services.Armed = true;
         EXPECT_TRUE(rules::testing::PumpUntil([&] {
             if (!services.pressed)
-                form->RunFrame();
+                RunFrame();
             return services.pressed;
-        }));
+        })) << "turn "
+            << rules::TurnSide << ", thinking " << game::IsComputerThinking() << ", awaited move "
+            << game::MoveAnimationWait << ", notation " << form->Notation->Record().NotationText;
     }
 
     // Brings the game into the wait; the armed services press the door at its first pass.
@@ -198,18 +298,25 @@ protected:
         } else if (wait() != WaitKind::SuggestionShown) {
             BlackPlays(-1, 1);
         }
-        PlayE4();
+        if (stage() != nullptr)
+            PlayUpToTheStage(*stage());
+        else
+            PlayE4();
         if (HasFatalFailure())
             return;
         switch (wait()) {
         case WaitKind::ComputerMoveWalks:
         case WaitKind::ShownMove2D:
         case WaitKind::EngineMoveWalks:
+        case WaitKind::CaptureFight:
+        case WaitKind::CastlingRook:
+        case WaitKind::EnPassant:
+        case WaitKind::Promotion:
             PlayUntilPressed();
             break;
         case WaitKind::SuggestionShown:
             ASSERT_TRUE(rules::testing::PumpUntil([&] {
-                form->RunFrame();
+                RunFrame();
                 return rules::TurnSide == rules::Black && !game::MoveMade;
             }));
             form->btSuggest->SetPressed(true);
@@ -222,7 +329,7 @@ protected:
             break;
         case WaitKind::QuietPoint:
             ASSERT_TRUE(rules::testing::PumpUntil([&] {
-                form->RunFrame();
+                RunFrame();
                 return rules::EngineTable[0]->Thinking;
             }));
             services.Armed = true;
@@ -243,9 +350,20 @@ protected:
         case WaitKind::IsReady:
         case WaitKind::QuietPoint:
             return !rules::EngineTable.empty() && rules::EngineTable[0]->Waiting;
+        case WaitKind::CaptureFight:
+            // The attacker's fight waits inside the walk's wait.
+            return game::MoveAnimationWait && game::WaitRenderingActive && rules::TurnSide == rules::Black;
+        case WaitKind::CastlingRook:
+            // The king has arrived on c8; the rook, sent first, still walks to d8 (whoever is to
+            // move by now: nothing may act before it stands).
+            return Walking(blackRook) && !Walking(blackKing) && rules::GameBoard[93] == -rules::King;
+        case WaitKind::EnPassant:
+        case WaitKind::Promotion:
+            return game::MoveAnimationWait && rules::TurnSide == rules::Black;
         }
         return false;
     }
+    static bool Walking(int32_t Figur) { return Figur >= 0 && game::FigurList[size_t(Figur)]->IsWalking(); }
 
     void PostKey(Qt::Key Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
         QCoreApplication::postEvent(form->Widget(), new QKeyEvent(QEvent::KeyPress, Key, Modifiers));
@@ -281,6 +399,38 @@ protected:
                       form->Brett2D->Top() + static_cast<int>((centre >> 16) & 0xFFFF) + inset.Y);
     }
     QWidget* Board2DWindow() const { return form->Brett2D->Parent()->Widget(); }
+    // Where the centre of Square shows in the 3D view, as the camera stands now.
+    static QPoint OnBoard3D(uint8_t Square) {
+        engine::D3DXVECTOR3 centre;
+        EXPECT_TRUE(game::BoardSquareCentre(game::BoardIndexToSquare(Square), centre));
+        const engine::TEngine& e = *engine::Engine;
+        d3d::D3DVIEWPORT9 viewport{};
+        e.GetViewport(viewport);
+        engine::D3DXMATRIX view, projection, world;
+        e.GetViewMatrix(view);
+        e.GetProjectionMatrix(projection);
+        d3d::D3DXMatrixIdentity(&world);
+        engine::D3DXVECTOR3 screen;
+        d3d::D3DXVec3Project(&screen, &centre, &viewport, &projection, &view, &world);
+        return QPoint(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    }
+    // The person's move by clicks where the game shows: the pointer goes to From, clicks,
+    // goes on to To and clicks there (a drag only lifts an animated 3D piece).
+    void PostMoveByClicks(TPersonMove Move) {
+        if (!game::Mode3D) {
+            PostClick(Board2DWindow(), OnBoard2D(Move.From));
+            PostClick(Board2DWindow(), OnBoard2D(Move.To));
+            return;
+        }
+        QWidget* view3D = form->pOut->Widget();
+        for (const uint8_t square : {Move.From, Move.To}) {
+            const QPoint at = OnBoard3D(square);
+            QCoreApplication::postEvent(view3D, new QMouseEvent(QEvent::MouseMove, QPointF(at),
+                                                                QPointF(view3D->mapToGlobal(at)),
+                                                                Qt::NoButton, Qt::NoButton, Qt::NoModifier));
+            PostClick(view3D, at);
+        }
+    }
     // A key or the window frame's close as the window system delivers it, at once.
     void DeliverKey(Qt::Key Key) {
         for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
@@ -323,12 +473,23 @@ protected:
             DeliverClose();
             break;
         case DoorKind::MoveByDrag:
-            PostDrag(Board2DWindow(), OnBoard2D(D2), OnBoard2D(D4));
+            PostDrag(Board2DWindow(), OnBoard2D(PersonMove().From), OnBoard2D(PersonMove().To));
             break;
         case DoorKind::MoveByClicks:
-            PostClick(Board2DWindow(), OnBoard2D(D2));
-            PostClick(Board2DWindow(), OnBoard2D(D4));
+            PostMoveByClicks(PersonMove());
             break;
+        case DoorKind::MoveThenMoveList: {
+            // The click goes to the computer's move, recorded as it began; Black is a person
+            // from its next move on, so that the move list is open then.
+            rules::SetComputerPlays(1, false);
+            EXPECT_TRUE(form->Notation->MarkedMoveShown());
+            const vcl::TRect r = form->Notation->MarkedRect();
+            afterComputersMove = rules::GameBoard;
+            notationAtThePress = form->Notation->Record().NotationText;
+            PostMoveByClicks(PersonMove());
+            PostClick(form->Notation->Paintbox(), QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+            break;
+        }
         case DoorKind::NewGameThenClose:
             DeliverKey(Qt::Key_F1);
             DeliverClose();
@@ -362,8 +523,12 @@ protected:
             return QuitRequested;
         case DoorKind::MoveByDrag:
         case DoorKind::MoveByClicks:
-            // White's d-pawn has gone forward (the computer's answer may take it on d4).
-            return rules::GameBoard[D2] == rules::Empty;
+            // White's piece has left its square (the computer's answer may take it there).
+            return rules::GameBoard[PersonMove().From] == rules::Empty;
+        case DoorKind::MoveThenMoveList:
+            // The move is in the notation, and after it the game jumped back to the computer's move.
+            return form->Notation->Record().NotationText != notationAtThePress &&
+                   rules::GameBoard == afterComputersMove && rules::SideToMove == rules::White;
         case DoorKind::Suggest:
             // The next player's suggestion is asked for; one already showing takes the key itself.
             return wait() == WaitKind::SuggestionShown ? std::optional<bool>{} : rules::SuggestMode;
@@ -391,9 +556,16 @@ protected:
                             [](const std::unique_ptr<game::TFigur>& figur) { return figur->IsWalking(); });
     }
 
-    static constexpr uint8_t D2 = 34, D4 = 54; // the person's move
+    TPersonMove PersonMove() const {
+        if (stage() != nullptr)
+            return stage()->Person;
+        return In3D() ? KnightG1F3 : PawnD2D4;
+    }
     TDoorInsideTheWait services;
     QPoint firstMove;
+    rules::TSchachbrett afterComputersMove{};
+    std::string notationAtThePress;
+    int32_t blackRook = -1, blackKing = -1;
 };
 
 std::string RowName(const ::testing::TestParamInfo<std::tuple<WaitKind, DoorKind>>& Info) {
@@ -416,11 +588,15 @@ TEST_P(DoorInsideWaitTest, TheDoorActsOnceTheWaitHasEndedOnOneGame) {
     EXPECT_FALSE(services.ActedInside) << "nothing of the door happens inside the wait";
     // The held input comes from the message loop once the wait has ended and the turn has
     // passed (the next frame's tick), one press after the other.
+    // A move is played whole before its turn passes: castling's rook stands as well as its king.
+    bool wholeMoves = true;
     ASSERT_TRUE(rules::testing::PumpUntil([&] {
+        wholeMoves = wholeMoves && !(game::MoveMade && !NoPieceWalks());
         if (vcl::InputWaiting())
-            form->RunFrame();
+            RunFrame();
         return !vcl::InputWaiting();
     }));
+    EXPECT_TRUE(wholeMoves) << "a piece walked on while its move's turn passed";
     if (const std::optional<bool> acted = Acted()) {
         EXPECT_TRUE(*acted || services.ActedAfter) << "the door acted once the wait had ended";
     }
@@ -429,7 +605,7 @@ TEST_P(DoorInsideWaitTest, TheDoorActsOnceTheWaitHasEndedOnOneGame) {
             << "the presses act in the order they came";
     }
     ASSERT_TRUE(rules::testing::PumpUntil([&] {
-        form->RunFrame();
+        RunFrame();
         return !game::IsComputerThinking() && !game::MoveAnimationWait && !game::MoveMade && NoPieceWalks();
     })) << "the game comes to rest: thinking "
         << game::IsComputerThinking() << ", awaited move " << game::MoveAnimationWait << ", turn to change "
@@ -453,6 +629,17 @@ INSTANTIATE_TEST_SUITE_P(MovesInsideWaits, DoorInsideWaitTest,
                          ::testing::Combine(::testing::Values(WaitKind::ShownMove2D, WaitKind::IsReady),
                                             ::testing::Values(DoorKind::MoveByDrag, DoorKind::MoveByClicks)),
                          RowName);
+
+// A person's move clicked on the 3D board while the computer's move is played, at each stage of
+// it that waits, is played as White's once the move has been played and White is to move; a
+// click into the move list after it jumps once that move has been played.
+INSTANTIATE_TEST_SUITE_P(
+    MovesInsideMoveStages, DoorInsideWaitTest,
+    ::testing::Combine(::testing::Values(WaitKind::ComputerMoveWalks, WaitKind::EngineMoveWalks,
+                                         WaitKind::CaptureFight, WaitKind::CastlingRook, WaitKind::EnPassant,
+                                         WaitKind::Promotion),
+                       ::testing::Values(DoorKind::MoveByClicks, DoorKind::MoveThenMoveList)),
+    RowName);
 
 // New game and then the window's close, both pressed while the computer's move is played: the
 // new game's question comes first, then the quit question.
