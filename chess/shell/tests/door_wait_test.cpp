@@ -641,6 +641,15 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Values(DoorKind::MoveByClicks, DoorKind::MoveThenMoveList)),
     RowName);
 
+// Every other door pressed while the attacker fights its victim in 3D waits for the move.
+INSTANTIATE_TEST_SUITE_P(
+    DoorsInsideTheFight, DoorInsideWaitTest,
+    ::testing::Combine(::testing::Values(WaitKind::CaptureFight),
+                       ::testing::Values(DoorKind::Stop, DoorKind::Suggest, DoorKind::NewGame,
+                                         DoorKind::SetUp, DoorKind::Options, DoorKind::SavedGames,
+                                         DoorKind::Exit, DoorKind::WindowClose, DoorKind::NewGameThenClose)),
+    RowName);
+
 // New game and then the window's close, both pressed while the computer's move is played: the
 // new game's question comes first, then the quit question.
 INSTANTIATE_TEST_SUITE_P(TwoDoorsInsideWaits, DoorInsideWaitTest,
