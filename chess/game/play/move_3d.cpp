@@ -29,8 +29,11 @@ void AwaitArrival(int32_t Index, TFigur& Figur) {
 }
 
 // The move is over when none of its pieces walks any more: castling's rook, sent off before
-// the king without a wait of its own, may have further to go.
+// the king without a wait of its own, may have further to go. Inside another move's wait,
+// which returns at once, that wait's awaited piece stays.
 void AwaitTheOtherWalks(int32_t Mover) {
+    if (MoveAnimationWait)
+        return;
     for (size_t i = 0; i < FigurList.size(); ++i)
         if (int32_t(i) != Mover && FigurList[i]->IsWalking())
             AwaitArrival(int32_t(i), *FigurList[i]);
