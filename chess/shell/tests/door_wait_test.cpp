@@ -142,12 +142,14 @@ public:
         lastReal = real;
         return now;
     }
-    // The 3D engine's clock, in milliseconds: 20 ms on at each frame of the test and each
-    // message pass of a wait, the real time while an engine is waited for.
+    // The 3D engine's clock, in milliseconds: FrameMs on at each frame of the test and each
+    // message pass of a wait, the real time while an engine is waited for. A frame of 50 ms
+    // steps a walk by well under a piece's arrival radius, and a fight takes few frames.
+    static constexpr int64_t FrameMs = 50;
     int64_t EngineTicks() const { return engineNow; }
     void NextFrame() {
         const int64_t real = static_cast<int64_t>(IGameServices::TickCount());
-        engineNow += EngineWaited && EngineWaited() ? real - engineLastReal : 20;
+        engineNow += EngineWaited && EngineWaited() ? real - engineLastReal : FrameMs;
         engineLastReal = real;
     }
     void ProcessMessages() override {
@@ -272,7 +274,7 @@ protected:
         return board;
     }
 
-    // A frame of the main loop, 20 ms after the last one.
+    // A frame of the main loop, TDoorInsideTheWait::FrameMs after the last one.
     void RunFrame() {
         services.NextFrame();
         form->RunFrame();
