@@ -32,4 +32,11 @@ for instance in a b; do
 done
 mkdir -p "$shots"
 unset QT_QPA_PLATFORM
+# Both instances write every wait that pumps messages without a held input here.
+export BRASTEL_UNHELD_PASS_REPORT="$scratch/unheld-passes"
 xvfb-run -a -s "-screen 0 1280x1024x24" "$driver" --lobby "$program" "$shots" "$scratch"
+if [ -s "$BRASTEL_UNHELD_PASS_REPORT" ]; then
+    echo "the program broke the rule for waits:" >&2
+    cat "$BRASTEL_UNHELD_PASS_REPORT" >&2
+    exit 1
+fi
