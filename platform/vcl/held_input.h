@@ -59,7 +59,7 @@ bool CallHeld(const void* Key);
 
 // The message passes made directly in its scope are the top level (the main loop's, a test's
 // own pump): they need no hold. What those passes' messages do is not the top level, nor is an
-// event loop run in its scope.
+// event loop run in its scope (reported under Caller's place).
 class TTopLevelPass {
 public:
     explicit TTopLevelPass(std::source_location Caller = std::source_location::current());
@@ -79,8 +79,10 @@ public:
     TMessagePass& operator=(const TMessagePass&) = delete;
 };
 
-// Where a breach of the rule is reported, once per place (an empty function: the default,
-// which logs it, see above); answers the report it replaces. Setting a report forgets the
+// Where a breach of the rule is reported, once per place, as "a message pass at <file>:<line>
+// (<function>)" or "a nested event loop of <window> under the pass at <file>:<line>
+// (<function>)" (an empty function: the default, which logs it, see above); answers the report
+// it replaces. Setting a report forgets the
 // places reported so far, so that each test may see its own.
 std::function<void(const std::string& Where)>
 SetUnheldPassReport(std::function<void(const std::string& Where)> Report);
