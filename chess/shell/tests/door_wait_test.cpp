@@ -86,13 +86,13 @@ public:
         lastReal = real;
         return now;
     }
-    void ProcessMessages() override {
+    void ProcessMessages(std::source_location Caller = std::source_location::current()) override {
         const bool inside = Armed && InsideTheWait();
         if (inside && !pressed) {
             pressed = true;
             Press();
         }
-        IGameServices::ProcessMessages();
+        IGameServices::ProcessMessages(Caller);
         if (pressed && Acted())
             (inside ? ActedInside : ActedAfter) = true;
     }

@@ -138,9 +138,9 @@ TEST_F(HudMessagesTest, ANewGameThatWaitsForAnEngineSaysSoWhileItWaits) {
     class TEveryPass : public game::IGameServices {
     public:
         explicit TEveryPass(std::function<void()> Pass) : pass(std::move(Pass)) {}
-        void ProcessMessages() override {
+        void ProcessMessages(std::source_location Caller = std::source_location::current()) override {
             pass();
-            IGameServices::ProcessMessages();
+            IGameServices::ProcessMessages(Caller);
         }
 
     private:
