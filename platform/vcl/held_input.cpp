@@ -112,6 +112,7 @@ void PostWaitingInput() {
 }
 
 bool topLevel = false;
+uint64_t topLevelPasses = 0;
 
 void LogUnheldPass(const std::string& Where) {
     static std::set<std::string> logged;
@@ -180,8 +181,14 @@ TTopLevelPass::~TTopLevelPass() {
 }
 
 TMessagePass::TMessagePass(const char* Where) : outer_(std::exchange(topLevel, false)) {
-    if (!outer_ && holds == 0)
+    if (outer_)
+        ++topLevelPasses;
+    else if (holds == 0)
         UnheldPassReport()(Where);
+}
+
+uint64_t TopLevelPasses() {
+    return topLevelPasses;
 }
 
 TMessagePass::~TMessagePass() {

@@ -20,6 +20,7 @@
 // Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -64,6 +65,7 @@ private:
 
 // Made by every message pass around its work: reports the pass (by Where) when it runs neither
 // inside a THeldInput nor at the top level, and makes the passes of what it handles nested.
+// Counts the passes made at the top level (TopLevelPasses).
 class TMessagePass {
 public:
     explicit TMessagePass(const char* Where);
@@ -74,6 +76,11 @@ public:
 private:
     bool outer_;
 };
+
+// The message passes begun at the top level so far. The count stays the same while one
+// step of the program runs, a door with all its waits (their passes are nested): a changed
+// count tells that the program has been back at the top level since.
+uint64_t TopLevelPasses();
 
 // Where a pass that breaks the rule is reported (an empty function: the default, which writes
 // a line to the log once per place); answers the report it replaces.

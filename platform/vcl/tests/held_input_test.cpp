@@ -277,26 +277,31 @@ TEST_F(HeldInput, ThePopupMenuAndThePrintDialogHoldWhatIsPressedElsewhere) {
 }
 
 // A message pass outside the main loop without a hold is reported; at the top level, or in a
-// hold, it is not. What a top-level pass handles is not the top level.
+// hold, it is not. What a top-level pass handles is not the top level, and only the top
+// level's passes begin new steps (TopLevelPasses).
 TEST_F(HeldInput, APassOutsideTheMainLoopWithoutAHoldIsReported) {
     std::vector<std::string> reports;
     auto failing = SetUnheldPassReport([&](const std::string& Where) { reports.push_back(Where); });
     vcl::Application->ProcessMessages();
     EXPECT_EQ(reports, std::vector<std::string>{"TApplication::ProcessMessages"});
     reports.clear();
+    const uint64_t passes = TopLevelPasses();
     {
         const THeldInput held;
         vcl::Application->ProcessMessages();
     }
+    EXPECT_EQ(TopLevelPasses(), passes) << "a held pass is part of the step that holds";
     {
         const TTopLevelPass topLevel;
         vcl::Application->ProcessMessages();
     }
     EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(TopLevelPasses(), passes + 1);
     QMetaObject::invokeMethod(
         qApp, [] { vcl::Application->HandleMessage(); }, Qt::QueuedConnection);
     vcl::testing::ProcessMessages();
     EXPECT_EQ(reports, std::vector<std::string>{"TApplication::HandleMessage"}) << "a pass inside a handler";
+    EXPECT_EQ(TopLevelPasses(), passes + 2) << "the pass inside the handler is not the top level";
     SetUnheldPassReport(std::move(failing));
 }
 
