@@ -27,7 +27,8 @@ void ScanEngineFolder(const std::string& Folder, const std::string& Base = "");
 // written or not.
 void ScanEngineFolders();
 // Starts every candidate at once and asks it "uci"; those that complete the handshake within
-// two seconds, all together, are added as RegisterEngine adds them, in the list's order.
+// one handshake's wait (ReplyWaitPasses, about 5 s), all together, are added as
+// RegisterEngine adds them, in the list's order.
 // The others are ended and logged. Each program is probed on its own: one of the same file
 // name in another folder as well. A program already listed is not probed again.
 void ProbeEngineCandidates();

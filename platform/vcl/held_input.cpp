@@ -159,6 +159,7 @@ void FailAtExit() {
     }();
     (void)registered;
 }
+uint64_t topLevelPasses = 0;
 
 void LogUnheldPass(const std::string& Where) {
     const std::string line = Where + " ran outside the main loop without a held input (vcl::THeldInput)";
@@ -285,9 +286,15 @@ TMessagePass::TMessagePass(std::source_location Caller) {
     WatchLoops();
     const int level = LoopLevel();
     const bool topLevel = !passes.empty() && passes.back().topLevel && passes.back().loopLevel == level;
-    if (!topLevel && holds == 0)
+    if (topLevel)
+        ++topLevelPasses;
+    else if (holds == 0)
         ReportOnce("a message pass at " + PlaceOf(Caller));
     passes.push_back({false, level, Caller});
+}
+
+uint64_t TopLevelPasses() {
+    return topLevelPasses;
 }
 
 TMessagePass::~TMessagePass() {

@@ -27,6 +27,7 @@
 // Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <source_location>
 #include <string>
@@ -70,7 +71,8 @@ public:
 
 // Made by every message pass around its work, with the place of the code that asked for the
 // pass: reports the pass when it runs neither inside a THeldInput nor at the top level, and
-// makes the passes of what it handles nested.
+// makes the passes of what it handles nested. Counts the passes made at the top level
+// (TopLevelPasses).
 class TMessagePass {
 public:
     explicit TMessagePass(std::source_location Caller = std::source_location::current());
@@ -79,11 +81,16 @@ public:
     TMessagePass& operator=(const TMessagePass&) = delete;
 };
 
+// The message passes begun at the top level so far. The count stays the same while one
+// step of the program runs, a door with all its waits (their passes are nested): a changed
+// count tells that the program has been back at the top level since.
+uint64_t TopLevelPasses();
+
 // Where a breach of the rule is reported, once per place, as "a message pass at <file>:<line>
 // (<function>)" or "a nested event loop of <window> under the pass at <file>:<line>
 // (<function>)" (an empty function: the default, which logs it, see above); answers the report
-// it replaces. Setting a report forgets the
-// places reported so far, so that each test may see its own.
+// it replaces. Setting a report forgets the places reported so far, so that each test may see
+// its own.
 std::function<void(const std::string& Where)>
 SetUnheldPassReport(std::function<void(const std::string& Where)> Report);
 

@@ -16,6 +16,7 @@
 #include "engine/engine.h"
 
 #include "vcl/application.h"
+#include "vcl/sysutils.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -47,6 +48,7 @@ protected:
         form->InstallMessageHook();
     }
     void TearDown() override {
+        vcl::SetTickCountSource(nullptr);
         rules::FreeAllEngines();
         Shell3DTest::TearDown();
     }
@@ -128,7 +130,9 @@ TEST_F(HudMessagesTest, GamePausedGoesWhenTheGameGoesOn) {
 }
 
 // New game while White's engine ignores "stop": the one wait for it says so in the middle of
-// the view, the text goes with the wait, and the new game starts the engine afresh.
+// the view and the text goes with the wait; the no-response step of its "stop" ends its program
+// (the main window's callback with StopState 4), and the new game goes on with a person for
+// White. The timers run on the engine's clock.
 TEST_F(HudMessagesTest, ANewGameThatWaitsForAnEngineSaysSoWhileItWaits) {
     const std::string notice = "Waiting for the engine Alpha to stop";
     std::ofstream(std::filesystem::path(folder.Path()) / "Engines" / "alpha.script", std::ios::trunc)
@@ -151,6 +155,7 @@ TEST_F(HudMessagesTest, ANewGameThatWaitsForAnEngineSaysSoWhileItWaits) {
         clockMs += 10;
         seen = seen || Shows(notice);
     });
+    vcl::SetTickCountSource([this] { return static_cast<uint32_t>(clockMs); });
     form->SyncOptionsPanel();
     form->cbOptWhitePlayer->SetItemIndex(2); // Alpha
     form->btOptionsCloseClick(form->btOptionsClose);
@@ -162,12 +167,14 @@ TEST_F(HudMessagesTest, ANewGameThatWaitsForAnEngineSaysSoWhileItWaits) {
     const double waited = engine::Engine->EngineTime - before;
     game::SetGameServices(nullptr);
     EXPECT_TRUE(seen);
-    EXPECT_GE(waited, 5.0);
+    EXPECT_GE(waited, 4.9);
     EXPECT_LT(waited, 10.0) << "one wait for the engine, not two";
     RunSeconds(2);
     EXPECT_FALSE(Shows(notice));
-    EXPECT_TRUE(rules::EngineTable[0]->IsRunning() && rules::EngineTable[0]->Thinking)
-        << "a fresh Alpha thinks in the new game";
+    EXPECT_FALSE(rules::EngineTable[0]->IsRunning()) << "ended by the no-response step";
+    EXPECT_FALSE(rules::Players[0].Computer);
+    EXPECT_EQ(form->cbOptWhitePlayer->ItemIndex(), 0) << "a person plays White";
+    EXPECT_EQ(rules::HalfMoveCount, 0) << "the new game";
 }
 
 // A text the player must not miss stays however long nobody acts; a click or a key ends it.

@@ -313,20 +313,25 @@ protected:
 };
 
 // A message pass outside the main loop without a hold is reported by its caller's place; at
-// the top level, or in a hold, it is not. What a top-level pass handles is not the top level.
+// the top level, or in a hold, it is not. What a top-level pass handles is not the top level,
+// and only the top level's passes begin new steps (TopLevelPasses).
 TEST_F(WaitGuard, APassWithoutAHoldIsReportedByItsCallersPlace) {
     const int unheldLine = __LINE__ + 1;
     vcl::Application->ProcessMessages();
+    const uint64_t passes = TopLevelPasses();
     {
         const THeldInput held;
         vcl::Application->ProcessMessages();
     }
+    EXPECT_EQ(TopLevelPasses(), passes) << "a held pass is part of the step that holds";
     {
         const TTopLevelPass topLevel;
         vcl::Application->ProcessMessages();
     }
+    EXPECT_EQ(TopLevelPasses(), passes + 1);
     const int handlerLine = __LINE__ + 1;
     HandleAtTheTopLevel([] { vcl::Application->HandleMessage(); });
+    EXPECT_EQ(TopLevelPasses(), passes + 2) << "the pass inside the handler is not the top level";
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_TRUE(Starts(reports[0], "a message pass at ")) << reports[0];
     EXPECT_TRUE(Has(reports[0], At(unheldLine))) << reports[0];
