@@ -139,7 +139,7 @@ void TChessEngine::StopProcess() {
     Process->Terminate();
     Process->StopWaiting();
     // An abandoned search's no-response step has no program left to end.
-    if (StopState == EngineStopSent && !Thinking)
+    if (StopIgnored())
         BecomeIdle();
 }
 
@@ -200,17 +200,11 @@ void TChessEngine::SendPositionFen(const std::string& Fen) {
 void TChessEngine::Go() {
     if (State == EngineThinking)
         return;
-    // Its last best move may still come and would be taken for this search's.
-    const bool stopUnanswered = StopState == EngineStopSent;
     State = EngineThinking;
     Thinking = true;
     ++searches_;
     StopState = 0;
     askedReady_ = false;
-    if (stopUnanswered) {
-        GiveUp("did not answer");
-        return;
-    }
     if (!Send("go depth " + std::to_string(SearchDepth))) {
         GiveUp("stopped");
         return;
@@ -334,7 +328,7 @@ void TChessEngine::HandleLine(const std::string& Line) {
             Waiting = false;
             State = EngineIdle;
             // The abandoned search's "stop" is answered after all: no no-response step.
-            if (StopState == EngineStopSent && !Thinking)
+            if (StopIgnored())
                 BecomeIdle();
         }
         break;
@@ -418,10 +412,9 @@ void TChessEngine::NoResponse() {
     if (vcl::CallHeld(this))
         return; // it has answered: its best move waits for the end of a wait
     if (!Thinking) {
-        // StopState 4: an abandoned search's "stop" got no answer, and the owner ends the program.
         if (StopState == EngineStopSent)
-            ReportFault("no answer to \"stop\" within " + std::to_string(NoResponseMs / 1000) + " s");
-        if (OnNoResponse)
+            EndIgnoredStop();
+        else if (OnNoResponse)
             OnNoResponse(StopState, NoResponseText);
         return;
     }
@@ -436,6 +429,21 @@ void TChessEngine::NoResponse() {
         return;
     }
     AskIfAlive();
+}
+
+// The search abandoned at a door never answered "stop". The game it searched for is gone, so
+// nobody's turn is given up and the players stay as chosen; its program ends, and a fresh one
+// takes the next search.
+void TChessEngine::EndIgnoredStop() {
+    const std::string text = "no answer to \"stop\" within " + std::to_string(NoResponseMs / 1000) +
+                             " s; its program is ended and starts afresh when next needed";
+    ReportFault(text);
+    os::Log("Chess engine " + ExeName + ": " + text);
+    StopProcess();
+}
+
+bool TChessEngine::StopIgnored() const {
+    return StopState == EngineStopSent && !Thinking;
 }
 
 // A searching engine need not say anything until its best move, so a silence alone does not

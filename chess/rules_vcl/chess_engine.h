@@ -76,8 +76,7 @@ public:
     // Called with StopState 4 when a thinking engine gave up its turn: it did not answer in
     // time (after "stop", or to "isready" after a silence), its best move was refused, or the
     // program ended; the text names the engine and what happened. Called with the StopState
-    // (NoResponseText) when the timer armed outside a search runs out: by StopThinking, or by
-    // AbandonSearch for an engine that has not answered its "stop" (StopState 4).
+    // (NoResponseText) when the timer armed by StopThinking outside a search runs out.
     std::function<void(uint8_t StopState, const std::string& Text)> OnNoResponse;
     std::unique_ptr<vcl::TBitmap> Logo;
 
@@ -109,9 +108,8 @@ public:
     // "position fen ...", then waits for "readyok".
     void SendPositionFen(const std::string& Fen);
     // "go depth " + SearchDepth unless thinking already; arms the silence time-out. An engine
-    // that cannot be sent the command, or has not answered the "stop" of an abandoned search
-    // (whose best move would be taken for this one's), gives up its turn at once. A search may
-    // be silent as long as the engine answers the "isready" that each silence brings.
+    // that cannot be sent the command gives up its turn at once. A search may be silent as long
+    // as the engine answers the "isready" that each silence brings.
     void Go();
     // Sends "stop" while thinking; always arms the no-response timer.
     void StopThinking();
@@ -120,9 +118,13 @@ public:
     // its late best move, which comes before "readyok", is dropped and never taken for the
     // answer to a later "go". Nothing when not thinking. "stop" sets StopState 4 and arms the
     // no-response timer, which "readyok" disables, whenever it comes: an engine that has not
-    // answered when the timer runs out (NoResponseMs after "stop") is handed to OnNoResponse
-    // with StopState 4, whose owner ends its program.
+    // answered when the timer runs out (NoResponseMs after "stop") has its program ended, and
+    // a fresh one takes its next search; no turn is given up (OnNoResponse hears nothing), as
+    // the game it searched for is gone.
     void AbandonSearch();
+    // The search abandoned last has not answered its "stop" yet (StopState 4, not thinking):
+    // its best move may still come, and would be taken for a new search's.
+    bool StopIgnored() const;
     // Pumps messages for up to ReplyWaitPasses passes until a reply clears Waiting; a pass
     // ends as soon as the reply is in, so a prompt engine costs no fixed wait. False when no
     // reply came or the program ended meanwhile. A longer wait says "Waiting for the engine
@@ -145,6 +147,7 @@ private:
     // that runs out is reported in the log window and the log.
     bool AwaitAnswer(const std::string& Command, const std::string& Doing);
     void NoResponse();
+    void EndIgnoredStop();
     void AskIfAlive();
     // No search and no time-out left: the state after a best move, a given-up turn, an
     // abandoned search or the program's end.

@@ -171,6 +171,10 @@ int32_t EnsureEngineRunning(int32_t Index) {
     TChessEngine* engine = EngineAt(Index);
     if (!engine)
         return -1;
+    // The program that ignored the abandoned search's "stop" may still send that search's best
+    // move: a fresh one takes the new search.
+    if (engine->StopIgnored())
+        engine->StopProcess();
     if (!engine->IsRunning())
         engine->Start();
     return Index;

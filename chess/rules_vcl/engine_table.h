@@ -40,7 +40,8 @@ void ClearEngineCandidates();
 // ScanEngineFolders the program folder's copy of an engine is listed before the data
 // folder's.
 void RegisterEngine(const std::string& Path);
-// Starts engine Index unless it runs; -1 when Index is outside the table, else Index.
+// Starts engine Index unless it runs; -1 when Index is outside the table, else Index. A
+// program that has not answered the "stop" of its abandoned search is started afresh.
 int32_t EnsureEngineRunning(int32_t Index);
 // Stops the process of engine Index; nothing for an index outside the table.
 void StopEngineProcess(int32_t Index);

@@ -628,17 +628,18 @@ INSTANTIATE_TEST_SUITE_P(Waits, SlowAnswerTest, ::testing::ValuesIn(slowAnswers)
                          [](const auto& info) { return info.param.name; });
 
 // New game while the engine ignores "stop": the quiet point waits for it once and the new game
-// does not wait again. "stop" armed the no-response timer: when it runs out, or a new search
-// is asked of the engine first, its owner hears StopState 4 and ends the program, which the
-// next turn starts afresh. An engine that answers late calls that off and keeps its program,
-// and its stopped search's best move is not taken for the next one's.
+// does not wait again. "stop" armed the no-response timer: when it runs out, the program is
+// ended, and when a new search is asked of the engine first, a fresh program takes it; either
+// way no turn is given up (the owner hears nothing) and the next turn plays. An engine that
+// answers late calls that off and keeps its program, and its stopped search's best move is not
+// taken for the next one's.
 enum class AfterTheWait { TimerRunsOut, NextSearch, LateAnswer };
 
 struct IgnoredStopCase {
     const char* name;
     AfterTheWait after;
-    const char* script; // after "stop"
-    std::vector<std::pair<uint8_t, std::string>> reports;
+    const char* script;   // after "stop"
+    bool keepsItsProgram; // the one that ignored "stop" runs on
 };
 
 class IgnoredStopTest : public EngineHostTest, public ::testing::WithParamInterface<IgnoredStopCase> {};
@@ -662,6 +663,10 @@ TEST_P(IgnoredStopTest, NewGameWaitsOnceAndTheNoResponseStepEndsTheEngine) {
         if (StopState == EngineStopSent)
             StopEngineProcess(engine.Index);
     };
+    const auto answeringScript = [&path] {
+        std::ofstream(path.string() + ".script", std::ios::trunc)
+            << UciScript("Alpha") << "expect go\nsend bestmove e2e4\n";
+    };
     std::ofstream(path.string() + ".script", std::ios::trunc)
         << "expect uci\nsend id name Alpha\nsend uciok\nexpect isready\nsend readyok\nexpect go\nexpect "
            "stop\n"
@@ -681,17 +686,25 @@ TEST_P(IgnoredStopTest, NewGameWaitsOnceAndTheNoResponseStepEndsTheEngine) {
         LogHas("Alpha: no answer to \"isready\" within 5 s; the game goes on without waiting for it"));
 
     const std::string fen = "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1";
+    view.Silent = nullptr;
+    // The program that was told "stop" has it among what it received; a fresh one has not.
+    const auto stopReceiverRuns = [&] {
+        return engine.IsRunning() && Received(path).find("stop") != std::string::npos;
+    };
     switch (GetParam().after) {
     case AfterTheWait::TimerRunsOut:
         ticks += NoResponseMs - 1;
         vcl::testing::ProcessMessages();
-        EXPECT_TRUE(reports.empty());
+        EXPECT_TRUE(engine.IsRunning());
         ticks += 1;
-        ASSERT_TRUE(PumpUntil([&] { return !reports.empty(); }));
-        EXPECT_TRUE(LogHas("Alpha: no answer to \"stop\" within 5 s"));
+        ASSERT_TRUE(PumpUntil([&] { return !engine.IsRunning(); }));
+        EXPECT_TRUE(LogHas("Alpha: no answer to \"stop\" within 5 s; its program is ended and starts afresh "
+                           "when next needed"));
         break;
     case AfterTheWait::NextSearch:
+        answeringScript();
         EngineHostNeighbour().StartThinking(0, fen);
+        EXPECT_TRUE(engine.Thinking) << "a fresh program takes the search";
         break;
     case AfterTheWait::LateAnswer:
         ASSERT_TRUE(PumpUntil([&] { return !engine.Waiting; }));
@@ -699,27 +712,25 @@ TEST_P(IgnoredStopTest, NewGameWaitsOnceAndTheNoResponseStepEndsTheEngine) {
         vcl::testing::ProcessMessages();
         break;
     }
-    EXPECT_EQ(reports, GetParam().reports);
-    EXPECT_EQ(engine.IsRunning(), GetParam().reports.empty());
+    EXPECT_TRUE(reports.empty()) << "no turn was given up: " << reports.front().second;
+    EXPECT_EQ(stopReceiverRuns(), GetParam().keepsItsProgram);
 
-    view.Silent = nullptr;
-
-    std::ofstream(path.string() + ".script", std::ios::trunc)
-        << UciScript("Alpha") << "expect go\nsend bestmove e2e4\n";
-    EngineHostNeighbour().StartThinking(0, fen);
+    if (!engine.Thinking) {
+        answeringScript();
+        EngineHostNeighbour().StartThinking(0, fen);
+    }
     ASSERT_TRUE(PumpUntil([&] { return !engine.Thinking; }));
     EXPECT_EQ(played, (std::vector<std::string>{"e2e4"}));
 }
 
 const IgnoredStopCase ignoredStops[] = {
-    {"TimerRunsOut", AfterTheWait::TimerRunsOut, "hang\n", {{EngineStopSent, NoResponseText}}},
-    {"NextSearch", AfterTheWait::NextSearch, "hang\n", {{EngineStopSent, "Alpha did not answer"}}},
+    {"TimerRunsOut", AfterTheWait::TimerRunsOut, "hang\n", false},
+    {"NextSearch", AfterTheWait::NextSearch, "hang\n", false},
     // It reads the new game's "position" before it answers what came before.
-    {"LateAnswer",
-     AfterTheWait::LateAnswer,
+    {"LateAnswer", AfterTheWait::LateAnswer,
      "expect position\nsend bestmove e7e5\nsend readyok\nsend readyok\nanswer isready readyok\nexpect "
      "go\nsend bestmove e2e4\n",
-     {}},
+     true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, IgnoredStopTest, ::testing::ValuesIn(ignoredStops),

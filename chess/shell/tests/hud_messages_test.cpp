@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -130,9 +131,9 @@ TEST_F(HudMessagesTest, GamePausedGoesWhenTheGameGoesOn) {
 }
 
 // New game while White's engine ignores "stop": the one wait for it says so in the middle of
-// the view and the text goes with the wait; the no-response step of its "stop" ends its program
-// (the main window's callback with StopState 4), and the new game goes on with a person for
-// White. The timers run on the engine's clock.
+// the view and the text goes with the wait; the no-response step of its "stop" ends its program,
+// and the new game goes on with White still Alpha, a fresh program of which thinks. The timers
+// run on the engine's clock.
 TEST_F(HudMessagesTest, ANewGameThatWaitsForAnEngineSaysSoWhileItWaits) {
     const std::string notice = "Waiting for the engine Alpha to stop";
     std::ofstream(std::filesystem::path(folder.Path()) / "Engines" / "alpha.script", std::ios::trunc)
@@ -171,10 +172,15 @@ TEST_F(HudMessagesTest, ANewGameThatWaitsForAnEngineSaysSoWhileItWaits) {
     EXPECT_LT(waited, 10.0) << "one wait for the engine, not two";
     RunSeconds(2);
     EXPECT_FALSE(Shows(notice));
-    EXPECT_FALSE(rules::EngineTable[0]->IsRunning()) << "ended by the no-response step";
-    EXPECT_FALSE(rules::Players[0].Computer);
-    EXPECT_EQ(form->cbOptWhitePlayer->ItemIndex(), 0) << "a person plays White";
+    EXPECT_TRUE(rules::Players[0].Computer) << "the players stay as chosen";
+    EXPECT_EQ(form->cbOptWhitePlayer->ItemIndex(), 2);
     EXPECT_EQ(rules::HalfMoveCount, 0) << "the new game";
+    ASSERT_TRUE(rules::testing::PumpUntil([] { return rules::EngineTable[0]->Thinking; }))
+        << "Alpha thinks in the new game";
+    std::ifstream received(std::filesystem::path(folder.Path()) / "Engines" / "alpha.script.received");
+    const std::string told((std::istreambuf_iterator<char>(received)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(told.find("stop"), std::string::npos)
+        << "a fresh program: the one that ignored \"stop\" was ended";
 }
 
 // A text the player must not miss stays however long nobody acts; a click or a key ends it.
