@@ -92,14 +92,19 @@ protected:
         EXPECT_EQ(EngineTable.size(), 1u);
         return *EngineTable.at(0);
     }
-    // Registers and starts the scripted engine "alpha"; every best move it gives is played
-    // into Played.
-    TChessEngine& StartAccepting(const std::string& Script, std::vector<std::string>& Played) {
-        TChessEngine& engine = Register(AddEngine("alpha", Script));
+    // Registers the engine at Path; every best move it gives is played into Played.
+    TChessEngine& RegisterAccepting(const fs::path& Path, std::vector<std::string>& Played) {
+        TChessEngine& engine = Register(Path);
         engine.OnBestMove = [&Played](const std::string& Move) {
             Played.push_back(Move);
             return true;
         };
+        return engine;
+    }
+    // Registers and starts the scripted engine "alpha"; every best move it gives is played
+    // into Played.
+    TChessEngine& StartAccepting(const std::string& Script, std::vector<std::string>& Played) {
+        TChessEngine& engine = RegisterAccepting(AddEngine("alpha", Script), Played);
         EXPECT_EQ(EnsureEngineRunning(0), 0);
         return engine;
     }
@@ -580,12 +585,8 @@ TEST_P(SlowAnswerTest, TheCallerGoesOnAndTheEnginePlays) {
     NoticeView view;
     SetGameView(&view);
     const fs::path path = AddEngine("alpha", UciScript("Alpha"));
-    TChessEngine& engine = Register(path);
     std::vector<std::string> played;
-    engine.OnBestMove = [&played](const std::string& Move) {
-        played.push_back(Move);
-        return true;
-    };
+    TChessEngine& engine = RegisterAccepting(path, played);
     std::ofstream(path.string() + ".script", std::ios::trunc)
         << GetParam().script << "answer isready readyok\nexpect go\nsend bestmove e2e4\n";
 
@@ -650,12 +651,8 @@ TEST_P(IgnoredStopTest, NewGameWaitsOnceAndTheNoResponseStepEndsTheEngine) {
     NoticeView view;
     SetGameView(&view);
     const fs::path path = AddEngine("alpha", UciScript("Alpha"));
-    TChessEngine& engine = Register(path);
     std::vector<std::string> played;
-    engine.OnBestMove = [&played](const std::string& Move) {
-        played.push_back(Move);
-        return true;
-    };
+    TChessEngine& engine = RegisterAccepting(path, played);
     // As the main window does.
     std::vector<std::pair<uint8_t, std::string>> reports;
     engine.OnNoResponse = [&](uint8_t StopState, const std::string& Text) {
