@@ -82,9 +82,10 @@ function(brastel_add_test name)
     if(ARG_LABELS)
         set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
     endif()
-    if(ARG_ENVIRONMENT)
-        set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
-    endif()
+    # A wait without a held input that no test's own report catches goes to the error output
+    # and fails the program (vcl/held_input.h).
+    set(environment BRASTEL_UNHELD_PASS_REPORT=/dev/stderr ${ARG_ENVIRONMENT})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
 endfunction()
 
 # brastel_add_source_check(<check> <folder>)

@@ -25,8 +25,8 @@ double IGameServices::Random() {
     return std::uniform_real_distribution<double>(0.0, 1.0)(generator);
 }
 
-void IGameServices::ProcessMessages() {
-    vcl::Application->ProcessMessages();
+void IGameServices::ProcessMessages(std::source_location Caller) {
+    vcl::Application->ProcessMessages(Caller);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <source_location>
 
 namespace game {
 
@@ -18,9 +19,10 @@ public:
     // A uniform number in [0, 1).
     virtual double Random();
     // Handles the waiting window messages. The waits call it in their loops, each inside a
-    // vcl::THeldInput: a pass that holds no input, outside the main loop, is reported
-    // (vcl/held_input.h).
-    virtual void ProcessMessages();
+    // vcl::THeldInput: a pass that holds no input, outside the main loop, is reported once by
+    // the place of Caller, the wait that asked for it (vcl/held_input.h); an override hands
+    // Caller on.
+    virtual void ProcessMessages(std::source_location Caller = std::source_location::current());
 };
 
 // The services in use; never null.

@@ -16,6 +16,10 @@ int32_t AnnouncementY() {
     return Neighbours().GameView->ViewportHeight() / 2 - 20;
 }
 
+std::string MateText(int32_t PlayerNo) {
+    return Players[PlayerNo == 0 ? 0 : 1].Name + " is checkmate";
+}
+
 } // namespace
 
 void ShowCheck(int32_t InCheckSide) {
@@ -54,9 +58,28 @@ void AnnounceGameEnd() {
     n.GameView->ShowMoveInfo("", 0, 0, false, -1);
 }
 
+std::string GameEndText() {
+    if (!GameOver)
+        return "";
+    std::string how;
+    if (DrawAgreed)
+        how = ": a draw by repetition";
+    else if (KingInCheck(static_cast<int8_t>(TurnSide)))
+        how = ": " + MateText(PlayerIndex);
+    else if (!SideToMoveCanMove())
+        how = ": a draw by stalemate";
+    return "The game is over" + how;
+}
+
+void SayGameIsOver() {
+    if (GameOver)
+        Neighbours().GameView->ShowHudMessage(GameEndText(), 18, AnnouncementY(), -1, 0, 0,
+                                              AnnouncementColour);
+}
+
 void AnnounceMate(int32_t PlayerNo) {
     IGameView& view = *Neighbours().GameView;
-    const std::string text = Players[PlayerNo == 0 ? 0 : 1].Name + " is checkmate!";
+    const std::string text = MateText(PlayerNo) + "!";
     view.ShowHudMessage(text.substr(0, MateTextLimit), 24, AnnouncementY(), -1, 0, 0, AnnouncementColour);
     const int8_t matedColour = PlayerNo == 0 ? White : Black;
     for (int32_t i = 0; i < view.FigurCount(); ++i)

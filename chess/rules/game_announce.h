@@ -27,6 +27,12 @@ void ShowCheck(int32_t InCheckSide);
 // state.
 void AnnounceGameEnd();
 
+// How the finished game ended, for whoever tries to play on in it: "The game is over: White is
+// checkmate" (or "a draw by stalemate", "a draw by repetition"); empty while the game goes on.
+std::string GameEndText();
+// Shows GameEndText where announcements go; nothing while the game goes on.
+void SayGameIsOver();
+
 // "<Name> is checkmate!" for player PlayerNo (0 White, 1 Black); the mated king dies and
 // the other one celebrates.
 void AnnounceMate(int32_t PlayerNo);

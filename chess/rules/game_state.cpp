@@ -20,6 +20,7 @@ bool OwnSearchOnly = false;
 bool SuggestMode = false;
 bool SavedInCheck = false;
 bool GameOver = false;
+bool DrawAgreed = false;
 
 int32_t SearchPly = 0;
 std::array<int32_t, PlyCount> EnPassantSquare{};

@@ -45,7 +45,8 @@ extern bool GameStarted;
 extern bool OwnSearchOnly;
 extern bool SuggestMode;
 extern bool SavedInCheck;
-extern bool GameOver; // mate or stalemate has been found for the side to move
+extern bool GameOver;   // mate or stalemate has been found for the side to move, or a draw agreed
+extern bool DrawAgreed; // GameOver by the players' draw at a third repetition, though moves remain
 
 // Per-ply state of the own search; index 0 is the game position.
 extern int32_t SearchPly;                             // 0..19

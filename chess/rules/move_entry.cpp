@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "game_announce.h"
 #include "game_state.h"
 #include "legality.h"
 #include "make_move.h"
@@ -110,6 +111,10 @@ void SetBoardSquare(int32_t Value, int32_t Square) {
 bool EnterMove(int32_t From, int32_t To, bool TestOnly, int32_t Promotion) {
     if (!IsArrayIndex(From) || !IsArrayIndex(To))
         return false;
+    if (GameOver) {
+        SayGameIsOver();
+        return false;
+    }
     LastBoardMove = TBoardMove{};
     LastBoardMove.From = static_cast<int16_t>(From);
     LastBoardMove.To = static_cast<int16_t>(To);

@@ -14,7 +14,8 @@ void SetBoardSquare(int32_t Value, int32_t Square);
 // reaching the last rank becomes Promotion (a signed piece code), or the promotion
 // dialog's choice when Promotion is -1; a test call tries a queen without asking.
 // TestOnly leaves the game exactly as it was. False for squares outside 0..119, for a move
-// that is not possible, and for a move that leaves the own king attacked (with a message).
+// that is not possible, for a move that leaves the own king attacked and for any move of a
+// finished game (GameOver: mate, stalemate or a draw agreed), the last two with a message.
 bool EnterMove(int32_t From, int32_t To, bool TestOnly, int32_t Promotion = -1);
 
 // Finds the move written as "e2e4" plus a promotion letter ("T", "L", "S", "D"; a blank or

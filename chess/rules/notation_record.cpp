@@ -99,6 +99,7 @@ TNotationRecord::~TNotationRecord() {
 }
 
 void TNotationRecord::FreeTree() {
+    ForgetAgreedDraw();
     FreeLines(RootLine);
     RootLine = nullptr;
     CurrentNode = nullptr;
@@ -112,6 +113,7 @@ void TNotationRecord::FireMoveChange(bool nextMove) {
 
 void TNotationRecord::ClearGame() {
     GameChanged = false;
+    ForgetAgreedDraw();
     CurrentBoard = StartPosition();
     ClearEventData(Data.Header);
     Data.GameComment.clear();
@@ -193,6 +195,7 @@ bool TNotationRecord::AddMove(const TZug& Zug) {
     CurrentState = node->Zug;
     // The game goes on: an end recorded before no longer holds.
     Data.Header.Result = "*";
+    ForgetAgreedDraw();
     BuildNotation();
     SetGameChanged(true);
     TestRepetition(*node);
@@ -204,6 +207,18 @@ void TNotationRecord::RecordGameEnd(const std::string& Result, bool Mate) {
         CurrentNode->Zug.Marks = static_cast<uint8_t>((CurrentNode->Zug.Marks & ~ZugMarkCheck) | ZugMarkMate);
     Data.Header.Result = Result;
     BuildNotation();
+}
+
+void TNotationRecord::RecordAgreedDraw() {
+    RecordGameEnd("1/2-1/2", false);
+    drawAgreed_ = true;
+    agreedDrawNode_ = CurrentNode;
+}
+
+// The remembered node may be freed next: nothing may point at it afterwards.
+void TNotationRecord::ForgetAgreedDraw() {
+    drawAgreed_ = false;
+    agreedDrawNode_ = nullptr;
 }
 
 void TNotationRecord::AddDisambiguationMarks(TBaum& node) {

@@ -129,6 +129,11 @@ public:
     // Result goes into the header and ends the notation text; with Mate the current node
     // (none at the start position) carries the mate mark in place of the check mark.
     void RecordGameEnd(const std::string& Result, bool Mate) override;
+    // The players agreed a draw after the current move: "1/2-1/2" is recorded, and the move
+    // is remembered as the one the draw stands at until a move is added or the moves go.
+    void RecordAgreedDraw();
+    // Whether the current node is the one a draw was agreed at (RecordAgreedDraw).
+    bool DrawAgreedHere() const { return drawAgreed_ && CurrentNode == agreedDrawNode_; }
     // False at the start position; else the current node's move.
     bool GetCurrentMove(TZug& Zug) override;
     TZug StartState() override { return Data.StartState; }
@@ -159,6 +164,7 @@ public:
 
 private:
     void FreeTree();
+    void ForgetAgreedDraw();
     void AddDisambiguationMarks(TBaum& node);
     void AddCheckMark(TBaum& node);
     void TestRepetition(const TBaum& node);
@@ -173,6 +179,9 @@ private:
     void WrapLines();
     class TFontCursor;
     friend class TPgnReader;
+
+    bool drawAgreed_ = false;
+    const TBaum* agreedDrawNode_ = nullptr; // null: the start position
 };
 
 // Frees a chain of nodes from First along Next, each with its variations.

@@ -48,10 +48,16 @@ void SetGameStarted(bool Started) {
 
 void SetGameOver(bool Over) {
     GameOver = Over;
+    DrawAgreed = false;
 }
 
 void FindGameEnd() {
-    GameOver = !SideToMoveCanMove();
+    SetGameOver(!SideToMoveCanMove());
+}
+
+void AgreeDraw() {
+    GameOver = true;
+    DrawAgreed = true;
 }
 
 } // namespace rules

@@ -27,11 +27,14 @@ void StartTurn();
 // flow decides.
 void SetGameStarted(bool Started);
 
-// Whether the game is over: mate or stalemate was found, or a draw agreed. The next request
+// Whether the game is over: mate or stalemate was found (not a draw agreed). The next request
 // for a computer move clears it (move_request.h).
 void SetGameOver(bool Over);
 // The game is over when the side to move on the game board has no legal move, else not; it
 // announces nothing (a replaced game or a jump in the move list takes its end so).
 void FindGameEnd();
+// The players ended the game as a draw (the third repetition's question): it is over though
+// the side to move has moves, until SetGameOver or FindGameEnd decide anew.
+void AgreeDraw();
 
 } // namespace rules

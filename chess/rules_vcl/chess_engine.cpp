@@ -16,10 +16,8 @@
 namespace rules {
 
 namespace {
-constexpr int WaitPasses = 101;
-constexpr int32_t WaitPassMs = 50;
 // A wait that has held the player's input this long (a second) says what it waits for.
-constexpr int32_t NoticePasses = 1000 / WaitPassMs;
+constexpr int32_t NoticePasses = 1000 / ReplyWaitPassMs;
 constexpr size_t LogoPrefixLength = 5;
 // A move is five letters at most; a longer token is junk, shown and logged only in part.
 constexpr size_t ShownMoveLength = 20;
@@ -52,7 +50,7 @@ bool WaitForReplies(int32_t Passes, const std::function<bool()>& Done, const std
         // Before the pass, so that its frames show the text.
         if (pass == NoticePasses)
             notice.Show(WaitingFor);
-        Neighbours().GameView->WaitRenderingUntil(WaitPassMs, Done);
+        Neighbours().GameView->WaitRenderingUntil(ReplyWaitPassMs, Done);
         vcl::Application->ProcessMessages();
     }
     return Done();
@@ -106,10 +104,8 @@ TChessEngine::~TChessEngine() {
 
 void TChessEngine::Handshake() {
     AskUci();
-    if (WaitReply("start"))
+    if (AwaitAnswer("uci", "start"))
         Valid = true;
-    else
-        EndUnresponsive("uci");
 }
 
 void TChessEngine::AskUci() {
@@ -127,8 +123,10 @@ bool TChessEngine::IsRunning() const {
 }
 
 void TChessEngine::Start() {
-    if (Process->State() == TOxProcessState::Idle)
+    if (Process->State() == TOxProcessState::Idle) {
+        lapsedStep_.reset(); // a fresh program is waited for
         Process->Run();
+    }
     Handshake();
     NewGame();
 }
@@ -140,6 +138,9 @@ void TChessEngine::StopProcess() {
         return;
     Process->Terminate();
     Process->StopWaiting();
+    // An abandoned search's no-response step has no program left to end.
+    if (StopIgnored())
+        BecomeIdle();
 }
 
 bool TChessEngine::IsReady() {
@@ -147,28 +148,35 @@ bool TChessEngine::IsReady() {
 }
 
 bool TChessEngine::AwaitReady(const std::string& Doing) {
+    if (!IsRunning())
+        return false;
     State = EngineAwaitingReadyOk;
     if (!Send("isready")) {
         State = EngineIdle;
         return false;
     }
-    if (WaitReply(Doing))
-        return true;
-    EndUnresponsive("isready");
-    return false;
+    return AwaitAnswer("isready", Doing);
 }
 
-// The engine has failed the liveness rule: a later wait of the same door would only wait for
-// it again. A fresh process answers; the one that stays silent may still be searching.
-void TChessEngine::EndUnresponsive(const std::string& Command) {
+// The protocol's rule: an answer that does not come in time lets the caller go on, and the
+// engine, which may only be slow (loading its tables, say), runs on and answers later. Within
+// the step the wait ran out in, the engine is not waited for again: a door would otherwise
+// hold the player's input for one wait after another (the quiet point's, then the new
+// game's).
+bool TChessEngine::AwaitAnswer(const std::string& Command, const std::string& Doing) {
+    if (lapsedStep_ == vcl::TopLevelPasses())
+        return false;
+    if (WaitReply(Doing))
+        return true;
+    if (!IsRunning())
+        return false; // the program's end is reported where it ends
+    lapsedStep_ = vcl::TopLevelPasses();
     const std::string text = "no answer to \"" + Command + "\" within " +
-                             std::to_string(WaitPasses * WaitPassMs / 1000) + " s; its program is ended" +
-                             (Valid ? " and starts afresh when next needed" : "");
+                             std::to_string(ReplyWaitPasses * ReplyWaitPassMs / 1000) +
+                             " s; the game goes on without waiting for it";
     ReportFault(text);
     os::Log("Chess engine " + ExeName + ": " + text);
-    StopProcess();
-    Waiting = false;
-    BecomeIdle();
+    return false;
 }
 
 void TChessEngine::NewGame() {
@@ -216,8 +224,12 @@ void TChessEngine::AbandonSearch() {
     if (!Thinking)
         return;
     BecomeIdle();
-    if (Send("stop"))
-        AwaitReady("stop");
+    if (!Send("stop"))
+        return;
+    // The no-response step ends an engine that ignores "stop"; its "readyok" calls it off.
+    StopState = EngineStopSent;
+    ArmTimer(NoResponseMs);
+    AwaitReady("stop");
 }
 
 // Setting the interval again starts the wait afresh.
@@ -229,20 +241,24 @@ void TChessEngine::ArmTimer(uint32_t Milliseconds) {
 
 bool TChessEngine::WaitReply(const std::string& Doing) {
     Waiting = true;
-    return WaitForReplies(
-        WaitPasses, [this] { return !Waiting; }, "Waiting for the engine " + ShownName() + " to " + Doing);
+    // A program that ends meanwhile (or is ended by the no-response step) answers nothing.
+    WaitForReplies(
+        ReplyWaitPasses, [this] { return !Waiting || !IsRunning(); },
+        "Waiting for the engine " + ShownName() + " to " + Doing);
+    return !Waiting && IsRunning();
 }
 
 // Each command ends with a plain line feed: some engines do not read a line that ends in
-// CR LF. A command that does not fit the runner's queue is dropped and logged; the next one
-// is sent anyway.
+// CR LF. A command that does not fit the runner's queue, or finds the program not running,
+// is dropped and logged; the next one is sent anyway.
 bool TChessEngine::Send(const std::string& Command) {
-    if (Process->Write(Command + "\n"))
+    if (IsRunning() && Process->Write(Command + "\n"))
         return true;
     constexpr size_t Shown = 60;
     const std::string text = "the command \"" + Command.substr(0, Shown) +
-                             (Command.size() > Shown ? "..." : "") +
-                             "\" was not sent (input closed or its queue full)";
+                             (Command.size() > Shown ? "..." : "") + "\" was not sent (" +
+                             (IsRunning() ? "input closed or its queue full" : "the program does not run") +
+                             ")";
     os::Log("Chess engine " + ExeName + ": " + text);
     ReportFault(text);
     return false;
@@ -291,6 +307,9 @@ void TChessEngine::LineCut() {
 void TChessEngine::HandleLine(const std::string& Line) {
     if (Neighbours().Shell->DebugSwitch())
         said_.Log(Line);
+    // An engine that answers is waited for again, in this step as well.
+    if (HasKeyword(Line, "uciok") || HasKeyword(Line, "readyok"))
+        lapsedStep_.reset();
     switch (State) {
     case EngineAwaitingUciOk:
         if (HasKeyword(Line, "id name"))
@@ -308,6 +327,9 @@ void TChessEngine::HandleLine(const std::string& Line) {
         if (HasKeyword(Line, "readyok")) {
             Waiting = false;
             State = EngineIdle;
+            // The abandoned search's "stop" is answered after all: no no-response step.
+            if (StopIgnored())
+                BecomeIdle();
         }
         break;
     case EngineThinking:
@@ -375,6 +397,7 @@ std::string TChessEngine::ShownName() const {
 
 // The program ended by itself. While it was thinking it gives up its turn.
 void TChessEngine::Ended(uint32_t ExitCode) {
+    lapsedStep_.reset();
     ReportFault("the program ended by itself (exit code " + std::to_string(ExitCode) + ")");
     if (Thinking) {
         GiveUp("stopped");
@@ -389,7 +412,9 @@ void TChessEngine::NoResponse() {
     if (vcl::CallHeld(this))
         return; // it has answered: its best move waits for the end of a wait
     if (!Thinking) {
-        if (OnNoResponse)
+        if (StopState == EngineStopSent)
+            EndIgnoredStop();
+        else if (OnNoResponse)
             OnNoResponse(StopState, NoResponseText);
         return;
     }
@@ -404,6 +429,21 @@ void TChessEngine::NoResponse() {
         return;
     }
     AskIfAlive();
+}
+
+// The search abandoned at a door never answered "stop". The game it searched for is gone, so
+// nobody's turn is given up and the players stay as chosen; its program ends, and a fresh one
+// takes the next search.
+void TChessEngine::EndIgnoredStop() {
+    const std::string text = "no answer to \"stop\" within " + std::to_string(NoResponseMs / 1000) +
+                             " s; its program is ended and starts afresh when next needed";
+    ReportFault(text);
+    os::Log("Chess engine " + ExeName + ": " + text);
+    StopProcess();
+}
+
+bool TChessEngine::StopIgnored() const {
+    return StopState == EngineStopSent && !Thinking;
 }
 
 // A searching engine need not say anything until its best move, so a silence alone does not

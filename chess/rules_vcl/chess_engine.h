@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "os/log_limiter.h"
@@ -35,8 +36,11 @@ inline constexpr uint32_t ThinkSilenceMs = 30000;
 inline constexpr uint32_t ReadyAnswerMs = 5000;
 // The no-response wait after "stop".
 inline constexpr uint32_t NoResponseMs = 5000;
+// A wait for "uciok" or "readyok": at most this many passes of ReplyWaitPassMs, about 5 s.
+inline constexpr int32_t ReplyWaitPasses = 101;
+inline constexpr int32_t ReplyWaitPassMs = 50;
 
-// Pumps messages (and renders the 3D scene) in up to Passes passes of 50 ms until Done
+// Pumps messages (and renders the 3D scene) in up to Passes passes of ReplyWaitPassMs until Done
 // answers true; a pass ends as soon as it does. False when the passes ran out first. The
 // player's input waits meanwhile; once the wait has lasted a second (20 passes) the game
 // view says WaitingFor (IGameView::ShowWaitNotice) until it ends.
@@ -71,26 +75,30 @@ public:
     std::function<bool(const std::string& MoveText)> OnBestMove;
     // Called with StopState 4 when a thinking engine gave up its turn: it did not answer in
     // time (after "stop", or to "isready" after a silence), its best move was refused, or the
-    // program ended; the text names the engine and what happened. Called with the StopState when the
-    // timer armed by StopThinking outside a search runs out (NoResponseText).
+    // program ended; the text names the engine and what happened. Called with the StopState
+    // (NoResponseText) when the timer armed by StopThinking outside a search runs out.
     std::function<void(uint8_t StopState, const std::string& Text)> OnNoResponse;
     std::unique_ptr<vcl::TBitmap> Logo;
 
     // Sends "uci" and waits for "uciok"; Valid becomes True when it came. Without it in time
-    // the program is ended (see IsReady).
+    // the program runs on and Valid stays as it was (see IsReady for the wait).
     void Handshake();
     // Sends "uci" without waiting: Waiting clears when "uciok" comes, which the caller then
     // takes as Valid.
     void AskUci();
     bool IsRunning() const;
-    // Runs the process unless it runs, then Handshake and NewGame. Start failures pass on.
+    // Runs the process unless it runs, then Handshake and NewGame (whose "isready" is not
+    // waited for when the handshake's wait ran out). Start failures pass on.
     void Start();
-    // Ends the process when it runs.
+    // Ends the process when it runs; an abandoned search's no-response step is called off.
     void StopProcess();
-    // Sends "isready"; True when "readyok" came in time. False at once when it cannot be sent
-    // (the program does not run). An engine that does not answer in time has failed the
-    // liveness rule: its program is ended, so that no later wait waits for it again, and its
-    // next use (EnsureEngineRunning) starts it afresh; the log window says so.
+    // Sends "isready"; True when "readyok" came in time. False at once, with nothing sent,
+    // when the program does not run. Without "readyok" in time it answers False and the
+    // caller goes on (the next command is sent anyway): the engine runs on, may answer later,
+    // and the log window and the log say that it did not answer. Once a wait for an engine
+    // has run out (here or in Handshake), it is not waited for again within the same step
+    // (vcl::TopLevelPasses: one door with all its waits) unless it answers meanwhile: "isready"
+    // is sent, and False comes at once.
     bool IsReady();
     // "isready", then "position startpos"; nothing for an engine whose program does not run,
     // which hears of the new game when it starts.
@@ -100,20 +108,27 @@ public:
     // "position fen ...", then waits for "readyok".
     void SendPositionFen(const std::string& Fen);
     // "go depth " + SearchDepth unless thinking already; arms the silence time-out. An engine
-    // that cannot be sent the command gives up its turn at once. A search may be silent as
-    // long as the engine answers the "isready" that each silence brings.
+    // that cannot be sent the command gives up its turn at once. A search may be silent as long
+    // as the engine answers the "isready" that each silence brings.
     void Go();
     // Sends "stop" while thinking; always arms the no-response timer.
     void StopThinking();
     // Ends a search whose answer nobody wants any more (the game is being replaced): sends
-    // "stop" and waits until the engine is ready again ("isready"), so that its late best
-    // move, which comes before "readyok", is dropped and never taken for the answer to a
-    // later "go". No silence or no-response time-out stays armed. Nothing when not thinking;
-    // an engine that does not get ready in time is ended as IsReady ends it.
+    // "stop" and waits until the engine is ready again ("isready", as IsReady waits), so that
+    // its late best move, which comes before "readyok", is dropped and never taken for the
+    // answer to a later "go". Nothing when not thinking. "stop" sets StopState 4 and arms the
+    // no-response timer, which "readyok" disables, whenever it comes: an engine that has not
+    // answered when the timer runs out (NoResponseMs after "stop") has its program ended, and
+    // a fresh one takes its next search; no turn is given up (OnNoResponse hears nothing), as
+    // the game it searched for is gone.
     void AbandonSearch();
-    // Pumps messages for up to 101 passes of 50 ms until a reply clears Waiting; a pass ends
-    // as soon as the reply is in, so a prompt engine costs no fixed wait. A longer wait says
-    // "Waiting for the engine <name> to <Doing>".
+    // The search abandoned last has not answered its "stop" yet (StopState 4, not thinking):
+    // its best move may still come, and would be taken for a new search's.
+    bool StopIgnored() const;
+    // Pumps messages for up to ReplyWaitPasses passes until a reply clears Waiting; a pass
+    // ends as soon as the reply is in, so a prompt engine costs no fixed wait. False when no
+    // reply came or the program ended meanwhile. A longer wait says "Waiting for the engine
+    // <name> to <Doing>".
     bool WaitReply(const std::string& Doing);
     // Creates or empties this engine's log file ("<Index>.log" in the engines folder).
     void ClearLog();
@@ -128,9 +143,11 @@ private:
     bool Send(const std::string& Command);
     // IsReady, whose wait says that the engine is to Doing.
     bool AwaitReady(const std::string& Doing);
-    // No answer to Command in time: the program ends, the log window and the log say why.
-    void EndUnresponsive(const std::string& Command);
+    // WaitReply for the answer to Command, unless a wait ran out in this step already; one
+    // that runs out is reported in the log window and the log.
+    bool AwaitAnswer(const std::string& Command, const std::string& Doing);
     void NoResponse();
+    void EndIgnoredStop();
     void AskIfAlive();
     // No search and no time-out left: the state after a best move, a given-up turn, an
     // abandoned search or the program's end.
@@ -154,6 +171,9 @@ private:
     std::string folder_; // the engine's folder
     // A thinking engine was asked "isready" after a silence and has said nothing since.
     bool askedReady_ = false;
+    // The step (vcl::TopLevelPasses) in which a wait for this engine ran out, until it answers
+    // or its program ends.
+    std::optional<uint64_t> lapsedStep_;
     uint64_t searches_ = 0; // the "go" commands sent: a held best move belongs to the last
     // What the engine says on its way to the log window: a program that floods it shows a
     // hundred lines a second and a count.

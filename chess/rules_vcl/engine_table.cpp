@@ -63,9 +63,6 @@ bool IsListed(const std::string& Path) {
 }
 
 constexpr const char* EnginesScanFolder = "Engines/";
-// Passes of 50 ms that probing waits for all candidates together: two seconds, as a big
-// engine on a busy machine takes one to answer.
-constexpr int32_t ProbePasses = 40;
 
 // Lists a probed engine that completed its handshake under a name not yet listed; its
 // process ends until a player chooses it. The player lists show engines by name alone, so a
@@ -146,7 +143,9 @@ void ProbeEngineCandidates() {
         return std::none_of(probes.begin(), probes.end(),
                             [](const auto& probe) { return probe.first->Waiting; });
     };
-    WaitForReplies(ProbePasses, allAnswered, "Waiting for the chess engines to start");
+    // As long as one handshake waits: an engine that loads its tables before it answers is
+    // listed, and all candidates share the one wait.
+    WaitForReplies(ReplyWaitPasses, allAnswered, "Waiting for the chess engines to start");
     for (auto& [probe, path] : probes) {
         // A program that failed to start or ended is not waiting either.
         probe->Valid = !probe->Waiting && probe->State == EngineIdle && probe->IsRunning();
@@ -172,6 +171,10 @@ int32_t EnsureEngineRunning(int32_t Index) {
     TChessEngine* engine = EngineAt(Index);
     if (!engine)
         return -1;
+    // The program that ignored the abandoned search's "stop" may still send that search's best
+    // move: a fresh one takes the new search.
+    if (engine->StopIgnored())
+        engine->StopProcess();
     if (!engine->IsRunning())
         engine->Start();
     return Index;

@@ -27,7 +27,8 @@ void ScanEngineFolder(const std::string& Folder, const std::string& Base = "");
 // written or not.
 void ScanEngineFolders();
 // Starts every candidate at once and asks it "uci"; those that complete the handshake within
-// two seconds, all together, are added as RegisterEngine adds them, in the list's order.
+// one handshake's wait (ReplyWaitPasses, about 5 s), all together, are added as
+// RegisterEngine adds them, in the list's order.
 // The others are ended and logged. Each program is probed on its own: one of the same file
 // name in another folder as well. A program already listed is not probed again.
 void ProbeEngineCandidates();
@@ -39,7 +40,8 @@ void ClearEngineCandidates();
 // ScanEngineFolders the program folder's copy of an engine is listed before the data
 // folder's.
 void RegisterEngine(const std::string& Path);
-// Starts engine Index unless it runs; -1 when Index is outside the table, else Index.
+// Starts engine Index unless it runs; -1 when Index is outside the table, else Index. A
+// program that has not answered the "stop" of its abandoned search is started afresh.
 int32_t EnsureEngineRunning(int32_t Index);
 // Stops the process of engine Index; nothing for an index outside the table.
 void StopEngineProcess(int32_t Index);

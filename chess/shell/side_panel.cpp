@@ -120,6 +120,10 @@ void TFMain::btSuggestClick(vcl::TObject*) {
         game::MoveAnimationWait || IsComputerMatch() || game::IsComputerThinking() || game::BusyState;
     if (refused) {
         btSuggest->SetPressed(false);
+    } else if (rules::GameOver) {
+        // A suggestion would take the game's end back: the request for a move begins a turn.
+        btSuggest->SetPressed(false);
+        rules::SayGameIsOver();
     } else if (btSuggest->Pressed()) {
         if (game::IsHumanSide(rules::TurnSide)) {
             btSuggest->SetEnabled(false);
@@ -194,9 +198,13 @@ void TFMain::NotationMoveChange(vcl::TObject*, const rules::TZug& Zug, const rul
             OpeningBook()->BookFollowMove(move);
     }
     rules::HandTurnTo(Zug.Side == rules::Black ? rules::Black : rules::White);
-    // The position jumped to is over only when it ends the game itself: a jump back from the
-    // mate lets the game go on (a computer chosen next moves). Its end was announced already.
-    rules::FindGameEnd();
+    // The position jumped to is over when it ends the game itself or when the draw was agreed
+    // there: a jump back from the end lets the game go on (a computer chosen next moves). Its
+    // end was announced already.
+    if (Notation->Record().DrawAgreedHere())
+        rules::AgreeDraw();
+    else
+        rules::FindGameEnd();
     game::MarkThreatenedFigurs(static_cast<int8_t>(rules::SideToMove));
     game::RefreshBoard3D();
     // Pieces the dragging lifted aside count as standing again.
@@ -224,9 +232,9 @@ bool TFMain::AskDrawByRepetition() {
         btStopClick(btStop);
     else if (rules::ThinkThread)
         rules::ThinkThread->Stop();
-    rules::SetGameOver(true);
+    rules::AgreeDraw();
     game::StopClocks();
-    Notation->Record().RecordGameEnd("1/2-1/2", false);
+    Notation->Record().RecordAgreedDraw();
     return true;
 }
 

@@ -22,8 +22,8 @@ constexpr const char* SplashPicture = "Data/Resources/splash.jpg";
 
 } // namespace
 
-void WaitForMessage(int Milliseconds) {
-    vcl::Application->ProcessMessages();
+void WaitForMessage(int Milliseconds, std::source_location Caller) {
+    vcl::Application->ProcessMessages(Caller);
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     if (dispatcher == nullptr)
         return;
@@ -35,16 +35,16 @@ void WaitForMessage(int Milliseconds) {
     if (Milliseconds >= 0)
         timer.start(Milliseconds);
     {
-        const vcl::TMessagePass pass("shell::WaitForMessage");
+        const vcl::TMessagePass pass(Caller);
         dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
     }
-    vcl::Application->ProcessMessages();
+    vcl::Application->ProcessMessages(Caller);
 }
 
-void WaitHandlingMessages(uint32_t Milliseconds) {
+void WaitHandlingMessages(uint32_t Milliseconds, std::source_location Caller) {
     const uint32_t start = vcl::GetTickCount();
     while (vcl::GetTickCount() - start < Milliseconds)
-        WaitForMessage(10);
+        WaitForMessage(10, Caller);
 }
 
 TFSplash::TFSplash(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {

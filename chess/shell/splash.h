@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <source_location>
 
 namespace shell {
 
@@ -53,9 +54,11 @@ private:
 
 // Handles messages until Milliseconds have passed by GetTickCount; between messages it
 // waits for the next one at most 10 ms.
-void WaitHandlingMessages(uint32_t Milliseconds);
+void WaitHandlingMessages(uint32_t Milliseconds,
+                          std::source_location Caller = std::source_location::current());
 // Waits at most Milliseconds (a negative count: without a bound) for the next message or
-// event and handles what arrived.
-void WaitForMessage(int Milliseconds);
+// event and handles what arrived. Its passes follow the rule for waits (vcl/held_input.h),
+// reported by Caller's place.
+void WaitForMessage(int Milliseconds, std::source_location Caller = std::source_location::current());
 
 } // namespace shell

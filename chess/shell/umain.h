@@ -121,8 +121,8 @@ public:
     // imported or received game), after its position and players are in place: the clocks
     // take its times, running or not, the game counts as under way exactly when they run,
     // the engines that play start a new game, the game is over exactly when its position
-    // ends it (mate or stalemate for the side to move, announced; never the start position,
-    // which is not probed) and the move permission follows the side to move.
+    // ends it (the side to move has no legal move: mate or stalemate, announced; a draw agreed
+    // in the game it replaces is gone) and the move permission follows the side to move.
     void TakeReplacedGame(double WhiteClock, double BlackClock, bool Running);
     void btSuggestClick(vcl::TObject* Sender);
     void btStopClick(vcl::TObject* Sender);

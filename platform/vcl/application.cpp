@@ -128,8 +128,8 @@ void TApplication::ArmTimerWake() {
         qt_->timerWake->start(static_cast<int>(std::min<int64_t>(wait, INT32_MAX)));
 }
 
-void TApplication::ProcessMessages() {
-    const TMessagePass pass("TApplication::ProcessMessages");
+void TApplication::ProcessMessages(std::source_location Caller) {
+    const TMessagePass pass(Caller);
     for (;;) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -145,8 +145,8 @@ void TApplication::ProcessMessages() {
     ArmTimerWake();
 }
 
-void TApplication::HandleMessage() {
-    const TMessagePass pass("TApplication::HandleMessage");
+void TApplication::HandleMessage(std::source_location Caller) {
+    const TMessagePass pass(Caller);
     TMsg msg;
     if (PeekMessage(msg)) {
         ProcessMessage(msg);

@@ -7,6 +7,7 @@
 #include "vcl/messages.h"
 
 #include <functional>
+#include <source_location>
 #include <string>
 
 namespace vcl {
@@ -21,11 +22,12 @@ public:
     // none is left. Called inside the program's own code (a wait), it runs inside a
     // vcl::THeldInput, so that no door acts half-way through what the program does; only the
     // top level (the main loop, a test's pump) calls it without one, inside a
-    // vcl::TTopLevelPass. A call that breaks this rule is reported (held_input.h).
-    void ProcessMessages();
+    // vcl::TTopLevelPass. A call that breaks this rule is reported once, by Caller's place
+    // (held_input.h); a wrapper that pumps for its own caller hands that caller on.
+    void ProcessMessages(std::source_location Caller = std::source_location::current());
     // Handles one queued message, or waits until something arrives and handles that. The same
     // rule as ProcessMessages: inside a vcl::THeldInput, or at the top level.
-    void HandleMessage();
+    void HandleMessage(std::source_location Caller = std::source_location::current());
     // Runs the message loop until Terminate: the top level.
     void Run();
     // Ends Run; the loop stops after the message being handled.

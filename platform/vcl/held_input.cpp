@@ -6,9 +6,14 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QThread>
+#include <QWidget>
 
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <set>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -111,18 +116,113 @@ void PostWaitingInput() {
     QMetaObject::invokeMethod(QCoreApplication::instance(), &HandleWaitingInput, Qt::QueuedConnection);
 }
 
-bool topLevel = false;
+// A pass (a TMessagePass or a TTopLevelPass) under way, with the event loop level it began at.
+struct TPassFrame {
+    bool topLevel;
+    int loopLevel;
+    std::source_location caller;
+    bool loopReported = false; // a nested loop under it, named by its window when first seen
+};
+std::vector<TPassFrame> passes;
+
+// How many event loops (QEventLoop::exec) run on the main thread; a message pass of its own
+// does not count.
+int LoopLevel() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app != nullptr ? app->thread()->loopLevel() : 0;
+}
+
+// The folder of the source tree as the compiler named this file's, or empty.
+std::string_view SourceRoot() {
+    constexpr std::string_view self = "platform/vcl/held_input.cpp";
+    const std::string_view file = std::source_location::current().file_name();
+    return file.ends_with(self) ? file.substr(0, file.size() - self.size()) : std::string_view();
+}
+
+// The file as the source tree names it, its line and the function.
+std::string PlaceOf(const std::source_location& Where) {
+    std::string_view file = Where.file_name();
+    if (const std::string_view root = SourceRoot(); !root.empty() && file.starts_with(root))
+        file.remove_prefix(root.size());
+    return std::string(file) + ":" + std::to_string(Where.line()) + " (" + Where.function_name() + ")";
+}
+
+// Once the program ends, its status says that a report was made (the test programs and the
+// smoke runs fail on it).
+void FailAtExit() {
+    static const bool registered = [] {
+        std::atexit([] {
+            std::fflush(nullptr);
+            std::_Exit(EXIT_FAILURE);
+        });
+        return true;
+    }();
+    (void)registered;
+}
+uint64_t topLevelPasses = 0;
 
 void LogUnheldPass(const std::string& Where) {
-    static std::set<std::string> logged;
-    if (logged.insert(Where).second)
-        os::Log("a message pass outside the main loop held no input: " + Where);
+    const std::string line = Where + " ran outside the main loop without a held input (vcl::THeldInput)";
+    os::Log(line);
+    const char* file = std::getenv(UnheldPassReportVariable);
+    if (file == nullptr || *file == '\0')
+        return;
+    std::ofstream(file, std::ios::app) << line << '\n';
+    FailAtExit();
 }
 
 // Made on first use: a test program sets its report while statics are still being made.
 std::function<void(const std::string&)>& UnheldPassReport() {
     static std::function<void(const std::string&)> report = LogUnheldPass;
     return report;
+}
+
+std::set<std::string>& ReportedPlaces() {
+    static std::set<std::string> places;
+    return places;
+}
+
+void ReportOnce(const std::string& Where) {
+    if (ReportedPlaces().insert(Where).second)
+        UnheldPassReport()(Where);
+}
+
+std::string LoopWindow() {
+    const QWidget* window = QApplication::activePopupWidget();
+    if (window == nullptr)
+        window = QApplication::activeModalWidget();
+    if (window == nullptr)
+        return "a QEventLoop";
+    std::string name = window->metaObject()->className();
+    if (const QString title = window->windowTitle(); !title.isEmpty())
+        name += " \"" + title.toStdString() + "\"";
+    return name;
+}
+
+// Sees every event of the main thread: one handed out by an event loop begun inside the
+// innermost pass, while nothing is held, comes from a nested loop that breaks the rule. The
+// loop is named at its first event, while its window is up.
+class TLoopWatch : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent*) override {
+        if (holds > 0 || passes.empty() || passes.back().loopReported ||
+            LoopLevel() <= passes.back().loopLevel)
+            return false;
+        passes.back().loopReported = true;
+        ReportOnce("a nested event loop of " + LoopWindow() + " under the pass at " +
+                   PlaceOf(passes.back().caller));
+        return false;
+    }
+};
+
+QPointer<TLoopWatch> loopWatch;
+
+void WatchLoops() {
+    if (loopWatch != nullptr || QCoreApplication::instance() == nullptr)
+        return;
+    loopWatch = new TLoopWatch;
+    loopWatch->setParent(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(loopWatch);
 }
 
 } // namespace
@@ -173,23 +273,37 @@ bool CallHeld(const void* Key) {
     return false;
 }
 
-TTopLevelPass::TTopLevelPass() : outer_(std::exchange(topLevel, true)) {}
-
-TTopLevelPass::~TTopLevelPass() {
-    topLevel = outer_;
+TTopLevelPass::TTopLevelPass(std::source_location Caller) {
+    WatchLoops();
+    passes.push_back({true, LoopLevel(), Caller});
 }
 
-TMessagePass::TMessagePass(const char* Where) : outer_(std::exchange(topLevel, false)) {
-    if (!outer_ && holds == 0)
-        UnheldPassReport()(Where);
+TTopLevelPass::~TTopLevelPass() {
+    passes.pop_back();
+}
+
+TMessagePass::TMessagePass(std::source_location Caller) {
+    WatchLoops();
+    const int level = LoopLevel();
+    const bool topLevel = !passes.empty() && passes.back().topLevel && passes.back().loopLevel == level;
+    if (topLevel)
+        ++topLevelPasses;
+    else if (holds == 0)
+        ReportOnce("a message pass at " + PlaceOf(Caller));
+    passes.push_back({false, level, Caller});
+}
+
+uint64_t TopLevelPasses() {
+    return topLevelPasses;
 }
 
 TMessagePass::~TMessagePass() {
-    topLevel = outer_;
+    passes.pop_back();
 }
 
 std::function<void(const std::string& Where)>
 SetUnheldPassReport(std::function<void(const std::string& Where)> Report) {
+    ReportedPlaces().clear();
     return std::exchange(UnheldPassReport(), Report ? std::move(Report) : LogUnheldPass);
 }
 

@@ -13,14 +13,23 @@
 // once the last hold has ended, after the input it held, from the message loop.
 //
 // The rule for waits: a message pass made inside the program's own code (a wait that pumps
-// messages, a nested dialog loop) runs inside a THeldInput. Only the top level passes without
-// one, the main loop and a test's own pump, which make their passes inside a TTopLevelPass.
-// Each message pass of the application checks the rule (TMessagePass) and reports a pass that
-// breaks it to the report set by SetUnheldPassReport: the program logs it, tests fail on it.
+// messages, a nested Qt event loop such as a dialog's or a menu's) runs inside a THeldInput.
+// Only the top level passes without one, the main loop and a test's own pump, which make
+// their passes inside a TTopLevelPass. Each message pass of the application checks the rule
+// (TMessagePass), and so does every event handed out while a pass runs: one handed out by an
+// event loop begun since (QEventLoop::exec, QDialog::exec, QMenu::exec...) with no hold living
+// is a nested loop that breaks it. A breach is reported once per place, naming the code that
+// made the pass (its file, line and function) or the loop's window and the pass it runs under,
+// to the report set by SetUnheldPassReport: the program logs it ("log.log"); with
+// BRASTEL_UNHELD_PASS_REPORT naming a file (the test programs, the smoke runs) it is also
+// appended there and the program ends with a failing status; the test programs' own report
+// fails the running test.
 // Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <source_location>
 #include <string>
 
 namespace vcl {
@@ -50,34 +59,42 @@ void DropHeldCall(const void* Key);
 bool CallHeld(const void* Key);
 
 // The message passes made directly in its scope are the top level (the main loop's, a test's
-// own pump): they need no hold. What those passes' messages do is not the top level.
+// own pump): they need no hold. What those passes' messages do is not the top level, nor is an
+// event loop run in its scope (reported under Caller's place).
 class TTopLevelPass {
 public:
-    TTopLevelPass();
+    explicit TTopLevelPass(std::source_location Caller = std::source_location::current());
     ~TTopLevelPass();
     TTopLevelPass(const TTopLevelPass&) = delete;
     TTopLevelPass& operator=(const TTopLevelPass&) = delete;
-
-private:
-    bool outer_;
 };
 
-// Made by every message pass around its work: reports the pass (by Where) when it runs neither
-// inside a THeldInput nor at the top level, and makes the passes of what it handles nested.
+// Made by every message pass around its work, with the place of the code that asked for the
+// pass: reports the pass when it runs neither inside a THeldInput nor at the top level, and
+// makes the passes of what it handles nested. Counts the passes made at the top level
+// (TopLevelPasses).
 class TMessagePass {
 public:
-    explicit TMessagePass(const char* Where);
+    explicit TMessagePass(std::source_location Caller = std::source_location::current());
     ~TMessagePass();
     TMessagePass(const TMessagePass&) = delete;
     TMessagePass& operator=(const TMessagePass&) = delete;
-
-private:
-    bool outer_;
 };
 
-// Where a pass that breaks the rule is reported (an empty function: the default, which writes
-// a line to the log once per place); answers the report it replaces.
+// The message passes begun at the top level so far. The count stays the same while one
+// step of the program runs, a door with all its waits (their passes are nested): a changed
+// count tells that the program has been back at the top level since.
+uint64_t TopLevelPasses();
+
+// Where a breach of the rule is reported, once per place, as "a message pass at <file>:<line>
+// (<function>)" or "a nested event loop of <window> under the pass at <file>:<line>
+// (<function>)" (an empty function: the default, which logs it, see above); answers the report
+// it replaces. Setting a report forgets the places reported so far, so that each test may see
+// its own.
 std::function<void(const std::string& Where)>
 SetUnheldPassReport(std::function<void(const std::string& Where)> Report);
+
+// The variable that names the file where every report is also written.
+constexpr const char* UnheldPassReportVariable = "BRASTEL_UNHELD_PASS_REPORT";
 
 } // namespace vcl

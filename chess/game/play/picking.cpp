@@ -119,7 +119,9 @@ void PutDownInPlay(TFigur& Figur, const engine::TCollisionInfo& Hit) {
         if (rules::LastBoardMove.Promotion != 0)
             Figur.RestoreInitialType();
         if (target != from) {
-            ShowHudMessage("Invalid move", 14, ViewportHeight() / 2, 0xFFC0C0, 0, 0, nullptr);
+            // A finished game has said so in the same place.
+            if (!rules::GameOver)
+                ShowHudMessage("Invalid move", 14, ViewportHeight() / 2, 0xFFC0C0, 0, 0, nullptr);
             MainView().Beep();
         }
         Figur.SetSquare(from);

@@ -16,6 +16,7 @@
 #include "scene/scene_registration.h"
 #include "vcl/bitmap.h"
 #include "vcl/dialogs.h"
+#include "vcl_testing/unheld_pass_failure.h"
 
 namespace game::testing {
 
@@ -97,6 +98,8 @@ void GameTest::SetUp() {
     LoopbackTest::SetUp();
     os::SetProgramFolder(folder.Path());
     os::SetLogSink([this](std::string_view line) { logged.emplace_back(line); });
+    // The game's tests fail on a breach of the rule for waits, as the other layers' do.
+    unheldPassReport = vcl::testing::FailTestsOnUnheldPasses();
     vcl::SetMessageBoxHook([this](const vcl::TMessageRequest& r) {
         boxes.push_back(r.Text);
         return 1;
@@ -132,6 +135,7 @@ void GameTest::TearDown() {
     SetGameServices(nullptr);
     d3d::InstallDirect3DBackend({});
     vcl::SetMessageBoxHook({});
+    vcl::SetUnheldPassReport(std::move(unheldPassReport));
     os::SetLogSink({});
     os::SetProgramFolder("");
     LoopbackTest::TearDown();

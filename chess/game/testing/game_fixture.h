@@ -83,9 +83,8 @@ public:
         Randoms.pop_front();
         return r;
     }
-    void ProcessMessages() override {
-        const vcl::TMessagePass pass(
-            "game::IGameServices::ProcessMessages"); // the rule for waits holds here too
+    void ProcessMessages(std::source_location Caller = std::source_location::current()) override {
+        const vcl::TMessagePass pass(Caller); // the rule for waits holds here too
         ++Pumps;
         if (OnPump)
             OnPump();
@@ -116,6 +115,9 @@ protected:
     int64_t ticks = 0; // the engine's clock, milliseconds
     std::unique_ptr<engine::TEngine> engineObject;
     std::vector<std::string> boxes, logged;
+
+private:
+    std::function<void(const std::string&)> unheldPassReport;
 };
 
 } // namespace game::testing

@@ -6,6 +6,7 @@
 #include "game/play/turn_flow.h"
 #include "game/scenes/camera_room.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace game::testing {
@@ -57,6 +58,12 @@ TEST_F(WaitTest, WaitRenderingUntilEndsWithTheFirstPassThatBringsTheAwaitedAnswe
         EXPECT_EQ(services.Pumps, 2) << (mode3D ? "3D" : "2D");
         EXPECT_FALSE(WaitRenderingActive);
     }
+}
+
+// A message pass outside a hold and outside the main loop fails a game test as it fails the
+// other layers' tests, named by the place of the code that asked for it.
+TEST_F(WaitTest, APassWithoutAHeldInputFailsTheTest) {
+    EXPECT_NONFATAL_FAILURE(GameServices().ProcessMessages(), "waits_test.cpp");
 }
 
 TEST_F(WaitTest, TheMoveWaitEndsWhenThePieceArrives) {

@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "rules/game_announce.h"
 #include "rules/game_state.h"
 #include "rules/move_entry.h"
 #include "rules/new_game.h"
 #include "rules/players.h"
+#include "rules/turn_state.h"
 #include "rules_testing/rules_fixture.h"
 
 namespace rules {
@@ -56,6 +58,48 @@ TEST_F(MoveEntryTest, AMoveIntoCheckIsRefusedWithTheMessageAndTakenBack) {
     ASSERT_FALSE(view.Calls.empty());
     EXPECT_EQ(view.Calls[0], "ShowHudMessage White king at e1 is checked! 24 30 -1 0 0 8454143");
 }
+
+// A finished game takes no move, not even one its position allows, and says how it ended.
+struct FinishedGameCase {
+    const char* name;
+    const char* placement; // White to move
+    bool drawAgreed;
+    const char* said;
+};
+
+class FinishedGameEntryTest : public MoveEntryTest, public ::testing::WithParamInterface<FinishedGameCase> {};
+
+TEST_P(FinishedGameEntryTest, RefusesEveryMoveSayingHowTheGameEnded) {
+    const FinishedGameCase& c = GetParam();
+    SetUpGame(c.placement, White);
+    testing::ResetPlayers("White", "Black");
+    if (c.drawAgreed)
+        AgreeDraw();
+    else
+        FindGameEnd();
+    ASSERT_TRUE(GameOver);
+    view.Calls.clear();
+    const testing::TGameSnapshot before = Snapshot();
+    // e2-e3, which the drawn position allows, and a move no position of the table allows.
+    for (const bool testOnly : {true, false})
+        EXPECT_FALSE(EnterMove(35, 45, testOnly));
+    EXPECT_FALSE(EnterMove(28, 38, false));
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_TRUE(notation.Moves.empty());
+    ASSERT_FALSE(view.Calls.empty());
+    EXPECT_TRUE(view.Calls[0].starts_with("ShowHudMessage " + std::string(c.said) + " 18 ")) << view.Calls[0];
+    EXPECT_EQ(GameEndText(), c.said);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, FinishedGameEntryTest,
+                         ::testing::Values(FinishedGameCase{"AgreedDraw",
+                                                            "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",
+                                                            true, "The game is over: a draw by repetition"},
+                                           FinishedGameCase{"Mate", "4k3/8/8/8/8/8/5PPP/r5K1", false,
+                                                            "The game is over: White is checkmate"},
+                                           FinishedGameCase{"Stalemate", "5k2/8/8/8/8/8/5q2/7K", false,
+                                                            "The game is over: a draw by stalemate"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MoveEntryTest, AMoveIntoCheckOnThe2DBoardLeavesItShowingTheGame) {
     SetUpGame("4k3/4r3/8/8/8/8/4B3/4K3", White);

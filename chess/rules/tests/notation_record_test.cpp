@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,42 @@ TEST_F(NotationRecordTest, AMovePlayedAfterTheEndLeavesTheResultOpen) {
     Play({{27, 46}});
     EXPECT_EQ(record.Data.Header.Result, "*");
     EXPECT_TRUE(record.NotationText.ends_with("*")) << record.NotationText;
+}
+
+// The agreed draw stands at the move it was agreed after, and only while the moves stand: a
+// move added (cutting off that move) or the moves going (a new game, a read game) forget it.
+TEST_F(NotationRecordTest, AnAgreedDrawStandsAtItsMoveUntilTheMovesChange) {
+    const auto agreeAfterTheSecondMove = [this] {
+        testing::ResetGameState();
+        record.NewGame();
+        Play({{35, 55}, {85, 65}});
+        record.RecordAgreedDraw();
+    };
+    agreeAfterTheSecondMove();
+    EXPECT_EQ(record.Data.Header.Result, "1/2-1/2");
+    EXPECT_TRUE(record.DrawAgreedHere());
+    TBaum* const agreedAt = record.CurrentNode;
+    record.CurrentNode = agreedAt->Prev;
+    EXPECT_FALSE(record.DrawAgreedHere()) << "a move before it";
+    record.CurrentNode = agreedAt;
+    EXPECT_TRUE(record.DrawAgreedHere());
+
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"a move added",
+         [&] {
+             Play({{27, 46}});
+         }},
+        {"a new game", [&] { record.NewGame(); }},
+        {"a read game", [&] { ASSERT_EQ(record.LoadPGN("[Result \"1/2-1/2\"]\n\n1. e4 e5 1/2-1/2\n"), 0); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        agreeAfterTheSecondMove();
+        change();
+        EXPECT_FALSE(record.DrawAgreedHere());
+        record.CurrentNode = nullptr;
+        EXPECT_FALSE(record.DrawAgreedHere()) << "nor at the start position";
+    }
 }
 
 // A promotion cannot be taken back: the look-back ends there, and the position it reached

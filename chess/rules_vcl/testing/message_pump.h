@@ -13,8 +13,10 @@ namespace rules::testing {
 // child then fails the test instead of hanging it).
 using vcl::testing::PumpUntil;
 
-// A 3D game whose frames only handle messages; FrameMs shortens each frame so that waits
-// for a program that never answers end soon.
+// A 3D game whose frames only handle messages, inside a vcl::THeldInput as the real game
+// view's wait does, so that the guard on waits sees the breaches of the program's code that
+// the frames run; FrameMs shortens each frame so that waits for a program that never answers
+// end soon.
 class PumpingGameView : public IGameView {
 public:
     int32_t FrameMs = 50;

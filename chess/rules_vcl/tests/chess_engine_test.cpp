@@ -1,5 +1,7 @@
 #include <elf.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,13 +40,14 @@ std::string UciScript(const std::string& Name) {
 }
 
 // A program folder of its own with an "Engines" folder, and a 3D game whose frames pump
-// messages. Everything the engine host keeps is emptied afterwards.
+// messages, short ones: a probe of a program that never answers lasts 101 of them.
+// Everything the engine host keeps is emptied afterwards.
 class EngineHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(program_ / "Engines");
         os::SetProgramFolder(program_.string());
-        view_.FrameMs = 20;
+        view_.FrameMs = 8;
         SetGameView(&view_);
         SetSearchDepth(3);
     }
@@ -89,14 +92,19 @@ protected:
         EXPECT_EQ(EngineTable.size(), 1u);
         return *EngineTable.at(0);
     }
-    // Registers and starts the scripted engine "alpha"; every best move it gives is played
-    // into Played.
-    TChessEngine& StartAccepting(const std::string& Script, std::vector<std::string>& Played) {
-        TChessEngine& engine = Register(AddEngine("alpha", Script));
+    // Registers the engine at Path; every best move it gives is played into Played.
+    TChessEngine& RegisterAccepting(const fs::path& Path, std::vector<std::string>& Played) {
+        TChessEngine& engine = Register(Path);
         engine.OnBestMove = [&Played](const std::string& Move) {
             Played.push_back(Move);
             return true;
         };
+        return engine;
+    }
+    // Registers and starts the scripted engine "alpha"; every best move it gives is played
+    // into Played.
+    TChessEngine& StartAccepting(const std::string& Script, std::vector<std::string>& Played) {
+        TChessEngine& engine = RegisterAccepting(AddEngine("alpha", Script), Played);
         EXPECT_EQ(EnsureEngineRunning(0), 0);
         return engine;
     }
@@ -132,7 +140,7 @@ TEST_F(EngineHostTest, ScanListsSubFoldersFirstAndProbingKeepsOneEngineOfEachNam
         names.push_back(fs::relative(path, program_ / "Engines").string());
     EXPECT_EQ(names, (std::vector<std::string>{"sub/alpha", "alpha", "beta", "mute"}));
 
-    // All at once: the mute engine's wait is the whole probe's (40 frames of 20 ms here).
+    // All at once: the mute engine's wait is the whole probe's (101 frames of 8 ms here).
     ProbeEngineCandidates();
     EXPECT_NE(Received(mute).find("uci"), std::string::npos);
     ASSERT_EQ(EngineTable.size(), 2u) << "the second Alpha is not listed";
@@ -152,6 +160,46 @@ TEST_F(EngineHostTest, ScanListsSubFoldersFirstAndProbingKeepsOneEngineOfEachNam
     ScanEngineFolder("engines");
     ProbeEngineCandidates();
     EXPECT_EQ(EngineTable.size(), 2u);
+}
+
+// A candidate that answers "uci" only after the probe has waited 60 of its passes (three
+// seconds: an engine that loads its tables first) is listed: the probe waits as long as a
+// handshake does.
+TEST_F(EngineHostTest, ACandidateSlowToAnswerUciIsListed) {
+    const fs::path fifo = program_ / "answer-now";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    AddEngine("slow", "expect uci\nawait " + fifo.string() + "\nsend id name Slow\nsend uciok\n");
+    // Frames pass at once until the 60th lets the engine answer; from then on they last until
+    // the answer is in.
+    class LateAnswerView : public testing::PumpingGameView {
+    public:
+        explicit LateAnswerView(fs::path Fifo) : fifo_(std::move(Fifo)) {}
+        int32_t Frames = 0;
+        void WaitRenderingUntil(int32_t, const std::function<bool()>& Done) override {
+            if (++Frames < 60) {
+                vcl::Application->ProcessMessages();
+                return;
+            }
+            if (Frames == 60) {
+                int end = -1;
+                // Opens once the engine waits at its end of the pipe; closing it lets the engine go on.
+                ASSERT_TRUE(
+                    PumpUntil([&] { return (end = open(fifo_.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; }));
+                close(end);
+            }
+            EXPECT_TRUE(PumpUntil(Done));
+        }
+
+    private:
+        fs::path fifo_;
+    } view(fifo);
+    SetGameView(&view);
+
+    ScanEngineFolder("Engines");
+    ProbeEngineCandidates();
+    ASSERT_EQ(EngineTable.size(), 1u);
+    EXPECT_EQ(EngineTable[0]->EngineName, "Slow");
+    EXPECT_GE(view.Frames, 60);
 }
 
 // The children of this process that have ended and not been waited for.
@@ -493,95 +541,196 @@ TEST_F(EngineHostTest, ASilentEngineThatIgnoresStopDidNotAnswer) {
 }
 
 // Frames on the wait's own clock, counted: each lasts until the reply is in, so a sound
-// engine answers inside the first, and while Mute they pass at once. Records the wait notices
-// with the frame count at which they come and go.
+// engine answers inside the first, and while Silent answers true they pass at once. Records
+// the wait notices with the frame count at which they come and go. A frame whose reply does
+// not come fails the test, and the frames after it pass at once.
 class NoticeView : public testing::PumpingGameView {
 public:
-    bool Mute = false;
     int32_t Frames = 0;
     std::vector<std::string> Notices;
     void WaitRenderingUntil(int32_t, const std::function<bool()>& Done) override {
         ++Frames;
-        if (Mute)
+        if (stuck_ || (Silent && Silent())) {
             vcl::Application->ProcessMessages();
-        else
-            EXPECT_TRUE(PumpUntil(Done));
+        } else if (!PumpUntil(Done)) {
+            ADD_FAILURE() << "no reply within frame " << Frames;
+            stuck_ = true;
+        }
     }
     void ShowWaitNotice(const std::string& Text) override {
         Notices.push_back(std::to_string(Frames) + ": " + Text);
     }
     void EndWaitNotice() override { Notices.push_back(std::to_string(Frames) + ": end"); }
+
+private:
+    bool stuck_ = false;
 };
 
-// An engine that lets a wait run out has failed the liveness rule: the wait says what it waits
-// for from its second on and is the only one of its step, the program is ended and the log
-// window says so, and the next turn starts it afresh, whose prompt waits show nothing.
-struct SilentWaitCase {
+// An engine slow to answer "uci" or its first "isready" (as one that loads its tables on it):
+// the wait says what it waits for from its second on and is the only one of its step, the
+// caller goes on with the engine running and every command sent, and the engine, which
+// answers later, plays its move in the same program. Its next prompt wait shows nothing.
+struct SlowAnswerCase {
     const char* name;
-    const char* script; // after the handshake
-    // Brings the engine to the wait, which the engine leaves unanswered.
-    std::function<void(TChessEngine&, const fs::path&)> arrange;
-    std::function<void(TChessEngine&)> act;
+    const char* script;   // of the program started after the probe; it answers once "position fen" comes
+    uint8_t slowState;    // the engine's State while its answer is late
+    int32_t promptFrames; // of the waits before, each answered within its first frame
     const char* notice;
-    const char* fault;
+    const char* command;
 };
 
-class SilentWaitTest : public EngineHostTest, public ::testing::WithParamInterface<SilentWaitCase> {};
+class SlowAnswerTest : public EngineHostTest, public ::testing::WithParamInterface<SlowAnswerCase> {};
 
-TEST_P(SilentWaitTest, EndsTheProgramAfterOneWaitThatSaysWhatItWaitsFor) {
+TEST_P(SlowAnswerTest, TheCallerGoesOnAndTheEnginePlays) {
     NoticeView view;
     SetGameView(&view);
-    const fs::path path = AddEngine("alpha", UciScript("Alpha") + GetParam().script);
-    TChessEngine& engine = Register(path);
+    const fs::path path = AddEngine("alpha", UciScript("Alpha"));
     std::vector<std::string> played;
-    engine.OnBestMove = [&played](const std::string& Move) {
-        played.push_back(Move);
-        return true;
-    };
-    ASSERT_EQ(EnsureEngineRunning(0), 0);
-    GetParam().arrange(engine, path);
-
-    view.Mute = true;
-    view.Frames = 0;
-    GetParam().act(engine);
-    EXPECT_EQ(view.Notices,
-              (std::vector<std::string>{"20: Waiting for the engine Alpha " + std::string(GetParam().notice),
-                                        "101: end"}));
-    EXPECT_EQ(view.Frames, 101) << "one wait of 5 s";
-    EXPECT_FALSE(engine.IsRunning());
-    EXPECT_TRUE(LogHas(std::string("Alpha: no answer to \"") + GetParam().fault +
-                       "\" within 5 s; its program is ended and starts afresh when next needed"));
-
-    view.Mute = false;
-    view.Notices.clear();
+    TChessEngine& engine = RegisterAccepting(path, played);
     std::ofstream(path.string() + ".script", std::ios::trunc)
-        << UciScript("Alpha") << "expect go\nsend bestmove e2e4\n";
-    EngineHostNeighbour().StartThinking(0, "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
+        << GetParam().script << "answer isready readyok\nexpect go\nsend bestmove e2e4\n";
+
+    view.Silent = [&engine] { return engine.State == GetParam().slowState; };
+    view.Frames = 0;
+    ASSERT_EQ(EnsureEngineRunning(0), 0); // its handshake, then its new game
+    const int32_t before = GetParam().promptFrames;
+    EXPECT_EQ(view.Notices,
+              (std::vector<std::string>{std::to_string(before + 20) + ": Waiting for the engine Alpha " +
+                                            GetParam().notice,
+                                        std::to_string(before + 101) + ": end"}));
+    EXPECT_EQ(view.Frames, before + 101) << "one wait of 5 s";
+    EXPECT_TRUE(engine.IsRunning());
+    EXPECT_TRUE(engine.Valid);
+    EXPECT_TRUE(LogHas(std::string("Alpha: no answer to \"") + GetParam().command +
+                       "\" within 5 s; the game goes on without waiting for it"));
+
+    view.Silent = nullptr;
+    view.Notices.clear();
+    const std::string fen = "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1";
+    EngineHostNeighbour().StartThinking(0, fen);
     ASSERT_TRUE(PumpUntil([&] { return !engine.Thinking; }));
     EXPECT_EQ(played, (std::vector<std::string>{"e2e4"}));
+    EXPECT_EQ(Received(path),
+              "uci\nisready\nposition startpos\nposition fen " + fen + "\nisready\ngo depth 3\n")
+        << "one program, sent every command";
     EXPECT_TRUE(view.Notices.empty()) << view.Notices.front();
 }
 
-const SilentWaitCase silentWaits[] = {
-    // The quiet point abandons the search, then the new game is told.
-    {"StopIgnored", "expect go\nexpect stop\nhang\n", [](TChessEngine& e, const fs::path&) { e.Go(); },
-     [](TChessEngine& e) {
-         e.AbandonSearch();
-         EngineHostNeighbour().NewGame(e.Index);
-     },
-     "to stop", "isready"},
-    {"NewGameUnanswered", "expect isready\nhang\n", [](TChessEngine&, const fs::path&) {},
-     [](TChessEngine& e) { EngineHostNeighbour().NewGame(e.Index); }, "to answer", "isready"},
-    // A stopped engine started again: its handshake, then its new game.
-    {"HandshakeUnanswered", "",
-     [](TChessEngine& e, const fs::path& Path) {
-         StopEngineProcess(e.Index);
-         std::ofstream(Path.string() + ".script", std::ios::trunc) << "hang\n";
-     },
-     [](TChessEngine& e) { EXPECT_EQ(EnsureEngineRunning(e.Index), e.Index); }, "to start", "uci"},
+const SlowAnswerCase slowAnswers[] = {
+    {"FirstIsReady",
+     "expect uci\nsend id name Alpha\nsend uciok\nexpect isready\nexpect position fen\nsend readyok\n",
+     EngineAwaitingReadyOk, 1, "to answer", "isready"},
+    // Its new game's "isready" is sent and not waited for.
+    {"Uci", "expect uci\nexpect position fen\nsend id name Alpha\nsend uciok\nsend readyok\n",
+     EngineAwaitingUciOk, 0, "to start", "uci"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Waits, SilentWaitTest, ::testing::ValuesIn(silentWaits),
+INSTANTIATE_TEST_SUITE_P(Waits, SlowAnswerTest, ::testing::ValuesIn(slowAnswers),
+                         [](const auto& info) { return info.param.name; });
+
+// New game while the engine ignores "stop": the quiet point waits for it once and the new game
+// does not wait again. "stop" armed the no-response timer: when it runs out, the program is
+// ended, and when a new search is asked of the engine first, a fresh program takes it; either
+// way no turn is given up (the owner hears nothing) and the next turn plays. An engine that
+// answers late calls that off and keeps its program, and its stopped search's best move is not
+// taken for the next one's.
+enum class AfterTheWait { TimerRunsOut, NextSearch, LateAnswer };
+
+struct IgnoredStopCase {
+    const char* name;
+    AfterTheWait after;
+    const char* script;   // after "stop"
+    bool keepsItsProgram; // the one that ignored "stop" runs on
+};
+
+class IgnoredStopTest : public EngineHostTest, public ::testing::WithParamInterface<IgnoredStopCase> {};
+
+TEST_P(IgnoredStopTest, NewGameWaitsOnceAndTheNoResponseStepEndsTheEngine) {
+    uint32_t ticks = 1000;
+    vcl::SetTickCountSource([&] { return ticks; });
+    NoticeView view;
+    SetGameView(&view);
+    const fs::path path = AddEngine("alpha", UciScript("Alpha"));
+    std::vector<std::string> played;
+    TChessEngine& engine = RegisterAccepting(path, played);
+    // As the main window does.
+    std::vector<std::pair<uint8_t, std::string>> reports;
+    engine.OnNoResponse = [&](uint8_t StopState, const std::string& Text) {
+        reports.emplace_back(StopState, Text);
+        if (StopState == EngineStopSent)
+            StopEngineProcess(engine.Index);
+    };
+    const auto answeringScript = [&path] {
+        std::ofstream(path.string() + ".script", std::ios::trunc)
+            << UciScript("Alpha") << "expect go\nsend bestmove e2e4\n";
+    };
+    std::ofstream(path.string() + ".script", std::ios::trunc)
+        << "expect uci\nsend id name Alpha\nsend uciok\nexpect isready\nsend readyok\nexpect go\nexpect "
+           "stop\n"
+        << GetParam().script;
+    ASSERT_EQ(EnsureEngineRunning(0), 0);
+    engine.Go();
+
+    view.Silent = [] { return true; };
+    view.Frames = 0;
+    engine.AbandonSearch(); // the quiet point
+    EngineHostNeighbour().NewGame(0);
+    EXPECT_EQ(view.Notices,
+              (std::vector<std::string>{"20: Waiting for the engine Alpha to stop", "101: end"}));
+    EXPECT_EQ(view.Frames, 101) << "one wait of 5 s, not two";
+    EXPECT_TRUE(engine.IsRunning());
+    EXPECT_TRUE(
+        LogHas("Alpha: no answer to \"isready\" within 5 s; the game goes on without waiting for it"));
+
+    const std::string fen = "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1";
+    view.Silent = nullptr;
+    // The program that was told "stop" has it among what it received; a fresh one has not.
+    const auto stopReceiverRuns = [&] {
+        return engine.IsRunning() && Received(path).find("stop") != std::string::npos;
+    };
+    switch (GetParam().after) {
+    case AfterTheWait::TimerRunsOut:
+        ticks += NoResponseMs - 1;
+        vcl::testing::ProcessMessages();
+        EXPECT_TRUE(engine.IsRunning());
+        ticks += 1;
+        ASSERT_TRUE(PumpUntil([&] { return !engine.IsRunning(); }));
+        EXPECT_TRUE(LogHas("Alpha: no answer to \"stop\" within 5 s; its program is ended and starts afresh "
+                           "when next needed"));
+        break;
+    case AfterTheWait::NextSearch:
+        answeringScript();
+        EngineHostNeighbour().StartThinking(0, fen);
+        EXPECT_TRUE(engine.Thinking) << "a fresh program takes the search";
+        break;
+    case AfterTheWait::LateAnswer:
+        ASSERT_TRUE(PumpUntil([&] { return !engine.Waiting; }));
+        ticks += NoResponseMs;
+        vcl::testing::ProcessMessages();
+        break;
+    }
+    EXPECT_TRUE(reports.empty()) << "no turn was given up: " << reports.front().second;
+    EXPECT_EQ(stopReceiverRuns(), GetParam().keepsItsProgram);
+
+    if (!engine.Thinking) {
+        answeringScript();
+        EngineHostNeighbour().StartThinking(0, fen);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return !engine.Thinking; }));
+    EXPECT_EQ(played, (std::vector<std::string>{"e2e4"}));
+}
+
+const IgnoredStopCase ignoredStops[] = {
+    {"TimerRunsOut", AfterTheWait::TimerRunsOut, "hang\n", false},
+    {"NextSearch", AfterTheWait::NextSearch, "hang\n", false},
+    // It reads the new game's "position" before it answers what came before.
+    {"LateAnswer", AfterTheWait::LateAnswer,
+     "expect position\nsend bestmove e7e5\nsend readyok\nsend readyok\nanswer isready readyok\nexpect "
+     "go\nsend bestmove e2e4\n",
+     true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, IgnoredStopTest, ::testing::ValuesIn(ignoredStops),
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(EngineHostTest, AnEngineThatCrashesIsReportedAndStartedAgain) {

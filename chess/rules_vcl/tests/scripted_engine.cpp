@@ -9,9 +9,11 @@
 //   flood N TEXT   writes TEXT and a line feed N times
 //   answer Q A     from now on answers every received line that starts with Q with A
 //   expect PREFIX  reads lines until one starts with PREFIX (other lines get their answers)
+//   await FIFO     reads nothing more until the test opens the named pipe FIFO and closes it
 //   exit N         ends at once with exit code N
 //   hang           answers nothing more and ends only when its input closes
 // At the end of the script it keeps reading (and answering) until its input closes.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -87,6 +89,14 @@ int main(int argc, char** argv) {
                 if (!ReadLine(line))
                     return 0;
             } while (!StartsWith(line, text));
+        } else if (verb == "await") {
+            // Opening blocks until the test opens the other end; its close is the end of file.
+            const int fifo = ::open(text.c_str(), O_RDONLY);
+            char byte = 0;
+            while (fifo >= 0 && ::read(fifo, &byte, 1) > 0) {
+            }
+            if (fifo >= 0)
+                ::close(fifo);
         } else if (verb == "exit")
             return std::stoi(text);
         else if (verb == "hang") {

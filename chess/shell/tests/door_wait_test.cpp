@@ -152,14 +152,14 @@ public:
         engineNow += EngineWaited && EngineWaited() ? real - engineLastReal : FrameMs;
         engineLastReal = real;
     }
-    void ProcessMessages() override {
+    void ProcessMessages(std::source_location Caller = std::source_location::current()) override {
         NextFrame();
         const bool inside = Armed && InsideTheWait();
         if (inside && !pressed) {
             pressed = true;
             Press();
         }
-        IGameServices::ProcessMessages();
+        IGameServices::ProcessMessages(Caller);
         if (pressed && Acted())
             (inside ? ActedInside : ActedAfter) = true;
     }

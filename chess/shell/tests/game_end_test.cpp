@@ -31,6 +31,8 @@ const Moves KnightsDance = {{27, 46}, {97, 76}, {46, 27}, {76, 97}, {27, 46}, {9
 constexpr int32_t PlayerEntry = 0;
 constexpr int32_t OwnSearchEntry = 1;
 
+enum class End { MateByPersons, MateInAComputerMatch, LoadedMatedGame, DrawByRepetition };
+
 class GameEndTest : public ShellTest {
 protected:
     void SetUp() override {
@@ -68,18 +70,6 @@ protected:
         form->Notation->Record().GetPGNText(pgn);
         return pgn;
     }
-};
-
-enum class End { MateByPersons, MateInAComputerMatch, LoadedMatedGame, DrawByRepetition };
-
-struct EndCase {
-    const char* name;
-    End end;
-    const char* result;
-};
-
-class NewGameAfterTheEndTest : public GameEndTest, public ::testing::WithParamInterface<EndCase> {
-protected:
     void FinishGame(End Which) {
         switch (Which) {
         case End::MateByPersons:
@@ -105,6 +95,14 @@ protected:
         }
     }
 };
+
+struct EndCase {
+    const char* name;
+    End end;
+    const char* result;
+};
+
+class NewGameAfterTheEndTest : public GameEndTest, public ::testing::WithParamInterface<EndCase> {};
 
 TEST_P(NewGameAfterTheEndTest, TheComputerChosenForWhiteMoves) {
     const EndCase& c = GetParam();
@@ -149,6 +147,86 @@ TEST_F(GameEndTest, AJumpBackFromTheMateLeavesAGameTheComputerPlaysOn) {
     })) << "White's move was not started";
     EXPECT_NE(rules::GameBoard, rules::StartPosition());
     EXPECT_TRUE(TakeQuestions().empty());
+}
+
+// A finished game takes no move and begins no turn: a move tried says that the game is over and
+// how it ended, the suggestion is refused alike, and the record, the board and the standing
+// clocks stay as the end left them.
+enum class TryKind { Drag2D, Suggest };
+
+struct TryAfterTheEndCase {
+    const char* name;
+    End end;
+    TryKind tried;
+    const char* said;
+};
+
+class TryAfterTheEndTest : public GameEndTest, public ::testing::WithParamInterface<TryAfterTheEndCase> {};
+
+TEST_P(TryAfterTheEndTest, TakesNoMoveAndSaysHowItEnded) {
+    const TryAfterTheEndCase& c = GetParam();
+    FinishGame(c.end);
+    ASSERT_TRUE(rules::GameOver);
+    const rules::TSchachbrett end = rules::GameBoard;
+    const std::string pgn = Pgn();
+    const double white = game::WhiteClock, black = game::BlackClock;
+
+    if (c.tried == TryKind::Drag2D) {
+        Drag2D(35, 55); // e2-e4: a move the position allows after the draw, not after the mate
+    } else {
+        form->btSuggest->SetPressed(true);
+        form->btSuggestClick(form->btSuggest);
+        EXPECT_FALSE(form->btSuggest->Pressed());
+    }
+    for (int frame = 0; frame < 3; ++frame)
+        form->RunFrame();
+
+    EXPECT_EQ(form->lb2DMessage->Caption(), c.said);
+    EXPECT_TRUE(rules::GameOver);
+    EXPECT_FALSE(game::IsComputerThinking());
+    EXPECT_EQ(rules::GameBoard, end);
+    ExpectBoard2DShowsTheGame("after the move tried");
+    EXPECT_EQ(Pgn(), pgn) << "the record keeps its end";
+    EXPECT_FALSE(game::ClocksRunning);
+    EXPECT_EQ(game::WhiteClock, white);
+    EXPECT_EQ(game::BlackClock, black);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tries, TryAfterTheEndTest,
+    ::testing::Values(TryAfterTheEndCase{"MoveAfterTheDraw", End::DrawByRepetition, TryKind::Drag2D,
+                                         "The game is over: a draw by repetition"},
+                      TryAfterTheEndCase{"SuggestionAfterTheDraw", End::DrawByRepetition, TryKind::Suggest,
+                                         "The game is over: a draw by repetition"},
+                      TryAfterTheEndCase{"MoveAfterTheMate", End::MateByPersons, TryKind::Drag2D,
+                                         "The game is over: White is checkmate"},
+                      TryAfterTheEndCase{"SuggestionAfterTheMate", End::MateByPersons, TryKind::Suggest,
+                                         "The game is over: White is checkmate"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The agreed draw stands at the move it was agreed after: a jump there keeps the game over, a
+// jump to an earlier move lets it go on, and a move played there ends the draw's record.
+TEST_F(GameEndTest, TheAgreedDrawStandsWhereItWasAgreed) {
+    answer = vcl::mrYes;
+    PlayByHand(KnightsDance);
+    ASSERT_TRUE(rules::GameOver);
+    TakeQuestions();
+
+    form->Notation->PrevMove();
+    EXPECT_FALSE(rules::GameOver) << "one move before the draw";
+    form->Notation->GotoEnd();
+    EXPECT_TRUE(rules::GameOver) << "back at the draw";
+    EXPECT_TRUE(rules::DrawAgreed);
+    form->Notation->GotoStart();
+    EXPECT_FALSE(rules::GameOver);
+
+    // From the start position the game goes on: White's move is played, and the draw is gone.
+    Drag2D(35, 55);
+    form->RunFrame();
+    EXPECT_EQ(rules::GameBoard[55], rules::Pawn);
+    EXPECT_EQ(form->Notation->Record().Data.Header.Result, "*");
+    EXPECT_FALSE(form->Notation->Record().DrawAgreedHere());
+    EXPECT_FALSE(rules::GameOver);
 }
 
 // A position that ends the game when it is taken: the end is announced once, and neither the

@@ -16,6 +16,7 @@
 #include "engine/engine.h"
 
 #include "vcl/application.h"
+#include "vcl/sysutils.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -26,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,7 @@ protected:
         form->InstallMessageHook();
     }
     void TearDown() override {
+        vcl::SetTickCountSource(nullptr);
         rules::FreeAllEngines();
         Shell3DTest::TearDown();
     }
@@ -128,7 +131,9 @@ TEST_F(HudMessagesTest, GamePausedGoesWhenTheGameGoesOn) {
 }
 
 // New game while White's engine ignores "stop": the one wait for it says so in the middle of
-// the view, the text goes with the wait, and the new game starts the engine afresh.
+// the view and the text goes with the wait; the no-response step of its "stop" ends its program,
+// and the new game goes on with White still Alpha, a fresh program of which thinks. The timers
+// run on the engine's clock.
 TEST_F(HudMessagesTest, ANewGameThatWaitsForAnEngineSaysSoWhileItWaits) {
     const std::string notice = "Waiting for the engine Alpha to stop";
     std::ofstream(std::filesystem::path(folder.Path()) / "Engines" / "alpha.script", std::ios::trunc)
@@ -138,9 +143,9 @@ TEST_F(HudMessagesTest, ANewGameThatWaitsForAnEngineSaysSoWhileItWaits) {
     class TEveryPass : public game::IGameServices {
     public:
         explicit TEveryPass(std::function<void()> Pass) : pass(std::move(Pass)) {}
-        void ProcessMessages() override {
+        void ProcessMessages(std::source_location Caller = std::source_location::current()) override {
             pass();
-            IGameServices::ProcessMessages();
+            IGameServices::ProcessMessages(Caller);
         }
 
     private:
@@ -151,6 +156,7 @@ TEST_F(HudMessagesTest, ANewGameThatWaitsForAnEngineSaysSoWhileItWaits) {
         clockMs += 10;
         seen = seen || Shows(notice);
     });
+    vcl::SetTickCountSource([this] { return static_cast<uint32_t>(clockMs); });
     form->SyncOptionsPanel();
     form->cbOptWhitePlayer->SetItemIndex(2); // Alpha
     form->btOptionsCloseClick(form->btOptionsClose);
@@ -162,12 +168,19 @@ TEST_F(HudMessagesTest, ANewGameThatWaitsForAnEngineSaysSoWhileItWaits) {
     const double waited = engine::Engine->EngineTime - before;
     game::SetGameServices(nullptr);
     EXPECT_TRUE(seen);
-    EXPECT_GE(waited, 5.0);
+    EXPECT_GE(waited, 4.9);
     EXPECT_LT(waited, 10.0) << "one wait for the engine, not two";
     RunSeconds(2);
     EXPECT_FALSE(Shows(notice));
-    EXPECT_TRUE(rules::EngineTable[0]->IsRunning() && rules::EngineTable[0]->Thinking)
-        << "a fresh Alpha thinks in the new game";
+    EXPECT_TRUE(rules::Players[0].Computer) << "the players stay as chosen";
+    EXPECT_EQ(form->cbOptWhitePlayer->ItemIndex(), 2);
+    EXPECT_EQ(rules::HalfMoveCount, 0) << "the new game";
+    ASSERT_TRUE(rules::testing::PumpUntil([] { return rules::EngineTable[0]->Thinking; }))
+        << "Alpha thinks in the new game";
+    std::ifstream received(std::filesystem::path(folder.Path()) / "Engines" / "alpha.script.received");
+    const std::string told((std::istreambuf_iterator<char>(received)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(told.find("stop"), std::string::npos)
+        << "a fresh program: the one that ignored \"stop\" was ended";
 }
 
 // A text the player must not miss stays however long nobody acts; a click or a key ends it.

@@ -32,4 +32,14 @@ for instance in a b; do
 done
 mkdir -p "$shots"
 unset QT_QPA_PLATFORM
-xvfb-run -a -s "-screen 0 1280x1024x24" "$driver" --lobby "$program" "$shots" "$scratch"
+# Both instances write every wait that pumps messages without a held input here.
+export BRASTEL_UNHELD_PASS_REPORT="$scratch/unheld-passes"
+status=0
+xvfb-run -a -s "-screen 0 1280x1024x24" "$driver" --lobby "$program" "$shots" "$scratch" || status=$?
+# Shown also when the driver failed: a wait without a hold may be why.
+if [ -s "$BRASTEL_UNHELD_PASS_REPORT" ]; then
+    echo "the program broke the rule for waits:" >&2
+    cat "$BRASTEL_UNHELD_PASS_REPORT" >&2
+    exit 1
+fi
+exit "$status"

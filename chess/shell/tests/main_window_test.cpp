@@ -193,12 +193,12 @@ class TKeyDuringTheReply : public game::IGameServices {
 public:
     explicit TKeyDuringTheReply(QWidget* Target) : target(Target) {}
     uint32_t TickCount() override { return now += 50; }
-    void ProcessMessages() override {
+    void ProcessMessages(std::source_location Caller = std::source_location::current()) override {
         if (game::WaitRenderingActive && !posted) {
             posted = true;
             QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier));
         }
-        IGameServices::ProcessMessages();
+        IGameServices::ProcessMessages(Caller);
     }
     bool posted = false;
 

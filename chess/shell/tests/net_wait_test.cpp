@@ -22,13 +22,13 @@ namespace {
 // The game's waits pump through this: the first pump inside the walk runs Inside.
 class WaitHook : public game::IGameServices {
 public:
-    void ProcessMessages() override {
+    void ProcessMessages(std::source_location Caller = std::source_location::current()) override {
         if (Inside) {
             const std::function<void()> inside = std::move(Inside);
             Inside = nullptr;
             inside();
         }
-        game::IGameServices::ProcessMessages();
+        game::IGameServices::ProcessMessages(Caller);
     }
     std::function<void()> Inside;
 };

@@ -253,8 +253,8 @@ TEST_F(NetworkTest, EachSidesClockIsTheTimeItsOwnMachineMeasured) {
 class WaitingTimeOfDay : public FakeTimeOfDay {
 public:
     uint32_t TickCount() override { return static_cast<uint32_t>(Day * game::SecondsPerDay * 1000.0); }
-    void ProcessMessages() override {
-        FakeTimeOfDay::ProcessMessages();
+    void ProcessMessages(std::source_location Caller = std::source_location::current()) override {
+        FakeTimeOfDay::ProcessMessages(Caller);
         Advance(0.25);
     }
 };

@@ -29,10 +29,20 @@ for entry in "$source_folder"/*; do
 done
 export XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data"
 export BRASTEL_FRAME_REPORT="$scratch/frame-report"
+# Every wait that pumps messages without a held input is written here (vcl/held_input.h).
+export BRASTEL_UNHELD_PASS_REPORT="$scratch/unheld-passes"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$shots"
 # A first run opens the 3D scene; the 2D run plays on the 2D board (scene 0). A scenario's
 # driver writes its own settings.
 printf '[General]\nEnvironment=0\n' >"$XDG_CONFIG_HOME/Brastel.ini"
 unset QT_QPA_PLATFORM
+status=0
 # Runs started together look for a free display from different numbers.
-xvfb-run -a -n $((100 + $$ % 4000)) -s "-screen 0 1280x1024x24" "$driver" "$folder/$name" "$shots" "$@"
+xvfb-run -a -n $((100 + $$ % 4000)) -s "-screen 0 1280x1024x24" "$driver" "$folder/$name" "$shots" "$@" || status=$?
+# Shown also when the driver failed: a wait without a hold may be why.
+if [ -s "$BRASTEL_UNHELD_PASS_REPORT" ]; then
+    echo "the program broke the rule for waits:" >&2
+    cat "$BRASTEL_UNHELD_PASS_REPORT" >&2
+    exit 1
+fi
+exit "$status"

@@ -10,8 +10,11 @@ namespace vcl::testing {
 // the main loop's, needs no held input (vcl::TTopLevelPass).
 void ProcessMessages();
 
-// Handles the main thread's messages for about Milliseconds.
+// Handles the main thread's messages for about Milliseconds, as the top level.
 void PumpFor(int Milliseconds);
+// The same, as a wait inside the program's code makes it (the real game view's frames): inside
+// a vcl::THeldInput, for fakes that stand in for such a wait.
+void PumpHeldFor(int Milliseconds);
 // Handles the main thread's messages until Done holds; false when TimeoutMs pass first (a
 // broken peer then fails the test instead of hanging it).
 bool PumpUntil(const std::function<bool()>& Done, int TimeoutMs = 10000);

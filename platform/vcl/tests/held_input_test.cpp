@@ -8,23 +8,35 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
 #include <QtTest/qtestspontaneevent.h>
 
+#include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 using namespace vcl;
 using namespace vcl::testing_helpers;
 
 namespace {
+
+bool Has(const std::string& Text, const std::string& Part) {
+    return Text.find(Part) != std::string::npos;
+}
+bool Starts(const std::string& Text, const std::string& Part) {
+    return Text.starts_with(Part);
+}
 
 class HeldInput : public ::testing::Test {
 protected:
@@ -276,28 +288,149 @@ TEST_F(HeldInput, ThePopupMenuAndThePrintDialogHoldWhatIsPressedElsewhere) {
     EXPECT_TRUE(*heldInTheDialog);
 }
 
-// A message pass outside the main loop without a hold is reported; at the top level, or in a
-// hold, it is not. What a top-level pass handles is not the top level.
-TEST_F(HeldInput, APassOutsideTheMainLoopWithoutAHoldIsReported) {
+// The guard on waits, with a report that records: each breach once, by the place of the code
+// that made it.
+class WaitGuard : public HeldInput {
+protected:
+    void SetUp() override {
+        HeldInput::SetUp();
+        previous = SetUnheldPassReport([this](const std::string& Where) { reports.push_back(Where); });
+    }
+    void TearDown() override {
+        SetUnheldPassReport(std::move(previous));
+        HeldInput::TearDown();
+    }
+    // The place a report names for a call made on Line of this file.
+    static std::string At(int Line) { return "held_input_test.cpp:" + std::to_string(Line) + " ("; }
+    // Runs Call as a message that a top-level pass handles, as the main loop would.
+    static void HandleAtTheTopLevel(std::function<void()> Call) {
+        QMetaObject::invokeMethod(qApp, std::move(Call), Qt::QueuedConnection);
+        vcl::testing::ProcessMessages();
+    }
+
     std::vector<std::string> reports;
-    auto failing = SetUnheldPassReport([&](const std::string& Where) { reports.push_back(Where); });
+    std::function<void(const std::string&)> previous;
+};
+
+// A message pass outside the main loop without a hold is reported by its caller's place; at
+// the top level, or in a hold, it is not. What a top-level pass handles is not the top level,
+// and only the top level's passes begin new steps (TopLevelPasses).
+TEST_F(WaitGuard, APassWithoutAHoldIsReportedByItsCallersPlace) {
+    const int unheldLine = __LINE__ + 1;
     vcl::Application->ProcessMessages();
-    EXPECT_EQ(reports, std::vector<std::string>{"TApplication::ProcessMessages"});
-    reports.clear();
+    const uint64_t passes = TopLevelPasses();
     {
         const THeldInput held;
         vcl::Application->ProcessMessages();
     }
+    EXPECT_EQ(TopLevelPasses(), passes) << "a held pass is part of the step that holds";
     {
         const TTopLevelPass topLevel;
         vcl::Application->ProcessMessages();
     }
-    EXPECT_TRUE(reports.empty());
-    QMetaObject::invokeMethod(
-        qApp, [] { vcl::Application->HandleMessage(); }, Qt::QueuedConnection);
-    vcl::testing::ProcessMessages();
-    EXPECT_EQ(reports, std::vector<std::string>{"TApplication::HandleMessage"}) << "a pass inside a handler";
-    SetUnheldPassReport(std::move(failing));
+    EXPECT_EQ(TopLevelPasses(), passes + 1);
+    const int handlerLine = __LINE__ + 1;
+    HandleAtTheTopLevel([] { vcl::Application->HandleMessage(); });
+    EXPECT_EQ(TopLevelPasses(), passes + 2) << "the pass inside the handler is not the top level";
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_TRUE(Starts(reports[0], "a message pass at ")) << reports[0];
+    EXPECT_TRUE(Has(reports[0], At(unheldLine))) << reports[0];
+    EXPECT_TRUE(Has(reports[0], "TestBody")) << "the function" << reports[0];
+    EXPECT_TRUE(Has(reports[1], At(handlerLine))) << "a pass inside a handler" << reports[1];
+}
+
+TEST_F(WaitGuard, EachPlaceIsReportedOnce) {
+    const int loopLine = __LINE__ + 2;
+    for (int pass = 0; pass < 3; ++pass)
+        vcl::Application->ProcessMessages();
+    const int otherLine = __LINE__ + 1;
+    vcl::Application->ProcessMessages();
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_TRUE(Has(reports[0], At(loopLine))) << reports[0];
+    EXPECT_TRUE(Has(reports[1], At(otherLine))) << reports[1];
+    SetUnheldPassReport([this](const std::string& Where) { reports.push_back(Where); });
+    vcl::Application->ProcessMessages();
+    EXPECT_EQ(reports.size(), 3u) << "a new report sees the places afresh";
+}
+
+// A Qt event loop that the program's code runs (a dialog's, a menu's, its own) is a message pass
+// too: outside a hold it is reported, with its window and the pass it runs under.
+TEST_F(WaitGuard, ANestedEventLoopWithoutAHoldIsReported) {
+    struct Case {
+        const char* name;
+        bool held;
+        bool dialog;
+        const char* report; // nullptr: none
+    };
+    const Case cases[] = {
+        {"a bare loop", false, false, "a nested event loop of a QEventLoop under the pass at "},
+        {"a dialog's loop", false, true, "a nested event loop of QDialog \"Question\" under the pass at "},
+        {"a loop in a hold", true, false, nullptr},
+        {"a dialog in a hold", true, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reports.clear();
+        SetUnheldPassReport([this](const std::string& Where) { reports.push_back(Where); });
+        bool ran = false;
+        HandleAtTheTopLevel([&] {
+            std::optional<THeldInput> held;
+            if (c.held)
+                held.emplace();
+            if (c.dialog) {
+                QDialog dialog;
+                dialog.setWindowTitle("Question");
+                QTimer::singleShot(0, &dialog, &QDialog::reject);
+                dialog.exec();
+            } else {
+                QEventLoop loop;
+                QTimer::singleShot(0, &loop, &QEventLoop::quit);
+                loop.exec();
+            }
+            ran = true;
+        });
+        vcl::testing::ProcessMessages(); // what the hold kept
+        ASSERT_TRUE(ran);
+        if (c.report == nullptr) {
+            EXPECT_TRUE(reports.empty()) << ::testing::PrintToString(reports);
+        } else {
+            ASSERT_EQ(reports.size(), 1u)
+                << "once, however many events the loop handled" << ::testing::PrintToString(reports);
+            EXPECT_TRUE(Starts(reports[0], c.report)) << reports[0];
+            EXPECT_TRUE(Has(reports[0], "message_wait.cpp")) << "the test's own pass" << reports[0];
+        }
+    }
+}
+
+// Without a report of its own a program logs each breach; with the variable naming a file it
+// also writes it there and ends failing, which is what fails the smoke runs and every test
+// program run by CTest.
+TEST_F(WaitGuard, TheDefaultReportFailsTheProgramWhenTheVariableNamesAFile) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // the application runs threads
+    const int line = __LINE__ + 1;                  // a macro's statement has the macro's place
+    EXPECT_EXIT(
+        {
+            setenv(UnheldPassReportVariable, "/dev/stderr", 1);
+            SetUnheldPassReport({});
+            vcl::Application->ProcessMessages();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(EXIT_FAILURE),
+        "a message pass at [^ ]*held_input_test\\.cpp:" + std::to_string(line) + " .* without a held input");
+    EXPECT_EXIT(
+        {
+            unsetenv(UnheldPassReportVariable);
+            SetUnheldPassReport({});
+            vcl::Application->ProcessMessages();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "without the variable the program only logs";
+}
+
+// The test programs' own report fails the running test.
+TEST_F(HeldInput, ATestProgramFailsTheTestOnABreach) {
+    EXPECT_NONFATAL_FAILURE(vcl::Application->ProcessMessages(), "held_input_test.cpp");
 }
 
 } // namespace

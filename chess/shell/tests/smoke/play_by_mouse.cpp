@@ -4,8 +4,9 @@
 // "new-game-while-thinking" presses F1 and Return for a new game while Black's own search
 // thinks at level 9, then plays the new game's first move; "new-game-after-mate" mates by
 // persons, starts a new game and sees the own search chosen for White in the options move;
-// "move-list-while-walking" clicks "1.e4" in the move list while Black's answer walks in 3D,
-// and the game goes on.
+// "draw-by-repetition" repeats the knights' moves, answers the draw question "Yes" and tries
+// 5.e4, which the finished game refuses; "move-list-while-walking" clicks "1.e4" in the move list while
+// Black's answer walks in 3D, and the game goes on.
 #include "scenarios.h"
 
 #include <X11/keysym.h>
@@ -271,6 +272,38 @@ void RunNewGameAfterMate(const Layout& L, QProcess& Game, int) {
         Fault("new game after mate: the new game is not White's one move:\n" + pgn);
     if (Game.state() != QProcess::Running)
         Fail("new game after mate: the program ended");
+}
+
+// Two persons on the 2D board bring the start position back a third time; "Yes" to the
+// question draws the game, and a move dragged after it is refused with the game's end said.
+void RunDrawByRepetition(const Layout& L, QProcess& Game, int) {
+    WaitFor2DBoard(L);
+    const PersonMove dance[] = {{"g1", "f3", true},  {"g8", "f6", false}, {"f3", "g1", true},
+                                {"f6", "g8", false}, {"g1", "f3", true},  {"g8", "f6", false},
+                                {"f3", "g1", true}};
+    int plies = 0;
+    for (const PersonMove& move : dance)
+        if (!MoveByHand2D(L, move, ++plies))
+            Fail("draw by repetition: " + MoveName(move) + " was not taken");
+    // The last move brings the question, which keeps the copy button from answering.
+    const QRgb beforeQuestion = GrabScreen().pixel(L.YesButton());
+    ClickAt(L.Square("f6"));
+    ClickAt(L.Square("g8"));
+    WaitUntil([&] { return GrabScreen().pixel(L.YesButton()) != beforeQuestion; }, ReplyTimeoutMs,
+              "draw by repetition: the third repetition asked nothing");
+    Shot("draw-by-repetition-1");
+    AnswerYes(L);
+    WaitUntil([&] { return CopiedGame(L).find("[Result \"1/2-1/2\"]") != std::string::npos; }, ReplyTimeoutMs,
+              "draw by repetition: \"Yes\" did not draw the game:\n" + CopiedGame(L));
+    Drag(L, "e2", "e4");
+    WaitUntil([&] { return ShowsAnnouncement(L); }, ReplyTimeoutMs,
+              "draw by repetition: the move tried after the draw was not answered");
+    Shot("draw-by-repetition-2");
+    const std::string pgn = CopiedGame(L);
+    if (Plies(pgn) != 8 || pgn.find("[Result \"1/2-1/2\"]") == std::string::npos)
+        Fault("draw by repetition: the drawn game went on:\n" + pgn);
+    if (Game.state() != QProcess::Running)
+        Fail("draw by repetition: the program ended");
 }
 
 // Two persons in scene 1: each piece is clicked on its body, carried and put down by a click.

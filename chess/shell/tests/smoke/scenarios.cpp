@@ -23,6 +23,7 @@ const TScenario Scenarios[] = {
     {"two-persons-3d", Test, PrepareTwoPersons3D, RunTwoPersons3D, nullptr},
     {"new-game-while-thinking", Test, PrepareNewGameWhileThinking, RunNewGameWhileThinking, nullptr},
     {"new-game-after-mate", Test, PrepareNewGameAfterMate, RunNewGameAfterMate, nullptr},
+    {"draw-by-repetition", Test, PrepareTwoPersons, RunDrawByRepetition, nullptr},
     {"move-list-while-walking", Test, PrepareMoveListWhileWalking, RunMoveListWhileWalking, nullptr},
     {"idle", Test, PrepareIdle, RunIdle, nullptr},
     {"idle-cost", Bench, PrepareIdleCost, RunIdleCost, nullptr},

@@ -68,6 +68,7 @@ void PrepareNewGameWhileThinking(int);
 void RunNewGameWhileThinking(const Layout& L, QProcess& Game, int);
 void PrepareNewGameAfterMate(int);
 void RunNewGameAfterMate(const Layout& L, QProcess& Game, int);
+void RunDrawByRepetition(const Layout& L, QProcess& Game, int);
 void PrepareMoveListWhileWalking(int);
 void RunMoveListWhileWalking(const Layout& L, QProcess& Game, int);
 
