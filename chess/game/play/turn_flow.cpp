@@ -15,12 +15,15 @@
 #include "vcl/bitmap.h"
 #include "vcl/held_input.h"
 
+#include <utility>
+
 namespace game {
 
 void WaitRendering(int32_t Milliseconds, const std::function<bool()>& Done) {
     const vcl::THeldInput doorsAfterTheWait;
     TWaitClock clock;
-    WaitRenderingActive = true;
+    // A wait inside another leaves the walks paused for the outer one.
+    const bool outer = std::exchange(WaitRenderingActive, true);
     do {
         GameServices().ProcessMessages();
         if (Done && Done())
@@ -30,7 +33,7 @@ void WaitRendering(int32_t Milliseconds, const std::function<bool()>& Done) {
             MainView().WaitFrameDrawn();
         }
     } while (!(Milliseconds / 1000.0 < clock.Elapsed()));
-    WaitRenderingActive = false;
+    WaitRenderingActive = outer;
 }
 
 void EndAwaitedWait() {

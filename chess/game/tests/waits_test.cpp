@@ -9,6 +9,9 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace game::testing {
 namespace {
 
@@ -29,6 +32,24 @@ TEST_F(WaitTest, WaitRenderingRendersUntilTheEngineTimeHasPassed) {
     EXPECT_EQ(frames, 5);
     // Each is a frame of the program's, as the main loop's are: a frame report counts it.
     EXPECT_EQ(view.Calls("WaitFrameDrawn").size(), 5u);
+}
+
+// A wait begun inside another (a handler run by its pass waits too) leaves the walks paused
+// until the outer wait has ended.
+TEST_F(WaitTest, ANestedWaitKeepsTheOuterWaitsPause) {
+    bool inner = false;
+    std::vector<bool> pausedAfterTheInner;
+    services.OnPump = [&] {
+        ticks += 100;
+        if (!std::exchange(inner, true))
+            WaitRendering(100);
+        else
+            pausedAfterTheInner.push_back(WaitRenderingActive);
+    };
+    WaitRendering(300);
+    ASSERT_FALSE(pausedAfterTheInner.empty());
+    EXPECT_EQ(pausedAfterTheInner, std::vector<bool>(pausedAfterTheInner.size(), true));
+    EXPECT_FALSE(WaitRenderingActive);
 }
 
 TEST_F(WaitTest, WaitRenderingWithoutAnEngineCountsTicks) {
