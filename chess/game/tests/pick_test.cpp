@@ -126,6 +126,27 @@ TEST_F(PickingTest, APersonMovesByClickingThePieceAndItsTarget) {
     EXPECT_EQ(view.Calls("PrepareMove"), std::vector<std::string>{"PrepareMove 35-55"});
 }
 
+// 1.e4 a6 2.e5 d5: White's pawn takes d6 by clicks, and the pawn on d5 leaves the 3D board as
+// it has left the game.
+TEST_F(PickingTest, APawnTakenEnPassantLeavesTheBoard) {
+    const std::pair<const char*, const char*> opening[] = {
+        {"e2", "e4"}, {"a7", "a6"}, {"e4", "e5"}, {"d7", "d5"}};
+    for (const auto& [from, to] : opening) {
+        const int32_t mover = FigurOn(Sq(from));
+        ASSERT_TRUE(rules::EnterMove(SquareToBoardIndex(Sq(from)), SquareToBoardIndex(Sq(to)), false))
+            << from;
+        Figur(mover).SetSquare(Sq(to));
+    }
+    const int32_t taken = FigurOn(Sq("d5"));
+    ClickSquare(Sq("e5"));
+    ASSERT_EQ(PickedFigur, WhitePawnE);
+    ClickSquare(Sq("d6"));
+    EXPECT_EQ(Figur(WhitePawnE).Square, Sq("d6"));
+    EXPECT_EQ(rules::GameBoard[64], rules::Empty);
+    EXPECT_FALSE(Figur(taken).IsOnBoard()) << "the pawn taken en passant";
+    EXPECT_EQ(FigurOn(Sq("d5")), -1);
+}
+
 TEST_F(PickingTest, ClicksCastRaysThroughTheScene) {
     // Rays straight down beside the pawn's model, onto e2 (x 4..5, z 1..2), then onto e4.
     auto click = [this](float X, float Z) {
