@@ -1,5 +1,6 @@
 #include "board_terrain.h"
 
+#include "engine/engine.h"
 #include "game/active_engine.h"
 #include "game/game_state.h"
 
@@ -53,6 +54,22 @@ bool BoardSquareCentre(const rules::TPos& Square, engine::D3DXVECTOR3& Centre) {
         return false;
     Centre = terrain->CellPoint(cell, 1);
     terrain->GetHeight(Centre.y, Centre.x, Centre.z);
+    return true;
+}
+
+bool BoardSquareOnScreen(const engine::TEngine& E, const rules::TPos& Square, vcl::TPoint& Point) {
+    engine::D3DXVECTOR3 centre;
+    if (!BoardSquareCentre(Square, centre))
+        return false;
+    d3d::D3DVIEWPORT9 viewport{};
+    E.GetViewport(viewport);
+    engine::D3DXMATRIX view, projection, world;
+    E.GetViewMatrix(view);
+    E.GetProjectionMatrix(projection);
+    d3d::D3DXMatrixIdentity(&world);
+    engine::D3DXVECTOR3 screen;
+    d3d::D3DXVec3Project(&screen, &centre, &viewport, &projection, &view, &world);
+    Point = {static_cast<int32_t>(screen.x), static_cast<int32_t>(screen.y)};
     return true;
 }
 

@@ -4,6 +4,11 @@
 
 #include "engine/global_types.h"
 #include "rules/board.h"
+#include "vcl/types.h"
+
+namespace engine {
+class TEngine;
+}
 
 namespace scene {
 class TD3DTerrain;
@@ -22,6 +27,10 @@ bool BoardSquaresBox(engine::TBoundBox& Box);
 // The centre of a board square on the board terrain, at the terrain's height there; false
 // (Centre untouched) without a board terrain or for a square off its grid.
 bool BoardSquareCentre(const rules::TPos& Square, engine::D3DXVECTOR3& Centre);
+// Where that centre shows in E's view as its camera stands now, in the view's pixels: the pick
+// ray goes back through the same viewport and matrices. False (Point untouched) as for
+// BoardSquareCentre.
+bool BoardSquareOnScreen(const engine::TEngine& E, const rules::TPos& Square, vcl::TPoint& Point);
 // Square width of BoardGeometry (its first cell bound minus its second).
 float BoardSquareWidth();
 

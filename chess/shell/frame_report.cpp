@@ -100,18 +100,9 @@ bool ReportWanted() {
 // The centre of a square ("e2") on the board terrain as the current camera shows it, in
 // screen pixels; the engine's pick ray goes back through the same viewport and matrices.
 std::string SquareLine(engine::TEngine& E, int32_t File, int32_t Rank) {
-    engine::D3DXVECTOR3 centre;
-    if (!game::BoardSquareCentre(rules::TPos{File, 8 - Rank}, centre))
+    vcl::TPoint point;
+    if (!game::BoardSquareOnScreen(E, rules::TPos{File, 8 - Rank}, point))
         return "";
-    d3d::D3DVIEWPORT9 viewport{};
-    E.GetViewport(viewport);
-    engine::D3DXMATRIX view, projection, world;
-    E.GetViewMatrix(view);
-    E.GetProjectionMatrix(projection);
-    d3d::D3DXMatrixIdentity(&world);
-    engine::D3DXVECTOR3 screen;
-    d3d::D3DXVec3Project(&screen, &centre, &viewport, &projection, &view, &world);
-    vcl::TPoint point{static_cast<int32_t>(screen.x), static_cast<int32_t>(screen.y)};
     if (E.RenderPanel != nullptr)
         point = E.RenderPanel->ClientToScreen(point);
     const char name[] = {static_cast<char>('a' + File), static_cast<char>('1' + Rank - 1), '\0'};

@@ -403,18 +403,9 @@ protected:
     QWidget* Board2DWindow() const { return form->Brett2D->Parent()->Widget(); }
     // Where the centre of Square shows in the 3D view, as the camera stands now.
     static QPoint OnBoard3D(uint8_t Square) {
-        engine::D3DXVECTOR3 centre;
-        EXPECT_TRUE(game::BoardSquareCentre(game::BoardIndexToSquare(Square), centre));
-        const engine::TEngine& e = *engine::Engine;
-        d3d::D3DVIEWPORT9 viewport{};
-        e.GetViewport(viewport);
-        engine::D3DXMATRIX view, projection, world;
-        e.GetViewMatrix(view);
-        e.GetProjectionMatrix(projection);
-        d3d::D3DXMatrixIdentity(&world);
-        engine::D3DXVECTOR3 screen;
-        d3d::D3DXVec3Project(&screen, &centre, &viewport, &projection, &view, &world);
-        return QPoint(static_cast<int>(screen.x), static_cast<int>(screen.y));
+        vcl::TPoint point;
+        EXPECT_TRUE(game::BoardSquareOnScreen(*engine::Engine, game::BoardIndexToSquare(Square), point));
+        return QPoint(point.X, point.Y);
     }
     // The person's move by clicks where the game shows: the pointer goes to From, clicks,
     // goes on to To and clicks there (a drag only lifts an animated 3D piece).
