@@ -73,14 +73,19 @@ public:
     }
 };
 
+// Installs a Filter of type T on the application once, as soon as the application exists.
+template <class T> void FilterApplicationOnce(QPointer<T>& Filter) {
+    if (Filter != nullptr || QCoreApplication::instance() == nullptr)
+        return;
+    Filter = new T;
+    Filter->setParent(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(Filter);
+}
+
 QPointer<TInputHolder> holder;
 
 void WatchInput() {
-    if (holder != nullptr || QCoreApplication::instance() == nullptr)
-        return;
-    holder = new TInputHolder;
-    holder->setParent(QCoreApplication::instance());
-    QCoreApplication::instance()->installEventFilter(holder);
+    FilterApplicationOnce(holder);
 }
 
 // The held input one event at a time, each taken from the list as it is handled: one that
@@ -218,11 +223,7 @@ public:
 QPointer<TLoopWatch> loopWatch;
 
 void WatchLoops() {
-    if (loopWatch != nullptr || QCoreApplication::instance() == nullptr)
-        return;
-    loopWatch = new TLoopWatch;
-    loopWatch->setParent(QCoreApplication::instance());
-    QCoreApplication::instance()->installEventFilter(loopWatch);
+    FilterApplicationOnce(loopWatch);
 }
 
 } // namespace
