@@ -55,14 +55,47 @@ bool StrictlyBetween(int32_t From, int32_t To, int32_t Square) {
     return step != 0 && LineStep(From, Square) == step && LineStep(Square, To) == step;
 }
 
+struct TMen {
+    int32_t All = 0;
+    int32_t Pawns = 0;
+};
+
+TMen MenOf(const TSchachbrett& Board, int32_t Side) {
+    TMen men;
+    for (int32_t square = FirstSquare; square <= LastSquare; ++square) {
+        const int32_t piece = Board[static_cast<size_t>(square)];
+        if (piece == Border || piece * Side <= 0)
+            continue;
+        ++men.All;
+        men.Pawns += std::abs(piece) == Pawn;
+    }
+    return men;
+}
+
+// Whether a capture can have taken one of Side's men: a colour with all 16 on the board never
+// lost one.
+bool HasLostAMan(const TSchachbrett& Board, int32_t Side) {
+    return MenOf(Board, Side).All < 16;
+}
+
+// Whether an en-passant capture can have taken one of Side's pawns: a pawn and a man are
+// missing.
+bool HasLostAPawn(const TSchachbrett& Board, int32_t Side) {
+    const TMen men = MenOf(Board, Side);
+    return men.Pawns < 8 && men.All < 16;
+}
+
 // Whether the piece of Side now on To can just have come from Start, a free square: by its
-// own move, or as a pawn that promoted on To.
+// own move, or as a pawn that promoted on To. A pawn's diagonal step is a capture, which
+// needs a man of the other side missing.
 bool CanHaveComeFrom(const TSchachbrett& Board, int32_t Side, int32_t Start, int32_t To) {
     if (!IsOnBoard(Start))
         return false;
     const int32_t type = std::abs(Board[static_cast<size_t>(To)]);
     const int32_t ahead = 10 * Side;
-    const bool pawnStep = Start == To - ahead || Start == To - ahead - 1 || Start == To - ahead + 1;
+    const bool pawnCapture =
+        (Start == To - ahead - 1 || Start == To - ahead + 1) && HasLostAMan(Board, -Side);
+    const bool pawnStep = Start == To - ahead || pawnCapture;
     if (type == Pawn) {
         const bool doubleStep = Start == To - 2 * ahead && SquareRank(Start) == (Side == White ? 2 : 7) &&
                                 Board[static_cast<size_t>(To - ahead)] == Empty;
@@ -90,8 +123,9 @@ bool MoveUncovers(const TSchachbrett& Board, int32_t Side, int32_t King, int32_t
     return false;
 }
 
-// A pawn of -Side that took en passant on Target can give each checker: itself, or a slider
-// whose line crosses its start square or the square of the pawn it took.
+// A pawn of -Side that took en passant on Target, where one of Side's pawns is missing, can give
+// each checker: itself, or a slider whose line crosses its start square or the square of the
+// pawn it took.
 bool EnPassantGives(const TSchachbrett& Board, int32_t Side, int32_t King, int32_t Target,
                     const std::array<int32_t, 2>& Checkers) {
     const int32_t mover = -Side;
@@ -99,7 +133,7 @@ bool EnPassantGives(const TSchachbrett& Board, int32_t Side, int32_t King, int32
     const int32_t taken = Target - ahead;
     if (Board[static_cast<size_t>(Target)] != Pawn * mover ||
         SquareRank(Target) != (mover == White ? 6 : 3) || Board[static_cast<size_t>(taken)] != Empty ||
-        Board[static_cast<size_t>(Target + ahead)] != Empty)
+        Board[static_cast<size_t>(Target + ahead)] != Empty || !HasLostAPawn(Board, Side))
         return false;
     for (const int32_t start : {taken - 1, taken + 1}) {
         if (!IsOnBoard(start) || Board[static_cast<size_t>(start)] != Empty)

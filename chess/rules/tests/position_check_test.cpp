@@ -97,6 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"PromotionToARookUncoversARook", "1kR5/8/8/8/8/8/8/1R4K1", Black, ""},
         FaultCase{"PromotionToAKnightUncoversARook", "1RN5/8/1k6/8/8/8/8/6K1", Black, ""},
         FaultCase{"EnPassantUncoversABishopAndARook", "8/8/3Pk3/8/8/8/B7/4R2K", Black, ""},
+        FaultCase{"EnPassantWithSevenPawnsLeft", "8/ppp1ppp1/3Pk2p/8/8/1B6/8/4R2K", Black, ""},
+        FaultCase{"PawnCaptureWithFifteenMenLeft", "rnbqkbnr/pppP1ppp/p7/8/8/8/8/4R1K1", Black, ""},
         // Checks no move can give.
         FaultCase{"TwoRooks", "R3k3/8/8/8/8/8/8/4RK2", Black,
                   "Black's king is in check from the rook on e1 and the rook on a8, which no "
@@ -113,6 +115,13 @@ INSTANTIATE_TEST_SUITE_P(
         // The pawn taken en passant came from d7, so d7 must be empty.
         FaultCase{"EnPassantWithTheDoubleStepSquareTaken", "8/3p4/3Pk3/8/8/8/B7/4R2K", Black,
                   "Black's king is in check from the rook on e1 and the bishop on a2, which no "
+                  "single move can give"},
+        // The capture that uncovered the second check took a man the other side still has.
+        FaultCase{"EnPassantWithEightPawnsLeft", "8/ppp1pppp/3Pk2p/8/8/1B6/8/4R2K", Black,
+                  "Black's king is in check from the rook on e1 and the bishop on b3, which no "
+                  "single move can give"},
+        FaultCase{"PawnCaptureWithSixteenMenLeft", "rnbqkbnr/pppP1ppp/p6p/8/8/8/8/4R1K1", Black,
+                  "Black's king is in check from the rook on e1 and the pawn on d7, which no "
                   "single move can give"},
         FaultCase{"ThreeCheckers", "4k3/8/3N4/8/B7/8/8/4R1K1", Black,
                   "Black's king is in check from 3 pieces; no move gives more than two checks"},
