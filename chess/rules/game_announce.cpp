@@ -46,7 +46,8 @@ void AnnounceGameEnd() {
     n.Shell->StopComputerMatch();
     if (n.Shell->StopButtonVisible())
         n.Shell->StopClick();
-    const bool mate = KingInCheck(static_cast<int8_t>(TurnSide));
+    // A draw held by the record may stand in check (a perpetual check): no mate.
+    const bool mate = !DrawAgreed && KingInCheck(static_cast<int8_t>(TurnSide));
     if (mate)
         AnnounceMate(PlayerIndex);
     else

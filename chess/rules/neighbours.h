@@ -181,6 +181,8 @@ public:
     // The game has ended with Result ("1-0", "0-1", "1/2-1/2"); with Mate the current move
     // is marked as mate instead of check. Nothing else of the game changes.
     virtual void RecordGameEnd(const std::string& /*Result*/, bool /*Mate*/) {}
+    // Whether the record holds the game as drawn at its current move, though moves remain.
+    virtual bool DrawStandsHere() const { return false; }
 };
 
 // The opening book, opened at every new game.

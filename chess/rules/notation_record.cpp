@@ -263,25 +263,24 @@ void TNotationRecord::AddCheckMark(TBaum& node) {
     }
 }
 
-void TNotationRecord::TestRepetition(const TBaum& node) {
+TNotationRecord::TLookBack TNotationRecord::LookBack(const TBaum& node) const {
     const TSchachbrett& position = CurrentBoard;
     const TZug& state = node.Zug;
     const int32_t target = state.To;
     const int32_t moved = position[target];
     TSchachbrett scratch = position;
-    int32_t occurrences = 1;
-    int32_t plies = 0;
+    TLookBack found;
     bool irreversible = false;
     bool first = true;
     const TBaum* n = &node;
-    while (n && plies < 100 && occurrences < 3) {
+    while (n && found.Plies < 100 && found.Occurrences < 3) {
         const TZug& z = n->Zug;
         // The position after a move that cannot be taken back counts too; the look-back ends
         // before it.
         if (first)
             first = false;
         else if (scratch[target] == moved && SameSquares(scratch, position) && SameState(z, state))
-            ++occurrences;
+            ++found.Occurrences;
         irreversible = z.CastlingKind != 0 || z.EnPassantVictim != 0 || z.Captured != 0 ||
                        std::abs(scratch[z.To]) == Pawn || z.Promotion != 0;
         if (irreversible)
@@ -289,15 +288,33 @@ void TNotationRecord::TestRepetition(const TBaum& node) {
         scratch[z.From] = scratch[z.To];
         scratch[z.To] = Empty;
         n = n->Prev && n->Prev->Zug.Side == z.Side ? n->Prev->Prev : n->Prev;
-        ++plies;
+        ++found.Plies;
     }
-    if (!n && !irreversible && occurrences < 3 && SameSquares(position, Data.StartBoard) &&
+    if (!n && !irreversible && found.Occurrences < 3 && SameSquares(position, Data.StartBoard) &&
         SameState(Data.StartState, state))
-        ++occurrences;
-    if (occurrences == 3 && On3Repetition)
+        ++found.Occurrences;
+    return found;
+}
+
+void TNotationRecord::TestRepetition(const TBaum& node) {
+    const TLookBack found = LookBack(node);
+    if (found.Occurrences == 3 && On3Repetition)
         On3Repetition();
-    if (plies == 100 && On50MovesRule)
+    if (found.Plies == 100 && On50MovesRule)
         On50MovesRule();
+}
+
+bool TNotationRecord::DrawStandsHere() const {
+    if (DrawAgreedHere())
+        return true;
+    // A game that comes in whole (a save, an import, the peer's state) carries no agreement,
+    // only its result: a draw recorded where its last position stands for the third time.
+    if (Data.Header.Result != "1/2-1/2" || !CurrentNode || !RootLine)
+        return false;
+    const TBaum* last = RootLine->First;
+    while (last && last->Next)
+        last = last->Next;
+    return CurrentNode == last && LookBack(*CurrentNode).Occurrences == 3;
 }
 
 bool TNotationRecord::FindPieces(int32_t Piece, int32_t Square, bool OwnColour) {

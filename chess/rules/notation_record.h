@@ -134,6 +134,10 @@ public:
     void RecordAgreedDraw();
     // Whether the current node is the one a draw was agreed at (RecordAgreedDraw).
     bool DrawAgreedHere() const { return drawAgreed_ && CurrentNode == agreedDrawNode_; }
+    // Whether the game stands drawn at the current node: a draw agreed there, or the main
+    // line's last move with "1/2-1/2" recorded and its position there for the third time.
+    // Any other result, an earlier move or a variation leaves the game open.
+    bool DrawStandsHere() const override;
     // False at the start position; else the current node's move.
     bool GetCurrentMove(TZug& Zug) override;
     TZug StartState() override { return Data.StartState; }
@@ -167,6 +171,13 @@ private:
     void ForgetAgreedDraw();
     void AddDisambiguationMarks(TBaum& node);
     void AddCheckMark(TBaum& node);
+    // How often the position after node stands in the moves before it, counted up to 3, and
+    // how many quiet plies the look-back went (up to 100).
+    struct TLookBack {
+        int32_t Occurrences = 1;
+        int32_t Plies = 0;
+    };
+    TLookBack LookBack(const TBaum& node) const;
     void TestRepetition(const TBaum& node);
     void FireMoveChange(bool nextMove);
     void ReportError(const std::string& detail);

@@ -5,6 +5,7 @@
 #include "game_state.h"
 #include "legality.h"
 #include "make_move.h"
+#include "neighbours.h"
 
 namespace rules {
 
@@ -52,7 +53,12 @@ void SetGameOver(bool Over) {
 }
 
 void FindGameEnd() {
-    SetGameOver(!SideToMoveCanMove());
+    // A mate or stalemate is said as such, also where the record holds a draw.
+    const bool canMove = SideToMoveCanMove();
+    if (canMove && Neighbours().Notation->DrawStandsHere())
+        AgreeDraw();
+    else
+        SetGameOver(!canMove);
 }
 
 void AgreeDraw() {

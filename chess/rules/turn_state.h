@@ -30,8 +30,10 @@ void SetGameStarted(bool Started);
 // Whether the game is over: mate or stalemate was found (not a draw agreed). The next request
 // for a computer move clears it (move_request.h).
 void SetGameOver(bool Over);
-// The game is over when the side to move on the game board has no legal move, else not; it
-// announces nothing (a replaced game or a jump in the move list takes its end so).
+// The game is over when the side to move on the game board has no legal move, or as a draw
+// when the game record holds it drawn at its current move (INotationLink::DrawStandsHere: a
+// draw agreed there, or a whole game that came in with "1/2-1/2" at a third repetition); else
+// not. It announces nothing (a replaced game or a jump in the move list takes its end so).
 void FindGameEnd();
 // The players ended the game as a draw (the third repetition's question): it is over though
 // the side to move has moves, until SetGameOver or FindGameEnd decide anew.

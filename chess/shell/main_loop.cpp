@@ -111,6 +111,13 @@ void ApplyOpponentMove(TFMain& Form, const TNetHandover& Line) {
     // The peer moves in the game it has, which is ours without the set-up.
     if (Form.DropSetupForPeer())
         ShowHud("The opponent's move ended your set-up", 18, LoadedMessageColour);
+    if (rules::GameOver) {
+        // Said here as a move tried here is; the game that goes back ends it on the peer's
+        // side too.
+        rules::SayGameIsOver();
+        RefuseOpponentMove(Line, rules::GameEndText());
+        return;
+    }
     if (const std::string why = PeerMoveRefusal(Line.FromSquare); !why.empty()) {
         RefuseOpponentMove(Line, why);
         return;

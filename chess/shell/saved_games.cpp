@@ -1,6 +1,7 @@
 // Saved games: writing and reading the ".sav" files of the data folder, the list of saved
 // games and PGN files, and replaying PGN text as the current game.
 #include "main_views.h"
+#include "network.h"
 #include "saved_game_file.h"
 #include "umain.h"
 
@@ -185,11 +186,20 @@ void TFMain::LoadSavedGame(const TSavedGame& Game) {
     // A file without its state has no clocks either: they start from zero.
     TakeReplacedGame(withState ? Game.WhiteClock : 0, withState ? Game.BlackClock : 0, true);
     Notation->SetEnabled(true);
-    if (game::NetworkGame) {
-        const rules::TPlayerInfo& toMove = rules::Players[rules::TurnSide == rules::White ? 0 : 1];
-        if (toMove.Remote)
-            game::ChangeTurnAtNextTick();
+    if (game::NetworkGame)
+        HandLoadedGameToPeer();
+}
+
+void TFMain::HandLoadedGameToPeer() {
+    // A finished game has no next turn to carry it to the peer, and a turn begun in it would
+    // take its end back: it goes at once.
+    if (rules::GameOver) {
+        SendNetGameState();
+        return;
     }
+    const rules::TPlayerInfo& toMove = rules::Players[rules::TurnSide == rules::White ? 0 : 1];
+    if (toMove.Remote)
+        game::ChangeTurnAtNextTick();
 }
 
 void TFMain::ReplayNotation(const std::string& Text) {

@@ -198,13 +198,10 @@ void TFMain::NotationMoveChange(vcl::TObject*, const rules::TZug& Zug, const rul
             OpeningBook()->BookFollowMove(move);
     }
     rules::HandTurnTo(Zug.Side == rules::Black ? rules::Black : rules::White);
-    // The position jumped to is over when it ends the game itself or when the draw was agreed
-    // there: a jump back from the end lets the game go on (a computer chosen next moves). Its
-    // end was announced already.
-    if (Notation->Record().DrawAgreedHere())
-        rules::AgreeDraw();
-    else
-        rules::FindGameEnd();
+    // The position jumped to is over when it ends the game itself or when the record holds the
+    // game drawn there: a jump back from the end lets the game go on (a computer chosen next
+    // moves). Its end was announced already.
+    rules::FindGameEnd();
     game::MarkThreatenedFigurs(static_cast<int8_t>(rules::SideToMove));
     game::RefreshBoard3D();
     // Pieces the dragging lifted aside count as standing again.

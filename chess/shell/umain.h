@@ -412,6 +412,9 @@ private:
     void KeyUp(uint16_t Key);
     void ClearKeysAndButtons();
     void LoadSavedGame(const TSavedGame& Game);
+    // In a network game: the loaded game goes to the peer with the turn change when the peer
+    // is to move, or at once when it is finished; else with our next move.
+    void HandLoadedGameToPeer();
     // TakeReplacedGame's step that sets rules::GameOver for the replaced game's position.
     void FindReplacedGameEnd();
     // Steps of FormClose, each run even when an earlier one failed.

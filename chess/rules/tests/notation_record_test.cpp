@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "rules/game_announce.h"
 #include "rules/game_state.h"
 #include "rules/move_entry.h"
 #include "rules/notation_record.h"
+#include "rules/position_edit.h"
+#include "rules/turn_state.h"
 #include "rules_testing/rules_fixture.h"
 
 namespace rules {
@@ -233,6 +236,86 @@ TEST_F(NotationRecordTest, AnAgreedDrawStandsAtItsMoveUntilTheMovesChange) {
         EXPECT_FALSE(record.DrawAgreedHere()) << "nor at the start position";
     }
 }
+
+// A whole game read with its result (a save, an import, the peer's state) is over where the
+// record holds it drawn: "1/2-1/2" at the main line's last move, whose position stands there
+// for the third time. Any other result, an earlier move or a variation's end goes on, and a
+// perpetual check drawn so is no mate.
+enum class At { LastMove, MoveBefore, VariationEnd };
+
+struct DrawnRecordCase {
+    const char* name;
+    const char* pgn;
+    At at;
+    bool over;
+};
+
+class DrawnRecordTest : public NotationRecordTest, public ::testing::WithParamInterface<DrawnRecordCase> {
+protected:
+    // The record's node for At, taken as a jump in the move list takes it: the game board
+    // and the side to move follow the record.
+    void Jump(At Where) {
+        TBaum* node = record.RootLine->First;
+        while (node->Next)
+            node = node->Next;
+        if (Where == At::MoveBefore)
+            node = node->Prev;
+        if (Where == At::VariationEnd) {
+            node = node->Variations->First; // played instead of the last move
+            while (node->Next)
+                node = node->Next;
+        }
+        record.CurrentNode = node;
+        record.BuildNotation();
+        EnterPosition(record.CurrentBoard, record.CurrentState.EnPassant);
+        HandTurnTo(record.CurrentState.Side == Black ? Black : White);
+    }
+};
+
+TEST_P(DrawnRecordTest, IsOverExactlyWhereTheDrawStandsForTheThirdTime) {
+    const DrawnRecordCase& c = GetParam();
+    ASSERT_EQ(record.LoadPGN(c.pgn), 0);
+    const std::string result = record.Data.Header.Result;
+    Jump(c.at);
+    view.Calls.clear();
+    FindGameEnd();
+    AnnounceGameEnd();
+    EXPECT_EQ(GameOver, c.over);
+    EXPECT_EQ(record.DrawStandsHere(), c.over);
+    EXPECT_EQ(record.Data.Header.Result, result) << "the record keeps its result";
+    if (!c.over)
+        return;
+    EXPECT_EQ(GameEndText(), "The game is over: a draw by repetition");
+    EXPECT_EQ(view.Calls.at(0).rfind("ShowHudMessage The game is a draw! ", 0), 0u) << view.Calls.at(0);
+    EXPECT_EQ(record.CurrentNode->Zug.Marks & ZugMarkMate, 0) << "no mate is marked";
+    EXPECT_FALSE(EnterMove(27, 46, false)) << "no move is taken";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, DrawnRecordTest,
+    ::testing::Values(
+        DrawnRecordCase{"DrawnAtTheThirdTime",
+                        "[Result \"1/2-1/2\"]\n\n1.Nf3 Nf6 2.Ng1 Ng8 3.Nf3 Nf6 4.Ng1 Ng8 1/2-1/2\n",
+                        At::LastMove, true},
+        DrawnRecordCase{"DrawnAtTheSecondTime", "[Result \"1/2-1/2\"]\n\n1.Nf3 Nf6 2.Ng1 Ng8 1/2-1/2\n",
+                        At::LastMove, false},
+        DrawnRecordCase{"OpenAtTheThirdTime", "[Result \"*\"]\n\n1.Nf3 Nf6 2.Ng1 Ng8 3.Nf3 Nf6 4.Ng1 Ng8 *\n",
+                        At::LastMove, false},
+        DrawnRecordCase{"WonAtTheThirdTime",
+                        "[Result \"1-0\"]\n\n1.Nf3 Nf6 2.Ng1 Ng8 3.Nf3 Nf6 4.Ng1 Ng8 1-0\n", At::LastMove,
+                        false},
+        DrawnRecordCase{"AMoveBeforeTheDraw",
+                        "[Result \"1/2-1/2\"]\n\n1.Nf3 Nf6 2.Ng1 Ng8 3.Nf3 Nf6 4.Ng1 Ng8 1/2-1/2\n",
+                        At::MoveBefore, false},
+        DrawnRecordCase{"AVariationAtTheThirdTime",
+                        "[Result \"1/2-1/2\"]\n\n1.Nf3 Nf6 2.Ng1 Ng8 3.Nf3 Nf6 4.e3 (4.Ng1 Ng8) 1/2-1/2\n",
+                        At::VariationEnd, false},
+        DrawnRecordCase{
+            "PerpetualCheck",
+            "[Result \"1/2-1/2\"]\n[SetUp \"1\"]\n[FEN \"6k1/5pp1/7p/8/8/8/5PPP/3Q2K1 w - - 0 1\"]\n\n"
+            "1.Qd8+ Kh7 2.Qd3+ Kg8 3.Qd8+ Kh7 4.Qd3+ Kg8 5.Qd8+ 1/2-1/2\n",
+            At::LastMove, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A promotion cannot be taken back: the look-back ends there, and the position it reached
 // is the first of the three.

@@ -4,12 +4,6 @@
 
 namespace shell::testing {
 
-namespace {
-
-constexpr const char* Loopback = "127.0.0.1";
-
-} // namespace
-
 void Joiner::Connect(uint16_t Port) {
     port = Port;
     client.Connect(Loopback, Port, 2000);

@@ -12,6 +12,9 @@
 
 namespace shell::testing {
 
+// Where the scripted peers and the program meet.
+constexpr const char* Loopback = "127.0.0.1";
+
 // How long a scripted peer waits for a line of the program's.
 constexpr int PeerReadMs = 5000;
 

@@ -1,7 +1,8 @@
 // A finished game and the games that replace it: whatever ended the old game (a mate between
 // persons or in a computer match, a loaded mated game, a draw by repetition), New game starts
 // one that is not over, so the computer chosen for White in the options moves; a set-up or
-// loaded position that is mate is finished, and no turn begins in it.
+// loaded position that is mate is finished, and no turn begins in it; a saved or imported
+// copy of a drawn game is over at its last move as the game was.
 #include "shell_testing/shell_fixture.h"
 
 #include "game/game_state.h"
@@ -31,7 +32,14 @@ const Moves KnightsDance = {{27, 46}, {97, 76}, {46, 27}, {76, 97}, {27, 46}, {9
 constexpr int32_t PlayerEntry = 0;
 constexpr int32_t OwnSearchEntry = 1;
 
-enum class End { MateByPersons, MateInAComputerMatch, LoadedMatedGame, DrawByRepetition };
+enum class End {
+    MateByPersons,
+    MateInAComputerMatch,
+    LoadedMatedGame,
+    DrawByRepetition,
+    LoadedDraw,
+    ImportedDraw
+};
 
 class GameEndTest : public ShellTest {
 protected:
@@ -92,6 +100,22 @@ protected:
             answer = vcl::mrYes;
             PlayByHand(KnightsDance);
             break;
+        case End::LoadedDraw:
+            // The file keeps no agreement: the game's own last position and result draw it.
+            FinishGame(End::DrawByRepetition);
+            ASSERT_TRUE(form->SaveGameFile("drawn", ""));
+            form->btNeuClick(form->btNeu);
+            ASSERT_FALSE(rules::GameOver);
+            ASSERT_TRUE(form->LoadGameFile("drawn.sav"));
+            break;
+        case End::ImportedDraw: {
+            FinishGame(End::DrawByRepetition);
+            const std::string copied = Pgn();
+            form->btNeuClick(form->btNeu);
+            form->PGNPGNDblClick(form->PGN, copied, 0);
+            form->Notation->GotoEnd(); // its last move clicked in the list
+            break;
+        }
         }
     }
 };
@@ -198,17 +222,30 @@ INSTANTIATE_TEST_SUITE_P(
                                          "The game is over: a draw by repetition"},
                       TryAfterTheEndCase{"SuggestionAfterTheDraw", End::DrawByRepetition, TryKind::Suggest,
                                          "The game is over: a draw by repetition"},
+                      TryAfterTheEndCase{"MoveAfterALoadedDraw", End::LoadedDraw, TryKind::Drag2D,
+                                         "The game is over: a draw by repetition"},
+                      TryAfterTheEndCase{"SuggestionAfterALoadedDraw", End::LoadedDraw, TryKind::Suggest,
+                                         "The game is over: a draw by repetition"},
+                      TryAfterTheEndCase{"MoveAfterAnImportedDraw", End::ImportedDraw, TryKind::Drag2D,
+                                         "The game is over: a draw by repetition"},
                       TryAfterTheEndCase{"MoveAfterTheMate", End::MateByPersons, TryKind::Drag2D,
                                          "The game is over: White is checkmate"},
                       TryAfterTheEndCase{"SuggestionAfterTheMate", End::MateByPersons, TryKind::Suggest,
                                          "The game is over: White is checkmate"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The agreed draw stands at the move it was agreed after: a jump there keeps the game over, a
-// jump to an earlier move lets it go on, and a move played there ends the draw's record.
-TEST_F(GameEndTest, TheAgreedDrawStandsWhereItWasAgreed) {
-    answer = vcl::mrYes;
-    PlayByHand(KnightsDance);
+// The draw stands at the move it was agreed after, also in a saved or imported copy of the
+// game: a jump there keeps the game over, a jump to an earlier move lets it go on, and a move
+// played there ends the draw's record.
+struct DrawCase {
+    const char* name;
+    End end;
+};
+
+class DrawStandsTest : public GameEndTest, public ::testing::WithParamInterface<DrawCase> {};
+
+TEST_P(DrawStandsTest, WhereItWasAgreed) {
+    FinishGame(GetParam().end);
     ASSERT_TRUE(rules::GameOver);
     TakeQuestions();
 
@@ -225,9 +262,16 @@ TEST_F(GameEndTest, TheAgreedDrawStandsWhereItWasAgreed) {
     form->RunFrame();
     EXPECT_EQ(rules::GameBoard[55], rules::Pawn);
     EXPECT_EQ(form->Notation->Record().Data.Header.Result, "*");
-    EXPECT_FALSE(form->Notation->Record().DrawAgreedHere());
+    EXPECT_FALSE(form->Notation->Record().DrawStandsHere());
     EXPECT_FALSE(rules::GameOver);
+    EXPECT_TRUE(game::ClocksRunning) << "the game goes on";
 }
+
+INSTANTIATE_TEST_SUITE_P(Draws, DrawStandsTest,
+                         ::testing::Values(DrawCase{"Agreed", End::DrawByRepetition},
+                                           DrawCase{"Loaded", End::LoadedDraw},
+                                           DrawCase{"Imported", End::ImportedDraw}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A position that ends the game when it is taken: the end is announced once, and neither the
 // side's computer nor the options closing with it chosen begins a turn.

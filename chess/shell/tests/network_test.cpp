@@ -2,10 +2,8 @@
 // the chat window. The pump runs what a pass of the main loop runs. Another program listens
 // on the game's port all the while: the main window hosts on a free port and joins the
 // scripted host's.
-#include "shell_testing/net_peers.h"
-#include "shell_testing/net_ports.h"
+#include "shell_testing/network_fixture.h"
 #include "shell_testing/shell_3d_fixture.h"
-#include "shell_testing/shell_fixture.h"
 
 #include "game/game_state.h"
 #include "game/game_tick.h"
@@ -41,88 +39,6 @@
 
 namespace shell::testing {
 namespace {
-
-constexpr const char* Loopback = "127.0.0.1";
-
-class NetworkTest : public ShellTest {
-protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        CreateMainWindow();
-        form->Net->GamePort = 0; // any free port
-        FChat = new TFChat(nullptr);
-        FChat->FormCreate(FChat);
-        ASSERT_TRUE(InitGraphics()); // the 2D board without a device, as the program starts
-        TakeQuestions();
-        rules::NewGame();
-    }
-    void TearDown() override {
-        delete FChat;
-        FChat = nullptr;
-        ShellTest::TearDown();
-    }
-
-    // Passes of the main loop until Done holds.
-    bool Pump(const std::function<bool()>& Done, int TimeoutMs = 10000) {
-        return rules::testing::PumpUntil(
-            [&] {
-                form->ApplyNetHandover();
-                form->RunFrame();
-                return Done();
-            },
-            TimeoutMs);
-    }
-    // A move of the local player, as the 2D board plays it.
-    void LocalMove(int32_t From, int32_t To) {
-        ASSERT_TRUE(rules::EnterMove(From, To, false, 0));
-        game::EndTurn();
-        ASSERT_TRUE(Pump([] { return !game::MoveMade; }));
-    }
-    void Host() {
-        form->btNTStart->SetPressed(true);
-        form->btNTStartClick(form->btNTStart);
-        ASSERT_TRUE(form->Net->ServerActive());
-    }
-    uint16_t HostedPort() const { return form->Net->ServerPort(); }
-    // Hosts a game that Peer joins; its first two lines (state and colour) are read.
-    void HostFor(Joiner& Peer) {
-        Host();
-        Peer.Connect(HostedPort());
-        ASSERT_TRUE(Pump([] { return game::NetworkGame; }));
-        Peer.Read();
-        Peer.Read();
-        TakeQuestions();
-    }
-    // Joins the host listening on Port of 127.0.0.1.
-    void Join(uint16_t Port) {
-        form->Net->GamePort = Port;
-        form->btNTConnect->SetPressed(true);
-        ChosenHost = Loopback;
-        form->WMJoinGame();
-        ASSERT_TRUE(Pump([this] { return !form->Net->Connecting(); }));
-    }
-    // The game state a host sends on connect: the game here, White to move, clocks at 0.
-    std::string FreshGameState() const {
-        TGameState state;
-        form->Notation->Record().GetPGNText(state.Pgn);
-        return FormatCommand(NetGameState, EncodeGameState(state));
-    }
-    // The lines the peer has got from us since the last call.
-    static std::vector<std::string> Sent(Joiner& Peer) {
-        std::vector<std::string> lines;
-        for (os::LineRead read = Peer.client.ReadLine(200); read.status == os::LineStatus::Line;
-             read = Peer.client.ReadLine(200))
-            lines.push_back(read.line);
-        return lines;
-    }
-    std::string Message2D() const { return form->lb2DMessage->Caption(); }
-    std::string LastChatLine() const {
-        return FChat->ChatText->Editor()->document()->lastBlock().text().toStdString();
-    }
-    int ChatBlocks() const { return FChat->ChatText->Editor()->document()->blockCount(); }
-
-    const TGamePortInUse gamePortInUse; // as a game hosted on this machine
-};
 
 // ---- hosting
 
@@ -640,21 +556,6 @@ TEST_F(NetworkTest, AGameStateFromTheHostIsLoadedWithItsClocks) {
     EXPECT_TRUE(game::ClocksRunning);
 }
 
-// A state of the peer's, as command 14 carries it.
-std::string StateLine(const std::string& Pgn, int16_t PlayerToMove, int16_t SideToMove, int64_t Game = 0) {
-    TGameState state;
-    state.Pgn = Pgn;
-    state.PlayerToMove = PlayerToMove;
-    state.SideToMove = SideToMove;
-    state.Game = Game;
-    return FormatCommand(NetGameState, EncodeGameState(state));
-}
-
-bool HasLineStartingWith(const std::vector<std::string>& Lines, const std::string& Prefix) {
-    return std::any_of(Lines.begin(), Lines.end(),
-                       [&](const std::string& l) { return l.rfind(Prefix, 0) == 0; });
-}
-
 // A game state without moves leaves the clocks standing, as the host's stand until its first
 // move is made: White's first move counts on neither machine.
 TEST_F(NetworkTest, AGameStateWithoutMovesLeavesTheClocksStandingUntilTheFirstMove) {
@@ -749,57 +650,6 @@ TEST_F(NetworkTest, AGameStateTakesTheSideToMoveFromItsMoves) {
 }
 
 // ---- lines that cross
-
-// The scripted peer's side of the game numbers (net_games.h) and the position of its game: the
-// lines it sends are made with it, and the lines it gets from us are taken by the same rule.
-struct PeerGame {
-    PeerGame() {
-        games.Reset(false);
-        games.TakeReplacement(2); // the host's state on connect
-    }
-    std::string NewGame() {
-        board = rules::StartPosition();
-        side = rules::White;
-        return FormatNewGame(games.StartOwn());
-    }
-    std::string State(const std::string& Pgn) {
-        ReadPgn(Pgn);
-        return StateLine(Pgn, side == rules::White ? 0 : 1, static_cast<int16_t>(side), games.StartOwn());
-    }
-    std::string Move(int From, int To) {
-        Play(From, To);
-        return FormatMoveLine(From, To, 0, {}, games.ForMoves());
-    }
-    // A line of ours, as the peer's program takes it.
-    void Take(const std::string& Line) {
-        std::string why;
-        const std::optional<TNetLine> line = ParseNetLine(Line, why);
-        ASSERT_TRUE(line) << Line << ": " << why;
-        if (line->Kind == TNetLineKind::Move && games.FitOfMove(line->Game) == TNetGames::TMoveFit::Current)
-            Play(line->From, line->To);
-        else if (line->Kind == TNetLineKind::NewGame && games.TakeReplacement(line->Game))
-            board = rules::StartPosition(), side = rules::White;
-        else if (line->Kind == TNetLineKind::GameState && games.TakeReplacement(line->Game))
-            ReadPgn(ParseGameState(line->Text, why)->Pgn);
-    }
-    // Plain moves only: no castling, en passant or promotion in these games.
-    void Play(int From, int To) {
-        board[static_cast<size_t>(To)] = board[static_cast<size_t>(From)];
-        board[static_cast<size_t>(From)] = rules::Empty;
-        side = -side;
-    }
-    void ReadPgn(const std::string& Pgn) {
-        std::string why;
-        const std::optional<rules::TPgnGameEnd> end = rules::CheckPGNGame(Pgn, why);
-        ASSERT_TRUE(end) << why;
-        board = end->Board;
-        side = end->SideToMove;
-    }
-
-    TNetGames games;
-    rules::TSchachbrett board = rules::StartPosition();
-    int side = rules::White;
-};
 
 // What we do in a crossing, before the peer's lines come.
 enum class TOurs { MoveE4, NewGame, NewGameAndD4 };
