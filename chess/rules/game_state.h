@@ -46,7 +46,7 @@ extern bool OwnSearchOnly;
 extern bool SuggestMode;
 extern bool SavedInCheck;
 extern bool GameOver;   // mate or stalemate has been found for the side to move, or a draw agreed
-extern bool DrawAgreed; // GameOver by the players' draw at a third repetition, though moves remain
+extern bool DrawAgreed; // GameOver by a draw at a third repetition (AgreeDraw), though moves remain
 
 // Per-ply state of the own search; index 0 is the game position.
 extern int32_t SearchPly;                             // 0..19

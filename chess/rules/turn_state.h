@@ -35,8 +35,9 @@ void SetGameOver(bool Over);
 // draw agreed there, or a whole game that came in with "1/2-1/2" at a third repetition); else
 // not. It announces nothing (a replaced game or a jump in the move list takes its end so).
 void FindGameEnd();
-// The players ended the game as a draw (the third repetition's question): it is over though
-// the side to move has moves, until SetGameOver or FindGameEnd decide anew.
+// The game ends as a draw at a third repetition though the side to move has moves: the players
+// said so to the question, or the record holds it drawn (FindGameEnd). Until SetGameOver or
+// FindGameEnd decide anew.
 void AgreeDraw();
 
 } // namespace rules
