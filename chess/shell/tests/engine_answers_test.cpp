@@ -105,10 +105,14 @@ TEST_F(ShellTest, NoResponseEndsTheComputersTurnAndKeepsTheGame) {
     EXPECT_FALSE(form->btStop->Visible());
     EXPECT_FALSE(rules::Players[0].Computer && rules::Players[1].Computer) << "the match stops";
     EXPECT_EQ(rules::GameBoard, before);
-    EXPECT_FALSE(form->lb2DMessage->Visible()) << "no response is said in debug mode only";
+    EXPECT_TRUE(form->lb2DMessage->Visible()) << "a side handed to a person is always said";
+    EXPECT_EQ(form->lb2DMessage->Caption(), "The engine did not answer. A person plays White now");
 
+    form->lb2DMessage->Hide();
+    form->OnEngineStatus(0, rules::NoResponseText);
+    EXPECT_FALSE(form->lb2DMessage->Visible()) << "a late no-response is said in debug mode only";
     form->OnEngineStatus(rules::EngineStopSent, "Alpha stopped");
-    EXPECT_EQ(form->lb2DMessage->Caption(), "Alpha stopped");
+    EXPECT_EQ(form->lb2DMessage->Caption(), "Alpha stopped. A person plays White now");
 }
 
 } // namespace
@@ -243,7 +247,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 // Engines that misbehave while White's turn is theirs. Whatever they do, the player learns
-// what happened, the clock stops, and White falls back to a person with the game as it was.
+// what happened and that a person plays White now, the clock stops, and White falls back to a person with the
+// game as it was.
 struct BrokenEngineCase {
     const char* name;
     const char* afterGo; // the script once "go" has come
@@ -272,7 +277,7 @@ TEST_P(BrokenEngineTest, TheGameIsPlayableAgainAndThePlayerIsTold) {
     const int32_t alpha = EntryOf("Alpha");
     ASSERT_EQ(alpha, 2);
     const rules::TSchachbrett before = rules::GameBoard;
-    const std::string expected = GetParam().message;
+    const std::string expected = GetParam().message + std::string(". A person plays White now");
     const auto told = [&] {
         form->RunFrame();
         return form->lb2DMessage->Visible() && form->lb2DMessage->Caption() == expected;
