@@ -473,9 +473,13 @@ void TChessEngine::EndIgnoredStop() {
     ReportFault(text);
     os::Log("Chess engine " + ExeName + ": " + text);
     StopProcess();
-    // The start waits for the handshake: not in the middle of another wait.
+    // The start waits for the handshake: not in the middle of another wait. A search begun
+    // meanwhile has started the program itself.
     if (Thinking)
-        vcl::RunOutsideHold(this, [this] { RestartSearch(); });
+        vcl::RunOutsideHold(this, [this, search = searches_] {
+            if (search == searches_ && Thinking && !IsRunning())
+                RestartSearch();
+        });
 }
 
 bool TChessEngine::StopIgnored() const {

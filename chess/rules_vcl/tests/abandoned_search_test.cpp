@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,17 +14,14 @@
 #include "engine_host_fixture.h"
 #include "rules_vcl/chess_engine.h"
 #include "rules_vcl/engine_table.h"
+#include "vcl/held_input.h"
 #include "vcl/sysutils.h"
 #include "vcl_testing/message_wait.h"
 
-namespace rules {
+namespace rules::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::EngineHostTest;
-using testing::NoticeView;
-using testing::PumpUntil;
-using testing::UciScript;
 
 // New game while the engine answers nothing, "stop" nor "isready": the quiet point waits for it
 // once and the new game does not wait again. "stop" armed the no-response step: when it runs
@@ -143,6 +141,7 @@ struct OwedBestMoveCase {
     LateBestMove comes; // the stopped search's, 3.5 s after its "stop"
     const char* script; // after the first "stop"; "await" stands for the 3.5 s
     int newGames;
+    bool stepInsideAWait = false; // a piece walks, say, when the step runs out
 };
 
 class OwedBestMoveTest : public EngineHostTest, public ::testing::WithParamInterface<OwedBestMoveCase> {};
@@ -165,7 +164,7 @@ TEST_P(OwedBestMoveTest, TheAbandonedSearchsBestMoveIsNeverPlayed) {
     EngineHostNeighbour().StartThinking(0, afterE4);
     const auto lateMoveComes = [&] {
         ticks += 3500;
-        ASSERT_TRUE(testing::ReleaseAwait(fifo));
+        ASSERT_TRUE(ReleaseAwait(fifo));
         ASSERT_TRUE(LogHas("Alpha: the stopped search's bestmove e7e5 is dropped"));
     };
     for (int game = 0; game < GetParam().newGames; ++game) {
@@ -187,9 +186,16 @@ TEST_P(OwedBestMoveTest, TheAbandonedSearchsBestMoveIsNeverPlayed) {
         ticks += NoResponseMs - 1;
         vcl::testing::ProcessMessages();
         EXPECT_TRUE(sameProgram());
-        ticks += 1;
-        ASSERT_TRUE(LogHas("Alpha: no answer to \"stop\" within 5 s; its program is ended and starts "
-                           "afresh when next needed"));
+        {
+            std::optional<vcl::THeldInput> wait;
+            if (GetParam().stepInsideAWait)
+                wait.emplace();
+            ticks += 1;
+            ASSERT_TRUE(LogHas("Alpha: no answer to \"stop\" within 5 s; its program is ended and starts "
+                               "afresh when next needed"));
+            EXPECT_EQ(engine.IsRunning(), !GetParam().stepInsideAWait)
+                << "the fresh program starts once no wait is left";
+        }
         break;
     case LateBestMove::AfterTheNewSearch:
         lateMoveComes();
@@ -217,6 +223,7 @@ TEST_P(OwedBestMoveTest, TheAbandonedSearchsBestMoveIsNeverPlayed) {
 const OwedBestMoveCase owedBestMoves[] = {
     // Its search hangs: it never sends a best move, but reads and answers its commands.
     {"HangingSearch", LateBestMove::Never, "", 2},
+    {"HangingSearchStepInsideAWait", LateBestMove::Never, "", 1, true},
     {"LateBestMoveBeforeTheNewSearch", LateBestMove::BeforeTheNewSearch,
      "expect position\nawait\nsend bestmove e7e5\nexpect go\nsend bestmove d7d5\n", 1},
     {"LateBestMoveAfterTheNewSearch", LateBestMove::AfterTheNewSearch,
@@ -227,4 +234,4 @@ INSTANTIATE_TEST_SUITE_P(Engines, OwedBestMoveTest, ::testing::ValuesIn(owedBest
                          [](const auto& info) { return info.param.name; });
 
 } // namespace
-} // namespace rules
+} // namespace rules::testing
