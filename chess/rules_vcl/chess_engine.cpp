@@ -240,7 +240,7 @@ void TChessEngine::AbandonSearch() {
     BecomeIdle();
     if (answered || !Send("stop"))
         return;
-    // The step runs from the oldest "stop" still unanswered: only its best move ends it.
+    // The step runs from the first "stop" still owed an answer; only best moves call it off.
     if (!abandonStep_->Enabled())
         abandonStep_->SetEnabled(true);
     AwaitReady("stop");

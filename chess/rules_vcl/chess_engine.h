@@ -191,8 +191,8 @@ private:
     // which come first.
     bool awaitingBestMove_ = false;
     uint32_t staleBestMoves_ = 0;
-    // The no-response step of the abandoned searches (NoResponseMs after the first "stop" not
-    // yet answered).
+    // The no-response step of the abandoned searches: armed by a "stop" while none is owed
+    // (NoResponseMs), called off once all of them have answered.
     std::unique_ptr<vcl::TTimer> abandonStep_;
     // The last "position" command: a fresh program that takes over a search is sent it again.
     std::string position_;
