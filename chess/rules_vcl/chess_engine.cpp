@@ -79,6 +79,10 @@ TChessEngine::TChessEngine(const std::string& Path, bool WaitForHandshake)
         Timer->SetEnabled(false);
         Timer->SetInterval(NoResponseMs);
         Timer->SetOnTimer([this](vcl::TObject*) { NoResponse(); });
+        abandonStep_ = std::make_unique<vcl::TTimer>(nullptr);
+        abandonStep_->SetEnabled(false);
+        abandonStep_->SetInterval(NoResponseMs);
+        abandonStep_->SetOnTimer([this](vcl::TObject*) { EndIgnoredStop(); });
         if (WaitForHandshake)
             Handshake();
         else
@@ -100,6 +104,7 @@ TChessEngine::~TChessEngine() {
     Process.reset();
     Logo.reset();
     Timer.reset();
+    abandonStep_.reset();
 }
 
 void TChessEngine::Handshake() {
@@ -138,9 +143,14 @@ void TChessEngine::StopProcess() {
         return;
     Process->Terminate();
     Process->StopWaiting();
+    ForgetOwedBestMoves();
+}
+
+void TChessEngine::ForgetOwedBestMoves() {
+    awaitingBestMove_ = false;
+    staleBestMoves_ = 0;
     // An abandoned search's no-response step has no program left to end.
-    if (StopIgnored())
-        BecomeIdle();
+    abandonStep_->SetEnabled(false);
 }
 
 bool TChessEngine::IsReady() {
@@ -188,12 +198,14 @@ void TChessEngine::NewGame() {
 
 void TChessEngine::SendPositionMoves(const std::string& MovesText) {
     const std::string moves = TrimSpaces(MovesText);
-    Send(moves.empty() ? "position startpos" : "position startpos moves " + moves);
+    position_ = moves.empty() ? "position startpos" : "position startpos moves " + moves;
+    Send(position_);
     Moves = moves;
 }
 
 void TChessEngine::SendPositionFen(const std::string& Fen) {
-    Send("position fen " + TrimSpaces(Fen));
+    position_ = "position fen " + TrimSpaces(Fen);
+    Send(position_);
     IsReady();
 }
 
@@ -209,6 +221,7 @@ void TChessEngine::Go() {
         GiveUp("stopped");
         return;
     }
+    awaitingBestMove_ = true;
     ArmTimer(ThinkSilenceMs);
 }
 
@@ -223,12 +236,13 @@ void TChessEngine::StopThinking() {
 void TChessEngine::AbandonSearch() {
     if (!Thinking)
         return;
+    const bool answered = !awaitingBestMove_; // its best move is held: it goes with the search
     BecomeIdle();
-    if (!Send("stop"))
+    if (answered || !Send("stop"))
         return;
-    // The no-response step ends an engine that ignores "stop"; its "readyok" calls it off.
-    StopState = EngineStopSent;
-    ArmTimer(NoResponseMs);
+    // The step runs from the first "stop" still owed an answer; only best moves call it off.
+    if (!abandonStep_->Enabled())
+        abandonStep_->SetEnabled(true);
     AwaitReady("stop");
 }
 
@@ -310,6 +324,21 @@ void TChessEngine::HandleLine(const std::string& Line) {
     // An engine that answers is waited for again, in this step as well.
     if (HasKeyword(Line, "uciok") || HasKeyword(Line, "readyok"))
         lapsedStep_.reset();
+    if (State == EngineThinking) {
+        // Whatever a thinking engine says goes to the log window, so its faults can be read.
+        if (!Neighbours().Shell->DebugSwitch())
+            said_.Log(EngineName + ": " + Line);
+        // Any line, "readyok" or not, shows the engine alive: its silence starts afresh.
+        if (StopState != EngineStopSent) {
+            askedReady_ = false;
+            ArmTimer(ThinkSilenceMs);
+        }
+    }
+    // Whatever the engine waits for: a best move answers a "go", never an "isready".
+    if (const std::optional<std::string> move = ParseBestMove(Line)) {
+        HandleBestMove(Line, *move);
+        return;
+    }
     switch (State) {
     case EngineAwaitingUciOk:
         if (HasKeyword(Line, "id name"))
@@ -322,39 +351,34 @@ void TChessEngine::HandleLine(const std::string& Line) {
         }
         break;
     case EngineAwaitingReadyOk:
-        if (ParseBestMove(Line))
-            said_.Log(EngineName + ": the stopped search's " + Line + " is dropped");
+        // It says that the engine reads its commands, nothing about a search.
         if (HasKeyword(Line, "readyok")) {
             Waiting = false;
             State = EngineIdle;
-            // The abandoned search's "stop" is answered after all: no no-response step.
-            if (StopIgnored())
-                BecomeIdle();
         }
-        break;
-    case EngineThinking:
-        // Whatever a thinking engine says goes to the log window, so its faults can be read.
-        if (!Neighbours().Shell->DebugSwitch())
-            said_.Log(EngineName + ": " + Line);
-        // Any line, "readyok" or not, shows the engine alive: its silence starts afresh.
-        if (StopState != EngineStopSent) {
-            askedReady_ = false;
-            ArmTimer(ThinkSilenceMs);
-        }
-        HandleBestMove(Line);
         break;
     default:
         break;
     }
 }
 
-void TChessEngine::HandleBestMove(const std::string& Line) {
-    const std::optional<std::string> move = ParseBestMove(Line);
-    if (!move)
+// Best moves come in the order of their "go"s: those owed by searches that nobody waits for
+// any more come first, whatever was answered between.
+void TChessEngine::HandleBestMove(const std::string& Line, const std::string& Move) {
+    if (staleBestMoves_ > 0) {
+        said_.Log(EngineName + ": the stopped search's " + Line + " is dropped");
+        if (--staleBestMoves_ == 0)
+            abandonStep_->SetEnabled(false);
         return;
-    vcl::RunOutsideHold(this, [this, search = searches_, held = *move] {
+    }
+    if (!awaitingBestMove_) {
+        said_.Log(EngineName + ": " + Line + " answers no search and is dropped");
+        return;
+    }
+    awaitingBestMove_ = false;
+    vcl::RunOutsideHold(this, [this, search = searches_, Move] {
         if (search == searches_ && Thinking)
-            TakeBestMove(held);
+            TakeBestMove(Move);
     });
 }
 
@@ -372,6 +396,11 @@ void TChessEngine::TakeBestMove(const std::string& Move) {
 }
 
 void TChessEngine::BecomeIdle() {
+    // A search that ends before its best move came still owes it.
+    if (awaitingBestMove_) {
+        awaitingBestMove_ = false;
+        ++staleBestMoves_;
+    }
     vcl::DropHeldCall(this);
     Thinking = false;
     State = EngineIdle;
@@ -398,6 +427,7 @@ std::string TChessEngine::ShownName() const {
 // The program ended by itself. While it was thinking it gives up its turn.
 void TChessEngine::Ended(uint32_t ExitCode) {
     lapsedStep_.reset();
+    ForgetOwedBestMoves();
     ReportFault("the program ended by itself (exit code " + std::to_string(ExitCode) + ")");
     if (Thinking) {
         GiveUp("stopped");
@@ -410,11 +440,10 @@ void TChessEngine::Ended(uint32_t ExitCode) {
 void TChessEngine::NoResponse() {
     Timer->SetEnabled(false);
     if (vcl::CallHeld(this))
-        return; // it has answered: its best move waits for the end of a wait
+        return; // it has answered (its best move waits for the end of a wait), or a fresh
+                // program is about to take its search
     if (!Thinking) {
-        if (StopState == EngineStopSent)
-            EndIgnoredStop();
-        else if (OnNoResponse)
+        if (OnNoResponse)
             OnNoResponse(StopState, NoResponseText);
         return;
     }
@@ -433,17 +462,47 @@ void TChessEngine::NoResponse() {
 
 // The search abandoned at a door never answered "stop". The game it searched for is gone, so
 // nobody's turn is given up and the players stay as chosen; its program ends, and a fresh one
-// takes the next search.
+// takes the search asked of it since, or the next one. The search it holds may also hang, so
+// its late answer is not waited for.
 void TChessEngine::EndIgnoredStop() {
+    abandonStep_->SetEnabled(false);
+    if (staleBestMoves_ == 0)
+        return;
     const std::string text = "no answer to \"stop\" within " + std::to_string(NoResponseMs / 1000) +
                              " s; its program is ended and starts afresh when next needed";
     ReportFault(text);
     os::Log("Chess engine " + ExeName + ": " + text);
     StopProcess();
+    // The start waits for the handshake: not in the middle of another wait. A search begun
+    // meanwhile has started the program itself.
+    if (Thinking)
+        vcl::RunOutsideHold(this, [this, search = searches_] {
+            if (search == searches_ && Thinking && !IsRunning())
+                RestartSearch();
+        });
 }
 
 bool TChessEngine::StopIgnored() const {
-    return StopState == EngineStopSent && !Thinking;
+    return staleBestMoves_ > 0 && lapsedStep_.has_value();
+}
+
+void TChessEngine::RestartSearch() {
+    const std::string position = position_;
+    const uint64_t search = searches_;
+    try {
+        Start();
+    } catch (const std::exception& e) {
+        GiveUp("could not be started again: " + std::string(e.what()));
+        return;
+    }
+    if (searches_ != search)
+        return; // a frame of the start's waits began another search
+    if (!Send(position)) {
+        GiveUp("stopped");
+        return;
+    }
+    position_ = position;
+    Go();
 }
 
 // A searching engine need not say anything until its best move, so a silence alone does not

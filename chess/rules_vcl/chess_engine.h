@@ -90,7 +90,8 @@ public:
     // Runs the process unless it runs, then Handshake and NewGame (whose "isready" is not
     // waited for when the handshake's wait ran out). Start failures pass on.
     void Start();
-    // Ends the process when it runs; an abandoned search's no-response step is called off.
+    // Ends the process when it runs; the best moves it owes and an abandoned search's
+    // no-response step go with it.
     void StopProcess();
     // Sends "isready"; True when "readyok" came in time. False at once, with nothing sent,
     // when the program does not run. Without "readyok" in time it answers False and the
@@ -109,21 +110,24 @@ public:
     void SendPositionFen(const std::string& Fen);
     // "go depth " + SearchDepth unless thinking already; arms the silence time-out. An engine
     // that cannot be sent the command gives up its turn at once. A search may be silent as long
-    // as the engine answers the "isready" that each silence brings.
+    // as the engine answers the "isready" that each silence brings. The program owes one
+    // "bestmove" for every "go": while a search abandoned before still owes its own, the next
+    // "bestmove" is that one's and is dropped, and this search's answer is the one after it.
     void Go();
     // Sends "stop" while thinking; always arms the no-response timer.
     void StopThinking();
     // Ends a search whose answer nobody wants any more (the game is being replaced): sends
-    // "stop" and waits until the engine is ready again ("isready", as IsReady waits), so that
-    // its late best move, which comes before "readyok", is dropped and never taken for the
-    // answer to a later "go". Nothing when not thinking. "stop" sets StopState 4 and arms the
-    // no-response timer, which "readyok" disables, whenever it comes: an engine that has not
-    // answered when the timer runs out (NoResponseMs after "stop") has its program ended, and
-    // a fresh one takes its next search; no turn is given up (OnNoResponse hears nothing), as
-    // the game it searched for is gone.
+    // "stop" and waits until the engine is ready again ("isready", as IsReady waits). Its best
+    // move, the only answer to "stop", is dropped whenever it comes, also after "readyok" and
+    // after a new "go" (by count, see Go); one that has come already is dropped with it.
+    // Nothing when not thinking. The "stop" arms the abandoned search's no-response step:
+    // when its best move has not come NoResponseMs after "stop", the program is ended, and a
+    // search asked of it meanwhile is taken by a fresh program (started once no wait is left:
+    // vcl::RunOutsideHold); a later one starts it. No turn is given up (OnNoResponse hears
+    // nothing), as the game the abandoned search was for is gone.
     void AbandonSearch();
-    // The search abandoned last has not answered its "stop" yet (StopState 4, not thinking):
-    // its best move may still come, and would be taken for a new search's.
+    // An abandoned search owes its best move and a wait for the program has run out since
+    // without an answer: it reads no commands, so a new search would only wait for it too.
     bool StopIgnored() const;
     // Pumps messages for up to ReplyWaitPasses passes until a reply clears Waiting; a pass
     // ends as soon as the reply is in, so a prompt engine costs no fixed wait. False when no
@@ -147,7 +151,12 @@ private:
     // that runs out is reported in the log window and the log.
     bool AwaitAnswer(const std::string& Command, const std::string& Doing);
     void NoResponse();
+    // The abandoned search's no-response step has run out.
     void EndIgnoredStop();
+    // A fresh program for the search whose program ignored an abandoned search's "stop": the
+    // handshake, the new game, the search's position and "go". One that cannot be started
+    // gives up the turn.
+    void RestartSearch();
     void AskIfAlive();
     // No search and no time-out left: the state after a best move, a given-up turn, an
     // abandoned search or the program's end.
@@ -161,8 +170,10 @@ private:
     // taken once the wait has ended, as a door pressed meanwhile is; the engine has answered,
     // so a silence time-out running out meanwhile ends nothing. A new search or an abandoned
     // one drops it.
-    void HandleBestMove(const std::string& Line);
+    void HandleBestMove(const std::string& Line, const std::string& Move);
     void TakeBestMove(const std::string& Move);
+    // The program that owed the best moves has gone.
+    void ForgetOwedBestMoves();
     void LoadLogo(const std::string& Path);
     void ReportFault(const std::string& Text);
     void LineCut();
@@ -175,6 +186,16 @@ private:
     // or its program ends.
     std::optional<uint64_t> lapsedStep_;
     uint64_t searches_ = 0; // the "go" commands sent: a held best move belongs to the last
+    // The running program's owed best moves: the running search's own (its "go" was sent and
+    // no "bestmove" has come for it), and those of searches abandoned or given up before it,
+    // which come first.
+    bool awaitingBestMove_ = false;
+    uint32_t staleBestMoves_ = 0;
+    // The no-response step of the abandoned searches: armed by a "stop" while none is owed
+    // (NoResponseMs), called off once all of them have answered.
+    std::unique_ptr<vcl::TTimer> abandonStep_;
+    // The last "position" command: a fresh program that takes over a search is sent it again.
+    std::string position_;
     // What the engine says on its way to the log window: a program that floods it shows a
     // hundred lines a second and a count.
     bool closing_ = false; // the count held back is not shown while the engine goes

@@ -171,8 +171,9 @@ int32_t EnsureEngineRunning(int32_t Index) {
     TChessEngine* engine = EngineAt(Index);
     if (!engine)
         return -1;
-    // The program that ignored the abandoned search's "stop" may still send that search's best
-    // move: a fresh one takes the new search.
+    // The program that ignored the abandoned search's "stop" answers nothing at all: a fresh
+    // one takes the new search. One that reads its commands takes it itself, the abandoned
+    // search's best move dropped when it comes.
     if (engine->StopIgnored())
         engine->StopProcess();
     if (!engine->IsRunning())

@@ -41,7 +41,8 @@ void ClearEngineCandidates();
 // folder's.
 void RegisterEngine(const std::string& Path);
 // Starts engine Index unless it runs; -1 when Index is outside the table, else Index. A
-// program that has not answered the "stop" of its abandoned search is started afresh.
+// program that answers neither the "stop" of its abandoned search nor the wait for it since
+// (TChessEngine::StopIgnored) is started afresh.
 int32_t EnsureEngineRunning(int32_t Index);
 // Stops the process of engine Index; nothing for an index outside the table.
 void StopEngineProcess(int32_t Index);

@@ -40,10 +40,10 @@ void StartComputerMove(bool Suggest, bool ProbeOnly, bool Wait);
 // the game (the shell's doors take it first): a running own search, a move's or a
 // suggestion's, is abandoned and its thread has ended, its result dropped; every engine
 // that searches is told "stop" and waited for once to be ready again, its late best move
-// dropped; one that does not answer in time is left to the no-response step (see
-// TChessEngine::AbandonSearch). A request that was abandoned leaves the busy state and the
-// pressed Suggest button. Afterwards nothing works on the rules' state but the caller.
-// Main thread only; waiting for an engine handles messages and renders.
+// dropped whenever it comes; one whose best move does not come in time is left to the
+// no-response step (see TChessEngine::AbandonSearch). A request that was abandoned leaves
+// the busy state and the pressed Suggest button. Afterwards nothing works on the rules'
+// state but the caller. Main thread only; waiting for an engine handles messages and renders.
 void AbandonComputerMoves();
 
 // The main window's answer to WM_THINK_FINISHED (Serial its WParam). The result is taken as a

@@ -37,6 +37,14 @@ std::string ReadableMove(const std::string& MoveText) {
     return move;
 }
 
+// What the player reads when an engine's side falls back to a person: what the engine did (the
+// bare no-response text says nothing of it) and whose the side is now.
+std::string HandOverText(const std::string& Text, size_t Side) {
+    const std::string what =
+        Text.empty() || Text == rules::NoResponseText ? "The engine did not answer" : Text;
+    return what + ". A person plays " + (Side == 0 ? "White" : "Black") + " now";
+}
+
 } // namespace
 
 bool TFMain::OnEngineBestMove(const std::string& MoveText) {
@@ -53,20 +61,22 @@ bool TFMain::OnEngineBestMove(const std::string& MoveText) {
     return false;
 }
 
-// An engine that gave up its turn is always said; a late no-response only in debug mode.
-// The side to move then falls back to a person, with its clock stopped, so that the player
-// decides how the game goes on.
+// An engine that gave up its turn is always said, with the side a person plays from now on; a
+// late no-response only in debug mode. The side to move then falls back to a person, with its
+// clock stopped, so that the player decides how the game goes on.
 void TFMain::OnEngineStatus(uint8_t StateCode, const std::string& Text) {
-    if (!Text.empty() && (DebugSwitch || Text != rules::NoResponseText)) {
+    const size_t toMove = rules::PlayerIndex == 0 ? 0 : 1;
+    const bool handsOver = StateCode == rules::EngineStopSent;
+    if (handsOver || (!Text.empty() && (DebugSwitch || Text != rules::NoResponseText))) {
         const int32_t height = game::Mode3D ? pOut->Height() : p2D->Height();
-        game::ShowHudMessage(Text, 14, height / 2, Red, 0, 5, nullptr);
+        game::ShowHudMessage(handsOver ? HandOverText(Text, toMove) : Text, 14, height / 2, Red, 0, 5,
+                             nullptr);
     }
-    if (StateCode != rules::EngineStopSent)
+    if (!handsOver)
         return;
     game::SetThinkingState(false, "", vcl::clWhite, nullptr);
     btStop->Hide();
     StopComputerMatch();
-    const size_t toMove = rules::PlayerIndex == 0 ? 0 : 1;
     rules::StopEngineProcess(rules::Players[toMove].EngineIndex);
     rules::StopEngineProcess(rules::Players[1 - toMove].EngineIndex);
     rules::SetComputerPlays(static_cast<int32_t>(toMove), false);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_host_fixture.h"
 #include "os/log.h"
 #include "os/paths.h"
 #include "os_testing/temp_folder.h"
@@ -31,88 +32,10 @@ namespace rules {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::EngineHostTest;
+using testing::NoticeView;
 using testing::PumpUntil;
-
-// What every scripted engine says to "uci"; Name is its "id name".
-std::string UciScript(const std::string& Name) {
-    return "answer isready readyok\nexpect uci\nsend id name " + Name +
-           "\nsend id author A. Person\nsend uciok\n";
-}
-
-// A program folder of its own with an "Engines" folder, and a 3D game whose frames pump
-// messages, short ones: a probe of a program that never answers lasts 101 of them.
-// Everything the engine host keeps is emptied afterwards.
-class EngineHostTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        fs::create_directories(program_ / "Engines");
-        os::SetProgramFolder(program_.string());
-        view_.FrameMs = 8;
-        SetGameView(&view_);
-        SetSearchDepth(3);
-    }
-    void TearDown() override {
-        FreeAllEngines();
-        ClearEngineCandidates();
-        FreeEngineLogWindow();
-        SetGameView(nullptr);
-        vcl::SetTickCountSource(nullptr);
-        os::SetProgramFolder("");
-    }
-
-    // Places the scripted engine at Engines/RelativePath with its script beside it.
-    fs::path AddEngine(const std::string& RelativePath, const std::string& Script) {
-        const fs::path path = program_ / "Engines" / RelativePath;
-        fs::create_directories(path.parent_path());
-        fs::copy_file(SCRIPTED_ENGINE, path);
-        std::ofstream(path.string() + ".script") << Script;
-        return path;
-    }
-    static std::string Received(const fs::path& Engine) {
-        std::ifstream in(Engine.string() + ".script.received", std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    static std::vector<std::string> LogLines() {
-        std::vector<std::string> lines;
-        if (FCEngine != nullptr)
-            for (int i = 0; i < FCEngine->MLog->Lines()->Count(); ++i)
-                lines.push_back(FCEngine->MLog->Lines()->Strings(i));
-        return lines;
-    }
-    static bool LogHas(const std::string& Line) {
-        return PumpUntil([&] {
-            const std::vector<std::string> lines = LogLines();
-            return std::find(lines.begin(), lines.end(), Line) != lines.end();
-        });
-    }
-    TChessEngine& Register(const fs::path& Path) {
-        RegisterEngine(Path.string());
-        EXPECT_EQ(EngineTable.size(), 1u);
-        return *EngineTable.at(0);
-    }
-    // Registers the engine at Path; every best move it gives is played into Played.
-    TChessEngine& RegisterAccepting(const fs::path& Path, std::vector<std::string>& Played) {
-        TChessEngine& engine = Register(Path);
-        engine.OnBestMove = [&Played](const std::string& Move) {
-            Played.push_back(Move);
-            return true;
-        };
-        return engine;
-    }
-    // Registers and starts the scripted engine "alpha"; every best move it gives is played
-    // into Played.
-    TChessEngine& StartAccepting(const std::string& Script, std::vector<std::string>& Played) {
-        TChessEngine& engine = RegisterAccepting(AddEngine("alpha", Script), Played);
-        EXPECT_EQ(EnsureEngineRunning(0), 0);
-        return engine;
-    }
-
-    os::testing::TempFolder temp_;
-    const fs::path program_ = temp_.Path();
-    testing::PumpingGameView view_;
-};
+using testing::UciScript;
 
 TEST_F(EngineHostTest, ScanListsSubFoldersFirstAndProbingKeepsOneEngineOfEachName) {
     AddEngine("sub/alpha", UciScript("Alpha"));
@@ -181,11 +104,7 @@ TEST_F(EngineHostTest, ACandidateSlowToAnswerUciIsListed) {
                 return;
             }
             if (Frames == 60) {
-                int end = -1;
-                // Opens once the engine waits at its end of the pipe; closing it lets the engine go on.
-                ASSERT_TRUE(
-                    PumpUntil([&] { return (end = open(fifo_.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; }));
-                close(end);
+                ASSERT_TRUE(testing::ReleaseAwait(fifo_));
             }
             EXPECT_TRUE(PumpUntil(Done));
         }
@@ -540,32 +459,6 @@ TEST_F(EngineHostTest, ASilentEngineThatIgnoresStopDidNotAnswer) {
     EXPECT_EQ(SinceGo(Received(path)), "go depth 3\nstop\n");
 }
 
-// Frames on the wait's own clock, counted: each lasts until the reply is in, so a sound
-// engine answers inside the first, and while Silent answers true they pass at once. Records
-// the wait notices with the frame count at which they come and go. A frame whose reply does
-// not come fails the test, and the frames after it pass at once.
-class NoticeView : public testing::PumpingGameView {
-public:
-    int32_t Frames = 0;
-    std::vector<std::string> Notices;
-    void WaitRenderingUntil(int32_t, const std::function<bool()>& Done) override {
-        ++Frames;
-        if (stuck_ || (Silent && Silent())) {
-            vcl::Application->ProcessMessages();
-        } else if (!PumpUntil(Done)) {
-            ADD_FAILURE() << "no reply within frame " << Frames;
-            stuck_ = true;
-        }
-    }
-    void ShowWaitNotice(const std::string& Text) override {
-        Notices.push_back(std::to_string(Frames) + ": " + Text);
-    }
-    void EndWaitNotice() override { Notices.push_back(std::to_string(Frames) + ": end"); }
-
-private:
-    bool stuck_ = false;
-};
-
 // An engine slow to answer "uci" or its first "isready" (as one that loads its tables on it):
 // the wait says what it waits for from its second on and is the only one of its step, the
 // caller goes on with the engine running and every command sent, and the engine, which
@@ -626,111 +519,6 @@ const SlowAnswerCase slowAnswers[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Waits, SlowAnswerTest, ::testing::ValuesIn(slowAnswers),
-                         [](const auto& info) { return info.param.name; });
-
-// New game while the engine ignores "stop": the quiet point waits for it once and the new game
-// does not wait again. "stop" armed the no-response timer: when it runs out, the program is
-// ended, and when a new search is asked of the engine first, a fresh program takes it; either
-// way no turn is given up (the owner hears nothing) and the next turn plays. An engine that
-// answers late calls that off and keeps its program, and its stopped search's best move is not
-// taken for the next one's.
-enum class AfterTheWait { TimerRunsOut, NextSearch, LateAnswer };
-
-struct IgnoredStopCase {
-    const char* name;
-    AfterTheWait after;
-    const char* script;   // after "stop"
-    bool keepsItsProgram; // the one that ignored "stop" runs on
-};
-
-class IgnoredStopTest : public EngineHostTest, public ::testing::WithParamInterface<IgnoredStopCase> {};
-
-TEST_P(IgnoredStopTest, NewGameWaitsOnceAndTheNoResponseStepEndsTheEngine) {
-    uint32_t ticks = 1000;
-    vcl::SetTickCountSource([&] { return ticks; });
-    NoticeView view;
-    SetGameView(&view);
-    const fs::path path = AddEngine("alpha", UciScript("Alpha"));
-    std::vector<std::string> played;
-    TChessEngine& engine = RegisterAccepting(path, played);
-    // As the main window does.
-    std::vector<std::pair<uint8_t, std::string>> reports;
-    engine.OnNoResponse = [&](uint8_t StopState, const std::string& Text) {
-        reports.emplace_back(StopState, Text);
-        if (StopState == EngineStopSent)
-            StopEngineProcess(engine.Index);
-    };
-    const auto answeringScript = [&path] {
-        std::ofstream(path.string() + ".script", std::ios::trunc)
-            << UciScript("Alpha") << "expect go\nsend bestmove e2e4\n";
-    };
-    std::ofstream(path.string() + ".script", std::ios::trunc)
-        << "expect uci\nsend id name Alpha\nsend uciok\nexpect isready\nsend readyok\nexpect go\nexpect "
-           "stop\n"
-        << GetParam().script;
-    ASSERT_EQ(EnsureEngineRunning(0), 0);
-    engine.Go();
-
-    view.Silent = [] { return true; };
-    view.Frames = 0;
-    engine.AbandonSearch(); // the quiet point
-    EngineHostNeighbour().NewGame(0);
-    EXPECT_EQ(view.Notices,
-              (std::vector<std::string>{"20: Waiting for the engine Alpha to stop", "101: end"}));
-    EXPECT_EQ(view.Frames, 101) << "one wait of 5 s, not two";
-    EXPECT_TRUE(engine.IsRunning());
-    EXPECT_TRUE(
-        LogHas("Alpha: no answer to \"isready\" within 5 s; the game goes on without waiting for it"));
-
-    const std::string fen = "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1";
-    view.Silent = nullptr;
-    // The program that was told "stop" has it among what it received; a fresh one has not.
-    const auto stopReceiverRuns = [&] {
-        return engine.IsRunning() && Received(path).find("stop") != std::string::npos;
-    };
-    switch (GetParam().after) {
-    case AfterTheWait::TimerRunsOut:
-        ticks += NoResponseMs - 1;
-        vcl::testing::ProcessMessages();
-        EXPECT_TRUE(engine.IsRunning());
-        ticks += 1;
-        ASSERT_TRUE(PumpUntil([&] { return !engine.IsRunning(); }));
-        EXPECT_TRUE(LogHas("Alpha: no answer to \"stop\" within 5 s; its program is ended and starts afresh "
-                           "when next needed"));
-        break;
-    case AfterTheWait::NextSearch:
-        answeringScript();
-        EngineHostNeighbour().StartThinking(0, fen);
-        EXPECT_TRUE(engine.Thinking) << "a fresh program takes the search";
-        break;
-    case AfterTheWait::LateAnswer:
-        ASSERT_TRUE(PumpUntil([&] { return !engine.Waiting; }));
-        ticks += NoResponseMs;
-        vcl::testing::ProcessMessages();
-        break;
-    }
-    EXPECT_TRUE(reports.empty()) << "no turn was given up: " << reports.front().second;
-    EXPECT_EQ(stopReceiverRuns(), GetParam().keepsItsProgram);
-
-    if (!engine.Thinking) {
-        answeringScript();
-        EngineHostNeighbour().StartThinking(0, fen);
-    }
-    ASSERT_TRUE(PumpUntil([&] { return !engine.Thinking; }));
-    EXPECT_EQ(played, (std::vector<std::string>{"e2e4"}));
-}
-
-const IgnoredStopCase ignoredStops[] = {
-    {"TimerRunsOut", AfterTheWait::TimerRunsOut, "hang\n", false},
-    {"NextSearch", AfterTheWait::NextSearch, "hang\n", false},
-    // It reads the new game's "position" before it answers what came before.
-    {"LateAnswer", AfterTheWait::LateAnswer,
-     "expect position\nsend bestmove e7e5\nsend readyok\nsend readyok\nanswer isready readyok\nexpect "
-     "go\nsend bestmove e2e4\n",
-     true},
-};
-
-INSTANTIATE_TEST_SUITE_P(Engines, IgnoredStopTest, ::testing::ValuesIn(ignoredStops),
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(EngineHostTest, AnEngineThatCrashesIsReportedAndStartedAgain) {

@@ -328,7 +328,7 @@ TEST_P(DoorTest, TheDoorReplacesTheGameCleanlyWhateverIsBusy) {
         // The search's silence time-out is no longer armed: the engine is not found dead.
         ticks += rules::ThinkSilenceMs + rules::NoResponseMs;
         form->RunFrame();
-        EXPECT_NE(form->lb2DMessage->Caption(), "Alpha did not answer");
+        EXPECT_THAT(form->lb2DMessage->Caption(), ::testing::Not(::testing::HasSubstr("did not answer")));
         break;
     }
     case Busy::OwnSearch:

@@ -2,6 +2,10 @@
 // unreadable or illegal, and a turn that ends when the engine stops answering.
 #include "shell_testing/shell_fixture.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "game/game_state.h"
 #include "game/play/turn_flow.h"
 #include "rules/game_state.h"
@@ -105,10 +109,14 @@ TEST_F(ShellTest, NoResponseEndsTheComputersTurnAndKeepsTheGame) {
     EXPECT_FALSE(form->btStop->Visible());
     EXPECT_FALSE(rules::Players[0].Computer && rules::Players[1].Computer) << "the match stops";
     EXPECT_EQ(rules::GameBoard, before);
-    EXPECT_FALSE(form->lb2DMessage->Visible()) << "no response is said in debug mode only";
+    EXPECT_TRUE(form->lb2DMessage->Visible()) << "a side handed to a person is always said";
+    EXPECT_EQ(form->lb2DMessage->Caption(), "The engine did not answer. A person plays White now");
 
+    form->lb2DMessage->Hide();
+    form->OnEngineStatus(0, rules::NoResponseText);
+    EXPECT_FALSE(form->lb2DMessage->Visible()) << "a late no-response is said in debug mode only";
     form->OnEngineStatus(rules::EngineStopSent, "Alpha stopped");
-    EXPECT_EQ(form->lb2DMessage->Caption(), "Alpha stopped");
+    EXPECT_EQ(form->lb2DMessage->Caption(), "Alpha stopped. A person plays White now");
 }
 
 } // namespace
@@ -123,6 +131,7 @@ namespace fs = std::filesystem;
 class EngineGameTest : public ShellTest {
 protected:
     void TearDown() override {
+        vcl::SetTickCountSource(nullptr);
         rules::FreeAllEngines();
         ShellTest::TearDown();
     }
@@ -192,6 +201,50 @@ TEST_F(EngineGameTest, APersonMovesTheSideOfAnEngineThatDiedOnThe2DBoard) {
     EXPECT_EQ(rules::GameBoard[65], -rules::Pawn);
 }
 
+// Black's engine ignores "stop" at New game: it answers "isready" at once and sends the stopped
+// search's best move only once it has been asked for the new game's (3.5 s later on the engine
+// timers' clock). 1.e4, New game, 1.d4 at once: Black answers 1.d4 with the engine's answer to
+// it, not with 1...e5, the answer to 1.e4; Black is still the engine.
+TEST_F(EngineGameTest, TheStoppedSearchsLateMoveIsNotPlayedInTheNewGame) {
+    uint32_t ticks = 1000;
+    vcl::SetTickCountSource([&] { return ticks; });
+    const fs::path late = fs::path(folder.Path()) / "late";
+    ASSERT_EQ(mkfifo(late.c_str(), 0600), 0);
+    AddEngineProgram("alpha", SCRIPTED_ENGINE,
+                     "answer isready readyok\nexpect uci\nsend id name Alpha\nsend uciok\nexpect go\nexpect "
+                     "stop\nexpect go\nawait " +
+                         late.string() + "\nsend bestmove e7e5\nsend bestmove d7d5\n");
+    CreateMainWindow();
+    ASSERT_TRUE(InitGraphics());
+    Choose(0, EntryOf("Alpha"));
+    const auto alphaThinks = [&] {
+        return rules::testing::PumpUntil([&] {
+            form->RunFrame();
+            return rules::EngineTable[0]->Thinking;
+        });
+    };
+    Drag2D(35, 55); // e2-e4
+    ASSERT_TRUE(alphaThinks());
+
+    form->btNeuClick(form->btNeu);
+    ASSERT_EQ(rules::HalfMoveCount, 0);
+    form->RunFrame();
+    Drag2D(34, 54); // d2-d4
+    ASSERT_TRUE(alphaThinks());
+    ticks += 3500;
+    int end = -1;
+    ASSERT_TRUE(
+        rules::testing::PumpUntil([&] { return (end = open(late.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; }));
+    close(end);
+    ASSERT_TRUE(rules::testing::PumpUntil([&] {
+        form->RunFrame();
+        return rules::HalfMoveCount == 2;
+    }));
+    EXPECT_EQ(rules::GameBoard[64], -rules::Pawn) << "d7-d5";
+    EXPECT_EQ(rules::GameBoard[85], -rules::Pawn) << "no e7-e5";
+    EXPECT_TRUE(rules::Players[1].Computer);
+}
+
 // A game that has ended begins no turn when the options close with an engine on each side:
 // no engine is asked for a move in it (to be blamed for its answer), and both stay chosen.
 struct FinishedGameCase {
@@ -243,7 +296,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 // Engines that misbehave while White's turn is theirs. Whatever they do, the player learns
-// what happened, the clock stops, and White falls back to a person with the game as it was.
+// what happened and that a person plays White now, the clock stops, and White falls back to a person with the
+// game as it was.
 struct BrokenEngineCase {
     const char* name;
     const char* afterGo; // the script once "go" has come
@@ -252,13 +306,7 @@ struct BrokenEngineCase {
     const char* message;
 };
 
-class BrokenEngineTest : public EngineGameTest, public ::testing::WithParamInterface<BrokenEngineCase> {
-protected:
-    void TearDown() override {
-        vcl::SetTickCountSource(nullptr);
-        EngineGameTest::TearDown();
-    }
-};
+class BrokenEngineTest : public EngineGameTest, public ::testing::WithParamInterface<BrokenEngineCase> {};
 
 TEST_P(BrokenEngineTest, TheGameIsPlayableAgainAndThePlayerIsTold) {
     uint32_t ticks = 1000;
@@ -272,7 +320,7 @@ TEST_P(BrokenEngineTest, TheGameIsPlayableAgainAndThePlayerIsTold) {
     const int32_t alpha = EntryOf("Alpha");
     ASSERT_EQ(alpha, 2);
     const rules::TSchachbrett before = rules::GameBoard;
-    const std::string expected = GetParam().message;
+    const std::string expected = GetParam().message + std::string(". A person plays White now");
     const auto told = [&] {
         form->RunFrame();
         return form->lb2DMessage->Visible() && form->lb2DMessage->Caption() == expected;

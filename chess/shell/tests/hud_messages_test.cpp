@@ -183,6 +183,37 @@ TEST_F(HudMessagesTest, ANewGameThatWaitsForAnEngineSaysSoWhileItWaits) {
         << "a fresh program: the one that ignored \"stop\" was ended";
 }
 
+// A no-response step that hands White's side to a person says so in the middle of the view: the
+// Stop button's step ("stop" unanswered for 5 s) and the silence check ("isready" unanswered 5 s
+// after 30 s of silence). The timers run on the engine's clock.
+class NoResponseHandOverTest : public HudMessagesTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NoResponseHandOverTest, ThePlayerIsToldInTheView) {
+    const bool pressStop = GetParam();
+    std::ofstream(std::filesystem::path(folder.Path()) / "Engines" / "alpha.script", std::ios::trunc)
+        << "answer isready readyok\nexpect uci\nsend id name Alpha\nsend uciok\nexpect go\nhang\n";
+    vcl::SetTickCountSource([this] { return static_cast<uint32_t>(clockMs); });
+    form->SyncOptionsPanel();
+    form->cbOptWhitePlayer->SetItemIndex(2); // Alpha
+    form->btOptionsCloseClick(form->btOptionsClose);
+    ASSERT_TRUE(rules::testing::PumpUntil([] { return rules::EngineTable[0]->Thinking; }));
+    if (pressStop)
+        form->btStopClick(form->btStop);
+    // Each pass moves the clock on by the step's whole wait, so the silence's "isready" and the
+    // wait for its answer each run out.
+    const int64_t step = pressStop ? rules::NoResponseMs : rules::ThinkSilenceMs;
+    ASSERT_TRUE(rules::testing::PumpUntil([&] {
+        clockMs += step;
+        return !rules::Players[0].Computer;
+    }));
+    EXPECT_EQ(form->cbOptWhitePlayer->ItemIndex(), 0) << "a person plays White";
+    RunSeconds(1);
+    EXPECT_TRUE(Shows("Alpha did not answer. A person plays White now"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, NoResponseHandOverTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "StopButton" : "SilenceCheck"; });
+
 // A text the player must not miss stays however long nobody acts; a click or a key ends it.
 TEST_F(HudMessagesTest, ConnectionTerminatedStaysUntilThePlayerActs) {
     const std::function<void()> actions[] = {
