@@ -29,7 +29,7 @@ const TSceneLightRow DungeonLights[] = {
 };
 
 // What a dungeon mesh is besides its row.
-enum class TDungeonRole { Scenery, Vault, Cage, DragonHead };
+enum class TDungeonRole { Scenery, Cage, DragonHead };
 
 struct TDungeonMesh {
     TSceneMeshRow Row;
@@ -40,8 +40,10 @@ struct TDungeonMesh {
 const D3DXVECTOR3 Small = Even(0.07f), CageAt(-10, 3.5f, 2), CageSize = Even(0.03f), DragonAt(10, -10, 2.3f),
                   DragonTurn(0, HalfPi, 0), DragonSize(0.25f, 0.25f, 0.3f);
 
+// The vault is a shell around the whole room and collides with nothing: a box of it, solid
+// stone from wall to wall, held the board and threw out every piece with a body.
 const TDungeonMesh DungeonMeshes[] = {
-    {{"env2b.x", {0, 8, 0}, Origin, Even(0.6f), PP3, S2, S3}, false, TDungeonRole::Vault},
+    {{"env2b.x", {0, 8, 0}, Origin, Even(0.6f), PP3, S2, S3}},
     {{"cage.x", CageAt, Origin, CageSize, NM, NoLight, NoLight, NoLight, Pick | NoShadow | MapWhenApplied, "",
       "dirtb.jpg"},
      true,
@@ -83,11 +85,6 @@ const TPillar Pillars[] = {{{-4.5f, 0, 8}, HalfPi, 0.6f},
                            {{3.5f, 0, 8}, HalfPi, 0.7f},
                            {{-4.5f, 0, -3.4f}, -HalfPi, 0.7f}};
 
-void GiveStaticBox(engine::TRenderobject& Vault) {
-    if (Vault.CreateGeom(engine::GEOM_BOX, false))
-        Vault.UsePhysics = true;
-}
-
 // The cage hangs on a ball joint at the top of its box, a little towards -x, and waits there
 // until a click pushes it. It hangs inside the vault's box and touches nothing.
 void HangCage(engine::TRenderobject& Cage) {
@@ -112,9 +109,6 @@ void PlaceDungeonMeshes(engine::TEngine& E) {
             continue;
         engine::TRenderobject& object = *E.XObjects[index];
         switch (mesh.Role) {
-        case TDungeonRole::Vault:
-            GiveStaticBox(object);
-            break;
         case TDungeonRole::Cage:
             HangCage(object);
             SceneLightIndex[0] = index;

@@ -1,5 +1,6 @@
 // Draws every scene as the game shows it (its board, stand, labels and pieces, shadows on,
-// the board mirror on where the scene keeps it) headless at 1280 x 1024 into
+// the board mirror on where the scene keeps it, the physics the default settings give the
+// pieces) headless at 1280 x 1024 into
 // "scene-<n>.png"; a scene whose own pieces are animated figures is drawn once more with the
 // classic pieces into "scene-<n>-classic.png"; and with all but the kings captured, settled in
 // their rows beside the board, into "scene-<n>-captured.png". Prints how light each side's pieces read, and
@@ -9,7 +10,7 @@
 #include "game_stage.h"
 
 #include "game/game_state.h"
-#include "game/pieces/figur.h"
+#include "game/pieces/game_physics.h"
 #include "game/pieces/piece_sets.h"
 #include "game/scenes/board_look.h"
 #include "game/scenes/scene_tables.h"
@@ -30,6 +31,13 @@ constexpr uint8_t kClassicSet = 2;
 
 bool ClassicPieces() {
     return game::IsMeshPieceSet(game::WhitePieceSet) && game::IsMeshPieceSet(game::BlackPieceSet);
+}
+
+// The physics the default settings play the shown sets with, whatever the scene's build chose:
+// on for the classic sets, off for the animated ones.
+void PlayWithDefaultPhysics() {
+    game::SetPhysicsActive(ClassicPieces());
+    game::CreateGamePhysics();
 }
 
 // Runs the shown scene and saves it as Name; false (said) when the picture was not written.
@@ -80,6 +88,7 @@ int main(int argc, char** argv) {
     int failures = 0;
     for (uint8_t scene = 0; scene < game::SceneCount; ++scene) {
         stage.ShowScene(scene, game::stage::TMirrorChoice::AsTheSceneLeavesIt);
+        PlayWithDefaultPhysics();
         const std::string name = "scene-" + std::to_string(scene);
         failures += CaptureScene(stage, output, name);
         stage.CaptureAllButTheKings();
@@ -90,7 +99,7 @@ int main(int argc, char** argv) {
         const game::TSceneRow& row = game::SceneRow(scene);
         game::ApplyBoardAndPieceLook(row.Design.value_or(game::BoardTheme), row.Material.value_or(0),
                                      kClassicSet, kClassicSet, true);
-        game::SnapFigursToSquares(true);
+        PlayWithDefaultPhysics();
         failures += CaptureScene(stage, output, name + "-classic");
     }
     return failures == 0 ? 0 : 1;

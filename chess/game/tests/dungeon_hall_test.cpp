@@ -170,9 +170,8 @@ TEST_F(DungeonHallTest, TheCageIsTheOnlyBodyAndHangsStillUntilAClickPushesIt) {
             EXPECT_EQ(o->Body != nullptr, i == cage) << i;
         }
     }
-    engine::TD3DObject& vault = Object("env2b.x");
-    EXPECT_NE(vault.Geom, nullptr);
-    EXPECT_EQ(vault.Body, nullptr);
+    // The vault encloses the room: a geometry of it would hold the board and the pieces.
+    EXPECT_EQ(Object("env2b.x").Geom, nullptr);
 
     engine::TD3DObject& hanging = *E().XObjects[cage];
     ASSERT_EQ(hanging.Joints.size(), 1u);

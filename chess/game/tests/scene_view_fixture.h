@@ -6,6 +6,7 @@
 #include "game/pieces/figur.h"
 #include "game/scenes/scene_tables.h"
 #include "game/stage/game_stage.h"
+#include "view_points.h"
 
 #include <gtest/gtest.h>
 
@@ -20,21 +21,8 @@ using engine::D3DXVECTOR3;
 // The program's one stage on the program folder the build lays out.
 TGameStage& SharedStage();
 
-// Point in the picture's pixels; z outside 0..1 lies behind the eye or beyond the far plane.
-D3DXVECTOR3 OnScreen(engine::TEngine& E, const D3DXVECTOR3& Point);
-bool InPicture(const D3DXVECTOR3& Screen);
-// The mouse over the pixel nearest Screen.
-void PointAt(const D3DXVECTOR3& Screen);
-
-// A point on the upright through the middle of a piece's box, Height of the way up: by
-// default the middle of its upper half, where a player clicks it.
-D3DXVECTOR3 ClickPoint(const TFigur& Figur, float Height = 0.75f);
-
-// The piece a click at Screen hits first, as ChoosePickHit finds it; -1 none. The click's
-// hits stay in LastClickHits.
-int32_t PickedAt(engine::TEngine& E, const D3DXVECTOR3& Screen);
-// The hits of the last PickedAt, after ChoosePickHit.
-const engine::TArrCollisionInfo& LastClickHits();
+// The picture's points and clicks, shared with the null device's tests.
+using namespace view_points;
 
 // Classic pieces and tall animated figures.
 enum class TSetKind { Classic, Animated };

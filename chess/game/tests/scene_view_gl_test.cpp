@@ -39,7 +39,7 @@ void ExpectEveryPiecePickable(engine::TEngine& E) {
         const D3DXVECTOR3 screen = OnScreen(E, ClickPoint(*FigurList[i]));
         SCOPED_TRACE("piece " + std::to_string(i) + " at " + std::to_string(int(screen.x)) + "," +
                      std::to_string(int(screen.y)));
-        EXPECT_TRUE(InPicture(screen));
+        EXPECT_TRUE(InView(E, screen));
         EXPECT_EQ(PickedAt(E, screen), int32_t(i));
     }
 }
@@ -62,7 +62,7 @@ TEST_P(SceneViewTest, TheBoardSpansAtLeastHalfThePicture) {
     for (const D3DXVECTOR3& corner : {D3DXVECTOR3(minX, y, maxZ), D3DXVECTOR3(right, y, maxZ),
                                       D3DXVECTOR3(minX, y, near), D3DXVECTOR3(right, y, near)}) {
         const D3DXVECTOR3 screen = OnScreen(E(), corner);
-        EXPECT_TRUE(InPicture(screen));
+        EXPECT_TRUE(InView(E(), screen));
         left = std::min(left, screen.x);
         rightmost = std::max(rightmost, screen.x);
     }
@@ -173,7 +173,7 @@ TEST_P(CameraTest, StaysInTheRoomAndHomeGivesBackTheStartView) {
         const engine::TKamera& camera = *e.Cameras[e.CurrentCamera];
         EXPECT_TRUE(CameraInRoom(e, camera.Position, camera.Target))
             << camera.Position.x << "," << camera.Position.y << "," << camera.Position.z;
-        EXPECT_TRUE(InPicture(OnScreen(e, camera.Target)));
+        EXPECT_TRUE(InView(e, OnScreen(e, camera.Target)));
         ResetCameraView();
         stage.Frame();
         EXPECT_NEAR(camera.Position.x, start.x, 1e-3f);
