@@ -16,7 +16,11 @@
 #include "rules_vcl/engine_table.h"
 #include "vcl/held_input.h"
 #include "vcl/sysutils.h"
+#include "vcl_testing/control_fixtures.h"
 #include "vcl_testing/message_wait.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
 
 namespace rules::testing {
 namespace {
@@ -232,6 +236,80 @@ const OwedBestMoveCase owedBestMoves[] = {
 
 INSTANTIATE_TEST_SUITE_P(Engines, OwedBestMoveTest, ::testing::ValuesIn(owedBestMoves),
                          [](const auto& info) { return info.param.name; });
+
+// The fresh program that takes over a hanging search waits for its handshake, holding the
+// player's input. A door pressed meanwhile (here a key whose handler abandons the search, as
+// New game's quiet point does) acts once that wait is over, on the search the fresh program
+// has been given: that search is stopped and its best move, owed to it, is dropped. The
+// engine's reader thread only posts its lines, so nothing it does waits for the main thread.
+class DoorWhileTheFreshProgramStarts : public EngineHostTest {
+protected:
+    // A game view that runs OnFrame at the start of each frame of a wait.
+    class HookedView : public testing::PumpingGameView {
+    public:
+        std::function<void()> OnFrame;
+        void WaitRendering(int32_t Milliseconds) override {
+            if (OnFrame)
+                OnFrame();
+            PumpingGameView::WaitRendering(Milliseconds);
+        }
+    };
+    void SetUp() override {
+        EngineHostTest::SetUp();
+        view.FrameMs = 8;
+        SetGameView(&view);
+    }
+    HookedView view;
+};
+
+TEST_F(DoorWhileTheFreshProgramStarts, ActsOnceTheFreshProgramHasTheSearch) {
+    uint32_t ticks = 1000;
+    vcl::SetTickCountSource([&] { return ticks; });
+    const fs::path fifo = program_ / "uciok";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path path = AddEngine("alpha", UciScript("Alpha") + "expect go\nexpect stop\n");
+    std::vector<std::string> played;
+    TChessEngine& engine = RegisterAccepting(path, played);
+    EngineHostNeighbour().StartThinking(0, "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
+    engine.AbandonSearch();
+    EngineHostNeighbour().StartThinking(0, "4k3/8/8/8/8/8/4P3/4K3 b - - 0 1");
+    // The search hangs, while "isready" is answered. The fresh program answers "uci" only
+    // once the door has been pressed, and its best move only once it is told "stop".
+    std::ofstream(path.string() + ".script", std::ios::trunc)
+        << "answer isready readyok\nexpect uci\nawait " << fifo.string()
+        << "\nsend id name Alpha\nsend uciok\nexpect go\nexpect stop\nsend bestmove e8d8\n";
+
+    vcl::TForm form(nullptr);
+    auto* door = new vcl::testing_helpers::Pane(&form, &form, {0, 0, 40, 40}, vcl::clRed);
+    form.Show();
+    std::string seenByTheDoor;
+    door->WindowProc = [&, passOn = door->WindowProc](vcl::TMessage& Message) {
+        if (Message.Msg != vcl::WM_KEYDOWN)
+            return passOn(Message);
+        seenByTheDoor = std::string(vcl::InputHeld() ? "held" : "free") + ", " +
+                        (engine.State == EngineThinking ? "searching" : "not searching");
+        engine.AbandonSearch();
+    };
+    bool pressed = false;
+    view.OnFrame = [&] {
+        if (pressed || !vcl::InputHeld() || !engine.Waiting)
+            return;
+        pressed = true;
+        QCoreApplication::postEvent(door->Widget(),
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_N, Qt::NoModifier));
+        ASSERT_TRUE(ReleaseAwait(fifo));
+    };
+    ticks += NoResponseMs; // the step runs out: the fresh program starts
+    ASSERT_TRUE(PumpUntil([&] { return !seenByTheDoor.empty(); }));
+    EXPECT_EQ(seenByTheDoor, "free, searching") << "the door acted inside the start, or before its search";
+    ASSERT_TRUE(LogHas("Alpha: the stopped search's bestmove e8d8 is dropped"));
+    EXPECT_TRUE(played.empty());
+    EXPECT_FALSE(engine.Thinking);
+    EXPECT_TRUE(engine.IsRunning());
+    EXPECT_EQ(Received(path), "uci\nisready\nposition startpos\nposition fen 4k3/8/8/8/8/8/4P3/4K3 b - - 0 "
+                              "1\ngo depth 3\nstop\nisready\n")
+        << "the fresh program is given the search, then the door's stop";
+}
 
 } // namespace
 } // namespace rules::testing
