@@ -1,6 +1,7 @@
 #include "board.h"
 
 #include <cassert>
+#include <cstdlib>
 
 #include "game_state.h"
 
@@ -11,6 +12,20 @@ TSchachbrett EmptyBoard() {
     for (int32_t square = 0; square < 120; ++square)
         board[square] = IsOnBoard(square) ? Empty : Border;
     return board;
+}
+
+TMaterial MaterialOf(const TSchachbrett& Board, int32_t Side) {
+    TMaterial material;
+    for (int32_t square = FirstSquare; square <= LastSquare; ++square) {
+        const int32_t piece = Board[static_cast<size_t>(square)];
+        if (piece == Border || piece * Side <= 0)
+            continue;
+        ++material.Men;
+        ++material.Count[static_cast<size_t>(std::abs(piece))];
+        if (std::abs(piece) == Bishop)
+            ++material.BishopsOnColour[static_cast<size_t>((square % 10 + square / 10) % 2)];
+    }
+    return material;
 }
 
 TSchachbrett StartPosition() {

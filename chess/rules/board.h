@@ -143,6 +143,16 @@ constexpr const char* MoveTextLetters = ".BTLSDK";
 TSchachbrett StartPosition();
 TSchachbrett EmptyBoard();
 
+// What one colour has on a board: its men, by kind (Count[Pawn] .. Count[King]), and its
+// bishops by the colour of their squares.
+struct TMaterial {
+    std::array<int32_t, 7> Count{};
+    std::array<int32_t, 2> BishopsOnColour{};
+    int32_t Men = 0;
+};
+// Side's material on Board (White or Black).
+TMaterial MaterialOf(const TSchachbrett& Board, int32_t Side);
+
 // True for the 64 playing squares of the 10x12 layout.
 constexpr bool IsOnBoard(int32_t square) {
     return square >= FirstSquare && square <= LastSquare && square % 10 != 0 && square % 10 != 9;

@@ -55,34 +55,17 @@ bool StrictlyBetween(int32_t From, int32_t To, int32_t Square) {
     return step != 0 && LineStep(From, Square) == step && LineStep(Square, To) == step;
 }
 
-struct TMen {
-    int32_t All = 0;
-    int32_t Pawns = 0;
-};
-
-TMen MenOf(const TSchachbrett& Board, int32_t Side) {
-    TMen men;
-    for (int32_t square = FirstSquare; square <= LastSquare; ++square) {
-        const int32_t piece = Board[static_cast<size_t>(square)];
-        if (piece == Border || piece * Side <= 0)
-            continue;
-        ++men.All;
-        men.Pawns += std::abs(piece) == Pawn;
-    }
-    return men;
-}
-
 // Whether a capture can have taken one of Side's men: a colour with all 16 on the board never
 // lost one.
 bool HasLostAMan(const TSchachbrett& Board, int32_t Side) {
-    return MenOf(Board, Side).All < 16;
+    return MaterialOf(Board, Side).Men < 16;
 }
 
 // Whether an en-passant capture can have taken one of Side's pawns: a pawn and a man are
 // missing.
 bool HasLostAPawn(const TSchachbrett& Board, int32_t Side) {
-    const TMen men = MenOf(Board, Side);
-    return men.Pawns < 8 && men.All < 16;
+    const TMaterial material = MaterialOf(Board, Side);
+    return material.Count[Pawn] < 8 && material.Men < 16;
 }
 
 // Whether the piece of Side now on To can just have come from Start, a free square: by its

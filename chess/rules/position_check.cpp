@@ -46,18 +46,10 @@ std::string Counted(int32_t Count, const std::string& Noun) {
 // A colour starts with 8 pawns and 16 men, and every piece beyond its first set (one queen,
 // two rooks and knights, a bishop of each square colour) is a promoted pawn.
 std::string MaterialFault(const TSchachbrett& Board, int32_t Side) {
-    std::array<int32_t, 7> count{};
-    std::array<int32_t, 2> bishopsOnColour{};
-    int32_t men = 0;
-    for (int32_t square = FirstSquare; square <= LastSquare; ++square) {
-        const int32_t piece = Board[static_cast<size_t>(square)];
-        if (piece == Border || piece * Side <= 0)
-            continue;
-        ++men;
-        ++count[static_cast<size_t>(std::abs(piece))];
-        if (std::abs(piece) == Bishop)
-            ++bishopsOnColour[static_cast<size_t>((square % 10 + square / 10) % 2)];
-    }
+    const TMaterial material = MaterialOf(Board, Side);
+    const std::array<int32_t, 7>& count = material.Count;
+    const std::array<int32_t, 2>& bishopsOnColour = material.BishopsOnColour;
+    const int32_t men = material.Men;
     const std::string colour = ColourName(Side);
     const int32_t pawns = count[Pawn];
     if (pawns > 8)
