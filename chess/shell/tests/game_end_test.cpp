@@ -150,7 +150,9 @@ INSTANTIATE_TEST_SUITE_P(Ends, NewGameAfterTheEndTest,
                          ::testing::Values(EndCase{"MateByPersons", End::MateByPersons, "0-1"},
                                            EndCase{"MateInAComputerMatch", End::MateInAComputerMatch, "1-0"},
                                            EndCase{"LoadedMatedGame", End::LoadedMatedGame, "0-1"},
-                                           EndCase{"DrawByRepetition", End::DrawByRepetition, "1/2-1/2"}),
+                                           EndCase{"DrawByRepetition", End::DrawByRepetition, "1/2-1/2"},
+                                           EndCase{"LoadedDraw", End::LoadedDraw, "1/2-1/2"},
+                                           EndCase{"ImportedDraw", End::ImportedDraw, "1/2-1/2"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A jump back in the move list from the mate goes back to a game under way: the computer
