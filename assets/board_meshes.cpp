@@ -3,6 +3,7 @@
 // classic board, corner blocks of stone, posts with pyramid caps on the medieval board,
 // rivets on the dungeon's, bone spikes on the horror board.
 #include "board_meshes.h"
+#include "angles.h"
 
 #include "profile_pen.h"
 
@@ -14,7 +15,6 @@ namespace assets {
 
 namespace {
 
-constexpr float Pi = std::numbers::pi_v<float>;
 constexpr float Half = BoardPlayingArea / 2;
 constexpr float TextureUnit = 30;
 

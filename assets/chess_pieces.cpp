@@ -13,7 +13,7 @@ namespace {
 constexpr float Box = 100.0f; // design units across a piece
 constexpr int MasterResolution = 400;
 
-struct Design {
+struct PieceDesign {
     Shape silhouette;
     std::vector<Polyline> details; // inner lines
     std::vector<Point> dots;       // eyes and nostrils, drawn as filled dots
@@ -33,8 +33,8 @@ Polyline Across(float y, float halfWidth) {
     return {{50 - halfWidth, y}, {50 + halfWidth, y}};
 }
 
-Design Pawn() {
-    Design d;
+PieceDesign Pawn() {
+    PieceDesign d;
     d.silhouette.polygons.push_back(Lathe(
         50, Join(BaseProfile(30),
                  {{17, 80}, {13, 73}, {10.5f, 64}, {9.5f, 58}, {16, 56}, {16, 52.5f}, {9, 51}, {0, 51}})));
@@ -43,8 +43,8 @@ Design Pawn() {
     return d;
 }
 
-Design Rook() {
-    Design d;
+PieceDesign Rook() {
+    PieceDesign d;
     d.silhouette.polygons.push_back(Lathe(50, Join(BaseProfile(32), {{21, 80},
                                                                      {19, 74},
                                                                      {18.5f, 42},
@@ -60,8 +60,8 @@ Design Rook() {
     return d;
 }
 
-Design Bishop() {
-    Design d;
+PieceDesign Bishop() {
+    PieceDesign d;
     d.silhouette.polygons.push_back(Lathe(50, Join(BaseProfile(29), {{15, 80},
                                                                      {12, 74},
                                                                      {11, 71},
@@ -80,8 +80,8 @@ Design Bishop() {
     return d;
 }
 
-Design Queen() {
-    Design d;
+PieceDesign Queen() {
+    PieceDesign d;
     d.silhouette.polygons.push_back(Lathe(50, Join(BaseProfile(31), {{17, 80},
                                                                      {13.5f, 72},
                                                                      {12, 62},
@@ -99,8 +99,8 @@ Design Queen() {
     return d;
 }
 
-Design King() {
-    Design d;
+PieceDesign King() {
+    PieceDesign d;
     d.silhouette.polygons.push_back(Lathe(50, Join(BaseProfile(31), {{17, 80},
                                                                      {13.5f, 72},
                                                                      {12.5f, 62},
@@ -118,8 +118,8 @@ Design King() {
     return d;
 }
 
-Design Knight() {
-    Design d;
+PieceDesign Knight() {
+    PieceDesign d;
     Polyline outline = {{19, 93},    {81, 93}, {81, 88},    {78, 85},    {74, 83.5f}, {76, 74},
                         {78.5f, 61}, {77, 47}, {71, 33},    {63, 23},    {56, 17.5f}, {54, 9},
                         {48.5f, 15}, {43, 17}, {36, 22},    {29, 30},    {22, 39},    {16, 47},
@@ -134,8 +134,8 @@ Design Knight() {
     return d;
 }
 
-const Design& DesignOf(PieceType type) {
-    static const std::array<Design, 6> designs = {Pawn(), Rook(), Bishop(), Knight(), Queen(), King()};
+const PieceDesign& DesignOf(PieceType type) {
+    static const std::array<PieceDesign, 6> designs = {Pawn(), Rook(), Bishop(), Knight(), Queen(), King()};
     return designs[static_cast<size_t>(type)];
 }
 
@@ -151,7 +151,7 @@ const DistanceField& FieldOf(PieceType type) {
 }
 
 // Shades one point of a piece in design units.
-Sample ShadePoint(const Design& design, const DistanceField& field, bool white, const PieceStyle& style,
+Sample ShadePoint(const PieceDesign& design, const DistanceField& field, bool white, const PieceStyle& style,
                   float outline, bool details, float x, float y) {
     float sd = field.At(x, y);
     if (sd > 0)
@@ -206,7 +206,7 @@ PieceStyle StripStyle(int variant) {
 }
 
 Image DrawPiece(PieceType type, bool white, int size, const PieceStyle& style) {
-    const Design& design = DesignOf(type);
+    const PieceDesign& design = DesignOf(type);
     const DistanceField& field = FieldOf(type);
     const float outline = OutlineFor(size);
     // Small pieces keep only their silhouettes: inner lines would fill them up.

@@ -1,4 +1,5 @@
 #include "environment_pictures.h"
+#include "angles.h"
 
 #include "noise.h"
 
@@ -8,8 +9,6 @@
 namespace assets {
 
 namespace {
-
-constexpr float Pi = 3.14159265f;
 
 // Distance in pixels from (x, y) to the plateau rectangle, 0 inside.
 float OutsidePlateau(const Plateau& p, int x, int y) {

@@ -1,4 +1,5 @@
 #include "figure_bodies.h"
+#include "angles.h"
 
 #include <cmath>
 #include <numbers>
@@ -6,8 +7,6 @@
 namespace assets::figures {
 
 namespace {
-
-constexpr float Pi = std::numbers::pi_v<float>;
 
 const char* const Sides[] = {".l", ".r"};
 

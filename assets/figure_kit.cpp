@@ -1,4 +1,5 @@
 #include "figure_kit.h"
+#include "angles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +14,6 @@ using d3d::D3DXMATRIX;
 using d3d::D3DXVECTOR3;
 
 namespace {
-
-constexpr float Pi = std::numbers::pi_v<float>;
 
 D3DXMATRIX Turn(const D3DXVECTOR3& angles) {
     D3DXMATRIX rx, ry, rz;

@@ -1,4 +1,5 @@
 #include "figure_parts.h"
+#include "angles.h"
 
 #include "piece_parts.h"
 
@@ -12,7 +13,6 @@ using d3d::D3DXVECTOR3;
 
 namespace {
 
-constexpr float Pi = std::numbers::pi_v<float>;
 constexpr float UvUnit = 0.1f;
 
 } // namespace

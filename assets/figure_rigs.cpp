@@ -1,4 +1,5 @@
 #include "figure_rigs.h"
+#include "angles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +11,6 @@ namespace assets::figures {
 using d3d::D3DXVECTOR3;
 
 namespace {
-
-constexpr float Pi = std::numbers::pi_v<float>;
 
 // Adds turns to a pose by joint name; joints the figure lacks are passed over, so one
 // motion serves figures with and without tails, wings or riders.

@@ -1,4 +1,5 @@
 #include "figure_skins.h"
+#include "angles.h"
 
 #include "noise.h"
 #include "surfaces.h"
@@ -9,8 +10,6 @@
 namespace assets {
 
 namespace {
-
-constexpr float Pi = std::numbers::pi_v<float>;
 
 // A soft-edged ellipse around (cu, cv) with half axes ru, rv: 1 inside, 0 outside.
 float Spot(float u, float v, float cu, float cv, float ru, float rv) {

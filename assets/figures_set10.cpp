@@ -1,6 +1,7 @@
 // Set 10, the mad doctor's house: hellhound pawn, walking corpse rook, mummy bishop, mutant
 // knight, spectre queen, the doctor king. Their rows lay their actions out over long frame
 // ranges.
+#include "angles.h"
 #include "figure_bodies.h"
 #include "figure_models.h"
 
@@ -11,8 +12,6 @@ namespace assets {
 using namespace figures;
 
 namespace {
-
-constexpr float Pi = std::numbers::pi_v<float>;
 
 Figure Hellhound() {
     Figure f;

@@ -1,4 +1,5 @@
 // Set 5: goblin pawn, ogre rook, monk bishop, centaur knight, hydra queen, wraith king.
+#include "angles.h"
 #include "figure_bodies.h"
 #include "figure_models.h"
 
@@ -9,8 +10,6 @@ namespace assets {
 using namespace figures;
 
 namespace {
-
-constexpr float Pi = std::numbers::pi_v<float>;
 
 Figure Goblin() {
     Figure f;

@@ -1,5 +1,6 @@
 // Set 6: hog-man pawn, berserker rook, minotaur bishop, dog-taur knight, sorceress queen,
 // viking king.
+#include "angles.h"
 #include "figure_bodies.h"
 #include "figure_models.h"
 
@@ -10,8 +11,6 @@ namespace assets {
 using namespace figures;
 
 namespace {
-
-constexpr float Pi = std::numbers::pi_v<float>;
 
 Figure HogMan() {
     Figure f;

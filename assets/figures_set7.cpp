@@ -1,5 +1,6 @@
 // Set 7: avatar pawn, walking tower rook, wizard bishop, armoured horse knight, angel queen,
 // knight-king.
+#include "angles.h"
 #include "figure_bodies.h"
 #include "figure_models.h"
 #include "piece_parts.h"
@@ -12,8 +13,6 @@ namespace assets {
 using namespace figures;
 
 namespace {
-
-constexpr float Pi = std::numbers::pi_v<float>;
 
 Figure Avatar() {
     Figure f;

@@ -1,6 +1,7 @@
 // Set 8, machines: droid pawn, devastator rook, storm bishop, slingshot knight, spider
 // queen, robot king. The droid and the slingshot share one skin, so both are painted with
 // the same machine coats in the same cells.
+#include "angles.h"
 #include "figure_bodies.h"
 #include "figure_models.h"
 #include "piece_parts.h"
@@ -12,8 +13,6 @@ namespace assets {
 using namespace figures;
 
 namespace {
-
-constexpr float Pi = std::numbers::pi_v<float>;
 
 // The coats of the droid and the slingshot, added in this order to both.
 struct MachineCoats {

@@ -1,5 +1,6 @@
 // Set 9, the undead and the damned: pig pawn, zombie rook, skeleton bishop, succubus knight,
 // witch queen, demon king. Their rows lay their actions out over long frame ranges.
+#include "angles.h"
 #include "figure_bodies.h"
 #include "figure_models.h"
 
@@ -10,8 +11,6 @@ namespace assets {
 using namespace figures;
 
 namespace {
-
-constexpr float Pi = std::numbers::pi_v<float>;
 
 Figure PigMan() {
     Figure f;

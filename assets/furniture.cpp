@@ -1,4 +1,5 @@
 #include "furniture.h"
+#include "angles.h"
 
 #include "profile_pen.h"
 #include "scene_parts.h"
@@ -10,11 +11,7 @@ namespace assets {
 
 using d3d::D3DXVECTOR3;
 
-namespace {
-
-constexpr float Pi = 3.14159265f;
-
-} // namespace
+namespace {} // namespace
 
 MeshBuilder Placed(const MeshBuilder& model, const D3DXVECTOR3& at, float yaw, float scale) {
     MeshBuilder m = model;

@@ -1,4 +1,5 @@
 #include "mesh_shapes.h"
+#include "angles.h"
 
 #include <algorithm>
 #include <array>
@@ -10,8 +11,6 @@ namespace assets {
 using d3d::D3DXVECTOR3;
 
 namespace {
-
-constexpr float Pi = std::numbers::pi_v<float>;
 
 Point2 Sub(Point2 a, Point2 b) {
     return {a.x - b.x, a.y - b.y};

@@ -1,4 +1,5 @@
 #include "piece_parts.h"
+#include "angles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +10,6 @@ namespace assets::pieces {
 using d3d::D3DXVECTOR3;
 
 namespace {
-
-constexpr float Pi = std::numbers::pi_v<float>;
 
 float Smooth(float e0, float e1, float x) {
     const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);

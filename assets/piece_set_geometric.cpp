@@ -1,6 +1,7 @@
 // Piece set 4, abstract geometric: octagonal feet, faceted columns, pyramids and blocks
 // with sharp edges. Its knight is built of blocks (neck, head, ears, mane) so that it reads
 // as a horse from the front and the back as well as from the sides.
+#include "angles.h"
 #include "piece_meshes.h"
 #include "piece_parts.h"
 
@@ -11,7 +12,6 @@ namespace assets::pieces {
 
 namespace {
 
-constexpr float Pi = std::numbers::pi_v<float>;
 constexpr int Facets = 8;
 constexpr float Turned = Pi / Facets; // a flat side, not a corner, faces the players
 

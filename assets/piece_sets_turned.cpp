@@ -3,6 +3,7 @@
 // a carved knight, a slit mitre and a crowned queen; the slender set stands tall on narrow
 // stems; the heavy set sits on broad stepped feet with double collars and pommelled crosses;
 // the modern set is plain cylinders and cones with flat discs for collars.
+#include "angles.h"
 #include "piece_meshes.h"
 #include "piece_parts.h"
 
@@ -12,8 +13,6 @@
 namespace assets::pieces {
 
 namespace {
-
-constexpr float Pi = std::numbers::pi_v<float>;
 
 enum class Foot { Classic, Slender, Stepped, Disc };
 

@@ -2,6 +2,7 @@
 // piece set, the pieces in both standard materials on their start squares, seen from a
 // player's height and from above, and lined up close by; the knights from four sides; one
 // sheet of every board body with its picture and squares.
+#include "angles.h"
 #include "board_meshes.h"
 #include "files.h"
 #include "mesh_files.h"
@@ -26,7 +27,6 @@ using namespace d3d;
 
 namespace {
 
-constexpr float Pi = std::numbers::pi_v<float>;
 constexpr float Square = 0.54f;
 const D3DXVECTOR3 BoardScale(0.05222f, 0.0523f, 0.05222f);
 constexpr int FrameWidth = 480, FrameHeight = 360;

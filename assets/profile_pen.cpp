@@ -1,4 +1,5 @@
 #include "profile_pen.h"
+#include "angles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,11 +7,7 @@
 
 namespace assets {
 
-namespace {
-
-constexpr float Pi = std::numbers::pi_v<float>;
-
-} // namespace
+namespace {} // namespace
 
 ProfilePen::ProfilePen(float baseRadius) {
     profile_.push_back({0, 0});

@@ -2,6 +2,7 @@
 // curtained window, two chairs at the board table, a bookcase, a chest and a dresser with
 // candlesticks (the scene's two candle flames burn on them), a painting, a rug, a longcase
 // clock and a bed. Everything is laid out in the room's own axes and turned with it.
+#include "angles.h"
 #include "furniture.h"
 #include "profile_pen.h"
 #include "scene_meshes.h"
@@ -16,7 +17,6 @@ using d3d::D3DXVECTOR3;
 
 namespace {
 
-constexpr float Pi = 3.14159265f;
 constexpr float Turn = -0.4f; // the room's yaw
 // The inside in the room's axes.
 constexpr float Floor = -3.9f, Ceiling = 16, Left = -12, Right = 32, Back = -44, Front = 14;

@@ -1,6 +1,7 @@
 // Scene 2, the living room: papered walls, a parquet floor, a sofa with two armchairs
 // around the board table, a coffee table, a desk, a curtained window, a standing lamp, a
 // painting, a console table by the door, a plant and a pouf.
+#include "angles.h"
 #include "furniture.h"
 #include "profile_pen.h"
 #include "scene_meshes.h"
@@ -14,7 +15,6 @@ using d3d::D3DXVECTOR3;
 
 namespace {
 
-constexpr float Pi = 3.14159265f;
 constexpr float Floor = -6.4f, Ceiling = 16, Left = -34, Right = 34, Back = -60, Front = 36;
 const D3DXVECTOR3 BoardCentre(1, Floor, 3);
 

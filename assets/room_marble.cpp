@@ -2,6 +2,7 @@
 // skirting and a cornice, a door, tall windows with curtains, a marble floor, and the
 // furniture around the board: chairs, an armchair, a rug, a sideboard, a vase on its
 // pedestal, paintings, a side table with a lamp, a floor lamp and a globe.
+#include "angles.h"
 #include "furniture.h"
 #include "profile_pen.h"
 #include "scene_meshes.h"
@@ -16,7 +17,6 @@ using d3d::D3DXVECTOR3;
 
 namespace {
 
-constexpr float Pi = 3.14159265f;
 // The room's inside, world units.
 constexpr float Floor = -6.4f, Ceiling = 14, Left = -33, Right = 33, Back = -30, Front = 36;
 constexpr float Wall = 1; // thickness

@@ -1,6 +1,7 @@
 // Scene 5, the wooden room: log walls, ceiling beams and corner posts, a plank floor, a
 // stone stove with its fire mouth, and the things of a cabin: a book and a candle on the
 // long board table, a bucket, a chest, a broom, a sign, a stool and a wall torch.
+#include "angles.h"
 #include "furniture.h"
 #include "profile_pen.h"
 #include "scene_meshes.h"
@@ -14,7 +15,6 @@ using d3d::D3DXVECTOR3;
 
 namespace {
 
-constexpr float Pi = 3.14159265f;
 constexpr float Floor = -3.9f, Ceiling = 14, Left = -21, Right = 21, Back = -30, Front = 25;
 constexpr float TableTop = 4.156f; // the long table's top, just under the board
 

@@ -1,6 +1,7 @@
 // Scene 9, the central room: a square hall of stone whose four wings lead to the torches
 // (and the scene's four lights) far out along the axes, a dais under the board's squares,
 // a coffered ceiling over the hall, and four pedestals around the board.
+#include "angles.h"
 #include "furniture.h"
 #include "profile_pen.h"
 #include "scene_meshes.h"
@@ -14,7 +15,6 @@ using d3d::D3DXVECTOR3;
 
 namespace {
 
-constexpr float Pi = 3.14159265f;
 constexpr float Floor = -1.3f, Hall = 22, HallTop = 16, WingEnd = 53, WingHalf = 5, WingTop = 8, Wall = 1;
 
 MeshMaterial Stone() {

@@ -1,6 +1,7 @@
 // Scene 8, the dungeon: a vaulted hall of stone with ribs across its ceiling, a granite
 // floor, four pillars carrying fire bowls around the board, a cage hanging on its chain, a
 // barrel, a treasure chest and a dragon statue whose head is a part of its own.
+#include "angles.h"
 #include "furniture.h"
 #include "profile_pen.h"
 #include "scene_meshes.h"
@@ -14,7 +15,6 @@ using d3d::D3DXVECTOR3;
 
 namespace {
 
-constexpr float Pi = 3.14159265f;
 constexpr float Floor = -6.4f, Ceiling = 22, Left = -42, Right = 42, Back = -34, Front = 34;
 const D3DXVECTOR3 CageAt(-10, 3.5f, 2);
 

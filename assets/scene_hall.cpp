@@ -2,6 +2,7 @@
 // quarters (each a raised border walk along its walls, and its walls with pilasters and a
 // quarter of the ceiling), an antechamber behind an arched gate whose leaves stand open, four
 // standing candelabra, barrels, a sack, crates and two skeletons.
+#include "angles.h"
 #include "furniture.h"
 #include "profile_pen.h"
 #include "scene_meshes.h"
@@ -15,7 +16,6 @@ using d3d::D3DXVECTOR3;
 
 namespace {
 
-constexpr float Pi = 3.14159265f;
 // The hall's inside; the quarters meet at (MidX, MidZ); the gate wall stands at GateZ with
 // an opening GateLeft..GateRight wide and GateTop high, and the game's camera starts in the
 // antechamber behind it. The ceiling stands just under the top of the camera's region: the

@@ -2,6 +2,7 @@
 // mountains, a campfire, a dead tree, a gnarled monster tree, firs and a broadleaf tree, each
 // made standing on the terrain where its row (or, where the scene leaves it open, the
 // layout) puts it.
+#include "angles.h"
 #include "noise.h"
 #include "profile_pen.h"
 #include "scene_meshes.h"
@@ -17,8 +18,6 @@ namespace assets {
 using d3d::D3DXVECTOR3;
 
 namespace {
-
-constexpr float Pi = 3.14159265f;
 
 // The ground under (x, z), the terrain's height map drawn once.
 float Ground(float x, float z) {

@@ -3,6 +3,7 @@
 // wheel station, a ring on spokes round a hub with a docking spire, a dish and solar
 // panels. The scene draws them unlit and spinning about their upright axes, so each
 // stands centred on that axis and its skin carries the light.
+#include "angles.h"
 #include "figure_parts.h"
 #include "scene_models.h"
 
@@ -15,8 +16,6 @@ namespace assets {
 using namespace figures;
 
 namespace {
-
-constexpr float Pi = std::numbers::pi_v<float>;
 
 // The space scene shows both at this scale: world units per model unit.
 constexpr float SpaceScale = 0.01f;

@@ -2,6 +2,7 @@
 // abdomen. The hall plays frames 0-3 (it rears up and raises its front legs) or 7-10 (it
 // steps and turns a little) back and forth, so both start from the pose it rests in, which
 // also fills every frame they leave unused.
+#include "angles.h"
 #include "figure_parts.h"
 #include "scene_models.h"
 
@@ -15,8 +16,6 @@ using d3d::D3DXVECTOR3;
 using namespace figures;
 
 namespace {
-
-constexpr float Pi = std::numbers::pi_v<float>;
 
 // The size the hall shows it at: world units per model unit.
 constexpr float HallScale = 0.14f;

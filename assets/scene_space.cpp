@@ -1,5 +1,6 @@
 // Scene 7, space: a round, open station deck with the board at its middle, a low ring wall,
 // a module at each end, the machinery under the deck, a freighter and a ringed planet.
+#include "angles.h"
 #include "profile_pen.h"
 #include "scene_meshes.h"
 #include "scene_parts.h"
@@ -12,7 +13,6 @@ using d3d::D3DXVECTOR3;
 
 namespace {
 
-constexpr float Pi = 3.14159265f;
 // The deck's top (just under the board), the ring wall's inside radius and height.
 constexpr float Deck = -0.06f, Ring = 8.7f, RingTop = 2.1f;
 constexpr int Sides = 16;

@@ -1,5 +1,6 @@
 // Scene 6, the volcano: a great volcano with a glowing crater, three small ones, terraced
 // statue bases and a landing pad under a hovering craft.
+#include "angles.h"
 #include "profile_pen.h"
 #include "scene_meshes.h"
 #include "scene_parts.h"
@@ -11,8 +12,6 @@ namespace assets {
 using d3d::D3DXVECTOR3;
 
 namespace {
-
-constexpr float Pi = 3.14159265f;
 
 // A volcanic cone of the radius and height with a crater of the rim radius at its top,
 // its lowest part sunk into the ground at `at`.

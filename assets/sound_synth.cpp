@@ -1,4 +1,5 @@
 #include "sound_synth.h"
+#include "angles.h"
 
 #include "noise.h"
 
@@ -9,7 +10,6 @@ namespace assets {
 
 namespace {
 
-constexpr float Pi = 3.14159265f;
 constexpr float Rate = static_cast<float>(SampleRate);
 
 enum class Wave { Sine, Triangle, Saw, Square };

@@ -1,4 +1,5 @@
 #include "sprites.h"
+#include "angles.h"
 
 #include "noise.h"
 
@@ -7,8 +8,6 @@
 namespace assets {
 
 namespace {
-
-constexpr float Pi = 3.14159265f;
 
 // Centred coordinates: x and y in -1..1 across the picture, y up.
 struct Centred {

@@ -1,4 +1,5 @@
 #include "surfaces.h"
+#include "angles.h"
 
 #include "noise.h"
 
@@ -7,8 +8,6 @@
 namespace assets {
 
 namespace {
-
-constexpr float Pi = 3.14159265f;
 
 float Frac(float x) {
     return x - std::floor(x);

@@ -10,9 +10,6 @@ namespace quendel {
 
 namespace {
 
-constexpr int32_t A7 = 48, B7 = 49, C7 = 50, D7 = 51, E7 = 52, G7 = 54, H7 = 55;
-constexpr int32_t A8 = 56, B8 = 57, C8 = 58, D8 = 59, E8 = 60;
-
 // Order of the kinds in the square list.
 constexpr int32_t ListKinds[] = {Queen, Rook, Bishop, Knight, Pawn};
 
@@ -45,9 +42,9 @@ bool guards_path(int32_t guard, int32_t kind, Bitboard path) {
 
 // Limit of draw_kpkq for a pawn on a7; -1 when the placement is not one of the drawn ones.
 int32_t kpkq_limit_a7(int32_t king, int32_t queen, int32_t turn) {
-    if (either_of(king, B7, B8))
+    if (either_of(king, squares::B7, squares::B8))
         return turn == 0 ? 3 : 4;
-    if (king == A8 || (either_of(king, C7, C8) && queen != A8))
+    if (king == squares::A8 || (either_of(king, squares::C7, squares::C8) && queen != squares::A8))
         return turn == 1 && !on_file(queen, FileB) ? -1 : 4;
     return -1;
 }
@@ -55,35 +52,37 @@ int32_t kpkq_limit_a7(int32_t king, int32_t queen, int32_t turn) {
 // Limit of draw_kpkq for a pawn on c7; -1 when the placement is not one of the drawn ones.
 int32_t kpkq_limit_c7(int32_t king, int32_t queen, int32_t turn) {
     const int32_t pawn_to_move = turn == 0 ? 1 : 0;
-    const bool queen_behind_king = direction[C7][queen] == direction[C7][king] && direction[C7][king] != 0;
-    if (king == C8)
+    const bool queen_behind_king =
+        direction[squares::C7][queen] == direction[squares::C7][king] && direction[squares::C7][king] != 0;
+    if (king == squares::C8)
         return 5 - pawn_to_move;
-    if (either_of(king, B7, B8))
+    if (either_of(king, squares::B7, squares::B8))
         return (queen_behind_king ? 4 : 3) - pawn_to_move;
-    if (either_of(king, D7, D8))
+    if (either_of(king, squares::D7, squares::D8))
         return (queen_behind_king ? 5 : 4) - pawn_to_move;
-    if (queen == C8)
+    if (queen == squares::C8)
         return -1;
-    if (either_of(king, A7, A8))
+    if (either_of(king, squares::A7, squares::A8))
         return turn == 1 && !on_file(queen, FileB) ? -1 : 3;
-    if (either_of(king, E7, E8))
+    if (either_of(king, squares::E7, squares::E8))
         return turn == 1 && !on_file(queen, FileD) ? -1 : 4;
     return -1;
 }
 
 bool draw_knpk(const int32_t* list) {
-    return list[2] == A7 && distance(list[3], A8) <= 1;
+    return list[2] == squares::A7 && distance(list[3], squares::A8) <= 1;
 }
 
 // Rook and pawn against rook; list [pawn king, rook, pawn, rook king, rook].
 bool draw_krpkr(const int32_t* list) {
     const int32_t king = list[0], rook = list[1], pawn = list[2], defender = list[3], rook2 = list[4];
-    const int32_t f = file_of(pawn), promotion = f + A8;
+    const int32_t f = file_of(pawn), promotion = f + squares::A8;
     if (defender == promotion && file_of(rook2) > f)
         return true;
     if (on_file(defender, f) && defender > pawn)
         return true;
-    if (rook != promotion || rank_of(pawn) != Rank7 || !either_of(defender, G7, H7) || !on_file(rook2, f))
+    if (rook != promotion || rank_of(pawn) != Rank7 || !either_of(defender, squares::G7, squares::H7) ||
+        !on_file(rook2, f))
         return false;
     return distance(king, pawn) > (rank_of(rook2) <= Rank3 ? 1 : 2);
 }
@@ -203,33 +202,33 @@ int32_t kpk_draw(int32_t pawn, int32_t own_king, int32_t defending_king, int32_t
     }
     if (f != FileA)
         return 0;
-    if (distance(defending_king, A8) <= 1)
+    if (distance(defending_king, squares::A8) <= 1)
         return 1;
     const int32_t pawn_rank = r == Rank2 ? Rank3 : r;
     return on_file(own_king, FileA) && on_file(defending_king, FileC) && rank_of(defending_king) > pawn_rank;
 }
 
 int32_t kbpk_draw(int32_t pawn, int32_t bishop, int32_t defending_king) {
-    return on_file(pawn, FileA) && distance(defending_king, A8) <= 1 &&
+    return on_file(pawn, FileA) && distance(defending_king, squares::A8) <= 1 &&
            square_color(bishop) == square_color(0);
 }
 
 int32_t draw_kpkq(const int32_t* list, int32_t turn) {
     const int32_t king = list[0], pawn = list[1], defender = list[2], queen = list[3];
     int32_t limit = -1, corner = 0;
-    if (pawn == A7) {
+    if (pawn == squares::A7) {
         limit = kpkq_limit_a7(king, queen, turn);
-        corner = A8;
-    } else if (pawn == C7) {
+        corner = squares::A8;
+    } else if (pawn == squares::C7) {
         limit = kpkq_limit_c7(king, queen, turn);
-        corner = C8;
+        corner = squares::C8;
     }
     return limit >= 0 && distance(defender, corner) > limit;
 }
 
 int32_t draw_kpkr(const int32_t* list, int32_t turn) {
     const int32_t king = list[0], pawn = list[1], defender = list[2], rook = list[3];
-    const int32_t f = file_of(pawn), r = rank_of(pawn), promotion = f + A8;
+    const int32_t f = file_of(pawn), r = rank_of(pawn), promotion = f + squares::A8;
 
     if (distance(king, pawn) != 1) {
         const int32_t rank_gap = rank_of(king) > r ? rank_of(king) - r : r - rank_of(king);

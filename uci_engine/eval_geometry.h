@@ -8,6 +8,18 @@
 
 namespace quendel {
 
+// The squares by name, for the terms that look at given squares (A1 = 0, H8 = 63).
+namespace squares {
+constexpr int32_t A1 = 0, B1 = 1, C1 = 2, D1 = 3, E1 = 4, F1 = 5, G1 = 6, H1 = 7;
+constexpr int32_t A2 = 8, B2 = 9, C2 = 10, D2 = 11, E2 = 12, F2 = 13, G2 = 14, H2 = 15;
+constexpr int32_t A3 = 16, B3 = 17, C3 = 18, D3 = 19, E3 = 20, F3 = 21, G3 = 22, H3 = 23;
+constexpr int32_t A4 = 24, B4 = 25, C4 = 26, D4 = 27, E4 = 28, F4 = 29, G4 = 30, H4 = 31;
+constexpr int32_t A5 = 32, B5 = 33, C5 = 34, D5 = 35, E5 = 36, F5 = 37, G5 = 38, H5 = 39;
+constexpr int32_t A6 = 40, B6 = 41, C6 = 42, D6 = 43, E6 = 44, F6 = 45, G6 = 46, H6 = 47;
+constexpr int32_t A7 = 48, B7 = 49, C7 = 50, D7 = 51, E7 = 52, F7 = 53, G7 = 54, H7 = 55;
+constexpr int32_t A8 = 56, B8 = 57, C8 = 58, D8 = 59, E8 = 60, F8 = 61, G8 = 62, H8 = 63;
+} // namespace squares
+
 // King-step distance: the larger of the file and rank differences.
 constexpr int32_t distance(int32_t a, int32_t b) {
     const int32_t df = file_of(a) - file_of(b), dr = rank_of(a) - rank_of(b);

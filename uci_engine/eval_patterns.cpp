@@ -2,6 +2,7 @@
 
 #include "attacks.h"
 #include "defs.h"
+#include "eval_geometry.h"
 #include "position.h"
 #include "tables.h"
 
@@ -18,17 +19,13 @@ bool has(int32_t side, int32_t kind, int32_t sq) {
     return (pieces[side][kind] >> sq) & 1;
 }
 
-// Squares named as White's, mirrored for Black.
-constexpr int32_t A1 = 0, B1 = 1, C1 = 2, D1 = 3, F1 = 5, G1 = 6, H1 = 7;
-constexpr int32_t A2 = 8, D2 = 11, E2 = 12, H2 = 15, D3 = 19, E3 = 20;
-constexpr int32_t A6 = 40, C6 = 42, F6 = 45, H6 = 47, A7 = 48, B7 = 49, C7 = 50, F7 = 53, G7 = 54, H7 = 55;
-constexpr int32_t A8 = 56, H8 = 63, B6 = 41, G6 = 46, B5 = 33, G5 = 38;
-
+// The traps' squares are named as White's and mirrored for Black.
 void trapped_rooks(int32_t side, int32_t* mg) {
     struct Trap {
         int32_t king[2], rook[3];
     };
-    static constexpr Trap traps[] = {{{B1, C1}, {A1, A2, B1}}, {{F1, G1}, {H1, H2, G1}}};
+    static constexpr Trap traps[] = {{{squares::B1, squares::C1}, {squares::A1, squares::A2, squares::B1}},
+                                     {{squares::F1, squares::G1}, {squares::H1, squares::H2, squares::G1}}};
     for (const Trap& t : traps) {
         const bool king =
             has(side, King, mirror(t.king[0], side)) || has(side, King, mirror(t.king[1], side));
@@ -45,8 +42,10 @@ void trapped_bishops(int32_t side, int32_t* mg, int32_t* eg) {
     struct Trap {
         int32_t bishop, pawn, guard, penalty; // guard: -1 when only the exchange decides
     };
-    static constexpr Trap traps[] = {
-        {H7, G6, F7, 100}, {A7, B6, C7, 100}, {A6, B5, -1, 50}, {H6, G5, -1, 50}};
+    static constexpr Trap traps[] = {{squares::H7, squares::G6, squares::F7, 100},
+                                     {squares::A7, squares::B6, squares::C7, 100},
+                                     {squares::A6, squares::B5, -1, 50},
+                                     {squares::H6, squares::G5, -1, 50}};
     const int32_t other = side ^ 1;
     for (const Trap& t : traps) {
         const int32_t bishop = mirror(t.bishop, side), pawn = mirror(t.pawn, side);
@@ -62,7 +61,7 @@ void trapped_bishops(int32_t side, int32_t* mg, int32_t* eg) {
 }
 
 void blocked_centre(int32_t side, int32_t* mg, int32_t* eg) {
-    static constexpr int32_t pawns[][2] = {{D2, D3}, {E2, E3}};
+    static constexpr int32_t pawns[][2] = {{squares::D2, squares::D3}, {squares::E2, squares::E3}};
     for (const auto& p : pawns) {
         if (has(side, Pawn, mirror(p[0], side)) && !(empty[0] & bitmask000[mirror(p[1], side)])) {
             mg[side] -= 50;
@@ -75,24 +74,24 @@ void trapped_knights(int32_t side, int32_t* mg) {
     const int32_t other = side ^ 1;
     const auto knight = [&](int32_t sq) { return has(side, Knight, mirror(sq, side)); };
     const auto pawn = [&](int32_t sq) { return has(other, Pawn, mirror(sq, side)); };
-    if (knight(A8) && pawn(A7))
+    if (knight(squares::A8) && pawn(squares::A7))
         mg[side] -= 100;
-    if (knight(H8) && pawn(H7))
+    if (knight(squares::H8) && pawn(squares::H7))
         mg[side] -= 100;
-    if (knight(A7) && pawn(B7) && (pawn(A6) || pawn(C6)))
+    if (knight(squares::A7) && pawn(squares::B7) && (pawn(squares::A6) || pawn(squares::C6)))
         mg[side] -= 50;
-    if (knight(H7) && pawn(G7) && (pawn(H6) || pawn(F6)))
+    if (knight(squares::H7) && pawn(squares::G7) && (pawn(squares::H6) || pawn(squares::F6)))
         mg[side] -= 50;
 }
 
 // The queen has left home while minor pieces still stand on their first squares.
 void early_queen(int32_t side, int32_t* mg) {
-    if (has(side, Queen, mirror(D1, side)))
+    if (has(side, Queen, mirror(squares::D1, side)))
         return;
     const auto on = [&](int32_t kind, int32_t a, int32_t b) {
         return has(side, kind, mirror(a, side)) || has(side, kind, mirror(b, side));
     };
-    if (on(Bishop, C1, F1) || on(Knight, B1, G1))
+    if (on(Bishop, squares::C1, squares::F1) || on(Knight, squares::B1, squares::G1))
         mg[side] -= 25;
 }
 

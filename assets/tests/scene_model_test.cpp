@@ -17,7 +17,7 @@ namespace {
 using d3d::D3DXMATRIX;
 using d3d::D3DXVECTOR3;
 
-struct Read {
+struct ModelRead {
     const SceneModelDesign* design;
     Figure figure;
     std::vector<FigureFrame> frames;
@@ -26,11 +26,11 @@ struct Read {
     std::vector<std::vector<D3DXVECTOR3>> world; // each frame at the scene's scale
 };
 
-const Read& Model(const std::string& file) {
-    static const std::vector<Read> models = [] {
-        std::vector<Read> all;
+const ModelRead& Model(const std::string& file) {
+    static const std::vector<ModelRead> models = [] {
+        std::vector<ModelRead> all;
         for (const SceneModelDesign& d : SceneModelDesigns()) {
-            Read r{&d, d.build(), {}, SceneModel(d), {}, {}};
+            ModelRead r{&d, d.build(), {}, SceneModel(d), {}, {}};
             r.frames = d.frames(r.figure);
             r.file = ReadMd2(Md2FileBytes(r.model));
             for (const Md2Frame& f : r.file.frames)
@@ -39,7 +39,7 @@ const Read& Model(const std::string& file) {
         }
         return all;
     }();
-    for (const Read& r : models)
+    for (const ModelRead& r : models)
         if (r.design->file == file)
             return r;
     throw std::out_of_range("no scene model " + file);
@@ -61,7 +61,7 @@ TEST(SceneModels, EachReadsBackAsTheSceneNamesIt) {
     ASSERT_EQ(SceneModelDesigns().size(), std::size(Rows));
     for (const Row& row : Rows) {
         SCOPED_TRACE(row.file);
-        const Read& r = Model(row.file);
+        const ModelRead& r = Model(row.file);
         ExpectReadsBackAsListed(row.file, r.file);
         EXPECT_EQ(r.design->skin, row.skin);
         EXPECT_EQ(r.model.skin, row.skin);
@@ -103,7 +103,7 @@ TEST(SceneModels, EachSkinIsPaintedForItsCoats) {
 // frame; both must start from the pose the spider rests in (frame 0, shown between the
 // movements), move on every frame and differ from each other. Frames no movement uses rest.
 TEST(SceneModels, TheSpidersMovementsStartFromItsRestAndDiffer) {
-    const Read& spider = Model("spinne.md2");
+    const ModelRead& spider = Model("spinne.md2");
     const auto& rest = spider.world[0];
     const FrameRange rear = spider.design->movements[0], step = spider.design->movements[1];
     for (const FrameRange& movement : {rear, step}) {
@@ -136,7 +136,7 @@ TEST(SceneModels, TheSpiderStandsOnTheHallsFloor) {
     const Placement& row = hall->models[0];
     EXPECT_EQ(row.file, "spinne.md2");
     EXPECT_EQ(row.scale.x, Model("spinne.md2").design->scale);
-    const Read& spider = Model("spinne.md2");
+    const ModelRead& spider = Model("spinne.md2");
     const D3DXMATRIX place = PlacementMatrix(row);
     for (size_t f = 0; f < spider.file.frames.size(); ++f) {
         float lowest = 1e9f;
@@ -165,7 +165,7 @@ TEST(SceneModels, TheShipsSpinInPlaceClearOfEachOther) {
     float reach[2] = {};
     for (size_t s = 0; s < 2; ++s) {
         SCOPED_TRACE(ships[s].file);
-        const Read& r = Model(ships[s].file);
+        const ModelRead& r = Model(ships[s].file);
         EXPECT_EQ(r.world.size(), 1u);
         const MeshBox box = Box(r.world[0]);
         for (const D3DXVECTOR3& p : r.world[0])

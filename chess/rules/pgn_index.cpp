@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::string_view EventTag = "[EVENT ";
 
-bool IsBlank(char c) {
+bool IsSpaceOrTab(char c) {
     return c == ' ' || c == '\t';
 }
 
@@ -54,7 +54,7 @@ void TGameStartScanner::ReadLineCharacter(char C, int64_t Offset) {
         movetextSeen_ = true;
     }
     if (lineStart_) {
-        if (IsBlank(C))
+        if (IsSpaceOrTab(C))
             return;
         lineStart_ = false;
         if (C == '[') {
@@ -78,7 +78,7 @@ void TGameStartScanner::ReadLineCharacter(char C, int64_t Offset) {
             inTag_ = false;
     } else if (C == '[') {
         inTag_ = true;
-    } else if (!IsBlank(C)) {
+    } else if (!IsSpaceOrTab(C)) {
         movetextSeen_ = true; // movetext on the tag line
     }
 }

@@ -18,9 +18,9 @@ namespace {
 constexpr int32_t ChatClientWidth = 416;
 constexpr int32_t ChatClientHeight = 246;
 constexpr int32_t EditHeight = 21;
-constexpr uint8_t AlphaAtStart = 200;
-constexpr uint8_t AlphaActive = 220;
-constexpr uint8_t AlphaInactive = 100;
+constexpr uint8_t ChatAlphaAtStart = 200;
+constexpr uint8_t ChatAlphaActive = 220;
+constexpr uint8_t ChatAlphaInactive = 100;
 
 } // namespace
 
@@ -35,7 +35,7 @@ TFChat::TFChat(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     SetClientWidth(ChatClientWidth);
     SetClientHeight(ChatClientHeight);
     SetAlphaBlend(true);
-    SetAlphaBlendValue(AlphaAtStart);
+    SetAlphaBlendValue(ChatAlphaAtStart);
 
     edNachricht = new vcl::TEdit(this);
     edNachricht->SetName("edNachricht");
@@ -94,11 +94,11 @@ void TFChat::ChatTextSelectionChange(vcl::TObject*) {
 }
 
 void TFChat::FormActivate(vcl::TObject*) {
-    SetAlphaBlendValue(AlphaActive);
+    SetAlphaBlendValue(ChatAlphaActive);
 }
 
 void TFChat::FormDeactivate(vcl::TObject*) {
-    SetAlphaBlendValue(AlphaInactive);
+    SetAlphaBlendValue(ChatAlphaInactive);
 }
 
 } // namespace shell

@@ -55,6 +55,12 @@ bool Has3DDevice() {
     return engine::Engine != nullptr && engine::Engine->DeviceReady;
 }
 
+bool DeviceDrawsReflections() {
+    d3d::D3DCAPS9 caps;
+    engine::Engine->Device->GetDeviceCaps(&caps);
+    return (caps.TextureOpCaps & ReflectionCapability) != 0;
+}
+
 bool InitGraphics() {
     NoteStartUpStep("graphics-start");
     TFMain& form = *FMain;
@@ -78,10 +84,7 @@ bool InitGraphics() {
     engine->InitDevice(form.pOut);
     NoteStartUpStep("device-ready");
     if (engine->DeviceReady) {
-        d3d::D3DCAPS9 caps;
-        engine->Device->GetDeviceCaps(&caps);
-        const bool reflections =
-            form.btReflexion->Pressed() && (caps.TextureOpCaps & ReflectionCapability) != 0;
+        const bool reflections = form.btReflexion->Pressed() && DeviceDrawsReflections();
         form.btReflexion->SetPressed(reflections);
         game::SetPieceReflections(reflections);
         engine->SetShadows(form.btSchatten->Pressed());

@@ -14,4 +14,7 @@ void ReleaseGraphics();
 // The 3D view is on and the engine has a device.
 bool Has3DDevice();
 
+// The engine's device can draw the reflections on the pieces. Only with a device.
+bool DeviceDrawsReflections();
+
 } // namespace shell

@@ -1,5 +1,6 @@
 // The switches and sliders of the options panel: most act at once; teaching mode, physics
 // and the move speed wait for the panel to close.
+#include "init_graphics.h"
 #include "main_views.h"
 #include "settings.h"
 #include "umain.h"
@@ -29,8 +30,6 @@ namespace shell {
 namespace {
 
 constexpr const char* UnsupportedText = "This effect is not supported by your graphics card";
-// The device's texture-blend capability that the reflections on the pieces need.
-constexpr uint32_t ReflectionCapability = 0x800;
 
 bool HasDevice() {
     return engine::Engine != nullptr && engine::Engine->DeviceReady;
@@ -63,9 +62,7 @@ void TFMain::btReflexionClick(vcl::TObject*) {
         return;
     bool reflections = false;
     if (btReflexion->Pressed()) {
-        d3d::D3DCAPS9 caps;
-        engine::Engine->Device->GetDeviceCaps(&caps);
-        reflections = (caps.TextureOpCaps & ReflectionCapability) != 0;
+        reflections = DeviceDrawsReflections();
         if (!reflections)
             RefuseEffect(*this, btReflexion);
     }

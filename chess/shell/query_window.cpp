@@ -21,9 +21,9 @@ namespace {
 
 constexpr int32_t WindowClientWidth = 389;
 constexpr int32_t WindowClientHeight = 256;
-constexpr uint8_t AlphaAtStart = 200;
-constexpr uint8_t AlphaActive = 250;
-constexpr uint8_t AlphaInactive = 100;
+constexpr uint8_t ListAlphaAtStart = 200;
+constexpr uint8_t ListAlphaActive = 250;
+constexpr uint8_t ListAlphaInactive = 100;
 constexpr int32_t RowHeight = 18;
 // Bytes of a refused lobby row that its log line shows.
 constexpr size_t RefusedRowShown = 80;
@@ -76,7 +76,7 @@ TFQuery::TFQuery(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     SetClientWidth(WindowClientWidth);
     SetClientHeight(WindowClientHeight);
     SetAlphaBlend(true);
-    SetAlphaBlendValue(AlphaAtStart);
+    SetAlphaBlendValue(ListAlphaAtStart);
     CreateControls();
 
     OnCreate = [this](vcl::TObject* s) { FormCreate(s); };
@@ -304,11 +304,11 @@ void TFQuery::FormDestroy(vcl::TObject*) {
 }
 
 void TFQuery::FormActivate(vcl::TObject*) {
-    SetAlphaBlendValue(AlphaActive);
+    SetAlphaBlendValue(ListAlphaActive);
 }
 
 void TFQuery::FormDeactivate(vcl::TObject*) {
-    SetAlphaBlendValue(AlphaInactive);
+    SetAlphaBlendValue(ListAlphaInactive);
 }
 
 void TFQuery::WndProc(vcl::TMessage& Message) {

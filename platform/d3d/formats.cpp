@@ -62,6 +62,10 @@ bool IsDepthFormat(D3DFORMAT format) {
     }
 }
 
+bool IsDxtFormat(D3DFORMAT format) {
+    return format == D3DFMT_DXT1 || format == D3DFMT_DXT3 || format == D3DFMT_DXT5;
+}
+
 UINT FormatPitch(D3DFORMAT format, UINT width) {
     const TFormatLayout layout = FormatLayout(format);
     return (width + layout.BlockSize - 1) / layout.BlockSize * layout.BytesPerBlock;

@@ -13,6 +13,8 @@ struct TFormatLayout {
 };
 TFormatLayout FormatLayout(D3DFORMAT format);
 bool IsDepthFormat(D3DFORMAT format);
+// The block-compressed formats DXT1, DXT3 and DXT5.
+bool IsDxtFormat(D3DFORMAT format);
 // Bytes of one row of blocks, and the number of block rows, of an image of the format.
 UINT FormatPitch(D3DFORMAT format, UINT width);
 UINT FormatRows(D3DFORMAT format, UINT height);

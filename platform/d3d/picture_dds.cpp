@@ -37,10 +37,6 @@ D3DFORMAT StoredFormat(TByteSpan d) {
     return D3DFMT_UNKNOWN;
 }
 
-bool IsDxt(D3DFORMAT f) {
-    return f == D3DFMT_DXT1 || f == D3DFMT_DXT3 || f == D3DFMT_DXT5;
-}
-
 // Unpacks one stored level; `at` points at its first byte, which the caller has checked.
 TPictureImage ReadLevel(TByteSpan d, size_t at, D3DFORMAT format, UINT width, UINT height, bool& anyAlpha) {
     TPictureImage image;
@@ -48,7 +44,7 @@ TPictureImage ReadLevel(TByteSpan d, size_t at, D3DFORMAT format, UINT width, UI
     image.Height = height;
     image.Pixels.resize(size_t{width} * height);
     const uint8_t* p = &d[at];
-    if (IsDxt(format)) {
+    if (IsDxtFormat(format)) {
         const size_t bytes = size_t{FormatPitch(format, width)} * FormatRows(format, height);
         image.Blocks.assign(p, p + bytes);
         const UINT blockBytes = FormatLayout(format).BytesPerBlock, columns = (width + 3) / 4;
@@ -112,7 +108,8 @@ TPictureResult DecodeDds(TByteSpan d) {
             picture.Images.push_back(ReadLevel(d, at, format, w, h, anyAlpha));
             at += bytes;
         }
-    picture.HasAlpha = format == D3DFMT_A8R8G8B8 || (IsDxt(format) && (format != D3DFMT_DXT1 || anyAlpha));
+    picture.HasAlpha =
+        format == D3DFMT_A8R8G8B8 || (IsDxtFormat(format) && (format != D3DFMT_DXT1 || anyAlpha));
     return result;
 }
 

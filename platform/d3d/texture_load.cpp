@@ -46,10 +46,6 @@ bool IsDefaultSize(UINT v) {
     return v == 0 || v == D3DX_DEFAULT || v == D3DX_DEFAULT_NONPOW2;
 }
 
-bool IsDxt(D3DFORMAT f) {
-    return f == D3DFMT_DXT1 || f == D3DFMT_DXT3 || f == D3DFMT_DXT5;
-}
-
 bool NearestFilter(DWORD filter) {
     const DWORD kind = filter & 0xFF;
     return kind == D3DX_FILTER_NONE || kind == D3DX_FILTER_POINT;
@@ -92,12 +88,12 @@ HRESULT MakePlan(IDirect3DDevice9* device, const TPicture& picture, const TLoadR
     const bool alpha = picture.HasAlpha || request.ColorKey != 0;
     plan.Format = request.Format;
     if (plan.Format == D3DFMT_UNKNOWN) {
-        if (IsDxt(info.Format) && asStored)
+        if (IsDxtFormat(info.Format) && asStored)
             plan.Format = info.Format;
         else
             plan.Format = alpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
     }
-    plan.CopyBlocks = IsDxt(plan.Format);
+    plan.CopyBlocks = IsDxtFormat(plan.Format);
     if (plan.CopyBlocks && (plan.Format != info.Format || !asStored))
         return Refused(D3DERR_INVALIDCALL, source,
                        "compressed textures are made only from the file's own blocks at their stored size");

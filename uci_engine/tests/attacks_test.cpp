@@ -8,12 +8,9 @@
 namespace quendel {
 namespace {
 
+using testing::bit;
 using testing::setup;
 using testing::sq;
-
-Bitboard bit(const char* name) {
-    return bitmask000[sq(name)];
-}
 
 TEST(Attacks, DoNotDependOnWhatStandsOnTheTarget) {
     // A black rook on a8 sweeps the a-file; a5 holds White, a6 Black, a4 is empty.

@@ -13,6 +13,7 @@
 #include "quendel/output.h"
 #include "quendel/position.h"
 #include "quendel/search_control.h"
+#include "quendel/tables.h"
 
 namespace quendel::testing {
 namespace {
@@ -46,6 +47,10 @@ const auto* const environment = ::testing::AddGlobalTestEnvironment(new TablesEn
 
 int32_t sq(const char* name) {
     return square_at(name[0] - 'a', name[1] - '1');
+}
+
+Bitboard bit(const char* name) {
+    return bitmask000[sq(name)];
 }
 
 int32_t setup(const std::string& fen) {

@@ -12,6 +12,8 @@ namespace quendel::testing {
 
 // Square number of a name such as "e4".
 int32_t sq(const char* name);
+// The board with only the named square's bit set.
+Bitboard bit(const char* name);
 
 // Sets up a FEN position that the test knows to be sound; returns the side to move.
 int32_t setup(const std::string& fen);

@@ -12,6 +12,7 @@
 namespace quendel {
 namespace {
 
+using testing::bit;
 using testing::sq;
 
 // Runs command lines and returns what they printed.
@@ -20,10 +21,6 @@ std::string run(std::initializer_list<const char*> lines, int32_t* side) {
     for (const char* line : lines)
         EXPECT_TRUE(uci_command(line, side)) << line;
     return testing::without_progress(out.text());
-}
-
-Bitboard bit(const char* name) {
-    return bitmask000[sq(name)];
 }
 
 TEST(Position, StartposWithMoves) {

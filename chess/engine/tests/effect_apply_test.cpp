@@ -29,7 +29,7 @@ Material material;
 texture2D colorMapTexture;
 )";
 
-constexpr char kTechnique[] = R"(
+constexpr char kPlainTechnique[] = R"(
 technique T { pass P0 {
     vertex { void main() { gl_Position = POSITION; } }
     fragment { void main() { fragColor = vec4(1.0); } }
@@ -37,23 +37,23 @@ technique T { pass P0 {
 )";
 
 // The lighting file lacks "worldViewProjectionMatrix" of its table.
-const std::string kLightsFile = std::string(kStructs) + R"(
+const std::string kShortLightsFile = std::string(kStructs) + R"(
 Light lights[5];
 texture2D normalMapTexture;
 struct ProjectorLight { float4 ambient; float3 posW; float3 dirW; };
 ProjectorLight gLight = {{0.25, 0.5, 0.75, 1}, {0, 0, 0}, {0, 0, 0}};
 float4x4 gLightWVP;
 texture2D gTex;
-)" + kTechnique;
+)" + kPlainTechnique;
 
 // The parallax file declares its whole table; its light is one top-level structure.
-const std::string kParallaxFile = std::string(kStructs) + R"(
+const std::string kWholeParallaxFile = std::string(kStructs) + R"(
 float4x4 worldViewProjectionMatrix;
 float2 scaleBias;
 Light light;
 texture2D normalMapTexture;
 texture2D heightMapTexture;
-)" + kTechnique;
+)" + kPlainTechnique;
 
 const std::string kVertexLightsFile = R"(
 struct FixedLight { float3 dir; float3 pos; float4 ambient; float4 diffuse; float4 specular;
@@ -62,9 +62,10 @@ FixedLight light;
 float4x4 viewMatrix;
 float4x4 worldViewMatrix;
 float4x4 worldViewInverseTransposeMatrix;
-)" + std::string(kTechnique);
+)" + std::string(kPlainTechnique);
 
-const std::string kPostProcessFile = "texture2D sceneMapTexture;\nfloat fTimer;\n" + std::string(kTechnique);
+const std::string kPostProcessFile =
+    "texture2D sceneMapTexture;\nfloat fTimer;\n" + std::string(kPlainTechnique);
 
 struct Lit : TRenderobject {
     Lit() : TRenderobject(0, KIND_SIMPLEOBJECT) {}
@@ -97,8 +98,8 @@ class EffectApplyTest : public ::testing::Test {
 protected:
     EffectApplyTest() {
         os::SetProgramFolder(folder.Path());
-        folder.Add("Shader/lights.fx", kLightsFile);
-        folder.Add("Shader/pmap.fx", kParallaxFile);
+        folder.Add("Shader/lights.fx", kShortLightsFile);
+        folder.Add("Shader/pmap.fx", kWholeParallaxFile);
         folder.Add("Shader/vlights.fx", kVertexLightsFile);
         folder.Add("Shader/postprocess.fx", kPostProcessFile);
         TAdapterConfig config;
@@ -314,7 +315,7 @@ TEST_F(EffectApplyTest, OnlyLightsThatAreOnAndEndShortOfTheBoxAreOutOfReach) {
 TEST_F(EffectApplyTest, ALightInASlotTheEffectHasNoElementForFailsTheApply) {
     folder.Add("Shader/lights.fx", std::string(kStructs) +
                                        "float4x4 worldViewProjectionMatrix;\nLight lights[2];\n" +
-                                       kTechnique);
+                                       kPlainTechnique);
     AddLight(true);
     ID3DXEffect* effect = Prepare(2, "PerPixelPointLighting");
     struct Case {

@@ -11,7 +11,7 @@
 namespace rules {
 namespace {
 
-struct RoundTripCase {
+struct FenRoundTripCase {
     const char* name;
     const char* fen;
     uint8_t castling;
@@ -20,10 +20,10 @@ struct RoundTripCase {
     uint16_t moveNumber;
 };
 
-class FenRoundTripTest : public ::testing::TestWithParam<RoundTripCase> {};
+class FenRoundTripTest : public ::testing::TestWithParam<FenRoundTripCase> {};
 
 TEST_P(FenRoundTripTest, ReadsTheFieldsAndWritesTheSameText) {
-    const RoundTripCase& c = GetParam();
+    const FenRoundTripCase& c = GetParam();
     TSchachbrett board{};
     TZug state;
     uint16_t moveNumber = 0;
@@ -38,18 +38,19 @@ TEST_P(FenRoundTripTest, ReadsTheFieldsAndWritesTheSameText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Positions, FenRoundTripTest,
-    ::testing::Values(RoundTripCase{"Start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
-                                    CastleAll, 0, White, 1},
-                      RoundTripCase{"AfterE4", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
-                                    CastleAll, 45, Black, 1},
-                      RoundTripCase{"AfterE5",
-                                    "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2",
-                                    CastleAll, 75, White, 2},
-                      RoundTripCase{"WhiteShortBlackLong", "r3k2r/8/8/8/8/8/8/R3K2R w Kq - 0 17",
-                                    CastleWhiteShort | CastleBlackLong, 0, White, 17},
-                      RoundTripCase{"BlackOnly", "r3k2r/8/8/8/8/8/8/R3K2R b kq - 0 40",
-                                    CastleBlackShort | CastleBlackLong, 0, Black, 40},
-                      RoundTripCase{"NoRights", "4k3/8/8/8/8/8/8/4K3 b - - 0 65535", 0, 0, Black, 65535}),
+    ::testing::Values(FenRoundTripCase{"Start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+                                       CastleAll, 0, White, 1},
+                      FenRoundTripCase{"AfterE4",
+                                       "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
+                                       CastleAll, 45, Black, 1},
+                      FenRoundTripCase{"AfterE5",
+                                       "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2",
+                                       CastleAll, 75, White, 2},
+                      FenRoundTripCase{"WhiteShortBlackLong", "r3k2r/8/8/8/8/8/8/R3K2R w Kq - 0 17",
+                                       CastleWhiteShort | CastleBlackLong, 0, White, 17},
+                      FenRoundTripCase{"BlackOnly", "r3k2r/8/8/8/8/8/8/R3K2R b kq - 0 40",
+                                       CastleBlackShort | CastleBlackLong, 0, Black, 40},
+                      FenRoundTripCase{"NoRights", "4k3/8/8/8/8/8/8/4K3 b - - 0 65535", 0, 0, Black, 65535}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FENToPosition, ReadsTheChess960MarkerAndTheRooksAndKings) {

@@ -2,6 +2,7 @@
 #include "skinned_mesh.h"
 #include "subset_effect_codes.h"
 
+#include "scene/images/engine_texture.h"
 #include "scene/scene_device.h"
 
 #include "engine/engine.h"
@@ -11,11 +12,6 @@ namespace scene {
 using namespace d3d;
 
 namespace {
-
-IDirect3DBaseTexture9* TextureAt(int32_t Index) {
-    auto* entry = engine::Engine ? engine::Engine->Textures[Index] : nullptr;
-    return entry ? entry->Texture : nullptr;
-}
 
 // The effect a container draws with: its file, begun with the named technique.
 struct TContainerEffect {
@@ -147,7 +143,7 @@ int32_t TD3DSkinnedMesh::DrawFrames(TSkinMeshContainer& Container, TSkinFrame& F
                 continue;
             }
             device->SetMaterial(&materialOf(i));
-            device->SetTexture(0, TextureAt(TextureOverride >= 0 ? TextureOverride : textureOf(i)));
+            device->SetTexture(0, TextureOf(TextureOverride >= 0 ? TextureOverride : textureOf(i)));
             mesh->DrawSubset(i);
         }
         return int32_t(mesh->GetNumVertices());
@@ -165,7 +161,7 @@ int32_t TD3DSkinnedMesh::DrawFrames(TSkinMeshContainer& Container, TSkinFrame& F
         }
         device->SetTransform(D3DTS_WORLD, &world);
         device->SetMaterial(&materialOf(a));
-        device->SetTexture(0, TextureAt(textureOf(a)));
+        device->SetTexture(0, TextureOf(textureOf(a)));
         mesh->DrawSubset(a);
     }
     return int32_t(mesh->GetNumVertices());

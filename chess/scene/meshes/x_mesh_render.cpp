@@ -3,6 +3,8 @@
 #include "subset_effect_codes.h"
 #include "x_mesh.h"
 
+#include "scene/images/engine_texture.h"
+
 #include "engine/effect_file.h"
 #include "engine/engine.h"
 
@@ -19,15 +21,6 @@ const engine::TEffectParamCodes& SubsetEffectCodes() {
     }();
     return codes;
 }
-
-namespace {
-
-IDirect3DBaseTexture9* TextureAt(int32_t Index) {
-    auto* entry = engine::Engine->Textures[Index];
-    return entry ? entry->Texture : nullptr;
-}
-
-} // namespace
 
 float TD3DMesh::SubsetAlpha(int32_t Subset, const TMeshDrawArgs& Args) const {
     return Args.Material ? Args.Material->Diffuse.a : Materials[size_t(Subset)].Diffuse.a;
@@ -164,18 +157,18 @@ void TD3DMesh::ApplySubsetTextures(int32_t Texture, int32_t EnvMap, int32_t Deta
     IDirect3DDevice9* device = engine::Engine->Device;
     if (EnvMap < 0) {
         if (Texture >= 0)
-            device->SetTexture(0, TextureAt(Texture));
-        device->SetTexture(1, DetailTexture >= 0 ? TextureAt(DetailTexture) : nullptr);
+            device->SetTexture(0, TextureOf(Texture));
+        device->SetTexture(1, DetailTexture >= 0 ? TextureOf(DetailTexture) : nullptr);
         device->SetTexture(2, nullptr);
         return;
     }
     DWORD stage = 0;
     if (Texture >= 0) {
-        device->SetTexture(0, TextureAt(Texture));
+        device->SetTexture(0, TextureOf(Texture));
         stage = 1;
         if (DetailTexture >= 0) {
             device->SetRenderState(D3DRS_ALPHATESTENABLE, 0);
-            device->SetTexture(1, TextureAt(DetailTexture));
+            device->SetTexture(1, TextureOf(DetailTexture));
             stage = 2;
         } else {
             device->SetTexture(2, nullptr);

@@ -19,7 +19,7 @@ namespace widgets::gallery {
 
 namespace {
 
-constexpr int32_t kLabelWidth = 110;
+constexpr int32_t kButtonLabelWidth = 110;
 constexpr int32_t kButtonsHeader = 20;
 
 const char* const kStyles[] = {"Win31",         "Win40",     "Corvane",      "CorvaneFlat",     "Flat",
@@ -33,19 +33,19 @@ std::unique_ptr<vcl::TBitmap> Shoot(vcl::TForm& Form, const std::vector<std::str
                                     int32_t RowHeight) {
     auto sheet = std::make_unique<vcl::TBitmap>();
     sheet->SetPixelFormat(vcl::TPixelFormat::pf24bit);
-    sheet->SetSize(kLabelWidth + Form.ClientWidth(), kButtonsHeader + Form.ClientHeight());
+    sheet->SetSize(kButtonLabelWidth + Form.ClientWidth(), kButtonsHeader + Form.ClientHeight());
     vcl::TCanvas* c = sheet->Canvas();
     c->Brush()->SetStyle(vcl::TBrushStyle::bsSolid);
     c->Brush()->SetColor(vcl::clBtnFace);
     c->FillRect({0, 0, sheet->Width(), sheet->Height()});
     {
         QPainter painter(&sheet->Image());
-        painter.drawImage(kLabelWidth, kButtonsHeader, Form.Grab());
+        painter.drawImage(kButtonLabelWidth, kButtonsHeader, Form.Grab());
     }
     c->Brush()->SetStyle(vcl::TBrushStyle::bsClear);
     c->Font()->SetColor(vcl::clBlack);
     for (size_t i = 0; i < Columns.size(); ++i)
-        c->TextOut(kLabelWidth + static_cast<int32_t>(i) * ColumnWidth + 4, 3, Columns[i]);
+        c->TextOut(kButtonLabelWidth + static_cast<int32_t>(i) * ColumnWidth + 4, 3, Columns[i]);
     for (size_t i = 0; i < Rows.size(); ++i)
         c->TextOut(6, kButtonsHeader + static_cast<int32_t>(i) * RowHeight + RowHeight / 2 - 7, Rows[i]);
     return sheet;
