@@ -53,13 +53,15 @@ else()
 endif()
 
 # brastel_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>]
-#                  [ENVIRONMENT <VAR=value...>])
+#                  [ENVIRONMENT <VAR=value...>] [SHARDS <n>])
 # One test program = one CTest entry under BRASTEL_TEST_TIMEOUT; GoogleTest prints the
-# failing cases. The ThreadSanitizer build registers only the programs listed in
+# failing cases. A long program is run as SHARDS entries <name>-shard<i> instead, each
+# with every n-th of its cases (GoogleTest's own sharding), so that they run side by side;
+# CTest starts them before the short programs. The ThreadSanitizer build registers only the programs listed in
 # BRASTEL_TSAN_TESTS and leaves the others out of its default target; the listed ones are in
 # it also from a layer that is not (BRASTEL_TSAN_PARTIAL_LAYERS).
 function(brastel_add_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
     if(BRASTEL_TSAN AND NOT name IN_LIST BRASTEL_TSAN_TESTS)
         add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
     else()
@@ -77,15 +79,32 @@ function(brastel_add_test name)
     if(BRASTEL_TSAN AND NOT name IN_LIST BRASTEL_TSAN_TESTS)
         return()
     endif()
-    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${BRASTEL_TEST_TIMEOUT})
-    if(ARG_LABELS)
-        set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
-    endif()
     # A wait without a held input that no test's own report catches goes to the error output
     # and fails the program (vcl/held_input.h).
     set(environment BRASTEL_UNHELD_PASS_REPORT=/dev/stderr ${ARG_ENVIRONMENT})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+    if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
+        brastel_register_test(${name} ${name} "${environment}" "${ARG_LABELS}" 0)
+        return()
+    endif()
+    math(EXPR last "${ARG_SHARDS} - 1")
+    foreach(shard RANGE ${last})
+        math(EXPR number "${shard} + 1")
+        brastel_register_test(${name}-shard${number} ${name}
+            "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}" "${ARG_LABELS}" 1000)
+    endforeach()
+endfunction()
+
+# One CTest entry that runs <program> in its folder's tests/ with the environment and labels;
+# a cost above 0 makes CTest start it before the entries without one.
+function(brastel_register_test test program environment labels cost)
+    add_test(NAME ${test} COMMAND ${program} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    set_tests_properties(${test} PROPERTIES TIMEOUT ${BRASTEL_TEST_TIMEOUT} ENVIRONMENT "${environment}")
+    if(labels)
+        set_tests_properties(${test} PROPERTIES LABELS "${labels}")
+    endif()
+    if(cost GREATER 0)
+        set_tests_properties(${test} PROPERTIES COST ${cost})
+    endif()
 endfunction()
 
 # brastel_add_source_check(<check> <folder>)
