@@ -5,27 +5,35 @@ TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 GENERATOR  ?= Ninja
 
-.PHONY: all deps configure build test check-format test-main test-sanitize test-threads bench previews gallery run clean
+# Each phase says how long it took ("time: ..."); `make test` lists them all at its end.
+TIMES = $(abspath $(BUILD))/phase-times.txt
+TIMED = $(CURDIR)/scripts/timed.sh $(TIMES)
+
+.PHONY: all deps configure build test times-reset check-format test-main test-sanitize test-threads bench previews gallery run clean
 
 all: build
 
 deps:
-	./scripts/install-deps.sh
+	$(TIMED) packages ./scripts/install-deps.sh
 
 configure: deps
 	cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 build: configure
-	cmake --build $(BUILD) -j $(JOBS)
+	$(TIMED) "main build" cmake --build $(BUILD) -j $(JOBS)
 
-test: check-format test-main test-sanitize test-threads
+test: times-reset check-format test-main test-sanitize test-threads
+	@echo "make test took, phase by phase:" && $(CURDIR)/scripts/timed.sh --list $(TIMES)
+
+times-reset:
+	rm -f $(TIMES)
 
 # Every tracked C++ file must match .clang-format; a difference fails the run.
 check-format: deps
-	./scripts/check-format.sh
+	$(TIMED) "format check" ./scripts/check-format.sh
 
 test-main: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && $(TIMED) "main tests" ctest --output-on-failure -j $(JOBS)
 
 # The libraries that need no display, built again with AddressSanitizer and
 # UndefinedBehaviorSanitizer in Debug (so asserts are checked); any finding fails the run.
@@ -33,11 +41,11 @@ test-main: build
 # in cmake/lsan.supp.
 test-sanitize: deps
 	cmake -S . -B $(SAN_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DBRASTEL_SANITIZE=ON
-	cmake --build $(SAN_BUILD) -j $(JOBS)
+	$(TIMED) "sanitized build" cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan.supp \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		ctest --output-on-failure -j $(JOBS)
+		$(TIMED) "sanitized tests" ctest --output-on-failure -j $(JOBS)
 
 # The threaded parts and their test programs, built again with ThreadSanitizer. Reports
 # go to files, so that a finding in a child process (an engine, the scripted engine) fails
@@ -45,11 +53,11 @@ test-sanitize: deps
 TSAN_REPORTS = $(abspath $(TSAN_BUILD))/tsan-reports
 test-threads: deps
 	cmake -S . -B $(TSAN_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRASTEL_TSAN=ON
-	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	$(TIMED) "threads build" cmake --build $(TSAN_BUILD) -j $(JOBS)
 	rm -rf $(TSAN_REPORTS) && mkdir -p $(TSAN_REPORTS)
 	cd $(TSAN_BUILD) && status=0 && \
 		TSAN_OPTIONS="log_path=$(TSAN_REPORTS)/report suppressions=$(CURDIR)/cmake/tsan.supp second_deadlock_stack=1" \
-		ctest --output-on-failure -j $(JOBS) || status=$$?; \
+		$(TIMED) "threads tests" ctest --output-on-failure -j $(JOBS) || status=$$?; \
 		if [ -n "$$(ls -A $(TSAN_REPORTS))" ]; then \
 			cat $(TSAN_REPORTS)/*; echo "ThreadSanitizer found the races above"; exit 1; \
 		fi; exit $$status
