@@ -70,8 +70,7 @@ function(brastel_add_test name)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
     # A test program's own code is compiled lighter than the libraries it checks (they keep
-    # their optimisation and full debug information): line tables are what a failure's
-    # backtrace needs, and the assertion templates compile in two thirds of the time.
+    # their optimisation): the assertion templates compile in two thirds of the time.
     if(NOT BRASTEL_SANITIZE)
         target_compile_options(${name} PRIVATE -O1 -g1)
     endif()
