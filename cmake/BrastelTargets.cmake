@@ -94,8 +94,13 @@ function(brastel_add_test name)
 endfunction()
 
 # One CTest entry that runs <program> in its folder's tests/ with the environment and labels;
-# a cost above 0 makes CTest start it before the entries without one.
+# a cost above 0 makes CTest start it before the entries without one. The programs that draw
+# with the software renderer (label gl) start before the others, so that they are done by the
+# time the whole program's smoke runs come, which draw on every core too.
 function(brastel_register_test test program environment labels cost)
+    if(cost EQUAL 0 AND "gl" IN_LIST labels)
+        set(cost 500)
+    endif()
     add_test(NAME ${test} COMMAND ${program} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     set_tests_properties(${test} PROPERTIES TIMEOUT ${BRASTEL_TEST_TIMEOUT} ENVIRONMENT "${environment}")
     if(labels)
