@@ -4,6 +4,15 @@
 
 namespace components {
 
+namespace {
+
+// An object holds at most one extension of each class.
+bool SameClass(const TAggregatedPersistent& A, const TAggregatedPersistent& B) {
+    return typeid(A) == typeid(B);
+}
+
+} // namespace
+
 // ---- TAggregatedPersistent ----
 
 vcl::HRESULT TAggregatedPersistent::QueryInterface(const vcl::TGUID& IID, void** Obj) {
@@ -59,7 +68,7 @@ TExtensibleInterfacedPersistent::AddExtension(std::unique_ptr<TAggregatedPersist
     if (!Extension)
         return nullptr;
     for (const auto& e : extensions_)
-        if (typeid(*e) == typeid(*Extension))
+        if (SameClass(*e, *Extension))
             throw EOXCLException("Implementation of that class already exists");
     Extension->controller_ = this;
     extensions_.push_back(std::move(Extension));
@@ -82,7 +91,7 @@ void TExtensibleInterfacedPersistent::DefineProperties(vcl::TFiler& Filer) {
                     return nullptr;
                 // A stored extension of a class already attached replaces its values.
                 for (const auto& e : extensions_)
-                    if (typeid(*e) == typeid(*made)) {
+                    if (SameClass(*e, *made)) {
                         delete made;
                         return e.get();
                     }

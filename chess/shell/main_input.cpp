@@ -107,9 +107,9 @@ void TFMain::AppMessage(vcl::TMsg& Msg, bool& Handled) {
     if (!Active())
         return;
     if (Msg.message == vcl::WM_KEYDOWN)
-        KeyDown(static_cast<uint16_t>(Msg.wParam));
+        AppKeyDown(static_cast<uint16_t>(Msg.wParam));
     else if (Msg.message == vcl::WM_KEYUP)
-        KeyUp(static_cast<uint16_t>(Msg.wParam));
+        AppKeyUp(static_cast<uint16_t>(Msg.wParam));
 }
 
 namespace {
@@ -145,7 +145,7 @@ void TFMain::ClearKeysAndButtons() {
     engine::MouseState.Right = false;
 }
 
-void TFMain::KeyDown(uint16_t Key) {
+void TFMain::AppKeyDown(uint16_t Key) {
     const bool noPanel = NoPanelOpen();
     // The side panel's keys act while its buttons show: the set-up panel covers them.
     const bool sidePanel = pControl->Enabled() && !SetupMode;
@@ -256,7 +256,7 @@ void TFMain::KeyDown(uint16_t Key) {
     }
 }
 
-void TFMain::KeyUp(uint16_t Key) {
+void TFMain::AppKeyUp(uint16_t Key) {
     if (const std::optional<size_t> slot = SlotOfKey(Key))
         engine::KeyState[*slot] = false;
 }

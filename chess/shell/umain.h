@@ -408,8 +408,8 @@ private:
     void PlaceExitButton();
     void ClearInputState();
     void BindMouseHandlers();
-    void KeyDown(uint16_t Key);
-    void KeyUp(uint16_t Key);
+    void AppKeyDown(uint16_t Key);
+    void AppKeyUp(uint16_t Key);
     void ClearKeysAndButtons();
     void LoadSavedGame(const TSavedGame& Game);
     // In a network game: the loaded game goes to the peer with the turn change when the peer

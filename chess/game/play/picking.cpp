@@ -194,8 +194,10 @@ void ShowTargetMarks(TFigur& Figur) {
 
 // In the set-up a piece taken into the hand leaves the captured rows or the boards.
 void LiftInSetup(int32_t Index, TFigur& Figur) {
-    const bool wasCaptured = ReleaseCapturedSlots(Index, 1) | ReleaseCapturedSlots(Index, -1);
-    if (!wasCaptured) {
+    // Both captured rows let go of it, whichever held it.
+    const bool inWhiteRow = ReleaseCapturedSlots(Index, 1);
+    const bool inBlackRow = ReleaseCapturedSlots(Index, -1);
+    if (!inWhiteRow && !inBlackRow) {
         EmptyBoardSquare(Figur.Square);
         MainView().RedrawBoard2D();
         Overlay2DDirty = true;

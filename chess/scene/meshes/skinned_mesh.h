@@ -15,7 +15,7 @@
 namespace scene {
 
 // Receives the animation's callback keys; a reached key changes nothing.
-class TAnimationCallBackHandle1 : public d3d::ID3DXAnimationCallbackHandler {
+class TAnimationCallBackHandle1 final : public d3d::ID3DXAnimationCallbackHandler {
 public:
     HRESULT HandleCallback(d3d::UINT Track, void* pCallbackData) override;
     void AnimationKeyReached(d3d::UINT Track, void* Data);
