@@ -23,7 +23,7 @@ const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::registerEventT
 // Qt is not built with ThreadSanitizer, so it cannot see the lock under which postEvent
 // hands an event from a worker thread to the main thread. These two tell it that making
 // the wake event happens before the main thread reads and frees it.
-#if defined(__SANITIZE_THREAD__)
+#if defined(BRASTEL_THREAD_SANITIZER)
 extern "C" void __tsan_release(void* address);
 extern "C" void __tsan_acquire(void* address);
 void HandOverEvent(QObject* target) {

@@ -137,7 +137,7 @@ TEST(Program, DamagedBookFileIsHarmless) {
 }
 
 TEST(Program, HashThatCannotBeAllocatedKeepsTheOldTable) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(BRASTEL_ADDRESS_SANITIZER)
     GTEST_SKIP() << "the address sanitizer needs more address space than the limit allows";
 #else
     const testing::EngineRun run =

@@ -407,16 +407,17 @@ TEST_F(WaitGuard, ANestedEventLoopWithoutAHoldIsReported) {
 // program run by CTest.
 TEST_F(WaitGuard, TheDefaultReportFailsTheProgramWhenTheVariableNamesAFile) {
     GTEST_FLAG_SET(death_test_style, "threadsafe"); // the application runs threads
-    const int line = __LINE__ + 1;                  // a macro's statement has the macro's place
-    EXPECT_EXIT(
-        {
-            setenv(UnheldPassReportVariable, "/dev/stderr", 1);
-            SetUnheldPassReport({});
-            vcl::Application->ProcessMessages();
-            std::exit(0);
-        },
-        ::testing::ExitedWithCode(EXIT_FAILURE),
-        "a message pass at [^ ]*held_input_test\\.cpp:" + std::to_string(line) + " .* without a held input");
+    // Outside the macro: compilers give a statement inside a macro's argument different lines.
+    const int line = __LINE__ + 4;
+    const auto passReportedToTheFile = [] {
+        setenv(UnheldPassReportVariable, "/dev/stderr", 1);
+        SetUnheldPassReport({});
+        vcl::Application->ProcessMessages();
+        std::exit(0);
+    };
+    EXPECT_EXIT(passReportedToTheFile(), ::testing::ExitedWithCode(EXIT_FAILURE),
+                "a message pass at [^ ]*held_input_test\\.cpp:" + std::to_string(line) +
+                    " .* without a held input");
     EXPECT_EXIT(
         {
             unsetenv(UnheldPassReportVariable);

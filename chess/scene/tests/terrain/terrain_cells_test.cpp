@@ -103,7 +103,8 @@ TEST_F(TerrainCellTest, TextureRotationTurnsTheCornerMapping) {
     EXPECT_EQ(uv(-270), uv(90));
     EXPECT_EQ(uv(-90), uv(270));
     EXPECT_EQ(uv(45), uv(0));
-    EXPECT_EQ(uv(360), uv(0));
+    const UV unturned = uv(0);
+    EXPECT_EQ(uv(360), unturned);
     EXPECT_EQ(board->Cells[1][1].Rotation, 360);
     // The tangent follows the mapping: u runs along +x unturned, along -x at 180 degrees.
     uv(0);
