@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
     # build tools
     build-essential cmake ninja-build pkg-config clang-format ccache lld
+    # the sanitizer builds' compiler and its sanitizers' runtimes
+    clang-16 libclang-rt-16-dev
     # tests and benchmarks
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     # platform/vcl: Qt 6 Widgets; fonts that stand in for the ones the forms name
