@@ -89,17 +89,24 @@ function(brastel_add_test name)
     foreach(shard RANGE ${last})
         math(EXPR number "${shard} + 1")
         brastel_register_test(${name}-shard${number} ${name}
-            "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}" "${ARG_LABELS}" 1000)
+            "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}" "${ARG_LABELS}"
+            ${BRASTEL_COST_PART})
     endforeach()
 endfunction()
 
-# One CTest entry that runs <program> in its folder's tests/ with the environment and labels;
-# a cost above 0 makes CTest start it before the entries without one. The programs that draw
-# with the software renderer (label gl) start before the others, so that they are done by the
-# time the whole program's smoke runs come, which draw on every core too.
+# CTest starts the entries of higher cost first. A long program's parts come first; then the
+# programs that draw with the software renderer (label gl), so that few still run when the
+# whole program's smoke runs come, which draw on every core too; then the smoke runs
+# (chess/shell), one at a time, while the rest run beside them.
+set(BRASTEL_COST_PART 1000)
+set(BRASTEL_COST_DRAWING 500)
+set(BRASTEL_COST_SMOKE 100)
+
+# One CTest entry that runs <program> in its folder's tests/ with the environment and labels,
+# and a cost (0, or one of the costs above).
 function(brastel_register_test test program environment labels cost)
     if(cost EQUAL 0 AND "gl" IN_LIST labels)
-        set(cost 500)
+        set(cost ${BRASTEL_COST_DRAWING})
     endif()
     add_test(NAME ${test} COMMAND ${program} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     set_tests_properties(${test} PROPERTIES TIMEOUT ${BRASTEL_TEST_TIMEOUT} ENVIRONMENT "${environment}")
