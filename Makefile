@@ -8,7 +8,7 @@ GENERATOR  ?= Ninja
 # in about 60% of GCC's time; at -O2 GCC is as quick, and the main build keeps the system's
 # compiler. The sources build with either (SANITIZER_COMPILER=g++).
 SANITIZER_COMPILER ?= clang++-16
-SANITIZER_SETUP = cmake -S . -G $(GENERATOR) -DCMAKE_CXX_COMPILER=$(SANITIZER_COMPILER)
+SANITIZER_SETUP = ./scripts/configure.sh $(1) $(SANITIZER_COMPILER) -G $(GENERATOR)
 
 # Each phase says how long it took ("time: ..."); `make test` lists them all at its end.
 TIMES = $(abspath $(BUILD))/phase-times.txt
@@ -45,7 +45,7 @@ test-main: build
 # Leaks inside system libraries that live as long as the process (fontconfig) are listed
 # in cmake/lsan.supp.
 test-sanitize: deps
-	$(SANITIZER_SETUP) -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBRASTEL_SANITIZE=ON
+	$(call SANITIZER_SETUP,$(SAN_BUILD)) -DCMAKE_BUILD_TYPE=Debug -DBRASTEL_SANITIZE=ON
 	$(TIMED) "sanitized build" cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan.supp \
@@ -57,7 +57,7 @@ test-sanitize: deps
 # the run as well as one in a test program.
 TSAN_REPORTS = $(abspath $(TSAN_BUILD))/tsan-reports
 test-threads: deps
-	$(SANITIZER_SETUP) -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRASTEL_TSAN=ON
+	$(call SANITIZER_SETUP,$(TSAN_BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRASTEL_TSAN=ON
 	$(TIMED) "threads build" cmake --build $(TSAN_BUILD) -j $(JOBS)
 	rm -rf $(TSAN_REPORTS) && mkdir -p $(TSAN_REPORTS)
 	cd $(TSAN_BUILD) && status=0 && \
