@@ -4,9 +4,10 @@ SAN_BUILD  ?= build-sanitize
 TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 GENERATOR  ?= Ninja
-# The sanitizer builds are compiled with clang, which compiles unoptimised, instrumented code
-# in about 60% of GCC's time; at -O2 GCC is as quick, and the main build keeps the system's
-# compiler. The sources build with either (SANITIZER_COMPILER=g++).
+# The sanitizer builds are compiled with clang: the sanitized Debug build in about 60% of
+# GCC's time, the ThreadSanitizer build in about 77%. At -O2 without a sanitizer GCC is as
+# quick, and the main build keeps the system's compiler. The sources build with either
+# (SANITIZER_COMPILER=g++).
 SANITIZER_COMPILER ?= clang++-16
 SANITIZER_SETUP = ./scripts/configure.sh $(1) $(SANITIZER_COMPILER) -G $(GENERATOR)
 
