@@ -108,16 +108,21 @@ TEST(DataItems, ASecondExtensionOfOneClassIsRefused) {
     EXPECT_EQ(Supports<IOxDataItemImage>(static_cast<IOxDataItem*>(&item)), nullptr);
 }
 
-// Writes the list's properties and reads them into a fresh list.
-std::unique_ptr<TOxDataItemsList> RoundTrip(TOxDataItemsList& list) {
+// Writes the properties of From and reads them into Into.
+void StoreInto(TPersistent& From, TPersistent& Into) {
     TMemoryStream stream;
     TWriter writer(stream);
-    writer.WriteProperties(&list);
+    writer.WriteProperties(&From);
     writer.WriteListEnd();
     stream.SetPosition(0);
-    auto copy = std::make_unique<TOxDataItemsList>();
     TReader reader(stream);
-    reader.ReadProperties(copy.get());
+    reader.ReadProperties(&Into);
+}
+
+// Writes the list's properties and reads them into a fresh list.
+std::unique_ptr<TOxDataItemsList> RoundTrip(TOxDataItemsList& list) {
+    auto copy = std::make_unique<TOxDataItemsList>();
+    StoreInto(list, *copy);
     return copy;
 }
 
@@ -142,6 +147,25 @@ TEST(DataItems, ATreeWithExtensionsIsStoredAndReadBack) {
               TAlignment::taCenter);
     EXPECT_NE(copy->Extension<TOxCustomDataItemsTextRenderer>(), nullptr) << "the list's own extension";
     EXPECT_EQ(knight->Owner()->ParentItem()->ID(), p.black->ID()) << "sub-items know their parent";
+}
+
+// An item holds one extension of a class: a stored one of a class it already has gives that
+// one its values instead of being added.
+TEST(DataItems, AStoredExtensionOfAClassTheItemHasGivesItItsValues) {
+    RegisterDataProviderClasses();
+    TOxBaseDataItem stored;
+    auto image = std::make_unique<TOxDataItemImageImpl>();
+    image->SetImageIndex(3);
+    stored.AddExtension(std::move(image));
+    TOxBaseDataItem item;
+    item.AddExtension(std::make_unique<TOxDataItemImageImpl>());
+    item.AddExtension(std::make_unique<TOxDataItemTextImpl>());
+
+    StoreInto(stored, item);
+    EXPECT_EQ(item.ExtensionCount(), 2);
+    ASSERT_NE(item.Extension<TOxDataItemImageImpl>(), nullptr);
+    EXPECT_EQ(item.Extension<TOxDataItemImageImpl>()->ImageIndex(), 3);
+    EXPECT_NE(item.Extension<TOxDataItemTextImpl>(), nullptr) << "an extension of another class stays";
 }
 
 TEST(DataItems, ReadingRefusesMalformedCollections) {
