@@ -9,6 +9,10 @@ GENERATOR  ?= Ninja
 # quick, and the main build keeps the system's compiler. The sources build with either
 # (SANITIZER_COMPILER=g++).
 SANITIZER_COMPILER ?= clang++-16
+# The sanitizers' runtimes name the functions and lines of a report's stacks with it, and match
+# the suppressions against them. Named here, so that no other version found on the machine
+# stands in for the one install-deps.sh installs (GCC's runtimes take it as well).
+SYMBOLIZER ?= /usr/bin/llvm-symbolizer-16
 SANITIZER_SETUP = ./scripts/configure.sh $(1) $(SANITIZER_COMPILER) -G $(GENERATOR)
 
 # Each phase says how long it took ("time: ..."); `make test` lists them all at its end.
@@ -19,8 +23,9 @@ TIMED = $(CURDIR)/scripts/timed.sh $(TIMES)
 
 all: build
 
+# Installs what is missing, then names any tool that still is (scripts/check-tools.sh).
 deps:
-	$(TIMED) packages ./scripts/install-deps.sh
+	$(TIMED) packages sh -c './scripts/install-deps.sh && ./scripts/check-tools.sh $(SANITIZER_COMPILER) $(SYMBOLIZER)'
 
 configure: deps
 	cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -48,25 +53,24 @@ test-main: build
 test-sanitize: deps
 	$(call SANITIZER_SETUP,$(SAN_BUILD)) -DCMAKE_BUILD_TYPE=Debug -DBRASTEL_SANITIZE=ON
 	$(TIMED) "sanitized build" cmake --build $(SAN_BUILD) -j $(JOBS)
-	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-		LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan.supp \
-		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:external_symbolizer_path=$(SYMBOLIZER) \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan.supp:external_symbolizer_path=$(SYMBOLIZER) \
+		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:external_symbolizer_path=$(SYMBOLIZER) \
 		$(TIMED) "sanitized tests" ctest --output-on-failure -j $(JOBS)
 
 # The threaded parts and their test programs, built again with ThreadSanitizer. Reports
 # go to files, so that a finding in a child process (an engine, the scripted engine) fails
-# the run as well as one in a test program.
+# the run as well as one in a test program; so does a message of the runtime itself, which
+# scripts/tsan-reports.sh shows apart from the reports.
 TSAN_REPORTS = $(abspath $(TSAN_BUILD))/tsan-reports
 test-threads: deps
 	$(call SANITIZER_SETUP,$(TSAN_BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRASTEL_TSAN=ON
 	$(TIMED) "threads build" cmake --build $(TSAN_BUILD) -j $(JOBS)
 	rm -rf $(TSAN_REPORTS) && mkdir -p $(TSAN_REPORTS)
 	cd $(TSAN_BUILD) && status=0 && \
-		TSAN_OPTIONS="log_path=$(TSAN_REPORTS)/report suppressions=$(CURDIR)/cmake/tsan.supp second_deadlock_stack=1" \
+		TSAN_OPTIONS="log_path=$(TSAN_REPORTS)/report suppressions=$(CURDIR)/cmake/tsan.supp second_deadlock_stack=1 external_symbolizer_path=$(SYMBOLIZER)" \
 		$(TIMED) "threads tests" ctest --output-on-failure -j $(JOBS) || status=$$?; \
-		if [ -n "$$(ls -A $(TSAN_REPORTS))" ]; then \
-			cat $(TSAN_REPORTS)/*; echo "ThreadSanitizer found the races above"; exit 1; \
-		fi; exit $$status
+		$(CURDIR)/scripts/tsan-reports.sh $(TSAN_REPORTS) && exit $$status
 
 bench: build
 	cmake --build $(BUILD) --target bench

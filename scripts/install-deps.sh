@@ -5,9 +5,11 @@ set -euo pipefail
 
 PACKAGES=(
     # build tools
-    build-essential cmake ninja-build pkg-config clang-format ccache lld
-    # the sanitizer builds' compiler and its sanitizers' runtimes
-    clang-16 libclang-rt-16-dev
+    build-essential cmake ninja-build pkg-config clang-format ccache lld git
+    # the sanitizer builds' compiler and its sanitizers' runtimes; llvm-16 holds the symbolizer
+    # (llvm-symbolizer-16) that names a report's stacks and matches them against the suppressions:
+    # clang-16 only recommends it, and without it every suppressed report fails the threads tests
+    clang-16 libclang-rt-16-dev llvm-16
     # tests and benchmarks
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     # platform/vcl: Qt 6 Widgets; fonts that stand in for the ones the forms name
