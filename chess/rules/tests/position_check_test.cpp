@@ -120,6 +120,10 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"EnPassantWithEightPawnsLeft", "8/ppp1pppp/3Pk2p/8/8/1B6/8/4R2K", Black,
                   "Black's king is in check from the rook on e1 and the bishop on b3, which no "
                   "single move can give"},
+        // Seven pawns, but sixteen men: the missing pawn promoted, none was taken.
+        FaultCase{"EnPassantWithSixteenMenLeft", "rnbqqbnr/ppp1ppp1/3Pk2p/8/8/1B6/8/4R2K", Black,
+                  "Black's king is in check from the rook on e1 and the bishop on b3, which no "
+                  "single move can give"},
         FaultCase{"PawnCaptureWithSixteenMenLeft", "rnbqkbnr/pppP1ppp/p6p/8/8/8/8/4R1K1", Black,
                   "Black's king is in check from the rook on e1 and the pawn on d7, which no "
                   "single move can give"},
