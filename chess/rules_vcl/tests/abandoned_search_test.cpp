@@ -45,8 +45,7 @@ struct IgnoredStopCase {
 class IgnoredStopTest : public EngineHostTest, public ::testing::WithParamInterface<IgnoredStopCase> {};
 
 TEST_P(IgnoredStopTest, NewGameWaitsOnceAndTheNoResponseStepEndsTheEngine) {
-    uint32_t ticks = 1000;
-    vcl::SetTickCountSource([&] { return ticks; });
+    vcl::testing::TFakeTickCount& ticks = UseFakeClock();
     NoticeView view;
     SetGameView(&view);
     const fs::path path = AddEngine("alpha", UciScript("Alpha"));
@@ -151,8 +150,7 @@ struct OwedBestMoveCase {
 class OwedBestMoveTest : public EngineHostTest, public ::testing::WithParamInterface<OwedBestMoveCase> {};
 
 TEST_P(OwedBestMoveTest, TheAbandonedSearchsBestMoveIsNeverPlayed) {
-    uint32_t ticks = 1000;
-    vcl::SetTickCountSource([&] { return ticks; });
+    vcl::testing::TFakeTickCount& ticks = UseFakeClock();
     const fs::path fifo = program_ / "late";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     std::string script = GetParam().script;
@@ -263,8 +261,7 @@ protected:
 };
 
 TEST_F(DoorWhileTheFreshProgramStarts, ActsOnceTheFreshProgramHasTheSearch) {
-    uint32_t ticks = 1000;
-    vcl::SetTickCountSource([&] { return ticks; });
+    vcl::testing::TFakeTickCount& ticks = UseFakeClock();
     const fs::path fifo = program_ / "uciok";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const fs::path path = AddEngine("alpha", UciScript("Alpha") + "expect go\nexpect stop\n");

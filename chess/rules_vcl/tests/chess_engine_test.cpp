@@ -310,8 +310,7 @@ std::string SinceGo(const std::string& Received) {
 // A thinking engine silent for ThinkSilenceMs, counted from its last line, is asked "isready".
 // One that answers keeps its turn, and is asked again after the next silence.
 TEST_F(EngineHostTest, ASilentEngineThatAnswersIsReadyKeepsItsTurn) {
-    uint32_t ticks = 1000;
-    vcl::SetTickCountSource([&] { return ticks; });
+    vcl::testing::TFakeTickCount& ticks = UseFakeClock();
     std::vector<std::string> played;
     TChessEngine& engine = StartAccepting(
         UciScript("Alpha") +
@@ -345,8 +344,7 @@ TEST_F(EngineHostTest, ASilentEngineThatAnswersIsReadyKeepsItsTurn) {
 
 // An engine may end its search before it reads "isready": its best move is its answer.
 TEST_F(EngineHostTest, ASilentEngineMayAnswerIsReadyWithItsBestMove) {
-    uint32_t ticks = 1000;
-    vcl::SetTickCountSource([&] { return ticks; });
+    vcl::testing::TFakeTickCount& ticks = UseFakeClock();
     std::vector<std::string> played;
     TChessEngine& engine = StartAccepting("expect uci\nsend id name Alpha\nsend uciok\nexpect isready\n"
                                           "send readyok\nexpect go\nexpect isready\nsend bestmove e2e4\n",
@@ -371,8 +369,7 @@ class HeldBestMoveTest : public EngineHostTest, public ::testing::WithParamInter
 
 TEST_P(HeldBestMoveTest, ABestMoveThatComesInsideAWaitIsPlayedOnceTheWaitHasEnded) {
     const bool abandoned = GetParam();
-    uint32_t ticks = 1000;
-    vcl::SetTickCountSource([&] { return ticks; });
+    vcl::testing::TFakeTickCount& ticks = UseFakeClock();
     std::vector<std::string> played;
     // Silent after its best move, unless it answers the abandoning "isready".
     const std::string answers = abandoned ? "answer isready readyok\n" : "";
@@ -406,8 +403,7 @@ INSTANTIATE_TEST_SUITE_P(PlayedOrAbandoned, HeldBestMoveTest, ::testing::Bool())
 
 // One that does not answer "isready" within ReadyAnswerMs gives up its turn.
 TEST_F(EngineHostTest, ASilentEngineThatDoesNotAnswerIsReadyGivesUpItsTurn) {
-    uint32_t ticks = 1000;
-    vcl::SetTickCountSource([&] { return ticks; });
+    vcl::testing::TFakeTickCount& ticks = UseFakeClock();
     std::vector<std::string> played;
     TChessEngine& engine = StartAccepting(UciScript("Alpha") + "expect go\nhang\n", played);
     const fs::path path = engine.Path();
@@ -436,8 +432,7 @@ TEST_F(EngineHostTest, ASilentEngineThatDoesNotAnswerIsReadyGivesUpItsTurn) {
 
 // "stop" during a silence: the shorter no-response wait runs out, with no "isready" asked.
 TEST_F(EngineHostTest, ASilentEngineThatIgnoresStopDidNotAnswer) {
-    uint32_t ticks = 1000;
-    vcl::SetTickCountSource([&] { return ticks; });
+    vcl::testing::TFakeTickCount& ticks = UseFakeClock();
     const fs::path path =
         AddEngine("alpha", UciScript("Alpha") + "expect go\nexpect stop\nsend info depth 2\nhang\n");
     TChessEngine& engine = Register(path);
@@ -626,8 +621,7 @@ TEST_F(EngineHostTest, IndexesOutsideTheTableDoNothing) {
 // The no-response timer fires 5000 ms after StopThinking; StopState tells whether the
 // engine has answered since "stop".
 TEST_F(EngineHostTest, NoResponseIsReportedWithTheStopState) {
-    uint32_t ticks = 1000;
-    vcl::SetTickCountSource([&] { return ticks; });
+    vcl::testing::TFakeTickCount& ticks = UseFakeClock();
     TChessEngine& engine = Register(AddEngine("alpha", UciScript("Alpha") + "expect go\nhang\n"));
     std::vector<std::pair<uint8_t, std::string>> reports;
     engine.OnNoResponse = [&](uint8_t StopState, const std::string& Text) {

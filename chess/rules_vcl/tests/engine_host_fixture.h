@@ -24,6 +24,7 @@
 #include "rules_vcl_testing/message_pump.h"
 #include "vcl/application.h"
 #include "vcl/sysutils.h"
+#include "vcl_testing/fake_tick_count.h"
 
 namespace rules::testing {
 
@@ -103,9 +104,17 @@ protected:
         return engine;
     }
 
+    // The engines' timers, and the messages that their reader threads post, run on a fake
+    // clock from here on, at 1000 ms; the test moves it on.
+    vcl::testing::TFakeTickCount& UseFakeClock() {
+        ticks_.Install();
+        return ticks_;
+    }
+
     os::testing::TempFolder temp_;
     const std::filesystem::path program_ = temp_.Path();
     testing::PumpingGameView view_;
+    vcl::testing::TFakeTickCount ticks_{1000};
 };
 
 // Lets a scripted engine that waits at "await Fifo" go on: opens the pipe once the engine

@@ -26,7 +26,7 @@
 #include "shell/main_views.h"
 #include "shell/net_handover.h"
 #include "vcl/messages.h"
-#include "vcl/sysutils.h"
+#include "vcl_testing/fake_tick_count.h"
 
 #include <filesystem>
 #include <fstream>
@@ -77,11 +77,10 @@ protected:
         }
         TakeQuestions();
         game::SetGameServices(&time);
-        vcl::SetTickCountSource([this] { return ticks; });
+        ticks.Install();
         SaveAGame();
     }
     void TearDown() override {
-        vcl::SetTickCountSource(nullptr);
         rules::FreeAllEngines();
         if (busy() == Busy::MoveAnimating)
             Shell3DTest::TearDown();
@@ -286,7 +285,7 @@ protected:
     }
 
     FakeTimeOfDay time;
-    uint32_t ticks = 1000;
+    vcl::testing::TFakeTickCount ticks{1000};
 };
 
 TEST_P(DoorTest, TheDoorReplacesTheGameCleanlyWhateverIsBusy) {

@@ -19,7 +19,7 @@
 #include "shell/init_graphics.h"
 #include "vcl/application.h"
 #include "vcl/messages.h"
-#include "vcl/sysutils.h"
+#include "vcl_testing/fake_tick_count.h"
 #include "vcl_testing/message_wait.h"
 
 #include <filesystem>
@@ -131,7 +131,6 @@ namespace fs = std::filesystem;
 class EngineGameTest : public ShellTest {
 protected:
     void TearDown() override {
-        vcl::SetTickCountSource(nullptr);
         rules::FreeAllEngines();
         ShellTest::TearDown();
     }
@@ -150,6 +149,9 @@ protected:
         form->cbStrengthBlack->SetItemIndex(0);
         form->btOptionsCloseClick(form->btOptionsClose);
     }
+
+    // The engines' timers once installed: moved on by the test alone.
+    vcl::testing::TFakeTickCount ticks{1000};
 };
 
 TEST_F(EngineGameTest, QuendelVarloChosenInTheOptionsPlaysStockfishOnThe2DBoard) {
@@ -206,8 +208,7 @@ TEST_F(EngineGameTest, APersonMovesTheSideOfAnEngineThatDiedOnThe2DBoard) {
 // timers' clock). 1.e4, New game, 1.d4 at once: Black answers 1.d4 with the engine's answer to
 // it, not with 1...e5, the answer to 1.e4; Black is still the engine.
 TEST_F(EngineGameTest, TheStoppedSearchsLateMoveIsNotPlayedInTheNewGame) {
-    uint32_t ticks = 1000;
-    vcl::SetTickCountSource([&] { return ticks; });
+    ticks.Install();
     const fs::path late = fs::path(folder.Path()) / "late";
     ASSERT_EQ(mkfifo(late.c_str(), 0600), 0);
     AddEngineProgram("alpha", SCRIPTED_ENGINE,
@@ -309,8 +310,7 @@ struct BrokenEngineCase {
 class BrokenEngineTest : public EngineGameTest, public ::testing::WithParamInterface<BrokenEngineCase> {};
 
 TEST_P(BrokenEngineTest, TheGameIsPlayableAgainAndThePlayerIsTold) {
-    uint32_t ticks = 1000;
-    vcl::SetTickCountSource([&] { return ticks; });
+    ticks.Install();
     AddEngineProgram(
         "alpha", SCRIPTED_ENGINE,
         std::string("answer isready readyok\nexpect uci\nsend id name Alpha\nsend uciok\nexpect go\n") +

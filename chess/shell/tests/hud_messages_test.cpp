@@ -16,7 +16,7 @@
 #include "engine/engine.h"
 
 #include "vcl/application.h"
-#include "vcl/sysutils.h"
+#include "vcl_testing/fake_tick_count.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -43,13 +43,12 @@ protected:
     }
     void SetUp() override {
         Shell3DTest::SetUp();
-        engine::Engine->Timer = engine::TEngineTimer({[this] { return clockMs; }, 1000});
+        engine::Engine->Timer = engine::TEngineTimer({[this] { return int64_t(clockMs.Now()); }, 1000});
         engine::Engine->Timer.TimerCommand(engine::TIMER_INIT);
         engine::Engine->Timer.TimerCommand(engine::TIMER_RESET);
         form->InstallMessageHook();
     }
     void TearDown() override {
-        vcl::SetTickCountSource(nullptr);
         rules::FreeAllEngines();
         Shell3DTest::TearDown();
     }
@@ -80,7 +79,8 @@ protected:
         QCoreApplication::sendEvent(form->pOut->Widget(), &press);
     }
 
-    int64_t clockMs = 1000;
+    // The engine's clock and, once installed, the program's.
+    vcl::testing::TFakeTickCount clockMs{1000};
 };
 
 struct TimedText {
@@ -156,7 +156,7 @@ TEST_F(HudMessagesTest, ANewGameThatWaitsForAnEngineSaysSoWhileItWaits) {
         clockMs += 10;
         seen = seen || Shows(notice);
     });
-    vcl::SetTickCountSource([this] { return static_cast<uint32_t>(clockMs); });
+    clockMs.Install();
     form->SyncOptionsPanel();
     form->cbOptWhitePlayer->SetItemIndex(2); // Alpha
     form->btOptionsCloseClick(form->btOptionsClose);
@@ -192,7 +192,7 @@ TEST_P(NoResponseHandOverTest, ThePlayerIsToldInTheView) {
     const bool pressStop = GetParam();
     std::ofstream(std::filesystem::path(folder.Path()) / "Engines" / "alpha.script", std::ios::trunc)
         << "answer isready readyok\nexpect uci\nsend id name Alpha\nsend uciok\nexpect go\nhang\n";
-    vcl::SetTickCountSource([this] { return static_cast<uint32_t>(clockMs); });
+    clockMs.Install();
     form->SyncOptionsPanel();
     form->cbOptWhitePlayer->SetItemIndex(2); // Alpha
     form->btOptionsCloseClick(form->btOptionsClose);
