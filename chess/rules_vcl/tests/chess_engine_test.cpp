@@ -57,13 +57,14 @@ TEST_F(EngineHostTest, ScanListsSubFoldersFirstAndProbingKeepsOneEngineOfEachNam
     fs::permissions(libraryPath, fs::perms::owner_all);
     std::ofstream((program_ / "Engines/readme.txt").string()) << "not a program";
 
+    WaitInRealTime();
     ScanEngineFolder("engines");
     std::vector<std::string> names;
     for (const std::string& path : EngineCandidates)
         names.push_back(fs::relative(path, program_ / "Engines").string());
     EXPECT_EQ(names, (std::vector<std::string>{"sub/alpha", "alpha", "beta", "mute"}));
 
-    // All at once: the mute engine's wait is the whole probe's (101 frames of 8 ms here).
+    // All at once: the mute engine's wait is the whole probe's.
     ProbeEngineCandidates();
     EXPECT_NE(Received(mute).find("uci"), std::string::npos);
     ASSERT_EQ(EngineTable.size(), 2u) << "the second Alpha is not listed";
@@ -146,6 +147,7 @@ TEST_F(EngineHostTest, AProgramOfTheSameNameInAnotherFolderIsProbedAndNoneIsLeft
     AddEngine("second/gamma", "hang\n");
     const fs::path answering = AddEngine("gamma", UciScript("Gamma"));
     AddEngine("delta", UciScript("Delta"));
+    WaitInRealTime();
     ScanEngineFolder("Engines");
     ProbeEngineCandidates();
     std::vector<std::string> listed;
@@ -172,6 +174,7 @@ TEST_P(EnginesOfTheDataFolderTest, AreFoundToo) {
     setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
     if (!programFolderWritable)
         os::SetProgramFolder((program_ / "gone").string());
+    WaitInRealTime();
 
     ScanEngineFolders();
     ProbeEngineCandidates();
@@ -199,6 +202,7 @@ TEST_F(EngineHostTest, TheSameEngineInBothFoldersIsListedOnceFromTheProgramFolde
     std::vector<std::string> logged;
     os::SetLogSink([&](std::string_view line) { logged.emplace_back(line); });
     setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
+    WaitInRealTime();
 
     ScanEngineFolders();
     ProbeEngineCandidates();
@@ -669,7 +673,7 @@ class RealEngineTest : public EngineHostTest, public ::testing::WithParamInterfa
 
 TEST_P(RealEngineTest, AnswersTheHandshakeAndFindsAMove) {
     ASSERT_TRUE(fs::exists(GetParam())) << GetParam() << " is missing: run scripts/install-deps.sh";
-    view_.FrameMs = 50;
+    WaitInRealTime();
     TChessEngine engine(GetParam());
     ASSERT_TRUE(engine.Valid);
     EXPECT_FALSE(engine.EngineName.empty());

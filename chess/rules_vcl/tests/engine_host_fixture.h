@@ -104,6 +104,11 @@ protected:
         return engine;
     }
 
+    // The program's waits for the engines' answers last their real 5 s, not the fixture's 0.8:
+    // programs that answer must be listed however busy the machine is (a scripted engine under
+    // ThreadSanitizer, among a dozen test programs on three cores, missed the short wait).
+    // One that never answers then costs the whole 5 s.
+    void WaitInRealTime() { view_.FrameMs = ReplyWaitPassMs; }
     // The engines' timers, and the messages that their reader threads post, run on a fake
     // clock from here on, at 1000 ms; the test moves it on.
     vcl::testing::TFakeTickCount& UseFakeClock() {
