@@ -12,6 +12,9 @@
 #include "rules/uci_text.h"
 #include "vcl/application.h"
 #include "vcl/held_input.h"
+#include "vcl/sysutils.h"
+
+#include <algorithm>
 
 namespace rules {
 
@@ -148,7 +151,7 @@ void TChessEngine::StopProcess() {
 
 void TChessEngine::ForgetOwedBestMoves() {
     awaitingBestMove_ = false;
-    staleBestMoves_ = 0;
+    staleBestMoves_.clear();
     // An abandoned search's no-response step has no program left to end.
     abandonStep_->SetEnabled(false);
 }
@@ -240,10 +243,22 @@ void TChessEngine::AbandonSearch() {
     BecomeIdle();
     if (answered || !Send("stop"))
         return;
-    // The step runs from the first "stop" still owed an answer; only best moves call it off.
-    if (!abandonStep_->Enabled())
-        abandonStep_->SetEnabled(true);
+    // This "stop" gets its full wait, however long the ones before it still have.
+    staleBestMoves_.back() = vcl::GetTickCount() + NoResponseMs;
+    ArmAbandonStep();
     AwaitReady("stop");
+}
+
+void TChessEngine::ArmAbandonStep() {
+    abandonStep_->SetEnabled(false);
+    const auto owed = std::find_if(staleBestMoves_.begin(), staleBestMoves_.end(),
+                                   [](const std::optional<uint32_t>& Due) { return Due.has_value(); });
+    if (owed == staleBestMoves_.end())
+        return;
+    // A wait already over runs out at the next pass; the clock wraps like a 32-bit counter.
+    const int32_t left = static_cast<int32_t>(**owed - vcl::GetTickCount());
+    abandonStep_->SetInterval(static_cast<uint32_t>(std::max(left, int32_t{1})));
+    abandonStep_->SetEnabled(true);
 }
 
 // Setting the interval again starts the wait afresh.
@@ -365,10 +380,10 @@ void TChessEngine::HandleLine(const std::string& Line) {
 // Best moves come in the order of their "go"s: those owed by searches that nobody waits for
 // any more come first, whatever was answered between.
 void TChessEngine::HandleBestMove(const std::string& Line, const std::string& Move) {
-    if (staleBestMoves_ > 0) {
+    if (!staleBestMoves_.empty()) {
         said_.Log(EngineName + ": the stopped search's " + Line + " is dropped");
-        if (--staleBestMoves_ == 0)
-            abandonStep_->SetEnabled(false);
+        staleBestMoves_.pop_front();
+        ArmAbandonStep();
         return;
     }
     if (!awaitingBestMove_) {
@@ -399,7 +414,7 @@ void TChessEngine::BecomeIdle() {
     // A search that ends before its best move came still owes it.
     if (awaitingBestMove_) {
         awaitingBestMove_ = false;
-        ++staleBestMoves_;
+        staleBestMoves_.emplace_back();
     }
     vcl::DropHeldCall(this);
     Thinking = false;
@@ -466,7 +481,7 @@ void TChessEngine::NoResponse() {
 // its late answer is not waited for.
 void TChessEngine::EndIgnoredStop() {
     abandonStep_->SetEnabled(false);
-    if (staleBestMoves_ == 0)
+    if (staleBestMoves_.empty())
         return;
     const std::string text = "no answer to \"stop\" within " + std::to_string(NoResponseMs / 1000) +
                              " s; its program is ended and starts afresh when next needed";
@@ -483,7 +498,7 @@ void TChessEngine::EndIgnoredStop() {
 }
 
 bool TChessEngine::StopIgnored() const {
-    return staleBestMoves_ > 0 && lapsedStep_.has_value();
+    return !staleBestMoves_.empty() && lapsedStep_.has_value();
 }
 
 void TChessEngine::RestartSearch() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -120,8 +121,8 @@ public:
     // "stop" and waits until the engine is ready again ("isready", as IsReady waits). Its best
     // move, the only answer to "stop", is dropped whenever it comes, also after "readyok" and
     // after a new "go" (by count, see Go); one that has come already is dropped with it.
-    // Nothing when not thinking. The "stop" arms the abandoned search's no-response step:
-    // when its best move has not come NoResponseMs after "stop", the program is ended, and a
+    // Nothing when not thinking. Each such "stop" gets a no-response step of its own: when its
+    // search's best move has not come NoResponseMs after it, the program is ended, and a
     // search asked of it meanwhile is taken by a fresh program (started once no wait is left:
     // vcl::RunOutsideHold); a later one starts it. No turn is given up (OnNoResponse hears
     // nothing), as the game the abandoned search was for is gone.
@@ -151,6 +152,8 @@ private:
     // that runs out is reported in the log window and the log.
     bool AwaitAnswer(const std::string& Command, const std::string& Doing);
     void NoResponse();
+    // Sets abandonStep_ for the first owed "stop", or turns it off when none is owed.
+    void ArmAbandonStep();
     // The abandoned search's no-response step has run out.
     void EndIgnoredStop();
     // A fresh program for the search whose program ignored an abandoned search's "stop": the
@@ -188,11 +191,13 @@ private:
     uint64_t searches_ = 0; // the "go" commands sent: a held best move belongs to the last
     // The running program's owed best moves: the running search's own (its "go" was sent and
     // no "bestmove" has come for it), and those of searches abandoned or given up before it,
-    // which come first.
+    // which come first, in the order of their "go"s. Each of these holds when its abandoned
+    // search's "stop" has waited NoResponseMs (by vcl::GetTickCount); none for a search that
+    // was not sent one.
     bool awaitingBestMove_ = false;
-    uint32_t staleBestMoves_ = 0;
-    // The no-response step of the abandoned searches: armed by a "stop" while none is owed
-    // (NoResponseMs), called off once all of them have answered.
+    std::deque<std::optional<uint32_t>> staleBestMoves_;
+    // The no-response step of the abandoned searches: runs until the first "stop" still owed an
+    // answer has had its full wait; every owed best move that comes sets it for the next one.
     std::unique_ptr<vcl::TTimer> abandonStep_;
     // The last "position" command: a fresh program that takes over a search is sent it again.
     std::string position_;

@@ -235,6 +235,83 @@ const OwedBestMoveCase owedBestMoves[] = {
 INSTANTIATE_TEST_SUITE_P(Engines, OwedBestMoveTest, ::testing::ValuesIn(owedBestMoves),
                          [](const auto& info) { return info.param.name; });
 
+// New game twice, three seconds apart: each abandoned search owes its best move, and each
+// "stop" has its full no-response step from the moment it was sent, whatever is left of the
+// first one's. The first search's best move comes 3.5 s after its "stop"; the second's 3.5 s
+// after its own, when the first "stop"'s 5 s are long over (the program is kept), or never (the
+// program is ended 5 s after the second "stop", not before, and a fresh one takes the search).
+struct TwoStopsCase {
+    const char* name;
+    bool secondAnswers;
+};
+
+class TwoAbandonedSearchesTest : public EngineHostTest, public ::testing::WithParamInterface<TwoStopsCase> {};
+
+TEST_P(TwoAbandonedSearchesTest, EachStopGetsItsFullWait) {
+    vcl::testing::TFakeTickCount& ticks = UseFakeClock();
+    const fs::path first = program_ / "first";
+    const fs::path second = program_ / "second";
+    ASSERT_EQ(mkfifo(first.c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(second.c_str(), 0600), 0);
+    // It reads every command at once and sends the stopped searches' best moves when released.
+    std::string script = UciScript("Alpha") + "expect go\nexpect go\nexpect go\nawait " + first.string() +
+                         "\nsend bestmove e7e5\n";
+    if (GetParam().secondAnswers)
+        script += "await " + second.string() + "\nsend bestmove e7e6\nsend bestmove d7d5\n";
+    const fs::path path = AddEngine("alpha", script);
+    std::vector<std::string> played;
+    TChessEngine& engine = RegisterAccepting(path, played);
+    std::vector<std::string> reports;
+    engine.OnNoResponse = [&](uint8_t, const std::string& Text) { reports.push_back(Text); };
+    const std::string afterD4 = "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq d3 0 1";
+    EngineHostNeighbour().StartThinking(0, afterD4);
+    engine.AbandonSearch(); // the first "stop", at 1000
+    EngineHostNeighbour().NewGame(0);
+    EngineHostNeighbour().StartThinking(0, afterD4);
+    ticks += 3000;
+    engine.AbandonSearch(); // the second, at 4000
+    EngineHostNeighbour().NewGame(0);
+    EngineHostNeighbour().StartThinking(0, afterD4);
+    ASSERT_TRUE(engine.Thinking);
+
+    ticks += 500;
+    ASSERT_TRUE(ReleaseAwait(first));
+    ASSERT_TRUE(LogHas("Alpha: the stopped search's bestmove e7e5 is dropped"));
+    ticks += 3000;
+    vcl::testing::ProcessMessages();
+    EXPECT_TRUE(engine.IsRunning()) << "the second \"stop\" has waited 3.5 s of its 5";
+    if (GetParam().secondAnswers) {
+        ASSERT_TRUE(ReleaseAwait(second));
+        ASSERT_TRUE(LogHas("Alpha: the stopped search's bestmove e7e6 is dropped"));
+    } else {
+        std::ofstream(path.string() + ".script", std::ios::trunc)
+            << UciScript("Alpha") << "expect go\nsend bestmove d7d5\n";
+        ticks += 1500 - 1;
+        vcl::testing::ProcessMessages();
+        EXPECT_NE(Received(path).find("stop"), std::string::npos) << "the same program, 1 ms before the end";
+        ticks += 1;
+        ASSERT_TRUE(LogHas("Alpha: no answer to \"stop\" within 5 s; its program is ended and starts afresh "
+                           "when next needed"));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return !engine.Thinking; }));
+    EXPECT_EQ(played, (std::vector<std::string>{"d7d5"}));
+    EXPECT_TRUE(reports.empty()) << reports.front();
+    EXPECT_EQ(Received(path).find("stop") != std::string::npos, GetParam().secondAnswers)
+        << "the program that was told \"stop\" is kept only when it answered";
+    ticks += NoResponseMs;
+    vcl::testing::ProcessMessages();
+    EXPECT_TRUE(engine.IsRunning());
+    EXPECT_EQ(engine.State, EngineIdle);
+}
+
+const TwoStopsCase twoStops[] = {
+    {"BothAnswer", true},
+    {"TheSecondNeverAnswers", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, TwoAbandonedSearchesTest, ::testing::ValuesIn(twoStops),
+                         [](const auto& info) { return info.param.name; });
+
 // The fresh program that takes over a hanging search waits for its handshake, holding the
 // player's input. A door pressed meanwhile (here a key whose handler abandons the search, as
 // New game's quiet point does) acts once that wait is over, on the search the fresh program
