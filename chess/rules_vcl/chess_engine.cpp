@@ -421,6 +421,8 @@ void TChessEngine::BecomeIdle() {
     State = EngineIdle;
     StopState = 0;
     askedReady_ = false;
+    // Nothing is left to time: a step left running would call back about an engine that has
+    // answered, and the silence time-out after every move.
     Timer->SetEnabled(false);
 }
 
