@@ -7,6 +7,8 @@
 #include "engine/d3d_screen.h"
 #include "vcl/bitmap.h"
 
+#include <algorithm>
+
 namespace game {
 
 namespace {
@@ -78,7 +80,7 @@ int32_t ShowHudMessage(const std::string& Text, int32_t Size, int32_t Y, int32_t
         // one gets its whole time, or none hides it.
         view.SetTimer2DMsgEnabled(false);
         if (Duration >= 0) {
-            view.SetTimer2DMsgInterval(Message2DMilliseconds);
+            view.SetTimer2DMsgInterval(std::max(Message2DMilliseconds, Duration * 1000));
             view.SetTimer2DMsgEnabled(true);
         }
         // The label has no index of its own; 0 tells the callers that a message shows.

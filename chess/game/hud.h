@@ -12,13 +12,13 @@ class TBitmap;
 
 namespace game {
 
-// How long the 2D view shows a heads-up message with a time limit.
+// How long the 2D view shows a heads-up message with a time limit, at least.
 constexpr int32_t Message2DMilliseconds = 2000;
 
 // A large text centred at height Y; Duration in seconds, -1 without limit. Returns the
 // screen-text index (also HudMessageId) in 3D; 0 in the 2D view, where the label shows it
-// (and the message timer, started anew with Message2DMilliseconds, hides it when
-// Duration >= 0); -1 when nothing could be shown.
+// (and the message timer, started anew with Duration or Message2DMilliseconds, whichever is
+// longer, hides it when Duration >= 0); -1 when nothing could be shown.
 int32_t ShowHudMessage(const std::string& Text, int32_t Size, int32_t Y, int32_t Colour, int32_t EffectColour,
                        int32_t Duration, const vcl::TBitmap* Glyph);
 // Takes away the message ShowHudMessage answered Id for: its screen text in 3D, the label in

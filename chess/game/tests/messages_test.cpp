@@ -36,6 +36,20 @@ TEST_F(MessageTest, AHudMessageIsAScreenTextIn3DAndALabelIn2D) {
     EXPECT_TRUE(view.TimerEnabled);
 }
 
+// The 2D label shows a message as long as it asks (a side handed to a person: 5 s), the
+// timer's 2 s at least.
+TEST_F(MessageTest, The2DLabelShowsAMessageForItsTimeAndTwoSecondsAtLeast) {
+    SetView3D(false);
+    for (const auto& [duration, shownMs] : {std::pair(0, 2000), std::pair(2, 2000), std::pair(5, 5000)}) {
+        view.Log.clear();
+        ShowHudMessage("Alpha did not answer. A person plays White now", 14, 100, 0x0000FF, 0, duration,
+                       nullptr);
+        EXPECT_EQ(view.Log, (std::vector<std::string>{"TimerInterval " + std::to_string(shownMs)}))
+            << duration << " s";
+        EXPECT_TRUE(view.TimerEnabled);
+    }
+}
+
 TEST_F(MessageTest, AMessageWithoutTimeLimitKeepsTheTimerOff) {
     SetView3D(false);
     ShowHudMessage("Game paused", 20, 0, 0xFF0000, 0, -1, nullptr);
