@@ -50,6 +50,9 @@ using TSpeedBtn = widgets::TVeskSpeedButton;
 constexpr vcl::UINT WM_QUERY_CLOSED = vcl::WM_APP + 2000;
 // A worker's notice waits to be shown (main_views.cpp, HandedToMainWindow).
 constexpr vcl::UINT WM_WORKER_NOTICE = vcl::WM_APP + 2100;
+// The window mode switched in the options: applied once the switch's click has been handled,
+// since the border change makes the window anew, the switch's panel with it.
+constexpr vcl::UINT WM_APPLY_WINDOW_MODE = vcl::WM_APP + 2200;
 
 constexpr const char* VersionText = "4.31";
 constexpr bool DebugSwitch = false;

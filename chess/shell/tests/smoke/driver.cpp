@@ -432,6 +432,28 @@ QRect Geometry(Window W) {
     return {x, y, attributes.width, attributes.height};
 }
 
+Window MainWindowOf(QProcess& Game) {
+    std::vector<Window> windows = WindowsOf(Game.processId());
+    if (windows.empty())
+        Fail("the program shows no window");
+    return *std::max_element(windows.begin(), windows.end(), [](Window a, Window b) {
+        const QRect ra = Geometry(a), rb = Geometry(b);
+        return ra.width() * ra.height() < rb.width() * rb.height();
+    });
+}
+
+void SendCloseRequest(QProcess& Game) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = MainWindowOf(Game);
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+    XSync(display, False);
+}
+
 // A message box with one button stands in the middle of the screen (its grey face).
 bool ShowsNotice(const Layout& L) {
     const QRgb face = GrabScreen().pixel(L.OkButton() + QPoint(0, -60));

@@ -119,6 +119,10 @@ int PatchDifference(const QImage& A, const QImage& B, QPoint P);
 // The mapped top-level windows of a process, marked by Qt with _NET_WM_PID.
 std::vector<Window> WindowsOf(qint64 Pid);
 QRect Geometry(Window W);
+// The program's main window: its largest mapped top-level window, whichever handle it has now.
+Window MainWindowOf(QProcess& Game);
+// What a window manager sends when the player closes the main window by its frame.
+void SendCloseRequest(QProcess& Game);
 
 // ---- input: through the X server, which hands it to the program in order
 

@@ -78,4 +78,10 @@ void RunIdle(const Layout& L, QProcess& Game, int);
 void PrepareIdleCost(int Scene);
 void RunIdleCost(const Layout& L, QProcess& Game, int Scene);
 
+// windowed_3d.cpp
+void PrepareWindowed3DStart(int);
+void RunWindowed3DStart(const Layout& L, QProcess& Game, int);
+void PrepareWindowed3DSwitch(int);
+void RunWindowed3DSwitch(const Layout& L, QProcess& Game, int);
+
 } // namespace smoke
