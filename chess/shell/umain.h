@@ -87,6 +87,11 @@ public:
     void LayoutBoard2D();
     void ApplyWindowMode();
 
+    // Where the think thread, the workers' notices, the network and the lobby post to this
+    // window. It lives as long as the window, whereas Handle() is made anew when the border
+    // changes ("Windowed"), and a message posted to the old handle would be lost.
+    vcl::HWND MessageWindow() const { return messageWindow_; }
+
     // The main loop; returns when the program ends. Between its passes a 3D frame waits for
     // its pace (the display's refresh, a resting rate, or nothing while the window cannot be
     // seen) and the 2D board rests until something happens.
@@ -425,6 +430,7 @@ private:
     void Run3DFrame(TFramePace Pace);
     void WaitForNextPass(std::chrono::steady_clock::time_point FrameStart);
     std::unique_ptr<TViewPacing> pacing_; // while the main loop runs
+    vcl::HWND messageWindow_ = 0;         // MessageWindow()
     bool closed_ = false;                 // FormClose has run
     uint32_t shownAt_ = 0;                // tick count of the first showing: the start timer counts from it
     bool settingsRead_ = false;           // only settings that were read are written back
