@@ -311,6 +311,9 @@ QPoint OptionsPanel(const Layout& L, int X, int Y) {
 QPoint OptionsOk(const Layout& L) {
     return OptionsPanel(L, 540, 495);
 }
+QPoint WindowedSwitch(const Layout& L) {
+    return OptionsPanel(L, 300, 8 + 9 * 28 + 12);
+}
 
 // "OK", and the options panel gone: until then a click elsewhere may land on the panel, and
 // closing it may still send a network game's colour.
@@ -372,6 +375,14 @@ void Quit(const Layout& L, QProcess& Game) {
         Fail("\"Exit\" asked no question");
     AnswerYes(L);
     RequireCleanEnd(Game, 20000, "\"Yes\"");
+}
+
+void QuitByCloseRequest(const Layout& L, QProcess& Game, const std::string& Run) {
+    SendCloseRequest(Game);
+    if (!PollUntil([&] { return ShowsNotice(L); }, 20000))
+        Fail(Run + ": the window system's close request asked nothing");
+    AnswerYes(L);
+    RequireCleanEnd(Game, 20000, "\"Yes\" to the close request");
 }
 
 std::string MoveName(const PersonMove& M) {

@@ -84,4 +84,12 @@ void RunWindowed3DStart(const Layout& L, QProcess& Game, int);
 void PrepareWindowed3DSwitch(int);
 void RunWindowed3DSwitch(const Layout& L, QProcess& Game, int);
 
+// windowed_2d.cpp
+void PrepareWindowed2D(int);
+void RunWindowed2D(const Layout& L, QProcess& Game, int);
+void CheckWindowedSettings();
+void PrepareQuitWhileThinking(int);
+void RunQuitWhileThinking(const Layout& L, QProcess& Game, int);
+void CheckQuitWhileThinkingSettings();
+
 } // namespace smoke

@@ -10,20 +10,6 @@ namespace {
 
 constexpr const char* TwoPersons3D = "[General]\nAskLowFrameRate=0\nEnvironment=1\nPWhite=0\nPBlack=0\n";
 
-// The options panel's "Windowed", the tenth of its switches.
-QPoint WindowedSwitch(const Layout& L) {
-    return OptionsPanel(L, 300, 8 + 9 * 28 + 12);
-}
-
-// The close request asks "Quit Brastel?"; "Yes" ends the program cleanly.
-void QuitByCloseRequest(const Layout& L, QProcess& Game, const std::string& Run) {
-    SendCloseRequest(Game);
-    if (!PollUntil([&] { return ShowsNotice(L); }, 20000))
-        Fail(Run + ": the window system's close request asked nothing");
-    AnswerYes(L);
-    RequireCleanEnd(Game, 20000, "\"Yes\" to the close request");
-}
-
 // The piece on From carried by mouse to To, where the view stands now; the game then has
 // Plies half-moves.
 void Move3D(const Layout& L, const std::string& From, const std::string& To, int Plies,
