@@ -5,6 +5,7 @@
 // "Quit Brastel?", ends with code 0 and writes its settings.
 #include "scenarios.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace smoke {
@@ -29,13 +30,27 @@ void MoveAndAwaitReply(const Layout& L, const std::vector<std::pair<const char*,
         Fail("the computer did not answer " + When);
 }
 
-void ToggleWindowed(const Layout& L) {
+// The face of the options panel's "OK" shows (beside its text).
+bool ShowsOptionsOk(const Layout& L) {
+    return qGray(GrabScreen().pixel(OptionsOk(L) - QPoint(30, 0))) > 150;
+}
+
+// The new border makes the main window anew, another X window, the options panel with it:
+// "OK" is clicked once that shows, not on the old window on its way out.
+void ToggleWindowed(const Layout& L, QProcess& Game) {
     if (!ClickAndWaitAt(OptionsButton(L), OptionsOk(L)))
         Fail("\"Options\" opened no panel");
+    const Window before = MainWindowOf(Game);
     ClickAt(WindowedSwitch(L));
-    // The new border makes the window anew, the options panel with it: its "OK" closes it.
-    CloseOptions(L);
+    WaitUntil(
+        [&] {
+            const std::vector<Window> now = WindowsOf(Game.processId());
+            return !now.empty() && std::find(now.begin(), now.end(), before) == now.end() &&
+                   ShowsOptionsOk(L);
+        },
+        10000, "the window was not made anew with the options panel after \"Windowed\"");
     Shot("windowed-switched");
+    CloseOptions(L);
 }
 
 void CheckSettingsWritten(const std::vector<const char*>& Lines) {
@@ -61,9 +76,9 @@ void RunWindowed2D(const Layout& L, QProcess& Game, int) {
     WaitFor2DBoard(L);
     Shot("windowed-start");
     MoveAndAwaitReply(L, {{"e2", "e4"}}, 0, "to 1.e4 in the windowed start");
-    ToggleWindowed(L); // off
+    ToggleWindowed(L, Game); // off
     MoveAndAwaitReply(L, {{"d2", "d4"}, {"d2", "d3"}}, 2, "after \"Windowed\" was turned off");
-    ToggleWindowed(L); // on
+    ToggleWindowed(L, Game); // on
     MoveAndAwaitReply(L, {{"g1", "f3"}, {"b1", "c3"}, {"c2", "c3"}, {"f1", "e2"}}, 4,
                       "after \"Windowed\" was turned on again");
     Shot("windowed-played");
