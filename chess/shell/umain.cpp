@@ -160,6 +160,7 @@ void TFMain::FormCreate(vcl::TObject*) {
     FillScreen();
     ReadStartSettings();
     SetUpSidePanel();
+    HandleNeeded(); // the controls' windows exist from here on, as the looks are shown in them
     CreateNetworkLock();
     ShowChosenLooks();
     SetHints();
