@@ -734,6 +734,9 @@ private:
     // The part of a reset both ResetDevice and RestoreLostDevice share: the reset itself,
     // then states and resources. ResourcesReady tells whether everything came back.
     HRESULT ResetWith(bool RestartTimer);
+    // The device window inside the render panel now. The panel's window may have been made
+    // anew since the last look (its form took another border): RenderWindow follows it.
+    d3d::HWND CurrentDeviceWindow();
     // Destruction's audio steps: music stopped, stream and sounds freed, devices released.
     void ReleaseAudio();
     // CreateImage's steps; Texture gives the texture of each picture for the slot taken.

@@ -3,6 +3,7 @@
 
 #include "d3d/direct3d_create.h"
 #include "os/log.h"
+#include "vcl/ext_ctrls.h"
 
 namespace engine {
 
@@ -182,10 +183,16 @@ HRESULT TEngine::ResetDevice(const D3DPRESENT_PARAMETERS* Params) {
             PresentParams.BackBufferFormat = mode.Format;
         PresentParams.BackBufferWidth = 0;
         PresentParams.BackBufferHeight = 0;
-        PresentParams.hDeviceWindow = DeviceWindowFor(reinterpret_cast<HWND>(RenderWindow));
+        PresentParams.hDeviceWindow = CurrentDeviceWindow();
         PresentParams.Windowed = TRUE;
     }
     return ResetWith(false);
+}
+
+HWND TEngine::CurrentDeviceWindow() {
+    if (RenderPanel)
+        RenderWindow = RenderPanel->Handle();
+    return DeviceWindowFor(reinterpret_cast<HWND>(RenderWindow));
 }
 
 HRESULT TEngine::RestoreLostDevice() {

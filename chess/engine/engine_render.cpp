@@ -185,7 +185,7 @@ bool TEngine::PresentFrame(HRESULT& Result) {
             PresentParams.BackBufferFormat = mode.Format;
             PresentParams.BackBufferWidth = 0;
             PresentParams.BackBufferHeight = 0;
-            PresentParams.hDeviceWindow = DeviceWindowFor(reinterpret_cast<HWND>(RenderWindow));
+            PresentParams.hDeviceWindow = CurrentDeviceWindow();
         }
         Result = RestoreLostDevice();
     } else {

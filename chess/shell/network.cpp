@@ -249,7 +249,7 @@ void TFMain::btNTStartClick(vcl::TObject*) {
         return;
     }
     NetStatusText = LocalAddresses();
-    QueueAnnounce(edNTNick->GetText(), Handle());
+    QueueAnnounce(edNTNick->GetText(), MessageWindow());
     ShowNotice(
         std::string("Your Networkgame has been created, you will be notified as soon as someone joins the "
                     "game. ") +

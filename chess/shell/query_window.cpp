@@ -289,7 +289,7 @@ void TFQuery::bConnectClick(vcl::TObject*) {
 void TFQuery::FormClose(vcl::TObject*, vcl::TCloseAction&) {
     StopThreads();
     if (FMain != nullptr)
-        vcl::PostMessage(FMain->Handle(), WM_QUERY_CLOSED, 0, 0);
+        vcl::PostMessage(FMain->MessageWindow(), WM_QUERY_CLOSED, 0, 0);
 }
 
 void TFQuery::StopThreads() {

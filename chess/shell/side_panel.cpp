@@ -246,6 +246,10 @@ void TFMain::WndProc(vcl::TMessage& Message) {
         rules::TakeSearchResult(Message.WParam);
         return;
     }
+    if (Message.Msg == WM_APPLY_WINDOW_MODE) {
+        ApplyWindowMode();
+        return;
+    }
     vcl::TForm::WndProc(Message);
 }
 

@@ -120,6 +120,8 @@ TFMain::TFMain(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     OnResize = [this](vcl::TObject* s) { FormResize(s); };
     OnCanResize = [this](vcl::TObject* s, int& w, int& h, bool& r) { FormCanResize(s, w, h, r); };
     InstallMainViews(this);
+    // What the workers post there is handled as if posted to the window itself.
+    messageWindow_ = vcl::AllocateHWnd([this](vcl::TMessage& m) { WndProc(m); });
     Net = std::make_unique<TNetLink>();
     BindNetworkControls(*this);
 }
@@ -128,6 +130,7 @@ TFMain::~TFMain() {
     CloseNetwork(*this);
     Net.reset();
     Steam.reset();
+    vcl::DeallocateHWnd(messageWindow_);
     RemoveMessageHook();
     UninstallMainViews();
     if (FMain == this)
@@ -157,10 +160,11 @@ void TFMain::FormCreate(vcl::TObject*) {
     FillScreen();
     ReadStartSettings();
     SetUpSidePanel();
+    HandleNeeded(); // the controls' windows exist from here on, as the looks are shown in them
     CreateNetworkLock();
     ShowChosenLooks();
     SetHints();
-    rules::SetMainWindowHandle(Handle()); // the think thread reports to this window
+    rules::SetMainWindowHandle(MessageWindow()); // the think thread reports to this window
     LabelFilePanel();
     // The 2D panel shows once the graphics are decided.
     LayoutBoard2D();
@@ -331,7 +335,7 @@ void TFMain::SetUpSidePanel() {
 
 void TFMain::CreateNetworkLock() {
     NetLock = new vcl::TCriticalSection();
-    Net->Window = Handle();
+    Net->Window = MessageWindow();
 }
 
 void TFMain::ShowChosenLooks() {
@@ -399,7 +403,6 @@ void TFMain::FormShow(vcl::TObject*) {
         shownAt_ = vcl::GetTickCount();
         vcl::PostMessage(Splash->Handle(), WM_START_GRAPHICS, 0, 0);
     }
-    rules::SetMainWindowHandle(Handle());
     PlaceExitButton();
 }
 

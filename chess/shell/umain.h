@@ -50,6 +50,9 @@ using TSpeedBtn = widgets::TVeskSpeedButton;
 constexpr vcl::UINT WM_QUERY_CLOSED = vcl::WM_APP + 2000;
 // A worker's notice waits to be shown (main_views.cpp, HandedToMainWindow).
 constexpr vcl::UINT WM_WORKER_NOTICE = vcl::WM_APP + 2100;
+// The window mode switched in the options: applied once the switch's click has been handled,
+// since the border change makes the window anew, the switch's panel with it.
+constexpr vcl::UINT WM_APPLY_WINDOW_MODE = vcl::WM_APP + 2200;
 
 constexpr const char* VersionText = "4.31";
 constexpr bool DebugSwitch = false;
@@ -83,6 +86,11 @@ public:
     // Layout of the 2D board in p2D (pOut in 3D) and the window mode.
     void LayoutBoard2D();
     void ApplyWindowMode();
+
+    // Where the think thread, the workers' notices, the network and the lobby post to this
+    // window. It lives as long as the window, whereas Handle() is made anew when the border
+    // changes ("Windowed"), and a message posted to the old handle would be lost.
+    vcl::HWND MessageWindow() const { return messageWindow_; }
 
     // The main loop; returns when the program ends. Between its passes a 3D frame waits for
     // its pace (the display's refresh, a resting rate, or nothing while the window cannot be
@@ -422,6 +430,7 @@ private:
     void Run3DFrame(TFramePace Pace);
     void WaitForNextPass(std::chrono::steady_clock::time_point FrameStart);
     std::unique_ptr<TViewPacing> pacing_; // while the main loop runs
+    vcl::HWND messageWindow_ = 0;         // MessageWindow()
     bool closed_ = false;                 // FormClose has run
     uint32_t shownAt_ = 0;                // tick count of the first showing: the start timer counts from it
     bool settingsRead_ = false;           // only settings that were read are written back

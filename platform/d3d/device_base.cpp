@@ -168,6 +168,9 @@ HRESULT TDeviceBase::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters) {
         return D3DERR_INVALIDCALL;
     }
     presentParameters_ = *pPresentationParameters;
+    // No window named keeps the one the device shows into.
+    if (presentParameters_.hDeviceWindow)
+        OnDeviceWindow(presentParameters_.hDeviceWindow);
     CreateImplicitSurfaces();
     *pPresentationParameters = presentParameters_;
     condition_ = TDeviceCondition::Operational;

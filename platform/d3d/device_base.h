@@ -190,6 +190,8 @@ protected:
     virtual HRESULT DoPresent() = 0;
     // A child is being destroyed; only its address may be used.
     virtual void OnChildDestroyed(TDeviceChild*) {}
+    // A reset names the device window (never nullptr) before the new back buffer is sized.
+    virtual void OnDeviceWindow(HWND) {}
     // Reset succeeded; the new back buffer and depth surface exist.
     virtual void OnReset() {}
 

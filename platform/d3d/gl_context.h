@@ -19,6 +19,10 @@ public:
     virtual void Present(GLuint framebuffer, UINT width, UINT height) = 0;
     // The client size of the window shown into; 0 x 0 without a window.
     virtual void WindowSize(UINT& width, UINT& height) = 0;
+    // Shows into Window from now on (a reset names it: the window shown into before may be
+    // gone); false when the context cannot draw into it. A context without a window draws
+    // into its framebuffers alone, whatever window is named.
+    virtual bool SetWindow(HWND /*Window*/) { return true; }
 };
 
 // A context without any window or display: EGL on the surfaceless platform (Mesa's software

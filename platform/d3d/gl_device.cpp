@@ -64,6 +64,12 @@ void TGLDevice::OnChildDestroyed(TDeviceChild* child) {
         unit.Name = 0;
 }
 
+void TGLDevice::OnDeviceWindow(HWND window) {
+    // The GL objects live in the context, not the window: they stay, drawn into the new one.
+    context_->SetWindow(window);
+    ForgetGLState();
+}
+
 void TGLDevice::WindowClientSize(UINT& width, UINT& height) const {
     if (!context_) // still being built: the size given at creation holds
         return;

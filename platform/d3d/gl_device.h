@@ -49,6 +49,7 @@ protected:
     HRESULT DoDraw(const TDrawCall& call) override;
     HRESULT DoPresent() override;
     void OnChildDestroyed(TDeviceChild* child) override;
+    void OnDeviceWindow(HWND window) override;
     void WindowClientSize(UINT& width, UINT& height) const override;
 
 private:

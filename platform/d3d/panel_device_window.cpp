@@ -55,6 +55,8 @@ QWindow* PanelDeviceWindow(vcl::HWND Panel) {
     vcl::TWinControl* control = Panel ? vcl::FindControl(Panel) : nullptr;
     if (!control)
         return nullptr;
+    // The windows of panels made anew went with their old handles.
+    std::erase_if(Windows(), [](const auto& entry) { return entry.second.isNull(); });
     QPointer<QWindow>& window = Windows()[Panel];
     if (!window) {
         window = new QWindow;

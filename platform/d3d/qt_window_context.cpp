@@ -1,6 +1,8 @@
 #include "qt_window_context.h"
 
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QPointer>
 #include <QSurfaceFormat>
 #include <QWindow>
 
@@ -8,23 +10,35 @@ namespace d3d {
 
 namespace {
 
+// Gives the window a GL surface of the context's format.
+void PrepareWindow(QWindow* window, const QSurfaceFormat& format) {
+    window->setSurfaceType(QSurface::OpenGLSurface);
+    window->setFormat(format);
+    window->create();
+}
+
 class TQtWindowContext : public IGLContext {
 public:
-    TQtWindowContext(QWindow* window, std::unique_ptr<QOpenGLContext> context)
-        : window_(window), context_(std::move(context)) {}
+    TQtWindowContext(QWindow* window, std::unique_ptr<QOpenGLContext> context,
+                     std::unique_ptr<QOffscreenSurface> standIn)
+        : window_(window), context_(std::move(context)), standIn_(std::move(standIn)) {}
     ~TQtWindowContext() override { context_->doneCurrent(); }
 
+    // The window may go away under the device (a form made anew with another border frees
+    // its panels' windows): until a reset names the new one, the context is made current on
+    // the stand-in, so that resources can still be freed and made.
     bool MakeCurrent() override {
-        if (QOpenGLContext::currentContext() == context_.get())
+        QSurface* surface = Surface();
+        if (QOpenGLContext::currentContext() == context_.get() && context_->surface() == surface)
             return true;
-        return context_->makeCurrent(window_);
+        return context_->makeCurrent(surface);
     }
 
     // The frame is stored top row first; the window's rows count from the bottom. A Present
-    // while the window is hidden, or in the middle of drawing the next frame, only shows
-    // what the back buffer holds.
+    // while the window is hidden or gone, or in the middle of drawing the next frame, only
+    // shows what the back buffer holds.
     void Present(GLuint framebuffer, UINT width, UINT height) override {
-        if (!window_->isExposed())
+        if (!HasWindow() || !window_->isExposed())
             return;
         UINT windowWidth = 0, windowHeight = 0;
         WindowSize(windowWidth, windowHeight);
@@ -39,14 +53,31 @@ public:
     }
 
     void WindowSize(UINT& width, UINT& height) override {
+        if (!HasWindow()) {
+            width = height = 0;
+            return;
+        }
         const qreal ratio = window_->devicePixelRatio();
         width = UINT(window_->width() * ratio);
         height = UINT(window_->height() * ratio);
     }
 
+    bool SetWindow(HWND Window) override {
+        auto* window = static_cast<QWindow*>(Window);
+        if (window != window_) {
+            PrepareWindow(window, context_->format());
+            window_ = window;
+        }
+        return MakeCurrent() && HasWindow();
+    }
+
 private:
-    QWindow* window_;
+    bool HasWindow() const { return window_ && window_->handle(); }
+    QSurface* Surface() const { return HasWindow() ? static_cast<QSurface*>(window_) : standIn_.get(); }
+
+    QPointer<QWindow> window_;
     std::unique_ptr<QOpenGLContext> context_;
+    std::unique_ptr<QOffscreenSurface> standIn_;
 };
 
 } // namespace
@@ -62,16 +93,21 @@ std::unique_ptr<IGLContext> CreateQtWindowContext(QWindow* window, const D3DPRES
     format.setProfile(QSurfaceFormat::CoreProfile);
     format.setDepthBufferSize(0); // the device draws into its own buffers
     format.setSwapInterval(parameters.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
-    window->setSurfaceType(QSurface::OpenGLSurface);
-    window->setFormat(format);
-    window->create();
+    PrepareWindow(window, format);
     auto context = std::make_unique<QOpenGLContext>();
     context->setFormat(format);
     if (!context->create() || context->format().version() < qMakePair(3, 3)) {
         error = "Qt cannot create an OpenGL 3.3 core context";
         return nullptr;
     }
-    auto result = std::make_unique<TQtWindowContext>(window, std::move(context));
+    auto standIn = std::make_unique<QOffscreenSurface>(window->screen());
+    standIn->setFormat(context->format());
+    standIn->create();
+    if (!standIn->isValid()) {
+        error = "Qt cannot create an off-screen surface for the OpenGL context";
+        return nullptr;
+    }
+    auto result = std::make_unique<TQtWindowContext>(window, std::move(context), std::move(standIn));
     if (!result->MakeCurrent()) {
         error = "the OpenGL context cannot draw into the window";
         return nullptr;

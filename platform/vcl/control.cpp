@@ -93,10 +93,16 @@ void TControl::SetParentComponent(TComponent* Value) {
 }
 
 void TControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) {
+    if (PlaceBounds(ALeft, ATop, AWidth, AHeight) &&
+        !ComponentState().Contains(TComponentStateFlag::csLoading))
+        Resize();
+}
+
+bool TControl::PlaceBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) {
     AWidth = std::max(AWidth, 0);
     AHeight = std::max(AHeight, 0);
     if (ALeft == left_ && ATop == top_ && AWidth == width_ && AHeight == height_)
-        return;
+        return false;
     const bool resized = AWidth != width_ || AHeight != height_;
     Invalidate(); // the old place
     left_ = ALeft;
@@ -107,8 +113,7 @@ void TControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AH
     Invalidate(); // the new place
     if (parent_ != nullptr && align_ != TAlign::alNone)
         parent_->Realign();
-    if (resized && !ComponentState().Contains(TComponentStateFlag::csLoading))
-        Resize();
+    return resized;
 }
 
 TPoint TControl::ClientOrigin() const {

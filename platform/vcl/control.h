@@ -265,6 +265,9 @@ protected:
     virtual void MouseMove(TShiftState Shift, int X, int Y);
     virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos);
     virtual void Resize();
+    // SetBounds without its Resize: takes the bounds and has an aligned control's parent
+    // realign; true when the size changed.
+    bool PlaceBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight);
     // The control moved or changed size; windowed controls move their widget.
     virtual void BoundsChanged() {}
     virtual void VisibleChanged() {}

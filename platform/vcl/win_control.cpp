@@ -400,11 +400,10 @@ void TWinControl::SelectNext(TWinControl* CurControl, bool GoForward, bool Check
 void TWinControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) {
     const int oldWidth = Width();
     const int oldHeight = Height();
-    TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    if (!PlaceBounds(ALeft, ATop, AWidth, AHeight))
+        return;
     const int dw = Width() - oldWidth;
     const int dh = Height() - oldHeight;
-    if (dw == 0 && dh == 0)
-        return;
     if (handle_ != 0)
         UpdateNonClient();
     // Children anchored to the right or bottom keep their distance to that edge.
@@ -427,6 +426,9 @@ void TWinControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t
         c->SetBoundsRect(r);
     }
     Realign();
+    // OnResize finds the children in their new places, as after the window system's resize.
+    if (!ComponentState().Contains(TComponentStateFlag::csLoading))
+        Resize();
 }
 
 void TWinControl::BoundsChanged() {

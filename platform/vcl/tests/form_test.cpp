@@ -9,6 +9,9 @@
 
 #include <QFile>
 
+#include <functional>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 using namespace vcl;
@@ -130,6 +133,29 @@ TEST(Form, ASizeFromTheWindowSystemBecomesTheBounds) {
     EXPECT_EQ(form.Width(), 260);
     EXPECT_EQ(form.Height(), 140);
     EXPECT_EQ(resizes, 1);
+}
+
+// A form's OnResize places things by its aligned children: they have their new bounds by
+// then, whether the program or the window system changed the size.
+TEST(Form, OnResizeFindsTheAlignedChildrenInTheirNewBounds) {
+    const std::pair<const char*, std::function<void(TForm&)>> resizes[] = {
+        {"SetBounds", [](TForm& f) { f.SetBounds(0, 0, 300, 150); }},
+        {"the window system", [](TForm& f) { f.Widget()->resize(300, 150); }},
+    };
+    for (const auto& [how, resize] : resizes) {
+        TForm form(nullptr);
+        form.SetBounds(0, 0, 200, 100);
+        auto* side = new TPanel(&form);
+        side->SetParent(&form);
+        side->SetAlign(TAlign::alRight);
+        side->SetWidth(50);
+        form.Show();
+        TRect seen;
+        form.OnResize = [&](TObject*) { seen = side->BoundsRect(); };
+        resize(form);
+        EXPECT_EQ(seen.Left, 250) << how;
+        EXPECT_EQ(seen.Height(), 150) << how;
+    }
 }
 
 TEST(Form, SnapsToTheWorkAreasEdgesWithinTheBuffer) {

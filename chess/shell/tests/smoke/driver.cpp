@@ -311,6 +311,9 @@ QPoint OptionsPanel(const Layout& L, int X, int Y) {
 QPoint OptionsOk(const Layout& L) {
     return OptionsPanel(L, 540, 495);
 }
+QPoint WindowedSwitch(const Layout& L) {
+    return OptionsPanel(L, 300, 8 + 9 * 28 + 12);
+}
 
 // "OK", and the options panel gone: until then a click elsewhere may land on the panel, and
 // closing it may still send a network game's colour.
@@ -374,6 +377,14 @@ void Quit(const Layout& L, QProcess& Game) {
     RequireCleanEnd(Game, 20000, "\"Yes\"");
 }
 
+void QuitByCloseRequest(const Layout& L, QProcess& Game, const std::string& Run) {
+    SendCloseRequest(Game);
+    if (!PollUntil([&] { return ShowsNotice(L); }, 20000))
+        Fail(Run + ": the window system's close request asked nothing");
+    AnswerYes(L);
+    RequireCleanEnd(Game, 20000, "\"Yes\" to the close request");
+}
+
 std::string MoveName(const PersonMove& M) {
     return std::string(M.from) + "-" + M.to;
 }
@@ -430,6 +441,28 @@ QRect Geometry(Window W) {
     Window child = 0;
     XTranslateCoordinates(display, W, DefaultRootWindow(display), 0, 0, &x, &y, &child);
     return {x, y, attributes.width, attributes.height};
+}
+
+Window MainWindowOf(QProcess& Game) {
+    std::vector<Window> windows = WindowsOf(Game.processId());
+    if (windows.empty())
+        Fail("the program shows no window");
+    return *std::max_element(windows.begin(), windows.end(), [](Window a, Window b) {
+        const QRect ra = Geometry(a), rb = Geometry(b);
+        return ra.width() * ra.height() < rb.width() * rb.height();
+    });
+}
+
+void SendCloseRequest(QProcess& Game) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = MainWindowOf(Game);
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+    XSync(display, False);
 }
 
 // A message box with one button stands in the middle of the screen (its grey face).

@@ -119,6 +119,10 @@ int PatchDifference(const QImage& A, const QImage& B, QPoint P);
 // The mapped top-level windows of a process, marked by Qt with _NET_WM_PID.
 std::vector<Window> WindowsOf(qint64 Pid);
 QRect Geometry(Window W);
+// The program's main window: its largest mapped top-level window, whichever handle it has now.
+Window MainWindowOf(QProcess& Game);
+// What a window manager sends when the player closes the main window by its frame.
+void SendCloseRequest(QProcess& Game);
 
 // ---- input: through the X server, which hands it to the program in order
 
@@ -195,6 +199,8 @@ QPoint SavedGamesButton(const Layout& L);
 QPoint OptionsPanel(const Layout& L, int X, int Y);
 // "OK", which closes the options panel.
 QPoint OptionsOk(const Layout& L);
+// The options panel's "Windowed", the tenth of its switches.
+QPoint WindowedSwitch(const Layout& L);
 // In the open options panel: the drop-down list at List opened, the entry that Letter marks
 // taken and the list closed again (What names the step in a failure). The dropped list lays
 // its marked first line over the box; until it closes a click elsewhere only closes it.
@@ -204,6 +210,9 @@ void ChooseInOptionsList(QPoint List, KeySym Letter, const std::string& What);
 void CloseOptions(const Layout& L);
 // "Exit" and "Yes": the program must end with code 0.
 void Quit(const Layout& L, QProcess& Game);
+// The window system's close request (SendCloseRequest) and "Yes" to the question it asks:
+// the program must end with code 0 (Run names the run in a failure).
+void QuitByCloseRequest(const Layout& L, QProcess& Game, const std::string& Run);
 
 // ---- the 2D board and the game
 

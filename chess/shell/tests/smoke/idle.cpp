@@ -20,17 +20,6 @@ constexpr int RestLimitMs = 30000;
 constexpr int HiddenWatchMs = 3000;
 constexpr int StillMs = 1000;
 
-// The program's main window: its largest mapped top-level window.
-Window MainWindowOf(QProcess& Game) {
-    std::vector<Window> windows = WindowsOf(Game.processId());
-    if (windows.empty())
-        Fail("the program shows no window");
-    return *std::max_element(windows.begin(), windows.end(), [](Window a, Window b) {
-        const QRect ra = Geometry(a), rb = Geometry(b);
-        return ra.width() * ra.height() < rb.width() * rb.height();
-    });
-}
-
 // A window of this driver over the whole screen, above every other.
 Window CoverScreen() {
     const Window root = DefaultRootWindow(display);

@@ -40,7 +40,8 @@ void StartProgram(QProcess& Game, const QString& Program, const Layout& L) {
 // Runs a scenario's row, quits the program and fails the run on any fault seen on the way.
 void RunScenario(const TScenario& Scenario, int Number, const Layout& L, QProcess& Game) {
     Scenario.run(L, Game, Number);
-    Quit(L, Game);
+    if (Game.state() != QProcess::NotRunning) // a run may have ended the program its own way
+        Quit(L, Game);
     if (Scenario.afterQuit != nullptr)
         Scenario.afterQuit();
     if (!faults.empty())

@@ -27,6 +27,10 @@ const TScenario Scenarios[] = {
     {"move-list-while-walking", Test, PrepareMoveListWhileWalking, RunMoveListWhileWalking, nullptr},
     {"idle", Test, PrepareIdle, RunIdle, nullptr},
     {"idle-cost", Bench, PrepareIdleCost, RunIdleCost, nullptr},
+    {"windowed-3d-start", Test, PrepareWindowed3DStart, RunWindowed3DStart, nullptr},
+    {"windowed-3d-switch", Test, PrepareWindowed3DSwitch, RunWindowed3DSwitch, nullptr},
+    {"windowed-2d", Test, PrepareWindowed2D, RunWindowed2D, CheckWindowedSettings},
+    {"windowed-2d-quit-while-thinking", Test, PrepareQuitWhileThinking, RunQuitWhileThinking, CheckQuitWhileThinkingSettings},
 };
 // clang-format on
 

@@ -78,4 +78,18 @@ void RunIdle(const Layout& L, QProcess& Game, int);
 void PrepareIdleCost(int Scene);
 void RunIdleCost(const Layout& L, QProcess& Game, int Scene);
 
+// windowed_3d.cpp
+void PrepareWindowed3DStart(int);
+void RunWindowed3DStart(const Layout& L, QProcess& Game, int);
+void PrepareWindowed3DSwitch(int);
+void RunWindowed3DSwitch(const Layout& L, QProcess& Game, int);
+
+// windowed_2d.cpp
+void PrepareWindowed2D(int);
+void RunWindowed2D(const Layout& L, QProcess& Game, int);
+void CheckWindowedSettings();
+void PrepareQuitWhileThinking(int);
+void RunQuitWhileThinking(const Layout& L, QProcess& Game, int);
+void CheckQuitWhileThinkingSettings();
+
 } // namespace smoke

@@ -1,0 +1,88 @@
+// The window mode in 3D, played by two persons by mouse in scene 1: "windowed-3d-start"
+// starts with the window mode saved, plays a move each side and ends by the window system's
+// close request; "windowed-3d-switch" switches the window mode on through the options after
+// White's move and off after Black's, plays on and ends full screen by the close request.
+#include "scenarios.h"
+
+namespace smoke {
+
+namespace {
+
+constexpr const char* TwoPersons3D = "[General]\nAskLowFrameRate=0\nEnvironment=1\nPWhite=0\nPBlack=0\n";
+
+// The piece on From carried by mouse to To, where the view stands now; the game then has
+// Plies half-moves.
+void Move3D(const Layout& L, const std::string& From, const std::string& To, int Plies,
+            const std::string& Run) {
+    const FrameReport report = ReadFrameReport();
+    const QImage before = GrabScreen();
+    const QPoint grip = BodyOf(report, From);
+    Click(grip.x(), grip.y());
+    WaitForFrames(2);
+    CarryFollowing3D(report, From, grip, To, before);
+    if (!WaitForPlies(L, Plies, MoveTimeoutMs))
+        Fail(Run + ": " + From + "-" + To + " by mouse was not taken");
+    WaitForFrames(3); // the turn changes with a frame
+}
+
+// The 3D view shows the board: most of its squares differ from the black of an empty view.
+void RequireDrawnBoard(const std::string& Run) {
+    const FrameReport report = ReadFrameReport();
+    const QImage screen = GrabScreen();
+    int lit = 0;
+    for (const auto& [name, point] : report.squares)
+        if (qGray(screen.pixel(point)) > 20)
+            ++lit;
+    if (lit < 32)
+        Fail(Run + ": the 3D view shows no board (" + std::to_string(lit) + " squares lit)");
+}
+
+// "Windowed" pressed in the options panel and the panel closed; the view draws on.
+void SwitchWindowMode(const Layout& L, QProcess& Game, const std::string& Shot, const std::string& Run) {
+    if (!ClickAndWaitAt(OptionsButton(L), WindowedSwitch(L)))
+        Fail(Run + ": \"Options\" showed no panel");
+    ClickAt(WindowedSwitch(L));
+    WaitForFrames(5);
+    if (Game.state() != QProcess::Running)
+        Fail(Run + ": the program ended at \"Windowed\"");
+    Save(Shot);
+    CloseOptions(L);
+    WaitForFrames(5);
+    RequireDrawnBoard(Run);
+}
+
+} // namespace
+
+void PrepareWindowed3DStart(int) {
+    WriteSettings(std::string(TwoPersons3D) + "Fenstermodus=1\n");
+}
+
+void RunWindowed3DStart(const Layout& L, QProcess& Game, int) {
+    const std::string run = "windowed 3D start";
+    WaitForFirstFrame(Game, run);
+    WaitForFadeIn(Game);
+    RequireDrawnBoard(run);
+    Move3D(L, "e2", "e4", 1, run);
+    Move3D(L, "e7", "e5", 2, run);
+    Save("windowed-3d-start");
+    QuitByCloseRequest(L, Game, run);
+}
+
+void PrepareWindowed3DSwitch(int) {
+    WriteSettings(TwoPersons3D);
+}
+
+void RunWindowed3DSwitch(const Layout& L, QProcess& Game, int) {
+    const std::string run = "windowed 3D switch";
+    WaitForFirstFrame(Game, run);
+    WaitForFadeIn(Game);
+    Move3D(L, "e2", "e4", 1, run);
+    SwitchWindowMode(L, Game, "windowed-3d-switch-on", run);
+    Move3D(L, "e7", "e5", 2, run);
+    SwitchWindowMode(L, Game, "windowed-3d-switch-off", run);
+    Move3D(L, "d2", "d4", 3, run);
+    Move3D(L, "d7", "d6", 4, run);
+    QuitByCloseRequest(L, Game, run);
+}
+
+} // namespace smoke
