@@ -93,7 +93,11 @@ TEST_F(EngineLogPlaceTest, ShownFromThePanelItLeavesTheListsFree) {
     ASSERT_NE(rules::FCEngine, nullptr);
     ASSERT_TRUE(rules::FCEngine->Visible());
     EXPECT_FALSE(Covers(LogWindow(), OptionsListsOnScreen(*form)));
-    EXPECT_TRUE(Covers(vcl::Screen->WorkAreaRect(), LogWindow()));
+    const vcl::TRect screen = vcl::Screen->WorkAreaRect();
+    const vcl::TRect log = LogWindow();
+    EXPECT_TRUE(log.Left >= screen.Left && log.Top >= screen.Top && log.Right <= screen.Right &&
+                log.Bottom <= screen.Bottom)
+        << "on the screen";
 }
 
 TEST_F(EngineLogPlaceTest, OverTheListsWhenThePanelOpensItMovesOff) {
