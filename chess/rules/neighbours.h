@@ -110,6 +110,9 @@ public:
     virtual bool DebugSwitch() { return false; }
     // The statistics button, which shows the engine log window while it is down.
     virtual bool StatisticsButtonDown() { return false; }
+    // The engine log window has just been shown: the shell moves it off the controls the
+    // player needs.
+    virtual void EngineLogWindowShown() {}
     virtual bool AnimMD2ButtonDown() { return false; }
     virtual bool ShadowButtonDown() { return false; }
     virtual void SetGameSaved(bool /*Saved*/) {}

@@ -48,8 +48,11 @@ void UpdateEngineLogWindow() {
     if (FCEngine == nullptr)
         FCEngine = new TFCEngine(nullptr);
     const bool wanted = Neighbours().Shell->StatisticsButtonDown();
-    if (wanted != FCEngine->Visible())
-        FCEngine->SetVisible(wanted);
+    if (wanted == FCEngine->Visible())
+        return;
+    FCEngine->SetVisible(wanted);
+    if (wanted)
+        Neighbours().Shell->EngineLogWindowShown();
 }
 
 void FreeEngineLogWindow() {

@@ -23,7 +23,7 @@ public:
 extern TFCEngine* FCEngine;
 
 // Makes the log window on first use; shows it while the main window's statistics button is
-// down, hides it otherwise.
+// down, hides it otherwise. The shell places it each time it is shown.
 void UpdateEngineLogWindow();
 // Frees the log window (the main window does when it closes).
 void FreeEngineLogWindow();

@@ -134,6 +134,9 @@ bool InitGraphics() {
     }
     game::ApplyLighting();
     form.bt2DViewClick(form.bt2DView);
+    // The engine log kept on opens with the game, not only at an engine's first line.
+    if (form.btStatistik->Pressed())
+        form.btStatistikClick(form.btStatistik);
     // The 2D board takes the game's position and its side to move.
     form.Brett2D->SetMove(form.Notation->Record().StartState());
     SyncBoardViews(true, false);

@@ -1,6 +1,7 @@
 #include "main_views.h"
 
 #include "dmodul.h"
+#include "engine_log_place.h"
 #include "frame_report.h"
 #include "init_graphics.h"
 #include "network.h"
@@ -84,6 +85,7 @@ public:
     bool Is3DView() override { return game::Mode3D; }
     bool DebugSwitch() override { return shell::DebugSwitch; }
     bool StatisticsButtonDown() override { return f->btStatistik->Pressed(); }
+    void EngineLogWindowShown() override { PlaceEngineLogWindow(*f); }
     bool AnimMD2ButtonDown() override { return f->btAnimMD2->Pressed(); }
     bool ShadowButtonDown() override { return f->btSchatten->Pressed(); }
     void SetGameSaved(bool Saved) override { GameSaved = Saved; }

@@ -1,6 +1,7 @@
 // The options panel: opening it copies the current values into its controls; closing it
 // applies the players, levels, teaching mode, physics and move speed, and lets the computer
 // move when it is its turn.
+#include "engine_log_place.h"
 #include "main_views.h"
 #include "net_link.h"
 #include "net_protocol.h"
@@ -103,11 +104,13 @@ void TFMain::SyncOptionsPanel() {
     pgVolumeSnd->SetUserValue(game::SoundVolume);
     pgVolumeMusic->SetUserValue(MusicVolume);
 
-    pOptionen->SetLeft(std::max(0, (ClientWidth() - pControl->Width() - pOptionen->Width()) / 2));
-    pOptionen->SetTop(std::max(0, (ClientHeight() - pOptionen->Height()) / 2));
+    const vcl::TPoint place = OptionsPanelPlace();
+    pOptionen->SetLeft(place.X);
+    pOptionen->SetTop(place.Y);
     pControl->SetEnabled(false);
     pOptionen->Show();
     pOptionen->BringToFront();
+    PlaceEngineLogWindow(*this);
     lbNetworkgame->SetCaption(NetStatusText);
 
     btUseODE->SetPressed(game::PhysicsActive);
@@ -126,6 +129,11 @@ void TFMain::SyncOptionsPanel() {
     cbOptWhitePlayerChange(cbOptWhitePlayer);
     cbOptBlackPlayerChange(cbOptBlackPlayer);
     lbVersion->SetCaption(std::string("Version ") + VersionText);
+}
+
+vcl::TPoint TFMain::OptionsPanelPlace() {
+    return {std::max(0, (ClientWidth() - pControl->Width() - pOptionen->Width()) / 2),
+            std::max(0, (ClientHeight() - pOptionen->Height()) / 2)};
 }
 
 void TFMain::cbOptWhitePlayerChange(vcl::TObject*) {

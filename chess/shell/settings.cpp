@@ -14,10 +14,16 @@
 #include "rules/players.h"
 #include "rules_vcl/engine_table.h"
 
+#include "os/log.h"
 #include "vcl/ini_files.h"
 #include "vcl/rounding.h"
+#include "vcl/string_list.h"
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 namespace shell {
 
@@ -38,20 +44,90 @@ namespace {
 
 constexpr int32_t LevelCount = 9;
 
-// The integer value of Key: Default when it is missing, not a number or outside Min..Max.
-int32_t ReadChecked(vcl::TCustomIniFile& Ini, const char* Key, int32_t Default, int32_t Min, int32_t Max) {
-    const int32_t value = Ini.ReadInteger(SettingsSection, Key, Default);
-    return value < Min || value > Max ? Default : value;
+// The keys this version reads or writes; any other key in the file is noted as unknown.
+constexpr std::string_view KnownKeys[] = {"Version",     "GrafikMode",     "MusicOn",         "FPS",
+                                          "LevelWhite",  "LevelBlack",     "VMusic",          "VSound",
+                                          "PWhite",      "PBlack",         "Scale",           "Zughoehe",
+                                          "Animated",    "AnimSpeed",      "ShowKO",          "UseOpenLib",
+                                          "Show2DView",  "UseODEStatic",   "UseODEAnim",      "UseAutoSave",
+                                          "Lernmodus",   "Fenstermodus",   "Helligkeit",      "MirrorBrett",
+                                          "Reflections", "Schatten",       "AskLowFrameRate", "TexBrett",
+                                          "SetFigW",     "SetFigS",        "TexFig",          "ShowStatistik",
+                                          "Environment", "ExceptFireWall", "LobbyURL"};
+
+// Text from the file as a log line can carry it: other bytes than printable ASCII as \xNN.
+std::string Printable(std::string_view Text) {
+    std::string shown;
+    for (const char c : Text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F) {
+            shown += c;
+        } else {
+            constexpr const char* Hex = "0123456789ABCDEF";
+            shown += {'\\', 'x', Hex[byte >> 4], Hex[byte & 0xF]};
+        }
+    }
+    return shown;
 }
 
-// The integer value of Key limited to Min..Max; Default when it is missing or not a number.
-int32_t ReadLimited(vcl::TCustomIniFile& Ini, const char* Key, int32_t Default, int32_t Min, int32_t Max) {
-    return std::clamp(Ini.ReadInteger(SettingsSection, Key, Default), Min, Max);
-}
+// The stored values as the reading takes them: a value that is no number or lies outside its
+// range is noted with the value used instead, so that a damaged file does not pass unsaid.
+class TStoredValues {
+public:
+    explicit TStoredValues(vcl::TCustomIniFile& Ini) : ini_(Ini) {}
 
-bool ReadBool(vcl::TCustomIniFile& Ini, const char* Key, bool Default) {
-    return Ini.ReadBool(SettingsSection, Key, Default);
-}
+    // Default when missing or not a number; OutOfRange outside Min..Max.
+    int32_t Checked(const char* Key, int32_t Default, int32_t Min, int32_t Max, int32_t OutOfRange) {
+        const std::optional<int32_t> value = Number(Key, Default);
+        if (!value)
+            return Default;
+        if (*value >= Min && *value <= Max)
+            return *value;
+        Refuse(Key, "outside " + std::to_string(Min) + ".." + std::to_string(Max), OutOfRange);
+        return OutOfRange;
+    }
+    int32_t Checked(const char* Key, int32_t Default, int32_t Min, int32_t Max) {
+        return Checked(Key, Default, Min, Max, Default);
+    }
+    // Limited to Min..Max; Default when missing or not a number.
+    int32_t Limited(const char* Key, int32_t Default, int32_t Min, int32_t Max) {
+        const std::optional<int32_t> value = Number(Key, Default);
+        if (!value)
+            return Default;
+        const int32_t limited = std::clamp(*value, Min, Max);
+        if (limited != *value)
+            Refuse(Key, "outside " + std::to_string(Min) + ".." + std::to_string(Max), limited);
+        return limited;
+    }
+    // True for any non-zero number; Default when missing or not a number.
+    bool Bool(const char* Key, bool Default) {
+        const std::optional<int32_t> value = Number(Key, Default ? 1 : 0);
+        return value ? *value != 0 : Default;
+    }
+    std::string String(const char* Key) { return ini_.ReadString(SettingsSection, Key, ""); }
+    vcl::TCustomIniFile& Ini() { return ini_; }
+    const std::vector<std::string>& Refusals() const { return refusals_; }
+
+private:
+    // The stored number of Key; none when it is missing or (noted) not a number.
+    std::optional<int32_t> Number(const char* Key, int32_t Default) {
+        if (!ini_.ValueExists(SettingsSection, Key))
+            return std::nullopt;
+        // A number reads the same whatever the default; anything else reads as the default.
+        const int32_t value = ini_.ReadInteger(SettingsSection, Key, 0);
+        if (value == ini_.ReadInteger(SettingsSection, Key, 1))
+            return value;
+        Refuse(Key, "not a number", Default);
+        return std::nullopt;
+    }
+    void Refuse(const char* Key, const std::string& Why, int32_t Used) {
+        refusals_.push_back("\"" + std::string(Key) + "=" + Printable(String(Key)) + "\" refused (" + Why +
+                            "), " + std::to_string(Used) + " used");
+    }
+
+    vcl::TCustomIniFile& ini_;
+    std::vector<std::string> refusals_;
+};
 
 // The player lists' entry of a side: 0 "Player", 1 "Brastel standard", 2.. the engines.
 void ApplyPlayerChoice(TFMain& Form, int32_t White, int32_t Black) {
@@ -69,89 +145,108 @@ void ApplyPlayerChoice(TFMain& Form, int32_t White, int32_t Black) {
     }
 }
 
-void ReadPlayers(TFMain& Form, vcl::TCustomIniFile& Ini) {
+void ReadPlayers(TFMain& Form, TStoredValues& Stored) {
     const int32_t last = static_cast<int32_t>(rules::EngineTable.size()) + 1;
-    ApplyPlayerChoice(Form, ReadChecked(Ini, "PWhite", 0, 0, last), ReadChecked(Ini, "PBlack", 1, 0, last));
+    ApplyPlayerChoice(Form, Stored.Checked("PWhite", 0, 0, last), Stored.Checked("PBlack", 1, 0, last));
 }
 
 // A level outside 1..9 becomes 1; a missing one is 4.
-int16_t ReadLevel(vcl::TCustomIniFile& Ini, const char* Key, vcl::TComboBox* List) {
-    const int32_t value = Ini.ReadInteger(SettingsSection, Key, 4);
-    const auto level = static_cast<int16_t>(value < 1 || value > LevelCount ? 1 : value);
+int16_t ReadLevel(TStoredValues& Stored, const char* Key, vcl::TComboBox* List) {
+    const auto level = static_cast<int16_t>(Stored.Checked(Key, 4, 1, LevelCount, 1));
     List->SetItemIndex(level - 1);
     return level;
 }
 
-void ReadLevels(TFMain& Form, vcl::TCustomIniFile& Ini) {
-    const int16_t white = ReadLevel(Ini, "LevelWhite", Form.cbStrengthWhite);
-    rules::SetPlayerDepths(white, ReadLevel(Ini, "LevelBlack", Form.cbStrengthBlack));
+void ReadLevels(TFMain& Form, TStoredValues& Stored) {
+    const int16_t white = ReadLevel(Stored, "LevelWhite", Form.cbStrengthWhite);
+    rules::SetPlayerDepths(white, ReadLevel(Stored, "LevelBlack", Form.cbStrengthBlack));
 }
 
-void ReadSoundAndMotion(TFMain& Form, vcl::TCustomIniFile& Ini, game::TGameSettings& Options) {
-    const int32_t scale = ReadChecked(Ini, "Scale", 140, 80, 140);
+void ReadSoundAndMotion(TFMain& Form, TStoredValues& Stored, game::TGameSettings& Options) {
+    const int32_t scale = Stored.Checked("Scale", 140, 80, 140);
     game::SetPieceScale(static_cast<float>(scale) / 100.0F);
-    Form.pgZughoehe->SetUserValue(ReadLimited(Ini, "Zughoehe", 1, 0, Form.pgZughoehe->MaxValue()));
-    MusicVolume = static_cast<int8_t>(ReadLimited(Ini, "VMusic", 50, 0, 50));
-    Options.SoundVolume = static_cast<int8_t>(ReadLimited(Ini, "VSound", 50, 0, 50));
+    Form.pgZughoehe->SetUserValue(Stored.Limited("Zughoehe", 1, 0, Form.pgZughoehe->MaxValue()));
+    MusicVolume = static_cast<int8_t>(Stored.Limited("VMusic", 50, 0, 50));
+    Options.SoundVolume = static_cast<int8_t>(Stored.Limited("VSound", 50, 0, 50));
     SoundOn = Options.SoundVolume > 0;
     Form.btSoundOn->SetPressed(SoundOn);
-    Form.btAnimMD2->SetPressed(ReadBool(Ini, "Animated", true));
-    Form.pgAnimSpeed->SetUserValue(ReadLimited(Ini, "AnimSpeed", 8, 1, Form.pgAnimSpeed->MaxValue()));
+    Form.btAnimMD2->SetPressed(Stored.Bool("Animated", true));
+    Form.pgAnimSpeed->SetUserValue(Stored.Limited("AnimSpeed", 8, 1, Form.pgAnimSpeed->MaxValue()));
     Form.Brett2D->Animation = static_cast<uint8_t>(Form.pgAnimSpeed->UserValue());
 }
 
-void ReadViewOptions(TFMain& Form, vcl::TCustomIniFile& Ini, game::TGameSettings& Options) {
-    ShowCoordinates = ReadBool(Ini, "ShowKO", true);
+void ReadViewOptions(TFMain& Form, TStoredValues& Stored, game::TGameSettings& Options) {
+    ShowCoordinates = Stored.Bool("ShowKO", true);
     Form.btSchrift->SetPressed(ShowCoordinates);
     for (vcl::TImage* frame : {Form.ImgBorderl, Form.ImgBorderO, Form.ImgBorderR, Form.ImgBorderu})
         frame->SetVisible(ShowCoordinates);
-    Form.btOpenLib->SetPressed(ReadBool(Ini, "UseOpenLib", true));
-    Form.bt2DView->SetPressed(ReadBool(Ini, "Show2DView", false));
-    Options.UseODEStatic = ReadBool(Ini, "UseODEStatic", true);
-    Options.UseODEAnim = ReadBool(Ini, "UseODEAnim", false);
-    Options.UseAutoSave = ReadBool(Ini, "UseAutoSave", true);
-    Options.TeachingMode = ReadBool(Ini, "Lernmodus", false);
+    Form.btOpenLib->SetPressed(Stored.Bool("UseOpenLib", true));
+    Form.bt2DView->SetPressed(Stored.Bool("Show2DView", false));
+    Options.UseODEStatic = Stored.Bool("UseODEStatic", true);
+    Options.UseODEAnim = Stored.Bool("UseODEAnim", false);
+    Options.UseAutoSave = Stored.Bool("UseAutoSave", true);
+    Options.TeachingMode = Stored.Bool("Lernmodus", false);
     Form.btLern->SetPressed(Options.TeachingMode);
-    Form.btWindowed->SetPressed(ReadBool(Ini, "Fenstermodus", false));
-    Form.pgBrightness->SetUserValue(ReadLimited(Ini, "Helligkeit", 170, 0, 200));
-    Form.btMirrorBrett->SetPressed(ReadBool(Ini, "MirrorBrett", true));
-    Form.btReflexion->SetPressed(ReadBool(Ini, "Reflections", true));
-    Form.btSchatten->SetPressed(ReadBool(Ini, "Schatten", true));
-    Options.AskLowFrameRate = ReadBool(Ini, "AskLowFrameRate", true);
+    Form.btWindowed->SetPressed(Stored.Bool("Fenstermodus", false));
+    Form.pgBrightness->SetUserValue(Stored.Limited("Helligkeit", 170, 0, 200));
+    Form.btMirrorBrett->SetPressed(Stored.Bool("MirrorBrett", true));
+    Form.btReflexion->SetPressed(Stored.Bool("Reflections", true));
+    Form.btSchatten->SetPressed(Stored.Bool("Schatten", true));
+    Options.AskLowFrameRate = Stored.Bool("AskLowFrameRate", true);
 }
 
-void ReadLook(TFMain& Form, vcl::TCustomIniFile& Ini, game::TGameSettings& Options) {
-    const int32_t theme = Ini.ReadInteger(SettingsSection, "TexBrett", 2);
-    Options.BoardTheme = static_cast<int16_t>(theme < 0 || theme >= game::BoardThemeCount ? 0 : theme);
-    Options.WhitePieceSet = static_cast<uint8_t>(ReadChecked(Ini, "SetFigW", 2, 0, game::PieceSetCount - 1));
-    Options.BlackPieceSet = static_cast<uint8_t>(ReadChecked(Ini, "SetFigS", 2, 0, game::PieceSetCount - 1));
-    const int32_t material = Ini.ReadInteger(SettingsSection, "TexFig", 2);
+void ReadLook(TFMain& Form, TStoredValues& Stored, game::TGameSettings& Options) {
+    Options.BoardTheme = static_cast<int16_t>(Stored.Checked("TexBrett", 2, 0, game::BoardThemeCount - 1, 0));
+    Options.WhitePieceSet = static_cast<uint8_t>(Stored.Checked("SetFigW", 2, 0, game::PieceSetCount - 1));
+    Options.BlackPieceSet = static_cast<uint8_t>(Stored.Checked("SetFigS", 2, 0, game::PieceSetCount - 1));
     Options.PieceTexture =
-        static_cast<int16_t>(material < 0 || material >= game::PieceTextureCount ? 0 : material);
-    Form.btStatistik->SetPressed(ReadBool(Ini, "ShowStatistik", false));
-    Options.SceneNumber = static_cast<uint8_t>(ReadChecked(Ini, "Environment", 1, 0, game::SceneCount - 1));
+        static_cast<int16_t>(Stored.Checked("TexFig", 2, 0, game::PieceTextureCount - 1, 0));
+    Form.btStatistik->SetPressed(Stored.Bool("ShowStatistik", false));
+    Options.SceneNumber = static_cast<uint8_t>(Stored.Checked("Environment", 1, 0, game::SceneCount - 1));
 }
 
-void AddFirewallExceptionOnce(vcl::TCustomIniFile& Ini) {
-    if (ReadBool(Ini, "ExceptFireWall", false))
+void AddFirewallExceptionOnce(TStoredValues& Stored) {
+    if (Stored.Bool("ExceptFireWall", false))
         return;
     engine::AddFirewallException(ProgramFolder + "/chess", "Brastel");
-    Ini.WriteBool(SettingsSection, "ExceptFireWall", true);
+    Stored.Ini().WriteBool(SettingsSection, "ExceptFireWall", true);
+}
+
+// Keys of the settings that this version does not know: a damaged file, or one of another
+// program.
+std::vector<std::string> UnknownKeys(vcl::TCustomIniFile& Ini) {
+    vcl::TStringList keys;
+    Ini.ReadSection(SettingsSection, keys);
+    std::vector<std::string> unknown;
+    for (int32_t i = 0; i < keys.Count(); ++i) {
+        const std::string key = keys.Strings(i);
+        if (std::find(std::begin(KnownKeys), std::end(KnownKeys), key) == std::end(KnownKeys))
+            unknown.push_back("unknown key \"" + Printable(key) + "\" ignored");
+    }
+    return unknown;
+}
+
+void LogRefusals(const std::string& File, const std::vector<std::string>& Refusals) {
+    for (const std::string& refusal : Refusals)
+        os::Log("settings " + File + ": " + refusal);
 }
 
 } // namespace
 
 void ReadSettings(TFMain& Form, vcl::TCustomIniFile& Ini) {
     MusicOn = false;
-    ReadPlayers(Form, Ini);
-    ReadLevels(Form, Ini);
+    TStoredValues stored(Ini);
+    ReadPlayers(Form, stored);
+    ReadLevels(Form, stored);
     game::TGameSettings options;
-    ReadSoundAndMotion(Form, Ini, options);
-    ReadViewOptions(Form, Ini, options);
-    ReadLook(Form, Ini, options);
+    ReadSoundAndMotion(Form, stored, options);
+    ReadViewOptions(Form, stored, options);
+    ReadLook(Form, stored, options);
     game::ApplyGameSettings(options);
-    LobbyBaseUrl = Ini.ReadString(SettingsSection, "LobbyURL", ""); // never written
-    AddFirewallExceptionOnce(Ini);
+    LobbyBaseUrl = stored.String("LobbyURL"); // never written
+    AddFirewallExceptionOnce(stored);
+    LogRefusals(Ini.FileName(), UnknownKeys(Ini));
+    LogRefusals(Ini.FileName(), stored.Refusals());
 }
 
 void WriteSettings(TFMain& Form, vcl::TCustomIniFile& Ini) {
@@ -195,6 +290,10 @@ void WriteSettings(TFMain& Form, vcl::TCustomIniFile& Ini) {
 
 void ReadSettings(TFMain& Form) {
     vcl::TRegIniFile ini(SettingsKey);
+    std::vector<std::string> unread;
+    for (const std::string& line : ini.UnreadLines())
+        unread.push_back("line \"" + Printable(line) + "\" holds no setting, ignored");
+    LogRefusals(ini.FileName(), unread);
     ReadSettings(Form, ini);
 }
 

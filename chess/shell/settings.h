@@ -33,11 +33,13 @@ void ResetOptionValues();
 // Reads every setting from Ini in its order and applies it: the players (their engines
 // started), the levels, the look values, the options panel's buttons and sliders. Every
 // integer is range-checked; a value out of range takes its default or its nearest limit.
+// Every value that is no number or lies out of range, and every key this version does not
+// know, is logged (a line each) with what was used instead.
 // When "ExceptFireWall" is not set, the firewall exception is added and the flag written.
 void ReadSettings(TFMain& Form, vcl::TCustomIniFile& Ini);
 // Writes every setting into Ini, in its order.
 void WriteSettings(TFMain& Form, vcl::TCustomIniFile& Ini);
-// The same on the registry key.
+// The same on the registry key; the file's lines that hold no setting are logged too.
 void ReadSettings(TFMain& Form);
 void WriteSettings(TFMain& Form);
 

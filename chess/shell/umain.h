@@ -184,6 +184,8 @@ public:
     // The options panel: opening and closing (options_panel.cpp).
     void bOptionenClick(vcl::TObject* Sender);
     void SyncOptionsPanel();
+    // The options panel's top-left corner in the window: centred left of the side panel.
+    vcl::TPoint OptionsPanelPlace();
     void btOptionsCloseClick(vcl::TObject* Sender);
     void cbOptWhitePlayerChange(vcl::TObject* Sender);
     void cbOptBlackPlayerChange(vcl::TObject* Sender);

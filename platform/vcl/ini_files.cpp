@@ -5,7 +5,9 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace vcl {
 
@@ -212,6 +214,18 @@ void TIniFile::DeleteKey(const std::string& Section, const std::string& Ident) {
 
 namespace {
 
+bool HoldsNoValue(std::string_view line) {
+    const size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos || line[first] == ';' || line[first] == '#')
+        return false;
+    line.remove_prefix(first);
+    if (line.front() == '[')
+        return line.find(']') == std::string_view::npos;
+    const size_t equals = line.find('=');
+    return equals == std::string_view::npos ||
+           line.substr(0, equals).find_first_not_of(" \t") == std::string_view::npos;
+}
+
 QString Key(const std::string& section, const std::string& ident) {
     const QString key = QString::fromStdString(ident);
     return section.empty() ? key : QString::fromStdString(section) + "/" + key;
@@ -230,6 +244,15 @@ std::string TRegIniFile::FileForKey(const std::string& KeyPath) {
         path = "Registry";
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     return (folder + "/" + path + ".ini").toStdString();
+}
+
+std::vector<std::string> TRegIniFile::UnreadLines() const {
+    std::vector<std::string> unread;
+    std::ifstream file(fileName_, std::ios::binary);
+    for (std::string line; std::getline(file, line);)
+        if (HoldsNoValue(line))
+            unread.push_back(line);
+    return unread;
 }
 
 TRegIniFile::TRegIniFile(const std::string& KeyPath) {

@@ -107,6 +107,9 @@ public:
 
     // The file a key path is kept in.
     static std::string FileForKey(const std::string& KeyPath);
+    // The lines of the file that hold no value: neither blank, a comment, a "[Section]" nor
+    // "Key=Value" with a key; the file format drops them without a word.
+    std::vector<std::string> UnreadLines() const;
 
 private:
     std::unique_ptr<QSettings> settings_;

@@ -93,6 +93,12 @@ void ShellTest::Drag2D(uint8_t From, uint8_t To) {
     form->Brett2D->Perform(vcl::WM_LBUTTONUP, 0, SquareCentre2D(To));
 }
 
+void ShellTest::ClickWithMouse(vcl::TControl& Control) {
+    const vcl::LPARAM middle = vcl::MakeLParam(Control.Width() / 2, Control.Height() / 2);
+    Control.Perform(vcl::WM_LBUTTONDOWN, vcl::MK_LBUTTON, middle);
+    Control.Perform(vcl::WM_LBUTTONUP, 0, middle);
+}
+
 void ShellTest::ExpectBoard2DShowsTheGame(const std::string& When) const {
     rules::TSchachbrett shown{};
     form->Brett2D->GetPosition(shown);

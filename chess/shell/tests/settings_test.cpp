@@ -7,6 +7,7 @@
 #include "rules/game_state.h"
 #include "rules/players.h"
 
+#include "os/log.h"
 #include "vcl/ini_files.h"
 
 #include "shell/init_graphics.h"
@@ -20,12 +21,25 @@ namespace {
 
 class SettingsTest : public ShellTest {
 protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        os::SetLogSink([this](std::string_view line) {
+            if (line.starts_with("settings "))
+                logged.emplace_back(line);
+        });
+    }
+    void TearDown() override {
+        os::SetLogSink({});
+        ShellTest::TearDown();
+    }
     // Values stored before the window reads them.
     void Store(const std::vector<std::pair<std::string, std::string>>& Values) {
         vcl::TRegIniFile ini(SettingsKey);
         for (const auto& [key, value] : Values)
             ini.WriteString(SettingsSection, key, value);
     }
+    // The settings' lines of the log.
+    std::vector<std::string> logged;
 };
 
 TEST_F(SettingsTest, FirstRunStartsWithTheDefaults) {
@@ -132,6 +146,29 @@ TEST_F(SettingsTest, AFileOfGarbageGivesTheDefaults) {
     EXPECT_FALSE(rules::Players[0].Computer);
     EXPECT_EQ(game::SceneNumber, 1);
     EXPECT_EQ(game::BoardTheme, 2);
+    // The log says what was dropped, each line with the file's name.
+    using ::testing::HasSubstr;
+    EXPECT_THAT(logged, ::testing::Contains(HasSubstr("line \"LevelWhite\" holds no setting")));
+    EXPECT_THAT(logged, ::testing::Contains(HasSubstr("line \"==\" holds no setting")));
+    EXPECT_THAT(logged, ::testing::Each(HasSubstr(vcl::TRegIniFile::FileForKey(SettingsKey))));
+    EXPECT_THAT(logged, ::testing::Each(::testing::Not(HasSubstr("\xFF")))) << "bytes are written as \\xNN";
+}
+
+TEST_F(SettingsTest, EveryRefusedValueIsLoggedWithTheValueUsed) {
+    Store({{"LevelWhite", "high"},
+           {"TexBrett", "13"},
+           {"Zughoehe", "25"},
+           {"Schatten", "yes"},
+           {"Farbe", "blau"},
+           {"VSound", "20"}});
+    CreateMainWindow();
+    EXPECT_THAT(logged, ::testing::UnorderedElementsAre(
+                            ::testing::EndsWith(": \"LevelWhite=high\" refused (not a number), 4 used"),
+                            ::testing::EndsWith(": \"TexBrett=13\" refused (outside 0..12), 0 used"),
+                            ::testing::EndsWith(": \"Zughoehe=25\" refused (outside 0..10), 10 used"),
+                            ::testing::EndsWith(": \"Schatten=yes\" refused (not a number), 1 used"),
+                            ::testing::EndsWith(": unknown key \"Farbe\" ignored")));
+    EXPECT_EQ(game::SoundVolume, 20) << "the good values are read as ever";
 }
 
 TEST_F(SettingsTest, EveryWrittenValueIsReadBack) {
@@ -206,6 +243,7 @@ TEST_F(SettingsTest, EveryWrittenValueIsReadBack) {
     EXPECT_FALSE(game::Mode3D);
     EXPECT_TRUE(form->btStatistik->Pressed());
 
+    EXPECT_THAT(logged, ::testing::IsEmpty()) << "the program's own file reads without a word";
     vcl::TRegIniFile ini(SettingsKey);
     EXPECT_EQ(ini.ReadString(SettingsSection, "Version", ""), "4.31");
     for (const char* key : {"GrafikMode", "MusicOn", "FPS"})

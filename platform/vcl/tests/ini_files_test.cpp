@@ -99,4 +99,15 @@ TEST_F(RegIniFile, ValuesWrittenAreReadBackAfterReopening) {
     EXPECT_EQ(sections.IndexOf("Engines"), 0);
 }
 
+TEST_F(RegIniFile, TheLinesThatHoldNoValueAreToldApart) {
+    {
+        std::ofstream file(TRegIniFile::FileForKey("Software\\Brastel"));
+        file << "[General]\n\n  \n; a comment\n# another\nLevelWhite=6\n Scale = 90\nEmpty=\n"
+             << "junk\n=7\n  = 8\n[broken\n";
+    }
+    const TRegIniFile reg("Software\\Brastel");
+    EXPECT_EQ(reg.UnreadLines(), (std::vector<std::string>{"junk", "=7", "  = 8", "[broken"}));
+    EXPECT_TRUE(TRegIniFile("Software\\Elsewhere").UnreadLines().empty()) << "no file, nothing unread";
+}
+
 } // namespace

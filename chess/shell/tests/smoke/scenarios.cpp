@@ -26,6 +26,8 @@ const TScenario Scenarios[] = {
     {"draw-by-repetition", Test, PrepareTwoPersons, RunDrawByRepetition, nullptr},
     {"move-list-while-walking", Test, PrepareMoveListWhileWalking, RunMoveListWhileWalking, nullptr},
     {"idle", Test, PrepareIdle, RunIdle, nullptr},
+    {"option-sweep", Test, PrepareOptionSweep, RunOptionSweep, nullptr},
+    {"option-sweep-3d", Test, PrepareOptionSweep3D, RunOptionSweep3D, nullptr},
     {"idle-cost", Bench, PrepareIdleCost, RunIdleCost, nullptr},
     {"windowed-3d-start", Test, PrepareWindowed3DStart, RunWindowed3DStart, nullptr},
     {"windowed-3d-switch", Test, PrepareWindowed3DSwitch, RunWindowed3DSwitch, nullptr},

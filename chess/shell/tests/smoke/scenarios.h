@@ -72,6 +72,12 @@ void RunDrawByRepetition(const Layout& L, QProcess& Game, int);
 void PrepareMoveListWhileWalking(int);
 void RunMoveListWhileWalking(const Layout& L, QProcess& Game, int);
 
+// option_sweep.cpp
+void PrepareOptionSweep(int);
+void RunOptionSweep(const Layout& L, QProcess& Game, int);
+void PrepareOptionSweep3D(int);
+void RunOptionSweep3D(const Layout& L, QProcess& Game, int);
+
 // idle.cpp
 void PrepareIdle(int);
 void RunIdle(const Layout& L, QProcess& Game, int);
