@@ -3,6 +3,7 @@
 #include "umain.h"
 #include "view_pacing.h"
 
+#include "device_setup_guard.h"
 #include "dmodul.h"
 #include "frame_report.h"
 #include "init_graphics.h"
@@ -310,6 +311,7 @@ void TFMain::ReadStartSettings() {
     // firewall exception once.
     ReadSettings(*this);
     settingsRead_ = true;
+    SetupFallbackNotice = FallBackAfterUnfinishedSetup(*this, DeviceSetupMarkPath());
     // The GL driver and the scene's meshes load on worker threads while the windows and the
     // device come up (earlier, the driver's load would hold up the windows' own libraries).
     d3d::PrepareDirect3DBackend();

@@ -86,6 +86,9 @@ public:
     // Layout of the 2D board in p2D (pOut in 3D) and the window mode.
     void LayoutBoard2D();
     void ApplyWindowMode();
+    // Why this start took safer choices than the settings held (device_setup_guard.h), told
+    // once the graphics are up; empty when it did not.
+    std::string SetupFallbackNotice;
 
     // The main loop; returns when the program ends. Between its passes a 3D frame waits for
     // its pace (the display's refresh, a resting rate, or nothing while the window cannot be

@@ -29,6 +29,7 @@ const TScenario Scenarios[] = {
     {"idle-cost", Bench, PrepareIdleCost, RunIdleCost, nullptr},
     {"windowed-3d-start", Test, PrepareWindowed3DStart, RunWindowed3DStart, nullptr},
     {"windowed-3d-switch", Test, PrepareWindowed3DSwitch, RunWindowed3DSwitch, nullptr},
+    {"device-setup-fallback", Test, PrepareDeviceSetupFallback, RunDeviceSetupFallback, CheckFallbackKept},
 };
 // clang-format on
 

@@ -1,7 +1,9 @@
 // The window mode in 3D, played by two persons by mouse in scene 1: "windowed-3d-start"
 // starts with the window mode saved, plays a move each side and ends by the window system's
 // close request; "windowed-3d-switch" switches the window mode on through the options after
-// White's move and off after Black's, plays on and ends full screen by the close request.
+// White's move and off after Black's, plays on and ends full screen by the close request;
+// "device-setup-fallback" starts after a start that died while setting up the 3D device in
+// the window mode: the player is told, the scene plays full screen and that is kept.
 #include "scenarios.h"
 
 namespace smoke {
@@ -97,6 +99,36 @@ void RunWindowed3DSwitch(const Layout& L, QProcess& Game, int) {
     Move3D(L, "d2", "d4", 3, run);
     Move3D(L, "d7", "d6", 4, run);
     QuitByCloseRequest(L, Game, run);
+}
+
+void PrepareDeviceSetupFallback(int) {
+    WriteSettings(std::string(TwoPersons3D) + "Fenstermodus=1\n");
+    // What a start leaves that dies in the device's set-up.
+    QFile mark(qEnvironmentVariable("XDG_CONFIG_HOME") + "/Brastel.ini.device-setup");
+    if (!mark.open(QIODevice::WriteOnly) || mark.write("x") != 1)
+        Fail("cannot leave the device set-up's mark");
+}
+
+void RunDeviceSetupFallback(const Layout& L, QProcess& Game, int) {
+    const std::string run = "device set-up fallback";
+    WaitUntil([&] { return ShowsNotice(L); }, 30000, run + ": the fallback was not told");
+    Save("device-setup-fallback");
+    DismissNotice(L);
+    WaitForFirstFrame(Game, run);
+    WaitForFadeIn(Game);
+    Move3D(L, "e2", "e4", 1, run);
+    Move3D(L, "e7", "e5", 2, run);
+}
+
+void CheckFallbackKept() {
+    QFile file(qEnvironmentVariable("XDG_CONFIG_HOME") + "/Brastel.ini");
+    if (!file.open(QIODevice::ReadOnly) || !file.readAll().contains("Fenstermodus=0"))
+        Fault("device set-up fallback: the settings kept the window mode");
+    if (QFile::exists(qEnvironmentVariable("XDG_CONFIG_HOME") + "/Brastel.ini.device-setup"))
+        Fault("device set-up fallback: the set-up's mark stayed after a clean run");
+    QFile log(ProgramFolder + "/log.log");
+    if (!log.open(QIODevice::ReadOnly) || !log.readAll().contains("ended while it set up the 3D graphics"))
+        Fault("device set-up fallback: log.log does not say why");
 }
 
 } // namespace smoke
