@@ -28,7 +28,8 @@ const TScenario Scenarios[] = {
     {"idle", Test, PrepareIdle, RunIdle, nullptr},
     {"idle-cost", Bench, PrepareIdleCost, RunIdleCost, nullptr},
     {"windowed-3d-start", Test, PrepareWindowed3DStart, RunWindowed3DStart, nullptr},
-    {"windowed-3d-switch", Test, PrepareWindowed3DSwitch, RunWindowed3DSwitch, nullptr},
+    {"windowed-3d-switch", Test, PrepareTwoPersons3D, RunWindowed3DSwitch, nullptr},
+    {"close-request-3d", Test, PrepareTwoPersons3D, RunCloseRequest3D, nullptr},
     {"device-setup-fallback", Test, PrepareDeviceSetupFallback, RunDeviceSetupFallback, CheckFallbackKept},
 };
 // clang-format on

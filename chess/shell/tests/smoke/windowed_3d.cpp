@@ -2,6 +2,7 @@
 // starts with the window mode saved, plays a move each side and ends by the window system's
 // close request; "windowed-3d-switch" switches the window mode on through the options after
 // White's move and off after Black's, plays on and ends full screen by the close request;
+// "close-request-3d" sends that request full screen while White's move walks;
 // "device-setup-fallback" starts after a start that died while setting up the 3D device in
 // the window mode: the player is told, the scene plays full screen and that is kept.
 #include "scenarios.h"
@@ -10,6 +11,7 @@ namespace smoke {
 
 namespace {
 
+// The settings of "two-persons-3d" (PrepareTwoPersons3D).
 constexpr const char* TwoPersons3D = "[General]\nAskLowFrameRate=0\nEnvironment=1\nPWhite=0\nPBlack=0\n";
 
 // The options panel's "Windowed", the tenth of its switches.
@@ -84,10 +86,6 @@ void RunWindowed3DStart(const Layout& L, QProcess& Game, int) {
     QuitByCloseRequest(L, Game, run);
 }
 
-void PrepareWindowed3DSwitch(int) {
-    WriteSettings(TwoPersons3D);
-}
-
 void RunWindowed3DSwitch(const Layout& L, QProcess& Game, int) {
     const std::string run = "windowed 3D switch";
     WaitForFirstFrame(Game, run);
@@ -99,6 +97,22 @@ void RunWindowed3DSwitch(const Layout& L, QProcess& Game, int) {
     Move3D(L, "d2", "d4", 3, run);
     Move3D(L, "d7", "d6", 4, run);
     QuitByCloseRequest(L, Game, run);
+}
+
+void RunCloseRequest3D(const Layout& L, QProcess& Game, int) {
+    const std::string run = "close request 3D";
+    const FrameReport report = WaitForFirstFrame(Game, run);
+    WaitForFadeIn(Game);
+    const QImage before = GrabScreen();
+    const QPoint grip = BodyOf(report, "e2");
+    Click(grip.x(), grip.y());
+    WaitForFrames(2);
+    CarryFollowing3D(report, "e2", grip, "e4", before);
+    SendCloseRequest(Game);
+    if (!PollUntil([&] { return ShowsNotice(L); }, 20000))
+        Fail(run + ": the window system's close request asked nothing");
+    AnswerYes(L);
+    RequireCleanEnd(Game, 20000, "\"Yes\" to the close request");
 }
 
 void PrepareDeviceSetupFallback(int) {
