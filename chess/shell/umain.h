@@ -412,6 +412,8 @@ private:
     void OpenStoreConnection();
     void StackSidePanelButtons();
     void PlaceExitButton();
+    // The border and bounds of the window mode; false when the 3D view cannot show in it.
+    bool ShowInWindowMode(bool Windowed);
     void ClearInputState();
     void BindMouseHandlers();
     void AppKeyDown(uint16_t Key);
