@@ -2,7 +2,8 @@
 // starts with the window mode saved, plays a move each side and ends by the window system's
 // close request; "windowed-3d-switch" switches the window mode on through the options after
 // White's move and off after Black's, plays on and ends full screen by the close request;
-// "close-request-3d" sends that request full screen while White's move walks;
+// "close-request-3d" sends that request full screen to the 3D view's window under the pointer
+// while White's move walks;
 // "device-setup-fallback" starts after a start that died while setting up the 3D device in
 // the window mode: the player is told, the scene plays full screen and that is kept.
 #include "scenarios.h"
@@ -108,7 +109,11 @@ void RunCloseRequest3D(const Layout& L, QProcess& Game, int) {
     Click(grip.x(), grip.y());
     WaitForFrames(2);
     CarryFollowing3D(report, "e2", grip, "e4", before);
-    SendCloseRequest(Game);
+    // To the 3D view's own window under the pointer, inside the main window.
+    const Window view = WindowAt(report.squares.at("e4"));
+    if (view == MainWindowOf(Game))
+        Fail(run + ": the 3D view has no window of its own");
+    SendCloseRequest(view);
     if (!PollUntil([&] { return ShowsNotice(L); }, 20000))
         Fail(run + ": the window system's close request asked nothing");
     AnswerYes(L);
