@@ -1,5 +1,6 @@
 #include "init_graphics.h"
 
+#include "device_setup_guard.h"
 #include "frame_report.h"
 
 #include "main_views.h"
@@ -28,6 +29,8 @@
 #include "vcl/forms.h"
 
 #include <ode/ode.h>
+
+#include <optional>
 
 namespace shell {
 
@@ -81,6 +84,9 @@ bool InitGraphics() {
     // The computer flags, engines and levels stay as the settings chose them.
     rules::MakePlayersLocal();
 
+    // A start that dies from here until the window mode is applied leaves the mark, and the
+    // next start falls back to safer choices.
+    std::optional<TDeviceSetupMark> setupMark(std::in_place, DeviceSetupMarkPath());
     engine->InitDevice(form.pOut);
     NoteStartUpStep("device-ready");
     if (engine->DeviceReady) {
@@ -142,6 +148,13 @@ bool InitGraphics() {
     SyncBoardViews(true, false);
     if (form.btWindowed->Pressed())
         form.ApplyWindowMode();
+    setupMark.reset();
+    if (!form.SetupFallbackNotice.empty()) {
+        if (form.Splash != nullptr)
+            form.Splash->Hide();
+        form.ShowNotice(form.SetupFallbackNotice);
+        form.SetupFallbackNotice.clear();
+    }
     ResetNetState();
     if (game::NetworkGame)
         SetNetworkMode(true);

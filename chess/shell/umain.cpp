@@ -3,6 +3,7 @@
 #include "umain.h"
 #include "view_pacing.h"
 
+#include "device_setup_guard.h"
 #include "dmodul.h"
 #include "frame_report.h"
 #include "init_graphics.h"
@@ -22,6 +23,7 @@
 #include "game/scenes/scene_preload.h"
 
 #include "engine/engine.h"
+#include "engine/engine_log.h"
 #include "engine/frame_loop.h"
 #include "engine/global_system.h"
 #include "rules/game_state.h"
@@ -314,6 +316,7 @@ void TFMain::ReadStartSettings() {
     // firewall exception once.
     ReadSettings(*this);
     settingsRead_ = true;
+    SetupFallbackNotice = FallBackAfterUnfinishedSetup(*this, DeviceSetupMarkPath());
     // The GL driver and the scene's meshes load on worker threads while the windows and the
     // device come up (earlier, the driver's load would hold up the windows' own libraries).
     d3d::PrepareDirect3DBackend();
@@ -505,7 +508,22 @@ void TFMain::FormResize(vcl::TObject*) {
 }
 
 void TFMain::ApplyWindowMode() {
-    if (btWindowed->Pressed()) {
+    const bool windowed = btWindowed->Pressed();
+    if (ShowInWindowMode(windowed))
+        return;
+    // The device cannot show into the window of that mode here: the other mode stays.
+    btWindowed->SetPressed(!windowed);
+    ShowInWindowMode(!windowed);
+    const std::string text = windowed ? "The window mode is not available with this graphics driver: Brastel "
+                                        "stays in full screen."
+                                      : "Full screen is not available with this graphics driver: Brastel "
+                                        "stays in the window mode.";
+    engine::TEngineLog().WriteLog(text);
+    ShowNotice(text);
+}
+
+bool TFMain::ShowInWindowMode(bool Windowed) {
+    if (Windowed) {
         SetBorderStyle(vcl::TFormBorderStyle::bsSizeable);
     } else {
         SetBorderStyle(vcl::TFormBorderStyle::bsNone);
@@ -515,6 +533,8 @@ void TFMain::ApplyWindowMode() {
     PlaceExitButton();
     BoardLayoutPending = true;
     game::WindowLayoutChanged();
+    // In 3D the device's reset into the new window has decided it; the 2D board always shows.
+    return !game::Mode3D || !Has3DDevice() || engine::Engine->ResourcesReady;
 }
 
 void TFMain::LayoutBoard2D() {

@@ -86,6 +86,9 @@ public:
     // Layout of the 2D board in p2D (pOut in 3D) and the window mode.
     void LayoutBoard2D();
     void ApplyWindowMode();
+    // Why this start took safer choices than the settings held (device_setup_guard.h), told
+    // once the graphics are up; empty when it did not.
+    std::string SetupFallbackNotice;
 
     // Where the think thread, the workers' notices, the network and the lobby post to this
     // window. It lives as long as the window, whereas Handle() is made anew when the border
@@ -416,6 +419,8 @@ private:
     void OpenStoreConnection();
     void StackSidePanelButtons();
     void PlaceExitButton();
+    // The border and bounds of the window mode; false when the 3D view cannot show in it.
+    bool ShowInWindowMode(bool Windowed);
     void ClearInputState();
     void BindMouseHandlers();
     void AppKeyDown(uint16_t Key);

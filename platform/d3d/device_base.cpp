@@ -167,10 +167,12 @@ HRESULT TDeviceBase::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters) {
         condition_ = TDeviceCondition::NotReset;
         return D3DERR_INVALIDCALL;
     }
-    presentParameters_ = *pPresentationParameters;
     // No window named keeps the one the device shows into.
-    if (presentParameters_.hDeviceWindow)
-        OnDeviceWindow(presentParameters_.hDeviceWindow);
+    if (pPresentationParameters->hDeviceWindow && !OnDeviceWindow(pPresentationParameters->hDeviceWindow)) {
+        condition_ = TDeviceCondition::NotReset;
+        return D3DERR_NOTAVAILABLE;
+    }
+    presentParameters_ = *pPresentationParameters;
     CreateImplicitSurfaces();
     *pPresentationParameters = presentParameters_;
     condition_ = TDeviceCondition::Operational;

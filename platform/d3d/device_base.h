@@ -190,8 +190,9 @@ protected:
     virtual HRESULT DoPresent() = 0;
     // A child is being destroyed; only its address may be used.
     virtual void OnChildDestroyed(TDeviceChild*) {}
-    // A reset names the device window (never nullptr) before the new back buffer is sized.
-    virtual void OnDeviceWindow(HWND) {}
+    // A reset names the device window (never nullptr) before the new back buffer is sized;
+    // false when the device cannot show into it, and the reset fails.
+    virtual bool OnDeviceWindow(HWND) { return true; }
     // Reset succeeded; the new back buffer and depth surface exist.
     virtual void OnReset() {}
 

@@ -64,10 +64,11 @@ void TGLDevice::OnChildDestroyed(TDeviceChild* child) {
         unit.Name = 0;
 }
 
-void TGLDevice::OnDeviceWindow(HWND window) {
+bool TGLDevice::OnDeviceWindow(HWND window) {
     // The GL objects live in the context, not the window: they stay, drawn into the new one.
-    context_->SetWindow(window);
+    const bool shows = context_->SetWindow(window);
     ForgetGLState();
+    return shows;
 }
 
 void TGLDevice::WindowClientSize(UINT& width, UINT& height) const {

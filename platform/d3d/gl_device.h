@@ -49,7 +49,7 @@ protected:
     HRESULT DoDraw(const TDrawCall& call) override;
     HRESULT DoPresent() override;
     void OnChildDestroyed(TDeviceChild* child) override;
-    void OnDeviceWindow(HWND window) override;
+    bool OnDeviceWindow(HWND window) override;
     void WindowClientSize(UINT& width, UINT& height) const override;
 
 private:

@@ -81,6 +81,13 @@ HRESULT TNullDevice::DoDraw(const TDrawCall& call) {
     return S_OK;
 }
 
+bool TNullDevice::OnDeviceWindow(HWND) {
+    if (RefusedDeviceWindows == 0)
+        return true;
+    --RefusedDeviceWindows;
+    return false;
+}
+
 HRESULT TNullDevice::DoPresent() {
     ++PresentCount;
     return S_OK;

@@ -48,6 +48,9 @@ public:
     // with D3DERR_INVALIDCALL and changes nothing, as a driver that cannot bind it.
     bool RefuseRenderTarget = false;
     bool RefuseDepthStencil = false;
+    // Test hook: the next so many resets that name a device window fail, as a driver that
+    // cannot show into that window.
+    int RefusedDeviceWindows = 0;
     HRESULT SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9* pRenderTarget) override;
     HRESULT SetDepthStencilSurface(IDirect3DSurface9* pNewZStencil) override;
 
@@ -57,6 +60,7 @@ public:
     void ClearRecords();
 
 protected:
+    bool OnDeviceWindow(HWND) override;
     HRESULT DoClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
                     DWORD stencil) override;
     HRESULT DoDraw(const TDrawCall& call) override;

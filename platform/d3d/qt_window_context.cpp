@@ -62,13 +62,18 @@ public:
         height = UINT(window_->height() * ratio);
     }
 
+    // A window the context cannot draw into is let go: the stand-in keeps the context usable.
     bool SetWindow(HWND Window) override {
         auto* window = static_cast<QWindow*>(Window);
         if (window != window_) {
             PrepareWindow(window, context_->format());
             window_ = window;
         }
-        return MakeCurrent() && HasWindow();
+        if (HasWindow() && MakeCurrent())
+            return true;
+        window_ = nullptr;
+        MakeCurrent();
+        return false;
     }
 
 private:

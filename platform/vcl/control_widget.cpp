@@ -2,6 +2,7 @@
 
 #include "vcl/application.h"
 #include "vcl/caret.h"
+#include "vcl/forms.h"
 #include "vcl/mouse_state.h"
 #include "vcl/virtual_keys.h"
 #include "vcl/win_control.h"
@@ -316,10 +317,16 @@ bool MessageTranslator::eventFilter(QObject* Watched, QEvent* Event) {
         control_->Perform(WM_MOVE, 0, MakeLParam(pos.x(), pos.y()));
         return false;
     }
-    case QEvent::Close:
-        control_->Perform(WM_CLOSE, 0, 0);
+    case QEvent::Close: {
+        // A close request to a window inside a form (a panel's own window, the 3D view's,
+        // where the pointer rests) is the form's: the control has no close of its own.
+        TControl* target = control_;
+        if (dynamic_cast<TCustomForm*>(control_) == nullptr && GetParentForm(control_) != nullptr)
+            target = GetParentForm(control_);
+        target->Perform(WM_CLOSE, 0, 0);
         Event->ignore(); // the form decides whether it closes
         return true;
+    }
     case QEvent::WindowActivate:
         control_->Perform(WM_ACTIVATE, 1, 0);
         return false;

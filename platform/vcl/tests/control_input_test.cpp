@@ -2,9 +2,12 @@
 
 #include "vcl/application.h"
 #include "vcl/control_widget.h"
+#include "vcl/ext_ctrls.h"
 #include "vcl/virtual_keys.h"
 #include "vcl_testing/message_wait.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 
 #include <gtest/gtest.h>
@@ -170,6 +173,26 @@ TEST_F(KeyInput, FocusMovesWithSetFocusAndTabAndRunsEnterAndExit) {
     EXPECT_TRUE(second->Focused());
     EXPECT_EQ(events, (std::vector<std::string>{"enter first", "exit first", "enter second"}));
     EXPECT_EQ(FocusedControl(), second);
+}
+
+TEST(CloseRequest, OneToAWindowInsideTheFormAsksTheForm) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 120, 80);
+    auto* panel = new TPanel(&form);
+    panel->SetParent(&form);
+    panel->SetBounds(10, 10, 60, 40);
+    form.Show();
+    int asked = 0;
+    form.OnCloseQuery = [&](TObject*, bool& CanClose) {
+        ++asked;
+        CanClose = false;
+    };
+    QCloseEvent onPanel;
+    QCoreApplication::sendEvent(panel->Widget(), &onPanel);
+    QCloseEvent onForm;
+    QCoreApplication::sendEvent(form.Widget(), &onForm);
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(form.Showing());
 }
 
 TEST(Recreate, RecreatingTheWindowKeepsTheControlsState) {

@@ -454,15 +454,28 @@ Window MainWindowOf(QProcess& Game) {
 }
 
 void SendCloseRequest(QProcess& Game) {
+    SendCloseRequest(MainWindowOf(Game));
+}
+
+void SendCloseRequest(Window W) {
     XEvent event{};
     event.xclient.type = ClientMessage;
-    event.xclient.window = MainWindowOf(Game);
+    event.xclient.window = W;
     event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
     event.xclient.format = 32;
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
     XSync(display, False);
+}
+
+Window WindowAt(QPoint P) {
+    const Window root = DefaultRootWindow(display);
+    Window under = root, child = 0;
+    int x = 0, y = 0;
+    while (XTranslateCoordinates(display, root, under, P.x(), P.y(), &x, &y, &child) && child != 0)
+        under = child;
+    return under;
 }
 
 // A message box with one button stands in the middle of the screen (its grey face).

@@ -123,6 +123,10 @@ QRect Geometry(Window W);
 Window MainWindowOf(QProcess& Game);
 // What a window manager sends when the player closes the main window by its frame.
 void SendCloseRequest(QProcess& Game);
+// The same to the window W, as a tool sends it that closes the window under the pointer.
+void SendCloseRequest(Window W);
+// The innermost window at the screen point P.
+Window WindowAt(QPoint P);
 
 // ---- input: through the X server, which hands it to the program in order
 

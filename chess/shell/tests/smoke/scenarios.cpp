@@ -30,7 +30,9 @@ const TScenario Scenarios[] = {
     {"option-sweep-3d", Test, PrepareOptionSweep3D, RunOptionSweep3D, nullptr},
     {"idle-cost", Bench, PrepareIdleCost, RunIdleCost, nullptr},
     {"windowed-3d-start", Test, PrepareWindowed3DStart, RunWindowed3DStart, nullptr},
-    {"windowed-3d-switch", Test, PrepareWindowed3DSwitch, RunWindowed3DSwitch, nullptr},
+    {"windowed-3d-switch", Test, PrepareTwoPersons3D, RunWindowed3DSwitch, nullptr},
+    {"close-request-3d", Test, PrepareTwoPersons3D, RunCloseRequest3D, nullptr},
+    {"device-setup-fallback", Test, PrepareDeviceSetupFallback, RunDeviceSetupFallback, CheckFallbackKept},
     {"windowed-2d", Test, PrepareWindowed2D, RunWindowed2D, CheckWindowedSettings},
     {"windowed-2d-quit-while-thinking", Test, PrepareQuitWhileThinking, RunQuitWhileThinking, CheckQuitWhileThinkingSettings},
 };

@@ -87,8 +87,12 @@ void RunIdleCost(const Layout& L, QProcess& Game, int Scene);
 // windowed_3d.cpp
 void PrepareWindowed3DStart(int);
 void RunWindowed3DStart(const Layout& L, QProcess& Game, int);
-void PrepareWindowed3DSwitch(int);
 void RunWindowed3DSwitch(const Layout& L, QProcess& Game, int);
+void RunCloseRequest3D(const Layout& L, QProcess& Game, int);
+void PrepareDeviceSetupFallback(int);
+void RunDeviceSetupFallback(const Layout& L, QProcess& Game, int);
+// The fallback is in the settings, its mark gone and its reason in log.log.
+void CheckFallbackKept();
 
 // windowed_2d.cpp
 void PrepareWindowed2D(int);

@@ -1,13 +1,18 @@
 // The window mode in 3D, played by two persons by mouse in scene 1: "windowed-3d-start"
 // starts with the window mode saved, plays a move each side and ends by the window system's
 // close request; "windowed-3d-switch" switches the window mode on through the options after
-// White's move and off after Black's, plays on and ends full screen by the close request.
+// White's move and off after Black's, plays on and ends full screen by the close request;
+// "close-request-3d" sends that request full screen to the 3D view's window under the pointer
+// while White's move walks;
+// "device-setup-fallback" starts after a start that died while setting up the 3D device in
+// the window mode: the player is told, the scene plays full screen and that is kept.
 #include "scenarios.h"
 
 namespace smoke {
 
 namespace {
 
+// The settings of "two-persons-3d" (PrepareTwoPersons3D).
 constexpr const char* TwoPersons3D = "[General]\nAskLowFrameRate=0\nEnvironment=1\nPWhite=0\nPBlack=0\n";
 
 // The piece on From carried by mouse to To, where the view stands now; the game then has
@@ -68,10 +73,6 @@ void RunWindowed3DStart(const Layout& L, QProcess& Game, int) {
     QuitByCloseRequest(L, Game, run);
 }
 
-void PrepareWindowed3DSwitch(int) {
-    WriteSettings(TwoPersons3D);
-}
-
 void RunWindowed3DSwitch(const Layout& L, QProcess& Game, int) {
     const std::string run = "windowed 3D switch";
     WaitForFirstFrame(Game, run);
@@ -83,6 +84,56 @@ void RunWindowed3DSwitch(const Layout& L, QProcess& Game, int) {
     Move3D(L, "d2", "d4", 3, run);
     Move3D(L, "d7", "d6", 4, run);
     QuitByCloseRequest(L, Game, run);
+}
+
+void RunCloseRequest3D(const Layout& L, QProcess& Game, int) {
+    const std::string run = "close request 3D";
+    const FrameReport report = WaitForFirstFrame(Game, run);
+    WaitForFadeIn(Game);
+    const QImage before = GrabScreen();
+    const QPoint grip = BodyOf(report, "e2");
+    Click(grip.x(), grip.y());
+    WaitForFrames(2);
+    CarryFollowing3D(report, "e2", grip, "e4", before);
+    // To the 3D view's own window under the pointer, inside the main window.
+    const Window view = WindowAt(report.squares.at("e4"));
+    if (view == MainWindowOf(Game))
+        Fail(run + ": the 3D view has no window of its own");
+    SendCloseRequest(view);
+    if (!PollUntil([&] { return ShowsNotice(L); }, 20000))
+        Fail(run + ": the window system's close request asked nothing");
+    AnswerYes(L);
+    RequireCleanEnd(Game, 20000, "\"Yes\" to the close request");
+}
+
+void PrepareDeviceSetupFallback(int) {
+    WriteSettings(std::string(TwoPersons3D) + "Fenstermodus=1\n");
+    // What a start leaves that dies in the device's set-up.
+    QFile mark(qEnvironmentVariable("XDG_CONFIG_HOME") + "/Brastel.ini.device-setup");
+    if (!mark.open(QIODevice::WriteOnly) || mark.write("x") != 1)
+        Fail("cannot leave the device set-up's mark");
+}
+
+void RunDeviceSetupFallback(const Layout& L, QProcess& Game, int) {
+    const std::string run = "device set-up fallback";
+    WaitUntil([&] { return ShowsNotice(L); }, 30000, run + ": the fallback was not told");
+    Save("device-setup-fallback");
+    DismissNotice(L);
+    WaitForFirstFrame(Game, run);
+    WaitForFadeIn(Game);
+    Move3D(L, "e2", "e4", 1, run);
+    Move3D(L, "e7", "e5", 2, run);
+}
+
+void CheckFallbackKept() {
+    QFile file(qEnvironmentVariable("XDG_CONFIG_HOME") + "/Brastel.ini");
+    if (!file.open(QIODevice::ReadOnly) || !file.readAll().contains("Fenstermodus=0"))
+        Fault("device set-up fallback: the settings kept the window mode");
+    if (QFile::exists(qEnvironmentVariable("XDG_CONFIG_HOME") + "/Brastel.ini.device-setup"))
+        Fault("device set-up fallback: the set-up's mark stayed after a clean run");
+    QFile log(ProgramFolder + "/log.log");
+    if (!log.open(QIODevice::ReadOnly) || !log.readAll().contains("ended while it set up the 3D graphics"))
+        Fault("device set-up fallback: log.log does not say why");
 }
 
 } // namespace smoke

@@ -1,0 +1,44 @@
+// A start whose 3D device set-up never finished (the process died in it, as it did in the
+// window mode's border change) leaves a mark beside the settings. The next start falls back
+// to a safer choice, keeps it in the settings at once and says why: a saved setting never
+// makes the program unable to start. Main thread only.
+#pragma once
+
+#include <string>
+
+namespace shell {
+
+class TFMain;
+
+enum class TSetupFallback {
+    None,       // the choices were the safest already
+    FullScreen, // the window mode off
+    Board2D,    // the 2D board instead of the 3D scene
+};
+
+// The mark's file: beside the settings file.
+std::string DeviceSetupMarkPath();
+
+// What a start takes after one died in the device's set-up with these choices: full screen
+// instead of the window mode, else the 2D board instead of the 3D scene.
+TSetupFallback ChooseSetupFallback(bool Windowed, bool In3D);
+
+// Right after the settings were read: when Mark lies there, applies the fallback to the
+// form's choices, writes the settings and logs why (log.log). The notice for the player,
+// empty when no earlier start died in the set-up.
+std::string FallBackAfterUnfinishedSetup(TFMain& Form, const std::string& Mark);
+
+// Lies at Mark while it lives: made before the device's set-up, gone once the set-up has
+// returned, by success or by failure. Only a process that dies meanwhile leaves it.
+class TDeviceSetupMark {
+public:
+    explicit TDeviceSetupMark(std::string Mark);
+    ~TDeviceSetupMark();
+    TDeviceSetupMark(const TDeviceSetupMark&) = delete;
+    TDeviceSetupMark& operator=(const TDeviceSetupMark&) = delete;
+
+private:
+    std::string mark_;
+};
+
+} // namespace shell
