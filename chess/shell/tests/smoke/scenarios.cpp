@@ -31,6 +31,7 @@ const TScenario Scenarios[] = {
     {"idle-cost", Bench, PrepareIdleCost, RunIdleCost, nullptr},
     {"windowed-3d-start", Test, PrepareWindowed3DStart, RunWindowed3DStart, nullptr},
     {"windowed-3d-switch", Test, PrepareTwoPersons3D, RunWindowed3DSwitch, nullptr},
+    {"thinking-3d", Test, PrepareThinking3D, RunThinking3D, nullptr},
     {"close-request-3d", Test, PrepareTwoPersons3D, RunCloseRequest3D, nullptr},
     {"device-setup-fallback", Test, PrepareDeviceSetupFallback, RunDeviceSetupFallback, CheckFallbackKept},
     {"windowed-2d", Test, PrepareWindowed2D, RunWindowed2D, CheckWindowedSettings},

@@ -88,6 +88,8 @@ void RunIdleCost(const Layout& L, QProcess& Game, int Scene);
 void PrepareWindowed3DStart(int);
 void RunWindowed3DStart(const Layout& L, QProcess& Game, int);
 void RunWindowed3DSwitch(const Layout& L, QProcess& Game, int);
+void PrepareThinking3D(int);
+void RunThinking3D(const Layout& L, QProcess& Game, int);
 void RunCloseRequest3D(const Layout& L, QProcess& Game, int);
 void PrepareDeviceSetupFallback(int);
 void RunDeviceSetupFallback(const Layout& L, QProcess& Game, int);

@@ -86,6 +86,34 @@ void RunWindowed3DSwitch(const Layout& L, QProcess& Game, int) {
     QuitByCloseRequest(L, Game, run);
 }
 
+void PrepareThinking3D(int) {
+    WriteSettings(
+        "[General]\nAskLowFrameRate=0\nEnvironment=1\nPWhite=0\nPBlack=1\nLevelBlack=9\nUseOpenLib=0\n");
+}
+
+// Black's own search answers; the Stop button makes it move at once when it still thinks.
+void BlackAnswers(const Layout& L, int Plies, const std::string& Run) {
+    if (WaitForPlies(L, Plies, 3000))
+        return;
+    ClickAt(L.StopButton());
+    if (!WaitForPlies(L, Plies, ReplyTimeoutMs + MoveTimeoutMs))
+        Fail(Run + ": Black did not answer");
+    WaitForFrames(3);
+}
+
+void RunThinking3D(const Layout& L, QProcess& Game, int) {
+    const std::string run = "windowed 3D while thinking";
+    WaitForFirstFrame(Game, run);
+    WaitForFadeIn(Game);
+    SwitchWindowMode(L, Game, "thinking-on", run);
+    Move3D(L, "e2", "e4", 1, run);
+    BlackAnswers(L, 2, run);
+    SwitchWindowMode(L, Game, "thinking-off", run);
+    Move3D(L, "d2", "d4", 3, run);
+    BlackAnswers(L, 4, run);
+    Save("thinking-end");
+}
+
 void RunCloseRequest3D(const Layout& L, QProcess& Game, int) {
     const std::string run = "close request 3D";
     const FrameReport report = WaitForFirstFrame(Game, run);
