@@ -2,6 +2,7 @@
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
 TSAN_BUILD ?= build-tsan
+DEV_BUILD  ?= build-dev
 JOBS       ?= $(shell nproc)
 GENERATOR  ?= Ninja
 # The sanitizer builds are compiled with clang: the sanitized Debug build in about 60% of
@@ -19,7 +20,7 @@ SANITIZER_SETUP = ./scripts/configure.sh $(1) $(SANITIZER_COMPILER) -G $(GENERAT
 TIMES = $(abspath $(BUILD))/phase-times.txt
 TIMED = $(CURDIR)/scripts/timed.sh $(TIMES)
 
-.PHONY: all deps configure build test times-reset check-format test-main test-sanitize test-threads bench previews gallery run clean
+.PHONY: all deps configure build test times-reset check-format check-unity test-main test-sanitize test-threads dev bench previews gallery run clean
 
 all: build
 
@@ -33,7 +34,7 @@ configure: deps
 build: configure
 	$(TIMED) "main build" cmake --build $(BUILD) -j $(JOBS)
 
-test: times-reset check-format test-main test-sanitize test-threads
+test: times-reset check-format check-unity test-main test-sanitize test-threads
 	@echo "make test took, phase by phase:" && $(CURDIR)/scripts/timed.sh --list $(TIMES)
 
 times-reset:
@@ -42,6 +43,13 @@ times-reset:
 # Every tracked C++ file must match .clang-format; a difference fails the run.
 check-format: deps
 	$(TIMED) "format check" ./scripts/check-format.sh
+
+# Each target compiles its files in combined units of sixteen, so no two files of a target may
+# define one name of their own (anonymous namespace, static, constant, type): the check names
+# any such pair before a moved unit border breaks the build in files nobody touched. It
+# configures a throwaway build folder and compiles nothing.
+check-unity: deps
+	$(TIMED) "unity check" ./scripts/unity_names.py . -G $(GENERATOR)
 
 test-main: build
 	cd $(BUILD) && $(TIMED) "main tests" ctest --output-on-failure -j $(JOBS)
@@ -72,6 +80,12 @@ test-threads: deps
 		$(TIMED) "threads tests" ctest --output-on-failure -j $(JOBS) || status=$$?; \
 		$(CURDIR)/scripts/tsan-reports.sh $(TSAN_REPORTS) && exit $$status
 
+# A folder to work in: Debug (full debug information, asserts checked), each file compiled on
+# its own, so that a debugger sees every variable and a change recompiles its file alone.
+dev: deps
+	cmake -S . -B $(DEV_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_UNITY_BUILD=OFF
+	cmake --build $(DEV_BUILD) -j $(JOBS)
+
 bench: build
 	cmake --build $(BUILD) --target bench
 
@@ -87,4 +101,4 @@ run: build
 	./scripts/run.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD) $(DEV_BUILD)

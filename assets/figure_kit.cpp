@@ -224,4 +224,8 @@ Md2Model BuildModel(const Figure& figure, const std::vector<FigureFrame>& frames
     return model;
 }
 
+std::string FrameName(const char* action, int number) {
+    return std::string(action) + (number < 10 ? "0" : "") + std::to_string(number);
+}
+
 } // namespace assets

@@ -132,6 +132,9 @@ struct FigureFrame {
     float ground = 0;
 };
 
+// A frame's name: its action and its number of at least two digits ("stand01").
+std::string FrameName(const char* action, int number);
+
 // The model file's content for the frames: vertices welded per part, positions in model
 // units (world / modelScale), texture coordinates from the coat cells; triangle t is face t
 // of the figure's mesh. Throws

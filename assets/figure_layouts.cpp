@@ -3,19 +3,12 @@
 #include "game/pieces/piece_set_tables.h"
 
 #include <cassert>
-#include <cstdio>
 
 namespace assets {
 
 using figures::Action;
 
 namespace {
-
-std::string FrameName(const char* action, int number) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%s%02d", action, number);
-    return name;
-}
 
 // Phase of the i-th frame of a range of n: a loop spreads its frames over the cycle without
 // repeating the first, a run goes from its first pose to its last.

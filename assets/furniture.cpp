@@ -11,8 +11,6 @@ namespace assets {
 
 using d3d::D3DXVECTOR3;
 
-namespace {} // namespace
-
 MeshBuilder Placed(const MeshBuilder& model, const D3DXVECTOR3& at, float yaw, float scale) {
     MeshBuilder m = model;
     m.Transform(Place(at, {0, yaw, 0}, {scale, scale, scale}));

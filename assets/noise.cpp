@@ -15,7 +15,7 @@ uint32_t Mix32(uint32_t h) {
     return h;
 }
 
-int Wrap(int i, int period) {
+int WrapIndex(int i, int period) {
     return ((i % period) + period) % period;
 }
 
@@ -62,8 +62,8 @@ uint32_t Rng::Next() {
 float Perlin(float x, float y, int periodX, int periodY, uint32_t seed) {
     int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
     float fx = x - x0, fy = y - y0;
-    int ax = Wrap(x0, periodX), bx = Wrap(x0 + 1, periodX);
-    int ay = Wrap(y0, periodY), by = Wrap(y0 + 1, periodY);
+    int ax = WrapIndex(x0, periodX), bx = WrapIndex(x0 + 1, periodX);
+    int ay = WrapIndex(y0, periodY), by = WrapIndex(y0 + 1, periodY);
     float n00 = Gradient(ax, ay, seed, fx, fy);
     float n10 = Gradient(bx, ay, seed, fx - 1, fy);
     float n01 = Gradient(ax, by, seed, fx, fy - 1);
@@ -106,7 +106,8 @@ CellSample Cellular(float u, float v, int cells, uint32_t seed) {
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
             int gx = cx + dx, gy = cy + dy;
-            uint32_t wx = static_cast<uint32_t>(Wrap(gx, cells)), wy = static_cast<uint32_t>(Wrap(gy, cells));
+            uint32_t wx = static_cast<uint32_t>(WrapIndex(gx, cells)),
+                     wy = static_cast<uint32_t>(WrapIndex(gy, cells));
             float px = gx + 0.1f + 0.8f * Random01(wx, wy, seed, 1);
             float py = gy + 0.1f + 0.8f * Random01(wx, wy, seed, 2);
             float d = std::sqrt((px - x) * (px - x) + (py - y) * (py - y));

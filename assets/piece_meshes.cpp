@@ -47,7 +47,7 @@ const game::TPieceSetRow& Row(int set, int type) {
     return *game::PieceSetRow(static_cast<uint8_t>(set));
 }
 
-const MeshSetDesign& DesignOf(int set, int type) {
+const MeshSetDesign& MeshSetDesignOf(int set, int type) {
     Row(set, type);
     for (const MeshSetDesign& design : Designs)
         if (design.set == set)
@@ -74,11 +74,11 @@ float PieceLoadScale(int set, int type) {
 }
 
 PieceSize PieceWorldSize(int set, int type) {
-    return DesignOf(set, type).sizes[type];
+    return MeshSetDesignOf(set, type).sizes[type];
 }
 
 MeshBuilder PieceMesh(int set, int type) {
-    const MeshSetDesign& made = DesignOf(set, type);
+    const MeshSetDesign& made = MeshSetDesignOf(set, type);
     const PieceSize size = made.sizes[type];
     MeshBuilder design = made.turnedStyle < 0 ? pieces::GeometricPiece(type, size)
                                               : pieces::TurnedPiece(made.turnedStyle, type, size);

@@ -33,7 +33,7 @@ MeshBuilder Spike(float radius, float y0, float y1, int facets) {
     return spike;
 }
 
-MeshBuilder Pawn(float R, float H) {
+MeshBuilder GeometricPawn(float R, float H) {
     const float head = H * 0.2f;
     ProfilePen pen = Foot(R, R * 0.62f, 0.07f);
     pen.Line(R * 0.3f, H - 2 * head + 0.01f, true).Line(R * 0.52f, H - 2 * head + 0.03f, true);
@@ -47,7 +47,7 @@ MeshBuilder Pawn(float R, float H) {
     return pawn;
 }
 
-MeshBuilder Rook(float R, float H) {
+MeshBuilder GeometricRook(float R, float H) {
     const float tower = R * 0.78f;
     ProfilePen pen = Foot(R, tower, 0.07f);
     pen.Line(tower * 0.92f, H * 0.78f, true).Line(tower, H * 0.8f, true).FlatTop();
@@ -60,7 +60,7 @@ MeshBuilder Rook(float R, float H) {
     return rook;
 }
 
-MeshBuilder Bishop(float R, float H) {
+MeshBuilder GeometricBishop(float R, float H) {
     ProfilePen pen = Foot(R, R * 0.5f, 0.07f);
     pen.Line(R * 0.34f, H * 0.5f, true).Line(R * 0.62f, H * 0.56f, true).Line(R * 0.62f, H * 0.7f, true);
     pen.Line(0, H * 0.94f, true);
@@ -74,7 +74,7 @@ MeshBuilder Bishop(float R, float H) {
     return bishop;
 }
 
-MeshBuilder Knight(float R, float H) {
+MeshBuilder GeometricKnight(float R, float H) {
     ProfilePen pen = Foot(R, R * 0.8f, 0.09f);
     pen.Line(R * 0.8f, 0.11f, true).FlatTop();
     MeshBuilder knight = Faceted(pen);
@@ -92,7 +92,7 @@ MeshBuilder Knight(float R, float H) {
     return knight;
 }
 
-MeshBuilder Queen(float R, float H) {
+MeshBuilder GeometricQueen(float R, float H) {
     const float crown = H * 0.8f;
     ProfilePen pen = Foot(R, R * 0.46f, 0.07f);
     pen.Line(R * 0.3f, H * 0.55f, true)
@@ -106,7 +106,7 @@ MeshBuilder Queen(float R, float H) {
     return queen;
 }
 
-MeshBuilder King(float R, float H) {
+MeshBuilder GeometricKing(float R, float H) {
     const float cap = H * 0.78f;
     ProfilePen pen = Foot(R, R * 0.5f, 0.07f);
     pen.Line(R * 0.34f, H * 0.55f, true)
@@ -127,17 +127,17 @@ MeshBuilder GeometricPiece(int type, PieceSize size) {
     const float R = size.width / 2, H = size.height;
     switch (type) {
     case 0:
-        return Pawn(R, H);
+        return GeometricPawn(R, H);
     case 1:
-        return Rook(R, H);
+        return GeometricRook(R, H);
     case 2:
-        return Bishop(R, H);
+        return GeometricBishop(R, H);
     case 3:
-        return Knight(R, H);
+        return GeometricKnight(R, H);
     case 4:
-        return Queen(R, H);
+        return GeometricQueen(R, H);
     default:
-        return King(R, H);
+        return GeometricKing(R, H);
     }
 }
 

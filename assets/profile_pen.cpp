@@ -7,8 +7,6 @@
 
 namespace assets {
 
-namespace {} // namespace
-
 ProfilePen::ProfilePen(float baseRadius) {
     profile_.push_back({0, 0});
     profile_.push_back({baseRadius, 0, true});

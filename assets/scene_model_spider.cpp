@@ -32,7 +32,7 @@ struct LegBuild {
     float hipX;    // where along the body it sits
     float thigh, shin;
 };
-constexpr std::array<LegBuild, 4> Legs = {{
+constexpr std::array<LegBuild, 4> SpiderLegs = {{
     {0.6f, 0.12f, 0.55f, 1.0f},
     {1.2f, 0.05f, 0.5f, 0.9f},
     {1.95f, -0.03f, 0.48f, 0.86f},
@@ -86,7 +86,7 @@ Figure Spider() {
 
     for (int i = 0; i < 4; ++i)
         for (float side : {-1.0f, 1.0f}) {
-            const LegBuild& leg = Legs[static_cast<size_t>(i)];
+            const LegBuild& leg = SpiderLegs[static_cast<size_t>(i)];
             // The leg is built along +x; its heading comes from the pose of its hip.
             const int hip = f.AddJoint(LegJoint("hip", i, side), f.JointIndex("body"),
                                        D3DXVECTOR3(leg.hipX, -0.02f, side * 0.15f) * Size);
@@ -121,7 +121,7 @@ Pose StancePose(const Figure& f, const Stance& s) {
     for (int i = 0; i < 4; ++i)
         for (float side : {-1.0f, 1.0f}) {
             const size_t k = static_cast<size_t>(side > 0 ? i : i + 4);
-            const float heading = Legs[static_cast<size_t>(i)].heading - s.swing[k];
+            const float heading = SpiderLegs[static_cast<size_t>(i)].heading - s.swing[k];
             turn(LegJoint("hip", i, side)) = {0, -side * heading, 0};
             turn(LegJoint("lift", i, side)) = {0, 0, s.lift[k]};
             turn(LegJoint("knee", i, side)) = {0, 0, s.knee[k]};
@@ -164,10 +164,6 @@ Stance Step(float t) {
 
 constexpr FrameRange Rearing{0, 3}, Stepping{7, 10};
 constexpr int FrameCount = 16;
-
-std::string FrameName(const char* action, int number) {
-    return std::string(action) + (number < 10 ? "0" : "") + std::to_string(number);
-}
 
 std::vector<FigureFrame> SpiderFrames(const Figure& f) {
     std::vector<FigureFrame> frames;

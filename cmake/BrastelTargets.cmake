@@ -70,8 +70,9 @@ function(brastel_add_test name)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
     # A test program's own code is compiled lighter than the libraries it checks (they keep
-    # their optimisation): the assertion templates compile in two thirds of the time.
-    if(NOT BRASTEL_SANITIZE)
+    # their optimisation): the assertion templates compile in two thirds of the time. A Debug
+    # build keeps its full debug information for the debugger.
+    if(NOT BRASTEL_SANITIZE AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
         target_compile_options(${name} PRIVATE -O1 -g1)
     endif()
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

@@ -112,7 +112,7 @@ float BoxVolume() {
     return volume;
 }
 
-float Volume(const std::vector<LoadedTriangle>& faces) {
+float TrianglesVolume(const std::vector<LoadedTriangle>& faces) {
     float volume = 0;
     for (const LoadedTriangle& t : faces)
         volume += Dot(t.corner[0], Cross(t.corner[1], t.corner[2])) / 6;
@@ -152,7 +152,7 @@ TEST(Md2File, TheLoadersReversalTurnsEveryFaceOutward) {
         }
         // A closed surface, all faces out: the box's volume, doubled by the stretch.
         const float want = BoxVolume() * (frame == 0 ? 1.0f : 2.0f);
-        EXPECT_NEAR(Volume(faces), want, want * 0.03f);
+        EXPECT_NEAR(TrianglesVolume(faces), want, want * 0.03f);
     }
 }
 

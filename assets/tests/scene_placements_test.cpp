@@ -51,13 +51,13 @@ bool Near(const D3DXVECTOR3& a, const D3DXVECTOR3& b, float Y = 0) {
 }
 
 // One mesh or model as the game placed it.
-struct Placed {
+struct PlacedInGame {
     std::string file;
     D3DXVECTOR3 position, rotation, scale;
 };
 
-Placed PlacedObject(const std::string& File, engine::TRenderobject& Object) {
-    Placed p{File, {}, {}, Object.GetScale()};
+PlacedInGame PlacedObject(const std::string& File, engine::TRenderobject& Object) {
+    PlacedInGame p{File, {}, {}, Object.GetScale()};
     Object.GetPosition(p.position);
     Object.GetRotation(p.rotation);
     return p;
@@ -65,7 +65,7 @@ Placed PlacedObject(const std::string& File, engine::TRenderobject& Object) {
 
 // The generator's row against the game's object: empty when they agree, else what differs,
 // naming the mesh.
-std::string Differences(const std::string& What, const Placement& Row, const Placed& Game) {
+std::string Differences(const std::string& What, const Placement& Row, const PlacedInGame& Game) {
     std::string out;
     const auto differ = [&](const char* field, const D3DXVECTOR3& generator, const D3DXVECTOR3& game,
                             float y = 0) {
@@ -107,22 +107,22 @@ protected:
 
     // The board stand (group 2) and the scene's own meshes in creation order, as built: the
     // scale each shows is its load scale times its own.
-    void TakeMeshes(std::vector<Placed>& Stands, std::vector<Placed>& Meshes) {
+    void TakeMeshes(std::vector<PlacedInGame>& Stands, std::vector<PlacedInGame>& Meshes) {
         engine::TEngine& e = *engineObject;
         for (int32_t i = 0; i < e.XObjects.Count(); ++i) {
             engine::TD3DObject* object = e.XObjects[i];
             if (!object || i == game::BoardObjectIndex)
                 continue;
-            Placed p = PlacedObject(e.XFiles[object->GetXFileIndex()]->Name, *object);
+            PlacedInGame p = PlacedObject(e.XFiles[object->GetXFileIndex()]->Name, *object);
             const D3DXVECTOR3& load = loadScales.at(object);
             p.scale = {load.x * p.scale.x, load.y * p.scale.y, load.z * p.scale.z};
             (object->Info.Group == 2 ? Stands : Meshes).push_back(p);
         }
     }
 
-    std::vector<Placed> TakeModels() {
+    std::vector<PlacedInGame> TakeModels() {
         engine::TEngine& e = *engineObject;
-        std::vector<Placed> models;
+        std::vector<PlacedInGame> models;
         for (int32_t i = 0; i < e.MD2Objects.Count(); ++i)
             if (engine::TD3DMD2* object = e.MD2Objects[i])
                 models.push_back(PlacedObject(e.MD2Models[object->GetModelIndex()]->Name, *object));
@@ -137,7 +137,7 @@ protected:
 
 // Each list's rows one by one against the game's objects in the order both make them.
 std::string CompareLists(const char* What, const std::vector<Placement>& Rows,
-                         const std::vector<Placed>& Game) {
+                         const std::vector<PlacedInGame>& Game) {
     std::string out;
     for (size_t i = 0; i < std::max(Rows.size(), Game.size()); ++i) {
         const std::string what = std::string(What) + " #" + std::to_string(i + 1);
@@ -156,7 +156,7 @@ TEST_F(ScenePlacementsTest, EveryPlacementOfTheGeneratorIsTheGames) {
     for (const SceneLayout& layout : SceneLayouts()) {
         SCOPED_TRACE("scene " + std::to_string(layout.scene) + " (" + layout.title + ")");
         game::BuildEnvironment(uint8_t(layout.scene), true);
-        std::vector<Placed> stands, meshes;
+        std::vector<PlacedInGame> stands, meshes;
         TakeMeshes(stands, meshes);
         std::vector<Placement> standRows;
         if (!layout.stand.file.empty())
@@ -169,7 +169,7 @@ TEST_F(ScenePlacementsTest, EveryPlacementOfTheGeneratorIsTheGames) {
         ASSERT_EQ(layout.boardMesh, game::BoardObjectIndex >= 0);
         if (layout.boardMesh) {
             engine::TD3DObject& board = *engineObject->XObjects[game::BoardObjectIndex];
-            Placed body = PlacedObject(engineObject->XFiles[board.GetXFileIndex()]->Name, board);
+            PlacedInGame body = PlacedObject(engineObject->XFiles[board.GetXFileIndex()]->Name, board);
             body.scale = game::BoardScale;
             Placement row;
             row.file = layout.board;

@@ -2,6 +2,7 @@
 
 #include "global_system.h"
 #include "physics_contacts.h"
+#include "release_ref.h"
 #include "scene_factories.h"
 
 #include "d3d/direct3d_create.h"
@@ -36,12 +37,6 @@ TCubicEnv::~TCubicEnv() {
 }
 
 namespace {
-
-template <class T> void ReleaseRef(T*& object) {
-    if (object)
-        object->Release();
-    object = nullptr;
-}
 
 // The main form's window, 0 while the application has none.
 vcl::HWND MainFormWindow() {

@@ -1,6 +1,7 @@
 // Textures, materials and cube maps of the engine object.
 #include "engine.h"
 #include "global_system.h"
+#include "release_ref.h"
 
 #include "d3d/d3dx_tex.h"
 #include "d3d/d3dx_xmesh.h"
@@ -142,12 +143,6 @@ HRESULT TextureFromBitmapFile(IDirect3DDevice9* device, vcl::TBitmap& bitmap, D3
     return TextureFromBytes(device, stream.Memory(), UINT(stream.Size()), key, texture, info);
 }
 
-template <class T> void ReleaseInto(T*& object) {
-    if (object)
-        object->Release();
-    object = nullptr;
-}
-
 } // namespace
 
 // ---- textures
@@ -193,7 +188,7 @@ HRESULT TEngine::LoadTextureSlot(const std::string& Name, bool ColourKeyed, vcl:
     TTexture* texture = Textures[Index];
     if (!texture)
         return E_FAIL;
-    ReleaseInto(texture->Texture);
+    ReleaseRef(texture->Texture);
     texture->ImageInfo = {};
     return LoadTextureFile(Name, ColourKeyed, ColourKey, texture->Texture, texture->ImageInfo);
 }
@@ -261,7 +256,7 @@ HRESULT TEngine::RecreateTexture(vcl::TBitmap* Bitmap, bool ColourKeyed, vcl::TC
     TTexture* texture = Textures[Index];
     if (!texture || !Bitmap)
         return E_FAIL;
-    ReleaseInto(texture->Texture);
+    ReleaseRef(texture->Texture);
     texture->ImageInfo = {};
     return LoadTextureFromBitmap(*Bitmap, ColourKeyed, ColourKey, texture->Texture, texture->ImageInfo,
                                  texture->Placement);
@@ -272,7 +267,7 @@ bool TEngine::ReplaceTextureBitmap(vcl::TBitmap* Bitmap, const std::string& Name
     TTexture* texture = Textures[Index];
     if (!texture)
         return false;
-    ReleaseInto(texture->Texture);
+    ReleaseRef(texture->Texture);
     if (!Name.empty())
         texture->Name = Name.substr(0, 100);
     texture->ColourKeyed = ColourKeyed;
@@ -286,7 +281,7 @@ HRESULT TEngine::LoadTextureFromBitmap(vcl::TBitmap& Bitmap, bool ColourKeyed, v
     if (OnProgress)
         OnProgress("Create Texture from Memory");
     const D3DCOLOR key = DeviceColourKey(ColourKeyed, ColourKey);
-    ReleaseInto(Texture);
+    ReleaseRef(Texture);
     ImageInfo = {};
     if (!Device || Bitmap.Empty())
         return E_FAIL;
@@ -337,7 +332,7 @@ int32_t TEngine::ReplaceCubicEnv(const std::string& Name, int16_t Index, bool Re
     TCubicEnv* cube = CubeMaps[Index];
     if (!cube)
         return -1;
-    ReleaseInto(cube->CubeTexture);
+    ReleaseRef(cube->CubeTexture);
     cube->Name = Name.substr(0, 100);
     LastTextureResult = RenderTarget ? CreateRenderCubeTexture(cube->CubeTexture)
                                      : LoadCubeTextureFile(Name, cube->CubeTexture);

@@ -191,6 +191,12 @@ D3DXVECTOR3 Vec3TransformNormal(const D3DXVECTOR3& V, const D3DXMATRIX& M) {
             V.x * M._13 + V.y * M._23 + V.z * M._33};
 }
 
+D3DXVECTOR3 Vec3TransformCoord(const D3DXVECTOR3& P, const D3DXMATRIX& M) {
+    D3DXVECTOR3 out;
+    D3DXVec3TransformCoord(&out, &P, &M);
+    return out;
+}
+
 float MinOf4(float A, float B, float C, float D) {
     return std::min({A, B, C, D});
 }

@@ -62,6 +62,8 @@ bool Vec3Equal(const D3DXVECTOR3& A, const D3DXVECTOR3& B);
 bool Vec2Equal(const D3DXVECTOR2& A, const D3DXVECTOR2& B);
 // V times the upper-left 3x3 of M: no translation.
 D3DXVECTOR3 Vec3TransformNormal(const D3DXVECTOR3& V, const D3DXMATRIX& M);
+// The point P times M, divided by the result's w.
+D3DXVECTOR3 Vec3TransformCoord(const D3DXVECTOR3& P, const D3DXMATRIX& M);
 float MinOf4(float A, float B, float C, float D);
 float MaxOf4(float A, float B, float C, float D);
 // The bits of F unchanged, for render states that take a float.

@@ -2,22 +2,13 @@
 #include "d3d_screen.h"
 
 #include "engine.h"
+#include "release_ref.h"
 
 #include <cstring>
 
 namespace engine {
 
 using namespace d3d;
-
-namespace {
-
-template <class T> void ReleaseInto(T*& Object) {
-    if (Object)
-        Object->Release();
-    Object = nullptr;
-}
-
-} // namespace
 
 TScreenQuad::TScreenQuad(IDirect3DDevice9* Device) : device_(Device) {
     Build();
@@ -28,9 +19,9 @@ TScreenQuad::~TScreenQuad() {
 }
 
 void TScreenQuad::Build() {
-    ReleaseInto(VertexBuffer);
-    ReleaseInto(DrawStates);
-    ReleaseInto(SavedStates);
+    ReleaseRef(VertexBuffer);
+    ReleaseRef(DrawStates);
+    ReleaseRef(SavedStates);
     if (!device_)
         return;
     if (FAILED(device_->CreateVertexBuffer(4 * sizeof(TScreenVertex), D3DUSAGE_WRITEONLY, FVF_ScreenVertex,
@@ -94,10 +85,10 @@ void TScreenQuad::Render() {
 }
 
 void TScreenQuad::Release() {
-    ReleaseInto(VertexBuffer);
-    ReleaseInto(DrawStates);
-    ReleaseInto(SavedStates);
-    ReleaseInto(Texture);
+    ReleaseRef(VertexBuffer);
+    ReleaseRef(DrawStates);
+    ReleaseRef(SavedStates);
+    ReleaseRef(Texture);
 }
 
 } // namespace engine

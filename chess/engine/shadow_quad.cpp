@@ -1,5 +1,7 @@
 #include "shadow_quad.h"
 
+#include "release_ref.h"
+
 #include "os/log.h"
 
 namespace engine {
@@ -14,12 +16,6 @@ struct TQuadVertex {
 };
 static_assert(sizeof(TQuadVertex) == 20);
 constexpr DWORD kQuadFVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE; // 0x44
-
-template <class T> void ReleaseRef(T*& object) {
-    if (object)
-        object->Release();
-    object = nullptr;
-}
 
 } // namespace
 

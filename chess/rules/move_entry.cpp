@@ -47,7 +47,7 @@ std::string PromotionSuffix(int32_t promotion) {
 }
 
 // The king and rook of a castling move come along in 3D: the rook's move, animated.
-void AnimateCastlingRook(int32_t from, int32_t to) {
+void AnimateRookOfKingMove(int32_t from, int32_t to) {
     struct TCastling {
         int32_t KingFrom, KingTo, King, RookFrom, RookTo;
     };
@@ -127,7 +127,7 @@ bool EnterMove(int32_t From, int32_t To, bool TestOnly, int32_t Promotion) {
         return false;
     if (TestOnly)
         return true;
-    AnimateCastlingRook(From, To);
+    AnimateRookOfKingMove(From, To);
     const int32_t pawn = GameBoard[To];
     if ((pawn == Pawn || pawn == -Pawn) && toWasEmpty && (To - From) % 10 != 0)
         SetBoardSquare(Empty, pawn == Pawn ? To - 10 : To + 10);

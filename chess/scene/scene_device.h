@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/engine.h"
+#include "engine/release_ref.h"
 
 namespace scene {
 
@@ -10,12 +11,7 @@ inline d3d::IDirect3DDevice9* Device() {
     return engine::Engine ? engine::Engine->Device : nullptr;
 }
 
-// Releases a held reference and forgets it.
-template <class T> void ReleaseRef(T*& Object) {
-    if (Object)
-        Object->Release();
-    Object = nullptr;
-}
+using engine::ReleaseRef;
 
 // Records the states that Record sets twice: into Restore, which a draw captures the caller's
 // values into first, and into Apply. A block that cannot be recorded stays nullptr.

@@ -445,6 +445,10 @@ static void LoadBorderPicture(vcl::TImage* Image, const std::string& Name) {
         os::Log("main window: frame picture " + Name + " not found");
 }
 
+int32_t ShownViewHeight(TFMain& Form) {
+    return game::Mode3D ? Form.pOut->Height() : Form.p2D->Height();
+}
+
 void LoadBoardFrames(TFMain& Form, bool WhiteBelow) {
     LoadBorderPicture(Form.ImgBorderl, WhiteBelow ? "Borderl1.jpg" : "Borderl2.jpg");
     LoadBorderPicture(Form.ImgBorderu, WhiteBelow ? "Borderu1.jpg" : "Borderu2.jpg");

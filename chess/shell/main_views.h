@@ -8,6 +8,7 @@
 
 #include "vcl/ext_ctrls.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,5 +57,7 @@ void SetUnplacedPieceHandler(TUnplacedPieceHandler Handler);
 void ButtonSound();
 // The four frame pictures of the 2D board for White or Black below.
 void LoadBoardFrames(TFMain& Form, bool WhiteBelow);
+// The height of the view in use, the 3D one or the 2D board: the HUD's messages are placed by it.
+int32_t ShownViewHeight(TFMain& Form);
 
 } // namespace shell

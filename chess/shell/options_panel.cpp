@@ -43,10 +43,6 @@ int32_t PlayerEntry(const rules::TPlayerInfo& Player) {
     return Player.EngineIndex < 0 ? 1 : Player.EngineIndex + 2;
 }
 
-int32_t ViewHeight(TFMain& Form) {
-    return game::Mode3D ? Form.pOut->Height() : Form.p2D->Height();
-}
-
 // The choices are kept at once, not only when the program ends; a settings file that cannot
 // be written is said in the message line.
 void KeepSettings(TFMain& Form) {
@@ -55,7 +51,7 @@ void KeepSettings(TFMain& Form) {
     } catch (const std::exception& error) {
         os::Log(std::string("writing the settings: ") + error.what());
         game::ShowHudMessage("The settings could not be kept: " + std::string(error.what()), 14,
-                             ViewHeight(Form) / 2, static_cast<int32_t>(vcl::clRed), 0, 5, nullptr);
+                             ShownViewHeight(Form) / 2, static_cast<int32_t>(vcl::clRed), 0, 5, nullptr);
     }
 }
 
@@ -241,7 +237,7 @@ void TFMain::ApplyPlayerChoices() {
         if (running)
             continue;
         game::SetThinkingState(true, "", vcl::clWhite, nullptr);
-        const int32_t message = game::ShowHudMessage(InitializingText, 12, ViewHeight(*this) - 20,
+        const int32_t message = game::ShowHudMessage(InitializingText, 12, ShownViewHeight(*this) - 20,
                                                      side == 0 ? vcl::clWhite : vcl::clBlack,
                                                      side == 0 ? 0 : vcl::clWhite, -1, nullptr);
         rules::SetPlayerEngine(index, static_cast<int16_t>(rules::EnsureEngineRunning(engine)));

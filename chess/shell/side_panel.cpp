@@ -36,10 +36,6 @@ constexpr int32_t CopiedColour = 192 | (192 << 8) | (255 << 16);
 constexpr const char* PeerToMoveRefusal = "Not while your opponent is to move";
 constexpr const char* MoveShownRefusal = "Not while a move is being played";
 
-int32_t ViewHeight(TFMain& Form) {
-    return game::Mode3D ? Form.pOut->Height() : Form.p2D->Height();
-}
-
 } // namespace
 
 std::string TFMain::BusyRefusal(bool MatchAndPeer) {
@@ -57,7 +53,7 @@ std::string TFMain::BusyRefusal(bool MatchAndPeer) {
 }
 
 void TFMain::SayRefused(const std::string& Why) {
-    game::ShowHudMessage(Why, 14, ViewHeight(*this) / 2, NoticeColour, 0, 3, nullptr);
+    game::ShowHudMessage(Why, 14, ShownViewHeight(*this) / 2, NoticeColour, 0, 3, nullptr);
 }
 
 void TFMain::btNeuClick(vcl::TObject*) {
@@ -160,8 +156,8 @@ void TFMain::btStopClick(vcl::TObject*) {
 
 void TFMain::btNotationClick(vcl::TObject*) {
     Notation->Record().CopyPGNToClipboard();
-    game::ShowHudMessage("Game has been copied to the clipboard", 16, ViewHeight(*this) / 2, CopiedColour, 0,
-                         3, nullptr);
+    game::ShowHudMessage("Game has been copied to the clipboard", 16, ShownViewHeight(*this) / 2,
+                         CopiedColour, 0, 3, nullptr);
 }
 
 void TFMain::Timer2DMsgTimer(vcl::TObject*) {

@@ -48,7 +48,7 @@ IDirect3DBaseTexture9* MakeDefaultTexture(IDirect3DDevice9* device, TDefaultText
     return texture;
 }
 
-D3DPOOL PoolOf(IDirect3DBaseTexture9* texture) {
+D3DPOOL TexturePool(IDirect3DBaseTexture9* texture) {
     D3DSURFACE_DESC desc{};
     if (texture->GetType() == D3DRTYPE_CUBETEXTURE)
         static_cast<IDirect3DCubeTexture9*>(texture)->GetLevelDesc(0, &desc);
@@ -477,7 +477,7 @@ HRESULT TEffect::OnLostDevice() {
     if (begun_)
         End();
     for (IDirect3DBaseTexture9*& texture : textures_)
-        if (texture && PoolOf(texture) == D3DPOOL_DEFAULT)
+        if (texture && TexturePool(texture) == D3DPOOL_DEFAULT)
             Replace(texture, nullptr);
     return S_OK;
 }

@@ -136,7 +136,7 @@ void Enable(GLenum capability, bool on) {
         glDisable(capability);
 }
 
-void Colour(D3DCOLOR argb, float out[4]) {
+void ArgbToFloats(D3DCOLOR argb, float out[4]) {
     out[0] = float((argb >> 16) & 0xFF) / 255.0f;
     out[1] = float((argb >> 8) & 0xFF) / 255.0f;
     out[2] = float(argb & 0xFF) / 255.0f;
@@ -298,7 +298,7 @@ void TGLRasterState::ApplyBlend(const TStateValues& state) {
     if (DiffersArray(known_, sent_.BlendEquations, equations))
         glBlendEquationSeparate(equations[0], equations[1]);
     float factor[4];
-    Colour(rs(D3DRS_BLENDFACTOR), factor);
+    ArgbToFloats(rs(D3DRS_BLENDFACTOR), factor);
     if (DiffersArray(known_, sent_.BlendColour, factor))
         glBlendColor(factor[0], factor[1], factor[2], factor[3]);
 }
@@ -345,7 +345,7 @@ void ApplySamplerState(GLuint sampler, const std::array<DWORD, kSamplerStateCoun
     glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GLAddress(states[D3DSAMP_ADDRESSV]));
     glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, GLAddress(states[D3DSAMP_ADDRESSW]));
     float border[4];
-    Colour(states[D3DSAMP_BORDERCOLOR], border);
+    ArgbToFloats(states[D3DSAMP_BORDERCOLOR], border);
     glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
     const bool linearMag = states[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR;
     const bool linearMin = states[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR;

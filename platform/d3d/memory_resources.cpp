@@ -105,7 +105,7 @@ HRESULT CopyDesc(const TMemorySurface* surface, D3DSURFACE_DESC* pDesc) {
     return S_OK;
 }
 
-HRESULT HandOut(TMemorySurface* surface, IDirect3DSurface9** ppSurface) {
+HRESULT HandOutSurface(TMemorySurface* surface, IDirect3DSurface9** ppSurface) {
     if (!surface || !ppSurface)
         return D3DERR_INVALIDCALL;
     surface->AddRef();
@@ -128,7 +128,7 @@ HRESULT TMemoryTexture::GetLevelDesc(UINT Level, D3DSURFACE_DESC* pDesc) {
 }
 
 HRESULT TMemoryTexture::GetSurfaceLevel(UINT Level, IDirect3DSurface9** ppSurfaceLevel) {
-    return HandOut(Level < levels_.size() ? levels_[Level].get() : nullptr, ppSurfaceLevel);
+    return HandOutSurface(Level < levels_.size() ? levels_[Level].get() : nullptr, ppSurfaceLevel);
 }
 
 HRESULT TMemoryTexture::LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) {
@@ -165,7 +165,7 @@ HRESULT TMemoryCubeTexture::GetLevelDesc(UINT Level, D3DSURFACE_DESC* pDesc) {
 
 HRESULT TMemoryCubeTexture::GetCubeMapSurface(D3DCUBEMAP_FACES FaceType, UINT Level,
                                               IDirect3DSurface9** ppCubeMapSurface) {
-    return HandOut(Face(FaceType, Level), ppCubeMapSurface);
+    return HandOutSurface(Face(FaceType, Level), ppCubeMapSurface);
 }
 
 HRESULT TMemoryCubeTexture::LockRect(D3DCUBEMAP_FACES FaceType, UINT Level, D3DLOCKED_RECT* pLockedRect,

@@ -32,7 +32,7 @@ D3DCOLOR TrueColour(const uint8_t* p, uint32_t bits, bool alpha) {
     }
 }
 
-std::string ReadHeader(TByteSpan d, TgaHeader& h) {
+std::string ReadTgaHeader(TByteSpan d, TgaHeader& h) {
     if (d.size() < 18)
         return "TGA header is truncated";
     const uint32_t mapType = d[1];
@@ -68,7 +68,7 @@ std::string ReadHeader(TByteSpan d, TgaHeader& h) {
     return {};
 }
 
-D3DFORMAT SourceFormat(const TgaHeader& h) {
+D3DFORMAT TgaSourceFormat(const TgaHeader& h) {
     switch (h.type & 7) {
     case 1:
         return D3DFMT_P8;
@@ -123,7 +123,7 @@ std::string ReadValues(TByteSpan d, const TgaHeader& h, size_t bytesPerPixel, st
 
 TPictureResult DecodeTga(TByteSpan d) {
     TgaHeader h;
-    if (std::string why = ReadHeader(d, h); !why.empty())
+    if (std::string why = ReadTgaHeader(d, h); !why.empty())
         return Refuse(why);
     const uint32_t kind = h.type & 7;
     const bool alpha = h.alphaBits > 0;
@@ -139,7 +139,7 @@ TPictureResult DecodeTga(TByteSpan d) {
         return Refuse(why);
 
     TPictureResult result;
-    result.Picture = SingleImagePicture(D3DXIFF_TGA, SourceFormat(h), h.width, h.height);
+    result.Picture = SingleImagePicture(D3DXIFF_TGA, TgaSourceFormat(h), h.width, h.height);
     result.Picture.HasAlpha = alpha && (h.bits == 16 || h.bits == 32 || (kind == 1 && h.mapBits >= 16));
     std::vector<D3DCOLOR>& out = result.Picture.Images[0].Pixels;
     for (uint32_t row = 0; row < h.height; ++row) {

@@ -9,7 +9,7 @@ namespace vcl {
 
 namespace {
 
-std::string Key(const std::string& name) {
+std::string RegistryKey(const std::string& name) {
     return QString::fromStdString(name).toLower().toStdString();
 }
 
@@ -28,19 +28,19 @@ Registry& TheRegistry() {
 void RegisterClassFactory(const std::string& ClassName, TPersistentFactory Factory) {
     Registry& r = TheRegistry();
     std::lock_guard lock(r.mutex);
-    r.factories[Key(ClassName)] = std::move(Factory);
+    r.factories[RegistryKey(ClassName)] = std::move(Factory);
 }
 
 void UnRegisterClassName(const std::string& ClassName) {
     Registry& r = TheRegistry();
     std::lock_guard lock(r.mutex);
-    r.factories.erase(Key(ClassName));
+    r.factories.erase(RegistryKey(ClassName));
 }
 
 bool IsClassRegistered(const std::string& ClassName) {
     Registry& r = TheRegistry();
     std::lock_guard lock(r.mutex);
-    return r.factories.contains(Key(ClassName));
+    return r.factories.contains(RegistryKey(ClassName));
 }
 
 TPersistent* CreateRegisteredClass(const std::string& ClassName, TComponent* Owner) {
@@ -48,7 +48,7 @@ TPersistent* CreateRegisteredClass(const std::string& ClassName, TComponent* Own
     {
         Registry& r = TheRegistry();
         std::lock_guard lock(r.mutex);
-        const auto it = r.factories.find(Key(ClassName));
+        const auto it = r.factories.find(RegistryKey(ClassName));
         if (it == r.factories.end())
             throw EClassNotFound("Class " + ClassName + " not found");
         factory = it->second;

@@ -13,14 +13,14 @@ namespace vcl {
 
 namespace {
 
-struct Line {
+struct TextLine {
     QString text;
     int underline = -1; // index of the '&'-marked character, or -1
 };
 
 // Removes the '&' markers; answers the index of the character to underline.
-Line StripPrefix(const QString& text, bool underline) {
-    Line line;
+TextLine StripPrefix(const QString& text, bool underline) {
+    TextLine line;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == '&' && i + 1 < text.size()) {
             ++i;
@@ -106,7 +106,7 @@ int DrawLines(HDC DC, const std::string& Text, int Count, TRect& Rect, uint32_t 
     const bool prefix = !(Format & DT_NOPREFIX);
     const bool showUnderline = prefix && !(Format & DT_HIDEPREFIX);
 
-    std::vector<Line> lines;
+    std::vector<TextLine> lines;
     QStringList paragraphs;
     if (Format & DT_SINGLELINE) {
         QString single = all;
@@ -121,7 +121,7 @@ int DrawLines(HDC DC, const std::string& Text, int Count, TRect& Rect, uint32_t 
             paragraphs.removeLast(); // a closing line end adds no line
     }
     for (const QString& paragraph : paragraphs) {
-        const Line stripped = prefix ? StripPrefix(paragraph, showUnderline) : Line{paragraph, -1};
+        const TextLine stripped = prefix ? StripPrefix(paragraph, showUnderline) : TextLine{paragraph, -1};
         if ((Format & DT_WORDBREAK) && !(Format & DT_SINGLELINE) && width > 0) {
             // The underline marker is kept only when the paragraph stays one line.
             const std::vector<QString> broken = layout.Break(stripped.text, width);
@@ -133,7 +133,7 @@ int DrawLines(HDC DC, const std::string& Text, int Count, TRect& Rect, uint32_t 
     }
     bool cut = false;
     if ((Format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) && !(Format & DT_CALCRECT))
-        for (Line& line : lines)
+        for (TextLine& line : lines)
             if (layout.Width(line.text) > width) {
                 line.text = metrics.elidedText(line.text, Qt::ElideRight, width);
                 line.underline = -1;
@@ -141,13 +141,13 @@ int DrawLines(HDC DC, const std::string& Text, int Count, TRect& Rect, uint32_t 
             }
     if (cut && Shown != nullptr) {
         QStringList drawn;
-        for (const Line& line : lines)
+        for (const TextLine& line : lines)
             drawn << line.text;
         *Shown = drawn.join("\r\n");
     }
 
     int widest = 0;
-    for (const Line& line : lines)
+    for (const TextLine& line : lines)
         widest = std::max(widest, layout.Width(line.text));
     const int total = lineHeight * static_cast<int>(lines.size());
 
@@ -169,7 +169,7 @@ int DrawLines(HDC DC, const std::string& Text, int Count, TRect& Rect, uint32_t 
         IntersectClipRect(DC, Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
     const TPoint savedPen = DC->PenPos();
     int y = top;
-    for (const Line& line : lines) {
+    for (const TextLine& line : lines) {
         const int w = layout.Width(line.text);
         int x = Rect.Left;
         if (Format & DT_CENTER)

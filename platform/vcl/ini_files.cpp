@@ -226,7 +226,7 @@ bool HoldsNoValue(std::string_view line) {
            line.substr(0, equals).find_first_not_of(" \t") == std::string_view::npos;
 }
 
-QString Key(const std::string& section, const std::string& ident) {
+QString SettingsKey(const std::string& section, const std::string& ident) {
     const QString key = QString::fromStdString(ident);
     return section.empty() ? key : QString::fromStdString(section) + "/" + key;
 }
@@ -267,17 +267,17 @@ TRegIniFile::~TRegIniFile() {
 
 std::string TRegIniFile::ReadString(const std::string& Section, const std::string& Ident,
                                     const std::string& Default) {
-    const QVariant v = settings_->value(Key(Section, Ident));
+    const QVariant v = settings_->value(SettingsKey(Section, Ident));
     return v.isValid() ? v.toString().toStdString() : Default;
 }
 
 void TRegIniFile::WriteString(const std::string& Section, const std::string& Ident,
                               const std::string& Value) {
-    settings_->setValue(Key(Section, Ident), QString::fromStdString(Value));
+    settings_->setValue(SettingsKey(Section, Ident), QString::fromStdString(Value));
 }
 
 bool TRegIniFile::ValueExists(const std::string& Section, const std::string& Ident) {
-    return settings_->contains(Key(Section, Ident));
+    return settings_->contains(SettingsKey(Section, Ident));
 }
 
 void TRegIniFile::ReadSection(const std::string& Section, TStrings& Strings) {
@@ -306,7 +306,7 @@ void TRegIniFile::EraseSection(const std::string& Section) {
 }
 
 void TRegIniFile::DeleteKey(const std::string& Section, const std::string& Ident) {
-    settings_->remove(Key(Section, Ident));
+    settings_->remove(SettingsKey(Section, Ident));
 }
 
 void TRegIniFile::UpdateFile() {

@@ -6,6 +6,9 @@
 
 namespace quendel::testing {
 
+// The line the program writes last, whichever way it ends.
+constexpr char closing_line[] = "info string Quendel Varlo is closing\n";
+
 struct EngineRun {
     std::string output;
     int exit_status = -1;

@@ -10,8 +10,6 @@ namespace {
 
 using testing::EngineSession;
 
-constexpr char Closing[] = "info string Quendel Varlo is closing\n";
-
 int count_of(const std::string& text, const std::string& word) {
     int n = 0;
     for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
@@ -79,7 +77,7 @@ TEST(SearchProgram, QuitOrTheEndOfInputDuringASearchEndCleanly) {
         engine.send(end);
         const testing::EngineRun run = engine.finish();
         EXPECT_EQ(count_of(run.output, "bestmove"), 1) << run.output;
-        EXPECT_TRUE(run.output.ends_with(Closing)) << run.output;
+        EXPECT_TRUE(run.output.ends_with(testing::closing_line)) << run.output;
         EXPECT_EQ(run.exit_status, 0);
     }
 }

@@ -17,7 +17,7 @@ namespace {
 
 using testing::sq;
 
-Bitboard squares(std::initializer_list<const char*> names) {
+Bitboard squareSet(std::initializer_list<const char*> names) {
     Bitboard b = 0;
     for (const char* name : names)
         b |= Bitboard{1} << sq(name);
@@ -92,8 +92,8 @@ TEST(SlidingAttacks, EdgeCasesOfTheRotatedIndex) {
         EXPECT_EQ(slidemoves135[sq("a1")][i], 0u);
     }
     // Index bit j stands for file j + 1 on the rank: b4 is bit 0, f4 bit 4.
-    EXPECT_EQ(slidemoves000[sq("d4")][1 | 1 << 4], squares({"b4", "c4", "e4", "f4"}));
-    EXPECT_EQ(slidemoves000[sq("a4")][0], squares({"b4", "c4", "d4", "e4", "f4", "g4", "h4"}));
+    EXPECT_EQ(slidemoves000[sq("d4")][1 | 1 << 4], squareSet({"b4", "c4", "e4", "f4"}));
+    EXPECT_EQ(slidemoves000[sq("a4")][0], squareSet({"b4", "c4", "d4", "e4", "f4", "g4", "h4"}));
     EXPECT_EQ(getbitmask(4, 0), 0u);
     EXPECT_EQ(getshiftmask(-1, 0), 0);
 }
@@ -106,17 +106,17 @@ struct LeaperCase {
 
 TEST(LeaperAndPawnTables, HoldTheTargetsWithoutWrapping) {
     const LeaperCase cases[] = {
-        {"knight a1", knightmoves[sq("a1")], squares({"b3", "c2"})},
-        {"knight h5", knightmoves[sq("h5")], squares({"g7", "f6", "f4", "g3"})},
-        {"king h8", kingmoves[sq("h8")], squares({"g8", "g7", "h7"})},
-        {"white pawn step e2", pawnmoves[sq("e2")][White], squares({"e3"})},
+        {"knight a1", knightmoves[sq("a1")], squareSet({"b3", "c2"})},
+        {"knight h5", knightmoves[sq("h5")], squareSet({"g7", "f6", "f4", "g3"})},
+        {"king h8", kingmoves[sq("h8")], squareSet({"g8", "g7", "h7"})},
+        {"white pawn step e2", pawnmoves[sq("e2")][White], squareSet({"e3"})},
         {"black pawn step a1", pawnmoves[sq("a1")][Black], 0},
-        {"white double step e5", pawnmoves2[sq("e5")][White], squares({"e7"})},
-        {"black double step e7", pawnmoves2[sq("e7")][Black], squares({"e5"})},
-        {"white captures a2", pawncaps[sq("a2")][White], squares({"b3"})},
-        {"white captures h4", pawncaps[sq("h4")][White], squares({"g5"})},
-        {"black captures h7", pawncaps[sq("h7")][Black], squares({"g6"})},
-        {"black captures d5", pawncaps[sq("d5")][Black], squares({"c4", "e4"})},
+        {"white double step e5", pawnmoves2[sq("e5")][White], squareSet({"e7"})},
+        {"black double step e7", pawnmoves2[sq("e7")][Black], squareSet({"e5"})},
+        {"white captures a2", pawncaps[sq("a2")][White], squareSet({"b3"})},
+        {"white captures h4", pawncaps[sq("h4")][White], squareSet({"g5"})},
+        {"black captures h7", pawncaps[sq("h7")][Black], squareSet({"g6"})},
+        {"black captures d5", pawncaps[sq("d5")][Black], squareSet({"c4", "e4"})},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.table, c.expected) << c.name;
@@ -129,8 +129,8 @@ TEST(Masks, MatchTheirDefinitions) {
     EXPECT_EQ(castlemask[sq("d4")], 15);
     EXPECT_EQ(rankmask[sq("c3")], 0xFFull << 16);
     EXPECT_EQ(filemask[sq("b7")], 0x0202020202020202ull);
-    EXPECT_EQ(passedpawnmask[White][sq("a6")], squares({"a7", "b7", "a8", "b8"}));
-    EXPECT_EQ(passedpawnmask[Black][sq("e3")], squares({"d2", "e2", "f2", "d1", "e1", "f1"}));
+    EXPECT_EQ(passedpawnmask[White][sq("a6")], squareSet({"a7", "b7", "a8", "b8"}));
+    EXPECT_EQ(passedpawnmask[Black][sq("e3")], squareSet({"d2", "e2", "f2", "d1", "e1", "f1"}));
     EXPECT_EQ(promotemask[White], 0xFFull << 48);
     EXPECT_EQ(promotemask[Black], 0xFFull << 8);
 }
@@ -147,8 +147,8 @@ TEST(LineTables, GiveStepsRaysAndTheSquareBefore) {
     EXPECT_EQ(runto[sq("a1")][sq("h8")], sq("g7"));
     EXPECT_EQ(runto[sq("a1")][sq("b2")], -1);
     EXPECT_EQ(runto[sq("a1")][sq("b3")], -1);
-    EXPECT_EQ(dirA[getdir_index(8)][sq("e4")], squares({"e5", "e6", "e7", "e8"}));
-    EXPECT_EQ(dirA[getdir_index(-9)][sq("c3")], squares({"b2", "a1"}));
+    EXPECT_EQ(dirA[getdir_index(8)][sq("e4")], squareSet({"e5", "e6", "e7", "e8"}));
+    EXPECT_EQ(dirA[getdir_index(-9)][sq("c3")], squareSet({"b2", "a1"}));
     EXPECT_EQ(dirA[getdir_index(1)][sq("h3")], 0u);
     for (int32_t step : {-9, -1, 7, 8, 9, 1, -7, -8})
         EXPECT_EQ(kingd[getdir_index(step)], step);

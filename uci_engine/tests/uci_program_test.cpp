@@ -13,7 +13,6 @@ namespace {
 using testing::run_engine_program;
 
 constexpr char Banner[] = "Quendel Varlo 0.065e37 by Harlan Brevik\n";
-constexpr char Closing[] = "info string Quendel Varlo is closing\n";
 
 TEST(Program, HandshakeByteForByte) {
     const testing::EngineRun run = run_engine_program("uci\nisready\nquit\nisready\n");
@@ -26,15 +25,15 @@ TEST(Program, HandshakeByteForByte) {
                               "option name Ponder type check default false\n"
                               "uciok\n"
                               "readyok\n" +
-                              Closing);
+                              testing::closing_line);
     EXPECT_EQ(run.exit_status, 0);
 }
 
 TEST(Program, EndOfInputActsAsQuit) {
     const testing::EngineRun run = run_engine_program("isready");
-    EXPECT_EQ(run.output, std::string(Banner) + "readyok\n" + Closing);
+    EXPECT_EQ(run.output, std::string(Banner) + "readyok\n" + testing::closing_line);
     EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run_engine_program("").output, std::string(Banner) + Closing);
+    EXPECT_EQ(run_engine_program("").output, std::string(Banner) + testing::closing_line);
 }
 
 TEST(Program, SessionWithPositionsMovesAndBadInput) {
@@ -68,7 +67,7 @@ TEST(Program, SessionWithPositionsMovesAndBadInput) {
     EXPECT_EQ(run.output, "Unknown command stop\n\n"
                           "info string Line too long (more than " +
                               std::to_string(MaxLine) + " characters), ignored\n" + "readyok\n" +
-                              std::string(Closing));
+                              std::string(testing::closing_line));
     EXPECT_EQ(run.exit_status, 0);
 }
 
@@ -122,7 +121,7 @@ TEST(Program, BookFromTheWorkingFolder) {
                           "info string book moves percentage: g2g3(100) random book move: g2g3\n"
                           "bestmove g2g3\n"
                           "bestmove " +
-                          answer + "\n" + Closing);
+                          answer + "\n" + testing::closing_line);
 }
 
 TEST(Program, DamagedBookFileIsHarmless) {
@@ -145,7 +144,7 @@ TEST(Program, HashThatCannotBeAllocatedKeepsTheOldTable) {
     EXPECT_EQ(run.output, std::string(Banner) +
                               "info string Hash of 1024 MiB cannot be allocated; keeping the table of 4 MiB\n"
                               "readyok\n" +
-                              Closing);
+                              testing::closing_line);
     EXPECT_EQ(run.exit_status, 0);
 #endif
 }

@@ -22,12 +22,13 @@ std::string Text(const Bytes& bytes) {
 }
 
 // A one-colour 8 x 8 BMP file.
-std::string Bmp(D3DCOLOR colour) {
+std::string BmpOfArgb(D3DCOLOR colour) {
     TestPicture picture{8, 8, std::vector<D3DCOLOR>(64, colour)};
     return Text(WriteBmp(picture, 24));
 }
 
-constexpr D3DCOLOR kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF;
+constexpr D3DCOLOR kRedArgb = 0xFFFF0000, kGreenArgb = 0xFF00FF00, kBlueArgb = 0xFF0000FF,
+                   kWhiteArgb = 0xFFFFFFFF;
 
 // An engine on the null device whose program folder holds "Textures\", a package with
 // pictures and a cube map, and a picture among the resources.
@@ -35,13 +36,14 @@ class EngineTexturesTest : public ::testing::Test {
 protected:
     EngineTexturesTest() {
         os::SetProgramFolder(folder.Path());
-        folder.Add("Textures/wood.bmp", Bmp(kRed));
-        const TestPicture face{1, 1, {kGreen}};
+        folder.Add("Textures/wood.bmp", BmpOfArgb(kRedArgb));
+        const TestPicture face{1, 1, {kGreenArgb}};
         folder.Add("Data/data.pak",
-                   testing::PakEntry("wood.bmp", Bmp(kGreen)) + testing::PakEntry("pak.bmp", Bmp(kBlue)) +
+                   testing::PakEntry("wood.bmp", BmpOfArgb(kGreenArgb)) +
+                       testing::PakEntry("pak.bmp", BmpOfArgb(kBlueArgb)) +
                        testing::PakEntry("sky.dds", Text(WriteDds(std::vector<TestPicture>(6, face), 6, 1,
                                                                   D3DFMT_A8R8G8B8))));
-        const std::string resource = Bmp(kWhite);
+        const std::string resource = BmpOfArgb(kWhiteArgb);
         os::RegisterResource("res", {resource.begin(), resource.end()});
         TAdapterConfig config;
         config.Caps.MaxTextureWidth = config.Caps.MaxTextureHeight = 512;
@@ -88,7 +90,8 @@ TEST_F(EngineTexturesTest, PicturesAreSearchedInFolderPackageAndResourcesOrder) 
         const char* name;
         D3DCOLOR texel;
     };
-    for (const Case& c : {Case{"wood.bmp", kRed}, Case{"PAK.BMP", kBlue}, Case{"res.bmp", kWhite}}) {
+    for (const Case& c :
+         {Case{"wood.bmp", kRedArgb}, Case{"PAK.BMP", kBlueArgb}, Case{"res.bmp", kWhiteArgb}}) {
         const int32_t index = engine->GetTexture(c.name, false, 0);
         ASSERT_GE(index, 0) << c.name;
         EXPECT_EQ(Texel(index, 2, 2), c.texel) << c.name;
@@ -145,13 +148,13 @@ TEST_F(EngineTexturesTest, PlacementsPutThePictureIntoTheNextPowerOfTwo) {
         Size(index, width, height);
         EXPECT_EQ(width, 512u);
         EXPECT_EQ(height, 256u);
-        EXPECT_EQ(Texel(index, c.left, c.top), kRed) << int(c.placement);
-        EXPECT_EQ(Texel(index, c.left + 299, c.top + 199), kRed) << int(c.placement);
+        EXPECT_EQ(Texel(index, c.left, c.top), kRedArgb) << int(c.placement);
+        EXPECT_EQ(Texel(index, c.left + 299, c.top + 199), kRedArgb) << int(c.placement);
         if (c.left > 0) {
-            EXPECT_EQ(Texel(index, c.left - 1, c.top), kWhite) << int(c.placement);
+            EXPECT_EQ(Texel(index, c.left - 1, c.top), kWhiteArgb) << int(c.placement);
         }
         if (c.top > 0) {
-            EXPECT_EQ(Texel(index, c.left, c.top - 1), kWhite) << int(c.placement);
+            EXPECT_EQ(Texel(index, c.left, c.top - 1), kWhiteArgb) << int(c.placement);
         }
         EXPECT_EQ(bitmap->Width(), 300) << "the caller's picture stays as it was";
         EXPECT_EQ(bitmap->Height(), 200);
@@ -166,9 +169,9 @@ TEST_F(EngineTexturesTest, BitmapTexturesShareANameUnlessReplaced) {
     white->Canvas()->FillRect({0, 0, 16, 16});
     EXPECT_EQ(engine->GetTextureFromBitmap(white.get(), "img1", false, 0, false, 1, -1), index);
     EXPECT_EQ(engine->Textures[index]->UseCount, 2);
-    EXPECT_EQ(Texel(index, 1, 1), kRed);
+    EXPECT_EQ(Texel(index, 1, 1), kRedArgb);
     EXPECT_EQ(engine->GetTextureFromBitmap(white.get(), "img1", false, 0, true, 1, -1), index);
-    EXPECT_EQ(Texel(index, 1, 1), kWhite);
+    EXPECT_EQ(Texel(index, 1, 1), kWhiteArgb);
 
     EXPECT_EQ(engine->GetTextureFromBitmap(nullptr, "none", false, 0, false, 1, -1), -1);
     EXPECT_FALSE(engine->ReplaceTextureBitmap(red.get(), "", 99, false, 0));

@@ -7,7 +7,7 @@ namespace {
 
 // A unit box at the origin and point lights beside it on x: light i at x = 2 + i with the
 // given radius (the box ends at 0.5, so light i stands 1.5 + i away).
-const TBoundBox Box{{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}};
+const TBoundBox UnitBox{{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}};
 
 TEffectLight LightAt(float X, float Radius, bool On = true) {
     TEffectLight light;
@@ -31,11 +31,11 @@ TEST(LightReachTest, ALightReachesTheBoxWhenItsSphereMeetsIt) {
         {"radius 0", LightAt(0, 0), false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(LightReachesBox(c.light, Box), c.reaches) << c.name;
+        EXPECT_EQ(LightReachesBox(c.light, UnitBox), c.reaches) << c.name;
     // Past a corner the distance is to the corner, not to the nearest face's plane.
     TEffectLight corner = LightAt(1.5f, 1.1f);
     corner.Position = {1.5f, 1.5f, 0};
-    EXPECT_FALSE(LightReachesBox(corner, Box)) << "1.41 from the edge";
+    EXPECT_FALSE(LightReachesBox(corner, UnitBox)) << "1.41 from the edge";
 }
 
 TEST(LightReachTest, TheTechniqueKeepsTheLightsThatReachInSlotOrder) {
@@ -89,7 +89,7 @@ TEST(LightReachTest, TheTechniqueKeepsTheLightsThatReachInSlotOrder) {
     };
     for (const Case& c : cases) {
         TLightSet set{"untouched", {9, 9, 9, 9, 9}};
-        EXPECT_EQ(FitLightSet(c.technique, c.slots, lights, Box, set), c.fitted) << c.technique;
+        EXPECT_EQ(FitLightSet(c.technique, c.slots, lights, UnitBox, set), c.fitted) << c.technique;
         if (!c.fitted) {
             EXPECT_EQ(set.Technique, "untouched") << c.technique;
             continue;
@@ -140,18 +140,18 @@ TEST(LightReachTest, ASetOfReachingSlotsFitsTheTechniqueAlike) {
 
 TEST(LightReachTest, TheReachInABoxIsTheLightsSphereBoxCutToIt) {
     TBoundBox reach{};
-    ASSERT_TRUE(LightReachInBox(LightAt(1, 1), Box, reach));
+    ASSERT_TRUE(LightReachInBox(LightAt(1, 1), UnitBox, reach));
     EXPECT_NEAR(reach.Min.x, 0, 0.01f);
     EXPECT_FLOAT_EQ(reach.Max.x, 0.5f);
     EXPECT_FLOAT_EQ(reach.Min.y, -0.5f);
     EXPECT_FLOAT_EQ(reach.Max.z, 0.5f);
     TEffectLight small = LightAt(0, 0.2f);
-    ASSERT_TRUE(LightReachInBox(small, Box, reach));
+    ASSERT_TRUE(LightReachInBox(small, UnitBox, reach));
     EXPECT_NEAR(reach.Min.x, -0.2f, 0.01f);
     EXPECT_NEAR(reach.Max.y, 0.2f, 0.01f);
     const TBoundBox untouched{{7, 7, 7}, {8, 8, 8}};
     reach = untouched;
-    EXPECT_FALSE(LightReachInBox(LightAt(3, 1), Box, reach));
+    EXPECT_FALSE(LightReachInBox(LightAt(3, 1), UnitBox, reach));
     EXPECT_EQ(reach.Min.x, 7) << "left as it was";
 }
 

@@ -55,13 +55,13 @@ protected:
     TEngine engine;
 };
 
-struct Plain : TRenderobject {
+struct PlainObject : TRenderobject {
     using TRenderobject::TRenderobject;
     int32_t Render() override { return 0; }
 };
 
 TEST_F(RenderObjectTest, NewObjectIsGreyLitUntexturedAtTheOrigin) {
-    Plain object(3, KIND_SIMPLEOBJECT);
+    PlainObject object(3, KIND_SIMPLEOBJECT);
     EXPECT_EQ(object.Info.Id, 1100003);
     EXPECT_EQ(object.Info.Group, 5);
     EXPECT_FLOAT_EQ(object.Material.Diffuse.r, 0.6f);

@@ -73,7 +73,7 @@ int32_t TakeFromRow(TCapturedRow& Row, int32_t Code) {
     return -1;
 }
 
-void PickUp(int32_t Index) {
+void PickUpCaptured(int32_t Index) {
     PickedFigur = Index;
     SetPickMode(1);
 }
@@ -212,7 +212,7 @@ bool TakeFigurFromReserve(int16_t Square, int16_t Piece, bool Pick) {
         figur->SetType(type, 1);
     }
     if (Pick) {
-        PickUp(index);
+        PickUpCaptured(index);
         if (converted)
             figur->SetOnBoard(false);
     } else {

@@ -25,15 +25,13 @@ namespace game {
 bool PieceReflections = true;
 std::unique_ptr<vcl::TBitmap> PieceBitmap;
 
+int32_t LookPicture(engine::TEngine& E, const std::string& Name) {
+    return E.GetTexture(Name, false, 0);
+}
+
 namespace {
 
 using engine::TEngine;
-
-constexpr vcl::TColor PictureKey = 0xFF0000; // pure blue
-
-int32_t Picture(TEngine& E, const std::string& Name) {
-    return E.GetTexture(Name, false, 0);
-}
 
 int32_t CubeMap(TEngine& E, const std::string& Name) {
     return Name.empty() ? -1 : E.GetCubicEnv(Name, false);
@@ -51,19 +49,19 @@ int32_t NamedMaterial(TEngine& E, const std::string& Name, const engine::D3DMATE
 void DressSquares(TEngine& E, scene::TD3DTerrain& Terrain, int16_t Design) {
     const TBoardTheme& t = BoardThemes[size_t(Design)];
     Terrain.ClearEffects();
-    const int32_t overlay = Picture(E, t.SquaresOverlayPicture);
-    const int32_t overlayNormal = Picture(E, t.SquaresOverlayNormalMap);
-    int32_t black = Picture(E, t.BlackSquarePicture), white = Picture(E, t.WhiteSquarePicture);
-    int32_t blackNormal = Picture(E, t.BlackSquareNormalMap),
-            whiteNormal = Picture(E, t.WhiteSquareNormalMap);
+    const int32_t overlay = LookPicture(E, t.SquaresOverlayPicture);
+    const int32_t overlayNormal = LookPicture(E, t.SquaresOverlayNormalMap);
+    int32_t black = LookPicture(E, t.BlackSquarePicture), white = LookPicture(E, t.WhiteSquarePicture);
+    int32_t blackNormal = LookPicture(E, t.BlackSquareNormalMap),
+            whiteNormal = LookPicture(E, t.WhiteSquareNormalMap);
     const int32_t cube = CubeMap(E, t.SquareCubeMap);
     if (overlay >= 0)
         black = white = -1;
     // The multi-pass techniques light the squares with the terrain's extra light too.
     const bool extraLight = Terrain.Lights[1] >= 0;
     if (cube >= 0) {
-        white = Picture(E, t.WhiteSquareAltPicture);
-        black = Picture(E, t.BlackSquareAltPicture);
+        white = LookPicture(E, t.WhiteSquareAltPicture);
+        black = LookPicture(E, t.BlackSquareAltPicture);
     } else if (whiteNormal >= 0 || blackNormal >= 0 || overlayNormal >= 0) {
         if (!Terrain.AddEffect(3, extraLight ? "NormalMappingPointLightingMultiPass2"
                                              : "NormalMappingPointLightingProjected"))

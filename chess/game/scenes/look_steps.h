@@ -5,7 +5,15 @@
 
 #include "engine/engine.h"
 
+#include <string>
+
 namespace game {
+
+// The colour the look's pictures key out: pure blue.
+constexpr vcl::TColor PictureKey = 0xFF0000;
+
+// The engine's texture of one of the look's pictures, not colour-keyed; -1 for no name.
+int32_t LookPicture(engine::TEngine& E, const std::string& Name);
 
 // The look's 2D picture number of the piece materials ("fig2d" + N + ".bmp").
 constexpr int32_t DefaultPiecePictures = 2;

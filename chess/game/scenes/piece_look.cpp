@@ -20,7 +20,6 @@ namespace {
 using engine::D3DCOLORVALUE;
 using engine::D3DMATERIAL9;
 
-constexpr vcl::TColor PictureKey = 0xFF0000; // pure blue
 constexpr D3DCOLORVALUE Black{0, 0, 0, 1};
 
 constexpr D3DCOLORVALUE Grey(float G, float A = 1) {
@@ -45,24 +44,20 @@ struct TPieceMaps {
     int32_t Picture = -1, SecondPicture = -1, NormalMap = -1, CubeMap = -1;
 };
 
-int32_t Picture(engine::TEngine& E, const std::string& Name) {
-    return Name.empty() ? -1 : E.GetTexture(Name, false, 0);
-}
-
 // The slots' pictures and maps of both colours.
 std::array<TPieceMaps, 2> LookUpMaps(engine::TEngine& E, const TPieceTexture& P) {
     std::array<TPieceMaps, 2> maps{};
     for (size_t c = 0; c < 2; ++c) {
         TPieceMaps& m = maps[c];
         if (PieceReflections) {
-            m.Picture = Picture(E, P[WhiteReflectivePicture + c]);
+            m.Picture = LookPicture(E, P[WhiteReflectivePicture + c]);
             if (!P[WhiteCubeMap + c].empty())
                 m.CubeMap = E.GetCubicEnv(P[WhiteCubeMap + c], false);
         }
         if (m.CubeMap < 0 && !P[WhitePicture + c].empty())
-            m.Picture = Picture(E, P[WhitePicture + c]);
-        m.NormalMap = Picture(E, P[WhiteNormalMap + c]);
-        m.SecondPicture = Picture(E, P[WhiteSecondPicture + c]);
+            m.Picture = LookPicture(E, P[WhitePicture + c]);
+        m.NormalMap = LookPicture(E, P[WhiteNormalMap + c]);
+        m.SecondPicture = LookPicture(E, P[WhiteSecondPicture + c]);
     }
     return maps;
 }

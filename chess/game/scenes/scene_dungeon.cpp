@@ -86,7 +86,8 @@ const TPillar Pillars[] = {{{-4.5f, 0, 8}, HalfPi, 0.6f},
                            {{-4.5f, 0, -3.4f}, -HalfPi, 0.7f}};
 
 // The cage hangs on a ball joint at the top of its box, a little towards -x, and waits there
-// until a click pushes it. It hangs inside the vault's box and touches nothing.
+// until a click pushes it. Its box has no collision category or partner, so it swings free of
+// the room's meshes and the pieces.
 void HangCage(engine::TRenderobject& Cage) {
     if (!Cage.CreateGeom(engine::GEOM_BOX, true))
         return;

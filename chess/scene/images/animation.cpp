@@ -13,7 +13,7 @@ constexpr int32_t kMaxFrames = 128;
 // the same number must not hang the frame.
 constexpr int32_t kMaxRandomDraws = 1000;
 
-void Refuse(const std::string& Why) {
+void LogRefusal(const std::string& Why) {
     os::Log("Animation refused: " + Why);
 }
 
@@ -22,15 +22,15 @@ void Refuse(const std::string& Why) {
 std::unique_ptr<TAnimation> TAnimation::Make(int32_t TextureIndex, int16_t FrameCount, int16_t Columns,
                                              int16_t Rows) {
     if (!LoadedTexture(TextureIndex)) {
-        Refuse("texture " + std::to_string(TextureIndex) + " is not loaded");
+        LogRefusal("texture " + std::to_string(TextureIndex) + " is not loaded");
         return nullptr;
     }
     if (FrameCount < 1 || FrameCount > kMaxFrames) {
-        Refuse(std::to_string(FrameCount) + " frames (1 to 128 are possible)");
+        LogRefusal(std::to_string(FrameCount) + " frames (1 to 128 are possible)");
         return nullptr;
     }
     if (Columns < 1 || Rows < 1) {
-        Refuse("a grid of " + std::to_string(Columns) + " x " + std::to_string(Rows) + " cells");
+        LogRefusal("a grid of " + std::to_string(Columns) + " x " + std::to_string(Rows) + " cells");
         return nullptr;
     }
     return std::make_unique<TAnimation>(TextureIndex, FrameCount, Columns, Rows);

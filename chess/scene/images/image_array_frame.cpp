@@ -29,12 +29,6 @@ void MoveVertex(engine::TVertexNormColTex& V, const D3DXVECTOR3& P) {
     V.X = P.x, V.Y = P.y, V.Z = P.z;
 }
 
-D3DXVECTOR3 Transformed(const D3DXVECTOR3& P, const D3DXMATRIX& M) {
-    D3DXVECTOR3 out;
-    D3DXVec3TransformCoord(&out, &P, &M);
-    return out;
-}
-
 TBoundBox BoxOf(const engine::TVertexNormColTex* V) {
     TBoundBox box{PositionOf(V[0]), PositionOf(V[0])};
     for (size_t c = 1; c < 4; ++c) {
@@ -104,13 +98,14 @@ bool TImageArray::UpdateInstance(TImageInstance& Instance, engine::TVertexNormCo
             Instance.CornerVelocity[c] * (engine::SceneRandom().Uniform() * eng.FrameTime);
     if (Instance.FaceCamera)
         for (const size_t c : {kLowerLeft, kLowerRight})
-            MoveVertex(V[c], Transformed(Transformed(PositionOf(V[c]), oldInverse), Instance.World));
+            MoveVertex(V[c], engine::Vec3TransformCoord(
+                                 engine::Vec3TransformCoord(PositionOf(V[c]), oldInverse), Instance.World));
     std::array<D3DXVECTOR3, 4> model{};
     for (const size_t c : {kUpperLeft, kUpperRight}) {
-        model[c] = Transformed(PositionOf(V[c]), oldInverse);
+        model[c] = engine::Vec3TransformCoord(PositionOf(V[c]), oldInverse);
         model[c].x += Instance.CornerStep[c].x;
         model[c].z += Instance.CornerStep[c].z;
-        MoveVertex(V[c], Transformed(model[c], Instance.World));
+        MoveVertex(V[c], engine::Vec3TransformCoord(model[c], Instance.World));
     }
     const float u = Sprite->TextureRepeatU, v = Sprite->TextureRepeatV;
     V[kLowerLeft].Tu = 0, V[kLowerLeft].Tv = v;

@@ -28,12 +28,6 @@ bool MeshBox(ID3DXMesh* Mesh, D3DXVECTOR3& Min, D3DXVECTOR3& Max) {
     return ok;
 }
 
-D3DXVECTOR3 Transformed(const D3DXVECTOR3& P, const D3DXMATRIX& M) {
-    D3DXVECTOR3 out;
-    D3DXVec3TransformCoord(&out, &P, &M);
-    return out;
-}
-
 } // namespace
 
 TD3DObject::TD3DObject(int32_t XFileIndex, const D3DXVECTOR3& Position, const D3DXVECTOR3& Rotation,
@@ -180,7 +174,8 @@ void TD3DObject::UpdateBoundsFromXFile() {
             D3DXVECTOR3 min, max;
             if (!frame.Mesh || !MeshBox(frame.Mesh->DrawMesh.Get(), min, max))
                 return;
-            const D3DXVECTOR3 a = Transformed(min, frame.Matrix), b = Transformed(max, frame.Matrix);
+            const D3DXVECTOR3 a = engine::Vec3TransformCoord(min, frame.Matrix),
+                              b = engine::Vec3TransformCoord(max, frame.Matrix);
             if (first) {
                 LocalBox.Min = LocalBox.Max = a;
                 first = false;
@@ -217,7 +212,8 @@ float TD3DObject::NearestFrameHit(TXFile& File, const D3DXVECTOR3& Origin, const
         D3DXMATRIX inverse;
         if (!D3DXMatrixInverse(&inverse, nullptr, &frame.Matrix))
             return;
-        const D3DXVECTOR3 start = Transformed(Origin, inverse), end = Transformed(End, inverse);
+        const D3DXVECTOR3 start = engine::Vec3TransformCoord(Origin, inverse),
+                          end = engine::Vec3TransformCoord(End, inverse);
         D3DXVECTOR3 direction = end - start;
         D3DXVec3Normalize(&direction, &direction);
         BOOL hit = FALSE;
@@ -227,7 +223,7 @@ float TD3DObject::NearestFrameHit(TXFile& File, const D3DXVECTOR3& Origin, const
             !hit)
             return;
         // The frame's distance is in its own units: measure it along the object's ray.
-        const D3DXVECTOR3 point = Transformed(start + direction * distance, frame.Matrix);
+        const D3DXVECTOR3 point = engine::Vec3TransformCoord(start + direction * distance, frame.Matrix);
         const D3DXVECTOR3 offset = point - Origin;
         const float along = D3DXVec3Length(&offset);
         FrameHits.push_back({along, frame.Name});
@@ -244,7 +240,8 @@ bool TD3DObject::IntersectRay(const D3DXVECTOR3& From, const D3DXVECTOR3& To, fl
     TXFile* file = GetXFile();
     if (!Visible || !file)
         return false;
-    const D3DXVECTOR3 origin = Transformed(From, InvWorldMatrix), end = Transformed(To, InvWorldMatrix);
+    const D3DXVECTOR3 origin = engine::Vec3TransformCoord(From, InvWorldMatrix),
+                      end = engine::Vec3TransformCoord(To, InvWorldMatrix);
     D3DXVECTOR3 direction = end - origin;
     D3DXVec3Normalize(&direction, &direction);
     if (!SkipBoxTest && !RayHitsBox(origin, direction))
@@ -260,7 +257,7 @@ bool TD3DObject::IntersectRay(const D3DXVECTOR3& From, const D3DXVECTOR3& To, fl
     }
     if (Distance <= -1)
         return false;
-    HitPoint = Transformed(origin + direction * Distance, WorldMatrix);
+    HitPoint = engine::Vec3TransformCoord(origin + direction * Distance, WorldMatrix);
     const D3DXVECTOR3 offset = HitPoint - From;
     Distance = D3DXVec3Length(&offset);
     return true;

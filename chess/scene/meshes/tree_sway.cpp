@@ -6,6 +6,7 @@
 #include "d3d/interface_ref.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace scene {
 
@@ -13,7 +14,6 @@ using namespace d3d;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr int kSwayKeys = 20;
 constexpr float kSwayTicks = 600;
 
@@ -62,10 +62,12 @@ HRESULT TD3DTreeMesh::CreateSway(const D3DXVECTOR3& Wind, float Strength) {
         const float amplitude = float(node.Depth) / float(Levels);
         D3DXKEY_QUATERNION rotations[kSwayKeys];
         for (int k = 0; k < kSwayKeys; ++k) {
-            const float s = (std::sin(2 * kPi * (float(k) / (kSwayKeys - 1) + phase)) + 1) / 2;
+            const float s =
+                (std::sin(2 * std::numbers::pi_v<float> * (float(k) / (kSwayKeys - 1) + phase)) + 1) / 2;
             D3DXQUATERNION sway(0, 0, 0, 1), turned;
             if (!still)
-                D3DXQuaternionRotationAxis(&sway, &local, (s - 0.25f) * amplitude * Strength * kPi / 180);
+                D3DXQuaternionRotationAxis(
+                    &sway, &local, (s - 0.25f) * amplitude * Strength * std::numbers::pi_v<float> / 180);
             D3DXQuaternionMultiply(&turned, &sway, &own);
             rotations[k].Time = float(k) * kSwayTicks / (kSwayKeys - 1);
             // Keys hold the conjugate of the rotation they apply.

@@ -16,17 +16,17 @@ constexpr double kLargestValue = 1000000;
 constexpr double kSmallestRate = 0.00001;
 constexpr int32_t kEmitterCapacity = 1000;
 
-bool InRange(double Value) {
+bool WithinLargestValue(double Value) {
     return std::isfinite(Value) && std::fabs(Value) <= kLargestValue;
 }
 
 void Keep(float& Value, float Replacement) {
-    if (!InRange(Value))
+    if (!WithinLargestValue(Value))
         Value = Replacement;
 }
 
 void Keep(D3DXVECTOR3& Value) {
-    if (!InRange(engine::Vec3Length(Value)))
+    if (!WithinLargestValue(engine::Vec3Length(Value)))
         Value = D3DXVECTOR3(0, 0, 0);
 }
 

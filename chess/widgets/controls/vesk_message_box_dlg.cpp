@@ -79,7 +79,7 @@ uintptr_t KindIcon(vcl::TMsgDlgType Type) {
     }
 }
 
-vcl::TMsgDlgType KindOf(int Type, vcl::TMsgDlgType Default) {
+vcl::TMsgDlgType DialogKindOf(int Type, vcl::TMsgDlgType Default) {
     if (Type == -1)
         return Default;
     if (Type < 0 || Type > static_cast<int>(vcl::TMsgDlgType::mtCustom))
@@ -421,7 +421,7 @@ int TVeskMessageBoxDlg::ShowMessageDlgEx(const std::string& Caption, const std::
                                          const std::vector<std::string>& Args, vcl::TMsgDlgButtons Buttons,
                                          int Type, int, int, int, int DefaultButton) {
     vcl::RequireMainThread("a message box");
-    const vcl::TMsgDlgType kind = KindOf(Type, DlgType);
+    const vcl::TMsgDlgType kind = DialogKindOf(Type, DlgType);
     if (Buttons.Empty())
         Buttons = this->Buttons;
     std::string caption = Caption;

@@ -5,7 +5,7 @@ namespace widgets {
 namespace {
 
 // Answers the interface of IID from Object, or nullptr.
-void* Query(vcl::IInterface* Object, const vcl::TGUID& IID) {
+void* QueryRaw(vcl::IInterface* Object, const vcl::TGUID& IID) {
     void* result = nullptr;
     if (Object == nullptr || Object->QueryInterface(IID, &result) != vcl::S_OK)
         return nullptr;
@@ -32,12 +32,12 @@ bool QueryComponentInterface(vcl::TComponent* Component, const vcl::TGUID& IID, 
     auto* object = dynamic_cast<vcl::IInterface*>(Component);
     if (object == nullptr)
         return false;
-    auto* identity = static_cast<vcl::IInterface*>(Query(object, vcl::IID_IInterface));
-    if (void* viaIdentity = Query(identity, IID)) {
+    auto* identity = static_cast<vcl::IInterface*>(QueryRaw(object, vcl::IID_IInterface));
+    if (void* viaIdentity = QueryRaw(identity, IID)) {
         *Intf = viaIdentity;
         return true;
     }
-    *Intf = Query(object, IID);
+    *Intf = QueryRaw(object, IID);
     return *Intf != nullptr;
 }
 

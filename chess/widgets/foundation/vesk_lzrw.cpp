@@ -36,8 +36,8 @@ uint16_t GetWord(const uint8_t* At) {
     return static_cast<uint16_t>((At[0] << 8) | At[1]);
 }
 
-[[noreturn]] void Damaged(const char* What) {
-    throw vcl::EReadError(std::string("Damaged compressed block: ") + What);
+[[noreturn]] void DamagedBlock(const char* What) {
+    throw vcl::EReadError(std::string("DamagedBlock compressed block: ") + What);
 }
 
 } // namespace
@@ -112,17 +112,17 @@ uint16_t CompressBlock(const uint8_t* Source, uint8_t* Dest, uint16_t Size) {
 
 uint32_t DecompressBlock(const uint8_t* Source, uint8_t* Dest, uint16_t Size, uint32_t DestSize) {
     if (Size == 0)
-        Damaged("no flag byte");
+        DamagedBlock("no flag byte");
     if (Source[0] == FlagStored) {
         const uint32_t n = Size - 1u;
         if (n > DestSize)
-            Damaged("stored block larger than its destination");
+            DamagedBlock("stored block larger than its destination");
         if (n > 0)
             std::memcpy(Dest, Source + 1, n);
         return n;
     }
     if (Size < 3)
-        Damaged("no control word");
+        DamagedBlock("no control word");
     uint32_t i = 3;
     uint16_t w = GetWord(Source + 1);
     int bits = 16;
@@ -130,34 +130,34 @@ uint32_t DecompressBlock(const uint8_t* Source, uint8_t* Dest, uint16_t Size, ui
     while (i < Size) {
         if (bits == 0) {
             if (i + 2 >= Size)
-                Damaged("control word without items");
+                DamagedBlock("control word without items");
             w = GetWord(Source + i);
             i += 2;
             bits = 16;
         }
         if ((w & 0x8000) == 0) {
             if (o >= DestSize)
-                Damaged("literal past the destination");
+                DamagedBlock("literal past the destination");
             Dest[o++] = Source[i++];
         } else {
             if (i + 1 >= Size)
-                Damaged("copy item cut by the block end");
+                DamagedBlock("copy item cut by the block end");
             const uint32_t offset = (static_cast<uint32_t>(Source[i]) << 4) | (Source[i + 1] >> 4);
             if (offset == 0) {
                 if (i + 3 >= Size)
-                    Damaged("run item cut by the block end");
+                    DamagedBlock("run item cut by the block end");
                 const uint32_t count = ((static_cast<uint32_t>(Source[i + 1]) << 8) | Source[i + 2]) + MinRun;
                 if (count > DestSize - o)
-                    Damaged("run past the destination");
+                    DamagedBlock("run past the destination");
                 std::memset(Dest + o, Source[i + 3], count);
                 o += count;
                 i += 4;
             } else {
                 const uint32_t length = (Source[i + 1] & 0x0F) + MinMatch;
                 if (offset > o)
-                    Damaged("copy from before the start");
+                    DamagedBlock("copy from before the start");
                 if (length > DestSize - o)
-                    Damaged("copy past the destination");
+                    DamagedBlock("copy past the destination");
                 // Byte by byte: an offset below the length repeats the last bytes.
                 for (uint32_t n = 0; n < length; ++n, ++o)
                     Dest[o] = Dest[o - offset];

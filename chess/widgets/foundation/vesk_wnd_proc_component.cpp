@@ -17,7 +17,7 @@ std::map<vcl::TComponent*, std::vector<TVeskWndProcComponent*>>& HookChains() {
     return chains;
 }
 
-TVeskMDIKind KindOf(vcl::TComponent* Owner) {
+TVeskMDIKind MDIKindOf(vcl::TComponent* Owner) {
     const auto* form = dynamic_cast<vcl::TCustomForm*>(Owner);
     if (form == nullptr)
         return mkNone;
@@ -41,7 +41,7 @@ vcl::TControl* LiveControl(vcl::TComponent* Owner) {
 } // namespace
 
 TVeskWndProcComponent::TVeskWndProcComponent(vcl::TComponent* AOwner)
-    : TVeskCustomComponent(AOwner), mdiKind_(KindOf(AOwner)) {}
+    : TVeskCustomComponent(AOwner), mdiKind_(MDIKindOf(AOwner)) {}
 
 TVeskWndProcComponent::~TVeskWndProcComponent() {
     RemoveHook();

@@ -15,7 +15,7 @@ using widgets::testing::At;
 namespace {
 
 // A canvas of W x H in white.
-std::unique_ptr<vcl::TBitmap> Sheet(int W, int H) {
+std::unique_ptr<vcl::TBitmap> BlankSheet(int W, int H) {
     auto b = std::make_unique<vcl::TBitmap>(W, H);
     b->Canvas()->Brush()->SetColor(vcl::clWhite);
     b->Canvas()->FillRect({0, 0, W, H});
@@ -45,7 +45,7 @@ TEST(FillObject, EmptyBitmapPaintsOnlyTheBackground) {
         fill.SetTileMode(tmNone);
         fill.SetOptions(fillInner ? FillOption(foFillInner) : 0);
         EXPECT_TRUE(fill.IsEmptyFill());
-        auto sheet = Sheet(20, 20);
+        auto sheet = BlankSheet(20, 20);
         EXPECT_FALSE(fill.PaintFill(sheet->Canvas(), {2, 2, 18, 18}, vcl::clRed));
         EXPECT_EQ(At(*sheet, 10, 10), fillInner ? vcl::clRed : vcl::clWhite);
         EXPECT_EQ(At(*sheet, 1, 1), vcl::clWhite);
@@ -94,7 +94,7 @@ TEST(FillObject, CenteredBitmapLargerThanTheAreaIsCutOnAllSides) {
     fill.SetTileMode(tmCenter);
     auto picture = Gradient(20, 16);
     fill.SetBitmap(picture.get());
-    auto sheet = Sheet(30, 30);
+    auto sheet = BlankSheet(30, 30);
     ASSERT_TRUE(fill.PaintFill(sheet->Canvas(), {5, 5, 15, 15}, vcl::clRed));
     // The 10 x 10 area shows the picture's middle: columns 5..14, rows 3..12.
     EXPECT_EQ(At(*sheet, 5, 5), vcl::RGB(50, 30, 77));
@@ -125,7 +125,7 @@ TEST(FillObject, TileModesPlaceTheBitmapInsideTheArea) {
         fill.SetStyle(sfBitmap);
         fill.SetTileMode(c.mode);
         fill.SetBitmap(picture.get());
-        auto sheet = Sheet(16, 16);
+        auto sheet = BlankSheet(16, 16);
         EXPECT_TRUE(fill.PaintFill(sheet->Canvas(), area, vcl::clRed));
         EXPECT_EQ(At(*sheet, c.probe.X, c.probe.Y), c.expected) << int(c.mode);
         // Tiles and stretched pictures stop at the area's edge.
@@ -143,7 +143,7 @@ TEST(FillObject, AlignmentAndOffsetsPlaceAnUntiledBitmap) {
     fill.SetAlignment(agBottomRight);
     fill.SetOffset(0, -1);
     fill.SetOffset(1, -2);
-    auto sheet = Sheet(20, 20);
+    auto sheet = BlankSheet(20, 20);
     fill.PaintFill(sheet->Canvas(), {0, 0, 20, 20}, vcl::clRed);
     // Bottom-right would put the top-left at (16, 16); the offsets move it to (15, 14).
     EXPECT_EQ(At(*sheet, 15, 14), vcl::RGB(0, 0, 77));
@@ -155,7 +155,7 @@ TEST(FillObject, HatchGapsShowTheOwnersColour) {
     fill.SetStyle(sfBrush);
     fill.Brush()->SetColor(vcl::clNavy);
     fill.Brush()->SetStyle(vcl::TBrushStyle::bsHorizontal);
-    auto sheet = Sheet(16, 16);
+    auto sheet = BlankSheet(16, 16);
     EXPECT_TRUE(fill.PaintFill(sheet->Canvas(), {0, 0, 16, 16}, vcl::clYellow));
     int navy = 0, yellow = 0;
     for (int y = 0; y < 16; ++y) {
@@ -173,7 +173,7 @@ TEST(FillObject, PatternBrushUsesTheWholeBitmap) {
     fill.SetStyle(sfBrushBitmap);
     auto pattern = Gradient(12, 12);
     fill.SetBitmap(pattern.get());
-    auto sheet = Sheet(30, 30);
+    auto sheet = BlankSheet(30, 30);
     EXPECT_TRUE(fill.PaintFill(sheet->Canvas(), {0, 0, 30, 30}, vcl::clRed));
     EXPECT_EQ(At(*sheet, 10, 11), vcl::RGB(100, 110, 77)); // beyond the first 8 x 8
     EXPECT_EQ(At(*sheet, 22, 13), vcl::RGB(100, 10, 77));  // repeated every 12 pixels

@@ -12,7 +12,7 @@ using namespace widgets;
 
 namespace {
 
-std::string AllBytes() {
+std::string EveryByteValue() {
     std::string bytes;
     for (int b = 255; b >= 0; --b)
         bytes += static_cast<char>(b);
@@ -21,7 +21,7 @@ std::string AllBytes() {
 
 TEST(IniCipher, EncodedValuesDecodeToWhatWasGiven) {
     const std::string values[] = {
-        "", "a", "Brastel", std::string("\0\xff\0", 3), AllBytes(), std::string(1000, 'x')};
+        "", "a", "Brastel", std::string("\0\xff\0", 3), EveryByteValue(), std::string(1000, 'x')};
     TVeskIniCtrl control(nullptr);
     for (TVeskIniCryptMode mode : {icmKey, icmTextKey}) {
         control.CryptMode = mode;

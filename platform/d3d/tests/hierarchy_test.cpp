@@ -180,13 +180,13 @@ public:
     HRESULT containerResult = S_OK;
 };
 
-void ExpectNear(const D3DXVECTOR3& actual, const D3DXVECTOR3& expected, const std::string& what) {
+void ExpectLabelledNear(const D3DXVECTOR3& actual, const D3DXVECTOR3& expected, const std::string& what) {
     EXPECT_NEAR(actual.x, expected.x, 1e-4f) << what;
     EXPECT_NEAR(actual.y, expected.y, 1e-4f) << what;
     EXPECT_NEAR(actual.z, expected.z, 1e-4f) << what;
 }
 
-void ExpectMatrixNear(const D3DXMATRIX& actual, const D3DXMATRIX& expected, const std::string& what) {
+void ExpectLabelledMatrixNear(const D3DXMATRIX& actual, const D3DXMATRIX& expected, const std::string& what) {
     for (int i = 0; i < 16; ++i)
         EXPECT_NEAR(actual.m[i / 4][i % 4], expected.m[i / 4][i % 4], 1e-4f) << what << " element " << i;
 }
@@ -334,7 +334,7 @@ TEST_F(HierarchyTest, FramesAndSkinnedVerticesAtKnownTimes) {
         controller->ResetTime();
         ASSERT_EQ(controller->AdvanceTime(c.Advance, nullptr), S_OK);
         const std::string when = "at " + std::to_string(c.Advance);
-        ExpectMatrixNear(Frame("Arm")->TransformationMatrix, ArmAt(c.Pose), when);
+        ExpectLabelledMatrixNear(Frame("Arm")->TransformationMatrix, ArmAt(c.Pose), when);
         EXPECT_TRUE(D3DXMatrixIsIdentity(&Frame("Root")->TransformationMatrix)) << when;
 
         const auto skinned = Skinned();
@@ -342,10 +342,10 @@ TEST_F(HierarchyTest, FramesAndSkinnedVerticesAtKnownTimes) {
         const float t = float(c.Pose), angle = kHalfTurn / 2 * t;
         const D3DXVECTOR3 armEnd =
             D3DXVECTOR3(std::cos(angle), std::sin(angle), 0) + D3DXVECTOR3(2 * t, 2, 0);
-        ExpectNear(skinned.at({0, 0}), {0, 0, 0}, when);
-        ExpectNear(skinned.at({1, 0}), {1, 0, 0}, when);
-        ExpectNear(skinned.at({0, 2}), {2 * t, 2, 0}, when);
-        ExpectNear(skinned.at({1, 2}), D3DXVECTOR3(0.5f, 1, 0) + armEnd * 0.5f, when);
+        ExpectLabelledNear(skinned.at({0, 0}), {0, 0, 0}, when);
+        ExpectLabelledNear(skinned.at({1, 0}), {1, 0, 0}, when);
+        ExpectLabelledNear(skinned.at({0, 2}), {2 * t, 2, 0}, when);
+        ExpectLabelledNear(skinned.at({1, 2}), D3DXVECTOR3(0.5f, 1, 0) + armEnd * 0.5f, when);
     }
 }
 
@@ -360,7 +360,7 @@ TEST_F(HierarchyTest, MatrixKeysPlayAsScaleRotationAndTranslation) {
     for (double t : {0.0, 0.5, 0.75}) {
         controller->ResetTime();
         controller->AdvanceTime(t, nullptr);
-        ExpectMatrixNear(Frame("Arm")->TransformationMatrix, ArmAt(t), "at " + std::to_string(t));
+        ExpectLabelledMatrixNear(Frame("Arm")->TransformationMatrix, ArmAt(t), "at " + std::to_string(t));
     }
 }
 
@@ -396,7 +396,7 @@ TEST_F(HierarchyTest, PreparedPlayOnceSetHoldsItsEndAndCallsBackOnce) {
     for (int frame = 0; frame < 10; ++frame)
         controller->AdvanceTime(0.25, &counter);
     EXPECT_EQ(counter.calls, 1);
-    ExpectMatrixNear(Frame("Arm")->TransformationMatrix, ArmAt(1), "after the end");
+    ExpectLabelledMatrixNear(Frame("Arm")->TransformationMatrix, ArmAt(1), "after the end");
 }
 
 TEST_F(HierarchyTest, TwoTracksAtHalfWeightBlend) {
@@ -412,7 +412,7 @@ TEST_F(HierarchyTest, TwoTracksAtHalfWeightBlend) {
     D3DXMATRIX turn, move;
     D3DXMatrixRotationZ(&turn, kHalfTurn / 4 * 0.999f);
     D3DXMatrixTranslation(&move, 0.999f, 2, 0);
-    ExpectMatrixNear(Frame("Arm")->TransformationMatrix, turn * move, "half of each");
+    ExpectLabelledMatrixNear(Frame("Arm")->TransformationMatrix, turn * move, "half of each");
 }
 
 TEST_F(HierarchyTest, FramesSharingANameLoadAndTheFirstIsAnimated) {
@@ -424,7 +424,7 @@ TEST_F(HierarchyTest, FramesSharingANameLoadAndTheFirstIsAnimated) {
     ASSERT_NE(first->pFrameSibling, nullptr);
     EXPECT_EQ(Frame("Arm"), first);
     controller->AdvanceTime(0.5, nullptr);
-    ExpectMatrixNear(first->TransformationMatrix, ArmAt(0.5), "the first Arm");
+    ExpectLabelledMatrixNear(first->TransformationMatrix, ArmAt(0.5), "the first Arm");
     EXPECT_EQ(first->pFrameSibling->TransformationMatrix, ArmAt(0)); // the second keeps its own
 }
 
@@ -446,7 +446,7 @@ TEST_P(HierarchySaveTest, SaveAndReloadGiveTheSameHierarchyWeightsAndKeys) {
     ExpectBodyAsWritten();
     const auto after = Skinned();
     for (const auto& [bind, position] : before)
-        ExpectNear(after.at(bind), position, "vertex at bind position");
+        ExpectLabelledNear(after.at(bind), position, "vertex at bind position");
 
     ASSERT_TRUE(controller);
     TRef<ID3DXAnimationSet> set;
@@ -465,7 +465,7 @@ TEST_P(HierarchySaveTest, SaveAndReloadGiveTheSameHierarchyWeightsAndKeys) {
     EXPECT_NEAR(rotations[1].Value.z, -0.7071068f, 1e-6f); // still stored conjugated
     EXPECT_EQ(moves[1].Value, D3DXVECTOR3(2, 2, 0));
     controller->AdvanceTime(0.5, nullptr);
-    ExpectMatrixNear(Frame("Arm")->TransformationMatrix, ArmAt(0.5), "reloaded at 0.5");
+    ExpectLabelledMatrixNear(Frame("Arm")->TransformationMatrix, ArmAt(0.5), "reloaded at 0.5");
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, HierarchySaveTest,

@@ -20,7 +20,7 @@ std::vector<uint8_t> WithIpHeader(const std::vector<uint8_t>& payload) {
     return packet;
 }
 
-std::vector<uint8_t> Reply(uint16_t id, uint16_t sequence) {
+std::vector<uint8_t> EchoReply(uint16_t id, uint16_t sequence) {
     std::vector<uint8_t> packet = Bytes(EchoRequest(id, sequence, "Pinging"));
     packet[0] = 0; // echo reply
     return packet;
@@ -54,10 +54,10 @@ TEST(IcmpPacketTest, ReadsOnlyAnswersToOurRequest) {
         std::optional<uint32_t> expected;
     };
     const Case cases[] = {
-        {"ReplyOnPingSocket", Reply(0, 5), false, false, IcmpSuccess},
-        {"ReplyOtherSequence", Reply(0, 6), false, false, std::nullopt},
-        {"RawReply", WithIpHeader(Reply(9, 5)), true, true, IcmpSuccess},
-        {"RawReplyOfAnotherProgram", WithIpHeader(Reply(10, 5)), true, true, std::nullopt},
+        {"ReplyOnPingSocket", EchoReply(0, 5), false, false, IcmpSuccess},
+        {"ReplyOtherSequence", EchoReply(0, 6), false, false, std::nullopt},
+        {"RawReply", WithIpHeader(EchoReply(9, 5)), true, true, IcmpSuccess},
+        {"RawReplyOfAnotherProgram", WithIpHeader(EchoReply(10, 5)), true, true, std::nullopt},
         {"OwnRequestSeenOnLoopback", WithIpHeader(Bytes(EchoRequest(9, 5, ""))), true, true, std::nullopt},
         {"HostUnreachable", WithIpHeader(ErrorAbout(3, 1, 9, 5)), true, true, IcmpDestinationHostUnreachable},
         {"NetUnreachable", WithIpHeader(ErrorAbout(3, 0, 9, 5)), true, true, IcmpDestinationNetUnreachable},
