@@ -17,8 +17,8 @@ constexpr const char* TwoPersons3D = "[General]\nAskLowFrameRate=0\nEnvironment=
 
 // The piece on From carried by mouse to To, where the view stands now; the game then has
 // Plies half-moves.
-void Move3D(const Layout& L, const std::string& From, const std::string& To, int Plies,
-            const std::string& Run) {
+void PlayMove3D(const Layout& L, const std::string& From, const std::string& To, int Plies,
+                const std::string& Run) {
     const FrameReport report = ReadFrameReport();
     const QImage before = GrabScreen();
     const QPoint grip = BodyOf(report, From);
@@ -67,8 +67,8 @@ void RunWindowed3DStart(const Layout& L, QProcess& Game, int) {
     WaitForFirstFrame(Game, run);
     WaitForFadeIn(Game);
     RequireDrawnBoard(run);
-    Move3D(L, "e2", "e4", 1, run);
-    Move3D(L, "e7", "e5", 2, run);
+    PlayMove3D(L, "e2", "e4", 1, run);
+    PlayMove3D(L, "e7", "e5", 2, run);
     Save("windowed-3d-start");
     QuitByCloseRequest(L, Game, run);
 }
@@ -77,12 +77,12 @@ void RunWindowed3DSwitch(const Layout& L, QProcess& Game, int) {
     const std::string run = "windowed 3D switch";
     WaitForFirstFrame(Game, run);
     WaitForFadeIn(Game);
-    Move3D(L, "e2", "e4", 1, run);
+    PlayMove3D(L, "e2", "e4", 1, run);
     SwitchWindowMode(L, Game, "windowed-3d-switch-on", run);
-    Move3D(L, "e7", "e5", 2, run);
+    PlayMove3D(L, "e7", "e5", 2, run);
     SwitchWindowMode(L, Game, "windowed-3d-switch-off", run);
-    Move3D(L, "d2", "d4", 3, run);
-    Move3D(L, "d7", "d6", 4, run);
+    PlayMove3D(L, "d2", "d4", 3, run);
+    PlayMove3D(L, "d7", "d6", 4, run);
     QuitByCloseRequest(L, Game, run);
 }
 
@@ -106,10 +106,10 @@ void RunThinking3D(const Layout& L, QProcess& Game, int) {
     WaitForFirstFrame(Game, run);
     WaitForFadeIn(Game);
     SwitchWindowMode(L, Game, "thinking-on", run);
-    Move3D(L, "e2", "e4", 1, run);
+    PlayMove3D(L, "e2", "e4", 1, run);
     BlackAnswers(L, 2, run);
     SwitchWindowMode(L, Game, "thinking-off", run);
-    Move3D(L, "d2", "d4", 3, run);
+    PlayMove3D(L, "d2", "d4", 3, run);
     BlackAnswers(L, 4, run);
     Save("thinking-end");
 }
@@ -149,8 +149,8 @@ void RunDeviceSetupFallback(const Layout& L, QProcess& Game, int) {
     DismissNotice(L);
     WaitForFirstFrame(Game, run);
     WaitForFadeIn(Game);
-    Move3D(L, "e2", "e4", 1, run);
-    Move3D(L, "e7", "e5", 2, run);
+    PlayMove3D(L, "e2", "e4", 1, run);
+    PlayMove3D(L, "e7", "e5", 2, run);
 }
 
 void CheckFallbackKept() {
