@@ -20,40 +20,36 @@ namespace {
 
 const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-// Qt is not built with ThreadSanitizer, so it cannot see the lock under which postEvent
-// hands an event from a worker thread to the main thread. These two tell it that making
-// the wake event happens before the main thread reads and frees it.
-#if defined(BRASTEL_THREAD_SANITIZER)
-extern "C" void __tsan_release(void* address);
-extern "C" void __tsan_acquire(void* address);
-void HandOverEvent(QObject* target) {
-    __tsan_release(target);
-}
-void TakeOverEvent(QObject* target) {
-    __tsan_acquire(target);
-}
-#else
-void HandOverEvent(QObject*) {}
-void TakeOverEvent(QObject*) {}
-#endif
-
 // Receives the wake-up events that other threads post when they queue a message.
 class WakeTarget : public QObject {
 public:
     explicit WakeTarget(TApplication& app) : app_(app) {}
-    std::atomic<bool> pending{false};
+    ~WakeTarget() override { delete next_.load(); }
+
+    // Any thread, after it queued a message: posts the waiting wake event, unless one is on
+    // its way already.
+    void Wake() {
+        if (QEvent* event = next_.exchange(nullptr))
+            QCoreApplication::postEvent(this, event);
+    }
 
     bool event(QEvent* e) override {
-        TakeOverEvent(this);
         if (e->type() != kWakeEvent)
             return QObject::event(e);
-        pending = false;
+        // Made before the queue is read, so that a message queued meanwhile wakes again.
+        delete next_.exchange(new QEvent(kWakeEvent));
         app_.DispatchQueued();
         return true;
     }
 
 private:
     TApplication& app_;
+    // The event the next wake posts; none while one is on its way. The main thread makes
+    // each one, so no code of ours on the main thread (the application's event filters read
+    // every event before its target does) reads memory another thread wrote: the order
+    // between the posting thread and the reader comes from the lock under which Qt's
+    // postEvent hands the event over, which ThreadSanitizer cannot see.
+    std::atomic<QEvent*> next_{new QEvent(kWakeEvent)};
 };
 
 } // namespace
@@ -76,13 +72,7 @@ TApplication::TApplication() : TComponent(nullptr), qt_(new QtBridge) {
     qt_->timerWake->setSingleShot(true);
     QObject::connect(qt_->timerWake, &QTimer::timeout, [this] { DispatchQueued(); });
     WakeTarget* wake = qt_->wake;
-    SetQueueWakeHandler([wake] {
-        if (!wake->pending.exchange(true)) {
-            auto* event = new QEvent(kWakeEvent);
-            HandOverEvent(wake);
-            QCoreApplication::postEvent(wake, event);
-        }
-    });
+    SetQueueWakeHandler([wake] { wake->Wake(); });
     SetExceptionHandler([this](const std::exception& e) { HandleException(nullptr, e); });
     RegisterFrameworkClasses();
 }
