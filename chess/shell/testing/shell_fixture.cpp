@@ -97,6 +97,7 @@ void ShellTest::ClickWithMouse(vcl::TControl& Control) {
     const vcl::LPARAM middle = vcl::MakeLParam(Control.Width() / 2, Control.Height() / 2);
     Control.Perform(vcl::WM_LBUTTONDOWN, vcl::MK_LBUTTON, middle);
     Control.Perform(vcl::WM_LBUTTONUP, 0, middle);
+    vcl::testing::ProcessMessages();
 }
 
 void ShellTest::ExpectBoard2DShowsTheGame(const std::string& When) const {

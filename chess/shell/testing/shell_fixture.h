@@ -46,7 +46,8 @@ protected:
     vcl::LPARAM SquareCentre2D(uint8_t Square) const;
     // A person drags the piece on From to To on the 2D board: button down, a move, button up.
     void Drag2D(uint8_t From, uint8_t To);
-    // A person clicks Control with the left button: down and up at its middle.
+    // A person clicks Control with the left button: down and up at its middle, then the event
+    // loop handles what the click left for it.
     static void ClickWithMouse(vcl::TControl& Control);
     // The 2D board shows the game board on every square (When names the moment in a failure).
     void ExpectBoard2DShowsTheGame(const std::string& When = "") const;
