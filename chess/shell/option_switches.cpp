@@ -96,7 +96,7 @@ void TFMain::btAnimMD2Click(vcl::TObject*) {
 
 void TFMain::btWindowedClick(vcl::TObject*) {
     ButtonSound();
-    vcl::PostMessage(Handle(), WM_APPLY_WINDOW_MODE, 0, 0);
+    vcl::PostMessage(MessageWindow(), WM_APPLY_WINDOW_MODE, 0, 0);
 }
 
 void TFMain::btOpenLibClick(vcl::TObject*) {
