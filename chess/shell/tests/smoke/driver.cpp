@@ -363,16 +363,38 @@ bool Ended(QProcess& Process, int TimeoutMs) {
     return Process.state() == QProcess::NotRunning || Process.waitForFinished(TimeoutMs);
 }
 
+namespace {
+
+// Set once a run has seen the program end by its own request with code 0.
+bool cleanEndSeen = false;
+
+} // namespace
+
+std::string HowItEnded(const QProcess& Game) {
+    // A process killed by a signal reports the signal's number as its code.
+    if (Game.exitStatus() == QProcess::CrashExit)
+        return "by signal " + std::to_string(Game.exitCode()) + " (" + strsignal(Game.exitCode()) + ")";
+    return "with code " + std::to_string(Game.exitCode());
+}
+
 void RequireCleanEnd(QProcess& Game, int TimeoutMs, const std::string& After) {
     if (!Ended(Game, TimeoutMs))
         Fail("the program did not end after " + After);
     if (Game.exitStatus() != QProcess::NormalExit || Game.exitCode() != 0)
-        Fail("the program ended with code " + std::to_string(Game.exitCode()));
+        Fail("the program ended " + HowItEnded(Game) + " after " + After);
+    cleanEndSeen = true;
+}
+
+bool CleanEndSeen() {
+    return cleanEndSeen;
 }
 
 void Quit(const Layout& L, QProcess& Game) {
-    if (!ClickAndWaitAt(L.ExitButton(), L.YesButton()))
+    if (!ClickAndWaitAt(L.ExitButton(), L.YesButton())) {
+        if (Ended(Game, 0))
+            Fail("the program ended unasked " + HowItEnded(Game));
         Fail("\"Exit\" asked no question");
+    }
     AnswerYes(L);
     RequireCleanEnd(Game, 20000, "\"Yes\"");
 }

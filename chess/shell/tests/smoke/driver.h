@@ -79,8 +79,12 @@ bool ProgramLogHas(const std::string& Text);
 void Fault(const std::string& Why);
 // True once the process has ended; it may have ended while a wait ran the event loop.
 bool Ended(QProcess& Process, int TimeoutMs);
+// How an ended process ended: "with code N" or "by signal N (name)".
+std::string HowItEnded(const QProcess& Game);
 // Fails the run unless Game ends within TimeoutMs of After (what ended it) with code 0.
 void RequireCleanEnd(QProcess& Game, int TimeoutMs, const std::string& After);
+// Whether RequireCleanEnd has seen the program end cleanly in this run.
+bool CleanEndSeen();
 // Writes Lines as the settings file the program reads at its start.
 void WriteSettings(const std::string& Lines);
 // The saved-game helper beside this driver; its standard output.

@@ -323,8 +323,7 @@ int LobbyGame(const QString& Program, const QString& Scratch) {
     if (!ClickAndWaitAt(L.ExitButton(), L.YesButton()))
         Fail("A: \"Exit\" asked no question");
     AnswerYes(L);
-    if (!Ended(a.process, 15000))
-        Fail("A did not end after \"Yes\"");
+    RequireCleanEnd(a.process, 15000, "A's \"Yes\"");
     if (LobbyCalls(log, "delusr.php") <= withdrawn)
         Fail("A's game was not withdrawn at the end");
     std::printf("smoke: two instances played through the lobby in %lld ms\n",

@@ -37,11 +37,16 @@ void StartProgram(QProcess& Game, const QString& Program, const Layout& L) {
                 static_cast<long long>(runClock.elapsed()));
 }
 
-// Runs a scenario's row, quits the program and fails the run on any fault seen on the way.
+// Runs a scenario's row, quits the program and fails the run on any fault seen on the way. A
+// run may end the program its own way (a close request), checking that end itself; a program
+// gone without being asked fails the run with how it ended.
 void RunScenario(const TScenario& Scenario, int Number, const Layout& L, QProcess& Game) {
     Scenario.run(L, Game, Number);
-    if (Game.state() != QProcess::NotRunning) // a run may have ended the program its own way
+    if (!CleanEndSeen()) {
+        if (Ended(Game, 0))
+            Fail("the program ended unasked " + HowItEnded(Game));
         Quit(L, Game);
+    }
     if (Scenario.afterQuit != nullptr)
         Scenario.afterQuit();
     if (!faults.empty())
