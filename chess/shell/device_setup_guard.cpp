@@ -8,6 +8,7 @@
 #include "engine/engine_log.h"
 #include "os/files.h"
 #include "os/log.h"
+#include "os/process_mark.h"
 
 #include "vcl/ini_files.h"
 
@@ -52,17 +53,28 @@ TSetupFallback ChooseSetupFallback(bool Windowed, bool In3D) {
 }
 
 std::string FallBackAfterUnfinishedSetup(TFMain& Form, const std::string& Mark) {
-    if (!os::FileExists(Mark))
-        return {};
-    os::DeleteFile(Mark);
-    const TSetupFallback fallback = ChooseSetupFallback(Form.btWindowed->Pressed(), game::Mode3D);
-    if (fallback == TSetupFallback::FullScreen)
-        Form.btWindowed->SetPressed(false);
-    else if (fallback == TSetupFallback::Board2D)
-        game::ShowBoard2DAlone();
-    // Kept at once: should this start die too, the next one goes a step further.
+    os::MarkFound found = os::MarkFound::None;
     try {
-        WriteSettings(Form);
+        found = os::TakeLeftMark(Mark);
+    } catch (const std::exception& error) {
+        LogSetupProblem(std::string("looking at the device set-up's mark: ") + error.what());
+    }
+    if (found == os::MarkFound::Live)
+        LogSetupProblem(
+            "Another start of Brastel is setting up the 3D graphics; this start keeps its choices.");
+    if (found != os::MarkFound::Left)
+        return {};
+    const TSetupFallback fallback = ChooseSetupFallback(Form.btWindowed->Pressed(), game::Mode3D);
+    // Kept at once: should this start die too, the next one goes a step further. Only the
+    // choice that changes is written; the others stay as the player left them.
+    try {
+        if (fallback == TSetupFallback::FullScreen) {
+            Form.btWindowed->SetPressed(false);
+            WriteWindowMode(Form);
+        } else if (fallback == TSetupFallback::Board2D) {
+            game::ShowBoard2DAlone();
+            WriteView();
+        }
     } catch (const std::exception& error) {
         LogSetupProblem(std::string("writing the settings after the fallback: ") + error.what());
     }
@@ -71,18 +83,14 @@ std::string FallBackAfterUnfinishedSetup(TFMain& Form, const std::string& Mark) 
     return text;
 }
 
-TDeviceSetupMark::TDeviceSetupMark(std::string Mark) : mark_(std::move(Mark)) {
+TDeviceSetupMark::TDeviceSetupMark(const std::string& Mark) {
     try {
-        os::CreateFolder(std::filesystem::path(mark_).parent_path().string());
-        os::WriteFileAtomically(mark_, "the 3D device is being set up\n");
+        os::CreateFolder(std::filesystem::path(Mark).parent_path().string());
+        mark_.emplace(Mark, "the 3D device is being set up");
     } catch (const std::exception& error) {
         // Without the mark a start that dies here is not noticed next time; this one goes on.
         os::Log(std::string("marking the device set-up: ") + error.what());
     }
-}
-
-TDeviceSetupMark::~TDeviceSetupMark() {
-    os::DeleteFile(mark_);
 }
 
 } // namespace shell

@@ -4,6 +4,9 @@
 // makes the program unable to start. Main thread only.
 #pragma once
 
+#include "os/process_mark.h"
+
+#include <optional>
 #include <string>
 
 namespace shell {
@@ -23,22 +26,21 @@ std::string DeviceSetupMarkPath();
 // instead of the window mode, else the 2D board instead of the 3D scene.
 TSetupFallback ChooseSetupFallback(bool Windowed, bool In3D);
 
-// Right after the settings were read: when Mark lies there, applies the fallback to the
-// form's choices, writes the settings and logs why (log.log). The notice for the player,
-// empty when no earlier start died in the set-up.
+// Right after the settings were read: when a mark lies at Mark that a start left which died
+// in the set-up, applies the fallback to the form's choices, writes only the changed choice
+// to the settings and logs why (log.log). A mark of a copy that is setting up now is left
+// alone. The notice for the player, empty when no earlier start died in the set-up.
 std::string FallBackAfterUnfinishedSetup(TFMain& Form, const std::string& Mark);
 
-// Lies at Mark while it lives: made before the device's set-up, gone once the set-up has
-// returned, by success or by failure. Only a process that dies meanwhile leaves it.
+// Lies at Mark while it lives, locked by this process (os::ProcessMark): made before the
+// device's set-up, gone once the set-up has returned, by success or by failure. Only a
+// process that dies meanwhile leaves it, unlocked.
 class TDeviceSetupMark {
 public:
-    explicit TDeviceSetupMark(std::string Mark);
-    ~TDeviceSetupMark();
-    TDeviceSetupMark(const TDeviceSetupMark&) = delete;
-    TDeviceSetupMark& operator=(const TDeviceSetupMark&) = delete;
+    explicit TDeviceSetupMark(const std::string& Mark);
 
 private:
-    std::string mark_;
+    std::optional<os::ProcessMark> mark_;
 };
 
 } // namespace shell

@@ -14,16 +14,17 @@
 #include "rules/players.h"
 #include "rules_vcl/engine_table.h"
 
-#include "os/log.h"
+#include "engine/engine_log.h"
+#include "os/log_limiter.h"
 #include "vcl/ini_files.h"
 #include "vcl/rounding.h"
 #include "vcl/string_list.h"
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 namespace shell {
 
@@ -55,26 +56,35 @@ constexpr std::string_view KnownKeys[] = {"Version",     "GrafikMode",     "Musi
                                           "SetFigW",     "SetFigS",        "TexFig",          "ShowStatistik",
                                           "Environment", "ExceptFireWall", "LobbyURL"};
 
-// Text from the file as a log line can carry it: other bytes than printable ASCII as \xNN.
-std::string Printable(std::string_view Text) {
-    std::string shown;
-    for (const char c : Text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F) {
-            shown += c;
-        } else {
-            constexpr const char* Hex = "0123456789ABCDEF";
-            shown += {'\\', 'x', Hex[byte >> 4], Hex[byte & 0xF]};
-        }
-    }
-    return shown;
-}
+// Bytes of the file's text that a refusal shows, escaped.
+constexpr size_t RefusedTextShown = 80;
+
+// One reading's refusals in log.log: the first few, each escaped and cut, then one line that
+// counts the rest, so that a file of junk neither fills the log nor slows the start.
+class TRefusalLog {
+public:
+    explicit TRefusalLog(const std::string& File)
+        : prefix_("settings " + File + ": "),
+          lines_(prefix_, "refusals", Limits,
+                 [this](std::string_view Line) { log_.WriteLog(std::string(Line)); }) {}
+
+    void Refuse(const std::string& Refusal) { lines_.Log(prefix_ + Refusal); }
+
+private:
+    // A reading is over long before the interval, so the limit is one per reading.
+    static constexpr os::LogLimits Limits{
+        .linesPerInterval = 20, .intervalMs = std::numeric_limits<int64_t>::max(), .lineLength = 400};
+
+    engine::TEngineLog log_;
+    const std::string prefix_;
+    os::LogLimiter lines_; // last: its count is written while the log still lives
+};
 
 // The stored values as the reading takes them: a value that is no number or lies outside its
 // range is noted with the value used instead, so that a damaged file does not pass unsaid.
 class TStoredValues {
 public:
-    explicit TStoredValues(vcl::TCustomIniFile& Ini) : ini_(Ini) {}
+    TStoredValues(vcl::TCustomIniFile& Ini, TRefusalLog& Refusals) : ini_(Ini), refusals_(Refusals) {}
 
     // Default when missing or not a number; OutOfRange outside Min..Max.
     int32_t Checked(const char* Key, int32_t Default, int32_t Min, int32_t Max, int32_t OutOfRange) {
@@ -106,7 +116,6 @@ public:
     }
     std::string String(const char* Key) { return ini_.ReadString(SettingsSection, Key, ""); }
     vcl::TCustomIniFile& Ini() { return ini_; }
-    const std::vector<std::string>& Refusals() const { return refusals_; }
 
 private:
     // The stored number of Key; none when it is missing or (noted) not a number.
@@ -121,12 +130,12 @@ private:
         return std::nullopt;
     }
     void Refuse(const char* Key, const std::string& Why, int32_t Used) {
-        refusals_.push_back("\"" + std::string(Key) + "=" + Printable(String(Key)) + "\" refused (" + Why +
-                            "), " + std::to_string(Used) + " used");
+        refusals_.Refuse("\"" + std::string(Key) + "=" + os::CutForLog(String(Key), RefusedTextShown) +
+                         "\" refused (" + Why + "), " + std::to_string(Used) + " used");
     }
 
     vcl::TCustomIniFile& ini_;
-    std::vector<std::string> refusals_;
+    TRefusalLog& refusals_;
 };
 
 // The player lists' entry of a side: 0 "Player", 1 "Brastel standard", 2.. the engines.
@@ -214,28 +223,19 @@ void AddFirewallExceptionOnce(TStoredValues& Stored) {
 
 // Keys of the settings that this version does not know: a damaged file, or one of another
 // program.
-std::vector<std::string> UnknownKeys(vcl::TCustomIniFile& Ini) {
+void RefuseUnknownKeys(vcl::TCustomIniFile& Ini, TRefusalLog& Refusals) {
     vcl::TStringList keys;
     Ini.ReadSection(SettingsSection, keys);
-    std::vector<std::string> unknown;
     for (int32_t i = 0; i < keys.Count(); ++i) {
         const std::string key = keys.Strings(i);
         if (std::find(std::begin(KnownKeys), std::end(KnownKeys), key) == std::end(KnownKeys))
-            unknown.push_back("unknown key \"" + Printable(key) + "\" ignored");
+            Refusals.Refuse("unknown key \"" + os::CutForLog(key, RefusedTextShown) + "\" ignored");
     }
-    return unknown;
 }
 
-void LogRefusals(const std::string& File, const std::vector<std::string>& Refusals) {
-    for (const std::string& refusal : Refusals)
-        os::Log("settings " + File + ": " + refusal);
-}
-
-} // namespace
-
-void ReadSettings(TFMain& Form, vcl::TCustomIniFile& Ini) {
+void ReadSettings(TFMain& Form, vcl::TCustomIniFile& Ini, TRefusalLog& Refusals) {
     MusicOn = false;
-    TStoredValues stored(Ini);
+    TStoredValues stored(Ini, Refusals);
     ReadPlayers(Form, stored);
     ReadLevels(Form, stored);
     game::TGameSettings options;
@@ -245,8 +245,14 @@ void ReadSettings(TFMain& Form, vcl::TCustomIniFile& Ini) {
     game::ApplyGameSettings(options);
     LobbyBaseUrl = stored.String("LobbyURL"); // never written
     AddFirewallExceptionOnce(stored);
-    LogRefusals(Ini.FileName(), UnknownKeys(Ini));
-    LogRefusals(Ini.FileName(), stored.Refusals());
+    RefuseUnknownKeys(Ini, Refusals);
+}
+
+} // namespace
+
+void ReadSettings(TFMain& Form, vcl::TCustomIniFile& Ini) {
+    TRefusalLog refusals(Ini.FileName());
+    ReadSettings(Form, Ini, refusals);
 }
 
 void WriteSettings(TFMain& Form, vcl::TCustomIniFile& Ini) {
@@ -290,16 +296,28 @@ void WriteSettings(TFMain& Form, vcl::TCustomIniFile& Ini) {
 
 void ReadSettings(TFMain& Form) {
     vcl::TRegIniFile ini(SettingsKey);
-    std::vector<std::string> unread;
+    TRefusalLog refusals(ini.FileName());
     for (const std::string& line : ini.UnreadLines())
-        unread.push_back("line \"" + Printable(line) + "\" holds no setting, ignored");
-    LogRefusals(ini.FileName(), unread);
-    ReadSettings(Form, ini);
+        refusals.Refuse("line \"" + os::CutForLog(line, RefusedTextShown) + "\" holds no setting, ignored");
+    ReadSettings(Form, ini, refusals);
 }
 
 void WriteSettings(TFMain& Form) {
     vcl::TRegIniFile ini(SettingsKey);
     WriteSettings(Form, ini);
+}
+
+void WriteWindowMode(TFMain& Form) {
+    vcl::TRegIniFile ini(SettingsKey);
+    ini.WriteBool(SettingsSection, "Fenstermodus", Form.btWindowed->Pressed());
+    ini.UpdateFile();
+}
+
+void WriteView() {
+    vcl::TRegIniFile ini(SettingsKey);
+    ini.WriteBool(SettingsSection, "GrafikMode", game::Mode3D);
+    ini.WriteInteger(SettingsSection, "Environment", game::SceneNumber);
+    ini.UpdateFile();
 }
 
 } // namespace shell

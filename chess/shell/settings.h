@@ -34,7 +34,8 @@ void ResetOptionValues();
 // started), the levels, the look values, the options panel's buttons and sliders. Every
 // integer is range-checked; a value out of range takes its default or its nearest limit.
 // Every value that is no number or lies out of range, and every key this version does not
-// know, is logged (a line each) with what was used instead.
+// know, is refused in log.log with what was used instead: a line each, its text from the
+// file escaped and cut, up to a limit per reading; one line counts the refusals beyond it.
 // When "ExceptFireWall" is not set, the firewall exception is added and the flag written.
 void ReadSettings(TFMain& Form, vcl::TCustomIniFile& Ini);
 // Writes every setting into Ini, in its order.
@@ -42,5 +43,11 @@ void WriteSettings(TFMain& Form, vcl::TCustomIniFile& Ini);
 // The same on the registry key; the file's lines that hold no setting are logged too.
 void ReadSettings(TFMain& Form);
 void WriteSettings(TFMain& Form);
+// Only the window mode ("Fenstermodus") on the registry key; the other settings stay as
+// they lie in the file.
+void WriteWindowMode(TFMain& Form);
+// Only the view on the registry key: the scene ("Environment", 0 the 2D board alone) and
+// "GrafikMode"; the other settings stay as they lie in the file.
+void WriteView();
 
 } // namespace shell

@@ -223,6 +223,11 @@ UniqueFd CreateLockedTemporary(const std::string& path, std::string& temporary) 
 } // namespace
 
 void WriteFileAtomically(const std::string& path, std::string_view contents, WriteDurability durability) {
+    WriteFileAtomicallyLocked(path, contents, durability);
+}
+
+UniqueFd WriteFileAtomicallyLocked(const std::string& path, std::string_view contents,
+                                   WriteDurability durability) {
     const bool durable = durability == WriteDurability::Durable;
     std::string temporary;
     UniqueFd fd = CreateLockedTemporary(path, temporary);
@@ -244,12 +249,12 @@ void WriteFileAtomically(const std::string& path, std::string_view contents, Wri
         ::unlink(temporary.c_str());
         throw OsError("Cannot replace " + path, error);
     }
-    fd.Reset();
-    if (!durable)
-        return;
     // Make the rename itself durable.
-    if (UniqueFd folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); folder.IsOpen())
-        ::fsync(folder.Get());
+    if (durable)
+        if (UniqueFd folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            folder.IsOpen())
+            ::fsync(folder.Get());
+    return fd;
 }
 
 int RemoveLeftoverTemporaries(const std::string& folder, std::string_view targetMask) {

@@ -2,6 +2,8 @@
 // reading and safe writing. Paths here are real paths (see paths.h to resolve the game's).
 #pragma once
 
+#include "unique_fd.h"
+
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -66,6 +68,10 @@ enum class WriteDurability { Durable, ForReaders };
 // Throws OsError when it cannot.
 void WriteFileAtomically(const std::string& path, std::string_view contents,
                          WriteDurability durability = WriteDurability::Durable);
+// The same, and the file stays locked (flock, exclusive) through the returned descriptor
+// until it is closed: nobody finds it unlocked under its name while the writer holds it.
+UniqueFd WriteFileAtomicallyLocked(const std::string& path, std::string_view contents,
+                                   WriteDurability durability = WriteDurability::Durable);
 
 // Deletes the temporary files that WriteFileAtomically left in folder for files matching
 // targetMask ("*.sav") when the process was killed mid-write: plain files named exactly so,

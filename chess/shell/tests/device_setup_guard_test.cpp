@@ -1,5 +1,6 @@
 // A start that died while setting up the 3D device: the next start takes safer choices, keeps
-// them, logs and tells why; a set-up that returns leaves no mark.
+// them alone, logs and tells why; a copy setting up now is no dead start; a set-up that
+// returns leaves no mark.
 #include "shell/device_setup_guard.h"
 #include "shell/init_graphics.h"
 #include "shell/settings.h"
@@ -11,6 +12,11 @@
 #include "os/files.h"
 
 #include "vcl/ini_files.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
 
 namespace shell::testing {
 namespace {
@@ -43,9 +49,41 @@ protected:
         vcl::TRegIniFile ini(SettingsKey);
         return ini.ReadString(SettingsSection, Key, "");
     }
-    // As a start leaves it that died in the device's set-up.
-    void LeaveMark() { os::WriteFileAtomically(DeviceSetupMarkPath(), "x"); }
+    // As a start leaves it that died in the device's set-up: made in a process that dies.
+    static void LeaveMark() {
+        const pid_t child = fork();
+        if (child == 0) {
+            new TDeviceSetupMark(DeviceSetupMarkPath()); // never freed: the process dies in the set-up
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(os::FileExists(DeviceSetupMarkPath()));
+    }
     std::string Logged() { return os::ReadWholeFile(engine::DefaultLogPath()).value_or(""); }
+    // Every key of the settings file with its value.
+    static std::map<std::string, std::string> StoredValues() {
+        vcl::TRegIniFile ini(SettingsKey);
+        vcl::TStringList keys;
+        ini.ReadSection(SettingsSection, keys);
+        std::map<std::string, std::string> values;
+        for (int32_t i = 0; i < keys.Count(); ++i)
+            values[keys.Strings(i)] = ini.ReadString(SettingsSection, keys.Strings(i), "");
+        return values;
+    }
+    // A player's settings far from the defaults, and a key of another version.
+    void StorePlayersChoices() {
+        for (const auto& [key, value] : std::map<std::string, std::string>{{"TexBrett", "5"},
+                                                                           {"SetFigW", "4"},
+                                                                           {"TexFig", "7"},
+                                                                           {"Scale", "90"},
+                                                                           {"LevelWhite", "7"},
+                                                                           {"Helligkeit", "120"},
+                                                                           {"Schatten", "0"},
+                                                                           {"ExceptFireWall", "1"},
+                                                                           {"Farbe", "blau"}})
+            Store(key, value);
+    }
 };
 
 TEST_F(DeviceSetupTest, AfterADeathInTheWindowModeTheNextStartIsFullScreenAndSaysSo) {
@@ -80,6 +118,52 @@ TEST_F(DeviceSetupTest, WithoutAMarkTheSettingsStandAndNothingIsSaid) {
     EXPECT_TRUE(form->btWindowed->Pressed());
     EXPECT_TRUE(form->SetupFallbackNotice.empty());
     EXPECT_EQ(Logged(), "");
+}
+
+// The fallback writes the one choice it changes; every other setting stays as the player left
+// it (the board design among them, which the lists not yet filled would have lost).
+struct TKeptCase {
+    const char* name;
+    const char* windowed;
+    std::map<std::string, std::string> changed;
+};
+
+class FallbackKeepsTest : public DeviceSetupTest, public ::testing::WithParamInterface<TKeptCase> {};
+
+TEST_P(FallbackKeepsTest, EveryOtherSetting) {
+    StorePlayersChoices();
+    Store("Fenstermodus", GetParam().windowed);
+    Store("Environment", "3");
+    std::map<std::string, std::string> expected = StoredValues();
+    for (const auto& [key, value] : GetParam().changed)
+        expected[key] = value;
+    LeaveMark();
+    CreateMainWindow();
+    EXPECT_FALSE(form->SetupFallbackNotice.empty());
+    EXPECT_EQ(StoredValues(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fallbacks, FallbackKeepsTest,
+                         ::testing::Values(TKeptCase{"FullScreen", "1", {{"Fenstermodus", "0"}}},
+                                           TKeptCase{
+                                               "Board2D", "0", {{"Environment", "0"}, {"GrafikMode", "0"}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A second copy started while the first sets up its device finds the first's mark locked:
+// no fallback, nothing written, the mark left to its owner.
+TEST_F(DeviceSetupTest, AMarkOfACopySettingUpNowMakesNoFallback) {
+    StorePlayersChoices();
+    Store("Fenstermodus", "1");
+    const std::string settings = os::ReadWholeFile(vcl::TRegIniFile::FileForKey(SettingsKey)).value_or("");
+    const TDeviceSetupMark firstCopys(DeviceSetupMarkPath());
+    const std::string mark = os::ReadWholeFile(DeviceSetupMarkPath()).value_or("");
+    CreateMainWindow();
+    EXPECT_TRUE(form->btWindowed->Pressed());
+    EXPECT_TRUE(game::Mode3D);
+    EXPECT_TRUE(form->SetupFallbackNotice.empty());
+    EXPECT_EQ(os::ReadWholeFile(vcl::TRegIniFile::FileForKey(SettingsKey)), settings);
+    EXPECT_EQ(os::ReadWholeFile(DeviceSetupMarkPath()), mark);
+    EXPECT_THAT(Logged(), HasSubstr("Another start of Brastel is setting up the 3D graphics"));
 }
 
 TEST_F(DeviceSetupTest, TheMarkLiesOnlyWhileTheSetUpRuns) {

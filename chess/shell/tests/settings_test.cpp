@@ -7,7 +7,8 @@
 #include "rules/game_state.h"
 #include "rules/players.h"
 
-#include "os/log.h"
+#include "engine/engine_log.h"
+#include "os/files.h"
 #include "vcl/ini_files.h"
 
 #include "shell/init_graphics.h"
@@ -15,31 +16,28 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 
 namespace shell::testing {
 namespace {
 
 class SettingsTest : public ShellTest {
 protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        os::SetLogSink([this](std::string_view line) {
-            if (line.starts_with("settings "))
-                logged.emplace_back(line);
-        });
-    }
-    void TearDown() override {
-        os::SetLogSink({});
-        ShellTest::TearDown();
-    }
     // Values stored before the window reads them.
     void Store(const std::vector<std::pair<std::string, std::string>>& Values) {
         vcl::TRegIniFile ini(SettingsKey);
         for (const auto& [key, value] : Values)
             ini.WriteString(SettingsSection, key, value);
     }
-    // The settings' lines of the log.
-    std::vector<std::string> logged;
+    // The settings' lines of log.log, without their time and line end.
+    static std::vector<std::string> Logged() {
+        std::vector<std::string> lines;
+        std::istringstream log(os::ReadWholeFile(engine::DefaultLogPath()).value_or(""));
+        for (std::string line; std::getline(log, line);)
+            if (const size_t start = line.find(": settings "); start != std::string::npos)
+                lines.push_back(line.substr(start + 2, line.find_last_not_of('\r') - start - 1));
+        return lines;
+    }
 };
 
 TEST_F(SettingsTest, FirstRunStartsWithTheDefaults) {
@@ -148,10 +146,10 @@ TEST_F(SettingsTest, AFileOfGarbageGivesTheDefaults) {
     EXPECT_EQ(game::BoardTheme, 2);
     // The log says what was dropped, each line with the file's name.
     using ::testing::HasSubstr;
-    EXPECT_THAT(logged, ::testing::Contains(HasSubstr("line \"LevelWhite\" holds no setting")));
-    EXPECT_THAT(logged, ::testing::Contains(HasSubstr("line \"==\" holds no setting")));
-    EXPECT_THAT(logged, ::testing::Each(HasSubstr(vcl::TRegIniFile::FileForKey(SettingsKey))));
-    EXPECT_THAT(logged, ::testing::Each(::testing::Not(HasSubstr("\xFF")))) << "bytes are written as \\xNN";
+    EXPECT_THAT(Logged(), ::testing::Contains(HasSubstr("line \"LevelWhite\" holds no setting")));
+    EXPECT_THAT(Logged(), ::testing::Contains(HasSubstr("line \"==\" holds no setting")));
+    EXPECT_THAT(Logged(), ::testing::Each(HasSubstr(vcl::TRegIniFile::FileForKey(SettingsKey))));
+    EXPECT_THAT(Logged(), ::testing::Each(::testing::Not(HasSubstr("\xFF")))) << "bytes are written as \\xNN";
 }
 
 TEST_F(SettingsTest, EveryRefusedValueIsLoggedWithTheValueUsed) {
@@ -162,13 +160,34 @@ TEST_F(SettingsTest, EveryRefusedValueIsLoggedWithTheValueUsed) {
            {"Farbe", "blau"},
            {"VSound", "20"}});
     CreateMainWindow();
-    EXPECT_THAT(logged, ::testing::UnorderedElementsAre(
-                            ::testing::EndsWith(": \"LevelWhite=high\" refused (not a number), 4 used"),
-                            ::testing::EndsWith(": \"TexBrett=13\" refused (outside 0..12), 0 used"),
-                            ::testing::EndsWith(": \"Zughoehe=25\" refused (outside 0..10), 10 used"),
-                            ::testing::EndsWith(": \"Schatten=yes\" refused (not a number), 1 used"),
-                            ::testing::EndsWith(": unknown key \"Farbe\" ignored")));
+    EXPECT_THAT(Logged(), ::testing::UnorderedElementsAre(
+                              ::testing::EndsWith(": \"LevelWhite=high\" refused (not a number), 4 used"),
+                              ::testing::EndsWith(": \"TexBrett=13\" refused (outside 0..12), 0 used"),
+                              ::testing::EndsWith(": \"Zughoehe=25\" refused (outside 0..10), 10 used"),
+                              ::testing::EndsWith(": \"Schatten=yes\" refused (not a number), 1 used"),
+                              ::testing::EndsWith(": unknown key \"Farbe\" ignored")));
     EXPECT_EQ(game::SoundVolume, 20) << "the good values are read as ever";
+}
+
+// A file of junk neither fills log.log nor slows the start: the first refusals, each cut, then
+// one line that counts the rest.
+TEST_F(SettingsTest, RefusalsAreCutAndCountedBeyondAStartsShare) {
+    {
+        std::ofstream file(vcl::TRegIniFile::FileForKey(SettingsKey), std::ios::binary);
+        file << "\x01" << std::string(1 << 20, 'x') << "\n";
+        for (int i = 0; i < 30; ++i)
+            file << "junk " << i << "\n";
+        for (int i = 0; i < 10; ++i)
+            file << "Farbe" << i << "=blau\n";
+    }
+    CreateMainWindow();
+    const std::string prefix = "settings " + vcl::TRegIniFile::FileForKey(SettingsKey) + ": ";
+    const std::vector<std::string> lines = Logged();
+    ASSERT_EQ(lines.size(), 21u);
+    EXPECT_EQ(lines[0], prefix + "line \"\\x01" + std::string(76, 'x') +
+                            "… (1,048,500 more bytes)\" holds no setting, ignored");
+    EXPECT_EQ(lines[1], prefix + "line \"junk 0\" holds no setting, ignored");
+    EXPECT_EQ(lines[20], prefix + "… and 21 more refusals");
 }
 
 TEST_F(SettingsTest, EveryWrittenValueIsReadBack) {
@@ -243,7 +262,7 @@ TEST_F(SettingsTest, EveryWrittenValueIsReadBack) {
     EXPECT_FALSE(game::Mode3D);
     EXPECT_TRUE(form->btStatistik->Pressed());
 
-    EXPECT_THAT(logged, ::testing::IsEmpty()) << "the program's own file reads without a word";
+    EXPECT_THAT(Logged(), ::testing::IsEmpty()) << "the program's own file reads without a word";
     vcl::TRegIniFile ini(SettingsKey);
     EXPECT_EQ(ini.ReadString(SettingsSection, "Version", ""), "4.31");
     for (const char* key : {"GrafikMode", "MusicOn", "FPS"})

@@ -5,7 +5,8 @@
 // "close-request-3d" sends that request full screen to the 3D view's window under the pointer
 // while White's move walks;
 // "device-setup-fallback" starts after a start that died while setting up the 3D device in
-// the window mode: the player is told, the scene plays full screen and that is kept.
+// the window mode: the player is told, the scene plays full screen and that is kept, with the
+// player's board design.
 #include "scenarios.h"
 
 namespace smoke {
@@ -59,7 +60,7 @@ void SwitchWindowMode(const Layout& L, QProcess& Game, const std::string& Shot, 
 } // namespace
 
 void PrepareWindowed3DStart(int) {
-    WriteSettings(std::string(TwoPersons3D) + "Fenstermodus=1\n");
+    WriteSettings(std::string(TwoPersons3D) + "Fenstermodus=1\nTexBrett=5\n");
 }
 
 void RunWindowed3DStart(const Layout& L, QProcess& Game, int) {
@@ -135,7 +136,7 @@ void RunCloseRequest3D(const Layout& L, QProcess& Game, int) {
 }
 
 void PrepareDeviceSetupFallback(int) {
-    WriteSettings(std::string(TwoPersons3D) + "Fenstermodus=1\n");
+    WriteSettings(std::string(TwoPersons3D) + "Fenstermodus=1\nTexBrett=5\n");
     // What a start leaves that dies in the device's set-up.
     QFile mark(qEnvironmentVariable("XDG_CONFIG_HOME") + "/Brastel.ini.device-setup");
     if (!mark.open(QIODevice::WriteOnly) || mark.write("x") != 1)
@@ -155,8 +156,11 @@ void RunDeviceSetupFallback(const Layout& L, QProcess& Game, int) {
 
 void CheckFallbackKept() {
     QFile file(qEnvironmentVariable("XDG_CONFIG_HOME") + "/Brastel.ini");
-    if (!file.open(QIODevice::ReadOnly) || !file.readAll().contains("Fenstermodus=0"))
+    const QByteArray settings = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (!settings.contains("Fenstermodus=0"))
         Fault("device set-up fallback: the settings kept the window mode");
+    if (!settings.contains("TexBrett=5"))
+        Fault("device set-up fallback: the board design was not kept");
     if (QFile::exists(qEnvironmentVariable("XDG_CONFIG_HOME") + "/Brastel.ini.device-setup"))
         Fault("device set-up fallback: the set-up's mark stayed after a clean run");
     QFile log(ProgramFolder + "/log.log");
