@@ -32,6 +32,7 @@ need "the source checks" python3 python3
 need "the virtual display of the smoke runs" xvfb xvfb-run
 need "the virtual display of the frame benchmark" xvfb Xvfb
 need "the virtual display's authority" xauth xauth
+need "the window manager of the windowed smoke run" openbox openbox
 need "the engine host tests' partner engine" stockfish /usr/games/stockfish
 need "the program starter's document opener" xdg-utils xdg-open
 

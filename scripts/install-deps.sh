@@ -29,6 +29,9 @@ PACKAGES=(
     stockfish
     # smoke tests of the whole program under a virtual display; the lobby they meet in
     xvfb xauth python3
+    # the smoke run of the window mode under a window manager that frames the window and keeps a
+    # panel's room free
+    openbox
     # the device window's stacking test asks the X server for its window order
     libxcb1-dev
     # the smoke test's driver moves the mouse and presses keys through XTest

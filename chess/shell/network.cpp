@@ -35,9 +35,12 @@ constexpr int LookupTimeoutMs = 4000;
 constexpr int32_t HudWhite = 0xFFFFFF;
 constexpr const char* WaitingText = "Waiting for connection...";
 constexpr const char* NotStartedText = "Not started";
-constexpr const char* FirewallHint =
-    "If you are behind a firewall, please make sure that port 20000 TCP is given free in the firewall "
-    "configuration.";
+
+// Names the port the game is really hosted on: a test run hosts on a port of its own.
+std::string FirewallHint(uint16_t Port) {
+    return "If you are behind a firewall, please make sure that port " + std::to_string(Port) +
+           " TCP is given free in the firewall configuration.";
+}
 
 void Hud(const std::string& Text, int32_t Size) {
     game::ShowHudMessage(Text, Size, 30, HudWhite, 0, 3, nullptr);
@@ -253,7 +256,7 @@ void TFMain::btNTStartClick(vcl::TObject*) {
     ShowNotice(
         std::string("Your Networkgame has been created, you will be notified as soon as someone joins the "
                     "game. ") +
-        FirewallHint);
+        FirewallHint(Net->ServerPort()));
     ShowStatus(*this, std::string(WaitingText) + "\r" + NetStatusText);
 }
 

@@ -13,6 +13,7 @@
 #include "settings.h"
 #include "splash.h"
 #include "steam_manager.h"
+#include "windowed_bounds.h"
 
 #include "game/game_objects.h"
 #include "game/game_state.h"
@@ -124,6 +125,7 @@ TFMain::TFMain(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     InstallMainViews(this);
     // What the workers post there is handled as if posted to the window itself.
     messageWindow_ = vcl::AllocateHWnd([this](vcl::TMessage& m) { WndProc(m); });
+    windowedBounds_ = std::make_unique<TWindowedBounds>(*this);
     Net = std::make_unique<TNetLink>();
     BindNetworkControls(*this);
 }
@@ -525,7 +527,9 @@ void TFMain::ApplyWindowMode() {
 bool TFMain::ShowInWindowMode(bool Windowed) {
     if (Windowed) {
         SetBorderStyle(vcl::TFormBorderStyle::bsSizeable);
+        windowedBounds_->Fit();
     } else {
+        windowedBounds_->Stop();
         SetBorderStyle(vcl::TFormBorderStyle::bsNone);
         SetBounds(0, 0, vcl::Screen->Width(), vcl::Screen->Height());
         SetWindowState(vcl::TWindowState::wsMaximized);

@@ -41,6 +41,7 @@ namespace shell {
 
 class TFSplash;
 class TViewPacing;
+class TWindowedBounds;
 class TNetLink;
 class TSteamManager;
 struct TSavedGame;
@@ -436,6 +437,8 @@ private:
     void RunCloseSteps();
     void Run3DFrame(TFramePace Pace);
     void WaitForNextPass(std::chrono::steady_clock::time_point FrameStart);
+    // Keeps the windowed main window with its frame inside the screen's work area.
+    std::unique_ptr<TWindowedBounds> windowedBounds_;
     std::unique_ptr<TViewPacing> pacing_; // while the main loop runs
     vcl::HWND messageWindow_ = 0;         // MessageWindow()
     bool closed_ = false;                 // FormClose has run

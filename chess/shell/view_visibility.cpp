@@ -1,5 +1,7 @@
 #include "view_visibility.h"
 
+#include "x11_connection.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QGuiApplication>
@@ -51,16 +53,6 @@ private:
     xcb_window_t window_;
     bool covered_ = false;
 };
-
-namespace {
-
-xcb_connection_t* XConnection() {
-    const auto* x11 =
-        qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 != nullptr ? x11->connection() : nullptr;
-}
-
-} // namespace
 
 TViewVisibility::TViewVisibility(QWindow* Window) : window_(Window) {
     if (xcb_connection_t* connection = XConnection())

@@ -89,9 +89,17 @@ TEST_F(NetworkTest, AnotherProgramOnTheGamesPortLeavesHostingAndJoiningToOtherPo
     other.Connect(Loopback, NetPort, 2000);
     EXPECT_TRUE(other.Connected()) << "something listens on the game's port";
 
-    Joiner peer;
-    HostFor(peer);
+    Host();
     EXPECT_NE(HostedPort(), NetPort);
+    const std::string port = std::to_string(HostedPort());
+    EXPECT_THAT(TakeQuestions(),
+                ::testing::ElementsAre(::testing::AllOf(
+                    ::testing::HasSubstr("make sure that port " + port + " TCP is given free"),
+                    ::testing::Not(::testing::HasSubstr(std::to_string(NetPort))))))
+        << "the host's message names the port it hosts on";
+    Joiner peer;
+    peer.Connect(HostedPort());
+    ASSERT_TRUE(Pump([] { return game::NetworkGame; }));
     peer.Send("$12from the joiner");
     ASSERT_TRUE(Pump([this] { return LastChatLine() == "from the joiner"; }));
 }

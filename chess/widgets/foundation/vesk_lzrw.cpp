@@ -37,7 +37,7 @@ uint16_t GetWord(const uint8_t* At) {
 }
 
 [[noreturn]] void DamagedBlock(const char* What) {
-    throw vcl::EReadError(std::string("DamagedBlock compressed block: ") + What);
+    throw vcl::EReadError(std::string("Damaged compressed block: ") + What);
 }
 
 } // namespace

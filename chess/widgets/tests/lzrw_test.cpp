@@ -128,7 +128,8 @@ TEST(LzrwBlock, OversizedSourceIsRefused) {
 }
 
 // Each block is copied into a buffer of exactly its size, and the destination is exactly as
-// large as allowed, so the address sanitizer sees any access beyond them.
+// large as allowed, so the address sanitizer sees any access beyond them. The error names
+// the block as damaged and why.
 TEST(LzrwBlock, DamagedBlocksRaiseTheReadError) {
     const struct {
         std::string name;
@@ -140,10 +141,10 @@ TEST(LzrwBlock, DamagedBlocksRaiseTheReadError) {
         {"copy from before the start", {0x40, 0x40, 0x00, 'x', 0x00, 0x2B}, 32},
         {"copy past the destination", {0x40, 0x40, 0x00, 'x', 0x00, 0x1F}, 10},
         {"run past the destination", {0x40, 0x80, 0x00, 0x00, 0x01, 0x00, 'r'}, 100},
-        {"copy item cut", {0x40, 0x80, 0x00, 0x00}, 32},
-        {"run item cut", {0x40, 0x80, 0x00, 0x00, 0x00, 0x04}, 32},
+        {"copy item cut by the block end", {0x40, 0x80, 0x00, 0x00}, 32},
+        {"run item cut by the block end", {0x40, 0x80, 0x00, 0x00, 0x00, 0x04}, 32},
         {"literal past the destination", {0x40, 0x00, 0x00, 'a', 'b', 'c'}, 2},
-        {"stored block too large", {0x80, 1, 2, 3}, 2},
+        {"stored block larger than its destination", {0x80, 1, 2, 3}, 2},
         {"control word without items",
          [] {
              Bytes b{0x40, 0x00, 0x00};
@@ -159,9 +160,12 @@ TEST(LzrwBlock, DamagedBlocksRaiseTheReadError) {
         auto source = std::make_unique<uint8_t[]>(c.block.size());
         std::copy(c.block.begin(), c.block.end(), source.get());
         auto dest = std::make_unique<uint8_t[]>(c.capacity);
-        EXPECT_THROW(
-            DecompressBlock(source.get(), dest.get(), static_cast<uint16_t>(c.block.size()), c.capacity),
-            vcl::EReadError);
+        try {
+            DecompressBlock(source.get(), dest.get(), static_cast<uint16_t>(c.block.size()), c.capacity);
+            ADD_FAILURE() << "no read error";
+        } catch (const vcl::EReadError& error) {
+            EXPECT_EQ(std::string(error.what()), "Damaged compressed block: " + c.name);
+        }
     }
 }
 

@@ -428,31 +428,62 @@ bool MoveByHand2D(const Layout& L, const PersonMove& Move, int Plies) {
     return false;
 }
 
+namespace {
+
+// The top-level windows of the programs: a window manager's list of them (it puts each into a
+// frame window of its own), else the root's children.
+std::vector<Window> TopLevelWindows() {
+    const Window root = DefaultRootWindow(display);
+    std::vector<Window> windows;
+    const Atom clientList = XInternAtom(display, "_NET_CLIENT_LIST", True);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool listed = clientList != None &&
+                        XGetWindowProperty(display, root, clientList, 0, 4096, False, XA_WINDOW, &type,
+                                           &format, &items, &after, &data) == Success &&
+                        data != nullptr && type == XA_WINDOW;
+    if (listed)
+        windows.assign(reinterpret_cast<const Window*>(data), reinterpret_cast<const Window*>(data) + items);
+    if (data != nullptr)
+        XFree(data);
+    if (listed)
+        return windows;
+    Window parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window queried = root;
+    if (XQueryTree(display, root, &queried, &parent, &children, &count)) {
+        windows.assign(children, children + count);
+        XFree(children);
+    }
+    return windows;
+}
+
+} // namespace
+
 // The mapped top-level windows of a process, marked by Qt with _NET_WM_PID.
 std::vector<Window> WindowsOf(qint64 Pid) {
     std::vector<Window> found;
     const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
-    Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (pidAtom == None || !XQueryTree(display, root, &root, &parent, &children, &count))
+    if (pidAtom == None)
         return found;
-    for (unsigned i = 0; i < count; ++i) {
+    for (const Window window : TopLevelWindows()) {
         XWindowAttributes attributes;
-        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
+        if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
             continue;
         Atom type = None;
         int format = 0;
         unsigned long items = 0, after = 0;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
-                               &items, &after, &data) == Success &&
+        if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                               &after, &data) == Success &&
             data != nullptr) {
             if (items == 1 && static_cast<qint64>(*reinterpret_cast<unsigned long*>(data)) == Pid)
-                found.push_back(children[i]);
+                found.push_back(window);
             XFree(data);
         }
     }
-    XFree(children);
     return found;
 }
 

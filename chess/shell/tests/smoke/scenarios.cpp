@@ -36,6 +36,7 @@ const TScenario Scenarios[] = {
     {"device-setup-fallback", Test, PrepareDeviceSetupFallback, RunDeviceSetupFallback, CheckFallbackKept},
     {"windowed-2d", Test, PrepareWindowed2D, RunWindowed2D, CheckWindowedSettings},
     {"windowed-2d-quit-while-thinking", Test, PrepareQuitWhileThinking, RunQuitWhileThinking, CheckQuitWhileThinkingSettings},
+    {"windowed-under-wm", Test, PrepareWindowManager, RunWindowManager, nullptr},
 };
 // clang-format on
 

@@ -104,4 +104,8 @@ void PrepareQuitWhileThinking(int);
 void RunQuitWhileThinking(const Layout& L, QProcess& Game, int);
 void CheckQuitWhileThinkingSettings();
 
+// window_manager.cpp: starts the window manager.
+void PrepareWindowManager(int);
+void RunWindowManager(const Layout& L, QProcess& Game, int);
+
 } // namespace smoke
