@@ -68,7 +68,7 @@ TEST_F(ShellTest, TheSidePanelsControlsFollowEveryResize) {
     ASSERT_TRUE(InitGraphics());
     form->btWindowed->SetPressed(true);
     form->ApplyWindowMode();
-    for (const auto [width, height] : {std::pair{800, 600}, {1200, 950}, {1024, 768}}) {
+    for (const auto& [width, height] : {std::pair{800, 600}, {1200, 950}, {1024, 768}}) {
         form->SetBounds(0, 0, width, height);
         const std::string size = std::to_string(width) + "x" + std::to_string(height);
         ASSERT_EQ(form->pControl->Height(), form->ClientHeight()) << size;
