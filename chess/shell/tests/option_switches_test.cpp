@@ -141,8 +141,9 @@ protected:
         EXPECT_NE(Button().Pressed(), Down);
         ClickWithMouse(Button());
         const bool refused = Down && !Button().Pressed();
-        if (refused)
+        if (refused) {
             EXPECT_TRUE(SaysUnsupported()) << "a released switch says why";
+        }
         form->btOptionsCloseClick(form->btOptionsClose);
         return !refused;
     }
