@@ -1,8 +1,14 @@
 #include "engine_log_place.h"
 
+#include "init_graphics.h"
 #include "umain.h"
 
+#include "game/board_terrain.h"
+#include "game/game_state.h"
+#include "rules_vcl/brett.h"
 #include "rules_vcl/engine_log_window.h"
+
+#include "engine/engine.h"
 
 #include "vcl/forms.h"
 
@@ -34,42 +40,41 @@ vcl::TRect ControlOnScreen(TFMain& Form, const vcl::TControl& Control, vcl::TPoi
 } // namespace
 
 vcl::TPoint PlaceToolWindow(const vcl::TRect& Area, vcl::TPoint Preferred, vcl::TSize Size,
-                            const vcl::TRect& Keep, const std::vector<vcl::TRect>& Spare) {
+                            const std::vector<std::vector<vcl::TRect>>& Free) {
     const int32_t right = std::max(Area.Left, Area.Right - Size.cx);
     const int32_t bottom = std::max(Area.Top, Area.Bottom - Size.cy);
     // The best places lie against an edge: of the area, of a rectangle, or in line with the
     // preferred place.
     std::vector<int32_t> xs{Area.Left, right, Preferred.X};
     std::vector<int32_t> ys{Area.Top, bottom, Preferred.Y};
-    std::vector<vcl::TRect> all = Spare;
-    all.push_back(Keep);
-    for (const vcl::TRect& r : all) {
-        xs.insert(xs.end(), {r.Right, r.Left - Size.cx});
-        ys.insert(ys.end(), {r.Bottom, r.Top - Size.cy});
-    }
-    // What a place covers: the kept rectangle above everything, then the spare ones; among
-    // equals the place nearer the preferred one wins.
-    struct TCost {
-        int64_t keep, spare, distance;
-        auto operator<=>(const TCost&) const = default;
-    };
+    for (const std::vector<vcl::TRect>& layer : Free)
+        for (const vcl::TRect& r : layer) {
+            xs.insert(xs.end(), {r.Right, r.Left - Size.cx});
+            ys.insert(ys.end(), {r.Bottom, r.Top - Size.cy});
+        }
+    // What a place covers of each layer in turn, then its distance from the preferred place:
+    // compared in that order.
     auto cost = [&](vcl::TPoint At) {
         const vcl::TRect window = vcl::Bounds(At.X, At.Y, Size.cx, Size.cy);
-        TCost c{OverlapArea(window, Keep), 0, 0};
-        for (const vcl::TRect& spare : Spare)
-            c.spare += OverlapArea(window, spare);
+        std::vector<int64_t> c;
+        for (const std::vector<vcl::TRect>& layer : Free) {
+            int64_t covered = 0;
+            for (const vcl::TRect& r : layer)
+                covered += OverlapArea(window, r);
+            c.push_back(covered);
+        }
         const int64_t dx = At.X - Preferred.X, dy = At.Y - Preferred.Y;
-        c.distance = dx * dx + dy * dy;
+        c.push_back(dx * dx + dy * dy);
         return c;
     };
     vcl::TPoint best{ClampTo(Preferred.X, Area.Left, right), ClampTo(Preferred.Y, Area.Top, bottom)};
-    TCost bestCost = cost(best);
+    std::vector<int64_t> bestCost = cost(best);
     for (const int32_t y : ys)
         for (const int32_t x : xs) {
             const vcl::TPoint at{ClampTo(x, Area.Left, right), ClampTo(y, Area.Top, bottom)};
-            if (const TCost c = cost(at); c < bestCost) {
+            if (std::vector<int64_t> c = cost(at); c < bestCost) {
                 best = at;
-                bestCost = c;
+                bestCost = std::move(c);
             }
         }
     return best;
@@ -90,18 +95,47 @@ vcl::TRect OptionsListsOnScreen(TFMain& Form) {
     return lists;
 }
 
+std::optional<vcl::TRect> BoardOnScreen(TFMain& Form) {
+    if (!game::Mode3D) {
+        if (!Form.Brett2D->Showing())
+            return std::nullopt;
+        const vcl::TPoint origin = Form.Brett2D->ClientToScreen({0, 0});
+        return vcl::Bounds(origin.X, origin.Y, Form.Brett2D->Width(), Form.Brett2D->Height());
+    }
+    if (!Has3DDevice() || !Form.pOut->Showing())
+        return std::nullopt;
+    // The centres of the corner squares, widened by half a square on every side.
+    std::vector<vcl::TPoint> corners;
+    for (const rules::TPos square :
+         {rules::TPos{0, 0}, rules::TPos{7, 0}, rules::TPos{0, 7}, rules::TPos{7, 7}}) {
+        vcl::TPoint centre;
+        if (!game::BoardSquareOnScreen(*engine::Engine, square, centre))
+            return std::nullopt;
+        corners.push_back(Form.pOut->ClientToScreen(centre));
+    }
+    vcl::TRect board{corners[0].X, corners[0].Y, corners[0].X, corners[0].Y};
+    for (const vcl::TPoint& p : corners)
+        board = {std::min(board.Left, p.X), std::min(board.Top, p.Y), std::max(board.Right, p.X),
+                 std::max(board.Bottom, p.Y)};
+    const int32_t halfX = board.Width() / 14, halfY = board.Height() / 14;
+    return vcl::TRect{board.Left - halfX, board.Top - halfY, board.Right + halfX, board.Bottom + halfY};
+}
+
 void PlaceEngineLogWindow(TFMain& Form) {
     rules::TFCEngine* window = rules::FCEngine;
     if (window == nullptr || !window->Visible())
         return;
-    const vcl::TRect lists = OptionsListsOnScreen(Form);
     const vcl::TPoint panel = Form.OptionsPanelPlace();
     std::vector<vcl::TRect> controls;
     for (int32_t i = 0; i < Form.pOptionen->ControlCount(); ++i)
         if (const vcl::TControl* control = Form.pOptionen->Controls(i); control->Visible())
             controls.push_back(ControlOnScreen(Form, *control, panel));
-    const vcl::TPoint at = PlaceToolWindow(vcl::Screen->WorkAreaRect(), {window->Left(), window->Top()},
-                                           {window->Width(), window->Height()}, lists, controls);
+    std::vector<vcl::TRect> board;
+    if (const std::optional<vcl::TRect> squares = BoardOnScreen(Form))
+        board.push_back(*squares);
+    const vcl::TPoint at =
+        PlaceToolWindow(vcl::Screen->WorkAreaRect(), {window->Left(), window->Top()},
+                        {window->Width(), window->Height()}, {{OptionsListsOnScreen(Form)}, board, controls});
     window->SetBounds(at.X, at.Y, window->Width(), window->Height());
 }
 

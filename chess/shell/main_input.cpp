@@ -2,7 +2,7 @@
 // into camera movement, steps through the game and the side panel's shortcuts, and ends the
 // message held for the player's next press; the mouse handlers keep the engine's input
 // state, ask for a pick on every press and wrap the cursor while the right button turns the
-// camera.
+// camera. Keys and buttons held are let go when another window takes the keys.
 #include "chat.h"
 #include "help_window.h"
 #include "init_graphics.h"
@@ -261,7 +261,10 @@ void TFMain::AppKeyUp(uint16_t Key) {
         engine::KeyState[*slot] = false;
 }
 
-void TFMain::BindMouseHandlers() {
+void TFMain::BindInputHandlers() {
+    // Keys released while another window has the keys never reach the hook: a key is held no
+    // longer than the main window has the keys.
+    OnDeactivate = [this](vcl::TObject*) { ClearKeysAndButtons(); };
     for (vcl::TControl* control : std::initializer_list<vcl::TControl*>{this, pOut}) {
         control->OnMouseDown = [this](vcl::TObject* s, vcl::TMouseButton b, vcl::TShiftState sh, int x,
                                       int y) { FormMouseDown(s, b, sh, x, y); };

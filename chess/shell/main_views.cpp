@@ -449,6 +449,16 @@ int32_t ShownViewHeight(TFMain& Form) {
     return game::Mode3D ? Form.pOut->Height() : Form.p2D->Height();
 }
 
+int32_t WordHeightBesideOptions(TFMain& Form) {
+    const int32_t height = ShownViewHeight(Form);
+    if (!Form.pOptionen->Visible())
+        return height / 2;
+    const vcl::TControl& view = game::Mode3D ? static_cast<vcl::TControl&>(*Form.pOut) : *Form.p2D;
+    const int32_t top = std::clamp(view.ScreenToClient(Form.pOptionen->ClientToScreen({0, 0})).Y, 0, height);
+    const int32_t bottom = std::clamp(top + Form.pOptionen->Height(), top, height);
+    return top >= height - bottom ? top / 2 : (bottom + height) / 2;
+}
+
 void LoadBoardFrames(TFMain& Form, bool WhiteBelow) {
     LoadBorderPicture(Form.ImgBorderl, WhiteBelow ? "Borderl1.jpg" : "Borderl2.jpg");
     LoadBorderPicture(Form.ImgBorderu, WhiteBelow ? "Borderu1.jpg" : "Borderu2.jpg");

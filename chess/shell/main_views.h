@@ -59,5 +59,8 @@ void ButtonSound();
 void LoadBoardFrames(TFMain& Form, bool WhiteBelow);
 // The height of the view in use, the 3D one or the 2D board: the HUD's messages are placed by it.
 int32_t ShownViewHeight(TFMain& Form);
+// The height in the shown view for a word centred on it: the view's middle, or while the options
+// panel is open the middle of the larger strip above or below it, where the panel hides nothing.
+int32_t WordHeightBesideOptions(TFMain& Form);
 
 } // namespace shell

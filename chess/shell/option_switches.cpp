@@ -39,12 +39,11 @@ int32_t MusicHundredths() {
     return MusicVolume * 100 - 5000;
 }
 
-// A switch the device cannot follow is released again, with a word while the panel shows.
+// A switch the device cannot follow is released again, with a word beside the panel while it
+// shows.
 void RefuseEffect(TFMain& Form, TSpeedBtn* Button) {
-    if (Form.pOptionen->Visible()) {
-        const int32_t height = game::Mode3D ? Form.pOut->Height() : Form.p2D->Height();
-        game::ShowHudMessage(UnsupportedText, 14, height / 2, vcl::clWhite, 0, 3, nullptr);
-    }
+    if (Form.pOptionen->Visible())
+        game::ShowHudMessage(UnsupportedText, 14, WordHeightBesideOptions(Form), vcl::clWhite, 0, 3, nullptr);
     Button->SetPressed(false);
 }
 

@@ -51,7 +51,7 @@ void KeepSettings(TFMain& Form) {
     } catch (const std::exception& error) {
         os::Log(std::string("writing the settings: ") + error.what());
         game::ShowHudMessage("The settings could not be kept: " + std::string(error.what()), 14,
-                             ShownViewHeight(Form) / 2, static_cast<int32_t>(vcl::clRed), 0, 5, nullptr);
+                             WordHeightBesideOptions(Form), static_cast<int32_t>(vcl::clRed), 0, 5, nullptr);
     }
 }
 

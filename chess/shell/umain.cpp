@@ -5,6 +5,7 @@
 
 #include "device_setup_guard.h"
 #include "dmodul.h"
+#include "engine_log_place.h"
 #include "frame_report.h"
 #include "init_graphics.h"
 #include "main_views.h"
@@ -414,6 +415,8 @@ void TFMain::FormShow(vcl::TObject*) {
 void TFMain::TStartTimer(vcl::TObject*) {
     TStart->SetEnabled(false);
     NoteStartUpStep("main-loop");
+    // The board is in view now: a log window the engines showed before it moves off its squares.
+    PlaceEngineLogWindow(*this);
     MainLoop();
 }
 

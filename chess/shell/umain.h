@@ -423,7 +423,7 @@ private:
     // The border and bounds of the window mode; false when the 3D view cannot show in it.
     bool ShowInWindowMode(bool Windowed);
     void ClearInputState();
-    void BindMouseHandlers();
+    void BindInputHandlers();
     void AppKeyDown(uint16_t Key);
     void AppKeyUp(uint16_t Key);
     void ClearKeysAndButtons();

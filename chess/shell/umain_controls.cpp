@@ -62,7 +62,7 @@ void TFMain::CreateControls() {
     CreateSetupPanel();
     CreateOptionsPanel();
     CreateFilePanel();
-    BindMouseHandlers();
+    BindInputHandlers();
 }
 
 void TFMain::CreateSidePanel() {

@@ -10,9 +10,11 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 
 #include <QWidget>
+#include <QWindow>
 #include <cstdlib>
 
 namespace vcl {
@@ -250,13 +252,37 @@ void TCustomForm::DoHide() {
         OnHide(this);
 }
 
+namespace {
+
+// The window a modal form belongs to: the one with the keys, else the main form's when shown.
+QWidget* ModalOwner(const QWidget& Form) {
+    QWidget* active = QApplication::activeWindow();
+    if (active != nullptr && active != &Form)
+        return active;
+    const TCustomForm* main = MainForm();
+    QWidget* mainWindow = main != nullptr ? main->Widget() : nullptr;
+    return mainWindow != nullptr && mainWindow != &Form && mainWindow->isVisible() ? mainWindow : nullptr;
+}
+
+// Marks Form's window as Owner's dialog (or no one's) for the window manager; before it maps.
+void SetTransientOwner(QWidget& Form, QWidget* Owner) {
+    if (Form.windowHandle() == nullptr)
+        Form.winId(); // makes the window
+    Form.windowHandle()->setTransientParent(Owner != nullptr ? Owner->windowHandle() : nullptr);
+}
+
+} // namespace
+
 TModalResult TCustomForm::ShowModal() {
+    RequireMainThread("a modal window");
     if (Visible() || modal_)
         throw EInvalidOperation("Cannot make a visible window modal");
     modal_ = true;
     ModalResult = mrNone;
     HandleNeeded();
     Widget()->setWindowModality(Qt::ApplicationModal);
+    const QPointer<QWidget> owner = ModalOwner(*Widget());
+    SetTransientOwner(*Widget(), owner);
     try {
         Show();
         // What waits for the end of a wait also waits for the dialog's answer.
@@ -276,15 +302,25 @@ TModalResult TCustomForm::ShowModal() {
         if (Application->Terminated() && ModalResult == mrNone)
             ModalResult = mrCancel;
     } catch (...) {
-        modal_ = false;
-        Hide();
+        EndModal(owner);
         throw;
     }
-    Hide();
-    if (Widget() != nullptr)
-        Widget()->setWindowModality(Qt::NonModal);
-    modal_ = false;
+    EndModal(owner);
     return ModalResult;
+}
+
+void TCustomForm::EndModal(QWidget* Owner) {
+    const bool hadKeys = Widget() != nullptr && Widget()->isActiveWindow();
+    Hide();
+    if (Widget() != nullptr) {
+        Widget()->setWindowModality(Qt::NonModal);
+        SetTransientOwner(*Widget(), nullptr);
+    }
+    modal_ = false;
+    // As a box closed on the desktop gives the keys back to the window it belongs to; the
+    // window system gives them to no one, or to whichever window it likes.
+    if (hadKeys && Owner != nullptr && Owner->isVisible())
+        Owner->activateWindow();
 }
 
 bool TCustomForm::CloseQuery() {

@@ -57,7 +57,9 @@ public:
     void DoDestroy();
 
     // Shows the form and runs a message loop until ModalResult is set (by code, a button
-    // with a modal result, or Close); answers it and hides the form.
+    // with a modal result, or Close); answers it and hides the form. The window that had the
+    // keys (else the main form's) owns the form meanwhile: the window manager keeps the form
+    // above it, and it has the keys back when the form, holding them, goes.
     virtual TModalResult ShowModal();
     TModalResult ModalResult = mrNone;
     bool Modal() const { return modal_; }
@@ -120,6 +122,8 @@ private:
     void SnapToScreenEdges();
     // Handles CM_DIALOGKEY: Tab moves the focus, other keys go to the controls.
     void DialogKey(TMessage& Message);
+    // The end of ShowModal: hides the form and gives Owner the keys the form had.
+    void EndModal(QWidget* Owner);
 
     TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
     TFormStyle formStyle_ = TFormStyle::fsNormal;

@@ -1,7 +1,11 @@
 // The engine log window's place: the spot it is given when that hides nothing, else one off
 // the options panel's lists that hides the least of the panel's other controls.
 #include "shell/engine_log_place.h"
+#include "shell_testing/shell_3d_fixture.h"
 #include "shell_testing/shell_fixture.h"
+
+#include "engine/engine.h"
+#include "game/board_terrain.h"
 
 #include "rules_vcl/engine_log_window.h"
 
@@ -17,20 +21,27 @@ bool Covers(const vcl::TRect& A, const vcl::TRect& B) {
     return vcl::IntersectRect(both, A, B);
 }
 
+vcl::TRect LogWindow() {
+    return vcl::Bounds(rules::FCEngine->Left(), rules::FCEngine->Top(), rules::FCEngine->Width(),
+                       rules::FCEngine->Height());
+}
+
 struct PlaceCase {
     const char* name;
     vcl::TRect area;
     vcl::TPoint preferred;
-    vcl::TRect keep;
+    std::vector<vcl::TRect> keep;
     std::vector<vcl::TRect> spare;
     vcl::TPoint expected;
+    // Free after the kept rectangles, before the spare ones.
+    std::vector<vcl::TRect> board = {};
 };
 
 class PlaceToolWindowTest : public ::testing::TestWithParam<PlaceCase> {};
 
 TEST_P(PlaceToolWindowTest, GivesTheExpectedCorner) {
     const PlaceCase& c = GetParam();
-    const vcl::TPoint at = PlaceToolWindow(c.area, c.preferred, LogSize, c.keep, c.spare);
+    const vcl::TPoint at = PlaceToolWindow(c.area, c.preferred, LogSize, {c.keep, c.board, c.spare});
     EXPECT_EQ(at.X, c.expected.X);
     EXPECT_EQ(at.Y, c.expected.Y);
 }
@@ -43,28 +54,36 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"ClearOfThePanelItKeepsItsPlace",
                   vcl::Rect(0, 0, 1920, 1080),
                   {0, 400},
-                  vcl::Rect(587, 272, 787, 688),
+                  {vcl::Rect(587, 272, 787, 688)},
                   {vcl::Rect(802, 280, 972, 304)},
                   {0, 400}},
         PlaceCase{"OffTheScreenItComesBackInside", vcl::Rect(0, 0, 800, 600), {0, 400}, {}, {}, {0, 315}},
         PlaceCase{"OverTheListsItMovesToTheNearestFreeSpotBesideThem",
                   vcl::Rect(0, 0, 1024, 768),
                   {0, 400},
-                  vcl::Rect(139, 116, 339, 532),
+                  {vcl::Rect(139, 116, 339, 532)},
                   {},
                   {339, 400}},
         PlaceCase{"BesideTheListsItMissesTheSwitchesWhereItCan",
                   vcl::Rect(0, 0, 1024, 768),
                   {0, 400},
-                  vcl::Rect(139, 116, 339, 532),
+                  {vcl::Rect(139, 116, 339, 532)},
                   {vcl::Rect(344, 132, 514, 480)},
-                  {339, 480}}),
+                  {339, 480}},
+        // Below the lists a start put it over a1 and b1: it goes where it hides no square.
+        PlaceCase{"ClearOfTheListsItMovesOffTheBoardsSquares",
+                  vcl::Rect(0, 0, 1280, 1024),
+                  {0, 650},
+                  {vcl::Rect(267, 260, 457, 650)},
+                  {},
+                  {457, 4},
+                  {vcl::Rect(235, 289, 878, 761)}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(PlaceToolWindow, ANeighbourhoodWithNoFreeSpotCoversTheLeastOfTheKeptRectangle) {
     const vcl::TRect area = vcl::Rect(0, 0, 400, 300);
     const vcl::TRect keep = vcl::Rect(0, 0, 300, 300);
-    const vcl::TPoint at = PlaceToolWindow(area, {0, 0}, {351, 285}, keep, {});
+    const vcl::TPoint at = PlaceToolWindow(area, {0, 0}, {351, 285}, {{keep}});
     EXPECT_EQ(at.X, 49) << "as far right as the area lets it";
     EXPECT_EQ(at.Y, 0);
 }
@@ -80,10 +99,6 @@ protected:
     void TearDown() override {
         rules::FreeEngineLogWindow();
         ShellTest::TearDown();
-    }
-    vcl::TRect LogWindow() const {
-        return vcl::Bounds(rules::FCEngine->Left(), rules::FCEngine->Top(), rules::FCEngine->Width(),
-                           rules::FCEngine->Height());
     }
 };
 
@@ -108,6 +123,22 @@ TEST_F(EngineLogPlaceTest, OverTheListsWhenThePanelOpensItMovesOff) {
     rules::FCEngine->SetBounds(lists.Left, lists.Top, rules::FCEngine->Width(), rules::FCEngine->Height());
     form->SyncOptionsPanel();
     EXPECT_FALSE(Covers(LogWindow(), lists));
+}
+
+// The 3D board's squares as the camera shows them: every one lies inside.
+using EngineLogPlace3DTest = Shell3DTest;
+
+TEST_F(EngineLogPlace3DTest, TheBoardOnTheScreenHoldsEverySquare) {
+    form->SetBounds(0, 0, 1024, 768);
+    form->Show();
+    const std::optional<vcl::TRect> board = BoardOnScreen(*form);
+    ASSERT_TRUE(board.has_value());
+    for (int32_t file = 0; file < 8; ++file)
+        for (int32_t rank = 0; rank < 8; ++rank) {
+            vcl::TPoint centre;
+            ASSERT_TRUE(game::BoardSquareOnScreen(*engine::Engine, rules::TPos{file, rank}, centre));
+            EXPECT_TRUE(vcl::PtInRect(*board, form->pOut->ClientToScreen(centre))) << file << "," << rank;
+        }
 }
 
 } // namespace

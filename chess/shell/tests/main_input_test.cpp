@@ -12,6 +12,7 @@
 #include "game/game_tick.h"
 #include "game/pieces/pick_mode.h"
 #include "game/play/turn_flow.h"
+#include "game/scenes/camera_room.h"
 #include "rules/game_state.h"
 #include "rules/move_entry.h"
 
@@ -25,6 +26,7 @@
 #include "vcl_testing/message_wait.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QWidget>
 
 namespace shell::testing {
@@ -274,6 +276,55 @@ TEST_F(Input3DTest, RAndHomeStandThePiecesBackOnTheirSquaresOnlyUnderPhysics) {
             EXPECT_EQ(StandsAt(5, home), physics) << "key " << key << ", physics " << physics;
             Figur(5).SetPosition(home);
         }
+}
+
+// A camera key released while a question box is up: its key-up goes to the box, so the
+// main window lets go of the keys when it loses activation and has it back when the box closes.
+TEST_F(Input3DTest, AKeyReleasedUnderABoxLeavesTheCameraStillAndTheKeysActAfterIt) {
+    engine::TEngine& e = *engine::Engine;
+    game::ResetCameraView();
+    const engine::D3DXVECTOR3 start = e.Cameras[e.CurrentCamera]->Position;
+    e.SetCameraPose(start + engine::D3DXVECTOR3(3, 2, 1), engine::D3DXVECTOR3(0.4f, 0, 0), true);
+    form->InstallMessageHook();
+    vcl::SetMessageBoxHook({});                                // the box shows as the player sees it
+    game::SetClocks(game::WhiteClock, game::BlackClock, true); // so F1 asks first
+    Down(vcl::VK_LEFT);
+    Down(vcl::VK_SHIFT);
+    engine::MouseState.Right = true;
+    ASSERT_TRUE(Flags()[2]);
+
+    // Once the box shows: the key-ups reach the program as the box's, then Esc answers "No".
+    bool asked = false;
+    form->MsgBoxDlg->OnCustomize = [&](vcl::TObject* Sender) {
+        auto* box = dynamic_cast<vcl::TCustomForm*>(Sender);
+        asked = box != nullptr;
+        QTimer::singleShot(0, [&, box] {
+            EXPECT_TRUE(vcl::testing::PumpUntil([box] { return box->Active(); })) << "the box has the keys";
+            EXPECT_FALSE(form->Active());
+            for (const uint16_t key : {uint16_t(vcl::VK_LEFT), uint16_t(vcl::VK_SHIFT)}) {
+                vcl::TMsg up{box->Handle(), vcl::WM_KEYUP, key, 0, 0, {}};
+                bool handled = false;
+                vcl::Application->OnMessage(up, handled);
+            }
+            box->Close();
+        });
+    };
+    Down(vcl::VK_F1);
+    form->MsgBoxDlg->OnCustomize = nullptr;
+    ASSERT_TRUE(asked) << "the question box showed";
+    EXPECT_EQ(std::count(Flags().begin(), Flags().end(), true), 0) << "no key is held any more";
+    EXPECT_FALSE(engine::MouseState.Right);
+    EXPECT_TRUE(game::ClocksRunning) << "the game goes on";
+
+    vcl::testing::ProcessMessages(); // as the program's loop does before the next key
+    EXPECT_TRUE(form->Active()) << "the main window has the keys again";
+    for (const uint16_t key : {uint16_t(vcl::VK_HOME), uint16_t(vcl::VK_F1 + 2)}) {
+        vcl::TMsg down{form->Handle(), vcl::WM_KEYDOWN, key, 0, 0, {}};
+        bool handled = false;
+        vcl::Application->OnMessage(down, handled);
+    }
+    EXPECT_EQ(e.Cameras[e.CurrentCamera]->Position, start) << "Home";
+    EXPECT_TRUE(form->pOptionen->Visible()) << "F3";
 }
 
 TEST_F(Input3DTest, TheKeypadPlusAndMinusSetTheFillModeUnderTheDebugSwitch) {

@@ -69,6 +69,7 @@ bool EngineLogShown(TFMain&) {
 
 const SwitchCase switchCases[] = {
     {"BoardMirror", &TFMain::btMirrorBrett, MirrorShown, true},
+    // The null device has not the blend operation the reflections need: they are refused.
     {"Reflections", &TFMain::btReflexion, [](TFMain&) { return game::PieceReflections; }, true},
     {"Shadows", &TFMain::btSchatten, ShadowsShown, true},
     {"Animations", &TFMain::btAnimMD2, [](TFMain&) { return rules::Neighbours().Shell->AnimMD2ButtonDown(); },
@@ -102,15 +103,22 @@ protected:
     TSpeedBtn& Button() const { return *(form->*Case().button); }
     bool Effect() const { return Case().effect(*form); }
 
-    // The word that the device cannot show an effect: on the 2D board's label, or as a screen
-    // text of the 3D view.
+    // The word that the device cannot show an effect, where the player sees it: on the 2D
+    // board's label, or as a screen text of the 3D view that the open options panel leaves free.
     bool SaysUnsupported() const {
         if (!game::Mode3D)
             return form->lb2DMessage->Visible() && form->lb2DMessage->Caption() == UnsupportedText;
+        const vcl::TPoint panel = form->pOut->ScreenToClient(form->pOptionen->ClientToScreen({0, 0}));
         for (int32_t i = 0; i < engine::Engine->Sprites.Count(); ++i)
             if (auto* text = dynamic_cast<engine::TScreenText*>(engine::Engine->Sprites[i]))
-                if (text->Visible && text->TextInfo.Text == UnsupportedText)
-                    return true;
+                if (text->Visible && text->TextInfo.Text == UnsupportedText) {
+                    const engine::TFloatRect word = text->GetScreenRect();
+                    const bool underThePanel = word.MaxY > float(panel.Y) &&
+                                               word.MinY < float(panel.Y + form->pOptionen->Height()) &&
+                                               word.MaxX > float(panel.X) &&
+                                               word.MinX < float(panel.X + form->pOptionen->Width());
+                    return !underThePanel;
+                }
         return false;
     }
 

@@ -7,7 +7,9 @@
 #include "vcl/timers.h"
 #include "vcl_testing/message_wait.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QWindow>
 
 #include <functional>
 #include <utility>
@@ -57,6 +59,28 @@ TEST(ModalForm, CloseQueryCanKeepItOpenAndCloseCancels) {
     Later second([&] { dialog.Close(); });
     EXPECT_EQ(dialog.ShowModal(), mrCancel);
     EXPECT_EQ(asked, 2);
+}
+
+// The window that had the keys owns a modal form: the window manager keeps the form above it,
+// and it has the keys back when the form goes with them; keys taken elsewhere stay there.
+TEST(ModalForm, BelongsToTheWindowWithTheKeysAndGivesThemBack) {
+    TForm owner(nullptr), other(nullptr), dialog(nullptr);
+    owner.Show();
+    other.Show();
+    for (const bool keysElsewhere : {false, true}) {
+        QApplication::setActiveWindow(owner.Widget());
+        Later answer([&] {
+            EXPECT_TRUE(vcl::testing::PumpUntil([&] { return dialog.Active(); })) << "the form has the keys";
+            EXPECT_EQ(dialog.Widget()->windowHandle()->transientParent(), owner.Widget()->windowHandle());
+            if (keysElsewhere)
+                QApplication::setActiveWindow(other.Widget());
+            dialog.ModalResult = mrOk;
+        });
+        dialog.ShowModal();
+        vcl::testing::ProcessMessages();
+        EXPECT_EQ(owner.Active(), !keysElsewhere) << keysElsewhere;
+        EXPECT_EQ(dialog.Widget()->windowHandle()->transientParent(), nullptr) << "no one's once it has gone";
+    }
 }
 
 TEST(Form, CloseRunsTheCloseEventsAndFreeReleasesLater) {
