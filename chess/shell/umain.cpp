@@ -502,6 +502,8 @@ void TFMain::FormResize(vcl::TObject*) {
     ClearInputState();
     PlaceExitButton();
     pSetFigures->SetHeight(pControl->Height() - 18);
+    if (pOptionen->Visible())
+        PlaceOptionsPanel();
     BoardLayoutPending = true;
     if (engine::Engine != nullptr && !QuitRequested)
         game::WindowLayoutChanged();
@@ -524,9 +526,9 @@ void TFMain::ApplyWindowMode() {
 
 bool TFMain::ShowInWindowMode(bool Windowed) {
     if (Windowed) {
-        SetBorderStyle(vcl::TFormBorderStyle::bsSizeable);
+        ChangeBorderStyleInPlace(vcl::TFormBorderStyle::bsSizeable);
     } else {
-        SetBorderStyle(vcl::TFormBorderStyle::bsNone);
+        ChangeBorderStyleInPlace(vcl::TFormBorderStyle::bsNone);
         SetBounds(0, 0, vcl::Screen->Width(), vcl::Screen->Height());
         SetWindowState(vcl::TWindowState::wsMaximized);
     }
