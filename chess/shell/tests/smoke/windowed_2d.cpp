@@ -5,7 +5,6 @@
 // "Quit Brastel?", ends with code 0 and writes its settings.
 #include "scenarios.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace smoke {
@@ -35,20 +34,18 @@ bool ShowsOptionsOk(const Layout& L) {
     return qGray(GrabScreen().pixel(OptionsOk(L) - QPoint(30, 0))) > 150;
 }
 
-// The new border makes the main window anew, another X window, the options panel with it:
-// "OK" is clicked once that shows, not on the old window on its way out.
+// The main window asks for the other frame, with the options panel still shown: "OK" is
+// clicked once the change is done.
 void ToggleWindowed(const Layout& L, QProcess& Game) {
     if (!ClickAndWaitAt(OptionsButton(L), OptionsOk(L)))
         Fail("\"Options\" opened no panel");
-    const Window before = MainWindowOf(Game);
+    const Window window = MainWindowOf(Game);
+    const bool framed = AsksForFrame(window);
     ClickAt(WindowedSwitch(L));
-    WaitUntil(
-        [&] {
-            const std::vector<Window> now = WindowsOf(Game.processId());
-            return !now.empty() && std::find(now.begin(), now.end(), before) == now.end() &&
-                   ShowsOptionsOk(L);
-        },
-        10000, "the window was not made anew with the options panel after \"Windowed\"");
+    WaitUntil([&] { return AsksForFrame(window) != framed && ShowsOptionsOk(L); }, 10000,
+              "the window did not change its frame with the options panel shown after \"Windowed\"");
+    if (MainWindowOf(Game) != window)
+        Fault("\"Windowed\" made the main window anew: input on its way to the old one is lost");
     Shot("windowed-switched");
     CloseOptions(L);
 }
