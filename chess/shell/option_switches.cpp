@@ -25,6 +25,8 @@
 
 #include "vcl/rounding.h"
 
+#include <memory>
+
 namespace shell {
 
 namespace {
@@ -95,6 +97,8 @@ void TFMain::btAnimMD2Click(vcl::TObject*) {
 
 void TFMain::btWindowedClick(vcl::TObject*) {
     ButtonSound();
+    if (!windowModeHold_)
+        windowModeHold_ = std::make_unique<vcl::THeldInput>();
     vcl::PostMessage(MessageWindow(), WM_APPLY_WINDOW_MODE, 0, 0);
 }
 

@@ -100,13 +100,10 @@ void TFMain::SyncOptionsPanel() {
     pgVolumeSnd->SetUserValue(game::SoundVolume);
     pgVolumeMusic->SetUserValue(MusicVolume);
 
-    const vcl::TPoint place = OptionsPanelPlace();
-    pOptionen->SetLeft(place.X);
-    pOptionen->SetTop(place.Y);
     pControl->SetEnabled(false);
     pOptionen->Show();
     pOptionen->BringToFront();
-    PlaceEngineLogWindow(*this);
+    PlaceOptionsPanel();
     lbNetworkgame->SetCaption(NetStatusText);
 
     btUseODE->SetPressed(game::PhysicsActive);
@@ -130,6 +127,13 @@ void TFMain::SyncOptionsPanel() {
 vcl::TPoint TFMain::OptionsPanelPlace() {
     return {std::max(0, (ClientWidth() - pControl->Width() - pOptionen->Width()) / 2),
             std::max(0, (ClientHeight() - pOptionen->Height()) / 2)};
+}
+
+void TFMain::PlaceOptionsPanel() {
+    const vcl::TPoint place = OptionsPanelPlace();
+    pOptionen->SetLeft(place.X);
+    pOptionen->SetTop(place.Y);
+    PlaceEngineLogWindow(*this);
 }
 
 void TFMain::cbOptWhitePlayerChange(vcl::TObject*) {

@@ -27,6 +27,9 @@
 
 #include "vcl/forms.h"
 
+#include <memory>
+#include <utility>
+
 namespace shell {
 
 namespace {
@@ -243,6 +246,7 @@ void TFMain::WndProc(vcl::TMessage& Message) {
         return;
     }
     if (Message.Msg == WM_APPLY_WINDOW_MODE) {
+        const std::unique_ptr<vcl::THeldInput> clickedChange = std::move(windowModeHold_);
         ApplyWindowMode();
         return;
     }

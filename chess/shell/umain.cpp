@@ -507,6 +507,8 @@ void TFMain::FormResize(vcl::TObject*) {
     ClearInputState();
     PlaceExitButton();
     pSetFigures->SetHeight(pControl->Height() - 18);
+    if (pOptionen->Visible())
+        PlaceOptionsPanel();
     BoardLayoutPending = true;
     if (engine::Engine != nullptr && !QuitRequested)
         game::WindowLayoutChanged();
@@ -529,11 +531,11 @@ void TFMain::ApplyWindowMode() {
 
 bool TFMain::ShowInWindowMode(bool Windowed) {
     if (Windowed) {
-        SetBorderStyle(vcl::TFormBorderStyle::bsSizeable);
+        ChangeBorderStyleInPlace(vcl::TFormBorderStyle::bsSizeable);
         windowedBounds_->Fit();
     } else {
         windowedBounds_->Stop();
-        SetBorderStyle(vcl::TFormBorderStyle::bsNone);
+        ChangeBorderStyleInPlace(vcl::TFormBorderStyle::bsNone);
         SetBounds(0, 0, vcl::Screen->Width(), vcl::Screen->Height());
         SetWindowState(vcl::TWindowState::wsMaximized);
     }

@@ -26,6 +26,7 @@
 #include "vcl/ext_ctrls.h"
 #include "vcl/forms.h"
 #include "vcl/header_control.h"
+#include "vcl/held_input.h"
 #include "vcl/list_ctrls.h"
 #include "vcl/std_ctrls.h"
 #include "vcl/threads.h"
@@ -190,6 +191,9 @@ public:
     void SyncOptionsPanel();
     // The options panel's top-left corner in the window: centred left of the side panel.
     vcl::TPoint OptionsPanelPlace();
+    // The panel at that place, the engine log window off its lists; on opening and on every
+    // change of the window's size while it is open.
+    void PlaceOptionsPanel();
     void btOptionsCloseClick(vcl::TObject* Sender);
     void cbOptWhitePlayerChange(vcl::TObject* Sender);
     void cbOptBlackPlayerChange(vcl::TObject* Sender);
@@ -444,6 +448,9 @@ private:
     bool closed_ = false;                 // FormClose has run
     uint32_t shownAt_ = 0;                // tick count of the first showing: the start timer counts from it
     bool settingsRead_ = false;           // only settings that were read are written back
+    // From a click on "Windowed" until its change is done (WM_APPLY_WINDOW_MODE): the clicks
+    // and keys after it act on the window in its new mode.
+    std::unique_ptr<vcl::THeldInput> windowModeHold_;
     void FinishSetup();
     // No set-up piece chosen any more: none follows the mouse and every piece button is up.
     void PutSetupPieceAway();

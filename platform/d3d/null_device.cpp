@@ -82,6 +82,8 @@ HRESULT TNullDevice::DoDraw(const TDrawCall& call) {
 }
 
 bool TNullDevice::OnDeviceWindow(HWND) {
+    if (WhileShowingInWindow)
+        WhileShowingInWindow();
     if (RefusedDeviceWindows == 0)
         return true;
     --RefusedDeviceWindows;

@@ -7,6 +7,7 @@
 #include "device_base.h"
 #include "direct3d_base.h"
 
+#include <functional>
 #include <vector>
 
 namespace d3d {
@@ -51,6 +52,9 @@ public:
     // Test hook: the next so many resets that name a device window fail, as a driver that
     // cannot show into that window.
     int RefusedDeviceWindows = 0;
+    // Test hook: runs in each reset that names a device window, as a driver takes its time
+    // there.
+    std::function<void()> WhileShowingInWindow;
     HRESULT SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9* pRenderTarget) override;
     HRESULT SetDepthStencilSurface(IDirect3DSurface9* pNewZStencil) override;
 

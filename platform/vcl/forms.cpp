@@ -84,10 +84,7 @@ void TCustomForm::CreateWindowHandle(const TCreateParams& Params) {
     ApplyWindowFlags();
 }
 
-void TCustomForm::ApplyWindowFlags() {
-    QWidget* w = Widget();
-    if (w == nullptr)
-        return;
+Qt::WindowFlags TCustomForm::QtWindowFlags() const {
     Qt::WindowFlags flags = Qt::Window;
     switch (borderStyle_) {
     case TFormBorderStyle::bsNone:
@@ -105,17 +102,47 @@ void TCustomForm::ApplyWindowFlags() {
     }
     if (formStyle_ == TFormStyle::fsStayOnTop)
         flags |= Qt::WindowStaysOnTopHint;
-    const bool wasVisible = w->isVisible();
-    w->setWindowFlags(flags);
+    return flags;
+}
+
+void TCustomForm::ApplySizeLimits() {
+    QWidget* w = Widget();
     if (borderStyle_ != TFormBorderStyle::bsSizeable && borderStyle_ != TFormBorderStyle::bsSizeToolWin)
         w->setFixedSize(Width(), Height());
     else {
         w->setMinimumSize(0, 0);
         w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
+}
+
+void TCustomForm::ApplyWindowFlags() {
+    QWidget* w = Widget();
+    if (w == nullptr)
+        return;
+    const bool wasVisible = w->isVisible();
+    w->setWindowFlags(QtWindowFlags());
+    ApplySizeLimits();
     w->setWindowOpacity(alphaBlend_ ? alphaBlendValue_ / 255.0 : 1.0);
     if (wasVisible)
         w->show();
+}
+
+void TCustomForm::ChangeBorderStyleInPlace(TFormBorderStyle Value) {
+    if (borderStyle_ == Value)
+        return;
+    borderStyle_ = Value;
+    QWidget* w = Widget();
+    QWindow* native = w != nullptr ? w->windowHandle() : nullptr;
+    if (native == nullptr || !w->isVisible()) {
+        // Nothing on the screen yet: Qt's own change, which hides the window, loses nothing.
+        ApplyWindowFlags();
+        return;
+    }
+    // QWidget::setWindowFlags would unmap the window and map it again: the window system
+    // is told the new frame while the window stays on the screen.
+    w->overrideWindowFlags(QtWindowFlags());
+    native->setFlags(QtWindowFlags());
+    ApplySizeLimits();
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {

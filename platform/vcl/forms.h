@@ -72,7 +72,11 @@ public:
 
     bool KeyPreview = false;
     TFormBorderStyle BorderStyle() const { return borderStyle_; }
+    // Makes the window anew with the new border, as the window system does.
     void SetBorderStyle(TFormBorderStyle Value);
+    // The new border on the window the form has: its native window and its controls' stay,
+    // mapped all along, and input on its way to them reaches them.
+    void ChangeBorderStyleInPlace(TFormBorderStyle Value);
     TFormStyle FormStyle() const { return formStyle_; }
     void SetFormStyle(TFormStyle Value);
     bool AlphaBlend() const { return alphaBlend_; }
@@ -117,6 +121,8 @@ protected:
     virtual void DoHide();
 
 private:
+    Qt::WindowFlags QtWindowFlags() const;
+    void ApplySizeLimits();
     void ApplyWindowFlags();
     void PlaceOnScreen();
     void SnapToScreenEdges();

@@ -1,5 +1,5 @@
-// "Windowed" gives the main window another border, which makes its window anew: the
-// computer's reply still arrives on the 2D board, and the side panel's controls follow every
+// "Windowed" gives the main window another border on the window it has: the computer's reply
+// still arrives on the 2D board, and the side panel's controls follow every
 // change of the window's size.
 #include "shell_testing/shell_fixture.h"
 
@@ -52,7 +52,7 @@ TEST_P(WindowedReplyTest, TheComputerAnswersWhiteOnThe2DBoard) {
         return rules::GameBoard != afterE4 && !game::MoveMade && rules::TurnSide == rules::White;
     })) << "Black never answered";
     EXPECT_FALSE(game::IsComputerThinking());
-    EXPECT_NE(form->Handle(), created) << "the new border made the window anew";
+    EXPECT_EQ(form->Handle(), created) << "the new border changed the window the program has";
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, WindowedReplyTest,

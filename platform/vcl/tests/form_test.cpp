@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QWidget>
 #include <QWindow>
 
 #include <functional>
@@ -20,6 +21,16 @@ using namespace vcl;
 using namespace vcl::testing_helpers;
 
 namespace {
+
+// Counts the hide events of the widgets it watches.
+class THideCount : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* Event) override {
+        count += Event->type() == QEvent::Hide ? 1 : 0;
+        return false;
+    }
+    int count = 0;
+};
 
 // Posts a message whose handler does Action once the modal loop runs.
 class Later {
@@ -120,6 +131,31 @@ TEST(Form, BorderStylesAndAlphaBlendReachTheWindow) {
     EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
     EXPECT_NEAR(form.Widget()->windowOpacity(), 128 / 255.0, 0.01);
+}
+
+// The window system's window stays on the screen all along: input on its way to it or to
+// its controls' windows still finds them.
+TEST(Form, ABorderChangedInPlaceKeepsTheShownWindow) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    form.Show();
+    const HWND handle = form.Handle();
+    QWidget* const widget = form.Widget();
+    QWindow* const native = widget->windowHandle();
+    ASSERT_NE(native, nullptr);
+    THideCount hides;
+    widget->installEventFilter(&hides);
+    for (const TFormBorderStyle border : {TFormBorderStyle::bsNone, TFormBorderStyle::bsSizeable}) {
+        form.ChangeBorderStyleInPlace(border);
+        EXPECT_EQ(form.BorderStyle(), border);
+        EXPECT_EQ(form.Handle(), handle);
+        EXPECT_EQ(form.Widget(), widget);
+        EXPECT_EQ(widget->windowHandle(), native);
+        EXPECT_EQ(native->flags().testFlag(Qt::FramelessWindowHint), border == TFormBorderStyle::bsNone);
+        EXPECT_EQ(widget->windowFlags(), native->flags());
+        EXPECT_TRUE(widget->isVisible());
+    }
+    EXPECT_EQ(hides.count, 0) << "the window left the screen";
 }
 
 TEST(Screen, KnowsItsFormsAndTheDesktop) {

@@ -522,6 +522,23 @@ void SendCloseRequest(Window W) {
     XSync(display, False);
 }
 
+bool AsksForFrame(Window W) {
+    constexpr long DecorationsGiven = 2; // MWM_HINTS_DECORATIONS
+    const Atom hints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, W, hints, 0, 5, False, AnyPropertyType, &type, &format, &count, &after,
+                           &data) != Success ||
+        data == nullptr)
+        return true;
+    const auto* fields = reinterpret_cast<const long*>(data);
+    const bool framed = count < 3 || (fields[0] & DecorationsGiven) == 0 || fields[2] != 0;
+    XFree(data);
+    return framed;
+}
+
 Window WindowAt(QPoint P) {
     const Window root = DefaultRootWindow(display);
     Window under = root, child = 0;

@@ -131,6 +131,8 @@ void SendCloseRequest(QProcess& Game);
 void SendCloseRequest(Window W);
 // The innermost window at the screen point P.
 Window WindowAt(QPoint P);
+// W asks the window system for a frame: Qt's Motif hints do not take its decorations away.
+bool AsksForFrame(Window W);
 
 // ---- input: through the X server, which hands it to the program in order
 

@@ -1,6 +1,7 @@
 // The windowed 2D board: "windowed-2d" starts windowed, plays against the own search, turns
 // "Windowed" off and on again through the options during the game, a move each time, and
-// quits through the window system's close request; "windowed-2d-quit-while-thinking" sends
+// quits through the window system's close request (the engine log shown at the second switch
+// stays above the main window); "windowed-2d-quit-while-thinking" sends
 // that close request while Black's search thinks at level 9. Each time the program asks
 // "Quit Brastel?", ends with code 0 and writes its settings.
 #include "scenarios.h"
@@ -35,21 +36,51 @@ bool ShowsOptionsOk(const Layout& L) {
     return qGray(GrabScreen().pixel(OptionsOk(L) - QPoint(30, 0))) > 150;
 }
 
-// The new border makes the main window anew, another X window, the options panel with it:
-// "OK" is clicked once that shows, not on the old window on its way out.
-void ToggleWindowed(const Layout& L, QProcess& Game) {
+// The options panel's "Engine log", below "Windowed".
+QPoint EngineLogSwitch(const Layout& L) {
+    return WindowedSwitch(L) + QPoint(0, 28);
+}
+
+// The program's windows from the bottom of the stack to its top (no window manager here).
+int StackPlace(QProcess& Game, Window W) {
+    const std::vector<Window> stack = WindowsOf(Game.processId());
+    return static_cast<int>(std::find(stack.begin(), stack.end(), W) - stack.begin());
+}
+
+// The main window asks for the other frame, with the options panel still shown: "OK" is
+// clicked once the change is done. WithEngineLog: the engine log is shown meanwhile and must
+// stay above the main window, which owns it; it is hidden again before "OK".
+void ToggleWindowed(const Layout& L, QProcess& Game, bool WithEngineLog = false) {
     if (!ClickAndWaitAt(OptionsButton(L), OptionsOk(L)))
         Fail("\"Options\" opened no panel");
-    const Window before = MainWindowOf(Game);
+    const Window window = MainWindowOf(Game);
+    Window engineLog = 0;
+    if (WithEngineLog) {
+        const std::vector<Window> before = WindowsOf(Game.processId());
+        ClickAt(EngineLogSwitch(L));
+        WaitUntil([&] { return WindowsOf(Game.processId()).size() > before.size(); }, 10000,
+                  "\"Engine log\" showed no window");
+        for (const Window shown : WindowsOf(Game.processId()))
+            if (std::find(before.begin(), before.end(), shown) == before.end())
+                engineLog = shown;
+    }
+    const bool framed = AsksForFrame(window);
     ClickAt(WindowedSwitch(L));
-    WaitUntil(
-        [&] {
-            const std::vector<Window> now = WindowsOf(Game.processId());
-            return !now.empty() && std::find(now.begin(), now.end(), before) == now.end() &&
-                   ShowsOptionsOk(L);
-        },
-        10000, "the window was not made anew with the options panel after \"Windowed\"");
+    WaitUntil([&] { return AsksForFrame(window) != framed && ShowsOptionsOk(L); }, 10000,
+              "the window did not change its frame with the options panel shown after \"Windowed\"");
+    if (MainWindowOf(Game) != window)
+        Fault("\"Windowed\" made the main window anew: input on its way to the old one is lost");
     Shot("windowed-switched");
+    if (WithEngineLog) {
+        if (StackPlace(Game, engineLog) < StackPlace(Game, window))
+            Fault("the engine log went under the main window at \"Windowed\"");
+        ClickAt(EngineLogSwitch(L));
+        WaitUntil(
+            [&] {
+                return StackPlace(Game, engineLog) == static_cast<int>(WindowsOf(Game.processId()).size());
+            },
+            10000, "\"Engine log\" did not hide its window again");
+    }
     CloseOptions(L);
 }
 
@@ -78,7 +109,7 @@ void RunWindowed2D(const Layout& L, QProcess& Game, int) {
     MoveAndAwaitReply(L, {{"e2", "e4"}}, 0, "to 1.e4 in the windowed start");
     ToggleWindowed(L, Game); // off
     MoveAndAwaitReply(L, {{"d2", "d4"}, {"d2", "d3"}}, 2, "after \"Windowed\" was turned off");
-    ToggleWindowed(L, Game); // on
+    ToggleWindowed(L, Game, true); // on, with the engine log shown
     MoveAndAwaitReply(L, {{"g1", "f3"}, {"b1", "c3"}, {"c2", "c3"}, {"f1", "e2"}}, 4,
                       "after \"Windowed\" was turned on again");
     Shot("windowed-played");

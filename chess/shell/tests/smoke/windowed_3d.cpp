@@ -57,6 +57,28 @@ void SwitchWindowMode(const Layout& L, QProcess& Game, const std::string& Shot, 
     RequireDrawnBoard(Run);
 }
 
+// Two clicks on "Windowed" as quick as a player's, then "OK" while the window still changes:
+// each acts after the change before it, in order, so the mode stays as it was and the panel
+// closes. The board lies under the panel until then: the move comes once it has gone.
+void QuickClicksWhileTheModeChanges(const Layout& L, QProcess& Game, const std::string& From,
+                                    const std::string& To, int Plies, const std::string& Run) {
+    if (!ClickAndWaitAt(OptionsButton(L), WindowedSwitch(L)))
+        Fail(Run + ": \"Options\" showed no panel");
+    const Window window = MainWindowOf(Game);
+    const bool framed = AsksForFrame(window);
+    ClickAt(WindowedSwitch(L));
+    Pump(180);
+    ClickAt(WindowedSwitch(L));
+    Pump(100);
+    if (!ClickAndWaitAt(OptionsOk(L), WindowedSwitch(L)))
+        Fail(Run + ": \"OK\" clicked while the window mode changed did not close the panel");
+    if (AsksForFrame(window) != framed)
+        Fail(Run + ": two quick clicks on \"Windowed\" left the window mode changed");
+    WaitForFrames(3);
+    RequireDrawnBoard(Run);
+    PlayMove3D(L, From, To, Plies, Run);
+}
+
 } // namespace
 
 void PrepareWindowed3DStart(int) {
@@ -84,6 +106,7 @@ void RunWindowed3DSwitch(const Layout& L, QProcess& Game, int) {
     SwitchWindowMode(L, Game, "windowed-3d-switch-off", run);
     PlayMove3D(L, "d2", "d4", 3, run);
     PlayMove3D(L, "d7", "d6", 4, run);
+    QuickClicksWhileTheModeChanges(L, Game, "g1", "f3", 5, run);
     QuitByCloseRequest(L, Game, run);
 }
 
