@@ -532,6 +532,8 @@ void TFMain::ApplyWindowMode() {
 bool TFMain::ShowInWindowMode(bool Windowed) {
     if (Windowed) {
         ChangeBorderStyleInPlace(vcl::TFormBorderStyle::bsSizeable);
+        // Full screen's maximised state would stay with the window that is no longer made anew.
+        SetWindowState(vcl::TWindowState::wsNormal);
         windowedBounds_->Fit();
     } else {
         windowedBounds_->Stop();

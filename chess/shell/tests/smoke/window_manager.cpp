@@ -126,12 +126,10 @@ void CheckInsideWorkArea(Window Main, const std::string& When) {
         Fault(When + ": \"Exit\" " + Describe(exit) + " leaves the work area " + Describe(area));
 }
 
-// "Windowed" pressed in the options: waits until the window made anew shows the options
-// panel, framed or not as the mode asks and with the frame inside the work area, then closes
-// the options.
+// "Windowed" pressed in the options: waits until the main window shows the options panel, framed or not as
+// the mode asks and with the frame inside the work area, then closes the options.
 Window SwitchWindowed(QProcess& Game, bool On, const std::string& When) {
-    const Window before = MainWindowOf(Game);
-    const Placed old = PlaceOf(before);
+    const Placed old = PlaceOf(MainWindowOf(Game));
     if (!ClickAndWaitAt(old.At(OptionsButton(old.L)), old.At(OptionsOk(old.L))))
         Fail(When + ": \"Options\" opened no panel");
     ClickAt(old.At(WindowedSwitch(old.L)));
@@ -141,8 +139,7 @@ Window SwitchWindowed(QProcess& Game, bool On, const std::string& When) {
     QPoint ok;
     const bool settled = PollUntil(
         [&] {
-            const std::vector<Window> windows = WindowsOf(Game.processId());
-            if (windows.empty() || std::find(windows.begin(), windows.end(), before) != windows.end())
+            if (WindowsOf(Game.processId()).empty())
                 return false;
             now = MainWindowOf(Game);
             const bool framed = Geometry(FrameOf(now)) != Geometry(now);
@@ -152,7 +149,7 @@ Window SwitchWindowed(QProcess& Game, bool On, const std::string& When) {
         },
         15000);
     if (!settled)
-        Fail(When + ": the window made anew did not show the options " +
+        Fail(When + ": the window did not show the options " +
              (On ? "framed inside the work area " : "unframed over the screen ") + Describe(area) +
              (now != 0 ? "; its frame: " + Describe(Geometry(FrameOf(now))) : ""));
     Shot(When);
