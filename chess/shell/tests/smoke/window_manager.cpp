@@ -8,6 +8,7 @@
 #include <X11/Xatom.h>
 
 #include <sstream>
+#include <utility>
 
 namespace smoke {
 
@@ -104,14 +105,11 @@ void StartWindowManager() {
               "openbox told no work area that keeps the panel's room free");
 }
 
-// The options panel's "OK" in the window Now, where it shows: the panel keeps the place in the
-// window that it had in the window Opened, or is centred anew. A null point while neither shows.
-QPoint ShownOptionsOk(const Placed& Now, const Layout& Opened) {
-    const QImage screen = GrabScreen();
-    for (const QPoint ok : {Now.At(OptionsOk(Opened)), Now.At(OptionsOk(Now.L))})
-        if (qGray(screen.pixel(ok - QPoint(30, 0))) > 150)
-            return ok;
-    return {};
+// The options panel's "OK" in the window Now, where the panel shows in a window of that size,
+// centred anew; a null point while it does not show there.
+QPoint ShownOptionsOk(const Placed& Now) {
+    const QPoint ok = Now.At(OptionsOk(Now.L));
+    return qGray(GrabScreen().pixel(ok - QPoint(30, 0))) > 150 ? ok : QPoint();
 }
 
 // The main window with its frame, and its "Exit", inside the work area: a fault names what is
@@ -137,15 +135,17 @@ Window SwitchWindowed(QProcess& Game, bool On, const std::string& When) {
     const QRect area = On ? WorkArea() : QRect(QPoint(0, 0), QGuiApplication::primaryScreen()->size());
     Window now = 0;
     QPoint ok;
+    QRect seen; // the frame at the poll before: a window still being fitted moves its panel
     const bool settled = PollUntil(
         [&] {
             if (WindowsOf(Game.processId()).empty())
                 return false;
             now = MainWindowOf(Game);
             const bool framed = Geometry(FrameOf(now)) != Geometry(now);
-            ok = ShownOptionsOk(PlaceOf(now), old.L);
+            ok = ShownOptionsOk(PlaceOf(now));
             const QRect frame = Geometry(FrameOf(now));
-            return framed == On && (On ? area.contains(frame) : frame == area) && !ok.isNull();
+            const bool still = frame == std::exchange(seen, frame);
+            return still && framed == On && (On ? area.contains(frame) : frame == area) && !ok.isNull();
         },
         15000);
     if (!settled)
