@@ -53,7 +53,7 @@ constexpr vcl::UINT WM_QUERY_CLOSED = vcl::WM_APP + 2000;
 // A worker's notice waits to be shown (main_views.cpp, HandedToMainWindow).
 constexpr vcl::UINT WM_WORKER_NOTICE = vcl::WM_APP + 2100;
 // The window mode switched in the options: applied once the switch's click has been handled,
-// since the border change makes the window anew, the switch's panel with it.
+// so that the change never runs inside the switch's own click.
 constexpr vcl::UINT WM_APPLY_WINDOW_MODE = vcl::WM_APP + 2200;
 
 constexpr const char* VersionText = "4.31";
@@ -93,8 +93,8 @@ public:
     std::string SetupFallbackNotice;
 
     // Where the think thread, the workers' notices, the network and the lobby post to this
-    // window. It lives as long as the window, whereas Handle() is made anew when the border
-    // changes ("Windowed"), and a message posted to the old handle would be lost.
+    // window. It lives as long as the window, whereas Handle() is made anew with the form's
+    // window (SetBorderStyle), and a message posted to the old handle would be lost.
     vcl::HWND MessageWindow() const { return messageWindow_; }
 
     // The main loop; returns when the program ends. Between its passes a 3D frame waits for

@@ -36,7 +36,7 @@ public:
 
     // Fits the form's window, with the frame known now, into the screen's work area, and again
     // whenever its window manager tells a frame, until Stop or the next Fit. Call after each
-    // change that makes the window anew.
+    // change into the window mode.
     void Fit();
     // The frames told no longer fit the window (it goes full screen).
     void Stop();
