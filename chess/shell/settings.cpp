@@ -284,7 +284,10 @@ void WriteSettings(TFMain& Form, vcl::TCustomIniFile& Ini) {
     boolean("Reflections", Form.btReflexion->Pressed());
     boolean("Schatten", Form.btSchatten->Pressed());
     boolean("AskLowFrameRate", game::AskLowFrameRate);
-    integer("TexBrett", Form.cbDarstellungBrett->ItemIndex());
+    // Before the board list is filled (a start ended early) the list shows no choice: the
+    // design read from the settings stands.
+    const int32_t boardShown = Form.cbDarstellungBrett->ItemIndex();
+    integer("TexBrett", boardShown >= 0 ? boardShown : game::BoardTheme);
     integer("SetFigW", game::WhitePieceSet);
     integer("SetFigS", game::BlackPieceSet);
     integer("TexFig", game::PieceTexture);

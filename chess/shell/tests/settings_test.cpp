@@ -278,6 +278,17 @@ TEST_F(SettingsTest, ClosingTheWindowWritesTheSettings) {
     EXPECT_EQ(ini.ReadInteger(SettingsSection, "LevelWhite", 0), 9);
 }
 
+// A start that ends before the board list is filled keeps the board design it read.
+TEST_F(SettingsTest, SettingsWrittenBeforeTheBoardListIsFilledKeepTheBoardDesign) {
+    Store({{"TexBrett", "5"}});
+    CreateMainWindow();
+    form->cbDarstellungBrett->Items()->Clear();
+    ASSERT_EQ(form->cbDarstellungBrett->ItemIndex(), -1);
+    WriteSettings(*form);
+    vcl::TRegIniFile ini(SettingsKey);
+    EXPECT_EQ(ini.ReadInteger(SettingsSection, "TexBrett", -1), 5);
+}
+
 // Closing the options keeps the choices at once; a file that cannot be written is said where
 // the player sees it.
 TEST_F(SettingsTest, ClosingTheOptionsKeepsTheChoicesOrSaysWhyNot) {
